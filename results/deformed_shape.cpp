@@ -119,6 +119,11 @@ bool computeNodalDisplacements(int16_t) {
     return sound;
 }
 
+bool takeLoadedStepDisplacements() {
+    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    return addStoredDisplacements(1.0);
+}
+
 void getNodeDisplacement(int32_t i, double out[3]) {
     for (int k = 0; k < 3; ++k)
         out[k] = (size_t)i * 3 + k < nodeDisplacements.size() ? nodeDisplacements[(size_t)i * 3 + k] : 0.0;

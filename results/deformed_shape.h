@@ -34,6 +34,8 @@ void saveNodeCoordinates();
 void restoreNodeCoordinates();
 // The translation components of every node for the current step (6000: all).
 bool computeNodalDisplacements(int16_t component);
+// The same from the step whose directory is loaded now, whichever it is.
+bool takeLoadedStepDisplacements();
 // The displacement of a node as last computed; zeros for a node without one.
 void getNodeDisplacement(int32_t nodeIndex, double out[3]);
 // Over every stored step: the range of the translations, the automatic scale and the magnitude.

@@ -35,6 +35,7 @@
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
+#include "results/multi_step_view.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
@@ -238,6 +239,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         // The view opens on the first case alone: the diagrams shown follow it at once.
         openMultiLoadView();
         if (anyDiagramShown()) refreshDiagramView();
+    } else if (position == m.multiStepView) {
+        isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {

@@ -1,6 +1,6 @@
 // Display scale factors and the "Diagram Scale" panel.
-// LEAST: the nodal reaction, section diagram, object list, multi-step, buckling and
-// traveling-load owners are not built, so only the panel and the views of display
+// LEAST: the nodal reaction, section diagram, object list, buckling and traveling-load
+// owners are not built, so only the panel, the Multi-step View and the views of display
 // modes 10 and 19 and the member diagrams pick factors.
 #include "results/diagram_scale.h"
 
@@ -10,7 +10,9 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
@@ -207,7 +209,10 @@ void syncScalePanelControls(WindowRef owner) {
 }
 
 void redrawScalePanelOwner(WindowRef owner) {
-    if (owner && owner == diagramScalePanel) redrawGraphicView(-1, false, true);
+    if (!owner || (owner != diagramScalePanel && owner != multiStepViewWindow && owner != multiStepViewWindowB)) return;
+    // A deformed shape moves its nodes by the new factor.
+    if (DisplayMode == displayDeformedShape && modelDeformed) drawDeformedShapeView();
+    else redrawGraphicView(-1, false, true);
 }
 
 bool applyScaleTrackbar(WindowRef owner) {

@@ -25,12 +25,15 @@
 #include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "model/stage_table.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -57,7 +60,9 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
 DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0};
-DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1};
+DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1, -1, -1};
+char extremeCaptionText[64] = "";
+char extremeCaptionLines[5][96] = {"", "", "", "", ""};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
 
@@ -171,13 +176,13 @@ void addLabel(int32_t e, double position, const double ordinate[2], double value
         if (last.element == e && last.category == category && std::fabs(last.ordinate[0] - ordinate[0]) <= t &&
             std::fabs(last.ordinate[1] - ordinate[1]) <= t) {
             if (std::fabs(value) < std::fabs(last.value)) return;
-            trackDiagramExtremes(e, value);
+            trackDiagramExtremesAtStation(e, position, value);
             last = entry;
             previousLabelMember = member;
             return;
         }
     }
-    trackDiagramExtremes(e, value);
+    trackDiagramExtremesAtStation(e, position, value);
     if (diagramValueLabelCount + 100 > labelCapacity) {
         labelCapacity += 1000;
         diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
@@ -1114,6 +1119,8 @@ void drawMemberDiagramPass() {
     };
     std::vector<LabelCandidate> candidates;
     findMemberCurves();
+    DiagramExtremesRecord listed = DiagramExtremes;
+    DiagramDescription listedKind{nullptr, diagramNone, -1};
     // Separated diagrams stand at their offsets; with every shown kind apart the
     // reactions are drawn in place beside them.
     bool separated = diagramDisplayOrder.separateDiagramsMode == 1, reactionsForced = separated && shown > 0;
@@ -1225,12 +1232,20 @@ void drawMemberDiagramPass() {
             fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }
         applyDiagramTintOverlay(pass);
+        listed = DiagramExtremes;
+        listedKind = d;
     }
     endDiagramTintOverlay(pass);
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
     if (reactionsForced && members) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
     drawValueLabels(!diagramDisplayOptions.showDiagramValues);
+    // The extremes of the last force or moment diagram drawn head the view.
+    if (listedKind.title) {
+        DiagramExtremes = listed;
+        std::snprintf(extremeCaptionText, sizeof extremeCaptionText, "%s", listedKind.title);
+        drawExtremeValueCaptions(labelUnitOf(listedKind.category));
+    }
     selectForegroundPen();
 }
 
@@ -1244,9 +1259,60 @@ int16_t findLatestDiagramKind() {
 
 void trackDiagramExtremes(int32_t element, double value) {
     DiagramExtremesRecord& x = DiagramExtremes;
-    if (value > x.maxValue) x.maxValue = value, x.maxElement = element;
-    if (value < x.minValue) x.minValue = value, x.minElement = element;
+    if (value > x.maxValue) x.maxValue = value, x.maxElement = element, x.maxNode = -1;
+    if (value < x.minValue) x.minValue = value, x.minElement = element, x.minNode = -1;
     x.extremeValue = std::fabs(x.minValue) < std::fabs(x.maxValue) ? x.maxValue : x.minValue;
+}
+
+void trackDiagramExtremesAtStation(int32_t element, double position, double value) {
+    DiagramExtremesRecord& x = DiagramExtremes;
+    bool newMax = value > x.maxValue, newMin = value < x.minValue;
+    trackDiagramExtremes(element, value);
+    if (!(newMax || newMin) || element < 0 || element >= lineElementCount) return;
+    const Element* e = numberedLineElements[element];
+    const Node* end = position < 1e-9 ? e->nodes[0] : position > 1.0 - 1e-9 ? e->nodes[1] : nullptr;
+    int32_t node = -1;
+    for (int32_t i = 0; end && i < modelTables.nodeCount && node < 0; ++i)
+        if (modelTables.nodeTable[i] == end) node = i;
+    if (newMax) x.maxNode = node;
+    if (newMin) x.minNode = node;
+}
+
+void drawExtremeValueCaptions(const ResultUnit* unit) {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    const DiagramExtremesRecord& x = DiagramExtremes;
+    int32_t w = 0, h = 0;
+    measureTextExtent("0", &w, &h);
+    int32_t left = f.captionX;
+    char prefix[32] = "";
+    if (analysisSettings.staged) std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
+    std::snprintf(extremeCaptionLines[0], sizeof extremeCaptionLines[0], "%s%s", prefix, extremeCaptionText);
+    // Values never found (the sentinels) read 0.
+    char value[32];
+    formatContourNumber(x.maxValue <= -1e29 ? 0.0 : x.maxValue, value, sizeof value);
+    std::snprintf(extremeCaptionLines[1], sizeof extremeCaptionLines[1], "Max. Value=%s", value);
+    formatContourNumber(x.minValue >= 1e29 ? 0.0 : x.minValue, value, sizeof value);
+    std::snprintf(extremeCaptionLines[2], sizeof extremeCaptionLines[2], "Min. Value=%s", value);
+    size_t longest = 0;
+    for (int k = 0; k < 3; ++k) {
+        drawTextOutlined(left, f.captionY + k * h, extremeCaptionLines[k], setInverseForegroundTextColor,
+                         setForegroundTextColor);
+        longest = std::max(longest, std::strlen(extremeCaptionLines[k]));
+    }
+    // Where each extreme is: its node, else its element (1-based numbers in table order).
+    for (int k = 1; k < 3; ++k) {
+        int32_t node = k == 1 ? x.maxNode : x.minNode, element = k == 1 ? x.maxElement : x.minElement;
+        char* where = extremeCaptionLines[k + 2];
+        where[0] = 0;
+        if (node >= 0) std::snprintf(where, sizeof extremeCaptionLines[0], "  (Node %d)", (int)node + 1);
+        else if (element >= 0) std::snprintf(where, sizeof extremeCaptionLines[0], "  (Element %d)", (int)element + 1);
+        if (where[0])
+            drawTextOutlined(left + 16 * w, f.captionY + k * h, where, setInverseForegroundTextColor,
+                             setForegroundTextColor);
+        longest = std::max(longest, (size_t)16 + std::strlen(where));
+    }
+    if (unit) drawMemberDiagramUnitLabel(left, f.captionY + 2 * h, *unit);
+    resultCaptionBox = {(int16_t)(left + w * (int32_t)longest), (int16_t)(f.captionY + 30), 1, 1};
 }
 
 bool isUndeformedModelHidden() {

@@ -142,9 +142,19 @@ void refreshDiagramView();
 struct DiagramExtremesRecord {
     double maxValue, minValue, extremeValue;
     int32_t maxElement, minElement;   // line element numbers, -1 none
+    int32_t maxNode, minNode;         // node table indices holding them, -1 none
 };
 extern DiagramExtremesRecord DiagramExtremes;
 void trackDiagramExtremes(int32_t element, double value);
+// The same for a value at a station of a member (0 its first node, 1 its second).
+void trackDiagramExtremesAtStation(int32_t element, double position, double value);
+
+// The caption block of the member diagram drawn last: its name, "Max. Value=" and
+// "Min. Value=", the node (or element) holding each, and its unit. The lines as last
+// written: the three lines, then where the maximum and the minimum are.
+extern char extremeCaptionText[64];
+extern char extremeCaptionLines[5][96];
+void drawExtremeValueCaptions(const struct ResultUnit* unit);
 
 // A value written beside a diagram: its tip in the window and the side of the text
 // (0 above, 1 below, 2 right, 3 left), towards which the diagram points.

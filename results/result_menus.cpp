@@ -93,10 +93,10 @@ void runContourCommand(int16_t domain) {
 }
 
 // "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination
-// run. Dynamic runs browse their time steps in the same window (the player form is not
-// built).
+// run; dynamic runs play their time steps in the dynamic form.
 void openStepWindow() {
     if (isLinearLoadCombinationMode()) openMultiLoadView();
+    else if (isDynamicStructural()) openDynamicMultiStepView(true);
     else openMultiStepView(true);
 }
 
@@ -259,7 +259,6 @@ void closeMohrCircleWindow(int16_t) { finishCommandExit(); }
 void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
 void closeModeShapeWindow(int16_t) { finishCommandExit(); }
-void closeMultiStepView(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }

@@ -72,7 +72,7 @@ void closeMohrCircleWindow(int16_t newCode);
 void closeCurvePlot(int16_t newCode);
 void closeDynamicResponseWindow(int16_t newCode);
 void closeModeShapeWindow(int16_t newCode);
-void closeMultiStepView(int16_t newCode);
+void closeDynamicMultiStepView(int16_t newCode);
 void closeStepBrowser(int16_t newCode);
 void closeFrameAnimationPanel(int16_t newCode);
 void closeFlowPathWindow(int16_t newCode);

@@ -191,29 +191,39 @@ void showResultStep(int32_t n, bool refresh) {
     *field = (int16_t)n;
     const ResultStepList* list = stepListOfKind(kind);
     if (kind != browseAdaptiveCycles && !isKept(list, n)) return;
-    bool loaded = false;
-    switch (kind) {
-    case browseStageSteps:
+    if (kind == browseStageSteps) {
         CurrentResultStep.stageStep = 0;
         CurrentResultStep.stageStepCount = list->nested ? list->nested[n].count : 0;
-        loaded = loadStageStepResults((int16_t)n, 0);
-        break;
-    case browseStages: loaded = loadStageStepResults((int16_t)n, -1); break;
-    case browseTransientSteps: loaded = loadTransientStepResults(n); break;
-    case browseDynamicSteps: loaded = loadDynamicStepResults(n); break;
-    case browseCombinations: loaded = loadLoadCombinationResults(n); break;
-    case browseMaterialIncrements: case browseGeometricIncrements: loaded = loadIncrementResults(n); break;
-    case browseAdaptiveCycles: loaded = loadAdaptiveCycleResults(); break;
-    default: break;
     }
     // A stored record that cannot be read leaves the step shown before current, so that
     // the displays and the step number agree.
-    if (!loaded) {
+    if (!loadBrowseRecord(kind, n)) {
         *field = before;
         return;
     }
     if (kind == browseStages || kind == browseStageSteps) markObjectsShownForStageView();
     if (MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
+}
+
+bool loadBrowseRecord(int16_t kind, int32_t n) {
+    switch (kind) {
+    case browseStageSteps: return loadStageStepResults((int16_t)n, 0);
+    case browseStages: return loadStageStepResults((int16_t)n, -1);
+    case browseTransientSteps: return loadTransientStepResults(n);
+    case browseDynamicSteps: return loadDynamicStepResults(n);
+    case browseCombinations: return loadLoadCombinationResults(n);
+    case browseMaterialIncrements: case browseGeometricIncrements: return loadIncrementResults(n);
+    case browseAdaptiveCycles: return loadAdaptiveCycleResults();
+    default: return false;
+    }
+}
+
+bool reloadCurrentBrowseRecord() {
+    int16_t kind = currentStepBrowseKind();
+    int16_t* field = currentFieldOf(kind);
+    if (!field) return false;
+    if (kind == browseStageSteps) return loadStageStepResults(*field, CurrentResultStep.stageStep);
+    return loadBrowseRecord(kind, *field);
 }
 
 void showStageSubStep(int32_t step, bool refresh) {

@@ -59,6 +59,10 @@ void showBrowsePosition();
 // is not read.
 void showResultStep(int32_t n, bool refresh);
 void showStageSubStep(int32_t step, bool refresh);
+// Reads record n of a kind with its loader, leaving the kind's current record alone; the
+// stages of kind 6 at their first step. The second reads the current record again.
+bool loadBrowseRecord(int16_t kind, int32_t n);
+bool reloadCurrentBrowseRecord();
 // Direction 1 one step back, anything else one on, within the range.
 void stepBrowsePosition(int16_t direction);
 void stepStageSubStep(int16_t direction);

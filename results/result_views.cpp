@@ -2,11 +2,19 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_views.h"
 
+#include "results/multi_step_view.h"
 #include "results/result_steps.h"
 
 uint8_t dynamicResponseAnimating = 0;
 uint8_t modeShapeAnimating = 0;
 uint8_t multiStepAnimating = 0;
+uint8_t animationRunning = 0;
+int16_t animationDirection = 1;
+uint8_t repeatAnimation = 0;
+uint8_t offsetRigidBody = 0;
+int16_t dynamicDisplayMode = 0;
+double historyZoomFactor = 1.0;
+uint8_t historyGraphZoomed = 0;
 
 void initPlotLabels() {}
 void initDynamicResponseWindow() {
@@ -17,6 +25,10 @@ void initModeShapeWindow() {
 }
 void initMultiStepView() {
     multiStepAnimating = 0;
+    animationRunning = 0;
+    animationDirection = 1;
+    repeatAnimation = 0;
+    dynamicDisplayMode = 0;
 }
 void initMohrCircleSettings() {}
 void initStepSelection() {
@@ -27,4 +39,4 @@ void resetResponseSpectrum() {}
 void resetCurvePlot() {}
 void stepDynamicResponseAnimation() {}
 void stepModeShapeAnimation() {}
-void stepMultiStepAnimation() {}
+void stepMultiStepAnimation() { animateDynamicSteps(); }

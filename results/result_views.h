@@ -6,6 +6,17 @@
 extern uint8_t dynamicResponseAnimating; // the dynamic-response view is animating
 extern uint8_t modeShapeAnimating;      // the mode-shape view is animating
 extern uint8_t multiStepAnimating;      // the multi-step view is animating
+// Shared by the animations of the result windows.
+extern uint8_t animationRunning;        // some animation runs
+extern int16_t animationDirection;      // +1 forwards, -1 backwards
+extern uint8_t repeatAnimation;         // an animation turns back at its ends instead of stopping
+extern uint8_t offsetRigidBody;         // "Offset rigid body disp." of the dynamic windows
+// What the dynamic result windows show: 0 displacement history, 1 dynamic mode, 2 the
+// animated mode shape, 4 the dynamic Multi-step View's history of a result item.
+extern int16_t dynamicDisplayMode;
+// The history graph's time-axis zoom, 1 or more.
+extern double historyZoomFactor;
+extern uint8_t historyGraphZoomed;
 
 void initPlotLabels();
 void initDynamicResponseWindow();

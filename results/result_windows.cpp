@@ -18,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
+#include "results/member_diagrams.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/unit_system.h"
@@ -61,6 +62,30 @@ void moveContourScale(int16_t left, int16_t top) {
     // The scale is drawn into the view image: the picture under its old place comes back first.
     if (DisplayMode == displayContours) drawContourView(true);
     else drawContourScaleOverlay(1);
+}
+
+ResultCaptionBox resultCaptionBox = {0, 0, 0, 0};
+
+namespace {
+
+bool extremeCaptionsShown() { return resultCaptionBox.extremes && anyDiagramShown(); }
+
+}  // namespace
+
+void setCaptionPosition(int16_t x, int16_t y) {
+    ContourScaleFrame.captionX = x;
+    ContourScaleFrame.captionY = y;
+    // The captions are drawn into the view image: the picture under their old place comes back.
+    if (!resultCaptionBox.drawn) return;
+    if (DisplayMode == displayContours) drawContourView(true);
+    else if (extremeCaptionsShown()) refreshDiagramView();
+}
+
+bool isOnResultCaptions(int32_t x, int32_t y) {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    bool shown = (contourScaleShown && DisplayMode == displayContours) || extremeCaptionsShown();
+    return resultCaptionBox.drawn && shown && x >= f.captionX && x < resultCaptionBox.right && y >= f.captionY &&
+           y < resultCaptionBox.bottom;
 }
 
 bool isOnContourScale(int32_t x, int32_t y) {
@@ -139,12 +164,14 @@ void drawContourScale() {
             drawTextOutlined(f.barRight + 4, y, text, setInverseForegroundTextColor, setForegroundTextColor);
         }
     }
+    resultCaptionBox.drawn = 0;
     if (contourCaptionText[0]) {
         buildResultCaptionLine(text, sizeof text);
         drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
         int32_t w = 0, h = 0;
         measureTextExtent("0", &w, &h);
         int32_t x = f.captionX + w * (int32_t)std::strlen(text) + 10;
+        resultCaptionBox = {(int16_t)(f.captionX + w * (int32_t)std::strlen(text)), (int16_t)(f.captionY + h), 1, 0};
         bool red = false;
         if (formatFactorCaption(text, sizeof text, &red))
             drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,

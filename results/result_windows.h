@@ -43,6 +43,17 @@ void resetContourScaleFrame();
 // Puts the scale column's top left corner at (left, top) and draws the scale there; only
 // while the scale is shown. The dragging of the scale uses it.
 void moveContourScale(int16_t left, int16_t top);
+// The box the captions covered when last drawn (from captionX, captionY); drawn 0 when none.
+struct ResultCaptionBox {
+    int16_t right, bottom;
+    uint8_t drawn;
+    uint8_t extremes;   // the block of a member diagram's extremes
+};
+extern ResultCaptionBox resultCaptionBox;
+// Moves the captions' origin (of the contour or of a member diagram's extremes) and draws
+// them there; the scale column stays.
+void setCaptionPosition(int16_t x, int16_t y);
+bool isOnResultCaptions(int32_t x, int32_t y);
 // Whether a view pixel lies on the shown scale's colour bar.
 bool isOnContourScale(int32_t x, int32_t y);
 // Per band (0 the top one) its top and bottom rows, as last drawn.

@@ -319,25 +319,49 @@ void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold) {
     *bold = k % 2 == 1;
 }
 
+namespace {
+
+// "unit=" and the unit, outlined in the halo colour.
+void drawHaloedUnitLabel(int32_t x, int32_t y, const ResultUnit& unit, int16_t sizeCode, bool bold) {
+    setInverseForegroundTextColor();
+    static const int32_t halo[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& d : halo) formatUnitLabel(x + d[0], y + d[1], unit, sizeCode, bold, true, false);
+    setForegroundTextColor();
+    formatUnitLabel(x, y, unit, sizeCode, bold, true, false);
+}
+
+int32_t labelHeightOf(int16_t sizeCode, bool bold) {
+    int32_t w = 0, h = 0;
+    FontRef before = selectFontBySizeClass(sizeCode, bold, false);
+    measureTextExtent("0", &w, &h);
+    if (before) selectFont(before);
+    return h > 0 ? h : 14;
+}
+
+}  // namespace
+
 int32_t drawLegendUnitLabels(int32_t x, int32_t y) {
     if (!currentUnitSystem.unitsOn) return y;
     int16_t sizeCode;
     bool bold;
     // LEAST: the labels' size class is the smallest until the label preferences exist.
     getLegendFontStyle(1, &sizeCode, &bold);
-    int32_t w = 0, h = 0;
-    FontRef before = selectFontBySizeClass(sizeCode, bold, false);
-    measureTextExtent("0", &w, &h);
-    if (before) selectFont(before);
-    int32_t step = (3 * (h > 0 ? h : 14)) / 2;
+    int32_t h = labelHeightOf(sizeCode, bold);
+    int32_t step = (3 * h) / 2;
     for (const ResultUnit* unit : {displayItemUnit, secondDisplayItemUnit}) {
         if (!unit) continue;
         y += step;
-        setInverseForegroundTextColor();
-        static const int32_t halo[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& d : halo) formatUnitLabel(x + d[0], y + d[1], *unit, sizeCode, bold, true, false);
-        setForegroundTextColor();
-        formatUnitLabel(x, y, *unit, sizeCode, bold, true, false);
+        drawHaloedUnitLabel(x, y, *unit, sizeCode, bold);
     }
+    return y;
+}
+
+int32_t drawMemberDiagramUnitLabel(int32_t x, int32_t y, const ResultUnit& unit) {
+    if (!currentUnitSystem.unitsOn) return y;
+    int16_t sizeCode;
+    bool bold;
+    getLegendFontStyle(1, &sizeCode, &bold);
+    y += labelHeightOf(sizeCode, bold);
+    drawHaloedUnitLabel(x, y, unit, sizeCode, bold);
     return y;
 }

@@ -61,6 +61,8 @@ int32_t formatUnitLabel(int32_t x, int32_t y, ResultUnit record, int16_t sizeCod
 void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold);
 // Draws the unit labels of the shown items under the legend from x, y; the y after them.
 int32_t drawLegendUnitLabels(int32_t x, int32_t y);
+// The unit of a member diagram, one label line below x, y; the y it was written at.
+int32_t drawMemberDiagramUnitLabel(int32_t x, int32_t y, const ResultUnit& unit);
 const ResultUnit* findResultItemUnit(const char* itemName);
 // The unit text of a result item name; empty when it has none.
 void findResultUnitText(const char* itemName, char* text, size_t capacity);

@@ -258,7 +258,7 @@ const CommandExit commandExits[] = {
     {511, 511, nullptr, closeInfoWindow, 0},
     {610, 610, closeDynamicResponseWindow, nullptr, 0},
     {615, 615, closeModeShapeWindow, nullptr, 0},
-    {620, 620, closeMultiStepView, nullptr, 0},
+    {620, 620, closeDynamicMultiStepView, nullptr, 0},
     {621, 621, closeStepBrowser, nullptr, 0},
 };
 

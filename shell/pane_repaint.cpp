@@ -24,29 +24,47 @@ namespace {
 // A press while a drag of the view runs is not taken: the drag polls through the pump.
 bool viewDragRunning = false;
 
-// A right press on the contour scale drags the scale and takes the press, moved or not.
-bool dragContourScaleInView() {
-    PixelPoint start = pointerState.position;
-    getQueuePointer(&start);
-    if (!isOnContourScale(start.x, start.y)) return false;
-    const ContourScaleFrameRecord base = ContourScaleFrame;
+// Follows the pointer from the press until the button is up, calling move with the offset
+// from the press point at each change (and the release).
+void followRightDrag(PixelPoint start, void (*move)(int32_t dx, int32_t dy)) {
     PixelPoint last = start;
     while (isPointerButtonDown()) {
         PixelPoint p = pollPointerInView();
         if (p.x == last.x && p.y == last.y) continue;
-        moveContourScale((int16_t)(base.barLeft + p.x - start.x), (int16_t)(base.scaleTop + p.y - start.y));
+        move(p.x - start.x, p.y - start.y);
         last = p;
     }
     // The release may come with the last move.
     PixelPoint p = pointerState.position;
-    if (p.x != last.x || p.y != last.y)
-        moveContourScale((int16_t)(base.barLeft + p.x - start.x), (int16_t)(base.scaleTop + p.y - start.y));
-    return true;
+    if (p.x != last.x || p.y != last.y) move(p.x - start.x, p.y - start.y);
+}
+
+ContourScaleFrameRecord dragBase;
+
+// A right press on the contour scale drags the scale, one on the captions the captions;
+// either takes the press, moved or not.
+bool dragLegendInView() {
+    PixelPoint start = pointerState.position;
+    getQueuePointer(&start);
+    dragBase = ContourScaleFrame;
+    if (isOnContourScale(start.x, start.y)) {
+        followRightDrag(start, [](int32_t dx, int32_t dy) {
+            moveContourScale((int16_t)(dragBase.barLeft + dx), (int16_t)(dragBase.scaleTop + dy));
+        });
+        return true;
+    }
+    if (isOnResultCaptions(start.x, start.y)) {
+        followRightDrag(start, [](int32_t dx, int32_t dy) {
+            setCaptionPosition((int16_t)(dragBase.captionX + dx), (int16_t)(dragBase.captionY + dy));
+        });
+        return true;
+    }
+    return false;
 }
 
 void pressInView(uint32_t message) {
     if (message == msgRightButtonDown) {
-        if (dragContourScaleInView()) return;
+        if (dragLegendInView()) return;
         // A right press that ends where it began opens the tool's Input box.
         // On a supported node in symbol mode it turns the node's symbol instead.
         if (!dragPanInView() && !showSymbolDirectionMenu()) openToolInputOnRightClick();

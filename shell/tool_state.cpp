@@ -14,6 +14,7 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
+#include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -112,7 +113,10 @@ void pressCurrentTool() {
         refreshCoordinateValues();
         return;
     }
-    if (pressSelectionTool(tool)) return;
+    if (pressSelectionTool(tool)) {
+        if (tool == toolSelectNode) refreshMultiStepGraph();
+        return;
+    }
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
         return;

@@ -25,11 +25,15 @@
 #include "attributes/loads.h"
 #include "attributes/series_dialogs.h"
 #include "platform/dialog_items.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "model/result_area_reader.h"
 #include "results/result_menus.h"
+#include "results/multi_step_view.h"
 #include "results/result_steps.h"
+#include "results/result_views.h"
 #include "results/result_windows.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
@@ -42,10 +46,12 @@
 #include "shell/menu_table.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +81,7 @@ protected:
     int16_t keptConstraintMethod = solverPreferences.constraintMethod;
     void TearDown() override {
         if (multiStepViewWindow) closeStepBrowser(0);
+        if (multiStepViewWindowB) closeDynamicMultiStepView(0);
         optionsScript = nullptr;
         seriesScript = nullptr;
         solverPreferences.constraintMethod = keptConstraintMethod;
@@ -246,47 +253,214 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     EXPECT_EQ(enabledItems(menuPostprocessing, 15), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14}));
     EXPECT_EQ(enabledItems(menuResponseSpectrum, 4), (std::vector<int32_t>{1, 2, 3}));
 
-    // Postpro > "Multi-step View" walks the kept time steps by their step numbers: the
-    // last settles at the static deflection, a typed step shows the kept one at or before it.
+    // Postpro > "Multi-step View" opens the player form, which walks the kept time steps by
+    // their step numbers: the last settles at the static deflection, a typed step shows the
+    // kept one at or before it.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
     pumpFor(100);
-    ASSERT_NE(multiStepViewWindow, nullptr);
-    WindowRef window = multiStepViewWindow;
+    ASSERT_NE(multiStepViewWindowB, nullptr);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    WindowRef window = multiStepViewWindowB;
     auto text = [window](int16_t item) {
         char buffer[256] = {};
         getDialogItemText(window, item, buffer);
         return std::string(buffer);
     };
-    auto timeText = [&steps](int32_t record) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "Time=%g", steps.stepValues[record]);
-        return std::string(buffer);
+    EXPECT_EQ(text(16), "(" + std::to_string(steps.stepNumbers[0] + 1) + "-300)");
+    EXPECT_EQ(text(15), std::to_string(steps.stepNumbers[0] + 1));
+    auto typeStep = [window](const char* number) {
+        PixelRect field;
+        getDialogItemScreenRect(window, 15, &field);
+        pressKeyInField(field, vkEnd);
+        for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+        typeTextInField(field, number);
+        pressKeyInField(field, vkReturn);
+        pumpFor(200);
     };
-    EXPECT_EQ(text(9), "of 300 steps");
-    EXPECT_EQ(text(3), std::to_string(steps.stepNumbers[0] + 1));
-    ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "300"));
-    pumpFor(200);
+    typeStep("300");
     EXPECT_EQ(CurrentResultStep.dynamicStep, 3);
-    EXPECT_EQ(text(17), "Time=3");
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], statics, 0.02 * statics);
     int32_t kept150 = 0;
     for (int32_t k = 0; k < steps.count; ++k)
         if (steps.stepNumbers[k] <= 149) kept150 = k;
-    PixelRect field;
-    getDialogItemScreenRect(window, 3, &field);
-    pressKeyInField(field, vkEnd);
-    for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
-    typeTextInField(field, "150");
-    pressKeyInField(field, vkReturn);
-    pumpFor(200);
+    typeStep("150");
     EXPECT_EQ(CurrentResultStep.dynamicStep, kept150);
-    EXPECT_EQ(text(17), timeText(kept150));
+    EXPECT_EQ(text(15), std::to_string(steps.stepNumbers[kept150] + 1));
     double shownTip = nodeValues(resultNodalValues, tip, 2)[1];
     file = fopen(path().c_str(), "rb");
     ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[kept150]));
     fclose(file);
     EXPECT_EQ(shownTip, nodeValues(resultNodalValues, tip, 2)[1]);
     saveScreenshot(window, "multi-step-view-time-history");
+}
+
+// The player of the Multi-step View: the mass on a bar pulled by a force applied at once
+// swings as u = F/k (1 - cos wt); played over half a period, each shown step carries that
+// displacement, and without the loop the player stops on the last step.
+namespace {
+std::vector<int16_t> shownSteps;
+bool playerStopped() {
+    if (shownSteps.empty() || shownSteps.back() != CurrentResultStep.dynamicStep)
+        shownSteps.push_back(CurrentResultStep.dynamicStep);
+    return multiStepAnimating == 0;
+}
+bool playerTurnedBack() {
+    playerStopped();
+    auto top = std::find(shownSteps.begin(), shownSteps.end(), (int16_t)20);
+    return top != shownSteps.end() && shownSteps.back() < 17;
+}
+}  // namespace
+
+TEST_F(DynamicSolveMenu, ThePlayerStepsTheSwingingMassThroughItsKeptStepsAndStopsOrLoops) {
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    base->boundarySet = support(3);
+    const double F = 8.0, k = 800.0, w = 20.0;
+    applyAtOnce(load(loadNodalForce, loadDirectionX, F, loadObjectNodes, {tip}), F);
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = lumpedMass;
+    dynamicSettings.timeStep = M_PI / w / 100;
+    dynamicSettings.lastStep = 100;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 5;
+    storeDynamicSettingsInModel();
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 21);
+    auto swing = [&](double t) { return F / k * (1 - std::cos(w * t)); };
+    auto shownTip = [&] { return nodeValues(resultNodalValues, tip, 2)[0]; };
+
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    WindowRef window = multiStepViewWindowB, bar = dynamicPlayerBar();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    auto text = [window](int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(window, item, buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(16), "(" + std::to_string(steps.stepNumbers[0] + 1) + "-" + std::to_string(steps.stepNumbers[20] + 1) + ")");
+    auto press = [bar](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    };
+    char tipText[64];
+    ASSERT_TRUE(requestToolTipText(bar, 8, tipText, sizeof tipText));
+    EXPECT_STREQ(tipText, "Play animation");
+
+    // Rewind, then one on and one back.
+    press(5);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 0);
+    press(7);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 1);
+    EXPECT_EQ(text(15), std::to_string(steps.stepNumbers[1] + 1));
+    EXPECT_NEAR(shownTip(), swing(steps.stepValues[1]), 0.01 * 2 * F / k);
+    press(6);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 0);
+
+    // Played without the loop: every kept step in turn, then it stops on the last, at twice
+    // the static stretch, one before it in the position.
+    shownSteps.clear();
+    press(8);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, 8));
+    ASSERT_TRUE(pumpProgramUntil(playerStopped, 20000));
+    EXPECT_FALSE(isToolBarButtonChecked(bar, 8));
+    EXPECT_TRUE(std::is_sorted(shownSteps.begin(), shownSteps.end()));
+    EXPECT_GE(shownSteps.size(), 5u);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 20);
+    EXPECT_EQ(StepBrowseRange.position, 19);
+    EXPECT_NEAR(steps.stepValues[20], M_PI / w, 0.02 * M_PI / w);
+    EXPECT_NEAR(shownTip(), swing(steps.stepValues[20]), 0.01 * 2 * F / k);
+    saveScreenshot(window, "multi-step-player-stopped");
+    // The position stands one before the last step: one back shows the one before that.
+    for (int16_t record : {18, 17}) {
+        press(6);
+        EXPECT_EQ(CurrentResultStep.dynamicStep, record);
+        EXPECT_NEAR(shownTip(), swing(steps.stepValues[record]), 0.01 * 2 * F / k) << record;
+    }
+
+    // With the loop the player turns back at the end; rewind stops it, then goes to the start.
+    press(9);
+    EXPECT_EQ(repeatAnimation, 1);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, 9));
+    shownSteps.clear();
+    press(8);
+    ASSERT_TRUE(pumpProgramUntil(playerTurnedBack, 20000));
+    EXPECT_EQ(animationDirection, -1);
+    int16_t shown = CurrentResultStep.dynamicStep;
+    EXPECT_NEAR(shownTip(), swing(steps.stepValues[shown]), 0.01 * 2 * F / k);
+    press(5);
+    EXPECT_EQ(multiStepAnimating, 0);
+    press(5);
+    EXPECT_EQ(CurrentResultStep.dynamicStep, 0);
+    press(9);
+    EXPECT_EQ(repeatAnimation, 0);
+
+    // The graph's zoom doubles and halves, never below 1.
+    const struct {
+        int16_t button;
+        double factor;
+        uint8_t zoomed;
+    } zooms[] = {{10, 2, 1}, {10, 4, 1}, {11, 2, 1}, {11, 1, 0}, {11, 1, 0}};
+    for (const auto& z : zooms) {
+        press(z.button);
+        EXPECT_EQ(historyZoomFactor, z.factor);
+        EXPECT_EQ(historyGraphZoomed, z.zoomed);
+    }
+
+    // Numbers typed out of range are refused to the nearest end.
+    {
+        AnsweredMessageBoxes refusals(answerOk);
+        struct Typed {
+            const char* number;
+            int16_t record;
+            const char* notice;
+        } typed[] = {{"0", 0, "Time step should be greater than 0!"},
+                     {"999", 20, "Time step should not exceed the total number of time steps(101)!"},
+                     {"51", 10, ""}};
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.number);
+            size_t said = refusals.boxes().size();
+            PixelRect field;
+            getDialogItemScreenRect(window, 15, &field);
+            pressKeyInField(field, vkEnd);
+            for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+            typeTextInField(field, t.number);
+            pressKeyInField(field, vkReturn);
+            pumpFor(200);
+            EXPECT_EQ(CurrentResultStep.dynamicStep, t.record);
+            if (t.notice[0]) {
+                ASSERT_EQ(refusals.boxes().size(), said + 1);
+                EXPECT_EQ(refusals.boxes().back().text, t.notice);
+            } else {
+                EXPECT_EQ(refusals.boxes().size(), said);
+            }
+        }
+    }
+
+    // The graph layout of this form is 340 pixels taller.
+    PixelRect before, after;
+    getClientRect(window, &before);
+    ASSERT_TRUE(clickDialogItem(window, 17));
+    pumpFor(200);
+    getClientRect(window, &after);
+    EXPECT_EQ(after.bottom - before.bottom, 340);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 26))) << "no node picked";
+
+    // Closed from its title bar.
+    X11TopWindow top = findTopWindowByTitle("Multi-step View", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return multiStepViewWindowB == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(multiStepAnimating, 0);
 }
 
 TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {

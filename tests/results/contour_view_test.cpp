@@ -325,6 +325,44 @@ TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
     EXPECT_EQ(ContourScaleFrame.scaleTop, before.scaleTop);
 }
 
+// A right drag that starts on the captions moves the captions only; the scale stays.
+TEST_F(SeeingResults, RightDragOnTheCaptionsMovesThemAndLeavesTheScale) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(resultCaptionBox.drawn);
+    const ContourScaleFrameRecord before = ContourScaleFrame;
+    const ResultCaptionBox box = resultCaptionBox;
+    // Pixels of the caption's text inside its box, shifted by (dx, dy).
+    auto inked = [&](const Picture& p, int32_t dx, int32_t dy) {
+        ColorRef background = p.at(p.width() - 3, p.height() - 3);
+        int32_t n = 0;
+        for (int32_t y = before.captionY; y < box.bottom; ++y)
+            for (int32_t x = before.captionX; x < box.right; ++x) n += p.at(x + dx, y + dy) != background;
+        return n;
+    };
+    const int32_t inkBefore = inked(Picture::of(ViewCanvas.dc), 0, 0);
+    EXPECT_GT(inkBefore, 20);
+    const int32_t x0 = before.captionX + 5, y0 = before.captionY + 5;
+    dragInView({{x0, y0}, {x0 + 40, y0 + 10}, {x0 + 90, y0 + 30}, {x0 + 100, y0 + 40}}, simulatedRight);
+
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    EXPECT_EQ(f.captionX, before.captionX + 100);
+    EXPECT_EQ(f.captionY, before.captionY + 40);
+    EXPECT_EQ(f.barLeft, before.barLeft);
+    EXPECT_EQ(f.scaleTop, before.scaleTop);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-captions-moved");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(inked(picture, 0, 0), 0) << shot;
+    EXPECT_EQ(inked(picture, 100, 40), inkBefore) << shot;
+    EXPECT_EQ(resultCaptionBox.right, box.right + 100);
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[0].top + 5), bandColour(9, 10)) << shot;
+    // A new model puts them back.
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    EXPECT_EQ(ContourScaleFrame.captionX, before.captionX);
+    EXPECT_EQ(ContourScaleFrame.captionY, before.captionY);
+}
+
 // The contour's algorithm is chosen in its dialog, and stays for the shaded pictures: the
 // z-buffer bands the same pixels as the quad tree, each band edge within a pixel of the
 // quad tree's; the polygons and the OpenGL frame nearly so.

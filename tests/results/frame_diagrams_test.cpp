@@ -6,6 +6,8 @@
 // members and the automatic scales are checked against closed forms first.
 #include <gtest/gtest.h>
 
+#include "analysis/line_elements.h"
+
 #include "tests/analysis/frame_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -761,6 +763,66 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
 
 // "Display undeformed shape" of the scale panel leaves the members at rest out under a
 // displacement diagram shown alone; a moment diagram added brings them back.
+// The moment diagram heads the view with its extremes: the largest and smallest of the
+// slope-deflection end moments, each with the node that holds it.
+TEST_F(FrameDiagramView, TheMomentDiagramListsItsExtremesAndTheirNodes) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementCount, 3);
+    std::array<double, 6> moments = portalEndMoments();
+    double hi = *std::max_element(moments.begin(), moments.end());
+    double lo = *std::min_element(moments.begin(), moments.end());
+    EXPECT_NEAR(DiagramExtremes.maxValue, hi, 1e-5 * std::fabs(hi));
+    EXPECT_NEAR(DiagramExtremes.minValue, lo, 1e-5 * std::fabs(lo));
+    EXPECT_STREQ(extremeCaptionLines[0], "Bending Moment Diagram");
+    char value[32];
+    formatContourNumber(DiagramExtremes.maxValue, value, sizeof value);
+    EXPECT_EQ(std::string(extremeCaptionLines[1]), std::string("Max. Value=") + value);
+    formatContourNumber(DiagramExtremes.minValue, value, sizeof value);
+    EXPECT_EQ(std::string(extremeCaptionLines[2]), std::string("Min. Value=") + value);
+    // Element e runs from its node 0 to its node 1; moments[2e + k] stands at node k.
+    auto heldBy = [&](double extreme) {
+        std::vector<std::string> nodes;
+        for (int32_t e = 0; e < 3; ++e)
+            for (int k = 0; k < 2; ++k)
+                if (std::fabs(moments[(size_t)(2 * e + k)] - extreme) <= 1e-5 * std::fabs(extreme))
+                    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                        if (modelTables.nodeTable[i] == numberedLineElements[e]->nodes[k])
+                            nodes.push_back("  (Node " + std::to_string(i + 1) + ")");
+        return nodes;
+    };
+    std::vector<std::string> maxNodes = heldBy(hi), minNodes = heldBy(lo);
+    EXPECT_NE(std::find(maxNodes.begin(), maxNodes.end(), extremeCaptionLines[3]), maxNodes.end()) << extremeCaptionLines[3];
+    EXPECT_NE(std::find(minNodes.begin(), minNodes.end(), extremeCaptionLines[4]), minNodes.end()) << extremeCaptionLines[4];
+    // The block is written at the caption origin.
+    Picture picture = capture("portal-moment-extremes.png");
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    int32_t ink = 0;
+    for (int32_t y = ContourScaleFrame.captionY; y < ContourScaleFrame.captionY + 40; ++y)
+        for (int32_t x = ContourScaleFrame.captionX; x < ContourScaleFrame.captionX + 120; ++x)
+            ink += picture.at(x, y) != background;
+    EXPECT_GT(ink, 100);
+
+    // A right drag on the block moves it, and the diagram stays where it stands.
+    const ContourScaleFrameRecord before = ContourScaleFrame;
+    const int32_t endX = lastDiagramEndPixel(0, 2, 0, 0), endY = lastDiagramEndPixel(0, 2, 0, 1);
+    const int32_t x0 = before.captionX + 5, y0 = before.captionY + 5;
+    dragInView({{x0, y0}, {x0 + 30, y0 + 20}, {x0 + 60, y0 + 50}}, simulatedRight);
+    EXPECT_EQ(ContourScaleFrame.captionX, before.captionX + 60);
+    EXPECT_EQ(ContourScaleFrame.captionY, before.captionY + 50);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 0, 0), endX);
+    EXPECT_EQ(lastDiagramEndPixel(0, 2, 0, 1), endY);
+    Picture moved = capture("portal-moment-extremes-moved.png");
+    int32_t left = 0, arrived = 0;
+    for (int32_t y = before.captionY; y < before.captionY + 40; ++y)
+        for (int32_t x = before.captionX; x < before.captionX + 120; ++x) {
+            left += moved.at(x, y) != background && moved.at(x + 60, y + 50) == background;
+            arrived += moved.at(x + 60, y + 50) != background;
+        }
+    EXPECT_GT(arrived, 100);
+    EXPECT_LT(left, 10) << "the block left its old place";
+}
+
 TEST_F(FrameDiagramView, TheScalePanelLeavesTheMembersAtRestOutUnderTheDisplacementDiagram) {
     chooseDiagram(4, false);
     ASSERT_EQ(diagramDisplayOrder.latestCategory, diagramDisplacement);

@@ -23,8 +23,13 @@
 #include "platform/window_system.h"
 #include "platform/product_variants.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "platform/device_contexts.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "results/multi_step_graph.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -40,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -361,6 +367,296 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
     pumpFor(100);
     EXPECT_EQ(multiStepViewWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// The graph layout: the bore node picked in the view is plotted over the load factors,
+// each increment at the radial stress -p x its factor; a press on a plotted point shows
+// that increment; "Text" lists the plotted values; the refusals leave "Text" greyed.
+TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextListsIt) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    WindowRef window = multiStepViewWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(text(12), "multiStep.txt");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 11)));
+    PixelRect modelLayout;
+    getClientRect(window, &modelLayout);
+
+    // Shown, the graph takes 320 pixels more and asks for the scale of all steps, then a node.
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(200);
+    PixelRect graphLayout;
+    getClientRect(window, &graphLayout);
+    EXPECT_EQ(graphLayout.bottom - modelLayout.bottom, 320);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(multiStepViewWindow, window);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 11)));
+    ASSERT_TRUE(clickDialogItem(window, 7));   // Consistent Scale
+    pumpFor(200);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 11))) << "no node picked yet";
+
+    Node* boreNode = ring.at(0, 1);
+    int32_t at[2];
+    projectPointToWindow(boreNode->coordinates, at);
+    clickInView(at[0], at[1]);
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 1);
+    int32_t boreIndex = historyRecordNode(0);
+    ASSERT_EQ(modelTables.nodeTable[boreIndex], boreNode);
+    EXPECT_EQ(text(12), std::to_string(boreIndex + 1) + ".txt");
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 11)));
+    // Elastic totals: each increment carries its quarter more of the full bore pressure.
+    const double factors[] = {0.25, 0.5, 0.75, 1.0};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(historyValue(i, 0), -p * factors[i], 0.05 * p * factors[i]) << i;
+        EXPECT_NEAR(historyValue(i, 0) / historyValue(3, 0), factors[i], 1e-9) << i;
+    }
+    // The shown increment stays the last, with its own contour.
+    EXPECT_EQ(CurrentResultStep.loadIncrement, 3);
+    EXPECT_NEAR(shownMinimum(), -p, 0.05 * p);
+
+    // The points lie at the load factor along the plot and at the value on its rounded scale.
+    HistoryValueScale scale;
+    const char* refusal = nullptr;
+    ASSERT_TRUE(computeHistoryValueScale(historyValue(0, 0), historyValue(3, 0), &scale, &refusal));
+    WindowRef canvas = getDialogItem(window, 30);
+    PixelRect area;
+    getClientRect(canvas, &area);
+    int32_t total = scale.positive + scale.negative;
+    double perDivision = (double)(area.bottom - 55) / total;
+    std::string shot = saveScreenshot(window, "multi-step-graph");
+    DcRef dc = getWindowDc(canvas);
+    for (int32_t i = 0; i < 4; ++i) {
+        int32_t x = 60 + (int32_t)std::lround(factors[i] * (area.right - 80));
+        int32_t y = (int32_t)std::lround(30 + scale.positive * perDivision - historyValue(i, 0) / scale.step * perDivision);
+        PixelPoint plotted = historyPoint(i, 0);
+        EXPECT_LE(std::abs(plotted.x - x), 1) << i;
+        EXPECT_LE(std::abs(plotted.y - y), 1) << i;
+        bool red = false, blue = false;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                ColorRef c = getPixelColor(dc, x + dx, y + dy);
+                red = red || c == rgbColor(255, 0, 0);
+                blue = blue || c == rgbColor(0, 0, 255);
+            }
+        // The last increment, shown when the window opened, is the marked point.
+        EXPECT_TRUE(i == 3 ? blue : red) << i << " " << shot;
+    }
+    releaseDc(dc);
+
+    // "Vertical scale" stands the graph up: the load factor rises from the plot's bottom and
+    // the values run to the right of the zero line.
+    ASSERT_TRUE(clickDialogItem(window, 20));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.verticalScale, 1);
+    {
+        double across = (double)(area.right - 80) / total;
+        double zero = 60 + std::lround(total * across) - scale.positive * across;
+        for (int32_t i = 0; i < 4; ++i) {
+            PixelPoint plotted = historyPoint(i, 0);
+            int32_t y = 30 + (area.bottom - 55) - (int32_t)std::lround(factors[i] * (area.bottom - 55));
+            EXPECT_LE(std::abs(plotted.y - y), 1) << i;
+            EXPECT_LE(std::abs(plotted.x - (int32_t)std::lround(zero + historyValue(i, 0) / scale.step * across)), 1) << i;
+        }
+    }
+    saveScreenshot(window, "multi-step-graph-vertical");
+    ASSERT_TRUE(clickDialogItem(window, 20));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.verticalScale, 0);
+    // "Reversed scale" turns the value axis over: the zero line counts from the bottom.
+    ASSERT_TRUE(clickDialogItem(window, 21));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.reversedScale, 1);
+    {
+        double bottom = 30 + std::lround(total * perDivision);
+        for (int32_t i = 0; i < 4; ++i) {
+            double y = bottom - scale.positive * perDivision + historyValue(i, 0) / scale.step * perDivision;
+            EXPECT_LE(std::abs(historyPoint(i, 0).y - (int32_t)std::lround(y)), 1) << i;
+        }
+    }
+    ASSERT_TRUE(clickDialogItem(window, 21));
+    pumpFor(200);
+    EXPECT_EQ(MultiStepOptions.reversedScale, 0);
+
+    // A press on the second increment's point shows that increment.
+    PixelRect canvasInWindow;
+    getDialogItemClientRect(window, 30, &canvasInWindow);
+    PixelPoint second = historyPoint(1, 0);
+    ASSERT_TRUE(simulateClick(window, canvasInWindow.left + second.x, canvasInWindow.top + second.y));
+    pumpFor(300);
+    EXPECT_EQ(CurrentResultStep.loadIncrement, 1);
+    EXPECT_EQ(text(3), "2");
+    EXPECT_EQ(MultiStepOptions.graphMarkedStep, 1);
+    EXPECT_NEAR(shownMinimum(), -0.5 * p, 0.05 * 0.5 * p);
+
+    // "Text" lists every increment's value as plotted.
+    std::string listing = std::to_string(boreIndex + 1) + ".txt";
+    std::remove(listing.c_str());
+    ASSERT_TRUE(clickDialogItem(window, 11));
+    pumpFor(100);
+    FILE* file = std::fopen(listing.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string written;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) written += line;
+    std::fclose(file);
+    std::string expected = "    ****    Normal Stress X(Node " + std::to_string(boreIndex + 1) +
+                           ")    ***\n     step         value\n  ----------   ----------\n\n";
+    for (int32_t i = 0; i < 4; ++i) {
+        std::snprintf(line, sizeof line, "%10d   %10.4g\n", (int)(i + 1), historyValue(i, 0));
+        expected += line;
+    }
+    EXPECT_EQ(written, expected);
+
+    // A second node taken with Shift: two curves, "multiSel.txt", one column per node. The
+    // node at r = 1.5 carries Lame's radial stress there, times each factor.
+    Node* inner = ring.at(12, 1);
+    projectPointToWindow(inner->coordinates, at);
+    clickInView(at[0], at[1], simulatedShift);
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 2);
+    EXPECT_EQ(text(12), "multiSel.txt");
+    const double r = std::hypot(inner->coordinates[0], inner->coordinates[1]);
+    const double radial = p * a * a / (b * b - a * a) * (1 - b * b / (r * r));
+    int32_t innerRecord = historyRecordNode(0) == boreIndex ? 1 : 0;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(historyValue(i, innerRecord), radial * factors[i], 0.05 * std::fabs(radial) * factors[i]) << i;
+    std::remove("multiSel.txt");
+    ASSERT_TRUE(clickDialogItem(window, 11));
+    pumpFor(100);
+    file = std::fopen("multiSel.txt", "r");
+    ASSERT_NE(file, nullptr);
+    written.clear();
+    while (std::fgets(line, sizeof line, file)) written += line;
+    std::fclose(file);
+    expected = "    ****    Normal Stress X\n\n\n\n     step      ";
+    for (int32_t k = 0; k < 2; ++k) {
+        std::snprintf(line, sizeof line, "  Node %-6d", (int)(historyRecordNode(k) + 1));
+        expected += line;
+    }
+    expected += "\n  ----------   ----------   ----------\n\n";
+    for (int32_t i = 0; i < 4; ++i) {
+        std::snprintf(line, sizeof line, "%10d   %10.4g   %10.4g\n", (int)(i + 1), historyValue(i, 0), historyValue(i, 1));
+        expected += line;
+    }
+    EXPECT_EQ(written, expected);
+
+    // Without the scale of all steps the graph refuses and "Text" greys.
+    ASSERT_TRUE(clickDialogItem(window, 7));
+    pumpFor(200);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(window, 11)));
+    // Hidden again, the window takes its model layout back.
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(200);
+    getClientRect(window, &graphLayout);
+    EXPECT_EQ(graphLayout.bottom, modelLayout.bottom);
+}
+
+// The scale panel of the window: the trackbar doubles the deformed shape's factor, the step
+// combo multiplies it, "Reset Scale" brings back the automatic scale; the bore node moves
+// by R x factor x its radial displacement, the thick cylinder's closed form. The graph of
+// the deformed shape plots that displacement over the increments.
+TEST_F(MultiStepWindow, TheScalePanelControlsMagnifyTheDeformedShape) {
+    updateMenuStates();
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    Node* boreNode = ring.at(0, 1);
+    const double x0 = boreNode->coordinates[0];
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Display"));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    WindowRef window = multiStepViewWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+    const double R = DisplayScaleFactors.automaticDeformationScale;
+    // Each kept increment holds the displacement of its quarter of the load.
+    const double u = nodeValues(resultNodalValues, boreNode, 2)[0];
+    EXPECT_NEAR(u, 0.25 * lameBore(), 0.01 * 0.25 * lameBore());
+    WindowRef trackbar = getDialogItem(window, 1);
+    EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
+    WindowRef combo = getDialogItem(window, 18);
+    EXPECT_EQ(getControlSelection(combo), 7);   // "1"
+    EXPECT_NEAR(boreNode->coordinates[0], x0 + R * u, 1e-12);
+
+    struct Row {
+        const char* action;
+        double factor;
+    } rows[] = {{"trackbar 7000", 2.0}, {"step 4", 8.0}, {"reset", 1.0}, {"step 1 / 2", 0.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        std::string action = row.action;
+        if (action == "trackbar 7000") {
+            setTrackbarPosition(trackbar, 7000);
+            sendMessage(window, msgHorizontalScroll, scrollThumbTrack, (intptr_t)trackbar);
+        } else if (action == "reset") {
+            ASSERT_TRUE(clickDialogItem(window, 19));
+        } else {
+            ASSERT_TRUE(chooseComboEntryByKeys(window, 18, action.substr(5).c_str()));
+        }
+        pumpFor(200);
+        EXPECT_NEAR(getDistortionFactor(), R * row.factor, 1e-12 * R);
+        EXPECT_NEAR(boreNode->coordinates[0], x0 + R * row.factor * u, 1e-12);
+        EXPECT_EQ(DisplayMode, displayDeformedShape);
+    }
+    EXPECT_EQ(getTrackbarPosition(trackbar), 6000);
+    saveScreenshot(mainFrameWindow, "multi-step-scale-panel");
+
+    // With the deformed shape the graph plots the displacement of the picked bore node:
+    // each increment's quarter of Lame's bore displacement.
+    ASSERT_TRUE(clickDialogItem(window, 10));
+    pumpFor(200);
+    ASSERT_TRUE(clickDialogItem(window, 7));   // Consistent Scale
+    pumpFor(200);
+    int32_t at[2];
+    projectPointToWindow(boreNode->coordinates, at);
+    clickInView(at[0], at[1]);
+    pumpFor(300);
+    ASSERT_EQ(historyRecordCount, 1);
+    EXPECT_EQ(modelTables.nodeTable[historyRecordNode(0)], boreNode);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.25 * lameBore(), 0.01 * 0.25 * lameBore()) << i;
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(window, 11)));
+    EXPECT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_NEAR(boreNode->coordinates[0], x0 + R * 0.5 * u, 1e-12) << "the shape stays at its factor";
+    saveScreenshot(window, "multi-step-graph-displacement");
+    ASSERT_TRUE(simulateKeyIn(window, vkEscape));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(boreNode->coordinates[0], x0);
+}
+
+// The rounded value scale of the graph and the stride of its step labels.
+TEST(MultiStepGraphScale, TheValueScaleRoundsTheLargerSideAndTheLabelsThinOut) {
+    struct Row {
+        double maximum, minimum, step;
+        int32_t positive, negative;
+    } rows[] = {
+        {7.3, -0.5, 1.0, 8, 1},     {1.3, 0.2, 0.25, 6, 0},   {1.0, 0.0, 0.25, 4, 0},
+        {4.7, 0.0, 0.5, 10, 0},     {7.0, 1.0, 1.0, 7, 0},    {0.03, 0.0, 0.005, 6, 0},
+        {-2.5, -10.0, 1.0, 0, 10},  {0.5, -12.0, 2.5, 1, 5},  {3.2, -3.0, 0.5, 7, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.maximum);
+        HistoryValueScale scale{};
+        const char* refusal = nullptr;
+        ASSERT_TRUE(computeHistoryValueScale(row.maximum, row.minimum, &scale, &refusal));
+        EXPECT_NEAR(scale.step, row.step, 1e-12 * row.step);
+        EXPECT_EQ(scale.positive, row.positive);
+        EXPECT_EQ(scale.negative, row.negative);
+    }
+    HistoryValueScale scale{};
+    const char* refusal = nullptr;
+    EXPECT_FALSE(computeHistoryValueScale(1e-36, -1e-36, &scale, &refusal));
+    EXPECT_STREQ(refusal, "Zero values for this node.");
+    EXPECT_FALSE(computeHistoryValueScale(2e35, 0.0, &scale, &refusal));
+    EXPECT_STREQ(refusal, "Invalid multi-step data for this node.");
+    const int32_t strides[][2] = {{240, 40}, {1000, 100}, {15, 2}, {10, 1}, {25, 4}, {35, 5}};
+    for (const auto& s : strides) EXPECT_EQ(historyStepLabelStride(s[0]), s[1]) << s[0];
 }
 
 // The not-converged flag follows the load factor of the last completed increment only.
