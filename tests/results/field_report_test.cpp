@@ -81,21 +81,29 @@ void expectPrinted(double printed, double exact, const char* what) {
 }
 
 int16_t ticked[8];
+WindowRef tickDialog = nullptr;
+int16_t tickItem = 0;
+
+bool tickShows() { return isCheckBoxChecked(tickDialog, tickItem); }
 
 void tickItems(WindowRef dialog, uint16_t number) {
     if (number != 142) return;
     // Clicks on the box itself (the centre of a wide item can lie beyond a short caption);
-    // a click taken as the second of a double click does not toggle, so the user clicks
-    // again, past the view's 800 ms double-click time, until the tick shows.
+    // a click taken as the second of a double click does not toggle, so the user waits for
+    // the tick and clicks again only past the view's 800 ms double-click time. Waiting for
+    // the tick, not a fixed time, keeps a late click on a loaded display from being undone
+    // by the next one.
+    tickDialog = dialog;
     for (int16_t item : ticked) {
         if (!item) continue;
+        tickItem = item;
         WindowRef box = getDialogItem(dialog, item);
         PixelRect r;
         getClientRect(box, &r);
-        for (int attempt = 0; attempt < 5 && !isCheckBoxChecked(dialog, item); ++attempt) {
-            if (attempt > 0) pumpFor(600);
+        for (int attempt = 0; attempt < 5 && !tickShows(); ++attempt) {
             simulateClick(box, r.left + 6, (r.top + r.bottom) / 2);
-            pumpFor(300);
+            if (pumpUntil(tickShows, 1500)) break;
+            pumpFor(900);
         }
         EXPECT_TRUE(isCheckBoxChecked(dialog, item)) << "item " << item;
     }
