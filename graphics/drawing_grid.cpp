@@ -5,6 +5,7 @@
 // plane and the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
+#include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
@@ -32,6 +33,8 @@ double gridPrecision = 0.05;
 uint8_t stickToGrid = 0, stickToCurveEnd = 0, stickToNode = 0, stickToControlPoint = 0;
 int16_t defaultGridFace = -1;
 uint8_t rulersEnabled = 1, rulersShown = 0;
+uint8_t threeDCursorShown = 0;
+double threeDCursorPosition[3] = {10, 10, 10};
 
 namespace {
 
@@ -659,6 +662,26 @@ void drawDrawingGrid() {
     }
     if (labelFont) deleteGdiObject(labelFont);
     drawGridRulers();
+    drawCursorAxes();
+}
+
+void toggle3dCursor() { threeDCursorShown = threeDCursorShown ? 0 : 1; }
+
+void drawCursorAxes() {
+    if (!threeDCursorShown) return;
+    const double* c = threeDCursorPosition;
+    // Each line runs along its axis across the grid box, in that axis's colour.
+    for (int axis = 0; axis < CoordinateCount && axis < 3; ++axis) {
+        double from[3] = {c[0], c[1], c[2]}, to[3] = {c[0], c[1], c[2]};
+        from[axis] = std::min(gridBox[0][axis], c[axis]);
+        to[axis] = std::max(gridBox[1][axis], c[axis]);
+        if (!(to[axis] > from[axis])) continue;
+        PenRef pen = createSolidPen(1, axisLineColor(axisColorCode((int16_t)axis)));
+        PenRef previous = selectPen(pen);
+        drawModelLine(from, to);
+        selectPen(previous);
+        deleteGdiObject(pen);
+    }
 }
 
 namespace {

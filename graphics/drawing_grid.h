@@ -67,9 +67,18 @@ int32_t niceStepCount(double pixels);
 // face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
+// The 3-D cursor: a model point shown with lines along the three axes across the grid
+// box, which the drawing tools' picks snap to. Tool button 30 shows and hides it; a grid
+// layout puts it at (10, 10, 10).
+extern uint8_t threeDCursorShown;
+extern double threeDCursorPosition[3];
+void toggle3dCursor();
+// The cursor's axis lines into the current drawing, while it is shown.
+void drawCursorAxes();
+
 // Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale
 // from the model origin (every thickLineInterval-th line in the thick pen), with the axes
-// through the grid origin and their labels when shown; then the rulers.
+// through the grid origin and their labels when shown; then the rulers and the 3-D cursor.
 void drawDrawingGrid();
 
 // Rulers along the top and left edges of a plan view while the cells are subdivided: a

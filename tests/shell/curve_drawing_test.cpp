@@ -17,12 +17,14 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_window.h"
@@ -34,6 +36,7 @@
 #include "platform/tool_bar_controls.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
+#include "shell/view_menu.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -91,6 +94,7 @@ protected:
     }
     void TearDown() override {
         stickToGrid = 0;
+        threeDCursorShown = 0;
         gridPlanes.gridShown = 0;
         for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
         setGridSettingDefaults();
@@ -1119,4 +1123,147 @@ TEST_F(CurveDrawing, ALineStartsOnTheNetPointOfASurfacePrimitive) {
     expectPoint(line->endPoints[0]->coordinates, 1, 0.75);
     expectPoint(line->endPoints[1]->coordinates, 2, 5);
     saveScreenshot(mainFrameWindow, "line-from-surface-net-point");
+}
+
+namespace {
+
+// A point typed into the bar's three fields, then Return.
+void typePoint3IntoBar(const char* x, const char* y, const char* z) {
+    typeIntoBarField(0, x);
+    typeIntoBarField(1, y);
+    typeIntoBarField(2, z);
+    simulateKey(vkReturn);
+    pumpFor(80);
+}
+
+PixelPoint pixelOf3(const double* p) {
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+}  // namespace
+
+// In the plan view (+Z toward the viewer) a point below the XY plane lies under it: a click
+// on its pixel takes the grid point, while a point above the plane is taken. The 3-D
+// cursor of tool button 30 is drawn with its axis lines and is a target before the grid.
+TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
+    transformModelTo3dSolid();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    clickButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateFieldCount, 3);
+    typePoint3IntoBar("2", "2", "-3");
+    typePoint3IntoBar("5", "2", "3");
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* typed = lastCurve();
+    ASSERT_EQ(typed->endPoints[0]->coordinates[2], -3);
+    ASSERT_EQ(typed->endPoints[1]->coordinates[2], 3);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+
+    clickNear(2, 2);
+    const double above[3] = {5, 2, 3};
+    PixelPoint p = pixelOf3(above);
+    clickInView(p.x + 2, p.y - 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    const double* start = line->endPoints[0]->coordinates;
+    EXPECT_NE(line->endPoints[0], typed->endPoints[0]);
+    EXPECT_EQ(start[0], 2);
+    EXPECT_EQ(start[1], 2);
+    EXPECT_EQ(start[2], 0);
+    EXPECT_EQ(line->endPoints[1], typed->endPoints[1]);
+
+    // The 3-D cursor, at (10, 10, 10) after the grid's layout.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cursor[3] = {10, 10, 10};
+    PixelPoint c = pixelOf3(cursor);
+    ASSERT_TRUE(c.x > 10 && c.y > 10 && c.x < client.right - 10 && c.y < client.bottom - 10);
+    const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 160, 0);
+    PixelPoint onX = pixelOf(7.5, 10), onY = pixelOf(10, 7.5);
+    Picture before = capture("three-d-cursor-off");
+    EXPECT_NE(before.at(onX.x, onX.y), red);
+    EXPECT_NE(before.at(onY.x, onY.y), green);
+    clickButton(30);
+    ASSERT_EQ(threeDCursorShown, 1);
+    EXPECT_EQ(toolButtonBarState(30), barPressed);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture shown = capture("three-d-cursor-on");
+    EXPECT_EQ(shown.at(onX.x, onX.y), red);
+    EXPECT_EQ(shown.at(onY.x, onY.y), green);
+
+    // Three pixels off, equally far from the cursor and the grid point under it: the cursor.
+    clickInView(c.x + 3, c.y - 1);
+    clickNear(6, 8);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    const double* a = lastCurve()->endPoints[0]->coordinates;
+    EXPECT_EQ(a[0], 10);
+    EXPECT_EQ(a[1], 10);
+    EXPECT_EQ(a[2], 10);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 6, 8);
+
+    clickButton(30);
+    EXPECT_EQ(threeDCursorShown, 0);
+    EXPECT_EQ(toolButtonBarState(30), barEnabled);
+}
+
+// With the View menu's cursor aids the drawing tools show where a click would land: the
+// green cursor marker, or the coordinate tip, on the window only.
+TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    pumpFor(50);
+    ASSERT_EQ(markObjectUnderCursor, 1);
+    ASSERT_EQ(showObjectTip, 0);
+
+    static PixelPoint awaited;
+    auto moveTo = [](PixelPoint pointer, PixelPoint target) {
+        awaited = target;
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, pointer.x, pointer.y));
+        return pumpUntil([] { return cursorMarkerAt.x == awaited.x && cursorMarkerAt.y == awaited.y; }, 3000);
+    };
+    auto differing = [](const Picture& window, const Picture& image, PixelPoint at) {
+        int32_t n = 0;
+        for (int32_t dy = -4; dy <= 4; ++dy)
+            for (int32_t dx = -4; dx <= 4; ++dx) n += window.at(at.x + dx, at.y + dy) != image.at(at.x + dx, at.y + dy);
+        return n;
+    };
+    // Near the line's end the marker sits on the point itself, not under the pointer.
+    PixelPoint end = pixelOf(4, 0);
+    ASSERT_TRUE(moveTo(PixelPoint{end.x + 2, end.y + 1}, end));
+    Picture window = windowPicture(currentViewWindow), image = capture("hover-marker");
+    EXPECT_GT(differing(window, image, end), 0);
+    // Elsewhere it moves to the grid point there and leaves the end as the image has it.
+    PixelPoint grid = pixelOf(2, 3);
+    ASSERT_TRUE(moveTo(PixelPoint{grid.x - 2, grid.y + 1}, grid));
+    window = windowPicture(currentViewWindow);
+    EXPECT_EQ(differing(window, image, end), 0);
+    EXPECT_GT(differing(window, image, grid), 0);
+
+    // The coordinate tip instead: its box starts three pixels up and left of the target.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    pumpFor(50);
+    ASSERT_EQ(showObjectTip, 1);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, end.x + 1, end.y + 2));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
+    EXPECT_EQ(objectTipRect.left, end.x - 3);
+    EXPECT_EQ(objectTipRect.top, end.y - 3);
+    window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "hover-coordinate-tip");
+    int32_t blue = 0;
+    for (int32_t y = objectTipRect.top; y <= objectTipRect.bottom; ++y)
+        for (int32_t x = objectTipRect.left; x <= objectTipRect.right; ++x) {
+            uint16_t r, g, b;
+            splitColorRef(window.at(x, y), &r, &g, &b);
+            blue += b > 150 && r + 60 < b && g + 60 < b && image.at(x, y) != window.at(x, y);
+        }
+    EXPECT_GT(blue, 5);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
 }
