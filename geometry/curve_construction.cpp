@@ -24,6 +24,7 @@
 #include "platform/reporting.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -374,6 +375,13 @@ void buildEllipse(Curve* curve, ModelPoint** picks) {
 void evaluateCurveByKind(Curve* curve, int32_t n) {
     ModelPoint** picks = DrawingTool.pickedPoints;
     if (n < 1 || !picks) return;
+    static bool limitShown = false;
+    if (n > maximumCurvePicks - 1 && !limitShown) {
+        limitShown = true;
+        char text[80];
+        snprintf(text, sizeof text, "The number of control points exceeds the limit %d", (int)maximumCurvePicks);
+        reportNotice(text);
+    }
     int16_t kind = curve->kind;
     if (isPlainEllipseKind(kind) && n >= 3) {
         buildEllipse(curve, picks);
@@ -395,8 +403,10 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
         return;
     }
     if (kind == curvePoint || n == 1) {
-        resizeCurveControlPoints(curve, 1);
-        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+        // A point curve holds its point twice, as a line of no length would.
+        int32_t count = kind == curvePoint ? 2 : 1;
+        resizeCurveControlPoints(curve, count);
+        for (int32_t i = 0; i < count; ++i) copyCoordinates(picks[0]->coordinates, curve->controlPoints[i]);
         curve->endPoints[0] = curve->endPoints[1] = picks[0];
         return;
     }

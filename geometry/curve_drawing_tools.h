@@ -22,6 +22,7 @@ bool pressCurveDrawingToolAt(int16_t tool, const double* coordinates);
 void placeCurveDrawingPick(int16_t kind, ModelPoint* point);
 
 // Return while points are picked: a spline ends with its picks so far (two at least).
+// The Return that confirms a typed point stays with its field and never gets here.
 // False when the current tool draws no curves.
 bool finishPickOnReturn(int16_t tool);
 // The space bar: the last accepted point picked again, so a new curve starts where the

@@ -290,22 +290,28 @@ TEST_F(CurveDrawing, TheFirstPointPickedAgainMakesAPointCurveAndASplineStopsAtAT
         Curve* point = lastCurve();
         EXPECT_EQ(point->kind, curvePoint) << c.tool;
         EXPECT_EQ(point->endPoints[0], point->endPoints[1]);
-        ASSERT_EQ(point->controlPointCount, 1);
+        ASSERT_EQ(point->controlPointCount, 2);
         expectPoint(point->controlPoints[0], c.x, c.y);
+        expectPoint(point->controlPoints[1], c.x, c.y);
     }
     EXPECT_TRUE(boxes.boxes().empty());
 
-    // Typed points: the thousandth completes the spline with a notice.
-    int32_t before = modelTables.curveCount;
-    for (int i = 0; i < 1000; ++i) {
-        double p[3] = {0.01 * i, (i % 2) ? 1.0 : 0.0, 0};
-        pressCurveDrawingToolAt(toolCurve, p);
+    // Typed points: the thousandth completes the spline with a notice, and the curve of the
+    // limit says so once in a run.
+    for (int round = 0; round < 2; ++round) {
+        int32_t before = modelTables.curveCount;
+        for (int i = 0; i < 1000; ++i) {
+            double p[3] = {0.01 * i, (i % 2) ? 1.0 + round : 0.0, 0};
+            pressCurveDrawingToolAt(toolCurve, p);
+        }
+        ASSERT_EQ(modelTables.curveCount, before + 1);
+        EXPECT_EQ(lastCurve()->controlPointCount, 1000);
+        EXPECT_EQ(DrawingTool.pickCount, 0);
     }
-    ASSERT_EQ(modelTables.curveCount, before + 1);
-    EXPECT_EQ(lastCurve()->controlPointCount, 1000);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[0].text, "No more control points are acceptable.");
-    EXPECT_EQ(DrawingTool.pickCount, 0);
+    EXPECT_EQ(boxes.boxes()[1].text, "The number of control points exceeds the limit 1000");
+    EXPECT_EQ(boxes.boxes()[2].text, "No more control points are acceptable.");
 }
 
 // Centre (10, 5), start (12, 5), third pick (10, 8): the plane's normal is +Z, which the plan
@@ -1266,4 +1272,24 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
         }
     EXPECT_GT(blue, 5);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+}
+
+// Points typed into the bar with Return do not end a spline: the field keeps its Return.
+// One Return in the view ends it.
+TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
+    chooseToolOption(toolCurve, "Cubic Spline");
+    typePointIntoBar("0", "6");
+    typePointIntoBar("2", "7");
+    clickNear(5, 5);
+    typePointIntoBar("7", "7");
+    ASSERT_EQ(DrawingTool.pickCount, 4);
+    clickNear(9, 6);
+    ASSERT_EQ(DrawingTool.pickCount, 5);
+    int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    const double picks[5][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}, {9, 6}};
+    ASSERT_EQ(lastCurve()->controlPointCount, 5);
+    for (int i = 0; i < 5; ++i) expectPoint(lastCurve()->controlPoints[i], picks[i][0], picks[i][1]);
 }
