@@ -3,6 +3,7 @@
 // menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
@@ -35,6 +36,7 @@
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/coordinate_bar.h"
+#include "shell/object_numbers.h"
 #include "shell/frame_window.h"
 #include "shell/view_menu.h"
 #include "shell/tool_bars.h"
@@ -1189,7 +1191,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     ASSERT_TRUE(c.x > 10 && c.y > 10 && c.x < client.right - 10 && c.y < client.bottom - 10);
     const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 160, 0);
     PixelPoint onX = pixelOf(7.5, 10), onY = pixelOf(10, 7.5);
-    Picture before = capture("three-d-cursor-off");
+    Picture before = capture("three-d-cursor-off.png");
     EXPECT_NE(before.at(onX.x, onX.y), red);
     EXPECT_NE(before.at(onY.x, onY.y), green);
     clickButton(30);
@@ -1197,7 +1199,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     EXPECT_EQ(toolButtonBarState(30), barPressed);
     redrawGraphicView(0, false, true);
     pumpFor(50);
-    Picture shown = capture("three-d-cursor-on");
+    Picture shown = capture("three-d-cursor-on.png");
     EXPECT_EQ(shown.at(onX.x, onX.y), red);
     EXPECT_EQ(shown.at(onY.x, onY.y), green);
 
@@ -1243,7 +1245,7 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     // Near the line's end the marker sits on the point itself, not under the pointer.
     PixelPoint end = pixelOf(4, 0);
     ASSERT_TRUE(moveTo(PixelPoint{end.x + 2, end.y + 1}, end));
-    Picture window = windowPicture(currentViewWindow), image = capture("hover-marker");
+    Picture window = windowPicture(currentViewWindow), image = capture("hover-marker.png");
     EXPECT_GT(differing(window, image, end), 0);
     // Elsewhere it moves to the grid point there and leaves the end as the image has it.
     PixelPoint grid = pixelOf(2, 3);
@@ -1292,4 +1294,43 @@ TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
     const double picks[5][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}, {9, 6}};
     ASSERT_EQ(lastCurve()->controlPointCount, 5);
     for (int i = 0; i < 5; ++i) expectPoint(lastCurve()->controlPoints[i], picks[i][0], picks[i][1]);
+}
+
+// A curve's number stands halfway along it: on the top of a half ellipse, not between
+// its two ends, where the label stood before.
+TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
+    chooseToolOption(toolEllipse, "Half");
+    clickNear(10, 5);
+    clickNear(13, 5);
+    clickNear(10, 7);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_EQ(lastCurve()->kind, curveHalfEllipse);
+    double m[3];
+    ASSERT_TRUE(computeCurveChainMidpoint(lastCurve(), m));
+    expectPoint(m, 10, 7, 1e-9);
+
+    clickButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    Picture before = windowPicture(currentViewWindow);
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "View"), 11, text, sizeof text);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", readableMenuText(text).c_str())) << text;
+    pumpFor(50);
+    ASSERT_EQ(numbersShown, 1);
+    Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "curve-number-halfway");
+    // Red label pixels that were not red before, in the label's box below its point.
+    auto newRed = [&](PixelPoint at) {
+        auto red = [](ColorRef c) {
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            return r > 150 && g + 60 < r && b + 60 < r;
+        };
+        int32_t n = 0;
+        for (int32_t y = at.y - 2; y <= at.y + 14; ++y)
+            for (int32_t x = at.x - 12; x <= at.x + 12; ++x) n += red(after.at(x, y)) && !red(before.at(x, y));
+        return n;
+    };
+    EXPECT_GT(newRed(pixelOf(10, 7)), 3);
+    EXPECT_EQ(newRed(pixelOf(10, 5)), 0);
 }
