@@ -1,6 +1,6 @@
 // The curve drawing tools.
-// LEAST: the elliptic arcs by direction, NURBS curves and the construction plane are still
-// to come: those tools say plainly what is not built.
+// LEAST: the construction plane's picks (tool -51) wait for the working planes of the
+// views: that tool says plainly that it is not built.
 #include "geometry/curve_drawing_tools.h"
 
 #include "geometry/curve_construction.h"
@@ -55,10 +55,11 @@ constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
 bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
 
-bool isOpenEndedKind(int16_t kind) {
-    return kind == curveCubicSpline || kind == curveBSpline || kind == curveBezier || kind == curveParabola ||
-           kind == curvePolyline;
-}
+// The kinds of the Curve tool: they take picks until the last one is clicked again.
+bool isOpenEndedKind(int16_t kind) { return kind >= curveCubicSpline && kind <= curvePolyline; }
+
+// A click near the last pick offers it again, except in a NURBS curve.
+bool offersLastPickAgain(int16_t kind) { return isOpenEndedKind(kind) && kind != curveNurbs; }
 
 bool isBuiltKind(int16_t kind) {
     return kind == curveStraightLine || isArcOrCircleKind(kind) || isPlainEllipseKind(kind) ||
@@ -184,7 +185,7 @@ Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
     }
     // On a grid plane the grid point under the pointer stands in for the last pick.
     DrawingToolState& tool = DrawingTool;
-    if (isOpenEndedKind(tool.toolKind) && tool.pickCount > 0 && !cover.onPlane)
+    if (offersLastPickAgain(tool.toolKind) && tool.pickCount > 0 && !cover.onPlane)
         nearest.offerModel(cursor, tool.pickedPoints[tool.pickCount - 1]->coordinates,
                            tool.pickedPoints[tool.pickCount - 1]);
     if (gridPlanes.gridShown && threeDCursorShown) nearest.offerModel(cursor, threeDCursorPosition, nullptr);

@@ -942,6 +942,22 @@ TEST_F(CurveDrawing, TheBSplineWindowsDegreeShapesTheSplinesDrawnNext) {
     combo = getDialogItem(nurbsWindow, splineDegreeItem);
     getControlString(combo, getControlSelection(combo), entry, sizeof entry);
     EXPECT_STREQ(entry, "2nd (Quadratic)");
+    // A NURBS curve is drawn through the same picks and ended the same way; with unit
+    // weights and four control points it is the cubic Bezier span, peak (4, 3), at any
+    // chosen degree.
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* nurbs = lastCurve();
+    EXPECT_EQ(nurbs->kind, curveNurbs);
+    EXPECT_EQ(nurbs->degree, 2);
+    ASSERT_EQ(nurbs->controlPointCount, 4);
+    for (int i = 0; i < 4; ++i) expectPoint(nurbs->controlPoints[i], picks[i][0], picks[i][1]);
+    EXPECT_EQ(nurbs->endPoints[0]->coordinates[0], 0);
+    EXPECT_EQ(nurbs->endPoints[1]->coordinates[0], 8);
+    tessellateCurve(nurbs);
+    ASSERT_EQ(CurvePointBuffer.pointCount % 2, 1);
+    expectPoint(CurvePointBuffer.points[CurvePointBuffer.pointCount / 2], 4, 3, 1e-12);
+    expectPoint(CurvePointBuffer.points[CurvePointBuffer.pointCount - 1], 8, 0, 1e-12);
     chooseToolOption(toolCurve, "Cubic Spline");
     EXPECT_EQ(nurbsWindow, nullptr);
 }
