@@ -665,7 +665,10 @@ void drawDrawingGrid() {
     drawCursorAxes();
 }
 
-void toggle3dCursor() { threeDCursorShown = threeDCursorShown ? 0 : 1; }
+void toggle3dCursor() {
+    if (gridAvailable) gridPlanes.gridShown = 1;
+    threeDCursorShown = threeDCursorShown ? 0 : 1;
+}
 
 void drawCursorAxes() {
     if (!threeDCursorShown) return;

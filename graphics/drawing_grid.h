@@ -68,8 +68,8 @@ int32_t niceStepCount(double pixels);
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
 // The 3-D cursor: a model point shown with lines along the three axes across the grid
-// box, which the drawing tools' picks snap to. Tool button 30 shows and hides it; a grid
-// layout puts it at (10, 10, 10).
+// box, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
+// shows the grid); a grid layout puts it at (10, 10, 10); a new or opened model hides it.
 extern uint8_t threeDCursorShown;
 extern double threeDCursorPosition[3];
 void toggle3dCursor();

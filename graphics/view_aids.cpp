@@ -71,5 +71,8 @@ void layoutGridForWindow() {
 }
 void resetLayers() {}
 void resetLayerPalette() {}
-void resetGridDisplay() { defaultGridFace = -1; }
+void resetGridDisplay() {
+    defaultGridFace = -1;
+    threeDCursorShown = 0;
+}
 void updateCoordinateReadout() {}

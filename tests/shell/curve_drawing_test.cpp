@@ -379,7 +379,9 @@ TEST_F(CurveDrawing, ArcsByTheirCentreAndEllipsesTakeTheSweepOfTheirKind) {
     saveScreenshot(mainFrameWindow, "curve-drawing-arcs-by-centre");
 }
 
-TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
+TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindowAndHidesTheThreeDCursor) {
+    clickButton(30);
+    ASSERT_EQ(threeDCursorShown, 1);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
     pumpFor(50);
     ASSERT_NE(curveDivisionWindow, nullptr);
@@ -389,6 +391,8 @@ TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(curveDivisionWindow, nullptr);
     ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(threeDCursorShown, 0);
+    EXPECT_EQ(toolButtonBarState(30), barEnabled);
 }
 
 // The stage window takes the grid away; the next drawing tool gives it back, with its
