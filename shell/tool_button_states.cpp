@@ -289,7 +289,7 @@ void updateToolButtonStates() {
     }
     if (lineModel || analysisSettings.analysisDimension == 2) disable({15, 18});
     if (frameWorkMode == 3) disable({28, 29});
-    setToolButtonState(30, threeDCursorShown ? barPressed : barEnabled);
+    if (toolButtonBarState(30) != barDisabled) setToolButtonState(30, threeDCursorShown ? barPressed : barEnabled);
     for (int16_t i = 0; i < 3; ++i)
         setToolButtonState((int16_t)(31 + i), gridPlanes.planeShown[i] ? barPressed : barEnabled);
     pressToolButtonByCommand(tool);

@@ -1303,6 +1303,8 @@ TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
     typePointIntoBar("0", "6");
     typePointIntoBar("2", "7");
     clickNear(5, 5);
+    // The pointer's read-out of the click settles before the bar is typed into.
+    pumpFor(100);
     typePointIntoBar("7", "7");
     ASSERT_EQ(DrawingTool.pickCount, 4);
     clickNear(9, 6);
