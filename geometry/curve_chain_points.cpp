@@ -1,6 +1,6 @@
 // Points on curve chains, division at control points and the cuts of a chain.
-// LEAST: the chains cut at a point keep no link to the chain they were cut from (the
-// intersection commands that follow such links are still to come).
+// LEAST: the intersection commands that cut chains keeping their links (keepLink) and
+// follow them back are still to come.
 #include "geometry/curve_chain_points.h"
 
 #include "geometry/chain_splitting.h"
@@ -342,7 +342,42 @@ void removeFromCurveTable(const Curve* chain) {
 
 }  // namespace
 
-int32_t splitCurveChainAtPoint(Curve* chain, const double* point) {
+namespace {
+
+// The parent serial of every serial handed out, index = serial - 1. Serials are never
+// reused in a run (not even by a new model, which may be a set-aside one brought back), so
+// a link names one chain for ever.
+std::vector<int32_t> splitParents;
+
+int32_t splitSerialOf(Curve* chain) {
+    if (chain->splitSerial == 0) {
+        splitParents.push_back(chain->splitFrom);
+        chain->splitSerial = (int32_t)splitParents.size();
+    }
+    return chain->splitSerial;
+}
+
+}  // namespace
+
+int32_t findFirstSplitAncestor(const Curve* curve) {
+    if (!curve) return 0;
+    int32_t serial = curve->splitFrom ? curve->splitFrom : curve->splitSerial;
+    for (int links = 1; links < 20 && serial > 0 && serial <= (int32_t)splitParents.size(); ++links) {
+        int32_t parent = splitParents[(size_t)serial - 1];
+        if (parent == 0) break;
+        serial = parent;
+    }
+    return serial;
+}
+
+Curve* findCurveBySplitSerial(int32_t serial) {
+    if (serial <= 0) return nullptr;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->splitSerial == serial) return modelTables.curveTable[i];
+    return nullptr;
+}
+
+int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink) {
     if (!chain) return 0;
     markCurvesInUse();
     if (countCurveChainNodes(chain) > 2) return -1;
@@ -375,8 +410,12 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point) {
         ChainHit.splitPoint = cut;
         splitCurveChainAt(chain, &first, &second);
     }
+    int32_t link = keepLink && !joint ? splitSerialOf(chain) : 0;
     for (Curve* made : {first, second})
-        if (made && made != chain) made->layer = chain->layer;
+        if (made && made != chain) {
+            made->layer = chain->layer;
+            if (link) made->splitFrom = link;
+        }
     if (!joint && undividedWithEnds)
         for (Curve* made : {first, second})
             if (made && made->kind != curveNone) {

@@ -265,3 +265,39 @@ TEST_F(CurveChainPoints, ALineWithOnlyItsEndNodesIsCutIntoTwoOfOneDivisionEach) 
 }
 
 }  // namespace
+
+namespace {
+
+// Cuts that keep their links: both halves name the cut chain, a second cut leads back to
+// the first chain, and the links stay sound after the cut chains are destroyed.
+TEST_F(CurveChainPoints, CutsKeepingTheirLinksLeadBackToTheFirstChain) {
+    Curve* line = lineBetween(0, 0, 8, 0);
+    const double first[3] = {4, 0, 0};
+    ASSERT_EQ(splitCurveChainAtPoint(line, first, true), 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* left = modelTables.curveTable[0];
+    Curve* right = modelTables.curveTable[1];
+    ASSERT_NE(left->splitFrom, 0);
+    EXPECT_EQ(left->splitFrom, right->splitFrom);
+    int32_t original = left->splitFrom;
+    // The old chain is gone from the table: its serial names no live chain, yet the link
+    // still identifies it.
+    EXPECT_EQ(findCurveBySplitSerial(original), nullptr);
+    EXPECT_EQ(findFirstSplitAncestor(left), original);
+
+    const double second[3] = {6, 0, 0};
+    ASSERT_EQ(splitCurveChainAtPoint(right, second, true), 1);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    for (int32_t i = 1; i < 3; ++i) {
+        Curve* piece = modelTables.curveTable[i];
+        EXPECT_NE(piece->splitFrom, original) << i;
+        EXPECT_EQ(findFirstSplitAncestor(piece), original) << i;
+    }
+    // Without keepLink no link is made.
+    const double third[3] = {2, 0, 0};
+    ASSERT_EQ(splitCurveChainAtPoint(modelTables.curveTable[0], third, false), 1);
+    EXPECT_EQ(modelTables.curveTable[modelTables.curveCount - 1]->splitFrom, 0);
+    EXPECT_EQ(findFirstSplitAncestor(modelTables.curveTable[modelTables.curveCount - 1]), 0);
+}
+
+}  // namespace
