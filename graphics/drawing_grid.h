@@ -1,6 +1,6 @@
 // The drawing grid: its settings, the stick-to switches, the quadrant faces of its three
-// planes drawn under the model with their lines and axes, and the snapping of a cursor
-// pixel to a grid point of the face under it.
+// planes drawn under the model with their lines and axes, the 3-D cursor, and the
+// snapping of a cursor pixel to a grid point of the face under it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// Hover feedback of the views: the highlight of the object under the pointer, drawn
-// by XOR over the window and remembered so that only a change of object draws, and
-// the object tip, a yellow box that saves the pixels under it and restores them.
+// Hover feedback of the views: the highlight of the object under the pointer and the
+// drawing tools' cursor marker, drawn by XOR over the window and remembered so that only
+// a change draws, and the object and coordinate tips, which save the pixels under them
+// and restore them.
 #include "graphics/hover_feedback.h"
 
 #include "attributes/assignment_panels.h"

@@ -1,7 +1,8 @@
 // Hover feedback of the views: the highlight of the object under the pointer and the
-// object tip beside it. Both live on the window only, never in the view's image: the
-// highlight is drawn by XOR (a second draw takes it off) and the tip restores the
-// pixels it saved, so presenting the image again simply forgets them.
+// object tip beside it, and for the drawing tools the cursor marker and the coordinate
+// tip of the point a click would pick. All live on the window only, never in the view's
+// image: the highlight and the marker are drawn by XOR (a second draw takes them off) and
+// the tips restore the pixels they saved, so presenting the image again forgets them.
 #pragma once
 
 #include <cstdint>
