@@ -1,8 +1,8 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
-// through the grid origin, drawn with their lines and axes, and the snapping of a cursor
-// pixel to the face under it.
-// LEAST: the ruler marks of the cursor, point guides, the OpenGL grid, the construction
-// plane and the grid editing tools are still to come.
+// through the grid origin, drawn with their lines and axes, the 3-D cursor with its guide
+// lines, and the snapping of a cursor pixel to the face under it.
+// LEAST: the ruler marks of the cursor, the drag of the 3-D cursor, the OpenGL grid, the
+// construction plane and the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/geometry_kernel.h"
@@ -670,21 +670,23 @@ void toggle3dCursor() {
     threeDCursorShown = threeDCursorShown ? 0 : 1;
 }
 
-void drawCursorAxes() {
-    if (!threeDCursorShown) return;
-    const double* c = threeDCursorPosition;
-    // Each line runs along its axis across the grid box, in that axis's colour.
+void drawPointGuideLines(const double* point) {
+    // One line along each axis, from the point to the plane through the grid origin
+    // across that axis, in the axis's colour.
     for (int axis = 0; axis < CoordinateCount && axis < 3; ++axis) {
-        double from[3] = {c[0], c[1], c[2]}, to[3] = {c[0], c[1], c[2]};
-        from[axis] = std::min(gridBox[0][axis], c[axis]);
-        to[axis] = std::max(gridBox[1][axis], c[axis]);
-        if (!(to[axis] > from[axis])) continue;
+        double to[3] = {point[0], point[1], point[2]};
+        to[axis] = gridBox[2][axis];
+        if (to[axis] == point[axis]) continue;
         PenRef pen = createSolidPen(1, axisLineColor(axisColorCode((int16_t)axis)));
         PenRef previous = selectPen(pen);
-        drawModelLine(from, to);
+        drawModelLine(point, to);
         selectPen(previous);
         deleteGdiObject(pen);
     }
+}
+
+void drawCursorAxes() {
+    if (threeDCursorShown) drawPointGuideLines(threeDCursorPosition);
 }
 
 namespace {

@@ -67,13 +67,15 @@ int32_t niceStepCount(double pixels);
 // face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
-// The 3-D cursor: a model point shown with lines along the three axes across the grid
-// box, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
+// The 3-D cursor: a model point shown with its guide lines to the planes through the grid
+// origin, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
 // shows the grid); a grid layout puts it at (10, 10, 10); a new or opened model hides it.
 extern uint8_t threeDCursorShown;
 extern double threeDCursorPosition[3];
 void toggle3dCursor();
-// The cursor's axis lines into the current drawing, while it is shown.
+// The guide lines of a point into the current drawing: along each axis from the point to
+// the plane through the grid origin across it. The 3-D cursor's, while it is shown.
+void drawPointGuideLines(const double* point);
 void drawCursorAxes();
 
 // Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale

@@ -1174,7 +1174,7 @@ PixelPoint pixelOf3(const double* p) {
 
 // In the plan view (+Z toward the viewer) a point below the XY plane lies under it: a click
 // on its pixel takes the grid point, while a point above the plane is taken. The 3-D
-// cursor of tool button 30 is drawn with its axis lines and is a target before the grid.
+// cursor of tool button 30 is drawn with its guide lines and is a target before the grid.
 TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     transformModelTo3dSolid();
     redrawGraphicView(0, true, true);
@@ -1222,6 +1222,10 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     Picture shown = capture("three-d-cursor-on.png");
     EXPECT_EQ(shown.at(onX.x, onX.y), red);
     EXPECT_EQ(shown.at(onY.x, onY.y), green);
+    // The guides run to the planes through the grid origin, not beyond the cursor.
+    PixelPoint pastX = pixelOf(12.5, 10), pastY = pixelOf(10, 12.5);
+    EXPECT_NE(shown.at(pastX.x, pastX.y), red);
+    EXPECT_NE(shown.at(pastY.x, pastY.y), green);
 
     // Three pixels off, equally far from the cursor and the grid point under it: the cursor.
     clickInView(c.x + 3, c.y - 1);
