@@ -202,8 +202,9 @@ void showHoverOfTarget(const Nearest& nearest) {
         projectPointToWindow(nearest.coordinates, w);
         at = PixelPoint{w[0], w[1]};
     }
-    if (showObjectTip) showCoordinateTip(at.x, at.y, nearest.coordinates);
-    else if (markObjectUnderCursor) moveCursorMarker(at);
+    // Only one of the two shows; neither when both aids are off.
+    moveCursorMarker(!showObjectTip && markObjectUnderCursor ? at : PixelPoint{-10000, -10000});
+    showCoordinateTip(showObjectTip ? at.x : -10000, at.y, nearest.coordinates);
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ void clearHoverHighlights() {
     updateElementHoverHighlight(nullptr);
     updateSurfaceHoverHighlight(nullptr);
     updateVolumeHoverHighlight(nullptr);
+    moveCursorMarker(noMarker);
     removeObjectTip();
 }
 

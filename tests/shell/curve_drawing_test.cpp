@@ -1287,6 +1287,7 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
     EXPECT_EQ(objectTipRect.left, end.x - 3);
     EXPECT_EQ(objectTipRect.top, end.y - 3);
+    EXPECT_LT(cursorMarkerAt.x, -999) << "the marker gives way to the tip";
     window = windowPicture(currentViewWindow);
     saveScreenshot(mainFrameWindow, "hover-coordinate-tip");
     int32_t blue = 0;
