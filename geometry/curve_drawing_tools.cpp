@@ -271,8 +271,38 @@ bool startCurveDrawingTool(int16_t tool) {
     return true;
 }
 
+namespace {
+
+// Whether the picks so far make a curve of the kind, as leaving the tool takes them.
+bool isCurveInputComplete(int16_t kind, int16_t n) {
+    if (n <= 0) return false;
+    bool arcByThreePoints = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
+                            kind == curveThreePointArc || kind == curveClockwiseCircle ||
+                            kind == curveCounterClockwiseCircle || kind == curveThreePointCircle;
+    if (arcByThreePoints) return n >= (CoordinateCount < 3 ? 2 : 3);
+    if (isEllipseKind(kind)) return n == 3;
+    if (kind == curveStraightLine || kind == curveCentreAngleArc || isOpenEndedKind(kind) || kind == curveRectangle)
+        return n >= 2;
+    return true;
+}
+
+// Leaving the tool with the picks of a whole curve makes it; picks an undo or a new model
+// took away make nothing.
+void finishPicksOnLeave() {
+    DrawingToolState& state = DrawingTool;
+    if (!isBuiltKind(state.toolKind) || !isCurveInputComplete(state.toolKind, state.pickCount)) return;
+    for (int16_t i = 0; i < state.pickCount; ++i)
+        if (!state.pickedPoints[i] || !isStillAPoint(state.pickedPoints[i])) return;
+    completeDrawnCurve();
+    redrawGraphicView(0, false, true);
+    refreshCurveDivisionWindow();
+}
+
+}  // namespace
+
 bool leaveCurveDrawingTool(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
+    if (!(tool == toolStraightLine && lineConstraintKind != lineConstraintNone)) finishPicksOnLeave();
     resetScratchCurve();
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);

@@ -12,7 +12,9 @@ struct ModelPoint;
 constexpr int32_t coarseSnapTolerance = 16;
 extern uint8_t coarseSnapOn;
 
-// Routing by tool code; false when the tool is not a curve drawing tool.
+// Routing by tool code; false when the tool is not a curve drawing tool. Leaving a tool
+// with the picks of a whole curve (a spline of two or more, three of an arc in a model of
+// three coordinates, the centre of a "Center & Radius Circle") makes that curve.
 bool startCurveDrawingTool(int16_t tool);
 bool pressCurveDrawingTool(int16_t tool);
 bool leaveCurveDrawingTool(int16_t tool);

@@ -1361,3 +1361,42 @@ TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
     EXPECT_GT(newRed(pixelOf(10, 7)), 3);
     EXPECT_EQ(newRed(pixelOf(10, 5)), 0);
 }
+
+// Another tool chosen with the picks of a whole curve makes that curve; picks that make
+// none are dropped.
+TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
+    // Three picks of a cubic spline: the polynomial curve through them.
+    chooseToolOption(toolCurve, "Cubic Spline");
+    const double picks[3][2] = {{0, 0}, {2, 3}, {4, 1}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    ASSERT_EQ(modelTables.curveCount, 0);
+    clickButton(toolStraightLine);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* curve = lastCurve();
+    EXPECT_EQ(curve->kind, curveParabola);
+    ASSERT_EQ(curve->controlPointCount, 3);
+    for (int i = 0; i < 3; ++i) expectPoint(curve->controlPoints[i], picks[i][0], picks[i][1]);
+    // Its point at t = 1/4 on y = 11x/4 - 5x^2/8, x = 4t.
+    double at[3];
+    evaluateLagrangeCurvePoint(curve, 0.25, at);
+    expectPoint(at, 1, 11.0 / 4 - 5.0 / 8, 1e-12);
+
+    // Two picks of an "Arc" in a model of three coordinates make nothing.
+    chooseToolOption(toolCircle, "Arc");
+    clickNear(10, 5);
+    clickNear(12, 5);
+    clickButton(toolRectangle);
+    EXPECT_EQ(modelTables.curveCount, 1);
+
+    // The centre of a "Center & Radius Circle" makes the circle of the window's radius.
+    chooseToolOption(toolCircle, "Center & Radius Circle");
+    ASSERT_NE(circleRadiusWindow, nullptr);
+    clickNear(6, 6);
+    clickButton(toolRectangle);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* circle = lastCurve();
+    EXPECT_EQ(circle->kind, curveCentreRadiusCircle);
+    expectPoint(circle->controlPoints[0], 6, 6);
+    expectPoint(circle->endPoints[0]->coordinates, 6 + centreRadiusCircleRadius, 6);
+}
