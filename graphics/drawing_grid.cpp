@@ -665,6 +665,63 @@ void drawDrawingGrid() {
     drawCursorAxes();
 }
 
+namespace {
+
+// The end points of the subdivision lines around the point: count - 1 across the first
+// axis, then as many across the second; none while the cells are whole or the point sits
+// on the cell's corner.
+int32_t subdivisionLinesAround(const double* point, int16_t face, double (*ends)[2][3], int32_t capacity) {
+    if (!subdivided() || face < 0 || face > 11) return 0;
+    GridFaceAxes a = getGridFaceAxes(face);
+    double s = GridSettings.gridScale, tolerance = gridTolerance();
+    double corner[2];
+    const int16_t axes[2] = {a.u, a.v};
+    for (int k = 0; k < 2; ++k) {
+        double c = point[axes[k]];
+        corner[k] = std::trunc(c / s) * s;
+        if (c <= -tolerance) corner[k] -= s;
+    }
+    if (std::fabs(point[a.u] - corner[0]) <= tolerance && std::fabs(point[a.v] - corner[1]) <= tolerance) return 0;
+    double step = s / subdivisionCount;
+    int32_t n = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int16_t i = 1; i < subdivisionCount && n < capacity; ++i, ++n) {
+            double from[2], to[2];
+            from[k] = to[k] = corner[k] + i * step;
+            from[1 - k] = corner[1 - k];
+            to[1 - k] = corner[1 - k] + s;
+            planePoint(a, from[0], from[1], ends[n][0]);
+            planePoint(a, to[0], to[1], ends[n][1]);
+        }
+    return n;
+}
+
+constexpr int32_t subdivisionLineCapacity = 200;
+
+}  // namespace
+
+void drawSubdivisionAroundPoint(const double* point, int16_t face) {
+    double ends[subdivisionLineCapacity][2][3];
+    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    if (n == 0) return;
+    selectGridLinePen((int16_t)(face / 4));
+    for (int32_t i = 0; i < n; ++i) drawModelLine(ends[i][0], ends[i][1]);
+}
+
+bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect) {
+    double ends[subdivisionLineCapacity][2][3];
+    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    for (int32_t i = 0; i < n; ++i)
+        for (const double* end : ends[i]) {
+            PixelPoint p = windowPixel(end);
+            rect->left = std::min(rect->left, p.x - 2);
+            rect->top = std::min(rect->top, p.y - 2);
+            rect->right = std::max(rect->right, p.x + 2);
+            rect->bottom = std::max(rect->bottom, p.y + 2);
+        }
+    return n > 0;
+}
+
 void toggle3dCursor() {
     if (gridAvailable) gridPlanes.gridShown = 1;
     threeDCursorShown = threeDCursorShown ? 0 : 1;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct GridSettingsRecord {
     int16_t xAxisColor, yAxisColor, zAxisColor;
     int16_t showAxes, axisShape, axisThickness;
@@ -77,6 +79,13 @@ void toggle3dCursor();
 // the plane through the grid origin across it. The 3-D cursor's, while it is shown.
 void drawPointGuideLines(const double* point);
 void drawCursorAxes();
+
+// The subdivision lines of the grid cell that holds the point, in the plane of the face,
+// with the thin pen of that plane: only while the cells are subdivided and the point lies
+// off the cell's corner. The bound grows the rectangle by every end point and 2 pixels;
+// false when there are no lines.
+void drawSubdivisionAroundPoint(const double* point, int16_t face);
+bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect);
 
 // Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale
 // from the model origin (every thickLineInterval-th line in the thick pen), with the axes

@@ -6,8 +6,8 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_window.h"
-#include "geometry/geometry_kernel.h"
 #include "graphics/curve_drawing.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/element_drawing.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/selection_tools.h"
@@ -15,6 +15,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/model_records.h"
+#include "model/project_queries.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -44,9 +45,10 @@ constexpr int32_t saveUnderSide = 250;
 char tipText[2][64];
 int32_t tipLineCount = 0;
 PixelPoint tipAnchor = {0, 0};
-// The shown tip is a coordinate tip, at this window point.
+// The shown tip is a coordinate tip, of this point at this window point.
 bool coordinateTipShown = false;
 PixelPoint coordinateTipAt = {0, 0};
+double coordinateTipPoint[3] = {0, 0, 0};
 
 constexpr PixelPoint noMarker = {-10000, -10000};
 
@@ -172,8 +174,9 @@ void drawCursorMarkerAt(PixelPoint point) {
     endWindowDrawing();
 }
 
-// The tip's box: the text in blue and the cursor marker, over the saved pixels.
-PixelRect drawCoordinateTipBox(PixelPoint at, const char* text) {
+// The tip's box: the text in blue and the cursor marker, and the subdivision lines of the
+// grid cell around the point when they fit in the pixels the box saves.
+PixelRect drawCoordinateTipBox(PixelPoint at, const char* text, const double* point) {
     if (!isImageAllocated(&saveUnderImage) &&
         !createOffscreenImage(&saveUnderImage, currentViewWindow, 0, 0, saveUnderSide, saveUnderSide))
         return noTip;
@@ -183,7 +186,14 @@ PixelRect drawCoordinateTipBox(PixelPoint at, const char* text) {
     measureTextExtent(text, &width, &height);
     PixelRect box{at.x - 3, at.y - 3, at.x - 3 + width + 13, at.y - 3 + 18};
     if (box.right - box.left >= saveUnderSide) box.right = box.left + saveUnderSide - 1;
+    int16_t face = findGridFaceUnderCursor(at.x, at.y);
+    if (face < 0) face = defaultGridFace;
+    PixelRect withLines = box;
+    bool lines = boundSubdivisionAroundPoint(point, face, &withLines) &&
+                 withLines.right - withLines.left < saveUnderSide && withLines.bottom - withLines.top < saveUnderSide;
+    if (lines) box = withLines;
     saveWindowAreaUnder(currentViewWindow, box.left, box.top, box.right, box.bottom);
+    if (lines) drawSubdivisionAroundPoint(point, face);
     selectBluePenBrushAndText();
     drawPointMarker(at, markerTinyCircle);
     drawTextAt(at.x + 5, at.y + 10, text);
@@ -212,7 +222,7 @@ void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
     removeObjectTip();
     coordinateTipShown = false;
     if (x < -900 || !currentViewWindow || !coordinates) return;
-    int16_t dims = CoordinateCount < 3 ? 2 : 3;
+    int16_t dims = getModelDimension() == 2 ? 2 : 3;
     for (int16_t k = 0; k < dims; ++k)
         if (!(std::fabs(coordinates[k]) <= 1e10)) return;
     // A flat model seen square on has no depth to show.
@@ -225,7 +235,8 @@ void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
     else snprintf(tipText[0], 64, "%g,%g,%g", coordinates[0], coordinates[1], coordinates[2]);
     tipLineCount = 1;
     coordinateTipAt = PixelPoint{x, y};
-    objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0]);
+    for (int k = 0; k < 3; ++k) coordinateTipPoint[k] = coordinates[k];
+    objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
     coordinateTipShown = hasTip();
 }
 
@@ -255,7 +266,7 @@ void redrawHoverState(const HoverState& state) {
         drawAgain(hoveredVolume, drawVolumeHover);
     }
     if (state.tipShown && coordinateTipShown) {
-        objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0]);
+        objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
     } else if (state.tipShown && tipLineCount > 0) {
         const char* lines[2] = {tipText[0], tipText[1]};
         objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, tipLineCount);

@@ -67,8 +67,9 @@ void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, cons
 extern PixelPoint cursorMarkerAt;
 void moveCursorMarker(PixelPoint point);
 // The coordinate tip: the model point's coordinates in blue beside the cursor marker at
-// the window point ("%g,%g,%g", or the first two in a flat model seen square on); x below
-// -900, or a coordinate beyond 1e10, only removes the shown tip.
+// the window point ("%g,%g,%g", or the first two in a flat model seen square on), with the
+// subdivision lines of the grid cell around the point; x below -900, or a coordinate
+// beyond 1e10, only removes the shown tip.
 void showCoordinateTip(int32_t x, int32_t y, const double* coordinates);
 // A light-yellow box of text lines anchored at the point, with the window pixels under
 // it saved first; the box, or left -1000 when it does not fit.

@@ -32,6 +32,8 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
@@ -1288,6 +1290,14 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     EXPECT_EQ(objectTipRect.left, end.x - 3);
     EXPECT_EQ(objectTipRect.top, end.y - 3);
     EXPECT_LT(cursorMarkerAt.x, -999) << "the marker gives way to the tip";
+    // A plane model seen square on: two coordinates, "4,0", as wide as its text.
+    int32_t width = 0, height = 0;
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArial14();
+    measureTextExtent("4,0", &width, &height);
+    if (kept) selectFont(kept);
+    endWindowDrawing();
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, width + 13);
     window = windowPicture(currentViewWindow);
     saveScreenshot(mainFrameWindow, "hover-coordinate-tip");
     int32_t blue = 0;
@@ -1298,6 +1308,36 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
             blue += b > 150 && r + 60 < b && g + 60 < b && image.at(x, y) != window.at(x, y);
         }
     EXPECT_GT(blue, 5);
+
+    // With the cells in quarters the tip draws the quarter lines of the cell around the
+    // point, (2, 3)-(3, 4) for (2.25, 3.5), which the view's image does not hold.
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(subdivisionCount, 4);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    image = capture("hover-subdivision-image.png");
+    PixelPoint quarter = pixelOf(2.25, 3.5);
+    static PixelRect firstTip;
+    firstTip = objectTipRect;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, quarter.x + 1, quarter.y + 1));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900 && objectTipRect.left != firstTip.left; }, 3000));
+    window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "hover-tip-subdivisions");
+    firstTip = objectTipRect;
+    const PixelPoint onLines[] = {pixelOf(2.75, 3.7), pixelOf(2.1, 3.25), pixelOf(2.5, 3.8)};
+    for (PixelPoint q : onLines) EXPECT_NE(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
+    // Off the cell, nothing changed.
+    PixelPoint outside = pixelOf(3.5, 3.5);
+    EXPECT_EQ(window.at(outside.x, outside.y), image.at(outside.x, outside.y));
+    // Moved on, the lines go with the tip.
+    PixelPoint elsewhere = pixelOf(6, 6);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, elsewhere.x + 1, elsewhere.y + 1));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > firstTip.left + 20; }, 3000));
+    window = windowPicture(currentViewWindow);
+    for (PixelPoint q : onLines) EXPECT_EQ(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
 }
 
