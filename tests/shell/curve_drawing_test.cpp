@@ -1354,6 +1354,8 @@ TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
     ASSERT_EQ(DrawingTool.pickCount, 4);
     clickNear(9, 6);
     ASSERT_EQ(DrawingTool.pickCount, 5);
+    // The click in the view took the keys from the bar's field (late on a loaded machine).
+    ASSERT_TRUE(pumpUntil([] { return !isTypingCoordinates(); }, 3000));
     int32_t before = modelTables.curveCount;
     ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
     pumpFor(80);
