@@ -20,6 +20,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/keys_and_time.h"
+#include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
@@ -42,11 +43,11 @@ int32_t roundPointCount(double sweep) {
     return count < 6 ? 6 : count;
 }
 
-void fillRound(const double* centre, double a, double b, double sweep) {
+void fillRound(const double* centre, double a, double b, double sweep, double from = 0) {
     int32_t count = roundPointCount(sweep);
     setBufferCount(count);
     for (int32_t i = 0; i < count; ++i) {
-        double t = i * sweep / (count - 1);
+        double t = from + i * sweep / (count - 1);
         double c = std::cos(t), s = std::sin(t);
         for (int k = 0; k < 3; ++k)
             CurvePointBuffer.points[i][k] = centre[k] + a * c * PlaneFrame[0][k] + b * s * PlaneFrame[1][k];
@@ -82,6 +83,35 @@ void tessellateArcCurve(const Curve* curve) {
     setPlaneFrameFromNormal(centre, curve->endPoints[0]->coordinates, curve->geometry[curvePlaneNormal]);
     double radius = curve->geometryValues[curveFirstRadius];
     fillRound(centre, radius, radius, curve->geometryValues[curveSweepAngle]);
+}
+
+void tessellateArcBetween(const Curve* curve, double from, double to) {
+    if (curve->controlPointCount < 1 || !curve->endPoints[0]) return;
+    const double* centre = curve->controlPoints[0];
+    setPlaneFrameFromNormal(centre, curve->endPoints[0]->coordinates, curve->geometry[curvePlaneNormal]);
+    double radius = curve->geometryValues[curveFirstRadius];
+    fillRound(centre, radius, radius, to - from, from);
+}
+
+int32_t computeScreenArcPoints(int16_t radius, double from, double to, PixelPoint centre, PixelPoint* out,
+                               int32_t capacity) {
+    int32_t count = roundPointCount(to - from);
+    if (count > capacity) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        double t = from + i * (to - from) / (count - 1);
+        out[i] = PixelPoint{(int32_t)std::lround(centre.x + radius * std::cos(t)),
+                            (int32_t)std::lround(centre.y - radius * std::sin(t))};
+    }
+    return count;
+}
+
+void drawScreenArc(int16_t radius, double from, double to, PixelPoint centre) {
+    std::vector<PixelPoint> points((size_t)roundPointCount(to - from));
+    int32_t count = computeScreenArcPoints(radius, from, to, centre, points.data(), (int32_t)points.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == 0) moveToPoint(points[0].x, points[0].y);
+        else lineToPoint(points[(size_t)i].x, points[(size_t)i].y);
+    }
 }
 
 void tessellateEllipseCurve(const Curve* curve) {

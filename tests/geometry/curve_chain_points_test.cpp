@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/curve_chain_points.h"
+#include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/frames_and_projections.h"
 #include "mesh/curve_division.h"
@@ -52,6 +53,39 @@ TEST_F(CurveChainPoints, TheAngleOfAnArcPointInvertsThePointAtTheAngle) {
     }
     double p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, r[3] = {0, 2, 0};
     EXPECT_NEAR(computeAngleAtVertex(p, q, r), halfPi, 1e-15);
+}
+
+// Points of an arc between two angles, a window arc in pixels and the loose vertex angle.
+TEST_F(CurveChainPoints, ArcPointsBetweenAnglesAndTheScreenArc) {
+    Curve* c = arc(halfPi, 1);
+    struct Case {
+        double from, to;
+        int32_t count;
+    } cases[] = {{halfPi, piValue, 41}, {0, -0.2, 6}, {0, 2 * piValue, 161}};
+    for (const Case& k : cases) {
+        tessellateArcBetween(c, k.from, k.to);
+        ASSERT_EQ(CurvePointBuffer.pointCount, k.count) << k.to;
+        for (int32_t i : {0, k.count / 2, k.count - 1}) {
+            double t = k.from + i * (k.to - k.from) / (k.count - 1);
+            EXPECT_NEAR(CurvePointBuffer.points[i][0], 1 + std::cos(t), 1e-12) << i;
+            EXPECT_NEAR(CurvePointBuffer.points[i][1], 1 + std::sin(t), 1e-12) << i;
+        }
+    }
+
+    PixelPoint points[200];
+    int32_t n = computeScreenArcPoints(10, 0, piValue, PixelPoint{100, 100}, points, 200);
+    ASSERT_EQ(n, 81);
+    EXPECT_EQ(points[0].x, 110);
+    EXPECT_EQ(points[0].y, 100);
+    EXPECT_EQ(points[40].x, 100);
+    EXPECT_EQ(points[40].y, 90);
+    EXPECT_EQ(points[80].x, 90);
+    EXPECT_EQ(computeScreenArcPoints(10, 0, piValue, PixelPoint{100, 100}, points, 80), 0);
+
+    // A direction of 1e-20 is a direction to the strict angle and none to the loose one.
+    const double p[3] = {0, 0, 0}, q[3] = {1e-20, 0, 0}, r[3] = {1, 0, 0};
+    EXPECT_EQ(computeAngleAtVertex(p, q, r), 0);
+    EXPECT_NEAR(computeAngleAtVertexLoose(p, q, r), halfPi, 1e-15);
 }
 
 TEST_F(CurveChainPoints, TheHalfwayPointOfAChainLiesAtHalfItsLength) {
