@@ -1,7 +1,6 @@
 // Points on curve chains, division at control points and the cuts of a chain.
-// LEAST: ellipses and the spline kinds find their halfway point on their display
-// points; the chains cut at a point keep no link to the chain they were cut from (the
-// intersection commands that follow such links are still to come).
+// LEAST: the intersection commands that cut chains keeping their links (keepLink) and
+// follow them back are still to come.
 #include "geometry/curve_chain_points.h"
 
 #include "geometry/chain_splitting.h"
@@ -106,27 +105,143 @@ double computeAngleOfArcPoint(const Curve* arc, const double* point) {
     return v < 0 ? twoPi - angle : angle;
 }
 
+namespace {
+
+// The point of the ellipse at the parameter angle (signed, from the end of its first
+// semi-axis about its axis).
+void ellipsePointAtAngle(const Curve* ellipse, double angle, double* out) {
+    const double* centre = ellipse->controlPoints[0];
+    setPlaneFrameFromNormal(centre, ellipse->controlPoints[1], ellipse->geometry[curvePlaneNormal]);
+    double a = ellipse->geometryValues[curveFirstRadius], b = ellipse->geometryValues[curveSecondRadius];
+    for (int k = 0; k < 3; ++k)
+        out[k] = centre[k] + a * std::cos(angle) * PlaneFrame[0][k] + b * std::sin(angle) * PlaneFrame[1][k];
+}
+
+// The parameter angle (positive) at which the ellipse's length from its start is the
+// fraction of its whole length: the length is integrated by Simpson's rule and inverted
+// by Newton's steps within the table's interval.
+double ellipseAngleAtFraction(const Curve* ellipse, double fraction) {
+    double a = ellipse->geometryValues[curveFirstRadius], b = ellipse->geometryValues[curveSecondRadius];
+    double sweep = std::fabs(ellipse->geometryValues[curveSweepAngle]);
+    auto speed = [a, b](double t) { return std::sqrt(a * a * std::sin(t) * std::sin(t) + b * b * std::cos(t) * std::cos(t)); };
+    auto simpson = [&](double from, double to) {
+        return (to - from) / 6 * (speed(from) + 4 * speed(0.5 * (from + to)) + speed(to));
+    };
+    constexpr int steps = 4096;
+    std::vector<double> lengths(steps + 1, 0.0);
+    double h = sweep / steps;
+    for (int i = 0; i < steps; ++i) lengths[(size_t)i + 1] = lengths[(size_t)i] + simpson(i * h, (i + 1) * h);
+    double wanted = fraction * lengths[steps];
+    int i = 0;
+    while (i + 1 < steps && lengths[(size_t)i + 1] < wanted) ++i;
+    double t = i * h + (speed(i * h) > 0 ? (wanted - lengths[(size_t)i]) / speed(i * h) : 0);
+    for (int pass = 0; pass < 8; ++pass) {
+        double v = speed(t);
+        if (!(v > 0)) break;
+        double step = (lengths[(size_t)i] + simpson(i * h, t) - wanted) / v;
+        t -= step;
+        if (std::fabs(step) < 1e-15) break;
+    }
+    return t < 0 ? 0 : t > sweep ? sweep : t;
+}
+
+// The point at the fraction of the length of a spline-kind segment, on the curve itself:
+// the display sub-segment that holds the length gives the share q of it, and the curve
+// parameter between its two display points is bisected until the point divides its
+// distances from them as q does.
+void splinePointAtFraction(const Curve* segment, double fraction, double* out) {
+    int32_t n = segment->controlPointCount;
+    if (fraction < 1e-5 || fraction > 0.99999) {
+        copyCoordinates(segment->controlPoints[fraction < 1e-5 ? 0 : n - 1], out);
+        return;
+    }
+    tessellateCurve(segment);
+    int32_t count = CurvePointBuffer.pointCount;
+    std::vector<double> points((size_t)count * 3);
+    double total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) points[(size_t)i * 3 + k] = CurvePointBuffer.points[i][k];
+        if (i > 0) total += distanceBetween(CurvePointBuffer.points[i - 1], CurvePointBuffer.points[i]);
+    }
+    auto display = [&](int32_t i) { return &points[(size_t)i * 3]; };
+    double rest = fraction * total;
+    int32_t g = 0;
+    while (g + 2 < count && distanceBetween(display(g), display(g + 1)) <= rest) {
+        rest -= distanceBetween(display(g), display(g + 1));
+        ++g;
+    }
+    double piece = distanceBetween(display(g), display(g + 1));
+    double q = piece > 0 ? std::fmin(rest / piece, 1.0) : 0;
+    double low = (double)g / (count - 1), high = (double)(g + 1) / (count - 1), lowValue = q;
+    double middle = 0.5 * (low + high);
+    evaluateCurveAtDisplayParameter(segment, middle, out);
+    while (high - low > 1e-7 / (count - 1)) {
+        middle = 0.5 * (low + high);
+        evaluateCurveAtDisplayParameter(segment, middle, out);
+        double a = distanceBetween(out, display(g)), b = distanceBetween(out, display(g + 1));
+        double value = a + b > 0 ? q - a / (a + b) : 0;
+        if ((value > 0) == (lowValue > 0)) {
+            low = middle;
+            lowValue = value;
+        } else {
+            high = middle;
+        }
+    }
+}
+
+bool isPolylineSegmentKind(int16_t kind) {
+    return kind == curvePolyline || kind == curveSegmented || kind == curveRectangle;
+}
+
+// The point at the length `rest` from the start of a segment of the given length;
+// false when the segment does not hold it.
+bool findPointAtLengthOnSegment(const Curve* s, double rest, double length, double* out) {
+    int16_t kind = s->kind;
+    double fraction = length > 0 ? rest / length : 0;
+    if (kind == curveStraightLine) {
+        if (rest < 0 || rest >= length) return false;
+        for (int k = 0; k < 3; ++k)
+            out[k] = (1 - fraction) * s->endPoints[0]->coordinates[k] + fraction * s->endPoints[1]->coordinates[k];
+        return true;
+    }
+    double sweep = s->geometryValues[curveSweepAngle];
+    if (isArcOrCircleKind(kind)) {
+        if (rest >= length) return false;
+        computeArcPointAtAngle(s, fraction * sweep, out);
+        return true;
+    }
+    if (isEllipseKind(kind)) {
+        if (rest >= length || s->controlPointCount < 2) return false;
+        double angle = ellipseAngleAtFraction(s, fraction);
+        ellipsePointAtAngle(s, sweep < 0 ? -angle : angle, out);
+        return true;
+    }
+    if ((kind >= curveCubicSpline && kind <= curveParabola) && s->controlPointCount >= 2) {
+        if (fraction > 1) return false;
+        splinePointAtFraction(s, fraction, out);
+        return true;
+    }
+    if (isPolylineSegmentKind(kind)) {
+        if (fraction > 1) return false;
+        pointAlongDisplayPoints(s, rest, out);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool computeCurveChainMidpoint(const Curve* chain, double* out) {
+    // A line without its end points (read from nodes) has no length to measure; an arc
+    // needs its start.
+    for (const Curve* s = chain; s; s = s->next) {
+        if (s->kind == curveStraightLine && (!s->endPoints[0] || !s->endPoints[1])) return false;
+        if (isArcOrCircleKind(s->kind) && (!s->endPoints[0] || s->controlPointCount < 1)) return false;
+    }
     double target = 0.5 * computeCurveChainLength(chain), start = 0;
     for (const Curve* s = chain; s; s = s->next) {
         double length = computeCurveSegmentLength(s);
-        int16_t kind = s->kind;
-        if (kind == curveStraightLine && target >= start && target < start + length) {
-            double u = (target - start) / length;
-            for (int k = 0; k < 3; ++k)
-                out[k] = (1 - u) * s->endPoints[0]->coordinates[k] + u * s->endPoints[1]->coordinates[k];
-            return true;
-        }
-        if (isArcOrCircleKind(kind) && target < start + length) {
-            double angle = (target - start) / s->geometryValues[curveFirstRadius];
-            if (s->geometryValues[curveSweepAngle] < 0) angle = -angle;
-            computeArcPointAtAngle(s, angle, out);
-            return true;
-        }
-        if ((isEllipseKind(kind) || isSplineFamilyKind(kind)) && target <= start + length) {
-            pointAlongDisplayPoints(s, target - start, out);
-            return true;
-        }
+        if (findPointAtLengthOnSegment(s, target - start, length, out)) return true;
         start += length;
     }
     return false;
@@ -227,7 +342,42 @@ void removeFromCurveTable(const Curve* chain) {
 
 }  // namespace
 
-int32_t splitCurveChainAtPoint(Curve* chain, const double* point) {
+namespace {
+
+// The parent serial of every serial handed out, index = serial - 1. Serials are never
+// reused in a run (not even by a new model, which may be a set-aside one brought back), so
+// a link names one chain for ever.
+std::vector<int32_t> splitParents;
+
+int32_t splitSerialOf(Curve* chain) {
+    if (chain->splitSerial == 0) {
+        splitParents.push_back(chain->splitFrom);
+        chain->splitSerial = (int32_t)splitParents.size();
+    }
+    return chain->splitSerial;
+}
+
+}  // namespace
+
+int32_t findFirstSplitAncestor(const Curve* curve) {
+    if (!curve) return 0;
+    int32_t serial = curve->splitFrom ? curve->splitFrom : curve->splitSerial;
+    for (int links = 1; links < 20 && serial > 0 && serial <= (int32_t)splitParents.size(); ++links) {
+        int32_t parent = splitParents[(size_t)serial - 1];
+        if (parent == 0) break;
+        serial = parent;
+    }
+    return serial;
+}
+
+Curve* findCurveBySplitSerial(int32_t serial) {
+    if (serial <= 0) return nullptr;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->splitSerial == serial) return modelTables.curveTable[i];
+    return nullptr;
+}
+
+int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink) {
     if (!chain) return 0;
     markCurvesInUse();
     if (countCurveChainNodes(chain) > 2) return -1;
@@ -260,8 +410,12 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point) {
         ChainHit.splitPoint = cut;
         splitCurveChainAt(chain, &first, &second);
     }
+    int32_t link = keepLink && !joint ? splitSerialOf(chain) : 0;
     for (Curve* made : {first, second})
-        if (made && made != chain) made->layer = chain->layer;
+        if (made && made != chain) {
+            made->layer = chain->layer;
+            if (link) made->splitFrom = link;
+        }
     if (!joint && undividedWithEnds)
         for (Curve* made : {first, second})
             if (made && made->kind != curveNone) {

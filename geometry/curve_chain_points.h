@@ -29,4 +29,11 @@ bool splitMeshedCurveChainAtNode(Curve* chain, Node* node, Curve* pair[2]);
 // end of the curve table: 1 when cut; 0 when the point is not on the chain or is one of
 // its ends (then no point is added); -1 when the chain is divided (more than 2 nodes).
 // A chain with only its two end nodes gives two chains of one division each.
-int32_t splitCurveChainAtPoint(Curve* chain, const double* point);
+// With keepLink both chains are linked back to the cut one (splitFrom).
+int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink = false);
+// The serial of the first chain that the curve descends from by cuts that kept their
+// links, following at most 20 links; the curve's own serial (0 for none) when it was cut
+// from nothing. Sound after the ancestors were destroyed.
+int32_t findFirstSplitAncestor(const Curve* curve);
+// The live chain of the serial; null when it is gone or the serial is 0.
+Curve* findCurveBySplitSerial(int32_t serial);

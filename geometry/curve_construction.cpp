@@ -20,10 +20,12 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/keys_and_time.h"
+#include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,11 +43,11 @@ int32_t roundPointCount(double sweep) {
     return count < 6 ? 6 : count;
 }
 
-void fillRound(const double* centre, double a, double b, double sweep) {
+void fillRound(const double* centre, double a, double b, double sweep, double from = 0) {
     int32_t count = roundPointCount(sweep);
     setBufferCount(count);
     for (int32_t i = 0; i < count; ++i) {
-        double t = i * sweep / (count - 1);
+        double t = from + i * sweep / (count - 1);
         double c = std::cos(t), s = std::sin(t);
         for (int k = 0; k < 3; ++k)
             CurvePointBuffer.points[i][k] = centre[k] + a * c * PlaneFrame[0][k] + b * s * PlaneFrame[1][k];
@@ -81,6 +83,35 @@ void tessellateArcCurve(const Curve* curve) {
     setPlaneFrameFromNormal(centre, curve->endPoints[0]->coordinates, curve->geometry[curvePlaneNormal]);
     double radius = curve->geometryValues[curveFirstRadius];
     fillRound(centre, radius, radius, curve->geometryValues[curveSweepAngle]);
+}
+
+void tessellateArcBetween(const Curve* curve, double from, double to) {
+    if (curve->controlPointCount < 1 || !curve->endPoints[0]) return;
+    const double* centre = curve->controlPoints[0];
+    setPlaneFrameFromNormal(centre, curve->endPoints[0]->coordinates, curve->geometry[curvePlaneNormal]);
+    double radius = curve->geometryValues[curveFirstRadius];
+    fillRound(centre, radius, radius, to - from, from);
+}
+
+int32_t computeScreenArcPoints(int16_t radius, double from, double to, PixelPoint centre, PixelPoint* out,
+                               int32_t capacity) {
+    int32_t count = roundPointCount(to - from);
+    if (count > capacity) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        double t = from + i * (to - from) / (count - 1);
+        out[i] = PixelPoint{(int32_t)std::lround(centre.x + radius * std::cos(t)),
+                            (int32_t)std::lround(centre.y - radius * std::sin(t))};
+    }
+    return count;
+}
+
+void drawScreenArc(int16_t radius, double from, double to, PixelPoint centre) {
+    std::vector<PixelPoint> points((size_t)roundPointCount(to - from));
+    int32_t count = computeScreenArcPoints(radius, from, to, centre, points.data(), (int32_t)points.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == 0) moveToPoint(points[0].x, points[0].y);
+        else lineToPoint(points[(size_t)i].x, points[(size_t)i].y);
+    }
 }
 
 void tessellateEllipseCurve(const Curve* curve) {
@@ -340,7 +371,45 @@ void buildArcByCentre(Curve* curve, ModelPoint** picks, int32_t n) {
     curve->endPoints[1] = findOrAddPoint(end);
 }
 
-// Ellipses: the centre, the end of the first semi-axis and a point at the second's distance.
+// The sweep of an ellipse: fixed for the plain kinds; for the elliptic arcs the angle of
+// the end's direction about the centre, taken the long way round by the view's depth axis
+// as the kind says. Leaves PlaneFrame set; an end in the start's direction makes the arcs
+// 211 and 221 full ellipses.
+double computeEllipseSweep(Curve* curve, const double* centre, const double* axisEnd, const double* end,
+                           double r1) {
+    setPlaneFrameFromPoints(centre, axisEnd, end);
+    if (isZeroNormal(PlaneFrame[2])) {
+        double x[3], y[3];
+        computeUnitDirection(centre, axisEnd, x);
+        computeUnitDirection(centre, end, y);
+        if (std::fabs(1 - computeDotProduct3(x, y)) < 1e-5) {
+            if (curve->kind == curveClockwiseEllipseArc) curve->kind = curveClockwiseEllipse;
+            else if (curve->kind == curveCounterClockwiseEllipseArc) curve->kind = curveCounterClockwiseEllipse;
+        }
+        frameInGridPlane(centre, axisEnd);
+    }
+    switch (curve->kind) {
+    case curveQuarterEllipse: return piValue / 2;
+    case curveHalfEllipse: return piValue;
+    case curveFullEllipse: return 2 * piValue;
+    default: break;
+    }
+    double depth[3];
+    viewDepthAxis(depth);
+    double d = computeDotProduct3(PlaneFrame[2], depth);
+    double u = 0;
+    for (int k = 0; k < 3; ++k) u += (end[k] - centre[k]) * PlaneFrame[0][k];
+    double angle = std::fabs(u) >= r1 ? piValue / 2 : std::acos(u / r1);
+    switch (curve->kind) {
+    case curveCounterClockwiseEllipseArc: return d < 0 ? angle - 2 * piValue : angle;
+    case curveClockwiseQuarterEllipse:
+    case curveCounterClockwiseQuarterEllipse: return angle;
+    default: return d > 0 ? angle - 2 * piValue : angle;
+    }
+}
+
+// Ellipses: the centre, the end of the first semi-axis and a third point: at the second
+// semi-axis's distance for the plain kinds, on the ellipse at the sweep for the arcs.
 void buildEllipse(Curve* curve, ModelPoint** picks) {
     const double* centre = picks[0]->coordinates;
     const double* axisEnd = picks[1]->coordinates;
@@ -350,16 +419,26 @@ void buildEllipse(Curve* curve, ModelPoint** picks) {
     copyCoordinates(axisEnd, curve->controlPoints[1]);
     curve->endPoints[0] = picks[1];
     curve->endPoints[1] = picks[2];
-    setPlaneFrameFromPoints(centre, axisEnd, third);
-    if (isZeroNormal(PlaneFrame[2])) frameInGridPlane(centre, axisEnd);
-    double sweep = curve->kind == curveQuarterEllipse ? piValue / 2 : curve->kind == curveHalfEllipse ? piValue : 2 * piValue;
-    double r1 = computeDistance(centre, axisEnd), r2 = computeDistance(centre, third);
+    double r1 = computeDistance(centre, axisEnd), d3 = computeDistance(centre, third);
+    double sweep = computeEllipseSweep(curve, centre, axisEnd, third, r1);
+    double r2 = d3;
+    int16_t kind = curve->kind;
+    if (!isPlainEllipseKind(kind)) {
+        // The third point lies on the ellipse at the sweep: d3^2 = r1^2 cos^2 + r2^2 sin^2.
+        double f = d3 * d3 - r1 * r1 * std::cos(sweep) * std::cos(sweep);
+        if (f < 0) f = 0;
+        if (std::fabs(std::sin(sweep)) >= 1e-5) r2 = std::sqrt(f) / std::fabs(std::sin(sweep));
+        if (kind == curveClockwiseEllipse || kind == curveCounterClockwiseEllipse) sweep = -2 * piValue;
+    }
     copyCoordinates(PlaneFrame[2], curve->geometry[curvePlaneNormal]);
     curve->geometryValues[curveFirstRadius] = r1;
     curve->geometryValues[curveSecondRadius] = r2;
     curve->geometryValues[curveSweepAngle] = sweep;
     pointOnRound(centre, r1, r2, sweep > 0 ? piValue / 2 : -piValue / 2, curve->controlPoints[2]);
-    if (curve->kind == curveFullEllipse) {
+    bool endsAtSweep = kind == curveQuarterEllipse || kind == curveHalfEllipse || kind == curveClockwiseEllipseArc ||
+                       kind == curveCounterClockwiseEllipseArc || kind == curveClockwiseQuarterEllipse ||
+                       kind == curveCounterClockwiseQuarterEllipse;
+    if (!endsAtSweep) {
         curve->endPoints[1] = curve->endPoints[0];
         return;
     }
@@ -374,14 +453,21 @@ void buildEllipse(Curve* curve, ModelPoint** picks) {
 void evaluateCurveByKind(Curve* curve, int32_t n) {
     ModelPoint** picks = DrawingTool.pickedPoints;
     if (n < 1 || !picks) return;
+    static bool limitShown = false;
+    if (n > maximumCurvePicks - 1 && !limitShown) {
+        limitShown = true;
+        char text[80];
+        snprintf(text, sizeof text, "The number of control points exceeds the limit %d", (int)maximumCurvePicks);
+        reportNotice(text);
+    }
     int16_t kind = curve->kind;
-    if (isPlainEllipseKind(kind) && n >= 3) {
+    if (isEllipseKind(kind) && n >= 3) {
         buildEllipse(curve, picks);
         return;
     }
     bool byCentre = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
                     kind == curveCentreAngleArc || kind == curveClockwiseCircle ||
-                    kind == curveCounterClockwiseCircle || isPlainEllipseKind(kind);
+                    kind == curveCounterClockwiseCircle || isEllipseKind(kind);
     if (byCentre && n >= 2) {
         buildArcByCentre(curve, picks, n);
         return;
@@ -395,8 +481,10 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
         return;
     }
     if (kind == curvePoint || n == 1) {
-        resizeCurveControlPoints(curve, 1);
-        copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+        // A point curve holds its point twice, as a line of no length would.
+        int32_t count = kind == curvePoint ? 2 : 1;
+        resizeCurveControlPoints(curve, count);
+        for (int32_t i = 0; i < count; ++i) copyCoordinates(picks[0]->coordinates, curve->controlPoints[i]);
         curve->endPoints[0] = curve->endPoints[1] = picks[0];
         return;
     }

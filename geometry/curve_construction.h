@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct Curve;
 struct ModelPoint;
 
@@ -13,6 +15,15 @@ void tessellateLineCurve(const Curve* curve);
 // About 80 points per half turn, at least 6, from the start point about the centre.
 void tessellateArcCurve(const Curve* curve);
 void tessellateEllipseCurve(const Curve* curve);
+// The display points of the arc's circle from angle `from` to `to` (from its start about
+// its axis), as many as an arc of that sweep has.
+void tessellateArcBetween(const Curve* curve, double from, double to);
+// A window-system arc of the pixel radius about the centre pixel from angle `from` to `to`
+// (counter-clockwise as seen, y growing down), as many points as an arc of that sweep:
+// their count, 0 when they do not fit. drawScreenArc draws them as a polyline.
+int32_t computeScreenArcPoints(int16_t radius, double from, double to, PixelPoint centre, PixelPoint* out,
+                               int32_t capacity);
+void drawScreenArc(int16_t radius, double from, double to, PixelPoint centre);
 // Centre (the one control point), start point at centre + radius x the frame's first
 // axis, plane normal the frame's third axis, radius.
 void setCircleCurveGeometry(Curve* curve, double radius, const double* centre, const double frame[3][3]);

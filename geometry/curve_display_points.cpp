@@ -116,22 +116,31 @@ void tessellateCubicSpline(const Curve* curve) {
     fillCubicSplineSpans(curve->controlPoints, n);
 }
 
+namespace {
+
+// The Bezier point at t by de Casteljau's steps.
+void evaluateBezierPoint(const Curve* curve, double t, std::vector<double>& q, double* out) {
+    int32_t n = curve->controlPointCount;
+    q.resize((size_t)n * 3);
+    for (int32_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c) q[(size_t)k * 3 + c] = curve->controlPoints[k][c];
+    for (int32_t pass = 1; pass < n; ++pass)
+        for (int32_t k = 0; k < n - pass; ++k)
+            for (int c = 0; c < 3; ++c)
+                q[(size_t)k * 3 + c] = t * q[(size_t)(k + 1) * 3 + c] + (1.0 - t) * q[(size_t)k * 3 + c];
+    for (int c = 0; c < 3; ++c) out[c] = q[(size_t)c];
+}
+
+}  // namespace
+
 void tessellateBezierCurve(const Curve* curve) {
     int32_t n = curve->controlPointCount;
     if (n < 1) return;
     int32_t count = splinePointCount(curve);
     setPointCount(count);
-    std::vector<double> q((size_t)n * 3);
-    for (int32_t i = 0; i < count; ++i) {
-        double t = count > 1 ? (double)i / (count - 1) : 0.0;
-        for (int32_t k = 0; k < n; ++k)
-            for (int c = 0; c < 3; ++c) q[(size_t)k * 3 + c] = curve->controlPoints[k][c];
-        for (int32_t pass = 1; pass < n; ++pass)
-            for (int32_t k = 0; k < n - pass; ++k)
-                for (int c = 0; c < 3; ++c)
-                    q[(size_t)k * 3 + c] = t * q[(size_t)(k + 1) * 3 + c] + (1.0 - t) * q[(size_t)k * 3 + c];
-        for (int c = 0; c < 3; ++c) CurvePointBuffer.points[i][c] = q[(size_t)c];
-    }
+    std::vector<double> q;
+    for (int32_t i = 0; i < count; ++i)
+        evaluateBezierPoint(curve, count > 1 ? (double)i / (count - 1) : 0.0, q, CurvePointBuffer.points[i]);
 }
 
 double clampedUniformKnot(int32_t j, int32_t n, int32_t order) {
@@ -176,6 +185,37 @@ void evaluatePeriodicBSplinePoint(const double (*points)[3], int32_t m, int32_t 
     }
 }
 
+namespace {
+
+// The point at u (0 to 1) of the B-spline of at most the order: periodic when the curve
+// is closed, else clamped, so that u = 1 is its last control point.
+void evaluateBSplinePoint(const Curve* curve, int32_t largestOrder, double u, std::vector<double>& basis,
+                          double* out) {
+    int32_t n = curve->controlPointCount;
+    if (isClosedCurve(curve) && n > 2) {
+        int32_t m = n - 1;
+        if (u >= 1.0) u = 0.0;
+        evaluatePeriodicBSplinePoint(curve->controlPoints, m, m < largestOrder ? m : largestOrder, u, out);
+        return;
+    }
+    if (u >= 1.0) {
+        copyCoordinates(curve->controlPoints[n - 1], out);
+        return;
+    }
+    basis.resize((size_t)n);
+    computeClampedBSplineBasis(n, n < largestOrder ? n : largestOrder, u, basis.data());
+    out[0] = out[1] = out[2] = 0.0;
+    for (int32_t j = 0; j < n; ++j)
+        for (int c = 0; c < 3; ++c) out[c] += basis[(size_t)j] * curve->controlPoints[j][c];
+}
+
+int32_t bSplineOrderOf(const Curve* curve) {
+    if (curve->kind == curveNurbs) return 4;
+    return curve->degree > 0 ? curve->degree + 1 : 2;
+}
+
+}  // namespace
+
 // Closed curves are periodic and end on their first point, open ones clamped from the
 // first to the last control point. The order is the largest one, or the point count
 // when that is smaller: fewer points than the order leave no span.
@@ -184,25 +224,9 @@ void tessellateBSplineOfOrder(const Curve* curve, int32_t largestOrder) {
     if (n < 2) return;
     int32_t count = splinePointCount(curve);
     setPointCount(count);
-    if (isClosedCurve(curve) && n > 2) {
-        int32_t m = n - 1;
-        int32_t order = m < largestOrder ? m : largestOrder;
-        for (int32_t i = 0; i + 1 < count; ++i)
-            evaluatePeriodicBSplinePoint(curve->controlPoints, m, order, (double)i / (count - 1),
-                                         CurvePointBuffer.points[i]);
-        copyCoordinates(CurvePointBuffer.points[0], CurvePointBuffer.points[count - 1]);
-        return;
-    }
-    int32_t order = n < largestOrder ? n : largestOrder;
-    std::vector<double> basis((size_t)n);
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        computeClampedBSplineBasis(n, order, (double)i / (count - 1), basis.data());
-        double* out = CurvePointBuffer.points[i];
-        out[0] = out[1] = out[2] = 0.0;
-        for (int32_t j = 0; j < n; ++j)
-            for (int c = 0; c < 3; ++c) out[c] += basis[(size_t)j] * curve->controlPoints[j][c];
-    }
-    copyCoordinates(curve->controlPoints[n - 1], CurvePointBuffer.points[count - 1]);
+    std::vector<double> basis;
+    for (int32_t i = 0; i < count; ++i)
+        evaluateBSplinePoint(curve, largestOrder, (double)i / (count - 1), basis, CurvePointBuffer.points[i]);
 }
 
 // The order is 4 whatever the degree byte says.
@@ -228,10 +252,40 @@ void tessellateLagrangeCurve(const Curve* curve) {
     }
 }
 
+bool evaluateCurveAtDisplayParameter(const Curve* curve, double u, double* out) {
+    int32_t n = curve->controlPointCount;
+    if (n < 2) return false;
+    u = u < 0 ? 0 : u > 1 ? 1 : u;
+    switch (curve->kind) {
+    case curveCubicSpline: {
+        solveCubicSpline(curve->controlPoints, n, curve->geometry[curveStartTangent], curve->geometry[curveEndTangent]);
+        int32_t span = (int32_t)std::floor(u * (n - 1));
+        if (span > n - 2) span = n - 2;
+        evaluateCubicSplineSpanPoint(curve->controlPoints[span], curve->controlPoints[span + 1], out,
+                                     splineSecondDerivatives[span], splineSecondDerivatives[span + 1],
+                                     splineChordLengths[span], u * (n - 1) - span);
+        return true;
+    }
+    case curveBSpline:
+    case curveNurbs: {
+        std::vector<double> basis;
+        evaluateBSplinePoint(curve, bSplineOrderOf(curve), u, basis, out);
+        return true;
+    }
+    case curveBezier: {
+        std::vector<double> q;
+        evaluateBezierPoint(curve, u, q, out);
+        return true;
+    }
+    case curveParabola: evaluateLagrangeCurvePoint(curve, u, out); return true;
+    default: return false;
+    }
+}
+
 void tessellateSplineCurve(const Curve* curve) {
     switch (curve->kind) {
     case curveCubicSpline: tessellateCubicSpline(curve); break;
-    case curveBSpline: tessellateBSplineOfOrder(curve, curve->degree > 0 ? curve->degree + 1 : 2); break;
+    case curveBSpline: tessellateBSplineOfOrder(curve, bSplineOrderOf(curve)); break;
     case curveBezier: tessellateBezierCurve(curve); break;
     case curveNurbs: tessellateUniformBSpline(curve); break;
     case curveParabola: tessellateLagrangeCurve(curve); break;

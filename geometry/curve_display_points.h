@@ -47,6 +47,10 @@ void tessellateUniformBSpline(const Curve* curve);
 // A B-spline of at most the order: periodic when closed, else clamped.
 void tessellateBSplineOfOrder(const Curve* curve, int32_t largestOrder);
 void tessellateLagrangeCurve(const Curve* curve);
+// The point of a spline-kind curve (cubic spline, B-spline, Bezier, NURBS, polynomial) at
+// the display parameter u (0 to 1): display point i of its tessellation lies at
+// u = i / (count - 1). False for the other kinds.
+bool evaluateCurveAtDisplayParameter(const Curve* curve, double u, double* out);
 // One point at t (0 to 1) of a cubic spline span p0-p1 of chord h with second derivatives m0, m1.
 void evaluateCubicSplineSpanPoint(const double* p0, const double* p1, double* out, const double* m0,
                                   const double* m1, double h, double t);

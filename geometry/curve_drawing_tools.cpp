@@ -1,6 +1,6 @@
 // The curve drawing tools.
-// LEAST: the elliptic arcs by direction, NURBS curves and the construction plane are still
-// to come: those tools say plainly what is not built.
+// LEAST: the construction plane's picks (tool -51) wait for the working planes of the
+// views: that tool says plainly that it is not built.
 #include "geometry/curve_drawing_tools.h"
 
 #include "geometry/curve_construction.h"
@@ -13,9 +13,11 @@
 #include "geometry/relative_lines.h"
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "mesh/mesh_menus.h"
 #include "model/model_records.h"
@@ -26,6 +28,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,10 +55,11 @@ constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
 bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
 
-bool isOpenEndedKind(int16_t kind) {
-    return kind == curveCubicSpline || kind == curveBSpline || kind == curveBezier || kind == curveParabola ||
-           kind == curvePolyline;
-}
+// The kinds of the Curve tool: they take picks until the last one is clicked again.
+bool isOpenEndedKind(int16_t kind) { return kind >= curveCubicSpline && kind <= curvePolyline; }
+
+// A click near the last pick offers it again, except in a NURBS curve.
+bool offersLastPickAgain(int16_t kind) { return isOpenEndedKind(kind) && kind != curveNurbs; }
 
 bool isBuiltKind(int16_t kind) {
     return kind == curveStraightLine || isArcOrCircleKind(kind) || isPlainEllipseKind(kind) ||
@@ -128,34 +132,79 @@ void pressConstrainedLine(ModelPoint* point) {
 
 namespace {
 
+// The depth of the grid plane under the pixel, when the pointer is on one: what lies
+// behind it is hidden there and is no target.
+struct GridCover {
+    bool onPlane = false;
+    double depth = 0;
+    bool hides(const double* c) const {
+        if (!onPlane) return false;
+        double screen[3];
+        projectPointToScreen(c, screen, 3);
+        return screen[2] < depth - 1e-5;
+    }
+};
+
+GridCover gridCoverAt(int32_t x, int32_t y) {
+    GridCover cover;
+    if (!gridPlanes.gridShown) return cover;
+    int16_t face = findGridFaceUnderCursor(x, y);
+    double p[3];
+    if (face < 0 || intersectCursorWithGridFace(x, y, face, p) == 0) return cover;
+    double screen[3];
+    projectPointToScreen(p, screen, 3);
+    cover.onPlane = true;
+    cover.depth = screen[2];
+    return cover;
+}
+
 // The nearest pick target of the pixel, as snapPickPoint describes it.
 Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
     PixelPoint cursor{x, y};
     Nearest nearest{coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance};
+    GridCover cover = gridCoverAt(x, y);
+    auto offerModel = [&](const double* c, ModelPoint* p) {
+        if (!cover.hides(c)) nearest.offerModel(cursor, c, p);
+    };
     for (int32_t i = 0; i < modelTables.pointCount; ++i)
-        nearest.offerModel(cursor, modelTables.pointTable[i]->coordinates, modelTables.pointTable[i]);
+        offerModel(modelTables.pointTable[i]->coordinates, modelTables.pointTable[i]);
     for (int32_t i = 0; i < modelTables.curveCount; ++i)
         for (const Curve* s = modelTables.curveTable[i]; s; s = s->next)
-            for (int32_t k = 0; k < s->controlPointCount; ++k) nearest.offerModel(cursor, s->controlPoints[k], nullptr);
+            for (int32_t k = 0; k < s->controlPointCount; ++k) offerModel(s->controlPoints[k], nullptr);
     // The nets of the surface primitives, so that curves can be drawn onto a patch.
     for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
-        for (int32_t k = 0; k < primitive->controlPointCount; ++k)
-            nearest.offerModel(cursor, primitive->controlPoints[k], nullptr);
+        for (int32_t k = 0; k < primitive->controlPointCount; ++k) offerModel(primitive->controlPoints[k], nullptr);
     }
     countNodeUsers();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
-        if (node->useCount > 0)
+        if (node->useCount > 0 && !cover.hides(node->coordinates))
             nearest.offer(cursor, (int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1],
                           node->coordinates, nullptr);
     }
+    // On a grid plane the grid point under the pointer stands in for the last pick.
     DrawingToolState& tool = DrawingTool;
-    if (isOpenEndedKind(tool.toolKind) && tool.pickCount > 0)
+    if (offersLastPickAgain(tool.toolKind) && tool.pickCount > 0 && !cover.onPlane)
         nearest.offerModel(cursor, tool.pickedPoints[tool.pickCount - 1]->coordinates,
                            tool.pickedPoints[tool.pickCount - 1]);
+    if (gridPlanes.gridShown && threeDCursorShown) nearest.offerModel(cursor, threeDCursorPosition, nullptr);
     if (snapPixelToGrid(x, y, grid)) nearest.offerModel(cursor, grid, nullptr);
     return nearest;
+}
+
+// The hover shows where a click would land: the coordinate tip, or else the cursor
+// marker, at the target's pixel; nothing there takes them off.
+void showHoverOfTarget(const Nearest& nearest) {
+    PixelPoint at{-10000, -10000};
+    if (nearest.coordinates) {
+        int32_t w[2];
+        projectPointToWindow(nearest.coordinates, w);
+        at = PixelPoint{w[0], w[1]};
+    }
+    // Only one of the two shows; neither when both aids are off.
+    moveCursorMarker(!showObjectTip && markObjectUnderCursor ? at : PixelPoint{-10000, -10000});
+    showCoordinateTip(showObjectTip ? at.x : -10000, at.y, nearest.coordinates);
 }
 
 }  // namespace
@@ -169,10 +218,17 @@ ModelPoint* snapPickPoint(int32_t x, int32_t y) {
     return findOrAddPoint(c);
 }
 
+void showSnapPointHover(int32_t x, int32_t y) {
+    if (x < 0 || y < 0) return;
+    double grid[3];
+    showHoverOfTarget(nearestPickTarget(x, y, grid));
+}
+
 bool snapCursorToPoint(int32_t x, int32_t y) {
     DrawingToolState& tool = DrawingTool;
     double grid[3], plane[3];
     Nearest nearest = nearestPickTarget(x, y, grid);
+    if (x >= 0 && y >= 0) showHoverOfTarget(nearest);
     // Only a target that exists already counts as snapped: a grid point is where the
     // pointer is, not an object under it.
     tool.cursorSnapped = nearest.coordinates && nearest.coordinates != grid ? 1 : 0;
@@ -215,8 +271,38 @@ bool startCurveDrawingTool(int16_t tool) {
     return true;
 }
 
+namespace {
+
+// Whether the picks so far make a curve of the kind, as leaving the tool takes them.
+bool isCurveInputComplete(int16_t kind, int16_t n) {
+    if (n <= 0) return false;
+    bool arcByThreePoints = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
+                            kind == curveThreePointArc || kind == curveClockwiseCircle ||
+                            kind == curveCounterClockwiseCircle || kind == curveThreePointCircle;
+    if (arcByThreePoints) return n >= (CoordinateCount < 3 ? 2 : 3);
+    if (isEllipseKind(kind)) return n == 3;
+    if (kind == curveStraightLine || kind == curveCentreAngleArc || isOpenEndedKind(kind) || kind == curveRectangle)
+        return n >= 2;
+    return true;
+}
+
+// Leaving the tool with the picks of a whole curve makes it; picks an undo or a new model
+// took away make nothing.
+void finishPicksOnLeave() {
+    DrawingToolState& state = DrawingTool;
+    if (!isBuiltKind(state.toolKind) || !isCurveInputComplete(state.toolKind, state.pickCount)) return;
+    for (int16_t i = 0; i < state.pickCount; ++i)
+        if (!state.pickedPoints[i] || !isStillAPoint(state.pickedPoints[i])) return;
+    completeDrawnCurve();
+    redrawGraphicView(0, false, true);
+    refreshCurveDivisionWindow();
+}
+
+}  // namespace
+
 bool leaveCurveDrawingTool(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
+    if (!(tool == toolStraightLine && lineConstraintKind != lineConstraintNone)) finishPicksOnLeave();
     resetScratchCurve();
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);

@@ -220,6 +220,13 @@ double computeAngleAtVertex(const double* p, const double* q, const double* r) {
     return computeGuardedArcCosine(computeDotProduct(pq, pr));
 }
 
+double computeAngleAtVertexLoose(const double* p, const double* q, const double* r) {
+    double pq[3] = {0, 0, 0}, pr[3] = {0, 0, 0};
+    computeUnitDirectionLoose(p, q, pq);
+    computeUnitDirectionLoose(p, r, pr);
+    return computeGuardedArcCosine(computeDotProduct(pq, pr));
+}
+
 int32_t computePolygonInteriorAngles(const double points[][3], double* angles, int32_t n) {
     if (n < 3 || n > maxPolygonCorners) return 0;
     double edges[maxPolygonCorners][3] = {};

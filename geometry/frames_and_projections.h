@@ -34,6 +34,8 @@ void computePlaneNormal(const double* p, const double* q, const double* r, doubl
 // Returns the length of the summed corner normals before normalising.
 double computeQuadrilateralNormal(const double points[4][3], double* normal);
 double computeAngleAtVertex(const double* p, const double* q, const double* r);
+// The same with directions taken as zero below a length of 1e-15.
+double computeAngleAtVertexLoose(const double* p, const double* q, const double* r);
 // Interior angles (radians) of a closed polygon of n points, at most 20; returns n.
 constexpr int32_t maxPolygonCorners = 20;
 int32_t computePolygonInteriorAngles(const double points[][3], double* angles, int32_t n);

@@ -1,10 +1,11 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
-// through the grid origin, drawn with their lines and axes, and the snapping of a cursor
-// pixel to the face under it.
-// LEAST: the ruler marks of the cursor, point guides, the OpenGL grid, the construction
-// plane and the grid editing tools are still to come.
+// through the grid origin, drawn with their lines and axes, the 3-D cursor with its guide
+// lines, and the snapping of a cursor pixel to the face under it.
+// LEAST: the ruler marks of the cursor, the drag of the 3-D cursor, the OpenGL grid, the
+// construction plane and the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
+#include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
@@ -32,6 +33,8 @@ double gridPrecision = 0.05;
 uint8_t stickToGrid = 0, stickToCurveEnd = 0, stickToNode = 0, stickToControlPoint = 0;
 int16_t defaultGridFace = -1;
 uint8_t rulersEnabled = 1, rulersShown = 0;
+uint8_t threeDCursorShown = 0;
+double threeDCursorPosition[3] = {10, 10, 10};
 
 namespace {
 
@@ -659,6 +662,88 @@ void drawDrawingGrid() {
     }
     if (labelFont) deleteGdiObject(labelFont);
     drawGridRulers();
+    drawCursorAxes();
+}
+
+namespace {
+
+// The end points of the subdivision lines around the point: count - 1 across the first
+// axis, then as many across the second; none while the cells are whole or the point sits
+// on the cell's corner.
+int32_t subdivisionLinesAround(const double* point, int16_t face, double (*ends)[2][3], int32_t capacity) {
+    if (!subdivided() || face < 0 || face > 11) return 0;
+    GridFaceAxes a = getGridFaceAxes(face);
+    double s = GridSettings.gridScale, tolerance = gridTolerance();
+    double corner[2];
+    const int16_t axes[2] = {a.u, a.v};
+    for (int k = 0; k < 2; ++k) {
+        double c = point[axes[k]];
+        corner[k] = std::trunc(c / s) * s;
+        if (c <= -tolerance) corner[k] -= s;
+    }
+    if (std::fabs(point[a.u] - corner[0]) <= tolerance && std::fabs(point[a.v] - corner[1]) <= tolerance) return 0;
+    double step = s / subdivisionCount;
+    int32_t n = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int16_t i = 1; i < subdivisionCount && n < capacity; ++i, ++n) {
+            double from[2], to[2];
+            from[k] = to[k] = corner[k] + i * step;
+            from[1 - k] = corner[1 - k];
+            to[1 - k] = corner[1 - k] + s;
+            planePoint(a, from[0], from[1], ends[n][0]);
+            planePoint(a, to[0], to[1], ends[n][1]);
+        }
+    return n;
+}
+
+constexpr int32_t subdivisionLineCapacity = 200;
+
+}  // namespace
+
+void drawSubdivisionAroundPoint(const double* point, int16_t face) {
+    double ends[subdivisionLineCapacity][2][3];
+    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    if (n == 0) return;
+    selectGridLinePen((int16_t)(face / 4));
+    for (int32_t i = 0; i < n; ++i) drawModelLine(ends[i][0], ends[i][1]);
+}
+
+bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect) {
+    double ends[subdivisionLineCapacity][2][3];
+    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    for (int32_t i = 0; i < n; ++i)
+        for (const double* end : ends[i]) {
+            PixelPoint p = windowPixel(end);
+            rect->left = std::min(rect->left, p.x - 2);
+            rect->top = std::min(rect->top, p.y - 2);
+            rect->right = std::max(rect->right, p.x + 2);
+            rect->bottom = std::max(rect->bottom, p.y + 2);
+        }
+    return n > 0;
+}
+
+void toggle3dCursor() {
+    if (gridAvailable) gridPlanes.gridShown = 1;
+    threeDCursorShown = threeDCursorShown ? 0 : 1;
+}
+
+void drawPointGuideLines(const double* point) {
+    // One line along each axis, from the point to the plane through the grid origin
+    // across that axis, in the axis's colour.
+    for (int axis = 0; axis < CoordinateCount && axis < 3; ++axis) {
+        double to[3] = {point[0], point[1], point[2]};
+        to[axis] = gridBox[2][axis];
+        if (to[axis] == point[axis]) continue;
+        PenRef pen = createSolidPen(1, axisLineColor(axisColorCode((int16_t)axis)));
+        PenRef previous = selectPen(pen);
+        drawModelLine(point, to);
+        selectPen(previous);
+        deleteGdiObject(pen);
+    }
+}
+
+void drawCursorAxes() {
+    if (threeDCursorShown) drawPointGuideLines(threeDCursorPosition);
 }
 
 namespace {

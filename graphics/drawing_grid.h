@@ -1,9 +1,11 @@
 // The drawing grid: its settings, the stick-to switches, the quadrant faces of its three
-// planes drawn under the model with their lines and axes, and the snapping of a cursor
-// pixel to a grid point of the face under it.
+// planes drawn under the model with their lines and axes, the 3-D cursor, and the
+// snapping of a cursor pixel to a grid point of the face under it.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/window_system.h"
 
 struct GridSettingsRecord {
     int16_t xAxisColor, yAxisColor, zAxisColor;
@@ -67,9 +69,27 @@ int32_t niceStepCount(double pixels);
 // face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 
+// The 3-D cursor: a model point shown with its guide lines to the planes through the grid
+// origin, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
+// shows the grid); a grid layout puts it at (10, 10, 10); a new or opened model hides it.
+extern uint8_t threeDCursorShown;
+extern double threeDCursorPosition[3];
+void toggle3dCursor();
+// The guide lines of a point into the current drawing: along each axis from the point to
+// the plane through the grid origin across it. The 3-D cursor's, while it is shown.
+void drawPointGuideLines(const double* point);
+void drawCursorAxes();
+
+// The subdivision lines of the grid cell that holds the point, in the plane of the face,
+// with the thin pen of that plane: only while the cells are subdivided and the point lies
+// off the cell's corner. The bound grows the rectangle by every end point and 2 pixels;
+// false when there are no lines.
+void drawSubdivisionAroundPoint(const double* point, int16_t face);
+bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect);
+
 // Draws the visible faces, farthest first: filled, ruled at whole multiples of the scale
 // from the model origin (every thickLineInterval-th line in the thick pen), with the axes
-// through the grid origin and their labels when shown; then the rulers.
+// through the grid origin and their labels when shown; then the rulers and the 3-D cursor.
 void drawDrawingGrid();
 
 // Rulers along the top and left edges of a plan view while the cells are subdivided: a

@@ -1,17 +1,21 @@
-// Hover feedback of the views: the highlight of the object under the pointer, drawn
-// by XOR over the window and remembered so that only a change of object draws, and
-// the object tip, a yellow box that saves the pixels under it and restores them.
+// Hover feedback of the views: the highlight of the object under the pointer and the
+// drawing tools' cursor marker, drawn by XOR over the window and remembered so that only
+// a change draws, and the object and coordinate tips, which save the pixels under them
+// and restore them.
 #include "graphics/hover_feedback.h"
 
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_window.h"
 #include "graphics/curve_drawing.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/element_drawing.h"
+#include "graphics/marker_drawing.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/model_records.h"
+#include "model/project_queries.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -19,6 +23,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +34,7 @@ SurfaceMesh* hoveredSurface = nullptr;
 VolumeMesh* hoveredVolume = nullptr;
 uint8_t curveHoverActive = 0;
 PixelRect objectTipRect = {-1000, -1000, -1000, -1000};
+PixelPoint cursorMarkerAt = {-10000, -10000};
 
 namespace {
 
@@ -39,6 +45,12 @@ constexpr int32_t saveUnderSide = 250;
 char tipText[2][64];
 int32_t tipLineCount = 0;
 PixelPoint tipAnchor = {0, 0};
+// The shown tip is a coordinate tip, of this point at this window point.
+bool coordinateTipShown = false;
+PixelPoint coordinateTipAt = {0, 0};
+double coordinateTipPoint[3] = {0, 0, 0};
+
+constexpr PixelPoint noMarker = {-10000, -10000};
 
 template <typename T>
 bool inTable(T* object, T** table, int32_t count) {
@@ -142,13 +154,90 @@ void clearHoverHighlights() {
     updateElementHoverHighlight(nullptr);
     updateSurfaceHoverHighlight(nullptr);
     updateVolumeHoverHighlight(nullptr);
+    moveCursorMarker(noMarker);
     removeObjectTip();
 }
 
 HoverState takeHoverState() {
-    HoverState state{hoveredNode,   hoveredCurve, hoveredElement,         hoveredSurface,
-                     hoveredVolume, hasTip(),     boundaryPreviewObject(), boundaryPreviewTool()};
+    HoverState state{hoveredNode,   hoveredCurve, hoveredElement,          hoveredSurface,       hoveredVolume,
+                     hasTip(),      boundaryPreviewObject(), boundaryPreviewTool(), cursorMarkerAt};
     return state;
+}
+
+namespace {
+
+void drawCursorMarkerAt(PixelPoint point) {
+    beginWindowDrawing(currentViewWindow, 2);
+    selectGreenPen();
+    drawPointMarker(point, markerTinyCircle);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+// The tip's box: the text in blue and the cursor marker, and the subdivision lines of the
+// grid cell around the point when they fit in the pixels the box saves.
+PixelRect drawCoordinateTipBox(PixelPoint at, const char* text, const double* point) {
+    if (!isImageAllocated(&saveUnderImage) &&
+        !createOffscreenImage(&saveUnderImage, currentViewWindow, 0, 0, saveUnderSide, saveUnderSide))
+        return noTip;
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef previous = selectFontArial14();
+    int32_t width = 0, height = 0;
+    measureTextExtent(text, &width, &height);
+    PixelRect box{at.x - 3, at.y - 3, at.x - 3 + width + 13, at.y - 3 + 18};
+    if (box.right - box.left >= saveUnderSide) box.right = box.left + saveUnderSide - 1;
+    int16_t face = findGridFaceUnderCursor(at.x, at.y);
+    if (face < 0) face = defaultGridFace;
+    PixelRect withLines = box;
+    bool lines = boundSubdivisionAroundPoint(point, face, &withLines) &&
+                 withLines.right - withLines.left < saveUnderSide && withLines.bottom - withLines.top < saveUnderSide;
+    if (lines) box = withLines;
+    saveWindowAreaUnder(currentViewWindow, box.left, box.top, box.right, box.bottom);
+    if (lines) drawSubdivisionAroundPoint(point, face);
+    selectBluePenBrushAndText();
+    drawPointMarker(at, markerTinyCircle);
+    drawTextAt(at.x + 5, at.y + 10, text);
+    selectForegroundPenAndBrush();
+    if (previous) selectFont(previous);
+    endWindowDrawing();
+    return box;
+}
+
+}  // namespace
+
+void moveCursorMarker(PixelPoint point) {
+    if (!currentViewWindow) {
+        cursorMarkerAt = noMarker;
+        return;
+    }
+    if (point.x < -999) point = noMarker;
+    if (point.x == cursorMarkerAt.x && point.y == cursorMarkerAt.y) return;
+    // XOR: drawn again at the old place, the old marker goes.
+    if (cursorMarkerAt.x > -999) drawCursorMarkerAt(cursorMarkerAt);
+    cursorMarkerAt = point;
+    if (point.x > -999) drawCursorMarkerAt(point);
+}
+
+void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
+    removeObjectTip();
+    coordinateTipShown = false;
+    if (x < -900 || !currentViewWindow || !coordinates) return;
+    int16_t dims = getModelDimension() == 2 ? 2 : 3;
+    for (int16_t k = 0; k < dims; ++k)
+        if (!(std::fabs(coordinates[k]) <= 1e10)) return;
+    // A flat model seen square on has no depth to show.
+    auto small = [](double degrees) {
+        double a = std::fabs(std::fmod(degrees, 360.0));
+        return a <= 1 || 360 - a <= 1;
+    };
+    bool square = small(ViewState.viewAngles[0]) && small(ViewState.viewAngles[1]);
+    if (dims == 2 && square) snprintf(tipText[0], 64, "%g,%g", coordinates[0], coordinates[1]);
+    else snprintf(tipText[0], 64, "%g,%g,%g", coordinates[0], coordinates[1], coordinates[2]);
+    tipLineCount = 1;
+    coordinateTipAt = PixelPoint{x, y};
+    for (int k = 0; k < 3; ++k) coordinateTipPoint[k] = coordinates[k];
+    objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
+    coordinateTipShown = hasTip();
 }
 
 void redrawHoverState(const HoverState& state) {
@@ -176,9 +265,15 @@ void redrawHoverState(const HoverState& state) {
         hoveredVolume = state.volume;
         drawAgain(hoveredVolume, drawVolumeHover);
     }
-    if (state.tipShown && tipLineCount > 0) {
+    if (state.tipShown && coordinateTipShown) {
+        objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
+    } else if (state.tipShown && tipLineCount > 0) {
         const char* lines[2] = {tipText[0], tipText[1]};
         objectTipRect = drawTipBox(currentViewWindow, tipAnchor, lines, tipLineCount);
+    }
+    if (state.cursorMarker.x > -999) {
+        cursorMarkerAt = state.cursorMarker;
+        drawCursorMarkerAt(cursorMarkerAt);
     }
 }
 
@@ -190,6 +285,7 @@ void refreshHoverAfterRedraw() {
     hoveredSurface = nullptr;
     hoveredVolume = nullptr;
     objectTipRect = noTip;
+    cursorMarkerAt = noMarker;
 }
 
 int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* name, char lines[2][64]) {
@@ -224,6 +320,7 @@ int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* 
 
 void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, const char* name) {
     removeObjectTip();
+    coordinateTipShown = false;
     if (x < -900 || index < 0 || !currentViewWindow) return;
     char text[2][64] = {};
     int32_t count = objectTipLines(toolState[wordCurrentTool], index, number, name, text);

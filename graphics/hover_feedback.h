@@ -1,7 +1,8 @@
 // Hover feedback of the views: the highlight of the object under the pointer and the
-// object tip beside it. Both live on the window only, never in the view's image: the
-// highlight is drawn by XOR (a second draw takes it off) and the tip restores the
-// pixels it saved, so presenting the image again simply forgets them.
+// object tip beside it, and for the drawing tools the cursor marker and the coordinate
+// tip of the point a click would pick. All live on the window only, never in the view's
+// image: the highlight and the marker are drawn by XOR (a second draw takes them off) and
+// the tips restore the pixels they saved, so presenting the image again forgets them.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,7 @@ struct HoverState {
     bool tipShown;
     void* boundaryPreview;  // the object whose boundary preview is shown, with its tool
     int16_t boundaryPreviewTool;
+    PixelPoint cursorMarker;
 };
 HoverState takeHoverState();
 void redrawHoverState(const HoverState& state);
@@ -60,6 +62,15 @@ int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* 
 // Removes the shown object tip, then shows the tip of the object at a view point
 // (client coordinates); x below -900 only removes it.
 void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, const char* name);
+// The cursor marker of the drawing tools (a small green circle drawn by XOR) moved to the
+// window point where a click would land; a point with x below -999 takes it off.
+extern PixelPoint cursorMarkerAt;
+void moveCursorMarker(PixelPoint point);
+// The coordinate tip: the model point's coordinates in blue beside the cursor marker at
+// the window point ("%g,%g,%g", or the first two in a flat model seen square on), with the
+// subdivision lines of the grid cell around the point; x below -900, or a coordinate
+// beyond 1e10, only removes the shown tip.
+void showCoordinateTip(int32_t x, int32_t y, const double* coordinates);
 // A light-yellow box of text lines anchored at the point, with the window pixels under
 // it saved first; the box, or left -1000 when it does not fit.
 PixelRect drawTipBox(WindowRef window, PixelPoint anchor, const char* const* lines, int32_t count);

@@ -45,7 +45,7 @@ static void layoutEmptyModelGrid(const PixelRect& content) {
 
 void layoutGridForWindow() {
     markGridShadesStale();
-    for (int k = 0; k < 3; ++k) gridBox[2][k] = 0;
+    for (int k = 0; k < 3; ++k) gridBox[2][k] = 0, threeDCursorPosition[k] = 10;
     if (modelTables.nodeCount == 0 && modelTables.pointCount == 0) {
         PixelRect content = {0, 0, 0, 0};
         if (currentViewWindow) getWindowContentRect(&content, currentViewWindow);
@@ -71,5 +71,8 @@ void layoutGridForWindow() {
 }
 void resetLayers() {}
 void resetLayerPalette() {}
-void resetGridDisplay() { defaultGridFace = -1; }
+void resetGridDisplay() {
+    defaultGridFace = -1;
+    threeDCursorShown = 0;
+}
 void updateCoordinateReadout() {}

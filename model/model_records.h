@@ -232,6 +232,10 @@ struct Curve {
     uint8_t hideable;                   // "Enable Hiding" lets the Hide Objects commands hide it
     uint8_t followsParent;              // leaves a stage with the surface meshes it bounds
     uint8_t stageWorkMark;              // scratch mark of the stage lists and view marks
+    // The chain this one was cut from, by its split serial (0 none): a serial outlives the
+    // record it names, so the link stays sound after the old chain is destroyed.
+    int32_t splitSerial;                // this chain's own serial once a cut kept a link to it
+    int32_t splitFrom;
 };
 
 struct ModelPoint {

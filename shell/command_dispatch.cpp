@@ -584,7 +584,11 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     WindowRef bar = toolBarWindowOfButton(n);
     switch (c) {
     case 30:
-        reportCommandNotAvailable("3D cursor");
+        if (trackButtonRelease(c)) {
+            toggle3dCursor();
+            updateToolButtonStates();
+            redrawGraphicView(-1, false, false);
+        }
         break;
     case 31:
     case 32:

@@ -231,6 +231,7 @@ void resetToEmptyModel() {
     RUN(resetAllSolutionStates());
     currentModelName[0] = 0;
 
+    RUN(resetGridDisplay());
     RUN(layoutGridForWindow());
     RUN(resetView());
     RUN(resetModelFileCounters());

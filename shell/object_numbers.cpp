@@ -3,6 +3,7 @@
 #include "shell/object_numbers.h"
 
 #include "analysis/analysis_element_list.h"
+#include "geometry/curve_chain_points.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/relative_lines.h"
 #include "graphics/display_filters.h"
@@ -125,7 +126,9 @@ void drawObjectNumberLabel(int16_t kind, int32_t index, const void* object) {
     double point[3];
     switch (kind) {
     case labelCurve: {
+        // Halfway along the chain; a chain with no such point takes the middle of its ends.
         const Curve* curve = (const Curve*)object;
+        if (computeCurveChainMidpoint(curve, point)) break;
         const Curve* last = curve;
         while (last->next) last = last->next;
         if (!curve->endPoints[0] || !last->endPoints[1]) return;

@@ -3,7 +3,8 @@
 // while a button is held; the pointer follows the mouse messages as they are taken.
 // The selection tools pick the object under the pointer as it moves: the finger
 // cursor over it, and the aids of the View menu highlight it, number it and tip it.
-// The drawing tools read the pointer's model coordinates out into the coordinate bar.
+// The drawing tools read the pointer's model coordinates out into the coordinate bar and
+// mark the point a click would pick.
 // LEAST: the result windows' probes and tips and the greenhouse bars are not built:
 // over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
@@ -59,7 +60,10 @@ bool readsOutCoordinates(int16_t tool) {
 // from the last stored point: the values that, typed, would pick the point under the
 // pointer. Typed values are left alone.
 void readOutCursorCoordinates(PixelPoint client) {
-    if (isTypingCoordinates() || coordinateBar.coordinateCaption != captionCoordinates) return;
+    if (isTypingCoordinates() || coordinateBar.coordinateCaption != captionCoordinates) {
+        showSnapPointHover(client.x, client.y);
+        return;
+    }
     DrawingToolState& tool = DrawingTool;
     if (!snapCursorToPoint(client.x, client.y)) return;
     if (coordinateBar.coordinateModeRelative)

@@ -1,8 +1,8 @@
 // Tool-button records and states. The state word of a button keeps two digits:
 // the bar state in the units, the image state in the tens.
-// LEAST: the mesh panels, curve option panels, seepage and flow windows, the
-// information windows and the 3-D cursor are not built yet, so their rules of
-// the button states and of the selection tools never apply.
+// LEAST: the mesh panels, curve option panels, seepage and flow windows and the
+// information windows are not built yet, so their rules of the button states and of
+// the selection tools never apply.
 #include "shell/tool_button_states.h"
 
 #include "analysis/analysis_control.h"
@@ -12,6 +12,7 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "graphics/render_switches.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/view_aids.h"
 #include "model/analysis_kind.h"
 #include "model/project_setup.h"
@@ -288,6 +289,7 @@ void updateToolButtonStates() {
     }
     if (lineModel || analysisSettings.analysisDimension == 2) disable({15, 18});
     if (frameWorkMode == 3) disable({28, 29});
+    if (toolButtonBarState(30) != barDisabled) setToolButtonState(30, threeDCursorShown ? barPressed : barEnabled);
     for (int16_t i = 0; i < 3; ++i)
         setToolButtonState((int16_t)(31 + i), gridPlanes.planeShown[i] ? barPressed : barEnabled);
     pressToolButtonByCommand(tool);

@@ -233,4 +233,43 @@ TEST_F(PickSnapping, TheFaceUnderACursorOfATurnedViewHoldsThePointThatProjectsOn
     }
 }
 
+// Seen obliquely, a point on the line of sight of a pixel of the XY plane is hidden when
+// it lies beyond the plane and taken when it lies before it; the grid point takes the
+// hidden one's place. Without the grid nothing hides it.
+TEST_F(PickSnapping, WhatLiesBehindTheGridPlaneUnderThePointerIsNoTarget) {
+    for (int k = 0; k < 3; ++k) gridBox[0][k] = -10, gridBox[1][k] = 10, gridBox[2][k] = 0;
+    gridPlanes.planeShown[0] = 1;
+    stickToGrid = 1;
+    const double angles[3] = {-60, 10, -35};
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    double toward[3];   // the view's depth axis, toward the viewer
+    for (int k = 0; k < 3; ++k) toward[k] = ViewState.orientation[k][2];
+    // A point s along the line of sight of the grid point (gx, gy, 0), and that pixel.
+    auto alongSight = [&](double gx, double gy, double s, PixelPoint* pixel) {
+        const double on[3] = {gx, gy, 0};
+        double screen[3];
+        projectPointToScreen(on, screen, 3);
+        *pixel = PixelPoint{(int32_t)std::lround(screen[0]), (int32_t)std::lround(screen[1])};
+        ModelPoint* p = separatePoint(gx + s * toward[0], gy + s * toward[1]);
+        p->coordinates[2] = s * toward[2];
+        return p;
+    };
+    PixelPoint at;
+    ModelPoint* behind = alongSight(2, 3, -3, &at);
+    gridPlanes.gridShown = 0;
+    EXPECT_EQ(snapPickPoint(at.x, at.y), behind);
+    gridPlanes.gridShown = 1;
+    ASSERT_GE(findGridFaceUnderCursor(at.x, at.y), 0);
+    ModelPoint* taken = snapPickPoint(at.x, at.y);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(taken, behind);
+    EXPECT_EQ(taken->coordinates[0], 2);
+    EXPECT_EQ(taken->coordinates[1], 3);
+    EXPECT_EQ(taken->coordinates[2], 0);
+    ModelPoint* before = alongSight(-2, 4, 3, &at);
+    ASSERT_GE(findGridFaceUnderCursor(at.x, at.y), 0);
+    EXPECT_EQ(snapPickPoint(at.x, at.y), before);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
@@ -17,23 +18,29 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/coordinate_bar.h"
+#include "shell/object_numbers.h"
 #include "shell/frame_window.h"
+#include "shell/view_menu.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -91,6 +98,7 @@ protected:
     }
     void TearDown() override {
         stickToGrid = 0;
+        threeDCursorShown = 0;
         gridPlanes.gridShown = 0;
         for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
         setGridSettingDefaults();
@@ -286,22 +294,28 @@ TEST_F(CurveDrawing, TheFirstPointPickedAgainMakesAPointCurveAndASplineStopsAtAT
         Curve* point = lastCurve();
         EXPECT_EQ(point->kind, curvePoint) << c.tool;
         EXPECT_EQ(point->endPoints[0], point->endPoints[1]);
-        ASSERT_EQ(point->controlPointCount, 1);
+        ASSERT_EQ(point->controlPointCount, 2);
         expectPoint(point->controlPoints[0], c.x, c.y);
+        expectPoint(point->controlPoints[1], c.x, c.y);
     }
     EXPECT_TRUE(boxes.boxes().empty());
 
-    // Typed points: the thousandth completes the spline with a notice.
-    int32_t before = modelTables.curveCount;
-    for (int i = 0; i < 1000; ++i) {
-        double p[3] = {0.01 * i, (i % 2) ? 1.0 : 0.0, 0};
-        pressCurveDrawingToolAt(toolCurve, p);
+    // Typed points: the thousandth completes the spline with a notice, and the curve of the
+    // limit says so once in a run.
+    for (int round = 0; round < 2; ++round) {
+        int32_t before = modelTables.curveCount;
+        for (int i = 0; i < 1000; ++i) {
+            double p[3] = {0.01 * i, (i % 2) ? 1.0 + round : 0.0, 0};
+            pressCurveDrawingToolAt(toolCurve, p);
+        }
+        ASSERT_EQ(modelTables.curveCount, before + 1);
+        EXPECT_EQ(lastCurve()->controlPointCount, 1000);
+        EXPECT_EQ(DrawingTool.pickCount, 0);
     }
-    ASSERT_EQ(modelTables.curveCount, before + 1);
-    EXPECT_EQ(lastCurve()->controlPointCount, 1000);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[0].text, "No more control points are acceptable.");
-    EXPECT_EQ(DrawingTool.pickCount, 0);
+    EXPECT_EQ(boxes.boxes()[1].text, "The number of control points exceeds the limit 1000");
+    EXPECT_EQ(boxes.boxes()[2].text, "No more control points are acceptable.");
 }
 
 // Centre (10, 5), start (12, 5), third pick (10, 8): the plane's normal is +Z, which the plan
@@ -367,7 +381,9 @@ TEST_F(CurveDrawing, ArcsByTheirCentreAndEllipsesTakeTheSweepOfTheirKind) {
     saveScreenshot(mainFrameWindow, "curve-drawing-arcs-by-centre");
 }
 
-TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
+TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindowAndHidesTheThreeDCursor) {
+    clickButton(30);
+    ASSERT_EQ(threeDCursorShown, 1);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
     pumpFor(50);
     ASSERT_NE(curveDivisionWindow, nullptr);
@@ -377,6 +393,8 @@ TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindow) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(curveDivisionWindow, nullptr);
     ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(threeDCursorShown, 0);
+    EXPECT_EQ(toolButtonBarState(30), barEnabled);
 }
 
 // The stage window takes the grid away; the next drawing tool gives it back, with its
@@ -930,6 +948,22 @@ TEST_F(CurveDrawing, TheBSplineWindowsDegreeShapesTheSplinesDrawnNext) {
     combo = getDialogItem(nurbsWindow, splineDegreeItem);
     getControlString(combo, getControlSelection(combo), entry, sizeof entry);
     EXPECT_STREQ(entry, "2nd (Quadratic)");
+    // A NURBS curve is drawn through the same picks and ended the same way; with unit
+    // weights and four control points it is the cubic Bezier span, peak (4, 3), at any
+    // chosen degree.
+    drawSpline();
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* nurbs = lastCurve();
+    EXPECT_EQ(nurbs->kind, curveNurbs);
+    EXPECT_EQ(nurbs->degree, 2);
+    ASSERT_EQ(nurbs->controlPointCount, 4);
+    for (int i = 0; i < 4; ++i) expectPoint(nurbs->controlPoints[i], picks[i][0], picks[i][1]);
+    EXPECT_EQ(nurbs->endPoints[0]->coordinates[0], 0);
+    EXPECT_EQ(nurbs->endPoints[1]->coordinates[0], 8);
+    tessellateCurve(nurbs);
+    ASSERT_EQ(CurvePointBuffer.pointCount % 2, 1);
+    expectPoint(CurvePointBuffer.points[CurvePointBuffer.pointCount / 2], 4, 3, 1e-12);
+    expectPoint(CurvePointBuffer.points[CurvePointBuffer.pointCount - 1], 8, 0, 1e-12);
     chooseToolOption(toolCurve, "Cubic Spline");
     EXPECT_EQ(nurbsWindow, nullptr);
 }
@@ -1119,4 +1153,292 @@ TEST_F(CurveDrawing, ALineStartsOnTheNetPointOfASurfacePrimitive) {
     expectPoint(line->endPoints[0]->coordinates, 1, 0.75);
     expectPoint(line->endPoints[1]->coordinates, 2, 5);
     saveScreenshot(mainFrameWindow, "line-from-surface-net-point");
+}
+
+namespace {
+
+// A point typed into the bar's three fields, then Return.
+void typePoint3IntoBar(const char* x, const char* y, const char* z) {
+    typeIntoBarField(0, x);
+    typeIntoBarField(1, y);
+    typeIntoBarField(2, z);
+    simulateKey(vkReturn);
+    pumpFor(80);
+}
+
+PixelPoint pixelOf3(const double* p) {
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+}  // namespace
+
+// In the plan view (+Z toward the viewer) a point below the XY plane lies under it: a click
+// on its pixel takes the grid point, while a point above the plane is taken. The 3-D
+// cursor of tool button 30 is drawn with its guide lines and is a target before the grid.
+TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
+    transformModelTo3dSolid();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    clickButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateFieldCount, 3);
+    typePoint3IntoBar("2", "2", "-3");
+    typePoint3IntoBar("5", "2", "3");
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* typed = lastCurve();
+    ASSERT_EQ(typed->endPoints[0]->coordinates[2], -3);
+    ASSERT_EQ(typed->endPoints[1]->coordinates[2], 3);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+
+    clickNear(2, 2);
+    const double above[3] = {5, 2, 3};
+    PixelPoint p = pixelOf3(above);
+    clickInView(p.x + 2, p.y - 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    const double* start = line->endPoints[0]->coordinates;
+    EXPECT_NE(line->endPoints[0], typed->endPoints[0]);
+    EXPECT_EQ(start[0], 2);
+    EXPECT_EQ(start[1], 2);
+    EXPECT_EQ(start[2], 0);
+    EXPECT_EQ(line->endPoints[1], typed->endPoints[1]);
+
+    // The 3-D cursor, at (10, 10, 10) after the grid's layout.
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cursor[3] = {10, 10, 10};
+    PixelPoint c = pixelOf3(cursor);
+    ASSERT_TRUE(c.x > 10 && c.y > 10 && c.x < client.right - 10 && c.y < client.bottom - 10);
+    const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 160, 0);
+    PixelPoint onX = pixelOf(7.5, 10), onY = pixelOf(10, 7.5);
+    Picture before = capture("three-d-cursor-off.png");
+    EXPECT_NE(before.at(onX.x, onX.y), red);
+    EXPECT_NE(before.at(onY.x, onY.y), green);
+    clickButton(30);
+    ASSERT_EQ(threeDCursorShown, 1);
+    EXPECT_EQ(toolButtonBarState(30), barPressed);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture shown = capture("three-d-cursor-on.png");
+    EXPECT_EQ(shown.at(onX.x, onX.y), red);
+    EXPECT_EQ(shown.at(onY.x, onY.y), green);
+    // The guides run to the planes through the grid origin, not beyond the cursor.
+    PixelPoint pastX = pixelOf(12.5, 10), pastY = pixelOf(10, 12.5);
+    EXPECT_NE(shown.at(pastX.x, pastX.y), red);
+    EXPECT_NE(shown.at(pastY.x, pastY.y), green);
+
+    // Three pixels off, equally far from the cursor and the grid point under it: the cursor.
+    clickInView(c.x + 3, c.y - 1);
+    clickNear(6, 8);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    const double* a = lastCurve()->endPoints[0]->coordinates;
+    EXPECT_EQ(a[0], 10);
+    EXPECT_EQ(a[1], 10);
+    EXPECT_EQ(a[2], 10);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 6, 8);
+
+    clickButton(30);
+    EXPECT_EQ(threeDCursorShown, 0);
+    EXPECT_EQ(toolButtonBarState(30), barEnabled);
+}
+
+// With the View menu's cursor aids the drawing tools show where a click would land: the
+// green cursor marker, or the coordinate tip, on the window only.
+TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    pumpFor(50);
+    ASSERT_EQ(markObjectUnderCursor, 1);
+    ASSERT_EQ(showObjectTip, 0);
+
+    static PixelPoint awaited;
+    auto moveTo = [](PixelPoint pointer, PixelPoint target) {
+        awaited = target;
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, pointer.x, pointer.y));
+        return pumpUntil([] { return cursorMarkerAt.x == awaited.x && cursorMarkerAt.y == awaited.y; }, 3000);
+    };
+    auto differing = [](const Picture& window, const Picture& image, PixelPoint at) {
+        int32_t n = 0;
+        for (int32_t dy = -4; dy <= 4; ++dy)
+            for (int32_t dx = -4; dx <= 4; ++dx) n += window.at(at.x + dx, at.y + dy) != image.at(at.x + dx, at.y + dy);
+        return n;
+    };
+    // Near the line's end the marker sits on the point itself, not under the pointer.
+    PixelPoint end = pixelOf(4, 0);
+    ASSERT_TRUE(moveTo(PixelPoint{end.x + 2, end.y + 1}, end));
+    Picture window = windowPicture(currentViewWindow), image = capture("hover-marker.png");
+    EXPECT_GT(differing(window, image, end), 0);
+    // Elsewhere it moves to the grid point there and leaves the end as the image has it.
+    PixelPoint grid = pixelOf(2, 3);
+    ASSERT_TRUE(moveTo(PixelPoint{grid.x - 2, grid.y + 1}, grid));
+    window = windowPicture(currentViewWindow);
+    EXPECT_EQ(differing(window, image, end), 0);
+    EXPECT_GT(differing(window, image, grid), 0);
+
+    // The coordinate tip instead: its box starts three pixels up and left of the target.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    pumpFor(50);
+    ASSERT_EQ(showObjectTip, 1);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, end.x + 1, end.y + 2));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900; }, 3000));
+    EXPECT_EQ(objectTipRect.left, end.x - 3);
+    EXPECT_EQ(objectTipRect.top, end.y - 3);
+    EXPECT_LT(cursorMarkerAt.x, -999) << "the marker gives way to the tip";
+    // A plane model seen square on: two coordinates, "4,0", as wide as its text.
+    int32_t width = 0, height = 0;
+    beginWindowDrawing(currentViewWindow, 0);
+    FontRef kept = selectFontArial14();
+    measureTextExtent("4,0", &width, &height);
+    if (kept) selectFont(kept);
+    endWindowDrawing();
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, width + 13);
+    window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "hover-coordinate-tip");
+    int32_t blue = 0;
+    for (int32_t y = objectTipRect.top; y <= objectTipRect.bottom; ++y)
+        for (int32_t x = objectTipRect.left; x <= objectTipRect.right; ++x) {
+            uint16_t r, g, b;
+            splitColorRef(window.at(x, y), &r, &g, &b);
+            blue += b > 150 && r + 60 < b && g + 60 < b && image.at(x, y) != window.at(x, y);
+        }
+    EXPECT_GT(blue, 5);
+
+    // With the cells in quarters the tip draws the quarter lines of the cell around the
+    // point, (2, 3)-(3, 4) for (2.25, 3.5), which the view's image does not hold.
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(subdivisionCount, 4);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    image = capture("hover-subdivision-image.png");
+    PixelPoint quarter = pixelOf(2.25, 3.5);
+    static PixelRect firstTip;
+    firstTip = objectTipRect;
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, quarter.x + 1, quarter.y + 1));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > -900 && objectTipRect.left != firstTip.left; }, 3000));
+    window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "hover-tip-subdivisions");
+    firstTip = objectTipRect;
+    const PixelPoint onLines[] = {pixelOf(2.75, 3.7), pixelOf(2.1, 3.25), pixelOf(2.5, 3.8)};
+    for (PixelPoint q : onLines) EXPECT_NE(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
+    // Off the cell, nothing changed.
+    PixelPoint outside = pixelOf(3.5, 3.5);
+    EXPECT_EQ(window.at(outside.x, outside.y), image.at(outside.x, outside.y));
+    // Moved on, the lines go with the tip.
+    PixelPoint elsewhere = pixelOf(6, 6);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, elsewhere.x + 1, elsewhere.y + 1));
+    ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > firstTip.left + 20; }, 3000));
+    window = windowPicture(currentViewWindow);
+    for (PixelPoint q : onLines) EXPECT_EQ(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+}
+
+// Points typed into the bar with Return do not end a spline: the field keeps its Return.
+// One Return in the view ends it.
+TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
+    chooseToolOption(toolCurve, "Cubic Spline");
+    typePointIntoBar("0", "6");
+    typePointIntoBar("2", "7");
+    clickNear(5, 5);
+    // The pointer's read-out of the click settles before the bar is typed into.
+    pumpFor(100);
+    typePointIntoBar("7", "7");
+    ASSERT_EQ(DrawingTool.pickCount, 4);
+    clickNear(9, 6);
+    ASSERT_EQ(DrawingTool.pickCount, 5);
+    // The click in the view took the keys from the bar's field (late on a loaded machine).
+    ASSERT_TRUE(pumpUntil([] { return !isTypingCoordinates(); }, 3000));
+    int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    const double picks[5][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}, {9, 6}};
+    ASSERT_EQ(lastCurve()->controlPointCount, 5);
+    for (int i = 0; i < 5; ++i) expectPoint(lastCurve()->controlPoints[i], picks[i][0], picks[i][1]);
+}
+
+// A curve's number stands halfway along it: on the top of a half ellipse, not between
+// its two ends, where the label stood before.
+TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
+    chooseToolOption(toolEllipse, "Half");
+    clickNear(10, 5);
+    clickNear(13, 5);
+    clickNear(10, 7);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_EQ(lastCurve()->kind, curveHalfEllipse);
+    double m[3];
+    ASSERT_TRUE(computeCurveChainMidpoint(lastCurve(), m));
+    expectPoint(m, 10, 7, 1e-9);
+
+    clickButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    Picture before = windowPicture(currentViewWindow);
+    char text[64] = "";
+    getMenuEntryText(menuUnderBarEntry(mainFrameWindow, "View"), 11, text, sizeof text);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", readableMenuText(text).c_str())) << text;
+    pumpFor(50);
+    ASSERT_EQ(numbersShown, 1);
+    Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "curve-number-halfway");
+    // Red label pixels that were not red before, in the label's box below its point.
+    auto newRed = [&](PixelPoint at) {
+        auto red = [](ColorRef c) {
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            return r > 150 && g + 60 < r && b + 60 < r;
+        };
+        int32_t n = 0;
+        for (int32_t y = at.y - 2; y <= at.y + 14; ++y)
+            for (int32_t x = at.x - 12; x <= at.x + 12; ++x) n += red(after.at(x, y)) && !red(before.at(x, y));
+        return n;
+    };
+    EXPECT_GT(newRed(pixelOf(10, 7)), 3);
+    EXPECT_EQ(newRed(pixelOf(10, 5)), 0);
+}
+
+// Another tool chosen with the picks of a whole curve makes that curve; picks that make
+// none are dropped.
+TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
+    // Three picks of a cubic spline: the polynomial curve through them.
+    chooseToolOption(toolCurve, "Cubic Spline");
+    const double picks[3][2] = {{0, 0}, {2, 3}, {4, 1}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    ASSERT_EQ(modelTables.curveCount, 0);
+    clickButton(toolStraightLine);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* curve = lastCurve();
+    EXPECT_EQ(curve->kind, curveParabola);
+    ASSERT_EQ(curve->controlPointCount, 3);
+    for (int i = 0; i < 3; ++i) expectPoint(curve->controlPoints[i], picks[i][0], picks[i][1]);
+    // Its point at t = 1/4 on y = 11x/4 - 5x^2/8, x = 4t.
+    double at[3];
+    evaluateLagrangeCurvePoint(curve, 0.25, at);
+    expectPoint(at, 1, 11.0 / 4 - 5.0 / 8, 1e-12);
+
+    // Two picks of an "Arc" in a model of three coordinates make nothing.
+    chooseToolOption(toolCircle, "Arc");
+    clickNear(10, 5);
+    clickNear(12, 5);
+    clickButton(toolRectangle);
+    EXPECT_EQ(modelTables.curveCount, 1);
+
+    // The centre of a "Center & Radius Circle" makes the circle of the window's radius.
+    chooseToolOption(toolCircle, "Center & Radius Circle");
+    ASSERT_NE(circleRadiusWindow, nullptr);
+    clickNear(6, 6);
+    clickButton(toolRectangle);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* circle = lastCurve();
+    EXPECT_EQ(circle->kind, curveCentreRadiusCircle);
+    expectPoint(circle->controlPoints[0], 6, 6);
+    expectPoint(circle->endPoints[0]->coordinates, 6 + centreRadiusCircleRadius, 6);
 }
