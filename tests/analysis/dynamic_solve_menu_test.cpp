@@ -27,7 +27,9 @@
 #include "platform/dialog_items.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
+#include "model/stage_run_table.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -755,4 +757,110 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
         EXPECT_NE(log.find("Mode 10: last relative change "), std::string::npos) << log;
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-unsettled-in-pass-limit.png").c_str()));
     }
+}
+
+// The mass on a held bar under a force applied at once, stepped by Newmark's method over 600 steps of T/200, every 100th kept: once in one session, and
+// again in two, the first over steps 1 to 300 with "Process in multiple sessions", the
+// second, after the model is opened again, from 301 chosen in "From" to 600. Both
+// sessions' steps are read from the result views and equal the whole run's.
+TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRun) {
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    base->boundarySet = support(3);
+    applyAtOnce(load(loadNodalForce, loadDirectionX, 8.0, loadObjectNodes, {tip}));
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    saveModel();
+    int32_t tipIndex = 1;
+    ASSERT_EQ(modelTables.nodeTable[tipIndex], tip);
+    setModalDialogObserver(answerOptions);
+    static const char *lastStep, *fromStep, *shot;
+    static bool multiple;
+    static std::vector<std::string> offered;
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        type(dialog, dynamicTimeStep, "0.00157079632679490");
+        if (!getButtonCheckState(getDialogItem(dialog, dynamicSaveEvery))) click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "100");
+        WindowRef from = getDialogItem(dialog, dynamicStartStep);
+        offered.clear();
+        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
+            char text[32] = {};
+            getControlString(from, i, text, sizeof text);
+            offered.push_back(text);
+        }
+        if (multiple) click(dialog, dynamicMultipleSessions);
+        if (fromStep) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, fromStep));
+        }
+        type(dialog, dynamicEndStep, lastStep);
+        if (shot) saveScreenshot(dialog, shot);
+        click(dialog, itemOk);
+    };
+    // The tip's displacement at every kept step, read as the result views read a step.
+    auto keptSteps = [&](std::vector<int32_t>* numbers) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        std::vector<double> u;
+        numbers->clear();
+        for (int32_t k = 0; k < steps.count; ++k) {
+            EXPECT_TRUE(loadResultStep(dynamicStepList, k)) << k;
+            numbers->push_back(steps.stepNumbers[k]);
+            u.push_back(nodeValues(resultNodalValues, modelTables.nodeTable[tipIndex], 2)[0]);
+        }
+        return u;
+    };
+
+    lastStep = "600", fromStep = nullptr, shot = nullptr, multiple = false;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<int32_t> wholeSteps;
+    std::vector<double> whole = keptSteps(&wholeSteps);
+    ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+    const double dt = 0.00157079632679490, scale = *std::max_element(whole.begin(), whole.end());
+    ASSERT_GT(scale, 0.0);
+    EXPECT_NEAR(resultArea.resultStepCatalogue[dynamicStepList].stepValues[6], 600 * dt, 1e-12);
+
+    // The first session: steps 1 to 300 only, in place of the whole run, whose end was offered.
+    lastStep = "300", multiple = true;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "601"}));
+    std::vector<int32_t> firstSteps;
+    std::vector<double> first = keptSteps(&firstSteps);
+    ASSERT_EQ(firstSteps, (std::vector<int32_t>{0, 100, 200, 299}));
+    EXPECT_EQ(stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+
+    // The model opened again: the stored run is checked against its file and its end
+    // offered in "From"; the second session continues from it to step 600.
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+    lastStep = "600", fromStep = "301", multiple = false, shot = "dynamic-options-second-session";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "301"}));
+    std::vector<int32_t> bothSteps;
+    std::vector<double> both = keptSteps(&bothSteps);
+    // The first session's steps stay, the second's follow from its start.
+    ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(both[i], first[i]) << bothSteps[i];
+    for (size_t i = 0, j = 0; i < both.size(); ++i) {
+        while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
+        if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
+            EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i];
+        }
+    }
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("second-session-solved.png").c_str()));
+
+    // A start with no stored end record behind it is refused with the notice.
+    stageRunTable.entries[0].recordOffset = 0;
+    std::vector<std::string> notices;
+    lastStep = "600", fromStep = "601", shot = nullptr;
+    lastStep = "700";
+    chooseSolve(false, &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
 }
