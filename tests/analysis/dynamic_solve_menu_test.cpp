@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -776,6 +777,7 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
     setModalDialogObserver(answerOptions);
     static const char *lastStep, *fromStep, *shot;
     static bool multiple;
+    static int16_t outputItem = 0;
     static std::vector<std::string> offered;
     optionsScript = [](WindowRef dialog) {
         click(dialog, dynamicDirect);
@@ -792,6 +794,7 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
             offered.push_back(text);
         }
         if (multiple) click(dialog, dynamicMultipleSessions);
+        if (outputItem) click(dialog, outputItem);
         if (fromStep) {
             EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, fromStep));
         }
@@ -822,45 +825,78 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
     ASSERT_GT(scale, 0.0);
     EXPECT_NEAR(resultArea.resultStepCatalogue[dynamicStepList].stepValues[6], 600 * dt, 1e-12);
 
-    // The first session: steps 1 to 300 only, in place of the whole run, whose end was offered.
-    lastStep = "300", multiple = true;
-    chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1", "601"}));
-    std::vector<int32_t> firstSteps;
-    std::vector<double> first = keptSteps(&firstSteps);
-    ASSERT_EQ(firstSteps, (std::vector<int32_t>{0, 100, 200, 299}));
-    EXPECT_EQ(stageRunTable.stageRunCount, 1);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+    // Each output mode in turn: a first session over steps 1 to 300 in place of the
+    // stored run, the model opened again, and a second session from 301 to 600.
+    for (int16_t mode : {dynamicAppendOutput, dynamicNewFile}) {
+        outputItem = 0;
+        lastStep = "300", fromStep = nullptr, multiple = true, shot = nullptr;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<int32_t> firstSteps;
+        std::vector<double> first = keptSteps(&firstSteps);
+        ASSERT_EQ(firstSteps, (std::vector<int32_t>{0, 100, 200, 299}));
+        EXPECT_EQ(stageRunTable.stageRunCount, 1);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
 
-    // The model opened again: the stored run is checked against its file and its end
-    // offered in "From"; the second session continues from it to step 600.
-    ASSERT_TRUE(openModelFile(path().c_str()));
-    enableMenusForModel(true);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
-    lastStep = "600", fromStep = "301", multiple = false, shot = "dynamic-options-second-session";
-    chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1", "301"}));
-    std::vector<int32_t> bothSteps;
-    std::vector<double> both = keptSteps(&bothSteps);
-    // The first session's steps stay, the second's follow from its start.
-    ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
-    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(both[i], first[i]) << bothSteps[i];
-    for (size_t i = 0, j = 0; i < both.size(); ++i) {
-        while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
-        if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
-            EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i];
+        // The stored run is checked against its file and its end offered in "From".
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+        outputItem = mode;
+        lastStep = "600", fromStep = "301", multiple = false;
+        shot = mode == dynamicNewFile ? "dynamic-options-second-session-new-file" : "dynamic-options-second-session";
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "301"}));
+        std::vector<int32_t> bothSteps;
+        std::vector<double> both = keptSteps(&bothSteps);
+        // The first session's steps stay, the second's follow from its start.
+        ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(both[i], first[i]) << bothSteps[i];
+        for (size_t i = 0, j = 0; i < both.size(); ++i) {
+            while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
+            if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
+                EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i] << " mode " << mode;
+            }
+        }
+        // Appended, the stored run goes on to step 600; as a new file, a second run follows it.
+        const StageRunTable& t = stageRunTable;
+        if (mode == dynamicAppendOutput) {
+            EXPECT_EQ(t.stageRunCount, 1);
+            EXPECT_EQ(t.entries[0].lastStage, 599);
+        } else {
+            EXPECT_EQ(t.stageRunCount, 2);
+            EXPECT_EQ(t.entries[0].lastStage, 299);
+            EXPECT_EQ(t.entries[1].firstStage, 300);
+            EXPECT_EQ(t.entries[1].lastStage, 599);
+            EXPECT_EQ(t.entries[1].ownFile, 1);
+            char second[1400];
+            makeStageResultFilePath(1, second, sizeof second);
+            EXPECT_TRUE(std::ifstream(second).good()) << second;
         }
     }
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("second-session-solved.png").c_str()));
 
-    // A start with no stored end record behind it is refused with the notice.
+    // The second run's file deleted outside the program: opening the model says so and
+    // the table ends before that run.
+    char second[1400];
+    makeStageResultFilePath(1, second, sizeof second);
+    ASSERT_EQ(std::remove(second), 0);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The file  \"model.s1\". has been re-initialized.");
+    }
+    enableMenusForModel(true);
+    EXPECT_EQ(stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(stageRunTable.entries[1].lastStage, -1);
+
+    // A start whose end record is gone is refused with the notice.
     stageRunTable.entries[0].recordOffset = 0;
     std::vector<std::string> notices;
-    lastStep = "600", fromStep = "601", shot = nullptr;
-    lastStep = "700";
+    outputItem = 0;
+    lastStep = "600", fromStep = "301", shot = nullptr;
     chooseSolve(false, &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
 }
