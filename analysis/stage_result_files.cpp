@@ -100,14 +100,11 @@ bool readDynamicRestartState(FILE* file) {
         for (int32_t c = 0; c < dofTableComponentCount; ++c)
             if (!readBufferedLongs(file, snapshot.data(), dofTableNodeCount)) return false;
         if (!readBufferedDoubles(file, responseDisplacement, n)) return false;
-        if (dynamicSettings.integrationMethod == integrateCentralDifference) {
-            std::vector<double> previous(n > 0 ? n : 1);
-            if (!readBufferedDoubles(file, previous.data(), n)) return false;
-            // The previous displacement follows from the state, as the start of a run does.
-            double dt = dynamicSettings.timeStep, a3 = 0.5 * dt * dt;
-            for (int32_t p = 0; p < n; ++p)
-                responsePreviousDisplacement[p] = responseDisplacement[p] - dt * responseVelocity[p] + a3 * responseAcceleration[p];
-        }
+        // The stored displacement of the step before, not the start formula
+        // u - dt v + dt^2 a / 2: that one would put the continued steps off the whole run's.
+        if (dynamicSettings.integrationMethod == integrateCentralDifference &&
+            !readBufferedDoubles(file, responsePreviousDisplacement, n))
+            return false;
         for (int32_t e = 0; e < getSolveElementViewCount(); ++e) {
             uint8_t open = 0;
             if (!readBufferedBytes(file, &open, 1)) return false;

@@ -73,6 +73,40 @@ void click(WindowRef dialog, int16_t item) {
 }
 void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
 
+// What the user chooses in the options dialog of the next session of a stepped run.
+struct SessionChoices {
+    int16_t method = dynamicDirect, integration = dynamicNewmark, outputItem = 0;
+    const char *lastStep = "600", *fromStep = nullptr, *shot = nullptr;
+    bool multiple = false;
+    std::vector<std::string> offered;   // the "From" list as the dialog opened
+};
+SessionChoices sessions;
+
+void chooseSessionOptions(WindowRef dialog) {
+    const SessionChoices& c = sessions;
+    click(dialog, c.method);
+    click(dialog, c.integration);
+    click(dialog, dynamicLumped);
+    type(dialog, dynamicTimeStep, "0.00157079632679490");
+    if (!getButtonCheckState(getDialogItem(dialog, dynamicSaveEvery))) click(dialog, dynamicSaveEvery);
+    type(dialog, dynamicSaveInterval, "100");
+    WindowRef from = getDialogItem(dialog, dynamicStartStep);
+    sessions.offered.clear();
+    for (int32_t i = 0; i < getControlStringCount(from); ++i) {
+        char text[32] = {};
+        getControlString(from, i, text, sizeof text);
+        sessions.offered.push_back(text);
+    }
+    if (c.multiple) click(dialog, dynamicMultipleSessions);
+    if (c.outputItem) click(dialog, c.outputItem);
+    if (c.fromStep) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, c.fromStep));
+    }
+    type(dialog, dynamicEndStep, c.lastStep);
+    if (c.shot) saveScreenshot(dialog, c.shot);
+    click(dialog, itemOk);
+}
+
 class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
     int16_t keptConstraintMethod = solverPreferences.constraintMethod;
@@ -172,6 +206,33 @@ protected:
             EXPECT_NEAR(nodeValues(resultNodalValues, base, 2)[0], A * std::sin(W * t), 1e-9) << t;
             EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], along * exact(t), 0.01 * peak) << t;
         }
+    }
+    // The mass on the bar held at its base, pushed by a force of 8 applied at once, its
+    // sessions answered by chooseSessionOptions; the tip's index in the node table.
+    int32_t buildLoadedMassOnBar() {
+        Node* base = nullptr;
+        Node* tip = buildMassOnBar(&base);
+        base->boundarySet = support(3);
+        applyAtOnce(load(loadNodalForce, loadDirectionX, 8.0, loadObjectNodes, {tip}));
+        resetDynamicSettings();
+        storeDynamicSettingsInModel();
+        saveModel();
+        sessions = SessionChoices{};
+        setModalDialogObserver(answerOptions);
+        optionsScript = chooseSessionOptions;
+        return 1;
+    }
+    // The tip's displacement at every kept step, read as the result views read a step.
+    static std::vector<double> keptTipSteps(int32_t tipIndex, std::vector<int32_t>* numbers) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        std::vector<double> u;
+        numbers->clear();
+        for (int32_t k = 0; k < steps.count; ++k) {
+            EXPECT_TRUE(loadResultStep(dynamicStepList, k)) << k;
+            numbers->push_back(steps.stepNumbers[k]);
+            u.push_back(nodeValues(resultNodalValues, modelTables.nodeTable[tipIndex], 2)[0]);
+        }
+        return u;
     }
     // Chooses Solve; a model without loads asks first, and the user goes on. Any other
     // box is a fault, unless the caller collects the notices.
@@ -765,56 +826,14 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
 // second, after the model is opened again, from 301 chosen in "From" to 600. Both
 // sessions' steps are read from the result views and equal the whole run's.
 TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRun) {
-    Node* base = nullptr;
-    Node* tip = buildMassOnBar(&base);
-    base->boundarySet = support(3);
-    applyAtOnce(load(loadNodalForce, loadDirectionX, 8.0, loadObjectNodes, {tip}));
-    resetDynamicSettings();
-    storeDynamicSettingsInModel();
-    saveModel();
-    int32_t tipIndex = 1;
-    ASSERT_EQ(modelTables.nodeTable[tipIndex], tip);
-    setModalDialogObserver(answerOptions);
-    static const char *lastStep, *fromStep, *shot;
-    static bool multiple;
-    static int16_t outputItem = 0;
-    static std::vector<std::string> offered;
-    optionsScript = [](WindowRef dialog) {
-        click(dialog, dynamicDirect);
-        click(dialog, dynamicNewmark);
-        click(dialog, dynamicLumped);
-        type(dialog, dynamicTimeStep, "0.00157079632679490");
-        if (!getButtonCheckState(getDialogItem(dialog, dynamicSaveEvery))) click(dialog, dynamicSaveEvery);
-        type(dialog, dynamicSaveInterval, "100");
-        WindowRef from = getDialogItem(dialog, dynamicStartStep);
-        offered.clear();
-        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
-            char text[32] = {};
-            getControlString(from, i, text, sizeof text);
-            offered.push_back(text);
-        }
-        if (multiple) click(dialog, dynamicMultipleSessions);
-        if (outputItem) click(dialog, outputItem);
-        if (fromStep) {
-            EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, fromStep));
-        }
-        type(dialog, dynamicEndStep, lastStep);
-        if (shot) saveScreenshot(dialog, shot);
-        click(dialog, itemOk);
-    };
-    // The tip's displacement at every kept step, read as the result views read a step.
-    auto keptSteps = [&](std::vector<int32_t>* numbers) {
-        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
-        std::vector<double> u;
-        numbers->clear();
-        for (int32_t k = 0; k < steps.count; ++k) {
-            EXPECT_TRUE(loadResultStep(dynamicStepList, k)) << k;
-            numbers->push_back(steps.stepNumbers[k]);
-            u.push_back(nodeValues(resultNodalValues, modelTables.nodeTable[tipIndex], 2)[0]);
-        }
-        return u;
-    };
-
+    int32_t tipIndex = buildLoadedMassOnBar();
+    auto keptSteps = [&](std::vector<int32_t>* numbers) { return keptTipSteps(tipIndex, numbers); };
+    auto& lastStep = sessions.lastStep;
+    auto& fromStep = sessions.fromStep;
+    auto& shot = sessions.shot;
+    auto& multiple = sessions.multiple;
+    auto& outputItem = sessions.outputItem;
+    auto& offered = sessions.offered;
     lastStep = "600", fromStep = nullptr, shot = nullptr, multiple = false;
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
@@ -899,4 +918,53 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
     lastStep = "600", fromStep = "301", shot = nullptr;
     chooseSolve(false, &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
+}
+
+// The same sessions stepped by mode superposition and by central difference, continued
+// without opening the model again, equal one whole run; a session from the stored end
+// with another integration method asks, and on Yes starts again from step 1.
+TEST_F(DynamicSolveMenu, ModalAndExplicitSessionsGoOnFromTheStoredEndAndAChangedMethodStartsAgain) {
+    int32_t tipIndex = buildLoadedMassOnBar();
+    struct Case {
+        int16_t method, integration;
+    } cases[] = {{dynamicSuperposition, dynamicNewmark}, {dynamicDirect, dynamicCentralDifference}};
+    for (const Case& c : cases) {
+        sessions = SessionChoices{};
+        sessions.method = c.method, sessions.integration = c.integration;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<int32_t> wholeSteps, bothSteps;
+        std::vector<double> whole = keptTipSteps(tipIndex, &wholeSteps);
+        double scale = *std::max_element(whole.begin(), whole.end());
+        ASSERT_GT(scale, 0.0);
+        sessions.lastStep = "300", sessions.multiple = true;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "301"}));
+        std::vector<double> both = keptTipSteps(tipIndex, &bothSteps);
+        ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599})) << c.method;
+        for (size_t i = 0, j = 0; i < both.size(); ++i) {
+            while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
+            if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
+                EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i] << " method " << c.method;
+            }
+        }
+    }
+    // The stored run stepped by central difference; Wilson theta from its end asks first.
+    sessions.lastStep = "300", sessions.multiple = true, sessions.fromStep = nullptr;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    sessions.integration = dynamicWilson, sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
+    std::vector<std::string> boxes;
+    chooseSolve(false, &boxes);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Incompatible integration method.  Processing should start from step 1."}));
+    std::vector<int32_t> steps;
+    keptTipSteps(tipIndex, &steps);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+    EXPECT_EQ(stageRunTable.entries[0].firstStage, 0);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
 }
