@@ -125,15 +125,16 @@ bool readDynamicRestartState(FILE* file) {
     return true;
 }
 
-// Transient field runs keep the value of each node at the end of the last step.
+// Transient field runs keep each node's latest value; seepage also the value at the
+// end of the step before.
 void writeFieldRestartState(FILE* file, bool seepage) {
     int32_t index = resultArea.resultStepCatalogue[transientStepList].position;
     put(file, &index, 4);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
         if (!h) continue;
-        put(file, &h->previous, 8);
-        if (seepage) put(file, &h->settlementTotal, 8);
+        put(file, &h->current, 8);
+        if (seepage) put(file, &h->previous, 8);
     }
 }
 
@@ -141,7 +142,8 @@ enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
 
 RestartBlock chooseRestartBlock() {
     if (isDynamicStructural()) return blockDynamic;
-    if (isTransientFieldAnalysis()) return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
+    if (isTransientFieldAnalysis() && !analysisSettings.coupled)
+        return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
     return blockNone;
 }
 
@@ -225,7 +227,8 @@ int32_t getRunResultStart(int32_t modelFileStart) {
 void writeRestartRecord(int32_t lastStep) {
     StageRunTable& t = table();
     int16_t e = t.currentStageRun;
-    if (e < 0 || e >= stageRunCapacity || silentSolveFlag || !resultOutputEnabled) return;
+    if (e < 0 || e >= stageRunCapacity || silentSolveFlag || !resultOutputEnabled || chooseRestartBlock() == blockNone)
+        return;
     FILE* file = openFileStream(getRunResultPath(), "r+b");
     if (!file) return;
     StageRunEntry& entry = t.entries[e];

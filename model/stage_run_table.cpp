@@ -125,6 +125,8 @@ FILE* openStageResultFile(int32_t n) {
     bool modelFile = n < 0 || (n == 0 && !t.entries[0].ownFile);
     char path[1400];
     makeStageResultFilePath(modelFile ? -1 : n, path, sizeof path);
+    // The model file is only read here: a failed opening must never empty it.
+    if (modelFile) return openFileStream(path, "rb");
     FILE* file = openFileStream(path, "r+b");
     if (!file) file = openFileStream(path, "w+b");
     return file;

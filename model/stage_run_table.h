@@ -57,8 +57,9 @@ void makeStageResultFileName(int32_t n, char* out, size_t capacity);
 void makeStageResultFilePath(int32_t n, char* out, size_t capacity);
 // The path of a file of that name in the model file's folder.
 void makeModelFolderPath(const char* name, char* out, size_t capacity);
-// Opens the file of entry n (the model file for -1 and for an entry 0 without its own
-// file) for reading and writing, created empty when missing; null when it cannot be.
+// Opens the file of entry n: the model file (for -1 and for an entry 0 without its own
+// file) for reading; a stage result file for reading and writing, created empty when
+// missing. Null when it cannot be opened.
 FILE* openStageResultFile(int32_t n);
 
 // The backups in the result trailer: the live table goes into the backup of its family first.
