@@ -10,6 +10,7 @@
 #include "model/model_file_reader.h"
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
+#include "tests/analysis/field_models.h"
 #include "tests/support/test_support.h"
 
 #include <cstdio>
@@ -168,6 +169,45 @@ TEST_F(StageResultFiles, OpeningAModelEndsTheTableBeforeARunWhoseFileIsGone) {
         // A missing file is made again, empty, as it is opened.
         EXPECT_TRUE(std::filesystem::exists(pathOf("beam.s1"))) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class TransientFieldRecord : public FieldModel {};
+
+// A transient seepage run of its own ends with its record: the stored run covers its
+// steps, its record stands at the recorded offset of the model file, and opening the
+// model again keeps the run without a notice.
+TEST_F(TransientFieldRecord, ATransientSeepageRunKeepsItsEndRecordInTheModelFile) {
+    useFieldKind(elementPlaneSeepage);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const StageRunEntry& run = stageRunTable.entries[0];
+    EXPECT_EQ(run.ownFile, 0);
+    EXPECT_EQ(run.firstStage, 0);
+    EXPECT_EQ(run.lastStage, 2);
+    ASSERT_GT(run.recordOffset, 0);
+    FILE* file = fopen(path().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    uint32_t magic = 0;
+    fseek(file, run.recordOffset, SEEK_SET);
+    EXPECT_EQ(fread(&magic, 4, 1, file), 1u);
+    fclose(file);
+    EXPECT_EQ(magic, restartRecordMagic);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    validateStageFiles();
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 2);
 }
 
 }  // namespace
