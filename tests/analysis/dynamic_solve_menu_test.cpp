@@ -842,7 +842,9 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
     ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
     const double dt = 0.00157079632679490, scale = *std::max_element(whole.begin(), whole.end());
     ASSERT_GT(scale, 0.0);
-    EXPECT_NEAR(resultArea.resultStepCatalogue[dynamicStepList].stepValues[6], 600 * dt, 1e-12);
+    const ResultStepList& kept = resultArea.resultStepCatalogue[dynamicStepList];
+    EXPECT_NEAR(kept.stepValues[6], 600 * dt, 1e-12);
+    std::vector<double> wholeTimes(kept.stepValues, kept.stepValues + kept.count);
 
     // Each output mode in turn: a first session over steps 1 to 300 in place of the
     // stored run, the model opened again, and a second session from 301 to 600.
@@ -876,6 +878,7 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
             while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
             if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
                 EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i] << " mode " << mode;
+                EXPECT_NEAR(resultArea.resultStepCatalogue[dynamicStepList].stepValues[i], wholeTimes[j], 1e-12);
             }
         }
         // Appended, the stored run goes on to step 600; as a new file, a second run follows it.
