@@ -88,10 +88,26 @@ int16_t assembleDynamicStiffness() {
 
 int64_t dynamicMassEntryCount() { return dynamicSettings.massKind == consistentMass ? matrixEntryCount : equationCount; }
 
+int16_t solveKeepingStiffness(double* r) {
+    std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
+    int16_t status;
+    if (!dynamicStorageSparse) {
+        status = factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, equationCount, false);
+        if (status == statusSolved) solveSkylineFactored(matrixEntries, r, skylineColumnPointers, equationCount);
+    } else {
+        double dummy = 0.0;
+        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
+        if (status == statusSolved)
+            status = callSparseSolverStage(matrixEntries, r, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 2);
+        callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+    }
+    std::copy(kept.begin(), kept.end(), matrixEntries);
+    return status;
+}
+
 // The static sets solved alone, before the steps: their displacement is added to
 // every stored step.
 int16_t solveDynamicStaticPreload() {
-    std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
     // The static sets alone: the time-dependent ones are silent meanwhile.
     std::vector<double> dynamicValues;
     for (int16_t k = 0; k < loadSetCount; ++k) {
@@ -106,19 +122,7 @@ int16_t solveDynamicStaticPreload() {
         for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
     std::vector<double> r(equationCount);
     for (int32_t e = 0; e < equationCount; ++e) r[e] = loadVector[equationToDofMap[e]];
-    int16_t status;
-    if (!dynamicStorageSparse) {
-        status = factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, equationCount, false);
-        if (status == statusSolved) solveSkylineFactored(matrixEntries, r.data(), skylineColumnPointers, equationCount);
-    } else {
-        double dummy = 0.0;
-        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
-        if (status == statusSolved)
-            status = callSparseSolverStage(matrixEntries, r.data(), skylineColumnPointers, sparseColumnIndices,
-                                           equationCount, 1, 2);
-        callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
-    }
-    std::copy(kept.begin(), kept.end(), matrixEntries);
+    int16_t status = solveKeepingStiffness(r.data());
     if (status != statusSolved) return status;
     freeBlock(staticPreloadDisplacement);
     staticPreloadDisplacement = allocateArray<double>(systemVectorLength);
@@ -182,8 +186,6 @@ void endDynamicRun() {
     storageReady = false;
 }
 
-namespace {
-
 // Writes the eigen results of a modal run as the first (and only) stored step.
 bool writeModalResults(int32_t p) {
     const char* path = getRunResultPath();
@@ -209,6 +211,8 @@ bool writeModalResults(int32_t p) {
     resultStepEndPosition = resultWritePosition = end;
     return sound;
 }
+
+namespace {
 
 bool assembleAndExtract() {
     int32_t p = dynamicSettings.modeCount;

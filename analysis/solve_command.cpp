@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/buckling_analysis_options.h"
+#include "analysis/buckling_run.h"
 #include "analysis/eigen_extraction.h"
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
@@ -37,6 +38,7 @@
 #include "attributes/property_value_checks.h"
 #include "geometry/divide_menu.h"
 #include "mesh/renumbering.h"
+#include "model/project_setup.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -128,10 +130,14 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, linear consolidation, steady and transient heat-stress and
 // seepage-stress drivers (an elasto-plastic skeleton in time too) and coupled
-// consolidation; the staged, fluid and buckling ones are not part of this program yet.
+// consolidation, and the linear buckling of truss and frame models; the staged and
+// fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged || isFluidAnalysis() || bucklingAnalysisActive) return false;
+    if (s.staged || isFluidAnalysis()) return false;
+    if (bucklingAnalysisActive)
+        return isLineElementModel() && !s.dynamic && !s.materialNonlinear && !s.geometricNonlinear && !coupledRun &&
+               !isLinearLoadCombinationMode();
     if (isDynamicStructural())
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
@@ -182,6 +188,10 @@ void runDriver() {
     }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
+        return;
+    }
+    if (bucklingAnalysisActive) {
+        runBucklingAnalysis();
         return;
     }
     if (isDynamicStructural()) {
@@ -299,7 +309,8 @@ void saveOrRestoreNodeBoundaryLinks(bool save) {
 
 void runSolveCommand() {
     applySolverPreferences();
-    leaveCurrentCommand(0);
+    // The buckling panel stays open over its runs.
+    leaveCurrentCommand(bucklingAnalysisActive ? bucklingPanelCommand : (int16_t)0);
     closeCurveDivisionWindow();
     if (modelTransmuted) {
         reportNotice("This model has been transmuted!  The file cannot be solved.");
