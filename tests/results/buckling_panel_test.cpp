@@ -1,0 +1,188 @@
+// The buckling analysis as a user reaches it: "Mode Shape" of the plane frame's result
+// menu opens the "Buckling Load" panel, Compute asks for the options and runs, and the
+// panel and the model file's eigen blocks hold Euler's loads of a pinned column.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/buckling_run.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/buckling_panel.h"
+#include "analysis/analysis_control.h"
+#include "model/model_file_layout.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/fresh_model.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/main_loop.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 2.0e5, A = 0.01, I = 3.0e-5, L = 4.0;
+constexpr int divisions = 12;
+const double eulerLoad = M_PI * M_PI * E * I / (L * L);
+
+class BucklingPanelWindow : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        path = testSettingsFolder() + "/column.mtr";
+        writeColumn();
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        addTopLoad();
+
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        bucklingAnalysisActive = 0;
+        resetBucklingOptions();
+        resetBucklingResults();
+        ViewFixture::TearDown();
+    }
+    static BoundarySet* held(bool x, bool y) {
+        BoundarySet* set = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) set->dofFree[k] = 1, set->dofValue[k] = 0.0;
+        set->dofFree[0] = x ? 0 : 1;
+        set->dofFree[1] = y ? 0 : 1;
+        return set;
+    }
+    // A vertical column of twelve members, pinned at its foot and held sideways at its top.
+    void writeColumn() {
+        startFreshModel();
+        analysisSettings.structuralKind = elementFrame2d;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* set = createPropertySet(elementFrame2d, 1);
+        set->materialModel = 1;
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.modulusX[s] = E;
+            set->parameters.poissonXY[s] = 0.3;
+            set->parameters.sectionArea[s] = A;
+            set->parameters.inertiaZ[s] = I;
+        }
+        Node* nodes[divisions + 1];
+        for (int k = 0; k <= divisions; ++k) {
+            double at[3] = {0, L * k / divisions, 0};
+            nodes[k] = addNodeAt(at);
+        }
+        for (int k = 0; k < divisions; ++k) {
+            Curve* curve = createLineCurveBetween(nodes[k], nodes[k + 1]);
+            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+            appendCurve(curve);
+        }
+        nodes[0]->boundarySet = held(true, true);
+        nodes[divisions]->boundarySet = held(true, false);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "column.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    // A unit load down at the top: the load factors are the critical loads.
+    static void addTopLoad() {
+        Node* top = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (std::fabs(modelTables.nodeTable[i]->coordinates[1] - L) < 1e-12) top = modelTables.nodeTable[i];
+        ASSERT_NE(top, nullptr);
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -1.0;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, top);
+        modelModifiedFlag = 1;
+    }
+    static void chooseModeShape() {
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        ASSERT_TRUE(chooseMenuEntry(diagram, 10 - 1));
+        pumpFor(150);
+    }
+    static std::string panelText(int16_t item) { return textOf(bucklingPanel, item); }
+    std::string path;
+};
+
+// 36 free equations (13 nodes of 3 DOFs, three held); three modes with the consistent
+// matrix from the options dialog: π²EI/L² within 1 % and 4π²EI/L² within 2 %.
+TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    EXPECT_TRUE(bucklingAnalysisActive);
+    EXPECT_EQ(panelText(bucklingTotal), "36");
+    EXPECT_EQ(panelText(bucklingFactor), "N/A");
+    setModalDialogObserver(answerDialog);
+    AnsweredMessageBoxes boxes(answerOk);
+    int opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != bucklingOptions) return;
+        ++opened;
+        EXPECT_TRUE(isChecked(dialog, bucklingConsistent));
+        type(dialog, bucklingModes, "3");
+        saveScreenshot(dialog, "buckling-options-from-panel");
+        click(dialog, itemOk);
+    };
+    clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
+    pumpFor(300);
+    ASSERT_EQ(opened, 1) << ::testing::PrintToString(boxTexts(boxes));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Processing completed successfully."});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(panelText(bucklingExtracted), "3");
+    EXPECT_EQ(panelText(bucklingModeNumber), "1");
+    double first = std::atof(panelText(bucklingFactor).c_str());
+    EXPECT_NEAR(first, eulerLoad, 0.01 * eulerLoad);
+    saveScreenshot(bucklingPanel, "buckling-panel-mode-1");
+    // The second mode by its number.
+    type(bucklingPanel, bucklingModeNumber, "2");
+    pumpFor(50);
+    double second = std::atof(panelText(bucklingFactor).c_str());
+    EXPECT_NEAR(second, 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    // The model file holds the factors as eigen blocks.
+    double values[3];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 3, &count));
+    ASSERT_EQ(count, 3);
+    EXPECT_NEAR(values[0], eulerLoad, 0.01 * eulerLoad);
+    EXPECT_NEAR(values[1], 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    // Another command closes the panel and turns the switch off.
+    leaveCurrentCommand(0);
+    pumpFor(50);
+    EXPECT_EQ(bucklingPanel, nullptr);
+    EXPECT_FALSE(bucklingAnalysisActive);
+}
+
+}  // namespace
