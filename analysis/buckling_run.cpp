@@ -166,9 +166,10 @@ int16_t extractBucklingModes(int32_t p, bool full) {
     }
     int16_t status = solveReferenceLoad();
     if (status == statusSolved) status = assembleGeometricStiffness(full, count);
-    // No static result is left behind by the run.
+    // No static result is left behind by the run: the member diagrams shown after it
+    // solve the model again.
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
-    clearLineElementResultArrays();
+    freeLineElementResultArrays();
     if (status != statusSolved) return status;
     // Without a compressed member no load factor is positive.
     bool compressed = false;

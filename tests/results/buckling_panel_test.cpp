@@ -14,6 +14,8 @@
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_extraction.h"
 #include "analysis/eigen_result_blocks.h"
+#include "analysis/line_elements.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
@@ -37,6 +39,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
 #include "shell/tool_state.h"
 
 #include <cmath>
@@ -77,7 +80,9 @@ protected:
         set->dofFree[1] = y ? 0 : 1;
         return set;
     }
-    // A vertical column of twelve members, pinned at its foot and held sideways at its top.
+    // A vertical column of twelve members, pinned at its foot and held sideways at its
+    // top, or clamped at its foot and free at its top.
+    virtual bool clampedFree() const { return false; }
     void writeColumn() {
         startFreshModel();
         analysisSettings.structuralKind = elementFrame2d;
@@ -103,7 +108,8 @@ protected:
             appendCurve(curve);
         }
         nodes[0]->boundarySet = held(true, true);
-        nodes[divisions]->boundarySet = held(true, false);
+        if (clampedFree()) nodes[0]->boundarySet->dofFree[2] = 0;
+        else nodes[divisions]->boundarySet = held(true, false);
         snprintf(modelFileName, sizeof modelFileName, "%s", "column.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
     }
@@ -123,16 +129,18 @@ protected:
         appendLoadSetObject(load, top);
         modelModifiedFlag = 1;
     }
-    static void chooseModeShape() {
+    // An item (0-based) of the plane frame's result menu in the bar.
+    static void chooseFrameResult(int32_t index) {
         MenuRef diagram = getMenuById(614);
         ASSERT_NE(diagram, nullptr);
         int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
         ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
         ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
         pumpFor(150);
-        ASSERT_TRUE(chooseMenuEntry(diagram, 10 - 1));
+        ASSERT_TRUE(chooseMenuEntry(diagram, index));
         pumpFor(150);
     }
+    static void chooseModeShape() { chooseFrameResult(10 - 1); }
     static std::string panelText(int16_t item) { return textOf(bucklingPanel, item); }
     std::string path;
 };
@@ -178,11 +186,57 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     ASSERT_EQ(count, 3);
     EXPECT_NEAR(values[0], eulerLoad, 0.01 * eulerLoad);
     EXPECT_NEAR(values[1], 4 * eulerLoad, 0.02 * 4 * eulerLoad);
-    // Another command closes the panel and turns the switch off.
+    // Another command closes the panel and turns the switch off; the axial force diagram
+    // then shows the static solution, not the buckling run's cleared forces.
     leaveCurrentCommand(0);
     pumpFor(50);
     EXPECT_EQ(bucklingPanel, nullptr);
     EXPECT_FALSE(bucklingAnalysisActive);
+    chooseFrameResult(0);
+    ASSERT_TRUE(lineElementResults.allocated);
+    for (int32_t e = 0; e < lineElementCount; ++e) EXPECT_NEAR(memberEndForcesOf(e)[0], 1.0, 1e-9);
+}
+
+class ClampedColumnPanelWindow : public BucklingPanelWindow {
+protected:
+    bool clampedFree() const override { return true; }
+};
+
+// With the panel open, Solve > Solve runs the buckling analysis too (automatic solving
+// turned off first, as a user does to keep the results) and the panel follows the run:
+// π²EI/(4L²) within 1 %.
+TEST_F(ClampedColumnPanelWindow, TheSolveMenuRunsTheBucklingAnalysisWhileThePanelIsOpen) {
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    constexpr int32_t autoSolveEntry = 12, solveEntry = 13;   // 0-based in the Solve menu
+    if (silentSolveFlag) {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), autoSolveEntry));
+        pumpFor(50);
+    }
+    ASSERT_FALSE(silentSolveFlag);
+    EXPECT_NE(bucklingPanel, nullptr) << "the Solve menu keeps the panel";
+    setModalDialogObserver(answerDialog);
+    AnsweredMessageBoxes boxes(answerOk);
+    int opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != bucklingOptions) return;
+        ++opened;
+        type(dialog, bucklingModes, "2");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveEntry));
+    pumpFor(300);
+    ASSERT_EQ(opened, 1);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NE(bucklingPanel, nullptr);
+    EXPECT_EQ(panelText(bucklingExtracted), "2");
+    double first = std::atof(panelText(bucklingFactor).c_str());
+    EXPECT_NEAR(first, eulerLoad / 4, 0.01 * eulerLoad / 4);
+    double values[2];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 2, &count));
+    EXPECT_NEAR(values[0], eulerLoad / 4, 0.01 * eulerLoad / 4);
+    EXPECT_NEAR(values[1], 9 * eulerLoad / 4, 0.02 * 9 * eulerLoad / 4);
 }
 
 }  // namespace
