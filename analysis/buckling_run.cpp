@@ -179,7 +179,7 @@ int16_t extractBucklingModes(int32_t p, bool full) {
         std::fill(bucklingLoadFactors, bucklingLoadFactors + p, -1.0);
         return statusSolved;
     }
-    bool extracted = solveSubspaceIteration(equationCount, subspaceSize, full, p);
+    bool extracted = solveSubspaceIteration(equationCount, subspaceSize, full, p, true);
     if (!extracted) return statusIllConditioned;
     double first = modeValues[0], last = modeValues[p - 1];
     if (first > illConditionedLimit || first < -illConditionedLimit || last > illConditionedLimit ||

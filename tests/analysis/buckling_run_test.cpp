@@ -138,3 +138,23 @@ TEST_F(BucklingRun, AColumnInTensionDoesNotBuckle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pinned column with a slender pulled bar at its top: the bar's tension must not stop
+// the run (its geometric stiffness makes the second matrix indefinite), and the column
+// still buckles at its Euler load, the bar being too slender and too lightly pulled to
+// hold the column's top.
+TEST_F(BucklingRun, AMemberInTensionBesideACompressedColumn) {
+    std::vector<Node*> nodes = column(12, false);
+    Node* end = node(2.0, L);
+    members({nodes.back(), end}, section(E, A, I * 1e-6));
+    end->boundarySet = support(2);
+    load(loadNodalForce, loadDirectionX, 0.01, loadObjectNodes, {end});
+    ReportRecorder reports;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
+    EXPECT_NEAR(bucklingLoadFactor, eulerLoad, 0.01 * eulerLoad);
+}
+
+}  // namespace
