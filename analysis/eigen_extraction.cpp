@@ -498,7 +498,9 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p, bo
         modeValues[k] = lambda[k];
         std::copy(vec(k), vec(k) + n, modeVectors[k]);
     }
-    if (sound && dynamicSettings.sturmSequenceCheck) {
+    // The check's shift follows eigenvalues in ascending order, which the buckling order
+    // (positive factors first) is not.
+    if (sound && dynamicSettings.sturmSequenceCheck && !indefinite) {
         std::copy(savedStiffness.begin(), savedStiffness.end(), matrixEntries);
         runSturmSequenceCheck(lambda.data(), bound.data(), q, consistent);
     }
