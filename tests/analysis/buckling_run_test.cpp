@@ -158,3 +158,25 @@ TEST_F(BucklingRun, AMemberInTensionBesideACompressedColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pinned space-frame column along x, twice as stiff about its local y axis as about
+// z: π²EIz/L² and π²E·2Iz/L², each within 1 %.
+TEST_F(BucklingRun, ASpaceFrameColumnBucklesAboutItsWeakAxisFirst) {
+    useKind(elementFrame3d);
+    PropertySet* set = section(E, A, I, elementFrame3d);
+    for (int s = 0; s < 2; ++s) set->parameters.inertiaY[s] = 2 * I, set->parameters.torsionalConstant[s] = I;
+    std::vector<Node*> nodes;
+    for (int k = 0; k <= 12; ++k) nodes.push_back(node(L * k / 12, 0, 0));
+    members(nodes, set);
+    nodes.front()->boundarySet = support(1 | 2 | 4 | 8);
+    nodes.back()->boundarySet = support(2 | 4);
+    load(loadNodalForce, loadDirectionX, -1.0, loadObjectNodes, {nodes.back()});
+    solve(solverSparse);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(bucklingLoadFactors[0], eulerLoad, 0.01 * eulerLoad);
+    EXPECT_NEAR(bucklingLoadFactors[1], 2 * eulerLoad, 0.01 * 2 * eulerLoad);
+}
+
+}  // namespace
