@@ -220,6 +220,9 @@ void showDiagramItem(const FrameResultMenu& m, int16_t position) {
 }
 
 void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
+    // The diagrams need the static solution, which the solve command does not give while
+    // the buckling panel is open.
+    if (bucklingPanel && position != m.modeShape) closeBucklingPanelOnCommand(0);
     if (position >= 1 && position <= m.diagramItems) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {

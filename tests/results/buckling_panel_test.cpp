@@ -186,13 +186,11 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     ASSERT_EQ(count, 3);
     EXPECT_NEAR(values[0], eulerLoad, 0.01 * eulerLoad);
     EXPECT_NEAR(values[1], 4 * eulerLoad, 0.02 * 4 * eulerLoad);
-    // Another command closes the panel and turns the switch off; the axial force diagram
-    // then shows the static solution, not the buckling run's cleared forces.
-    leaveCurrentCommand(0);
-    pumpFor(50);
+    // A diagram closes the panel and turns the switch off; the axial force diagram then
+    // shows the static solution, not the buckling run's cleared forces.
+    chooseFrameResult(0);
     EXPECT_EQ(bucklingPanel, nullptr);
     EXPECT_FALSE(bucklingAnalysisActive);
-    chooseFrameResult(0);
     ASSERT_TRUE(lineElementResults.allocated);
     for (int32_t e = 0; e < lineElementCount; ++e) EXPECT_NEAR(memberEndForcesOf(e)[0], 1.0, 1e-9);
 }
