@@ -181,9 +181,10 @@ int16_t extractBucklingModes(int32_t p, bool full) {
     }
     bool extracted = solveSubspaceIteration(equationCount, subspaceSize, full, p, true);
     if (!extracted) return statusIllConditioned;
-    double first = modeValues[0], last = modeValues[p - 1];
-    if (first > illConditionedLimit || first < -illConditionedLimit || last > illConditionedLimit ||
-        last < -illConditionedLimit) {
+    // Modes the geometric stiffness does not reach come last with a factor beyond the
+    // limit; only a first factor there makes the model ill-conditioned.
+    double first = modeValues[0];
+    if (first > illConditionedLimit || first < -illConditionedLimit) {
         reportNotice("Ill-conditioned dynamic model.");
         return statusIllConditioned;
     }

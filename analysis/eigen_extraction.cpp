@@ -140,12 +140,22 @@ bool solveIndefiniteProjectedPair(const double* A, const double* B, double** X, 
     auto b = [&](int32_t j, int32_t k) { return B[j <= k ? packedUpper(j, k, q) : packedUpper(k, j, q)]; };
     std::vector<double> L((size_t)q * q, 0.0);
     auto l = [&](int32_t i, int32_t j) -> double& { return L[(size_t)i * q + j]; };
+    // Vectors that the geometric stiffness does not reach come back null or dependent
+    // (a pivot of A at rounding level): such a direction is left out, with mu = 0.
+    std::vector<uint8_t> dropped(q, 0);
+    double largest = 0.0;
+    for (int32_t j = 0; j < q; ++j) largest = std::max(largest, std::fabs(a(j, j)));
     for (int32_t j = 0; j < q; ++j) {
         double d = a(j, j);
         for (int32_t k = 0; k < j; ++k) d -= l(j, k) * l(j, k);
-        if (!(d > 0.0)) {
+        if (d < -1e-10 * largest) {
             reportNotice("Non-positive definite matrix for eigenvalue. Check the boundary conditions");
             return false;
+        }
+        if (d <= 1e-12 * largest) {
+            dropped[j] = 1;
+            l(j, j) = 1.0;
+            continue;
         }
         l(j, j) = std::sqrt(d);
         for (int32_t i = j + 1; i < q; ++i) {
@@ -176,7 +186,9 @@ bool solveIndefiniteProjectedPair(const double* A, const double* B, double** X, 
     std::vector<double*> vectors(q);
     for (int32_t i = 0; i < q; ++i) {
         vectors[i] = vectorStore.data() + (size_t)i * q;
-        for (int32_t j = 0; j <= i; ++j) packed[(size_t)i * (i + 1) / 2 + j] = 0.5 * (C[(size_t)j * q + i] + C[(size_t)i * q + j]);
+        for (int32_t j = 0; j <= i; ++j)
+            packed[(size_t)i * (i + 1) / 2 + j] =
+                dropped[i] || dropped[j] ? 0.0 : 0.5 * (C[(size_t)j * q + i] + C[(size_t)i * q + j]);
     }
     solveSymmetricEigenPacked(packed.data(), mu.data(), vectors.data(), (int16_t)q);
     // Largest mu first: the smallest positive factors, then the tension modes.

@@ -180,3 +180,28 @@ TEST_F(BucklingRun, ASpaceFrameColumnBucklesAboutItsWeakAxisFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A portal frame loaded at its top corners: the beam carries no axial force, so much of
+// the model has no geometric stiffness and some of the ten modes have none either. The
+// run still gives the sway load of the clamped legs, each held at its top by the beam in
+// double curvature (6EI/L): the root φ = 2.71646 of the legs' stability equation by
+// slope-deflection with stability functions, P = φ²EI/L², within 1 %.
+TEST_F(BucklingRun, APortalFrameWhoseBeamCarriesNoForceSways) {
+    Node *a = node(0, 0), *b = node(0, L / 2), *c = node(0, L), *d = node(L / 2, L), *e = node(L, L),
+         *f = node(L, L / 2), *g = node(L, 0);
+    members({a, b, c, d, e, f, g}, section(E, A, I));
+    a->boundarySet = support(7);
+    g->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {c});
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {e});
+    bucklingTrialModes = 10;
+    ReportRecorder reports;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
+    const double swayLoad = 2.71646 * 2.71646 * E * I / (L * L);
+    EXPECT_NEAR(bucklingLoadFactor, swayLoad, 0.01 * swayLoad);
+}
+
+}  // namespace
