@@ -9,6 +9,7 @@
 #include "analysis/dynamic_drivers.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_extraction.h"
+#include "analysis/eigen_result_blocks.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/line_elements.h"
@@ -22,6 +23,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -224,6 +226,28 @@ int16_t computeMemberGeometricStiffness(int16_t type, double P, double L, const 
             out[packedSymmetricIndex(i, j)] = sum;
         }
     return (int16_t)n;
+}
+
+bool loadBucklingModeIntoMemberResults(const char* path, int16_t index) {
+    int32_t slots = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) slots += std::max<int32_t>(modelTables.nodeTable[i]->dofCount, 0);
+    std::vector<double> values((size_t)std::max(slots, 1));
+    int32_t count = 0;
+    if (!readModeShape(path, index, values.data(), slots, &count) || count != slots) return false;
+    numberLineElementsAndNodes();
+    allocateLineElementResultArrays();
+    clearLineElementResultArrays();
+    LineElementResults& r = lineElementResults;
+    if (!r.allocated || !r.nodalDisplacements) return false;
+    std::fill(r.nodalDisplacements, r.nodalDisplacements + (int64_t)6 * r.nodeCount, 0.0);
+    for (int32_t i = 0, at = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        int32_t dofs = std::max<int32_t>(node->dofCount, 0);
+        if (node->numberedNodeIndex >= 0 && node->numberedNodeIndex < r.nodeCount)
+            for (int32_t c = 0; c < dofs && c < 6; ++c) nodalDisplacementsOf(node->numberedNodeIndex)[c] = values[at + c];
+        at += dofs;
+    }
+    return true;
 }
 
 void resetBucklingResults() {

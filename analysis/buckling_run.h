@@ -26,6 +26,11 @@ extern void (*bucklingRunFinishedHook)();
 int16_t computeMemberGeometricStiffness(int16_t elementType, double P, double length, const double axes[3][3],
                                         double A, double Iy, double Iz, bool full, double* out);
 
+// Mode index of the stored blocks in the model file as the nodes' displacements of the
+// member results (the arrays sized for the model), so that the deformed-shape diagram
+// draws it; false when the file holds no such mode.
+bool loadBucklingModeIntoMemberResults(const char* path, int16_t index);
+
 // The solve command's buckling driver: the status it ends with goes to solutionState.
 void runBucklingAnalysis();
 void resetBucklingResults();

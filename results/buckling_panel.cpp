@@ -1,8 +1,9 @@
 // The "Buckling Load" panel. Opening it turns on the solve command's buckling switch and
 // the full geometric stiffness (the matrix kind is given back on closing); Compute runs
 // the Solve command's road, options dialog included, and the panel then shows the run.
-// LEAST: no mode-shape drawing, scale trackbar, shaded image or Save; the modes are in
-// the model file's eigen blocks once the run is committed.
+// The mode shown is drawn as the deformed-shape diagram, its members straight between
+// their displaced nodes. LEAST: no scale trackbar, shaded image, overlay switch or Save;
+// the modes are in the model file's eigen blocks once the run is committed.
 #include "results/buckling_panel.h"
 
 #include "analysis/buckling_analysis_options.h"
@@ -11,10 +12,14 @@
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_extraction.h"
 #include "analysis/solution_storage.h"
+#include "analysis/line_elements.h"
 #include "analysis/solve_menu_commands.h"
+#include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "results/diagram_menus.h"
+#include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
@@ -46,11 +51,28 @@ const DialogTemplate bucklingPanelTemplate[] = {
 DialogTemplateTable bucklingPanelTemplates(bucklingPanelTemplate, 1);
 
 int16_t massKindAtOpening = 0;
+uint8_t straightMembersAtOpening = 0;
+bool modeDrawn = false;
+
+// The stored mode as the members' deformed shape; nothing when the run stored none.
+void drawShownMode() {
+    if (!bucklingModesAvailable || !modelFilePath[0] ||
+        !loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex))
+        return;
+    modeDrawn = true;
+    showFrameDeformedShape();
+}
+
+// True while the panel writes its own fields: setting the mode number notifies the panel
+// as typing does.
+bool fillingFields = false;
 
 void showInteger(int16_t item, int32_t value) {
     char text[32];
     snprintf(text, sizeof text, "%d", value);
+    fillingFields = true;
     setDialogItemText(bucklingPanel, item, text);
+    fillingFields = false;
 }
 
 void showLoadFactor() {
@@ -61,8 +83,9 @@ void showLoadFactor() {
     setDialogItemText(bucklingPanel, bucklingFactor, text);
 }
 
-// The counts and the first mode with a positive factor, after opening and after each run.
-void showBucklingRun() {
+// The counts and the first mode with a positive factor, after opening and after each
+// run; drawn once the run's results are in the model file.
+void showBucklingRun(bool draw) {
     if (!bucklingPanel) return;
     bucklingModeIndex = 0;
     for (int16_t i = 0; bucklingModesAvailable && i < bucklingModeCount; ++i)
@@ -74,7 +97,11 @@ void showBucklingRun() {
     showInteger(bucklingExtracted, bucklingModesAvailable ? bucklingModeCount : 0);
     showInteger(bucklingModeNumber, bucklingModeIndex + 1);
     showLoadFactor();
+    if (draw) drawShownMode();
 }
+
+// From inside the run: its results are not committed yet.
+void showFinishedRun() { showBucklingRun(false); }
 
 // Compute is a run of its own, options dialog and stored modes included, also while the
 // line model is solved automatically for its diagrams.
@@ -83,20 +110,29 @@ void computeBucklingModes() {
     silentSolveFlag = 0;
     solveFromSolveMenu();
     silentSolveFlag = silent;
-    showBucklingRun();
+    showBucklingRun(true);
 }
 
 // A typed mode number within the extracted modes shows that mode's factor.
 void takeModeNumber() {
     char text[dialogTextCapacity];
     int32_t value = 0;
+    if (fillingFields) return;
     if (!getDialogItemText(bucklingPanel, bucklingModeNumber, text) || !parseIntField(text, &value)) return;
     if (value < 1 || value > bucklingModeCount) return;
     bucklingModeIndex = (int16_t)(value - 1);
     showLoadFactor();
+    drawShownMode();
 }
 
 void destroyBucklingPanel() {
+    // The mode in the member results is no solution of the model.
+    if (modeDrawn) {
+        resetMemberDiagrams();
+        freeLineElementResultArrays();
+        modeDrawn = false;
+    }
+    diagramDisplayOptions.ignoreLocalVariation = straightMembersAtOpening;
     closeWindowQuietly(bucklingPanel);
     bucklingPanel = nullptr;
     bucklingRunFinishedHook = nullptr;
@@ -140,10 +176,12 @@ void openBucklingPanel() {
     bucklingAnalysisActive = 1;
     massKindAtOpening = dynamicSettings.massKind;
     dynamicSettings.massKind = consistentMass;
-    bucklingRunFinishedHook = showBucklingRun;
+    bucklingRunFinishedHook = showFinishedRun;
+    straightMembersAtOpening = diagramDisplayOptions.ignoreLocalVariation;
+    diagramDisplayOptions.ignoreLocalVariation = 1;
     if (bucklingTrialModes <= 0 || bucklingTrialModes > countDynamicEquations())
         bucklingTrialModes = (int16_t)countDynamicEquations();
-    showBucklingRun();
+    showBucklingRun(false);
 }
 
 void closeBucklingPanelOnCommand(int16_t newCode) {

@@ -261,6 +261,11 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
 
 }  // namespace
 
+void showFrameDeformedShape() {
+    const FrameResultMenu& m = resultMenu(currentFrameResultMenuId());
+    showDiagramItem(m, m.diagramItems);
+}
+
 void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(613), position); }
 void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(614), position); }
 void handleSpaceFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(615), position); }

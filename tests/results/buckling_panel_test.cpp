@@ -31,6 +31,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/buckling_panel.h"
+#include "results/member_diagrams.h"
 #include "analysis/analysis_control.h"
 #include "model/model_file_layout.h"
 #include "shell/command_dispatch.h"
@@ -42,6 +43,7 @@
 #include "shell/menu_ids.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -174,6 +176,46 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     double first = std::atof(panelText(bucklingFactor).c_str());
     EXPECT_NEAR(first, eulerLoad, 0.01 * eulerLoad);
     saveScreenshot(bucklingPanel, "buckling-panel-mode-1");
+    // Mode 1 is drawn as the deformed shape: the members' nodes carry the stored mode,
+    // the sway largest at mid-height and nothing at the held ends.
+    std::vector<double> mode(4000);
+    int32_t slots = 0;
+    ASSERT_TRUE(readModeShape(path.c_str(), 0, mode.data(), 4000, &slots));
+    ASSERT_EQ(slots, 3 * (divisions + 1));
+    ASSERT_TRUE(lineElementResults.allocated);
+    EXPECT_TRUE(anyDiagramShown());
+    double largest = 0.0, middle = 0.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_GE(n->numberedNodeIndex, 0);
+        EXPECT_EQ(nodalDisplacementsOf(n->numberedNodeIndex)[0], mode[3 * i]);
+        largest = std::max(largest, std::fabs(mode[3 * i]));
+        if (std::fabs(n->coordinates[1] - L / 2) < 1e-9) middle = std::fabs(mode[3 * i]);
+        if (n->coordinates[1] == 0.0 || std::fabs(n->coordinates[1] - L) < 1e-9) {
+            EXPECT_EQ(mode[3 * i], 0.0);
+        }
+    }
+    EXPECT_GT(largest, 0.0);
+    EXPECT_EQ(middle, largest);
+    // In the view the deflected line leaves the column by tens of pixels at mid-height
+    // and meets it at both ends.
+    Picture picture = capture("buckling-mode-1-of-a-pinned-column.png");
+    auto column = [](double y) {
+        return std::pair<int32_t, int32_t>{(int32_t)((0.0 - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0]),
+                                           (int32_t)(-(y - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1])};
+    };
+    auto farthestDrawn = [&](double y) {
+        auto [x, row] = column(y);
+        int32_t far = 0;
+        for (int32_t dx = 1; dx < 300; ++dx)
+            for (int32_t sign : {-1, 1}) {
+                ColorRef c = picture.at(x + sign * dx, row);
+                if (c != invalidColor && c != rgbColor(255, 255, 255)) far = std::max(far, dx);
+            }
+        return far;
+    };
+    EXPECT_GT(farthestDrawn(L / 2), 30);
+    EXPECT_LT(farthestDrawn(L / divisions * 0.5), farthestDrawn(L / 2) / 3);
     // The second mode by its number.
     type(bucklingPanel, bucklingModeNumber, "2");
     pumpFor(50);
