@@ -1,6 +1,6 @@
 // The "Buckling Load" panel of truss and frame models: while it is open the solve
 // command runs the buckling analysis; it shows the free equations, the extracted
-// modes and the load factor of the mode chosen by its number.
+// modes, the load factor of the mode chosen by its number and that mode's shape.
 #pragma once
 
 #include <cstdint>
