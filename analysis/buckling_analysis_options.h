@@ -1,6 +1,6 @@
 // The buckling family of the analysis options (template 835): the number of buckling
-// modes, the kind of the second matrix and the solver. The buckling run of line models
-// that reads them is still to come; the solve command refuses it meanwhile.
+// modes, the kind of the second matrix (lumped: the geometric stiffness as a diagonal,
+// consistent: in full) and the solver, read by the buckling run of truss and frame models.
 #pragma once
 
 #include <cstdint>

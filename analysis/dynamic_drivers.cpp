@@ -26,6 +26,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/time_integration.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
@@ -87,10 +88,26 @@ int16_t assembleDynamicStiffness() {
 
 int64_t dynamicMassEntryCount() { return dynamicSettings.massKind == consistentMass ? matrixEntryCount : equationCount; }
 
+int16_t solveKeepingStiffness(double* r) {
+    std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
+    int16_t status;
+    if (!dynamicStorageSparse) {
+        status = factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, equationCount, false);
+        if (status == statusSolved) solveSkylineFactored(matrixEntries, r, skylineColumnPointers, equationCount);
+    } else {
+        double dummy = 0.0;
+        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
+        if (status == statusSolved)
+            status = callSparseSolverStage(matrixEntries, r, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 2);
+        callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+    }
+    std::copy(kept.begin(), kept.end(), matrixEntries);
+    return status;
+}
+
 // The static sets solved alone, before the steps: their displacement is added to
 // every stored step.
 int16_t solveDynamicStaticPreload() {
-    std::vector<double> kept(matrixEntries, matrixEntries + matrixEntryCount);
     // The static sets alone: the time-dependent ones are silent meanwhile.
     std::vector<double> dynamicValues;
     for (int16_t k = 0; k < loadSetCount; ++k) {
@@ -105,19 +122,7 @@ int16_t solveDynamicStaticPreload() {
         for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
     std::vector<double> r(equationCount);
     for (int32_t e = 0; e < equationCount; ++e) r[e] = loadVector[equationToDofMap[e]];
-    int16_t status;
-    if (!dynamicStorageSparse) {
-        status = factorizeSkylineForEigen(matrixEntries, skylineColumnPointers, equationCount, false);
-        if (status == statusSolved) solveSkylineFactored(matrixEntries, r.data(), skylineColumnPointers, equationCount);
-    } else {
-        double dummy = 0.0;
-        status = callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
-        if (status == statusSolved)
-            status = callSparseSolverStage(matrixEntries, r.data(), skylineColumnPointers, sparseColumnIndices,
-                                           equationCount, 1, 2);
-        callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
-    }
-    std::copy(kept.begin(), kept.end(), matrixEntries);
+    int16_t status = solveKeepingStiffness(r.data());
     if (status != statusSolved) return status;
     freeBlock(staticPreloadDisplacement);
     staticPreloadDisplacement = allocateArray<double>(systemVectorLength);
@@ -181,11 +186,9 @@ void endDynamicRun() {
     storageReady = false;
 }
 
-namespace {
-
 // Writes the eigen results of a modal run as the first (and only) stored step.
 bool writeModalResults(int32_t p) {
-    const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    const char* path = getRunResultPath();
     if (!resultOutputEnabled || silentSolveFlag || !path[0]) return true;
     FILE* file = fopen(path, "r+b");
     if (!file) return false;
@@ -208,6 +211,8 @@ bool writeModalResults(int32_t p) {
     resultStepEndPosition = resultWritePosition = end;
     return sound;
 }
+
+namespace {
 
 bool assembleAndExtract() {
     int32_t p = dynamicSettings.modeCount;
@@ -280,6 +285,11 @@ bool prepareDynamicResultOutput(int32_t startStep) {
         dynamicCatalogueCursor = 0;
         return true;
     }
+    // The end record keeps no plastic state, so a material-nonlinear run starts again.
+    if (!analysisSettings.materialNonlinear && readRestartRecord(startStep)) {
+        dynamicCatalogueCursor = restartCatalogueIndex;
+        return true;
+    }
     reportNotice("Improper output in the last processing.");
     solutionState = statusIllConditioned;
     return false;
@@ -342,6 +352,7 @@ void runLinearDynamic() {
     status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
     stepStiffnessChange = nullptr;
     stepStiffnessAssembly = nullptr;
+    if (status == statusSolved) writeRestartRecord(s.lastStep);
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:
     if (aside) restoreStaticLoads();
@@ -373,6 +384,7 @@ void runModeSuperposition() {
             stepLoadBuilder = buildTimeHistoryLoads;
             int16_t status = integrateModalResponse(p, s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
             if (status != statusSolved) finishSolutionStep(status);
+            else writeRestartRecord(s.lastStep);
         }
         if (statics) restoreStaticLoads();
     } else {

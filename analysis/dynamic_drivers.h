@@ -26,6 +26,11 @@ int16_t assembleDynamicStiffness();
 int64_t dynamicMassEntryCount();
 // The static sets solved alone into staticPreloadDisplacement; K is kept.
 int16_t solveDynamicStaticPreload();
+// Solves K x = r in place (r over equations) on the run's storage; K is kept. 3 solved.
+int16_t solveKeepingStiffness(double* r);
+// The eigenpairs in modeValues and modeVectors (p of them) into the run's result file
+// as its one stored step; false when writing failed.
+bool writeModalResults(int32_t p);
 // Stores the step when the catalogue lists it at its cursor (loadVector holds its
 // displacement); false when storing failed.
 bool storeDynamicStepIfListed(int32_t step, double time);
@@ -43,8 +48,8 @@ int32_t countDynamicEquations();
 
 // The dynamic result catalogue's cursor: the index of the next step to store.
 extern int32_t dynamicCatalogueCursor;
-// Before the steps: the initial state at step 0 (a later start needs the state of
-// an earlier run, which is not kept: "Improper output in the last processing.").
+// Before the steps: the initial state at step 0, or at a later start the state the
+// last session's end record keeps ("Improper output in the last processing." without it).
 bool prepareDynamicResultOutput(int32_t startStep);
 
 int32_t mapResultStepIndex(int32_t step);

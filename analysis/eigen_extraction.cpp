@@ -5,6 +5,7 @@
 #include "analysis/eigen_extraction.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/dense_eigensolver.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/element_preparation.h"
 #include "analysis/equation_model.h"
@@ -127,6 +128,83 @@ int32_t countNegativeSkylinePivots(const double* a, const int32_t* pointer, int3
     for (int32_t c = 0; c < n; ++c)
         if (a[pointer[c]] < 0.0) ++count;
     return count;
+}
+
+// The projected pair of a buckling run: A = Xᵀ K X positive definite, B = Xᵀ K_G X of
+// either sign. B q = mu A q through the Cholesky factor of A and the dense solver;
+// lambda = 1/mu, the modes of positive factors first in ascending order, then those of
+// tension (negative factors). Vectors scaled to qᵀ A q = 1.
+bool solveIndefiniteProjectedPair(const double* A, const double* B, double** X, double* lambda, int32_t q) {
+    if (q > denseEigenMaxOrder) return false;
+    auto a = [&](int32_t j, int32_t k) { return A[j <= k ? packedUpper(j, k, q) : packedUpper(k, j, q)]; };
+    auto b = [&](int32_t j, int32_t k) { return B[j <= k ? packedUpper(j, k, q) : packedUpper(k, j, q)]; };
+    std::vector<double> L((size_t)q * q, 0.0);
+    auto l = [&](int32_t i, int32_t j) -> double& { return L[(size_t)i * q + j]; };
+    // Vectors that the geometric stiffness does not reach come back null or dependent
+    // (a pivot of A at rounding level): such a direction is left out, with mu = 0.
+    std::vector<uint8_t> dropped(q, 0);
+    double largest = 0.0;
+    for (int32_t j = 0; j < q; ++j) largest = std::max(largest, std::fabs(a(j, j)));
+    for (int32_t j = 0; j < q; ++j) {
+        double d = a(j, j);
+        for (int32_t k = 0; k < j; ++k) d -= l(j, k) * l(j, k);
+        if (d < -1e-10 * largest) {
+            reportNotice("Non-positive definite matrix for eigenvalue. Check the boundary conditions");
+            return false;
+        }
+        if (d <= 1e-12 * largest) {
+            dropped[j] = 1;
+            l(j, j) = 1.0;
+            continue;
+        }
+        l(j, j) = std::sqrt(d);
+        for (int32_t i = j + 1; i < q; ++i) {
+            double sum = a(i, j);
+            for (int32_t k = 0; k < j; ++k) sum -= l(i, k) * l(j, k);
+            l(i, j) = sum / l(j, j);
+        }
+    }
+    // C = L⁻¹ B L⁻ᵀ: W = L⁻¹ B by columns, then C = L⁻¹ Wᵀ.
+    std::vector<double> W((size_t)q * q), C((size_t)q * q);
+    auto solveLower = [&](const std::vector<double>& in, std::vector<double>& out) {
+        for (int32_t c = 0; c < q; ++c)
+            for (int32_t i = 0; i < q; ++i) {
+                double sum = in[(size_t)c * q + i];
+                for (int32_t k = 0; k < i; ++k) sum -= l(i, k) * out[(size_t)c * q + k];
+                out[(size_t)c * q + i] = sum / l(i, i);
+            }
+    };
+    std::vector<double> columns((size_t)q * q);
+    for (int32_t c = 0; c < q; ++c)
+        for (int32_t i = 0; i < q; ++i) columns[(size_t)c * q + i] = b(i, c);
+    solveLower(columns, W);   // column c of L⁻¹ B
+    // (L⁻¹ B)ᵀ = B L⁻ᵀ, B being symmetric: its columns are the rows of W.
+    for (int32_t c = 0; c < q; ++c)
+        for (int32_t i = 0; i < q; ++i) columns[(size_t)c * q + i] = W[(size_t)i * q + c];
+    solveLower(columns, C);
+    std::vector<double> packed((size_t)q * (q + 1) / 2), mu(q), vectorStore((size_t)q * q);
+    std::vector<double*> vectors(q);
+    for (int32_t i = 0; i < q; ++i) {
+        vectors[i] = vectorStore.data() + (size_t)i * q;
+        for (int32_t j = 0; j <= i; ++j)
+            packed[(size_t)i * (i + 1) / 2 + j] =
+                dropped[i] || dropped[j] ? 0.0 : 0.5 * (C[(size_t)j * q + i] + C[(size_t)i * q + j]);
+    }
+    solveSymmetricEigenPacked(packed.data(), mu.data(), vectors.data(), (int16_t)q);
+    // Largest mu first: the smallest positive factors, then the tension modes.
+    for (int32_t k = 0; k < q; ++k) {
+        int32_t from = q - 1 - k;
+        double m = mu[from];
+        lambda[k] = m != 0.0 ? 1.0 / m : 1e30;
+        // x = L⁻ᵀ y.
+        const double* y = vectors[from];
+        for (int32_t i = q - 1; i >= 0; --i) {
+            double sum = y[i];
+            for (int32_t t = i + 1; t < q; ++t) sum -= l(t, i) * X[t][k];
+            X[i][k] = sum / l(i, i);
+        }
+    }
+    return true;
 }
 
 bool solveGeneralizedJacobi(double* A, double* B, double** X, double* lambda, double* previous, int32_t q,
@@ -320,7 +398,7 @@ bool tellUnconvergedModes(const double* bound, int32_t p) {
 
 }  // namespace
 
-bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
+bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p, bool indefinite) {
     eigenWarningShown = 0;
     subspacePassCount = 0;
     subspaceConverged = 0;
@@ -392,10 +470,11 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
             }
             if (state == 0) std::copy(work.begin(), work.end(), vec(j));
         }
-        sound = solveGeneralizedJacobi(A.data(), B.data(), X.data(), lambda.data(), previous.data(), q, packed,
-                                       jacobiSweepLimit);
+        sound = indefinite ? solveIndefiniteProjectedPair(A.data(), B.data(), X.data(), lambda.data(), q)
+                           : solveGeneralizedJacobi(A.data(), B.data(), X.data(), lambda.data(), previous.data(), q,
+                                                    packed, jacobiSweepLimit);
         if (!sound) break;
-        for (bool exchanged = true; exchanged;) {
+        for (bool exchanged = !indefinite; exchanged;) {
             exchanged = false;
             for (int32_t i = 0; i + 1 < q; ++i)
                 if (lambda[i + 1] < lambda[i]) {
@@ -431,7 +510,9 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p) {
         modeValues[k] = lambda[k];
         std::copy(vec(k), vec(k) + n, modeVectors[k]);
     }
-    if (sound && dynamicSettings.sturmSequenceCheck) {
+    // The check's shift follows eigenvalues in ascending order, which the buckling order
+    // (positive factors first) is not.
+    if (sound && dynamicSettings.sturmSequenceCheck && !indefinite) {
         std::copy(savedStiffness.begin(), savedStiffness.end(), matrixEntries);
         runSturmSequenceCheck(lambda.data(), bound.data(), q, consistent);
     }

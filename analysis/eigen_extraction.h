@@ -40,8 +40,10 @@ bool findSturmShift(const double* eigenvalues, const double* errorBounds, int32_
 
 // The extraction on the storage of the run (dynamicStorageSparse): K in matrixEntries
 // (consumed), M in massMatrixEntries, into modeValues and modeVectors. False when it
-// could not run (too few masses, factorization failed).
-bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p);
+// could not run (too few masses, factorization failed). An indefinite second matrix
+// (the geometric stiffness of a buckling run) gives the smallest positive eigenvalues
+// first in ascending order, then the negative ones.
+bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p, bool indefinite = false);
 // With K restored: shifts it past the converged eigenvalues, counts the negative
 // pivots and tells of missing eigenvalues.
 void runSturmSequenceCheck(const double* eigenvalues, const double* errorBounds, int32_t q, bool consistent);

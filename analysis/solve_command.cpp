@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/buckling_analysis_options.h"
+#include "analysis/buckling_run.h"
 #include "analysis/eigen_extraction.h"
 #include "analysis/angle_weights.h"
 #include "analysis/dynamic_drivers.h"
@@ -29,6 +30,7 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/nodal_smoothing.h"
 #include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
@@ -36,6 +38,7 @@
 #include "attributes/property_value_checks.h"
 #include "geometry/divide_menu.h"
 #include "mesh/renumbering.h"
+#include "model/project_setup.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -44,6 +47,7 @@
 #include "model/model_file_reader.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/cursors.h"
@@ -126,10 +130,14 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, linear consolidation, steady and transient heat-stress and
 // seepage-stress drivers (an elasto-plastic skeleton in time too) and coupled
-// consolidation; the staged, fluid and buckling ones are not part of this program yet.
+// consolidation, and the linear buckling of truss and frame models; the staged and
+// fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged || isFluidAnalysis() || bucklingAnalysisActive) return false;
+    if (s.staged || isFluidAnalysis()) return false;
+    if (bucklingAnalysisActive)
+        return isLineElementModel() && !s.dynamic && !s.materialNonlinear && !s.geometricNonlinear && !coupledRun &&
+               !isLinearLoadCombinationMode();
     if (isDynamicStructural())
         return !s.materialNonlinear ||
                (canRunNonlinearDynamic() && !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel());
@@ -180,6 +188,10 @@ void runDriver() {
     }
     if (isLinearLoadCombinationMode()) {
         runLinearLoadCombinationAnalysis();
+        return;
+    }
+    if (bucklingAnalysisActive) {
+        runBucklingAnalysis();
         return;
     }
     if (isDynamicStructural()) {
@@ -246,7 +258,7 @@ bool prepareRunResultOutput() {
     if (!file) return false;
     bool sound = prepareResultOutput(file);
     fclose(file);
-    resultWritePosition = resultArea.resultBlocksStart;
+    resultWritePosition = getRunResultStart(resultArea.resultBlocksStart);
     return sound;
 }
 
@@ -297,7 +309,8 @@ void saveOrRestoreNodeBoundaryLinks(bool save) {
 
 void runSolveCommand() {
     applySolverPreferences();
-    leaveCurrentCommand(0);
+    // The buckling panel stays open over its runs.
+    leaveCurrentCommand(bucklingAnalysisActive ? bucklingPanelCommand : (int16_t)0);
     closeCurveDivisionWindow();
     if (modelTransmuted) {
         reportNotice("This model has been transmuted!  The file cannot be solved.");
@@ -369,7 +382,16 @@ void runSolveCommand() {
         strengthReductionFactor = loadFactor = 1.0;
         resultOutputEnabled = 1;
         eigenResultsPending = 1;
+        // The catalogue is kept before the stored steps move out of the model file, so
+        // that a run without a solution gives back the offsets the model file holds.
         backupResultStepCatalogue();
+        int16_t storedRuns = stageRunTable.stageRunCount;
+        if (!silentSolveFlag && isMultiSessionRun()) {
+            saveLiveStageTable();
+            storedRuns = stageRunTable.stageRunCount;
+            setStageRestartPoint();
+            trimResultFileForRestart();
+        }
         if (!silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(true);
         freeSparseSolverIndexArrays();
@@ -387,6 +409,7 @@ void runSolveCommand() {
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
         saveDecomposedMatrix = 0;
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
+        if (!silentSolveFlag) commitStageRunFiles(isSolutionAvailable(), storedRuns);
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.
         if (isSolutionAvailable() && !silentSolveFlag) openStoredResultArea(modelFilePath);

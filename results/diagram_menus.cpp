@@ -31,6 +31,7 @@
 #include "platform/menus.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "results/buckling_panel.h"
 #include "results/contours_animation.h"
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
@@ -53,12 +54,13 @@ struct FrameResultMenu {
     int16_t id, diagramItems;
     int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
+    int16_t modeShape;
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 6, 11, 12, 16, 17, 22, false},   {616, 5, 0, 7, 12, 13, 17, 18, 23, true},
-    {614, 5, 7, 8, 14, 15, 19, 20, 25, false},   {617, 6, 8, 9, 14, 15, 19, 20, 25, true},
-    {615, 8, 10, 11, 16, 17, 21, 22, 27, false}, {618, 9, 11, 12, 17, 18, 22, 23, 28, true},
-    {619, 5, 0, 7, 12, 13, 17, 18, 23, false},
+    {613, 4, 0, 6, 11, 12, 16, 17, 22, false, 8},   {616, 5, 0, 7, 12, 13, 17, 18, 23, true, 9},
+    {614, 5, 7, 8, 14, 15, 19, 20, 25, false, 10},  {617, 6, 8, 9, 14, 15, 19, 20, 25, true, 11},
+    {615, 8, 10, 11, 16, 17, 21, 22, 27, false, 13}, {618, 9, 11, 12, 17, 18, 22, 23, 28, true, 14},
+    {619, 5, 0, 7, 12, 13, 17, 18, 23, false, 0},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -219,6 +221,9 @@ void showDiagramItem(const FrameResultMenu& m, int16_t position) {
 }
 
 void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
+    // The diagrams need the static solution, which the solve command does not give while
+    // the buckling panel is open.
+    if (bucklingPanel && position != m.modeShape) closeBucklingPanelOnCommand(0);
     if (position >= 1 && position <= m.diagramItems) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
@@ -243,6 +248,9 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {
+        // The modes of a static truss or frame model are its buckling modes.
+        openBucklingPanel();
     } else if (position == m.displayOptions) {
         showDiagramDisplayOptions();
     } else if (m.plasticHinge && position == m.plasticHinge) {
@@ -255,6 +263,11 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
 }
 
 }  // namespace
+
+void showFrameDeformedShape() {
+    const FrameResultMenu& m = resultMenu(currentFrameResultMenuId());
+    showDiagramItem(m, m.diagramItems);
+}
 
 void handleTrussDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(613), position); }
 void handleFrameDiagramMenu(int16_t position) { handleDiagramMenu(resultMenu(614), position); }

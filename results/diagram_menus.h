@@ -22,6 +22,10 @@ extern int16_t frameModelDisplayChoice;
 // Plastic-hinge marks are drawn on the diagrams ("Plastic Hinge" of the frame menus).
 extern uint8_t showPlasticHinges;
 
+// The deformed-shape diagram of the current truss or frame result menu, drawn from the
+// member results as they stand (the buckling panel's modes).
+void showFrameDeformedShape();
+
 // Exit routines, given the code of the command that replaces them.
 void closeDiagramScalePanel(int16_t newCode);
 void closeFrameSectionPanel(int16_t newCode);

@@ -13,6 +13,7 @@
 #include "mesh/renumbering.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -363,7 +364,7 @@ void handleSlopeStabilityMenu(int16_t position) { reportChosenItemNotAvailable(p
 
 void closeTravelingLoadPanel(int16_t) { finishCommandExit(); }
 void closeTravelingLoadDiagramPanel(int16_t) { finishCommandExit(); }
-void closeBucklingView(int16_t) { finishCommandExit(); }
+void closeBucklingView(int16_t newCode) { closeBucklingPanelOnCommand(newCode); }
 void leaveSafetyFactorMode(int16_t) { finishCommandExit(); }
 void closeSeepageFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeFlowDischargeWindow(int16_t) { finishCommandExit(); }

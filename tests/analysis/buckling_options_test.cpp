@@ -1,7 +1,7 @@
 // The options of a buckling run: the number of modes checked against the free
 // equations at O.K., the matrix kind and the solver, Cancel, and the model file that
-// keeps them. Reached from the Solve menu while the buckling switch is on; the buckling
-// run itself is refused with its notice.
+// keeps them. Reached from the Solve menu while the buckling switch is on; the model is
+// a continuum, whose buckling run is refused with its notice.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"

@@ -1,0 +1,193 @@
+// The "Buckling Load" panel. Opening it turns on the solve command's buckling switch and
+// the full geometric stiffness (the matrix kind is given back on closing); Compute runs
+// the Solve command's road, options dialog included, and the panel then shows the run.
+// The mode shown is drawn as the deformed-shape diagram, its members straight between
+// their displaced nodes. LEAST: no scale trackbar, shaded image, overlay switch or Save;
+// the modes are in the model file's eigen blocks once the run is committed.
+#include "results/buckling_panel.h"
+
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/buckling_run.h"
+#include "analysis/dynamic_drivers.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/solution_storage.h"
+#include "analysis/line_elements.h"
+#include "analysis/solve_menu_commands.h"
+#include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "results/diagram_menus.h"
+#include "results/member_diagrams.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+WindowRef bucklingPanel = nullptr;
+int16_t bucklingModeIndex = 0;
+
+namespace {
+
+constexpr uint16_t bucklingPanelDialog = 861;
+
+const DialogItemTemplate bucklingPanelItems[] = {
+    {bucklingTotalLabel, itemStaticText, "Total num. of buckling modes", 6, 6, 100, 10, 0},
+    {bucklingTotal, itemStaticText, "", 108, 6, 32, 10, 0},
+    {bucklingExtractedLabel, itemStaticText, "Number of extracted modes", 6, 20, 100, 10, 0},
+    {bucklingExtracted, itemStaticText, "", 108, 20, 32, 10, 0},
+    {bucklingModeLabel, itemStaticText, "Displayed mode number", 6, 35, 100, 10, 0},
+    {bucklingModeNumber, itemEdit, "", 108, 33, 32, 12, 0},
+    {bucklingFactorLabel, itemStaticText, "Load factor", 6, 52, 50, 10, 0},
+    {bucklingFactor, itemStaticText, "N/A", 58, 52, 82, 10, 0},
+    {bucklingCompute, itemDefaultButton, "Compute", 20, 72, 50, 14, 0},
+    {bucklingSave, itemPushButton, "Save", 76, 72, 50, 14, itemStyleDisabled},
+};
+const DialogTemplate bucklingPanelTemplate[] = {
+    {bucklingPanelDialog, "Buckling Load", 145, 92, bucklingPanelItems,
+     (int32_t)(sizeof bucklingPanelItems / sizeof bucklingPanelItems[0]), nullptr}};
+DialogTemplateTable bucklingPanelTemplates(bucklingPanelTemplate, 1);
+
+int16_t massKindAtOpening = 0;
+uint8_t straightMembersAtOpening = 0;
+bool modeDrawn = false;
+
+// The stored mode as the members' deformed shape; nothing when the run stored none.
+void drawShownMode() {
+    if (!bucklingModesAvailable || !modelFilePath[0] ||
+        !loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex))
+        return;
+    modeDrawn = true;
+    showFrameDeformedShape();
+}
+
+// True while the panel writes its own fields: setting the mode number notifies the panel
+// as typing does.
+bool fillingFields = false;
+
+void showInteger(int16_t item, int32_t value) {
+    char text[32];
+    snprintf(text, sizeof text, "%d", value);
+    fillingFields = true;
+    setDialogItemText(bucklingPanel, item, text);
+    fillingFields = false;
+}
+
+void showLoadFactor() {
+    bool shown = bucklingModesAvailable && bucklingLoadFactors && bucklingModeIndex >= 0 &&
+                 bucklingModeIndex < bucklingModeCount;
+    char text[32] = "N/A";
+    if (shown) snprintf(text, sizeof text, "%9.4g", bucklingLoadFactors[bucklingModeIndex]);
+    setDialogItemText(bucklingPanel, bucklingFactor, text);
+}
+
+// The counts and the first mode with a positive factor, after opening and after each
+// run; drawn once the run's results are in the model file.
+void showBucklingRun(bool draw) {
+    if (!bucklingPanel) return;
+    bucklingModeIndex = 0;
+    for (int16_t i = 0; bucklingModesAvailable && i < bucklingModeCount; ++i)
+        if (bucklingLoadFactors[i] > 0.0) {
+            bucklingModeIndex = i;
+            break;
+        }
+    showInteger(bucklingTotal, countDynamicEquations());
+    showInteger(bucklingExtracted, bucklingModesAvailable ? bucklingModeCount : 0);
+    showInteger(bucklingModeNumber, bucklingModeIndex + 1);
+    showLoadFactor();
+    if (draw) drawShownMode();
+}
+
+// From inside the run: its results are not committed yet.
+void showFinishedRun() { showBucklingRun(false); }
+
+// Compute is a run of its own, options dialog and stored modes included, also while the
+// line model is solved automatically for its diagrams.
+void computeBucklingModes() {
+    uint8_t silent = silentSolveFlag;
+    silentSolveFlag = 0;
+    solveFromSolveMenu();
+    silentSolveFlag = silent;
+    showBucklingRun(true);
+}
+
+// A typed mode number within the extracted modes shows that mode's factor.
+void takeModeNumber() {
+    char text[dialogTextCapacity];
+    int32_t value = 0;
+    if (fillingFields) return;
+    if (!getDialogItemText(bucklingPanel, bucklingModeNumber, text) || !parseIntField(text, &value)) return;
+    if (value < 1 || value > bucklingModeCount) return;
+    bucklingModeIndex = (int16_t)(value - 1);
+    showLoadFactor();
+    drawShownMode();
+}
+
+void destroyBucklingPanel() {
+    // The mode in the member results is no solution of the model.
+    if (modeDrawn) {
+        resetMemberDiagrams();
+        freeLineElementResultArrays();
+        modeDrawn = false;
+    }
+    diagramDisplayOptions.ignoreLocalVariation = straightMembersAtOpening;
+    closeWindowQuietly(bucklingPanel);
+    bucklingPanel = nullptr;
+    bucklingRunFinishedHook = nullptr;
+    bucklingAnalysisActive = 0;
+    dynamicSettings.massKind = massKindAtOpening;
+    finishCommandExit();
+}
+
+intptr_t bucklingPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
+    switch (message) {
+    case msgCommand: {
+        int16_t control = (int16_t)(word & 0xffff);
+        uint16_t notification = (uint16_t)((word >> 16) & 0xffff);
+        if (control == itemCancel && lng == 0) {
+            destroyBucklingPanel();
+            return 1;
+        }
+        if (control == bucklingModeNumber && notification == notifyEditChange) takeModeNumber();
+        if (control == bucklingCompute) computeBucklingModes();
+        return 1;
+    }
+    case msgClose: destroyBucklingPanel(); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void openBucklingPanel() {
+    if (bucklingPanel) {
+        showWindow(bucklingPanel, showNormal);
+        return;
+    }
+    leaveCurrentCommand(bucklingPanelCommand);
+    toolState[wordCurrentCommand] = bucklingPanelCommand;
+    bucklingPanel = createPlacedDialog(bucklingPanelDialog, "Buckling Load", &anchorParentTopRight, bucklingPanelProc);
+    if (!bucklingPanel) {
+        finishCommandExit();
+        return;
+    }
+    bucklingAnalysisActive = 1;
+    massKindAtOpening = dynamicSettings.massKind;
+    dynamicSettings.massKind = consistentMass;
+    bucklingRunFinishedHook = showFinishedRun;
+    straightMembersAtOpening = diagramDisplayOptions.ignoreLocalVariation;
+    diagramDisplayOptions.ignoreLocalVariation = 1;
+    if (bucklingTrialModes <= 0 || bucklingTrialModes > countDynamicEquations())
+        bucklingTrialModes = (int16_t)countDynamicEquations();
+    showBucklingRun(false);
+}
+
+void closeBucklingPanelOnCommand(int16_t newCode) {
+    if (!bucklingPanel || newCode == bucklingPanelCommand) return;
+    if (newCode == toolSelectNode || newCode == toolSelectCurve || newCode == toolSelectLineElement ||
+        newCode == toolSelectSurfaceElement || newCode == toolSelectVolumeElement)
+        return;
+    destroyBucklingPanel();
+}

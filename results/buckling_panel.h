@@ -1,0 +1,21 @@
+// The "Buckling Load" panel of truss and frame models: while it is open the solve
+// command runs the buckling analysis; it shows the free equations, the extracted
+// modes, the load factor of the mode chosen by its number and that mode's shape.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+extern WindowRef bucklingPanel;
+extern int16_t bucklingModeIndex;   // the displayed mode, from 0
+
+enum BucklingPanelItem : int16_t {
+    bucklingTotalLabel = 4, bucklingTotal = 5, bucklingExtractedLabel = 8, bucklingExtracted = 9,
+    bucklingModeLabel = 10, bucklingModeNumber = 11, bucklingFactorLabel = 12, bucklingFactor = 13,
+    bucklingCompute = 22, bucklingSave = 23
+};
+
+void openBucklingPanel();
+// Closes the panel unless the new command keeps it (its own code and the selection tools).
+void closeBucklingPanelOnCommand(int16_t newCode);
