@@ -25,6 +25,7 @@
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
+#include "tests/mesh/mesh_panel_input.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
@@ -91,18 +92,6 @@ protected:
         PixelPoint p = pixelOf(x, y);
         clickInView(p.x, p.y, add ? (uint32_t)simulatedShift : 0u);
         pumpFor(60);
-    }
-    // Replaces the text of a panel's edit as a person types it.
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        replaceDialogFieldText(dialog, item, text);
-        pumpFor(30);
-    }
-    static bool isItemEnabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
-    // The panel of the mesh command, opened from the Mesh menu.
-    static WindowRef openPanel(const char* item) {
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
-        pumpFor(80);
-        return activeMeshPanel;
     }
 };
 
@@ -467,22 +456,7 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
 
     // Saved and opened again from the File menu, the volume still lists its six faces.
     const std::string file = folder + "/box.mtr";
-    {
-        FileDialogTyping typing(file);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == "box.mtr"; },
-                                     5000));
-        ASSERT_TRUE(typing.typed());
-    }
-    static VolumeMesh* before;
-    before = box;
-    {
-        FileDialogTyping typing(file);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        ASSERT_TRUE(pumpProgramUntil(
-            [] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; }, 5000));
-        ASSERT_TRUE(typing.typed());
-    }
+    ASSERT_TRUE(saveAsAndReopenOneVolume(file, "box.mtr"));
     const VolumeMesh* reopened = modelTables.volumeMeshTable[0];
     EXPECT_EQ(reopened->elementCount, 8);
     ASSERT_EQ(reopened->surfaceCount, 6);

@@ -20,6 +20,7 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
+#include "tests/mesh/mesh_panel_input.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -73,21 +74,6 @@ protected:
         clickInView(p.x, p.y);
         pumpFor(60);
     }
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        replaceDialogFieldText(dialog, item, text);
-        pumpFor(30);
-    }
-    static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
-    static std::string itemText(WindowRef dialog, int16_t item) {
-        char text[128] = "";
-        getDialogItemText(dialog, item, text);
-        return text;
-    }
-    static WindowRef openPanel(const char* item) {
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
-        pumpFor(80);
-        return activeMeshPanel;
-    }
     static const SurfaceMesh* onlySurface() {
         return modelTables.surfaceMeshCount == 1 ? modelTables.surfaceMeshTable[0] : nullptr;
     }
@@ -111,23 +97,23 @@ TEST_F(SweepPanels, ARevolvedLineTakesThePickedAxisAndReverseTurnsItBack) {
     EXPECT_EQ(toolState[wordCurrentCommand], meshRevolvedSurface);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
-    EXPECT_FALSE(enabled(panel, pickButton));
-    EXPECT_FALSE(enabled(panel, lastRadio));   // no axis stored yet
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, lastRadio));   // no axis stored yet
 
     ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
     typeInto(panel, 13, "90");
     typeInto(panel, 14, "3");
     clickCurve(source);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     pumpFor(50);
     EXPECT_EQ(itemText(panel, pickButton), "Set Axis");
-    EXPECT_FALSE(enabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, selectRadio));
     pumpFor(30);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     clickCurve(axis);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     {
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(clickDialogItem(panel, pickButton));
@@ -137,8 +123,8 @@ TEST_F(SweepPanels, ARevolvedLineTakesThePickedAxisAndReverseTurnsItBack) {
     }
     capture("revolve-surf-quarter-turn.png");
     EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
-    EXPECT_TRUE(enabled(panel, lastRadio));
-    EXPECT_TRUE(enabled(panel, 17));
+    EXPECT_TRUE(isItemEnabled(panel, lastRadio));
+    EXPECT_TRUE(isItemEnabled(panel, 17));
 
     // Three nodes along the line, four positions of 30 degrees each along the turn.
     auto checkTurn = [](double sign) {
@@ -212,7 +198,7 @@ TEST_F(SweepPanels, AnAxisDrawnWithTheLineToolIsUsedAndRemovedAndACrossingOneIsR
     typeInto(panel, 13, "60");
     typeInto(panel, 14, "2");
     clickCurve(source);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     pumpFor(50);
     EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
@@ -223,7 +209,7 @@ TEST_F(SweepPanels, AnAxisDrawnWithTheLineToolIsUsedAndRemovedAndACrossingOneIsR
     clickPoint(2, -1);
     clickPoint(2, 1);
     ASSERT_EQ(modelTables.curveCount, 2);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     {
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(clickDialogItem(panel, pickButton));
@@ -232,14 +218,14 @@ TEST_F(SweepPanels, AnAxisDrawnWithTheLineToolIsUsedAndRemovedAndACrossingOneIsR
     }
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(modelTables.curveCount, 1);   // the drawn axis is gone
-    EXPECT_FALSE(enabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
     EXPECT_EQ(itemText(panel, pickButton), "Set Axis");
 
     // A new axis along Y: used, then removed.
     clickPoint(0, -1);
     clickPoint(0, 2);
     ASSERT_EQ(modelTables.curveCount, 2);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     pumpFor(100);
@@ -298,7 +284,7 @@ TEST_F(SweepPanels, ATwistRisesAndTurnsEqualStepsAndLastSweepsAtOnce) {
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(30);
     clickCurve(second);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
     pumpFor(100);
@@ -369,7 +355,7 @@ TEST_F(SweepPanels, TheAxisIsShownInBlueWhileDrawnAndInLastMode) {
     EXPECT_FALSE(blueNear(capture("sweep-axis-before-drawing.png"), 0, 1.2));
     clickPoint(0, -1);
     clickPoint(0, 2);
-    ASSERT_TRUE(enabled(panel, pickButton));
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
     EXPECT_TRUE(blueNear(capture("sweep-axis-drawn.png"), 0, 1.2));
     ASSERT_TRUE(clickDialogItem(panel, pickButton));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));

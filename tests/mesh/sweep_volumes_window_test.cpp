@@ -26,6 +26,7 @@
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
+#include "tests/mesh/mesh_panel_input.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -99,28 +100,13 @@ protected:
         const double* b = c->endPoints[1]->coordinates;
         clickAt(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2], add);
     }
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        replaceDialogFieldText(dialog, item, text);
-        pumpFor(30);
-    }
-    static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
-    static std::string itemText(WindowRef dialog, int16_t item) {
-        char text[128] = "";
-        getDialogItemText(dialog, item, text);
-        return text;
-    }
-    static WindowRef openPanel(const char* item) {
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", item)) << item;
-        pumpFor(80);
-        return activeMeshPanel;
-    }
     // The square face from "4 Edges", Quad 4, its four sides clicked.
     void meshTheSquare() {
         WindowRef panel = openPanel("4 Edges");
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
         for (size_t k = 0; k < sides.size(); ++k) clickCurve(sides[k], k > 0);
-        ASSERT_TRUE(enabled(panel, 1));
+        ASSERT_TRUE(isItemEnabled(panel, 1));
         ASSERT_TRUE(clickDialogItem(panel, 1));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
         pumpFor(50);
@@ -128,15 +114,15 @@ protected:
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
     static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve) {
-        ASSERT_TRUE(enabled(panel, setSurf));
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
         ASSERT_TRUE(clickDialogItem(panel, setSurf));
         pumpFor(50);
         EXPECT_EQ(itemText(panel, setSurf), "Set Axis");
-        EXPECT_FALSE(enabled(panel, setSurf));
+        EXPECT_FALSE(isItemEnabled(panel, setSurf));
         ASSERT_TRUE(clickDialogItem(panel, selectRadio));
         pumpFor(30);
         clickCurve(axisCurve);
-        ASSERT_TRUE(enabled(panel, setSurf));
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
         ASSERT_TRUE(clickDialogItem(panel, setSurf));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
         pumpFor(100);
@@ -187,8 +173,8 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     EXPECT_EQ(toolState[wordCurrentCommand], meshRevolvedVolume);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
     EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
-    EXPECT_FALSE(enabled(panel, setSurf));
-    EXPECT_TRUE(enabled(panel, 2));
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    EXPECT_TRUE(isItemEnabled(panel, 2));
     EXPECT_TRUE(isCheckBoxChecked(panel, hexahedronOrPrism));
     typeInto(panel, 11, "90");
     typeInto(panel, 12, "3");
@@ -199,8 +185,8 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     checkQuarterRing(1);
     EXPECT_EQ(modelTables.volumeMeshTable[0]->surfaceCount, 6);
     EXPECT_EQ(modelTables.surfaceMeshCount, 6);
-    EXPECT_TRUE(enabled(panel, lastRadio));
-    EXPECT_TRUE(enabled(panel, 15));
+    EXPECT_TRUE(isItemEnabled(panel, lastRadio));
+    EXPECT_TRUE(isItemEnabled(panel, 15));
 
     ASSERT_TRUE(clickDialogItem(panel, 15));   // Reverse
     pumpFor(100);
@@ -218,7 +204,7 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(30);
     clickAt(1.3, 0.3);
-    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
     ASSERT_TRUE(clickDialogItem(panel, setSurf));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
     pumpFor(100);
@@ -267,22 +253,7 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     pumpFor(50);
 
     const std::string file = folder + "/ring.mtr";
-    {
-        FileDialogTyping typing(file);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == "ring.mtr"; },
-                                     5000));
-        ASSERT_TRUE(typing.typed());
-    }
-    static VolumeMesh* before;
-    before = ring;
-    {
-        FileDialogTyping typing(file);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        ASSERT_TRUE(pumpProgramUntil(
-            [] { return modelTables.volumeMeshCount == 1 && modelTables.volumeMeshTable[0] != before; }, 5000));
-        ASSERT_TRUE(typing.typed());
-    }
+    ASSERT_TRUE(saveAsAndReopenOneVolume(file, "ring.mtr"));
     checkQuarterRing(1);
     ASSERT_EQ(modelTables.volumeMeshTable[0]->surfaceCount, 6);
     EXPECT_EQ(modelTables.surfaceMeshCount, 6);
@@ -348,7 +319,7 @@ TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(30);
     clickAt(1.3, 0.3);
-    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
     ASSERT_TRUE(clickDialogItem(panel, setSurf));
     pumpFor(100);
     EXPECT_EQ(reports.notices().back(), "The shape of seed surface elements is not triangle.");
@@ -371,7 +342,7 @@ TEST_F(SweepVolumes, AnExtrudedFaceFillsItsBoxAndReverseTurnsItOver) {
     typeInto(panel, 15, "2");
     typeInto(panel, 16, "4");
     clickAt(1.3, 0.3);
-    ASSERT_TRUE(enabled(panel, 1));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
     ASSERT_TRUE(clickDialogItem(panel, 1));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
     pumpFor(100);
@@ -392,7 +363,7 @@ TEST_F(SweepVolumes, AnExtrudedFaceFillsItsBoxAndReverseTurnsItOver) {
         EXPECT_EQ(v->surfaceCount, 6);
     };
     check(1);
-    EXPECT_TRUE(enabled(panel, 19));
+    EXPECT_TRUE(isItemEnabled(panel, 19));
     ASSERT_TRUE(clickDialogItem(panel, 19));   // Reverse
     pumpFor(100);
     EXPECT_EQ(itemText(panel, 15), "-2");
@@ -428,14 +399,14 @@ TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
     ASSERT_TRUE(clickDialogItem(panel, 1));
     pumpFor(50);
     EXPECT_EQ(itemText(panel, 1), "Set Extrusion Dir");
-    EXPECT_FALSE(enabled(panel, 1));
+    EXPECT_FALSE(isItemEnabled(panel, 1));
     clickCurve(axis);
-    ASSERT_TRUE(enabled(panel, 1));
+    ASSERT_TRUE(isItemEnabled(panel, 1));
     ASSERT_TRUE(clickDialogItem(panel, 1));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     pumpFor(100);
     EXPECT_EQ(itemText(panel, 1), "Set Curve");
-    EXPECT_TRUE(enabled(panel, 16));   // Last
+    EXPECT_TRUE(isItemEnabled(panel, 16));   // Last
     const SurfaceMesh* s = modelTables.surfaceMeshTable[0];
     EXPECT_EQ(s->elementCount, 2 * 2);
     for (int32_t n = 0; n < s->nodeCount; ++n) {
@@ -489,7 +460,7 @@ TEST_F(SweepVolumesAtTheAxis, TheSplitAtTheAxisIsAskedOnceAndCancelMakesNothing)
         clickDialogItem(dialog, 1);
     });
     clickAt(0.8, 0.4);
-    ASSERT_TRUE(enabled(panel, setSurf));
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
     ASSERT_TRUE(clickDialogItem(panel, setSurf));
     pumpFor(50);
     ASSERT_TRUE(clickDialogItem(panel, selectRadio));
