@@ -6,6 +6,7 @@
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 
 #include "analysis/analysis_options.h"
@@ -86,28 +87,14 @@ protected:
     // top, or clamped at its foot and free at its top.
     virtual bool clampedFree() const { return false; }
     void writeColumn() {
-        startFreshModel();
-        analysisSettings.structuralKind = elementFrame2d;
-        analysisSettings.fieldKind = kindNone;
-        resolveAnalysisKind();
-        PropertySet* set = createPropertySet(elementFrame2d, 1);
-        set->materialModel = 1;
-        set->choiceFlag = 1;
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.modulusX[s] = E;
-            set->parameters.poissonXY[s] = 0.3;
-            set->parameters.sectionArea[s] = A;
-            set->parameters.inertiaZ[s] = I;
-        }
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, A, I);
         Node* nodes[divisions + 1];
         for (int k = 0; k <= divisions; ++k) {
             double at[3] = {0, L * k / divisions, 0};
             nodes[k] = addNodeAt(at);
         }
         for (int k = 0; k < divisions; ++k) {
-            Curve* curve = createLineCurveBetween(nodes[k], nodes[k + 1]);
-            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
-            appendCurve(curve);
+            addMember(nodes[k], nodes[k + 1], set);
         }
         nodes[0]->boundarySet = held(true, true);
         if (clampedFree()) nodes[0]->boundarySet->dofFree[2] = 0;

@@ -6,6 +6,7 @@
 
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -55,24 +56,12 @@ protected:
     // A cantilever along X, fixed at the origin, of the element type, loaded at its tip.
     void openCantilever(int16_t type) {
         path = testSettingsFolder() + "/cantilever.mtr";
-        startFreshModel();
-        analysisSettings.structuralKind = type;
-        analysisSettings.fieldKind = kindNone;
-        resolveAnalysisKind();
-        PropertySet* set = createPropertySet(type, 1);
-        set->materialModel = 1;
-        set->choiceFlag = 1;
-        for (int s = 0; s < 2; ++s) {
-            PropertyParameters& p = set->parameters;
-            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A;
-            p.inertiaZ[s] = p.inertiaY[s] = I, p.torsionalConstant[s] = J;
-        }
+        PropertySet* set = startMemberModel(type, E, nu, A, I);
+        for (int s = 0; s < 2; ++s) set->parameters.inertiaY[s] = I, set->parameters.torsionalConstant[s] = J;
         double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
         Node* root = addNodeAt(at[0]);
         Node* tip = addNodeAt(at[1]);
-        Curve* curve = createLineCurveBetween(root, tip);
-        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
-        appendCurve(curve);
+        addMember(root, tip, set);
         BoundarySet* fixed = appendBoundarySet();
         for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = 0, fixed->dofValue[k] = 0.0;
         root->boundarySet = fixed;
@@ -99,23 +88,11 @@ protected:
     // force alone at factor k.
     void openBeamWithLoadCases(double w, double force, int cases = 2) {
         path = testSettingsFolder() + "/two-cases.mtr";
-        startFreshModel();
-        analysisSettings.structuralKind = elementFrame2d;
-        analysisSettings.fieldKind = kindNone;
-        resolveAnalysisKind();
-        PropertySet* set = createPropertySet(elementFrame2d, 1);
-        set->materialModel = 1;
-        set->choiceFlag = 1;
-        for (int s = 0; s < 2; ++s) {
-            PropertyParameters& p = set->parameters;
-            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = A, p.inertiaZ[s] = I;
-        }
+        PropertySet* set = startMemberModel(elementFrame2d, E, nu, A, I);
         double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
         Node* left = addNodeAt(at[0]);
         Node* right = addNodeAt(at[1]);
-        Curve* curve = createLineCurveBetween(left, right);
-        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
-        appendCurve(curve);
+        Curve* curve = addMember(left, right, set);
         BoundarySet* pin = appendBoundarySet();
         BoundarySet* roller = appendBoundarySet();
         for (int k = 0; k < boundaryDofLimit; ++k) {
@@ -164,9 +141,7 @@ protected:
         Node* n[3];
         for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
         for (auto [p, q] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
-            Curve* curve = createLineCurveBetween(n[p], n[q]);
-            for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
-            appendCurve(curve);
+            addMember(n[p], n[q], set);
         }
         BoundarySet* pin = appendBoundarySet();
         BoundarySet* sideways = appendBoundarySet();

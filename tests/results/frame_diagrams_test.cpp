@@ -35,6 +35,7 @@
 #include "results/diagram_tint.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
@@ -525,20 +526,7 @@ protected:
 
     // A fresh plane-frame model with its one section of E, the area and I.
     static PropertySet* startFrameModel(double area) {
-        startFreshModel();
-        analysisSettings.structuralKind = elementFrame2d;
-        analysisSettings.fieldKind = kindNone;
-        resolveAnalysisKind();
-        PropertySet* set = createPropertySet(elementFrame2d, 1);
-        set->materialModel = 1;
-        set->choiceFlag = 1;
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.modulusX[s] = E;
-            set->parameters.poissonXY[s] = 0.3;
-            set->parameters.sectionArea[s] = area;
-            set->parameters.inertiaZ[s] = I;
-        }
-        return set;
+        return startMemberModel(elementFrame2d, E, 0.3, area, I);
     }
     void writePortal(Feet kind) {
         PropertySet* set = startFrameModel(1e6 * I / (height * height));
@@ -546,9 +534,7 @@ protected:
         Node* n[4];
         for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
         for (auto [p, q] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 2}}) {
-            Curve* curve = createLineCurveBetween(n[p], n[q]);
-            for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
-            appendCurve(curve);
+            addMember(n[p], n[q], set);
         }
         // On rollers the model has supports, so its diagrams may be chosen, but it sways
         // freely.
@@ -1324,9 +1310,7 @@ protected:
             double at[3] = {radius, wall * k / segments, 0.0};
             Node* n = addNodeAt(at);
             if (previous) {
-                Curve* curve = createLineCurveBetween(previous, n);
-                for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
-                appendCurve(curve);
+                addMember(previous, n, set);
             } else {
                 BoundarySet* foot = appendBoundarySet();
                 for (int d = 0; d < boundaryDofLimit; ++d) foot->dofFree[d] = d == 1 ? 0 : 1, foot->dofValue[d] = 0.0;
@@ -1454,9 +1438,7 @@ protected:
         Node* n[3];
         for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
         for (int k = 0; k < 2; ++k) {
-            Curve* curve = createLineCurveBetween(n[k], n[2]);
-            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
-            appendCurve(curve);
+            addMember(n[k], n[2], set);
         }
         BoundarySet* pin = appendBoundarySet();
         for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
@@ -1523,9 +1505,7 @@ protected:
         PropertySet* set = startFrameModel(A);
         double at[2][3] = {{0, 0, 0}, {span, 0, 0}};
         Node* n[2] = {addNodeAt(at[0]), addNodeAt(at[1])};
-        Curve* curve = createLineCurveBetween(n[0], n[1]);
-        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
-        appendCurve(curve);
+        addMember(n[0], n[1], set);
         BoundarySet* pin = appendBoundarySet();
         BoundarySet* roller = appendBoundarySet();
         for (int k = 0; k < boundaryDofLimit; ++k) {

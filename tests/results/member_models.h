@@ -1,0 +1,33 @@
+// Truss and frame models written straight into the tables, for the member result tests.
+#pragma once
+
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/fresh_model.h"
+
+// A fresh model of line elements of the given type with one elastic section set: modulus,
+// Poisson's ratio, area and the moment of inertia about z (both ends of the set).
+inline PropertySet* startMemberModel(int16_t type, double modulus, double poisson, double area, double inertia) {
+    startFreshModel();
+    analysisSettings.structuralKind = type;
+    analysisSettings.fieldKind = kindNone;
+    resolveAnalysisKind();
+    PropertySet* set = createPropertySet(type, 1);
+    set->materialModel = 1;
+    set->choiceFlag = 1;
+    for (int s = 0; s < 2; ++s) {
+        PropertyParameters& p = set->parameters;
+        p.modulusX[s] = modulus, p.poissonXY[s] = poisson, p.sectionArea[s] = area, p.inertiaZ[s] = inertia;
+    }
+    return set;
+}
+
+// A member from a to b whose elements take the set, kept as a curve of the model.
+inline Curve* addMember(Node* a, Node* b, PropertySet* set) {
+    Curve* curve = createLineCurveBetween(a, b);
+    for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+    appendCurve(curve);
+    return curve;
+}
