@@ -13,6 +13,7 @@
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/element_damping.h"
 #include "analysis/interface_elements.h"
+#include "analysis/line_elements.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
@@ -441,6 +442,10 @@ void runDynamicAnalysis() {
             return;
         }
     }
+    // The member arrays sized before the stiffness is assembled: the assembly keeps each
+    // member's force matrix in them, from which every stored step's end forces come.
+    numberLineElementsAndNodes();
+    allocateLineElementResultArrays();
     keepLoadSetMagnitudes();
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {

@@ -35,6 +35,8 @@
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
+#include "results/multi_step_view.h"
+#include "results/result_steps.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
@@ -192,8 +194,10 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
         return;
     }
     frameWorkMode = 3;
-    // With load combinations the user picks the case, or the weighted cases, shown. Only
-    // now: a solve leaves every open command, this view's too.
+    // A run of several steps shows its step browser beside the diagrams; with load
+    // combinations the user picks the case, or the weighted cases, shown. Only now: a
+    // solve or a tool chosen leaves every open command, these views' too.
+    openStepBrowserForAnalysis();
     openLoadCaseViewer();
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
@@ -238,6 +242,9 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         // The view opens on the first case alone: the diagrams shown follow it at once.
         openMultiLoadView();
         if (anyDiagramShown()) refreshDiagramView();
+    } else if (position == m.multiStepView && currentStepBrowseKind() != browseNothing) {
+        // LEAST: dynamic runs walk their steps in the general view too.
+        openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
     } else if (position == m.displayOptions) {

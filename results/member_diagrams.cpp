@@ -23,7 +23,11 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
 #include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
@@ -31,6 +35,8 @@
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -774,15 +780,56 @@ double computeAutomaticDiagramScale(int16_t category) {
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
+double computeAutomaticDiagramScaleOverSteps(int16_t category) {
+    int16_t kind = currentStepBrowseKind();
+    const ResultStepList* steps = stepListOfKind(kind);
+    loadMemberForcesForStep();
+    if (!MultiStepOptions.consistentScale || !steps || !steps->offsets || kind == browseAdaptiveCycles)
+        return computeAutomaticDiagramScale(category);
+    // Every step is read in turn; the shown one, its stage and its labels come back after.
+    int32_t labels = diagramValueLabelCount, keptStep = currentResultStep;
+    int32_t keptDirectory[resultDirectoryCapacity];
+    std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
+    CurrentResultStepRecord keptRecord = CurrentResultStep;
+    bool stages = kind == browseStages || kind == browseStageSteps;
+    double smallest = 1e29;
+    auto take = [&] {
+        loadMemberForcesForStep();
+        double scale = computeAutomaticDiagramScale(category);
+        if (scale > 0.0) smallest = std::min(smallest, scale);
+    };
+    setStepBrowseRange(kind);
+    for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
+        if (kind == browseStageSteps) {
+            const ResultStepList* inner = steps->nested ? &steps->nested[s] : nullptr;
+            for (int32_t k = 0; inner && inner->offsets && k < inner->count; ++k)
+                if (inner->offsets[k] > 0 && loadStageStepResults((int16_t)s, (int16_t)k)) take();
+        } else if (kind == browseStages) {
+            if (loadStageStepResults((int16_t)s, -1)) take();
+        } else if (steps->offsets[s] > 0 && loadResultStepOf(*steps, s)) {
+            take();
+        }
+    }
+    if (stages && keptRecord.stage >= 0)
+        loadStageStepResults(keptRecord.stage, kind == browseStageSteps ? keptRecord.stageStep : (int16_t)-1);
+    std::memcpy(resultArea.resultDirectory, keptDirectory, sizeof keptDirectory);
+    currentResultStep = keptStep;
+    CurrentResultStep = keptRecord;
+    loadMemberForcesForStep();
+    diagramValueLabelCount = labels;
+    // No step with anything to scale: none found, as for one step.
+    return smallest < 1e29 ? smallest : -1.0;
+}
+
 namespace {
 
 // A found scale stays until a diagram item asks for a new one, so that zooming or a
-// re-solve after a change keeps the diagrams comparable; runs of several steps give
-// each step its own.
+// re-solve after a change keeps the diagrams comparable; staged and dynamic runs give
+// each step its own unless one scale serves all their steps.
 double updateAutomaticScale(double& scale, uint8_t& stale, int16_t category) {
-    if (isStagedAnalysis() || isDynamicStructural()) stale = 1;
+    if ((isStagedAnalysis() || isDynamicStructural()) && !MultiStepOptions.consistentScale) stale = 1;
     if (stale || scale <= 0.0) {
-        scale = computeAutomaticDiagramScale(category);
+        scale = computeAutomaticDiagramScaleOverSteps(category);
         stale = 0;
     }
     return scale;

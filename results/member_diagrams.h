@@ -88,8 +88,13 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 // in the current result menu (of the member ends alone in large models); -1 when
 // nothing to scale.
 double computeAutomaticDiagramScale(int16_t category);
+// The same scale fitted to every stored step of the browse range while "Consistent
+// Scale" of the Multi-step View is on (the smallest scale of its steps), the shown step
+// current again after; the shown step's alone otherwise.
+double computeAutomaticDiagramScaleOverSteps(int16_t category);
 // The stored automatic scale of forces or moments, computed again when a diagram item
-// made it stale, when none was found yet, and at every pass of a staged or dynamic run.
+// made it stale, when none was found yet, and at every pass of a staged or dynamic run
+// shown on the scale of its own step.
 double updateAutomaticForceScale();
 double updateAutomaticMomentScale();
 // At most 199 members: the scales search the values along every member, not only

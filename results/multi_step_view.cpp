@@ -20,6 +20,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -279,6 +280,9 @@ void handleMultiStepCommand(int16_t command, int16_t notification) {
     case consistentScaleBox:
         MultiStepOptions.consistentScale = MultiStepOptions.consistentScale ? 0 : 1;
         setOptionBox(consistentScaleBox, MultiStepOptions.consistentScale);
+        // The member diagrams' automatic scales are found again on the new footing.
+        DisplayScaleFactors.recomputeForceScale = DisplayScaleFactors.recomputeMomentScale =
+            DisplayScaleFactors.recomputeBondStressScale = 1;
         refreshResultDisplay();
         break;
     case instantUpdateBox:

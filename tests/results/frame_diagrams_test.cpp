@@ -46,6 +46,13 @@
 #include "shell/tool_state.h"
 #include "results/unit_system.h"
 #include "attributes/assignment_panels.h"
+#include "analysis/dynamic_settings.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "model/result_area_reader.h"
+#include "model/work_lists.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
 
 #include <algorithm>
 #include <array>
@@ -1669,6 +1676,123 @@ TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDia
     EXPECT_EQ(solutionState, state);
     EXPECT_FALSE(lineElementResults.allocated);
     EXPECT_FALSE(isChecked(2));
+}
+
+// A member of axial stiffness k = EA/L = 800 from a fixed base to a tip mass of 2 (its
+// other tip motions held), pulled along the member by F applied at once and stepped in
+// time by Newmark's method: the member carries N(t) = F (1 - cos 20 t).
+class SteppedBarView : public FrameDiagramView {
+protected:
+    static constexpr double pull = 10.0, omega = 20.0;
+    static double period() { return 2 * M_PI / omega; }
+    void writeModel() override {
+        startFrameModel(800.0 / E);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integrateNewmark;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period() / 200;
+        dynamicSettings.lastStep = 199;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 30;
+        storeDynamicSettingsInModel();
+        PropertySet* set = attributeSetTables.propertySetTable[0];
+        double at[2][3] = {{0, 0, 0}, {1, 0, 0}};
+        Node* base = addNodeAt(at[0]);
+        Node* tip = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(base, tip);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* fixed = appendBoundarySet();
+        BoundarySet* slide = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            fixed->dofFree[k] = 0, slide->dofFree[k] = k == 0 ? 1 : 0;
+            fixed->dofValue[k] = slide->dofValue[k] = 0.0;
+        }
+        base->boundarySet = fixed;
+        tip->boundarySet = slide;
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionNodalMass;
+        mass->values[0] = 2.0;
+        tip->dynamicMotionSet = mass;
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionX;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = pull;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadTransient;
+        allocateStepTable(load);
+        load->stepTable->times[0] = 0.0;
+        load->stepTable->rows[0][0] = pull;
+        load->timeSeriesScale = 1.0;
+        appendLoadSetObject(load, tip);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "stepped-bar.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        MultiStepOptions.consistentScale = 0;
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
+        FrameDiagramView::TearDown();
+    }
+    // The drawn end of the axial force ordinate at the tip, as the view shows the step.
+    static Pixel drawnTip() { return Pixel{lastDiagramEndPixel(0, 0, 1, 0), lastDiagramEndPixel(0, 0, 1, 1)}; }
+};
+
+// The axial force diagram of a time history: each kept step on its own automatic scale,
+// and with "Consistent Scale" ticked in the Multi-step View on the one scale of the
+// largest force of all steps: a step's ordinate is its force over that largest force
+// times 0.15 of the member's length.
+TEST_F(SteppedBarView, ConsistentScaleDrawsEveryTimeStepAtTheScaleOfTheLargestForce) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 6);
+    chooseDiagram(0, false);   // "Axial Force Diagram"
+    ASSERT_NE(multiStepViewWindow, nullptr) << "the step browser opens beside the diagram";
+    WindowRef window = multiStepViewWindow;
+    auto force = [&](int32_t record) { return pull * (1 - std::cos(omega * steps.stepValues[record])); };
+    double largest = 0.0;
+    for (int32_t k = 0; k < steps.count; ++k) largest = std::max(largest, force(k));
+    ASSERT_GT(largest, 1.9 * pull);
+    const double tip[3] = {1.0, 0.0, 0.0};
+    auto showStep = [&](int32_t record) {
+        std::string number = std::to_string(shownStepNumber(browseDynamicSteps, record));
+        ASSERT_TRUE(chooseComboEntryByKeys(window, 4, number.c_str())) << number;
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.dynamicStep, record);
+    };
+    for (bool consistent : {false, true}) {
+        SCOPED_TRACE(consistent ? "consistent scale" : "own scale of each step");
+        if (consistent) {
+            ASSERT_TRUE(pressDialogItem(window, 7));   // "Consistent Scale"
+            pumpFor(150);
+            ASSERT_EQ(MultiStepOptions.consistentScale, 1);
+        }
+        for (int32_t k = 0; k < steps.count; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_NO_FATAL_FAILURE(showStep(k));
+            double shown = computeMemberDiagramValue(0, 0, 1.0);
+            EXPECT_NEAR(shown, force(k), 0.01 * largest) << "N = F (1 - cos wt) at t = " << steps.stepValues[k];
+            if (force(k) < 0.05 * pull) continue;
+            double length = 0.15 * (consistent ? force(k) / largest : 1.0);
+            double end[3] = {1.0, length, 0.0};
+            Pixel expected = pixelOf(end), axis = pixelOf(tip);
+            EXPECT_EQ(drawnTip().x, axis.x);
+            EXPECT_NEAR(drawnTip().y, expected.y, 1.5) << "drawn " << axis.y - drawnTip().y << " px of "
+                                                       << axis.y - expected.y;
+        }
+    }
+    capture("stepped-bar-consistent-scale.png");
+    saveScreenshot(window, "stepped-bar-multi-step-view");
+    // Turned off again, the step shown is on its own scale.
+    ASSERT_TRUE(pressDialogItem(window, 7));
+    pumpFor(150);
+    EXPECT_NEAR(drawnTip().y, pixelOf(std::array<double, 3>{1.0, 0.15, 0.0}.data()).y, 1.5);
 }
 
 }  // namespace
