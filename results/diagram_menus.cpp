@@ -4,7 +4,7 @@
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step views other
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
-// the frame diagram window, value search, data range, extra options; "Separate
+// the frame diagram window, data range, extra options; "Separate
 // Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
 // greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
 // the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
@@ -34,6 +34,7 @@
 #include "results/contours_animation.h"
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
+#include "results/diagram_value_search.h"
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
@@ -52,14 +53,15 @@ constexpr int16_t diagramScaleCommand = -327;
 // Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
     int16_t id, diagramItems;
-    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, displayOptions;
+    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, valueSearch,
+        displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 6, 11, 12, 16, 17, 22, false},   {616, 5, 0, 7, 12, 13, 17, 18, 23, true},
-    {614, 5, 7, 8, 14, 15, 19, 20, 25, false},   {617, 6, 8, 9, 14, 15, 19, 20, 25, true},
-    {615, 8, 10, 11, 16, 17, 21, 22, 27, false}, {618, 9, 11, 12, 17, 18, 22, 23, 28, true},
-    {619, 5, 0, 7, 12, 13, 17, 18, 23, false},
+    {613, 4, 0, 6, 11, 12, 16, 17, 19, 22, false},   {616, 5, 0, 7, 12, 13, 17, 18, 20, 23, true},
+    {614, 5, 7, 8, 14, 15, 19, 20, 22, 25, false},   {617, 6, 8, 9, 14, 15, 19, 20, 22, 25, true},
+    {615, 8, 10, 11, 16, 17, 21, 22, 24, 27, false}, {618, 9, 11, 12, 17, 18, 22, 23, 25, 28, true},
+    {619, 5, 0, 7, 12, 13, 17, 18, 20, 23, false},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -222,6 +224,8 @@ void showDiagramItem(const FrameResultMenu& m, int16_t position) {
 }
 
 void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
+    // Every command ends the highlight of a search of displayed values.
+    toolState[wordValueSearchMode] = 0;
     if (position >= 1 && position <= m.diagramItems) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
@@ -247,6 +251,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (position == m.valueSearch) {
+        showValueSearchDialog();
     } else if (position == m.displayOptions) {
         showDiagramDisplayOptions();
     } else if (m.plasticHinge && position == m.plasticHinge) {

@@ -630,6 +630,13 @@ bool drawnNear(const Picture& picture, Pixel p) {
     return false;
 }
 
+int32_t labelAnchorX(int32_t k) {
+    int16_t side;
+    int32_t at[2];
+    computeDiagramLabelAnchor(k, &side, at);
+    return at[0];
+}
+
 bool labelsHold(double value) {
     for (int32_t k = 0; k < diagramValueLabelCount; ++k)
         if (std::fabs(diagramValueLabels[k].value - value) <= 1e-5 * std::max(1.0, std::fabs(value))) return true;
@@ -1540,7 +1547,7 @@ TEST_F(LoadedBeamView, MinMaxOnlyKeepsTheTurningPointAndAllValuesKeepsEveryLoadP
     int32_t withUnit = -1, furthest = -1;
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         if (std::fabs(diagramValueLabels[k].value) < 1e-6) continue;
-        if (furthest < 0 || diagramValueLabels[k].x > diagramValueLabels[furthest].x) furthest = k;
+        if (furthest < 0 || labelAnchorX(k) > labelAnchorX(furthest)) furthest = k;
         if (labelText(k).find(' ') != std::string::npos) {
             EXPECT_LT(withUnit, 0) << "one unit per run";
             withUnit = k;
@@ -1676,6 +1683,147 @@ TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDia
     EXPECT_EQ(solutionState, state);
     EXPECT_FALSE(lineElementResults.allocated);
     EXPECT_FALSE(isChecked(2));
+}
+
+// What the user does in the "Search Displayed Value" dialog: "Greater than or equal to"
+// with a bound above every value is refused with a notice and the dialog stays; then a
+// bound within the values, and O.K.
+struct SearchAnswer {
+    double refused = 0.0, bound = 0.0;
+    uint16_t shown = 0;
+};
+SearchAnswer searchAnswer;
+void answerValueSearch(WindowRef dialog, uint16_t number) {
+    searchAnswer.shown = number;
+    char text[32];
+    clickDialogButton(getDialogItem(dialog, 6));
+    pumpOneMessage();
+    std::snprintf(text, sizeof text, "%g", searchAnswer.refused);
+    setItemWindowText(getDialogItem(dialog, 9), text);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpOneMessage();
+    std::snprintf(text, sizeof text, "%g", searchAnswer.bound);
+    setItemWindowText(getDialogItem(dialog, 9), text);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Red text pixels within the square of the radius around a point.
+int32_t redPixelsNear(const Picture& picture, const int32_t at[2], int32_t radius) {
+    int32_t n = 0;
+    for (int32_t dy = -radius; dy <= radius; ++dy)
+        for (int32_t dx = -radius; dx <= radius; ++dx) {
+            ColorRef c = picture.at(at[0] + dx, at[1] + dy);
+            if (c == invalidColor) continue;
+            int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+            n += r > 160 && g < 100 && b < 100;
+        }
+    return n;
+}
+
+// The shear diagram of the portal: "Search Displayed Value..." for the values of at least
+// 0.9 of the largest writes the columns' shears in red (each carries about H/2), not the
+// beam's, and the next menu command ends the highlight. Drawn
+// apart by "Separate Diagram", each label stands at its diagram's tip moved with it; a
+// label the user moved keeps its offset and its side when the list is drawn again.
+TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenSearched) {
+    constexpr int32_t searchItem = 21, separateItem = 19, redrawItem = 14;
+    chooseDiagram(1, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    std::array<double, 6> moments = portalEndMoments();
+    const double shears[3] = {(moments[1] - moments[0]) / height, (moments[3] - moments[2]) / span,
+                              (moments[5] - moments[4]) / height};
+    // The largest shear written: one of the slope-deflection shears.
+    double largest = -1e300;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramForce) largest = std::max(largest, diagramValueLabels[k].value);
+    EXPECT_TRUE(std::any_of(shears, shears + 3, [&](double v) { return std::fabs(std::fabs(v) - std::fabs(largest)) < 1e-5 * push; }))
+        << largest;
+    auto anchorOf = [](int32_t k, int16_t* side, int32_t at[2]) { computeDiagramLabelAnchor(k, side, at); };
+    auto isLargest = [&](int32_t k) { return diagramValueLabels[k].value >= 0.9 * largest; };
+    Picture before = capture("portal-shear-before-search.png");
+
+    searchAnswer = SearchAnswer{largest + 1.0, 0.9 * largest, 0};
+    std::vector<std::string> notices;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        setModalDialogObserver(answerValueSearch);
+        chooseDiagram(searchItem, false);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+    }
+    ASSERT_EQ(searchAnswer.shown, 856);
+    EXPECT_EQ(notices, std::vector<std::string>{"The search value is out of range"});
+    EXPECT_EQ(toolState[wordValueSearchMode], 4);
+    EXPECT_NEAR(diagramValueSearchBounds.lower, 0.9 * largest, 1e-5 * largest);
+    Picture found = capture("portal-shear-largest-in-red.png");
+    int32_t matched = 0, other = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        int16_t side;
+        int32_t at[2];
+        anchorOf(k, &side, at);
+        if (!inside(found, Pixel{at[0], at[1]})) continue;
+        if (isLargest(k)) {
+            ++matched;
+            EXPECT_GT(redPixelsNear(found, at, 25), 10) << "the largest shear " << diagramValueLabels[k].value;
+            EXPECT_EQ(redPixelsNear(before, at, 25), 0);
+        } else if (std::fabs(diagramValueLabels[k].value) > 1e-6) {
+            ++other;
+            EXPECT_EQ(redPixelsNear(found, at, 4), 0) << diagramValueLabels[k].value;
+        }
+    }
+    EXPECT_GE(matched, 1);
+    EXPECT_GE(other, 1);
+    chooseDiagram(redrawItem, false);
+    EXPECT_EQ(toolState[wordValueSearchMode], 0);
+
+    // Apart, every member's label stands at the end of its moved diagram.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    ASSERT_TRUE(isDiagramDisplaced(1));
+    capture("portal-shear-apart-with-labels.png");
+    int32_t checked = 0, dragged = -1;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        const DiagramValueLabel& label = diagramValueLabels[k];
+        if (label.element < 0 || label.category != diagramForce) continue;
+        int end = label.position > 0.5 ? 1 : 0;
+        int16_t side;
+        int32_t at[2];
+        anchorOf(k, &side, at);
+        EXPECT_NEAR(at[0], lastDiagramEndPixel(label.element, 1, end, 0), 1) << k;
+        EXPECT_NEAR(at[1], lastDiagramEndPixel(label.element, 1, end, 1), 1) << k;
+        ++checked;
+        if (label.element == 1) dragged = k;
+    }
+    EXPECT_GE(checked, 3);
+    ASSERT_GE(dragged, 0) << "the beam's label";
+
+    // A label moved by the user: drawn again with the edits kept, it stands by its offset
+    // and keeps its side even where the diagram now points the other way.
+    int16_t keptSide;
+    int32_t from[2];
+    anchorOf(dragged, &keptSide, from);
+    diagramValueLabels[dragged].dragOffset[0] = 25, diagramValueLabels[dragged].dragOffset[1] = -15;
+    diagramLabelsFresh = 0;
+    diagramSideSign.force = (int16_t)-diagramSideSign.force;
+    chooseDiagram(redrawItem, false);
+    int16_t side;
+    int32_t at[2];
+    anchorOf(dragged, &side, at);
+    int32_t flipped[2] = {lastDiagramEndPixel(1, 1, diagramValueLabels[dragged].position > 0.5 ? 1 : 0, 0),
+                          lastDiagramEndPixel(1, 1, diagramValueLabels[dragged].position > 0.5 ? 1 : 0, 1)};
+    EXPECT_EQ(at[0], flipped[0] + 25);
+    EXPECT_EQ(at[1], flipped[1] - 15);
+    EXPECT_EQ(side, keptSide);
+    EXPECT_NE(flipped[1], from[1]) << "the diagram stands on the other side";
+    // Fresh labels again: the offset goes.
+    diagramLabelsFresh = 1;
+    chooseDiagram(redrawItem, false);
+    anchorOf(dragged, &side, at);
+    EXPECT_EQ(at[0], flipped[0]);
+    EXPECT_EQ(at[1], flipped[1]);
+    EXPECT_NE(side, keptSide);
+    capture("portal-shear-apart-label-moved.png");
+    diagramSideSign.force = (int16_t)-diagramSideSign.force;
 }
 
 // A member of axial stiffness k = EA/L = 800 from a fixed base to a tip mass of 2 (its
