@@ -11,6 +11,8 @@
 #include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
@@ -40,6 +42,7 @@
 #include "results/unit_system.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +70,7 @@ DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
 uint8_t diagramLabelsFresh = 1;
+uint8_t reactionDisplayForced = 0;
 DiagramValueSearchBounds diagramValueSearchBounds = {0.0, 0.0, 0.0, 0.0};
 
 namespace {
@@ -1060,6 +1064,17 @@ void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit) {
     selectBlackPenBrushAndText();
 }
 
+void redrawSymbolsWithReactions(bool loadsOnly) {
+    if (!reactionDisplayForced) return;
+    // What a switch or an open assignment window shows already is not drawn twice.
+    bool window = activeAttributeWindow != nullptr;
+    bool loadsShown = viewSwitches[viewSwitchLoads] || (window && activeAttributeWindow == loadConditionPanel);
+    bool supportsShown =
+        viewSwitches[viewSwitchBoundaryConditions] || (window && activeAttributeWindow == boundaryConditionPanel);
+    bool loads = loadsOnly || !loadsShown, supports = !loadsOnly && !supportsShown;
+    if (loads || supports) drawAttributeWindowOverlays(supports, loads);
+}
+
 bool matchesDiagramValueSearch(double value) {
     constexpr double tolerance = 1e-5;
     const DiagramExtremesRecord& x = DiagramExtremes;
@@ -1246,6 +1261,7 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
 
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
+    reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     if (currentFrameResultMenuId() == 619) {
         drawShellDiagramPass();
@@ -1274,6 +1290,7 @@ void drawMemberDiagramPass() {
     // reactions are drawn in place beside them.
     bool separated = diagramDisplayOrder.separateDiagramsMode == 1, reactionsForced = separated && shown > 0;
     for (int16_t s = 0; s < shown; ++s) reactionsForced = reactionsForced && isDiagramDisplaced(kinds[s]);
+    reactionDisplayForced = reactionsForced && members;
     const int16_t pass = 1;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {

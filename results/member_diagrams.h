@@ -186,6 +186,12 @@ struct DiagramValueSearchBounds {
 };
 extern DiagramValueSearchBounds diagramValueSearchBounds;
 bool matchesDiagramValueSearch(double value);
+// Set by the drawing pass while every shown kind stands apart and the reactions are drawn
+// in place: the supports and loads they answer are drawn with them.
+extern uint8_t reactionDisplayForced;
+// The load symbols (and, unless loadsOnly, the support symbols) over the view while the
+// reactions are forced on, when no switch or assignment window shows them already.
+void redrawSymbolsWithReactions(bool loadsOnly);
 // The text written for a label: its value, with the other sign on members marked so,
 // in the diagrams' number format, and the unit when the label carries it.
 void composeDiagramLabelText(int32_t index, char* text, size_t capacity);

@@ -45,6 +45,7 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "results/unit_system.h"
+#include "shell/view_menu.h"
 #include "attributes/assignment_panels.h"
 #include "analysis/dynamic_settings.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -1780,7 +1781,23 @@ TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenS
     chooseDiagram(separateItem, false);
     ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
     ASSERT_TRUE(isDiagramDisplaced(1));
-    capture("portal-shear-apart-with-labels.png");
+    Picture apart = capture("portal-shear-apart-with-labels.png");
+    // With the reactions drawn in place, the push at B and the feet's supports they answer
+    // are drawn too, though their view switches are off; on the members, not.
+    const ColorRef pink = stockPenColor(penPink1);
+    auto pinkAround = [&](const Picture& picture, double x, double y) {
+        double p[3] = {x, y, 0.0};
+        Pixel w = pixelOf(p);
+        int32_t n = 0;
+        for (int32_t dy = -25; dy <= 25; ++dy)
+            for (int32_t dx = -60; dx <= 25; ++dx) n += picture.at(w.x + dx, w.y + dy) == pink;
+        return n;
+    };
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 0);
+    ASSERT_EQ(viewSwitches[viewSwitchBoundaryConditions], 0);
+    EXPECT_GT(pinkAround(apart, 0.0, height), 10) << "the push at B";
+    EXPECT_GT(pinkAround(apart, span, 0.0), 0) << "the support at D";
+    EXPECT_EQ(pinkAround(before, 0.0, height), 0);
     int32_t checked = 0, dragged = -1;
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
