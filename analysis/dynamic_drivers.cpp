@@ -102,6 +102,7 @@ int16_t solveDynamicStaticPreload() {
         }
     }
     buildLoadVector(loadModeStatic, 0.0);
+    keepStaticLineElementState();
     for (int16_t k = 0, at = 0; k < loadSetCount; ++k)
         for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
     std::vector<double> r(equationCount);
@@ -446,6 +447,7 @@ void runDynamicAnalysis() {
     // member's force matrix in them, from which every stored step's end forces come.
     numberLineElementsAndNodes();
     allocateLineElementResultArrays();
+    forgetStaticLineElementState();
     keepLoadSetMagnitudes();
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {
@@ -467,6 +469,7 @@ void runDynamicAnalysis() {
     default: break;
     }
     restoreLoadSetMagnitudes();
+    forgetStaticLineElementState();
     reuseDecomposedMatrix = reuse;
     saveDecomposedMatrix = save;
 }
