@@ -1843,6 +1843,86 @@ TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenS
     diagramSideSign.force = (int16_t)-diagramSideSign.force;
 }
 
+// A simply supported beam of two members whose only load is a static uniform w, stepped
+// in time: the static state holds at every step, so the moment diagram of any step
+// chosen in the Multi-step View peaks at wL^2/8 at mid-span.
+class SteppedStaticBeamView : public FrameDiagramView {
+protected:
+    static constexpr double L = 6.0, w = 4.0;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(0.01);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = 0.01;
+        dynamicSettings.lastStep = 9;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 5;
+        storeDynamicSettingsInModel();
+        double at[3][3] = {{0, 0, 0}, {L / 2, 0, 0}, {L, 0, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -w;
+        load->objectKind = loadObjectCurves;
+        load->dynamicState = loadStatic;
+        for (int k = 0; k < 2; ++k) {
+            Curve* curve = createLineCurveBetween(n[k], n[k + 1]);
+            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+            appendCurve(curve);
+            appendLoadSetObject(load, curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[2]->boundarySet = roller;
+        for (Node* node : n) {
+            DynamicMotionSet* mass = appendDynamicMotionSet();
+            mass->kind = motionNodalMass;
+            mass->values[0] = 1.0;
+            node->dynamicMotionSet = mass;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "stepped-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
+        FrameDiagramView::TearDown();
+    }
+};
+
+TEST_F(SteppedStaticBeamView, EveryTimeStepShowsTheMomentOfTheStaticMemberLoad) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 2);
+    chooseDiagram(2, false);   // "Bending Moment Diagram"
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    for (int32_t k = steps.count - 1; k >= 0; --k) {
+        SCOPED_TRACE(k);
+        std::string number = std::to_string(shownStepNumber(browseDynamicSteps, k));
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, number.c_str())) << number;
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.dynamicStep, k);
+        EXPECT_TRUE(labelsHold(w * L * L / 8)) << "the mid-span moment";
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.0), w * L / 2, 1e-9 * w * L) << "the end shear";
+        EXPECT_NEAR(nodalReactionsOf(numberedLineElements[0]->nodes[0]->numberedNodeIndex)[1], w * L / 2,
+                    1e-9 * w * L);
+    }
+    capture("stepped-static-beam-moment.png");
+}
+
 // A member of axial stiffness k = EA/L = 800 from a fixed base to a tip mass of 2 (its
 // other tip motions held), pulled along the member by F applied at once and stepped in
 // time by Newmark's method: the member carries N(t) = F (1 - cos 20 t).
