@@ -393,6 +393,33 @@ TEST(DiagramKinds, EachResultMenuDescribesItsItemsAndFindsItsCategories) {
     EXPECT_EQ(findDiagramKindOfCategory(619, diagramDisplacement), 4);
 }
 
+// The search of displayed values against the value range -3 .. 2 (extreme -3) and the
+// bounds 1 (at least), -1 (at most), -2 .. 0.5 (within), each within 1e-5.
+TEST(DiagramValueSearch, EachModeMatchesItsValuesWithinItsTolerance) {
+    DiagramExtremesRecord keptRange = DiagramExtremes;
+    DiagramValueSearchBounds keptBounds = diagramValueSearchBounds;
+    int16_t keptMode = toolState[wordValueSearchMode];
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    trackDiagramExtremes(0, 2.0);
+    trackDiagramExtremes(1, -3.0);
+    diagramValueSearchBounds = DiagramValueSearchBounds{1.0, -1.0, -2.0, 0.5};
+    const struct {
+        int16_t mode;
+        double value;
+        bool match;
+    } rows[] = {{0, 2.0, false},      {1, 2.0, true},         {1, 2.0 - 2e-5, false}, {2, -3.0 + 5e-6, true},
+                {2, 2.0, false},      {3, -3.0, true},        {3, 2.0, false},        {4, 1.0 - 5e-6, true},
+                {4, 0.99, false},     {5, -1.0 + 5e-6, true}, {5, -0.99, false},      {6, -2.0 - 5e-6, true},
+                {6, 0.5 + 5e-6, true}, {6, 0.51, false},      {6, -2.01, false},      {7, 2.0, false}};
+    for (auto r : rows) {
+        toolState[wordValueSearchMode] = r.mode;
+        EXPECT_EQ(matchesDiagramValueSearch(r.value), r.match) << r.mode << " " << r.value;
+    }
+    toolState[wordValueSearchMode] = keptMode;
+    diagramValueSearchBounds = keptBounds;
+    DiagramExtremes = keptRange;
+}
+
 class ActiveScale : public testing::Test {
 protected:
     void SetUp() override {
