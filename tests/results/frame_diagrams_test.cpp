@@ -2059,7 +2059,11 @@ TEST_F(SteppedBarView, ConsistentScaleDrawsEveryTimeStepAtTheScaleOfTheLargestFo
                                                        << axis.y - expected.y;
         }
     }
-    capture("stepped-bar-consistent-scale.png");
+    int32_t peak = 0;
+    for (int32_t k = 1; k < steps.count; ++k)
+        if (force(k) > force(peak)) peak = k;
+    ASSERT_NO_FATAL_FAILURE(showStep(peak));
+    capture("stepped-bar-consistent-scale-at-the-peak.png");
     saveScreenshot(window, "stepped-bar-multi-step-view");
     // Turned off again, the step shown is on its own scale.
     ASSERT_TRUE(pressDialogItem(window, 7));
