@@ -13,6 +13,7 @@
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/element_damping.h"
 #include "analysis/interface_elements.h"
+#include "analysis/line_elements.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
@@ -118,6 +119,7 @@ int16_t solveDynamicStaticPreload() {
         }
     }
     buildLoadVector(loadModeStatic, 0.0);
+    keepStaticLineElementState();
     for (int16_t k = 0, at = 0; k < loadSetCount; ++k)
         for (double& v : loadSetTable[k]->values) v = dynamicValues[at++];
     std::vector<double> r(equationCount);
@@ -453,6 +455,11 @@ void runDynamicAnalysis() {
             return;
         }
     }
+    // The member arrays sized before the stiffness is assembled: the assembly keeps each
+    // member's force matrix in them, from which every stored step's end forces come.
+    numberLineElementsAndNodes();
+    allocateLineElementResultArrays();
+    forgetStaticLineElementState();
     keepLoadSetMagnitudes();
     bool skyline = solverKind == solverSkyline;
     switch (dynamicSettings.solutionMethod) {
@@ -474,6 +481,7 @@ void runDynamicAnalysis() {
     default: break;
     }
     restoreLoadSetMagnitudes();
+    forgetStaticLineElementState();
     reuseDecomposedMatrix = reuse;
     saveDecomposedMatrix = save;
 }

@@ -404,6 +404,30 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     return (int16_t)columns;
 }
 
+namespace {
+
+std::vector<double> staticFixedEndForces, staticReactionTerms;
+
+}  // namespace
+
+void keepStaticLineElementState() {
+    LineElementResults& r = lineElementResults;
+    forgetStaticLineElementState();
+    if (!r.allocated || !r.fixedEndForces || !r.nodalReactions) return;
+    staticFixedEndForces.assign(r.fixedEndForces, r.fixedEndForces + 12 * r.elementCount);
+    // Minus the static nodal loads at each numbered node, as the reactions take them.
+    std::vector<double> kept(r.nodalReactions, r.nodalReactions + 6 * r.nodeCount);
+    std::fill(r.nodalReactions, r.nodalReactions + 6 * r.nodeCount, 0.0);
+    subtractAppliedNodalLoads(0);
+    staticReactionTerms.assign(r.nodalReactions, r.nodalReactions + 6 * r.nodeCount);
+    std::copy(kept.begin(), kept.end(), r.nodalReactions);
+}
+
+void forgetStaticLineElementState() {
+    staticFixedEndForces.clear();
+    staticReactionTerms.clear();
+}
+
 void computeLineElementResults() {
     LineElementResults& r = lineElementResults;
     if (!r.allocated) return;
@@ -418,6 +442,10 @@ void computeLineElementResults() {
     for (int32_t n = 0; n < numberedNodeCount && n < r.nodeCount && r.nodalDisplacements; ++n)
         for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = solvedDisplacement(numberedNodes[n], c);
     subtractAppliedNodalLoads(perCase ? c : 0);
+    bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
+                staticReactionTerms.size() == (size_t)6 * r.nodeCount;
+    for (size_t i = 0; held && r.nodalReactions && i < staticReactionTerms.size(); ++i)
+        r.nodalReactions[i] += staticReactionTerms[i];
     for (int32_t e = 0; e < lineElementCount && e < r.elementCount; ++e) {
         const Element* element = numberedLineElements[e];
         const PropertySet* set = getPropertySetInCurrentStage(element);
@@ -435,7 +463,7 @@ void computeLineElementResults() {
             for (int c = 0; c < nL; ++c) {
                 double sum = 0.0;
                 for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
-                ends[l * 6 + c] = sum + fixed[l * 6 + c];
+                ends[l * 6 + c] = sum + fixed[l * 6 + c] + (held ? staticFixedEndForces[(size_t)e * 12 + l * 6 + c] : 0.0);
             }
         // The end forces turned into global nodal forces, added to the reactions.
         for (int q = 0; q < 2; ++q) {

@@ -62,6 +62,12 @@ void allocateLineElementResultArrays();
 void freeLineElementResultArrays();
 // The load build of case c keeps its fixed-end forces (multi-case runs).
 void keepCaseFixedEndForces(int16_t c);
+// The static state a time history holds at every step: the fixed-end forces and the
+// applied nodal loads of the static sets, kept from their load build before the steps
+// (whose own load builds leave the static sets out) and added to every step's member
+// results until forgotten at the end of the run.
+void keepStaticLineElementState();
+void forgetStaticLineElementState();
 // End forces and reactions zeroed (fixed-end forces belong to the load build).
 void clearLineElementResultArrays();
 void clearFixedEndForces();

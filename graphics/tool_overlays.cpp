@@ -32,6 +32,7 @@ int32_t nextCursorTipSerial() {
 
 void drawActiveToolOverlays() {
     drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0);
+    redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();
     switch (toolState[wordCurrentTool]) {

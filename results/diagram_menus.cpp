@@ -4,7 +4,7 @@
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step views other
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
-// the frame diagram window, value search, data range, extra options; "Separate
+// the frame diagram window, data range, extra options; "Separate
 // Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
 // greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
 // the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
@@ -35,8 +35,10 @@
 #include "results/contours_animation.h"
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
+#include "results/diagram_value_search.h"
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
+#include "results/result_steps.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
@@ -52,15 +54,16 @@ constexpr int16_t diagramScaleCommand = -327;
 // Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
     int16_t id, diagramItems;
-    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, displayOptions;
+    int16_t plasticHinge, multiStepView, clearDiagram, redrawDiagram, adjustScale, separateDiagram, valueSearch,
+        displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
     int16_t modeShape;
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 6, 11, 12, 16, 17, 22, false, 8},   {616, 5, 0, 7, 12, 13, 17, 18, 23, true, 9},
-    {614, 5, 7, 8, 14, 15, 19, 20, 25, false, 10},  {617, 6, 8, 9, 14, 15, 19, 20, 25, true, 11},
-    {615, 8, 10, 11, 16, 17, 21, 22, 27, false, 13}, {618, 9, 11, 12, 17, 18, 22, 23, 28, true, 14},
-    {619, 5, 0, 7, 12, 13, 17, 18, 23, false, 0},
+    {613, 4, 0, 6, 11, 12, 16, 17, 19, 22, false, 8},   {616, 5, 0, 7, 12, 13, 17, 18, 20, 23, true, 9},
+    {614, 5, 7, 8, 14, 15, 19, 20, 22, 25, false, 10},  {617, 6, 8, 9, 14, 15, 19, 20, 22, 25, true, 11},
+    {615, 8, 10, 11, 16, 17, 21, 22, 24, 27, false, 13}, {618, 9, 11, 12, 17, 18, 22, 23, 25, 28, true, 14},
+    {619, 5, 0, 7, 12, 13, 17, 18, 20, 23, false, 0},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -195,8 +198,10 @@ void showFrameDiagramItem(int16_t menu, int16_t count, int16_t position) {
         return;
     }
     frameWorkMode = 3;
-    // With load combinations the user picks the case, or the weighted cases, shown. Only
-    // now: a solve leaves every open command, this view's too.
+    // A run of several steps shows its step browser beside the diagrams; with load
+    // combinations the user picks the case, or the weighted cases, shown. Only now: a
+    // solve or a tool chosen leaves every open command, these views' too.
+    openStepBrowserForAnalysis();
     openLoadCaseViewer();
     updateDisplayOrder((int16_t)(position - 1), count, isKeyDown(keyShift));
     setLatestCategory(menu);
@@ -224,6 +229,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     // The diagrams need the static solution, which the solve command does not give while
     // the buckling panel is open.
     if (bucklingPanel && position != m.modeShape) closeBucklingPanelOnCommand(0);
+    // Every command ends the highlight of a search of displayed values.
+    toolState[wordValueSearchMode] = 0;
     if (position >= 1 && position <= m.diagramItems) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
@@ -244,10 +251,12 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         // The view opens on the first case alone: the diagrams shown follow it at once.
         openMultiLoadView();
         if (anyDiagramShown()) refreshDiagramView();
-    } else if (position == m.multiStepView) {
+    } else if (position == m.multiStepView && currentStepBrowseKind() != browseNothing) {
         isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (position == m.valueSearch) {
+        showValueSearchDialog();
     } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {
         // The modes of a static truss or frame model are its buckling modes.
         openBucklingPanel();

@@ -11,6 +11,8 @@
 #include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
@@ -23,7 +25,11 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
 #include "platform/drawing_primitives.h"
@@ -33,10 +39,12 @@
 #include "results/contours_animation.h"
 #include "results/diagram_tint.h"
 #include "results/result_menus.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +73,9 @@ char extremeCaptionText[64] = "";
 char extremeCaptionLines[5][96] = {"", "", "", "", ""};
 DiagramValueLabel* diagramValueLabels = nullptr;
 int32_t diagramValueLabelCount = 0;
+uint8_t diagramLabelsFresh = 1;
+uint8_t reactionDisplayForced = 0;
+DiagramValueSearchBounds diagramValueSearchBounds = {0.0, 0.0, 0.0, 0.0};
 
 namespace {
 
@@ -150,11 +161,34 @@ bool countsForScale(int32_t e) {
     return !(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || isMemberShown(e);
 }
 
-// Offers a label at a diagram tip. One label stays at a station two elements of a
-// member share; with the min/max option only a member's turning points stay; of two on
-// one element within half a pixel the one of larger magnitude stays.
-void addLabel(int32_t e, double position, const double ordinate[2], double value, double scale, int16_t category,
-              const int32_t tip[2], int16_t side) {
+// Room for one more label, the list grown by a thousand before fewer than a hundred
+// entries stay free; the entry at the end, kept as it was when fresh labels are off.
+DiagramValueLabel& nextLabelEntry() {
+    if (diagramValueLabelCount + 100 > labelCapacity) {
+        int32_t before = labelCapacity;
+        labelCapacity += 1000;
+        diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
+        for (int32_t k = before; k < labelCapacity; ++k) diagramValueLabels[k] = DiagramValueLabel{};
+    }
+    return diagramValueLabels[diagramValueLabelCount];
+}
+
+void fillLabel(DiagramValueLabel& entry, int32_t e, double position, const double ordinate[3], double value,
+               double scale, int16_t category, int16_t slot, int16_t colourCode) {
+    for (int i = 0; i < 3; ++i) entry.ordinate[i] = ordinate[i];
+    entry.position = position, entry.value = value, entry.scale = scale, entry.element = e;
+    entry.slot = slot, entry.category = category, entry.colourCode = colourCode, entry.withUnit = 0;
+    // A label rebuilt while the user's edits stand keeps its shown byte and its offset.
+    if (diagramLabelsFresh) entry.shown = 1, entry.dragOffset[0] = entry.dragOffset[1] = 0;
+}
+
+// Offers a label at a diagram tip (e a line element with the ordinate in model units
+// before scaling, or -1 with the window point in the ordinate and the side as the
+// position). One label stays at a station two elements of a member share; with the
+// min/max option only a member's turning points stay; of two on one element within half
+// a pixel the one of larger magnitude stays.
+void addLabel(int32_t e, double position, const double ordinate[3], double value, double scale, int16_t category,
+              int16_t slot, int16_t colourCode = 0) {
     if (diagramValueLabelCount == 0) previousLabelMember = nullptr;
     const Curve* member = e >= 0 && (size_t)e < memberCurveOf.size() ? memberCurveOf[(size_t)e] : nullptr;
     bool sameMember = diagramValueLabelCount > 0 && member && member == previousLabelMember;
@@ -169,26 +203,28 @@ void addLabel(int32_t e, double position, const double ordinate[2], double value
             if (std::fabs(d2) < 1e-6 || d1 * d2 >= 0.0) --diagramValueLabelCount;
         }
     }
-    DiagramValueLabel entry{tip[0], tip[1], value, e, position, category, side, {ordinate[0], ordinate[1]}, 0};
     if (diagramValueLabelCount > 0) {
         DiagramValueLabel& last = diagramValueLabels[diagramValueLabelCount - 1];
         double t = 1.0 / (viewScale() * 2.0 * std::fabs(scale));
         if (last.element == e && last.category == category && std::fabs(last.ordinate[0] - ordinate[0]) <= t &&
-            std::fabs(last.ordinate[1] - ordinate[1]) <= t) {
+            std::fabs(last.ordinate[1] - ordinate[1]) <= t && std::fabs(last.ordinate[2] - ordinate[2]) <= t) {
             if (std::fabs(value) < std::fabs(last.value)) return;
             trackDiagramExtremesAtStation(e, position, value);
-            last = entry;
+            fillLabel(last, e, position, ordinate, value, scale, category, slot, colourCode);
             previousLabelMember = member;
             return;
         }
     }
     trackDiagramExtremesAtStation(e, position, value);
-    if (diagramValueLabelCount + 100 > labelCapacity) {
-        labelCapacity += 1000;
-        diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
-    }
-    diagramValueLabels[diagramValueLabelCount++] = entry;
+    fillLabel(nextLabelEntry(), e, position, ordinate, value, scale, category, slot, colourCode);
+    ++diagramValueLabelCount;
     previousLabelMember = member;
+}
+
+// A label at a window point, its text on the given side.
+void addWindowLabel(const int32_t tip[2], int16_t side, double value, double scale, int16_t category) {
+    double at[3] = {(double)tip[0], (double)tip[1], 0.0};
+    addLabel(-1, (double)side, at, value, scale, category, -1);
 }
 
 // The side of a label's text: above or below a member that runs across the window,
@@ -198,6 +234,11 @@ int16_t labelSide(const int32_t base0[2], const int32_t base1[2], const int32_t 
     int32_t vx = tip[0] - base[0], vy = tip[1] - base[1];
     if (std::abs(mx) > std::abs(my)) return vy < 0 ? 0 : 1;
     return vx > 0 ? 2 : 3;
+}
+
+// The kind's slot for its labels: the kind when it is drawn apart from the members.
+int16_t labelSlotOf(int16_t kind, const double shift[3]) {
+    return shift[0] != 0.0 || shift[1] != 0.0 || shift[2] != 0.0 ? kind : (int16_t)-1;
 }
 
 const ResultUnit* labelUnitOf(int16_t category) {
@@ -220,7 +261,7 @@ void markLabelUnits(bool axialValuesOnly) {
     int32_t best = -1, bestX = -10000;
     for (int32_t k = 0; k <= diagramValueLabelCount; ++k) {
         DiagramValueLabel* label = k < diagramValueLabelCount ? &diagramValueLabels[k] : nullptr;
-        if (label && ((axialValuesOnly && label->category != diagramAxialValue) ||
+        if (label && (!label->shown || (axialValuesOnly && label->category != diagramAxialValue) ||
                       (skipZeros && std::fabs(label->value) < 1e-6)))
             continue;
         if (!label || label->category != runCategory) {
@@ -228,35 +269,30 @@ void markLabelUnits(bool axialValuesOnly) {
             if (!label) break;
             runCategory = label->category, best = -1, bestX = -10000;
         }
+        int16_t side;
+        int32_t anchor[2];
+        computeDiagramLabelAnchor(k, &side, anchor);
         if (label->category == diagramReaction) label->withUnit = 1;
-        else if (label->x > bestX) best = k, bestX = label->x;
+        else if (anchor[0] > bestX) best = k, bestX = anchor[0];
     }
 }
 
+// The window point of the label drawn last: a label on the same pixel is not written again.
+int32_t lastLabelAnchor[2] = {-10000, -10000};
+
 // The axial force values are numbers only: they are written even with the diagram
-// values switched off.
+// values switched off. A label the value search finds is written in red.
 void drawValueLabels(bool axialValuesOnly) {
     markLabelUnits(axialValuesOnly);
-    int32_t lastAnchor[2] = {-10000, -10000};
-    int32_t w = 7;   // character width of the label font
+    lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
     setTransparentBackground(true);
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
-        if (axialValuesOnly && label.category != diagramAxialValue) continue;
-        if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) continue;
-        if (label.x == lastAnchor[0] && label.y == lastAnchor[1]) continue;
-        lastAnchor[0] = label.x, lastAnchor[1] = label.y;
-        char text[96];
-        composeDiagramLabelText(k, text, sizeof text);
-        int32_t n = (int32_t)std::strlen(text), x = label.x, y = label.y;
-        switch (label.side) {
-        case 0: x -= w * n / 3, y -= 2; break;
-        case 1: x -= w * n / 3, y += 6 + 10; break;
-        case 2: x += 3, y += 2 + 5; break;
-        default: x -= w * n, y += 2 + 5; break;
-        }
-        drawTextAt(x, y, text);
+        if (!label.shown || (axialValuesOnly && label.category != diagramAxialValue)) continue;
+        int16_t colour = matchesDiagramValueSearch(label.value) ? (int16_t)2 : label.colourCode;
+        drawDiagramValueLabel(k, colour, label.withUnit != 0);
     }
+    lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
 }
 
 bool memberAxes(int32_t e, double axes[3][3], double* L) {
@@ -330,11 +366,10 @@ void drawReactionDiagramOfNodes() {
             }
             int32_t dx = tail[0] - at[0], dy = tail[1] - at[1];
             int16_t side = std::abs(dy) < std::abs(dx) ? (dy < 0 ? 0 : 1) : (dx < 1 ? 3 : 2);
-            if (diagramValueLabelCount + 100 > labelCapacity) {
-                labelCapacity += 1000;
-                diagramValueLabels = reallocateArray<DiagramValueLabel>(diagramValueLabels, labelCapacity);
-            }
-            diagramValueLabels[diagramValueLabelCount++] = DiagramValueLabel{tail[0], tail[1], R, -1, 0.0, diagramReaction, side, {0.0, 0.0}, 0};
+            // Every reaction keeps its label: they are not thinned as the diagram values are.
+            double window[3] = {(double)tail[0], (double)tail[1], 0.0};
+            fillLabel(nextLabelEntry(), -1, (double)side, window, R, 0.0, diagramReaction, -1, 0);
+            ++diagramValueLabelCount;
         }
     }
 }
@@ -391,11 +426,8 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
             projectPointToWindow(p, tip[end]);
         }
         drawStraightDiagramBand(axis, tip);
-        for (int end = 0; end < 2; ++end) {
-            double ordinate[2] = {R[1][0] * force * side, R[1][1] * force * side};
-            addLabel(-1, (double)end, ordinate, force, scale, diagramForce, tip[end],
-                     labelSide(axis[0], axis[1], axis[end], tip[end]));
-        }
+        for (int end = 0; end < 2; ++end)
+            addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), force, scale, diagramForce);
     });
 }
 
@@ -534,9 +566,7 @@ void drawDeflectedMembers(int16_t kind, std::vector<double>& xs, double step, co
             if (k == 0 || k == n - 1) {
                 int end = k == 0 ? 0 : 1;
                 endPixels[at + end * 2] = w[0], endPixels[at + end * 2 + 1] = w[1];
-                double ordinate[2] = {v[0], v[1]};
-                const int32_t* base = end ? base1 : base0;
-                addLabel(e, (double)end, ordinate, value, scale, diagramDisplacement, w, labelSide(base0, base1, base, w));
+                addLabel(e, (double)end, v, value, scale, diagramDisplacement, labelSlotOf(kind, shift));
             }
         }
     }
@@ -779,15 +809,56 @@ double computeAutomaticDiagramScale(int16_t category) {
     return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
 }
 
+double computeAutomaticDiagramScaleOverSteps(int16_t category) {
+    int16_t kind = currentStepBrowseKind();
+    const ResultStepList* steps = stepListOfKind(kind);
+    loadMemberForcesForStep();
+    if (!MultiStepOptions.consistentScale || !steps || !steps->offsets || kind == browseAdaptiveCycles)
+        return computeAutomaticDiagramScale(category);
+    // Every step is read in turn; the shown one, its stage and its labels come back after.
+    int32_t labels = diagramValueLabelCount, keptStep = currentResultStep;
+    int32_t keptDirectory[resultDirectoryCapacity];
+    std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
+    CurrentResultStepRecord keptRecord = CurrentResultStep;
+    bool stages = kind == browseStages || kind == browseStageSteps;
+    double smallest = 1e29;
+    auto take = [&] {
+        loadMemberForcesForStep();
+        double scale = computeAutomaticDiagramScale(category);
+        if (scale > 0.0) smallest = std::min(smallest, scale);
+    };
+    setStepBrowseRange(kind);
+    for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
+        if (kind == browseStageSteps) {
+            const ResultStepList* inner = steps->nested ? &steps->nested[s] : nullptr;
+            for (int32_t k = 0; inner && inner->offsets && k < inner->count; ++k)
+                if (inner->offsets[k] > 0 && loadStageStepResults((int16_t)s, (int16_t)k)) take();
+        } else if (kind == browseStages) {
+            if (loadStageStepResults((int16_t)s, -1)) take();
+        } else if (steps->offsets[s] > 0 && loadResultStepOf(*steps, s)) {
+            take();
+        }
+    }
+    if (stages && keptRecord.stage >= 0)
+        loadStageStepResults(keptRecord.stage, kind == browseStageSteps ? keptRecord.stageStep : (int16_t)-1);
+    std::memcpy(resultArea.resultDirectory, keptDirectory, sizeof keptDirectory);
+    currentResultStep = keptStep;
+    CurrentResultStep = keptRecord;
+    loadMemberForcesForStep();
+    diagramValueLabelCount = labels;
+    // No step with anything to scale: none found, as for one step.
+    return smallest < 1e29 ? smallest : -1.0;
+}
+
 namespace {
 
 // A found scale stays until a diagram item asks for a new one, so that zooming or a
-// re-solve after a change keeps the diagrams comparable; runs of several steps give
-// each step its own.
+// re-solve after a change keeps the diagrams comparable; staged and dynamic runs give
+// each step its own unless one scale serves all their steps.
 double updateAutomaticScale(double& scale, uint8_t& stale, int16_t category) {
-    if (isStagedAnalysis() || isDynamicStructural()) stale = 1;
+    if ((isStagedAnalysis() || isDynamicStructural()) && !MultiStepOptions.consistentScale) stale = 1;
     if (stale || scale <= 0.0) {
-        scale = computeAutomaticDiagramScale(category);
+        scale = computeAutomaticDiagramScaleOverSteps(category);
         stale = 0;
     }
     return scale;
@@ -906,7 +977,9 @@ bool anyDiagramShown() { return findLatestDiagramKind() >= 0; }
 
 bool hasFewLineMembers() { return lineElementCount <= fullScaleSearchMemberLimit; }
 
-void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
+namespace {
+
+void composeLabelText(int32_t index, bool withUnit, char* text, size_t capacity) {
     if (capacity == 0) return;
     text[0] = 0;
     if (index < 0 || index >= diagramValueLabelCount) return;
@@ -916,11 +989,109 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
     char number[32];
     formatContourNumber(negated ? -label.value : label.value, number);
     std::snprintf(text, capacity, "%s", number);
-    const ResultUnit* unit = label.withUnit ? labelUnitOf(label.category) : nullptr;
+    const ResultUnit* unit = withUnit ? labelUnitOf(label.category) : nullptr;
     if (!unit) return;
     char unitText[64] = "";
     getUnitText(*unit, unitText, sizeof unitText);
     if (unitText[0]) std::snprintf(text, capacity, "%s %s", number, unitText);
+}
+
+}  // namespace
+
+void composeDiagramLabelText(int32_t index, char* text, size_t capacity) {
+    bool withUnit = index >= 0 && index < diagramValueLabelCount && diagramValueLabels[index].withUnit;
+    composeLabelText(index, withUnit, text, capacity);
+}
+
+void computeDiagramLabelAnchor(int32_t index, int16_t* side, int32_t point[2]) {
+    DiagramValueLabel& label = diagramValueLabels[index];
+    const int16_t* drag = label.dragOffset;
+    if (label.element < 0 || label.element >= lineElementCount || !numberedLineElements) {
+        point[0] = (int32_t)(label.ordinate[0] + drag[0]), point[1] = (int32_t)(label.ordinate[1] + drag[1]);
+        *side = (int16_t)label.position;
+        return;
+    }
+    const Element* member = numberedLineElements[label.element];
+    double t = label.position, base[3], tip[3];
+    bool apart = diagramDisplayOrder.separateDiagramsMode == 1 && label.slot >= 0 && label.slot < diagramKindCount;
+    for (int i = 0; i < 3; ++i) {
+        base[i] = member->nodes[0]->coordinates[i] * (1 - t) + member->nodes[1]->coordinates[i] * t;
+        if (apart) base[i] += diagramDisplayOrder.offsets[label.slot][i];
+        tip[i] = base[i] + label.scale * label.ordinate[i];
+    }
+    int32_t at[2];
+    projectPointToWindow(base, at);
+    projectPointToWindow(tip, point);
+    if (drag[0] != 0 || drag[1] != 0) {
+        point[0] += drag[0], point[1] += drag[1];
+        *side = label.side;
+        return;
+    }
+    int32_t n0[2], n1[2];
+    projectPointToWindow(member->nodes[0]->coordinates, n0);
+    projectPointToWindow(member->nodes[1]->coordinates, n1);
+    label.side = *side = labelSide(n0, n1, at, point);
+}
+
+void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit) {
+    if (index < 0 || index >= diagramValueLabelCount) return;
+    const DiagramValueLabel& label = diagramValueLabels[index];
+    if (label.category != diagramAxialValue && std::fabs(label.value) < 1e-15) return;
+    int16_t side;
+    int32_t at[2];
+    computeDiagramLabelAnchor(index, &side, at);
+    if (at[0] == lastLabelAnchor[0] && at[1] == lastLabelAnchor[1]) return;
+    lastLabelAnchor[0] = at[0], lastLabelAnchor[1] = at[1];
+    char text[96];
+    composeLabelText(index, withUnit, text, sizeof text);
+    const int32_t w = 7;   // character width of the label font
+    int32_t n = (int32_t)std::strlen(text), x = at[0], y = at[1];
+    // The text's origin is its top: the shifts below and right are a line lower.
+    if (label.category == diagramAxialValue) {
+        x -= w * n / 3;
+    } else {
+        switch (side) {
+        case 0: x -= w * n / 3, y -= 2; break;
+        case 1: x -= w * n / 3, y += 6 + 10; break;
+        case 2: x += 3, y += 2 + 5; break;
+        default: x -= w * n, y += 2 + 5; break;
+        }
+    }
+    switch (colourCode) {
+    case 0: selectBlackPenBrushAndText(); break;
+    case 1: selectBluePenBrushAndText(); break;
+    case 2: selectRedPenBrushAndText(); break;
+    case 3: selectSilverPenBrushAndText(); break;
+    default: break;
+    }
+    drawTextAt(x, y, text);
+    selectBlackPenBrushAndText();
+}
+
+void redrawSymbolsWithReactions(bool loadsOnly) {
+    if (!reactionDisplayForced) return;
+    // What a switch or an open assignment window shows already is not drawn twice.
+    bool window = activeAttributeWindow != nullptr;
+    bool loadsShown = viewSwitches[viewSwitchLoads] || (window && activeAttributeWindow == loadConditionPanel);
+    bool supportsShown =
+        viewSwitches[viewSwitchBoundaryConditions] || (window && activeAttributeWindow == boundaryConditionPanel);
+    bool loads = loadsOnly || !loadsShown, supports = !loadsOnly && !supportsShown;
+    if (loads || supports) drawAttributeWindowOverlays(supports, loads);
+}
+
+bool matchesDiagramValueSearch(double value) {
+    constexpr double tolerance = 1e-5;
+    const DiagramExtremesRecord& x = DiagramExtremes;
+    const DiagramValueSearchBounds& b = diagramValueSearchBounds;
+    switch (toolState[wordValueSearchMode]) {
+    case 1: return std::fabs(value - x.maxValue) <= tolerance;
+    case 2: return std::fabs(value - x.minValue) <= tolerance;
+    case 3: return std::fabs(value - x.extremeValue) <= tolerance;
+    case 4: return value >= b.lower - tolerance;
+    case 5: return value <= b.upper + tolerance;
+    case 6: return value >= b.rangeStart - tolerance && value <= b.rangeEnd + tolerance;
+    default: return false;
+    }
 }
 
 namespace {
@@ -993,9 +1164,8 @@ void drawShellResultDiagrams(int16_t kind, const DiagramDescription& d, const do
         for (int end = 0; end < 2; ++end) {
             size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + end * 2;
             if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[end][0], shellEndPixels[at + 1] = tip[end][1];
-            double ordinate[2] = {normal[0] * values[pair + end], normal[1] * values[pair + end]};
-            addLabel(-1, (double)end, ordinate, values[pair + end], scale, d.category, tip[end],
-                     labelSide(axis[0], axis[1], axis[end], tip[end]));
+            addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), values[pair + end], scale,
+                           d.category);
         }
     }
     applyDiagramTintOverlay(pass);
@@ -1055,9 +1225,9 @@ void drawShellDeflection(int16_t kind, const double shift[3]) {
         for (int n = 0; n < 2; ++n) {
             size_t at = ((size_t)k - 1) * diagramKindCount * 4 + (size_t)kind * 4 + n * 2;
             if (at + 1 < shellEndPixels.size()) shellEndPixels[at] = tip[n][0], shellEndPixels[at + 1] = tip[n][1];
-            double v[3] = {u[3 * n], u[3 * n + 1], 0.0}, ordinate[2] = {v[0], v[1]};
-            addLabel(-1, (double)n, ordinate, signedLength(axis, v), scale, diagramDisplacement, tip[n],
-                     labelSide(baseAt[0], baseAt[1], baseAt[n], tip[n]));
+            double v[3] = {u[3 * n], u[3 * n + 1], 0.0};
+            addWindowLabel(tip[n], labelSide(baseAt[0], baseAt[1], baseAt[n], tip[n]), signedLength(axis, v), scale,
+                           diagramDisplacement);
         }
     }
 }
@@ -1095,6 +1265,7 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
 
 void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
+    reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     if (currentFrameResultMenuId() == 619) {
         drawShellDiagramPass();
@@ -1125,6 +1296,7 @@ void drawMemberDiagramPass() {
     // reactions are drawn in place beside them.
     bool separated = diagramDisplayOrder.separateDiagramsMode == 1, reactionsForced = separated && shown > 0;
     for (int16_t s = 0; s < shown; ++s) reactionsForced = reactionsForced && isDiagramDisplaced(kinds[s]);
+    reactionDisplayForced = reactionsForced && members;
     const int16_t pass = 1;
     beginDiagramTintOverlay(pass);
     for (int16_t s = 0; s < shown; ++s) {
@@ -1144,14 +1316,10 @@ void drawMemberDiagramPass() {
         if (d.category == diagramAxialValue) {
             // Each member's axial force at its middle.
             for (int32_t e = 0; e < lineElementCount; ++e) {
-                double axes[3][3], L, middle[3];
+                double axes[3][3], L;
                 if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
-                const double* a = numberedLineElements[e]->nodes[0]->coordinates;
-                for (int i = 0; i < 3; ++i) middle[i] = a[i] + axes[0][i] * L / 2;
-                int32_t tip[2];
-                projectPointToWindow(middle, tip);
-                double ordinate[2] = {0.0, 0.0};
-                addLabel(e, 0.5, ordinate, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, tip, 0);
+                const double none[3] = {0.0, 0.0, 0.0};
+                addLabel(e, 0.5, none, computeMemberDiagramValue(e, 0, L / 2), 1.0, diagramAxialValue, -1);
             }
             continue;
         }
@@ -1224,10 +1392,9 @@ void drawMemberDiagramPass() {
             std::stable_sort(candidates.begin(), candidates.end(),
                              [](const LabelCandidate& p, const LabelCandidate& q) { return p.x < q.x; });
             for (const LabelCandidate& c : candidates) {
-                pixel(c.x, 0.0, axisPixel);
-                double ordinate[2] = {side[0] * c.value * reversed, side[1] * c.value * reversed};
-                addLabel(e, L > 0 ? c.x / L : 0.0, ordinate, c.value, scale, d.category, c.tip,
-                         labelSide(base0, base1, axisPixel, c.tip));
+                double ordinate[3] = {side[0] * c.value * reversed, side[1] * c.value * reversed,
+                                      side[2] * c.value * reversed};
+                addLabel(e, L > 0 ? c.x / L : 0.0, ordinate, c.value, scale, d.category, labelSlotOf(kinds[s], shift));
             }
             fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
         }

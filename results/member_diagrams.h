@@ -88,8 +88,13 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 // in the current result menu (of the member ends alone in large models); -1 when
 // nothing to scale.
 double computeAutomaticDiagramScale(int16_t category);
+// The same scale fitted to every stored step of the browse range while "Consistent
+// Scale" of the Multi-step View is on (the smallest scale of its steps), the shown step
+// current again after; the shown step's alone otherwise.
+double computeAutomaticDiagramScaleOverSteps(int16_t category);
 // The stored automatic scale of forces or moments, computed again when a diagram item
-// made it stale, when none was found yet, and at every pass of a staged or dynamic run.
+// made it stale, when none was found yet, and at every pass of a staged or dynamic run
+// shown on the scale of its own step.
 double updateAutomaticForceScale();
 double updateAutomaticMomentScale();
 // At most 199 members: the scales search the values along every member, not only
@@ -156,20 +161,47 @@ extern char extremeCaptionText[64];
 extern char extremeCaptionLines[5][96];
 void drawExtremeValueCaptions(const struct ResultUnit* unit);
 
-// A value written beside a diagram: its tip in the window and the side of the text
-// (0 above, 1 below, 2 right, 3 left), towards which the diagram points.
+// A value written beside a diagram. Its anchor is the diagram tip, found again at every
+// drawing from the member's nodes, so that a label follows the view and the offset of
+// its kind drawn apart; a label without element stands at window coordinates.
 struct DiagramValueLabel {
-    int32_t x, y;
+    double ordinate[3];   // the diagram ordinate before scaling, model units; without element the window x, y
+    double position;      // 0 at the member's first node, 1 at its second; without element the side
     double value;
-    int32_t element;
-    double position;     // 0 at the member's first node, 1 at its second
+    double scale;         // of the diagram when the label was offered
+    int32_t element;      // line element number; -1 for a label in window coordinates
+    int16_t slot;         // the kind drawn apart from the members, -1 on them
     int16_t category;
-    int16_t side;
-    double ordinate[2];  // the diagram ordinate before scaling, model units
-    uint8_t withUnit;    // the unit follows the value
+    int16_t side;         // of the text: 0 above, 1 below, 2 right, 3 left of the anchor
+    int16_t colourCode;   // 0 black, 1 blue, 2 red, 3 silver; any other keeps the colours selected
+    int16_t dragOffset[2];   // pixels the label was moved by
+    uint8_t shown;
+    uint8_t withUnit;     // the unit follows the value
 };
 extern DiagramValueLabel* diagramValueLabels;
 extern int32_t diagramValueLabelCount;
+// On, labels offered anew are shown and undragged; label editing turns it off while it
+// redraws, so that the rebuilt list keeps the hidden and moved labels.
+extern uint8_t diagramLabelsFresh;
+// The anchor in the window and the side of a label's text: the side towards which the
+// diagram points, kept as it was for a dragged label.
+void computeDiagramLabelAnchor(int32_t index, int16_t* side, int32_t point[2]);
+// Draws one label in the colours of the code, with its unit when asked.
+void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit);
+// The search of displayed values (ToolState word wordValueSearchMode: 0 none, 1 maximum, 2
+// minimum, 3 absolute maximum, 4 at least, 5 at most, 6 within a range): matching labels
+// are written in red.
+struct DiagramValueSearchBounds {
+    double lower, upper, rangeStart, rangeEnd;
+};
+extern DiagramValueSearchBounds diagramValueSearchBounds;
+bool matchesDiagramValueSearch(double value);
+// Set by the drawing pass while every shown kind stands apart and the reactions are drawn
+// in place: the supports and loads they answer are drawn with them.
+extern uint8_t reactionDisplayForced;
+// The load symbols (and, unless loadsOnly, the support symbols) over the view while the
+// reactions are forced on, when no switch or assignment window shows them already.
+void redrawSymbolsWithReactions(bool loadsOnly);
 // The text written for a label: its value, with the other sign on members marked so,
 // in the diagrams' number format, and the unit when the label carries it.
 void composeDiagramLabelText(int32_t index, char* text, size_t capacity);

@@ -478,6 +478,17 @@ void applySpeedTrackbar() {
     setTrackbarPosition(speed, trackbarPositionOfFactor(DisplayScaleFactors.animationSpeedFactor));
 }
 
+// "Consistent Scale" of either form: the member diagrams' automatic scales are found
+// again on the new footing, over all steps or for the shown one.
+void toggleConsistentScale(int16_t box) {
+    MultiStepOptions.consistentScale = MultiStepOptions.consistentScale ? 0 : 1;
+    setOptionBox(box, MultiStepOptions.consistentScale);
+    DisplayScaleFactors.recomputeForceScale = DisplayScaleFactors.recomputeMomentScale =
+        DisplayScaleFactors.recomputeBondStressScale = 1;
+    refreshResultDisplay();
+    redrawGraph();
+}
+
 void handleDynamicMultiStepCommand(int16_t command, int16_t notification) {
     switch (command) {
     case scaleTrackbarItem: applyScaleTrackbar(multiStepViewWindowB); break;
@@ -494,12 +505,7 @@ void handleDynamicMultiStepCommand(int16_t command, int16_t notification) {
         break;
     case playerZoomIn: case playerZoomOut: changeHistoryZoom(command == playerZoomIn); break;
     case playerRecord: reportCommandNotAvailable("Recording the dynamic animation"); break;
-    case dynamicConsistentBox:
-        MultiStepOptions.consistentScale = MultiStepOptions.consistentScale ? 0 : 1;
-        setOptionBox(dynamicConsistentBox, MultiStepOptions.consistentScale);
-        refreshResultDisplay();
-        redrawGraph();
-        break;
+    case dynamicConsistentBox: toggleConsistentScale(dynamicConsistentBox); break;
     case dynamicInstantBox:
         MultiStepOptions.instantUpdate = MultiStepOptions.instantUpdate ? 0 : 1;
         setOptionBox(dynamicInstantBox, MultiStepOptions.instantUpdate);
@@ -671,12 +677,7 @@ void handleMultiStepCommand(int16_t command, int16_t notification) {
     case scaleTrackbarItem: applyScaleTrackbar(multiStepViewWindow); break;
     case scaleStepComboItem: takeScaleStep(notification); break;
     case resetScaleButton: resetScalePanel(); break;
-    case consistentScaleBox:
-        MultiStepOptions.consistentScale = MultiStepOptions.consistentScale ? 0 : 1;
-        setOptionBox(consistentScaleBox, MultiStepOptions.consistentScale);
-        refreshResultDisplay();
-        redrawGraph();
-        break;
+    case consistentScaleBox: toggleConsistentScale(consistentScaleBox); break;
     case graphToggle: toggleGraph(); break;
     case textButton:
         if (graphValid) writeMultiStepListing();

@@ -121,7 +121,7 @@ void initPlainSwitches() {
     toolState[wordContourDisplayObject] = 1;
     toolState[8] = 0;
     toolState[9] = 0;
-    toolState[13] = 0;
+    toolState[wordValueSearchMode] = 0;
 }
 
 }  // namespace

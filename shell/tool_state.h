@@ -13,6 +13,7 @@ enum ToolStateWord : int {
     wordContourDisplayObject = 6,
     wordRenderKind = 7,
     wordPreviewOption = 12,
+    wordValueSearchMode = 13,  // the search of displayed diagram values, 0 none
     wordCurrentTool = 14,
     wordCurrentCommand = 15,
     wordLastCommand = 16,      // the tool or command that was current before the present one

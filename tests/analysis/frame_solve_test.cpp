@@ -10,7 +10,11 @@
 #include "tests/support/user_input.h"
 
 
+#include "analysis/dynamic_settings.h"
 #include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +326,51 @@ TEST_F(FrameSolve, PartialLoadsOnAClampedMemberGiveTheFixedEndForces) {
         // The equivalent nodal loads carry the whole load.
         EXPECT_NEAR(fixedEndForcesOf(0)[1] + fixedEndForcesOf(0)[7], r.RA + r.RB, near(w * L));
     }
+}
+
+// A time history of a simply supported beam whose only load is a static uniform w: the
+// static state is held at every step, so every stored step carries the static member
+// forces, reactions wL/2 and the mid-span moment wL^2/8, the fixed-end forces of w included.
+TEST_F(FrameSolve, EveryStepOfATimeHistoryCarriesTheStaticMemberLoad) {
+    const double L = 6.0, w = 4.0;
+    Node *a = node(0, 0), *m = node(L / 2, 0), *b = node(L, 0);
+    Curve* beam = members({a, m, b}, section(E, A, I));
+    a->boundarySet = support(3);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    analysisSettings.dynamic = 1;
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = lumpedMass;
+    dynamicSettings.timeStep = 0.01;
+    dynamicSettings.lastStep = 9;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 5;
+    storeDynamicSettingsInModel();
+    for (Node* n : {a, m, b}) {
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionNodalMass;
+        mass->values[0] = 1.0;
+        n->dynamicMotionSet = mass;
+    }
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 2);
+    for (int32_t k = 0; k < steps.count; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[k]));
+        fclose(file);
+        ASSERT_TRUE(readLineElementResults());
+        EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[1], -5 * w * L * L * L * L / (384 * E * I), 1e-9);
+        EXPECT_NEAR(reaction(a)[1], w * L / 2, 1e-9 * w * L);
+        EXPECT_NEAR(ends(memberOf(beam, 0))[8], w * L * L / 8, 1e-9 * w * L * L);
+        EXPECT_NEAR(ends(memberOf(beam, 0))[1], w * L / 2, 1e-9 * w * L);
+    }
+    resetDynamicSettings();
+    analysisSettings.dynamic = 0;
+    clearAllDynamicMotionSets();
 }
 
 TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {

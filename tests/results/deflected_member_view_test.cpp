@@ -420,8 +420,11 @@ TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
         for (int i = 0; i < 3; ++i) middle[i] = (bar->nodes[0]->coordinates[i] + bar->nodes[1]->coordinates[i]) / 2;
         int32_t at[2];
         projectPointToWindow(middle, at);
-        EXPECT_EQ(label.x, at[0]);
-        EXPECT_EQ(label.y, at[1]);
+        int16_t side;
+        int32_t anchor[2];
+        computeDiagramLabelAnchor(k, &side, anchor);
+        EXPECT_EQ(anchor[0], at[0]);
+        EXPECT_EQ(anchor[1], at[1]);
         double w = std::fabs(middle[0] - 2.0) < 1e-12 && std::fabs(middle[1]) < 1e-12 ? want[0]
                    : std::fabs(middle[0] - 2.0) < 1e-12                                ? want[1]
                                                                                        : want[2];

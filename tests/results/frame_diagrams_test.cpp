@@ -48,7 +48,15 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "results/unit_system.h"
+#include "shell/view_menu.h"
 #include "attributes/assignment_panels.h"
+#include "analysis/dynamic_settings.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "model/result_area_reader.h"
+#include "model/work_lists.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
 
 #include <algorithm>
 #include <array>
@@ -388,6 +396,33 @@ TEST(DiagramKinds, EachResultMenuDescribesItsItemsAndFindsItsCategories) {
     EXPECT_EQ(findDiagramKindOfCategory(619, diagramDisplacement), 4);
 }
 
+// The search of displayed values against the value range -3 .. 2 (extreme -3) and the
+// bounds 1 (at least), -1 (at most), -2 .. 0.5 (within), each within 1e-5.
+TEST(DiagramValueSearch, EachModeMatchesItsValuesWithinItsTolerance) {
+    DiagramExtremesRecord keptRange = DiagramExtremes;
+    DiagramValueSearchBounds keptBounds = diagramValueSearchBounds;
+    int16_t keptMode = toolState[wordValueSearchMode];
+    DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+    trackDiagramExtremes(0, 2.0);
+    trackDiagramExtremes(1, -3.0);
+    diagramValueSearchBounds = DiagramValueSearchBounds{1.0, -1.0, -2.0, 0.5};
+    const struct {
+        int16_t mode;
+        double value;
+        bool match;
+    } rows[] = {{0, 2.0, false},      {1, 2.0, true},         {1, 2.0 - 2e-5, false}, {2, -3.0 + 5e-6, true},
+                {2, 2.0, false},      {3, -3.0, true},        {3, 2.0, false},        {4, 1.0 - 5e-6, true},
+                {4, 0.99, false},     {5, -1.0 + 5e-6, true}, {5, -0.99, false},      {6, -2.0 - 5e-6, true},
+                {6, 0.5 + 5e-6, true}, {6, 0.51, false},      {6, -2.01, false},      {7, 2.0, false}};
+    for (auto r : rows) {
+        toolState[wordValueSearchMode] = r.mode;
+        EXPECT_EQ(matchesDiagramValueSearch(r.value), r.match) << r.mode << " " << r.value;
+    }
+    toolState[wordValueSearchMode] = keptMode;
+    diagramValueSearchBounds = keptBounds;
+    DiagramExtremes = keptRange;
+}
+
 class ActiveScale : public testing::Test {
 protected:
     void SetUp() override {
@@ -609,6 +644,13 @@ bool drawnNear(const Picture& picture, Pixel p) {
             if (c != invalidColor && c != rgbColor(255, 255, 255)) return true;
         }
     return false;
+}
+
+int32_t labelAnchorX(int32_t k) {
+    int16_t side;
+    int32_t at[2];
+    computeDiagramLabelAnchor(k, &side, at);
+    return at[0];
 }
 
 bool labelsHold(double value) {
@@ -1575,7 +1617,7 @@ TEST_F(LoadedBeamView, MinMaxOnlyKeepsTheTurningPointAndAllValuesKeepsEveryLoadP
     int32_t withUnit = -1, furthest = -1;
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         if (std::fabs(diagramValueLabels[k].value) < 1e-6) continue;
-        if (furthest < 0 || diagramValueLabels[k].x > diagramValueLabels[furthest].x) furthest = k;
+        if (furthest < 0 || labelAnchorX(k) > labelAnchorX(furthest)) furthest = k;
         if (labelText(k).find(' ') != std::string::npos) {
             EXPECT_LT(withUnit, 0) << "one unit per run";
             withUnit = k;
@@ -1711,6 +1753,372 @@ TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDia
     EXPECT_EQ(solutionState, state);
     EXPECT_FALSE(lineElementResults.allocated);
     EXPECT_FALSE(isChecked(2));
+}
+
+// What the user does in the "Search Displayed Value" dialog: "Greater than or equal to"
+// with a bound above every value is refused with a notice and the dialog stays; then a
+// bound within the values, and O.K.
+struct SearchAnswer {
+    double refused = 0.0, bound = 0.0;
+    uint16_t shown = 0;
+};
+SearchAnswer searchAnswer;
+void answerValueSearch(WindowRef dialog, uint16_t number) {
+    searchAnswer.shown = number;
+    char text[32];
+    clickDialogButton(getDialogItem(dialog, 6));
+    pumpOneMessage();
+    std::snprintf(text, sizeof text, "%g", searchAnswer.refused);
+    setItemWindowText(getDialogItem(dialog, 9), text);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpOneMessage();
+    std::snprintf(text, sizeof text, "%g", searchAnswer.bound);
+    setItemWindowText(getDialogItem(dialog, 9), text);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Red text pixels within the square of the radius around a point.
+int32_t redPixelsNear(const Picture& picture, const int32_t at[2], int32_t radius) {
+    int32_t n = 0;
+    for (int32_t dy = -radius; dy <= radius; ++dy)
+        for (int32_t dx = -radius; dx <= radius; ++dx) {
+            ColorRef c = picture.at(at[0] + dx, at[1] + dy);
+            if (c == invalidColor) continue;
+            int r = (int)(c & 255), g = (int)((c >> 8) & 255), b = (int)((c >> 16) & 255);
+            n += r > 160 && g < 100 && b < 100;
+        }
+    return n;
+}
+
+// The shear diagram of the portal: "Search Displayed Value..." for the values of at least
+// 0.9 of the largest writes the columns' shears in red (each carries about H/2), not the
+// beam's, and the next menu command ends the highlight. Drawn
+// apart by "Separate Diagram", each label stands at its diagram's tip moved with it; a
+// label the user moved keeps its offset and its side when the list is drawn again.
+TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenSearched) {
+    constexpr int32_t searchItem = 21, separateItem = 19, redrawItem = 14;
+    chooseDiagram(1, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    std::array<double, 6> moments = portalEndMoments();
+    const double shears[3] = {(moments[1] - moments[0]) / height, (moments[3] - moments[2]) / span,
+                              (moments[5] - moments[4]) / height};
+    // The largest shear written: one of the slope-deflection shears.
+    double largest = -1e300;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramForce) largest = std::max(largest, diagramValueLabels[k].value);
+    EXPECT_TRUE(std::any_of(shears, shears + 3, [&](double v) { return std::fabs(std::fabs(v) - std::fabs(largest)) < 1e-5 * push; }))
+        << largest;
+    auto anchorOf = [](int32_t k, int16_t* side, int32_t at[2]) { computeDiagramLabelAnchor(k, side, at); };
+    auto isLargest = [&](int32_t k) { return diagramValueLabels[k].value >= 0.9 * largest; };
+    Picture before = capture("portal-shear-before-search.png");
+
+    searchAnswer = SearchAnswer{largest + 1.0, 0.9 * largest, 0};
+    std::vector<std::string> notices;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        setModalDialogObserver(answerValueSearch);
+        chooseDiagram(searchItem, false);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+    }
+    ASSERT_EQ(searchAnswer.shown, 856);
+    EXPECT_EQ(notices, std::vector<std::string>{"The search value is out of range"});
+    EXPECT_EQ(toolState[wordValueSearchMode], 4);
+    EXPECT_NEAR(diagramValueSearchBounds.lower, 0.9 * largest, 1e-5 * largest);
+    Picture found = capture("portal-shear-largest-in-red.png");
+    int32_t matched = 0, other = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        int16_t side;
+        int32_t at[2];
+        anchorOf(k, &side, at);
+        if (!inside(found, Pixel{at[0], at[1]})) continue;
+        if (isLargest(k)) {
+            ++matched;
+            EXPECT_GT(redPixelsNear(found, at, 25), 10) << "the largest shear " << diagramValueLabels[k].value;
+            EXPECT_EQ(redPixelsNear(before, at, 25), 0);
+        } else if (std::fabs(diagramValueLabels[k].value) > 1e-6) {
+            ++other;
+            EXPECT_EQ(redPixelsNear(found, at, 4), 0) << diagramValueLabels[k].value;
+        }
+    }
+    EXPECT_GE(matched, 1);
+    EXPECT_GE(other, 1);
+    chooseDiagram(redrawItem, false);
+    EXPECT_EQ(toolState[wordValueSearchMode], 0);
+
+    // Apart, every member's label stands at the end of its moved diagram.
+    chooseDiagram(separateItem, false);
+    ASSERT_EQ(diagramDisplayOrder.separateDiagramsMode, 1);
+    ASSERT_TRUE(isDiagramDisplaced(1));
+    Picture apart = capture("portal-shear-apart-with-labels.png");
+    // With the reactions drawn in place, the push at B and the feet's supports they answer
+    // are drawn too, though their view switches are off; on the members, not.
+    const ColorRef pink = stockPenColor(penPink1);
+    auto pinkAround = [&](const Picture& picture, double x, double y) {
+        double p[3] = {x, y, 0.0};
+        Pixel w = pixelOf(p);
+        int32_t n = 0;
+        for (int32_t dy = -25; dy <= 25; ++dy)
+            for (int32_t dx = -60; dx <= 25; ++dx) n += picture.at(w.x + dx, w.y + dy) == pink;
+        return n;
+    };
+    ASSERT_EQ(viewSwitches[viewSwitchLoads], 0);
+    ASSERT_EQ(viewSwitches[viewSwitchBoundaryConditions], 0);
+    EXPECT_GT(pinkAround(apart, 0.0, height), 10) << "the push at B";
+    EXPECT_GT(pinkAround(apart, span, 0.0), 0) << "the support at D";
+    EXPECT_EQ(pinkAround(before, 0.0, height), 0);
+    int32_t checked = 0, dragged = -1;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        const DiagramValueLabel& label = diagramValueLabels[k];
+        if (label.element < 0 || label.category != diagramForce) continue;
+        int end = label.position > 0.5 ? 1 : 0;
+        int16_t side;
+        int32_t at[2];
+        anchorOf(k, &side, at);
+        EXPECT_NEAR(at[0], lastDiagramEndPixel(label.element, 1, end, 0), 1) << k;
+        EXPECT_NEAR(at[1], lastDiagramEndPixel(label.element, 1, end, 1), 1) << k;
+        ++checked;
+        if (label.element == 1) dragged = k;
+    }
+    EXPECT_GE(checked, 3);
+    ASSERT_GE(dragged, 0) << "the beam's label";
+
+    // A label moved by the user: drawn again with the edits kept, it stands by its offset
+    // and keeps its side even where the diagram now points the other way.
+    int16_t keptSide;
+    int32_t from[2];
+    anchorOf(dragged, &keptSide, from);
+    diagramValueLabels[dragged].dragOffset[0] = 25, diagramValueLabels[dragged].dragOffset[1] = -15;
+    diagramLabelsFresh = 0;
+    diagramSideSign.force = (int16_t)-diagramSideSign.force;
+    chooseDiagram(redrawItem, false);
+    int16_t side;
+    int32_t at[2];
+    anchorOf(dragged, &side, at);
+    int32_t flipped[2] = {lastDiagramEndPixel(1, 1, diagramValueLabels[dragged].position > 0.5 ? 1 : 0, 0),
+                          lastDiagramEndPixel(1, 1, diagramValueLabels[dragged].position > 0.5 ? 1 : 0, 1)};
+    EXPECT_EQ(at[0], flipped[0] + 25);
+    EXPECT_EQ(at[1], flipped[1] - 15);
+    EXPECT_EQ(side, keptSide);
+    EXPECT_NE(flipped[1], from[1]) << "the diagram stands on the other side";
+    // Fresh labels again: the offset goes.
+    diagramLabelsFresh = 1;
+    chooseDiagram(redrawItem, false);
+    anchorOf(dragged, &side, at);
+    EXPECT_EQ(at[0], flipped[0]);
+    EXPECT_EQ(at[1], flipped[1]);
+    EXPECT_NE(side, keptSide);
+    capture("portal-shear-apart-label-moved.png");
+    diagramSideSign.force = (int16_t)-diagramSideSign.force;
+}
+
+// The time-history player walks to a kept step by its number typed in its field, as a user
+// types it and presses Return.
+void typeDynamicStep(const std::string& number) {
+    PixelRect field;
+    getDialogItemScreenRect(multiStepViewWindowB, 15, &field);
+    pressKeyInField(field, vkEnd);
+    for (int i = 0; i < 6; ++i) pressKeyInField(field, vkBackspace);
+    typeTextInField(field, number.c_str());
+    pressKeyInField(field, vkReturn);
+    pumpFor(200);
+}
+
+// A simply supported beam of two members whose only load is a static uniform w, stepped
+// in time: the static state holds at every step, so the moment diagram of any step
+// chosen in the Multi-step View peaks at wL^2/8 at mid-span.
+class SteppedStaticBeamView : public FrameDiagramView {
+protected:
+    static constexpr double L = 6.0, w = 4.0;
+    void writeModel() override {
+        PropertySet* set = startFrameModel(0.01);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = 0.01;
+        dynamicSettings.lastStep = 9;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 5;
+        storeDynamicSettingsInModel();
+        double at[3][3] = {{0, 0, 0}, {L / 2, 0, 0}, {L, 0, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(at[k]);
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadUniform;
+        load->direction = loadDirectionY;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = -w;
+        load->objectKind = loadObjectCurves;
+        load->dynamicState = loadStatic;
+        for (int k = 0; k < 2; ++k) {
+            Curve* curve = createLineCurveBetween(n[k], n[k + 1]);
+            for (int16_t e = 0; e < curve->lineElementCount; ++e) curve->lineElements[e]->propertySet = set;
+            appendCurve(curve);
+            appendLoadSetObject(load, curve);
+        }
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        n[0]->boundarySet = pin;
+        n[2]->boundarySet = roller;
+        for (Node* node : n) {
+            DynamicMotionSet* mass = appendDynamicMotionSet();
+            mass->kind = motionNodalMass;
+            mass->values[0] = 1.0;
+            node->dynamicMotionSet = mass;
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "stepped-beam.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindowB) closeDynamicMultiStepView(0);
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
+        FrameDiagramView::TearDown();
+    }
+};
+
+TEST_F(SteppedStaticBeamView, EveryTimeStepShowsTheMomentOfTheStaticMemberLoad) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 2);
+    chooseDiagram(2, false);   // "Bending Moment Diagram"
+    ASSERT_NE(multiStepViewWindowB, nullptr);
+    for (int32_t k = steps.count - 1; k >= 0; --k) {
+        SCOPED_TRACE(k);
+        typeDynamicStep(std::to_string(shownStepNumber(browseDynamicSteps, k)));
+        ASSERT_EQ(CurrentResultStep.dynamicStep, k);
+        EXPECT_TRUE(labelsHold(w * L * L / 8)) << "the mid-span moment";
+        EXPECT_NEAR(computeMemberDiagramValue(0, 1, 0.0), w * L / 2, 1e-9 * w * L) << "the end shear";
+        EXPECT_NEAR(nodalReactionsOf(numberedLineElements[0]->nodes[0]->numberedNodeIndex)[1], w * L / 2,
+                    1e-9 * w * L);
+    }
+    capture("stepped-static-beam-moment.png");
+}
+
+// A member of axial stiffness k = EA/L = 800 from a fixed base to a tip mass of 2 (its
+// other tip motions held), pulled along the member by F applied at once and stepped in
+// time by Newmark's method: the member carries N(t) = F (1 - cos 20 t).
+class SteppedBarView : public FrameDiagramView {
+protected:
+    static constexpr double pull = 10.0, omega = 20.0;
+    static double period() { return 2 * M_PI / omega; }
+    void writeModel() override {
+        startFrameModel(800.0 / E);
+        analysisSettings.dynamic = 1;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveByDirectIntegration;
+        dynamicSettings.integrationMethod = integrateNewmark;
+        dynamicSettings.massKind = lumpedMass;
+        dynamicSettings.timeStep = period() / 200;
+        dynamicSettings.lastStep = 199;
+        dynamicSettings.saveEvery = 1;
+        dynamicSettings.saveInterval = 30;
+        storeDynamicSettingsInModel();
+        PropertySet* set = attributeSetTables.propertySetTable[0];
+        double at[2][3] = {{0, 0, 0}, {1, 0, 0}};
+        Node* base = addNodeAt(at[0]);
+        Node* tip = addNodeAt(at[1]);
+        Curve* curve = createLineCurveBetween(base, tip);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        appendCurve(curve);
+        BoundarySet* fixed = appendBoundarySet();
+        BoundarySet* slide = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            fixed->dofFree[k] = 0, slide->dofFree[k] = k == 0 ? 1 : 0;
+            fixed->dofValue[k] = slide->dofValue[k] = 0.0;
+        }
+        base->boundarySet = fixed;
+        tip->boundarySet = slide;
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionNodalMass;
+        mass->values[0] = 2.0;
+        tip->dynamicMotionSet = mass;
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionX;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = pull;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadTransient;
+        allocateStepTable(load);
+        load->stepTable->times[0] = 0.0;
+        load->stepTable->rows[0][0] = pull;
+        load->timeSeriesScale = 1.0;
+        appendLoadSetObject(load, tip);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "stepped-bar.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {}
+    void TearDown() override {
+        if (multiStepViewWindowB) closeDynamicMultiStepView(0);
+        MultiStepOptions.consistentScale = 0;
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        clearAllDynamicMotionSets();
+        FrameDiagramView::TearDown();
+    }
+    // The drawn end of the axial force ordinate at the tip, as the view shows the step.
+    static Pixel drawnTip() { return Pixel{lastDiagramEndPixel(0, 0, 1, 0), lastDiagramEndPixel(0, 0, 1, 1)}; }
+};
+
+// The axial force diagram of a time history: each kept step on its own automatic scale,
+// and with "Consistent Scale" ticked in the Multi-step View on the one scale of the
+// largest force of all steps: a step's ordinate is its force over that largest force
+// times 0.15 of the member's length.
+TEST_F(SteppedBarView, ConsistentScaleDrawsEveryTimeStepAtTheScaleOfTheLargestForce) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_GE(steps.count, 6);
+    chooseDiagram(0, false);   // "Axial Force Diagram"
+    ASSERT_NE(multiStepViewWindowB, nullptr) << "the step player opens beside the diagram";
+    WindowRef window = multiStepViewWindowB;
+    auto force = [&](int32_t record) { return pull * (1 - std::cos(omega * steps.stepValues[record])); };
+    double largest = 0.0;
+    for (int32_t k = 0; k < steps.count; ++k) largest = std::max(largest, force(k));
+    ASSERT_GT(largest, 1.9 * pull);
+    const double tip[3] = {1.0, 0.0, 0.0};
+    auto showStep = [&](int32_t record) {
+        typeDynamicStep(std::to_string(shownStepNumber(browseDynamicSteps, record)));
+        ASSERT_EQ(CurrentResultStep.dynamicStep, record);
+    };
+    for (bool consistent : {false, true}) {
+        SCOPED_TRACE(consistent ? "consistent scale" : "own scale of each step");
+        if (consistent) {
+            ASSERT_TRUE(pressDialogItem(window, 13));   // "Consistent Scale"
+            pumpFor(150);
+            ASSERT_EQ(MultiStepOptions.consistentScale, 1);
+        }
+        for (int32_t k = 0; k < steps.count; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_NO_FATAL_FAILURE(showStep(k));
+            double shown = computeMemberDiagramValue(0, 0, 1.0);
+            EXPECT_NEAR(shown, force(k), 0.01 * largest) << "N = F (1 - cos wt) at t = " << steps.stepValues[k];
+            if (force(k) < 0.05 * pull) continue;
+            double length = 0.15 * (consistent ? force(k) / largest : 1.0);
+            double end[3] = {1.0, length, 0.0};
+            Pixel expected = pixelOf(end), axis = pixelOf(tip);
+            EXPECT_EQ(drawnTip().x, axis.x);
+            EXPECT_NEAR(drawnTip().y, expected.y, 1.5) << "drawn " << axis.y - drawnTip().y << " px of "
+                                                       << axis.y - expected.y;
+        }
+    }
+    int32_t peak = 0;
+    for (int32_t k = 1; k < steps.count; ++k)
+        if (force(k) > force(peak)) peak = k;
+    ASSERT_NO_FATAL_FAILURE(showStep(peak));
+    capture("stepped-bar-consistent-scale-at-the-peak.png");
+    saveScreenshot(window, "stepped-bar-multi-step-view");
+    // Turned off again, the step shown is on its own scale.
+    ASSERT_TRUE(pressDialogItem(window, 13));
+    pumpFor(150);
+    EXPECT_NEAR(drawnTip().y, pixelOf(std::array<double, 3>{1.0, 0.15, 0.0}.data()).y, 1.5);
 }
 
 }  // namespace
