@@ -3,8 +3,11 @@
 // the latest iteration, the out-of-balance force and the total displacement. Every
 // continuum integration point carries its stress state; the other elements answer
 // with their elastic stiffness times their displacement.
-// LEAST: thermal strains, prescribed displacements other than zero, elastic node
-// supports, skew supports and staged models are not part of these runs; the in-situ
+// The free thermal strain of a load increment's share of the temperatures is taken from
+// the points' strain in the increment's first iteration.
+// LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
+// displacements other than zero, elastic node supports, skew supports and staged models
+// are not part of these runs; the in-situ
 // stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
@@ -109,6 +112,9 @@ struct NonlinearRun {
     // A tangent that does not bring the increment to balance gives way to the elastic
     // stiffness, from the same start; the first pass keeps its failures to itself.
     bool elasticStiffness = false, quietPass = false;
+    // The share of the free thermal strain the current load increment adds; the points
+    // take it in the increment's first iteration, as the thermal load enters with it.
+    double thermalShare = 0.0;
     // Critical-state points: their state, changed when an increment ends, and the
     // volume change of the increment's latest iteration.
     std::vector<CamClayPointState> camClay;
@@ -361,6 +367,8 @@ bool recoverElementForces(bool firstIteration) {
             PlasticPointState& point = run.points[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            if (firstIteration && run.thermalShare != 0.0)
+                for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
             double pressure;
             int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
             if (isCamClaySet(set)) {
@@ -685,6 +693,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     uint8_t failedBefore = incrementFailed;
     run.elasticStiffness = false;
     run.quietPass = tangentFirst;
+    run.thermalShare = run.viscoplastic || run.geometric ? 0.0 : loadFactorIncrement;
     int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
     if (tangentFirst && status == statusSolved && !*ok) {
         restoreStates(start);
@@ -696,6 +705,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         if (status == statusSolved && !*ok) showCapacityNotice();
     }
     run.elasticStiffness = run.quietPass = false;
+    run.thermalShare = 0.0;
     return status;
 }
 

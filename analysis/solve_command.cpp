@@ -114,6 +114,12 @@ bool hasUnbuiltMaterialModel() {
     return false;
 }
 
+// A consolidating skeleton yields by plastic return in balanced time steps; the
+// visco-plastic method and displaced geometry are not part of those steps.
+bool isPlasticConsolidationBuilt() {
+    return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
+}
+
 // Geometric-nonlinear runs follow the continua only.
 bool hasOnlyContinua() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -124,9 +130,8 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation, steady and transient heat-stress and
-// seepage-stress drivers (an elasto-plastic skeleton in time too) and coupled
-// consolidation; the staged, fluid and buckling ones are not part of this program yet.
+// heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
+// drivers (an elasto-plastic skeleton in all of them) and coupled consolidation; the staged, fluid and buckling ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis() || bucklingAnalysisActive) return false;
@@ -139,17 +144,19 @@ bool hasDriverForAnalysis() {
         bool consolidation = !isTransientFieldAnalysis() && isGeotechnicalConsolidation();
         bool plastic = s.materialNonlinear && !s.dynamic;
         if (s.geometricNonlinear) return false;
-        // Coupled consolidation: seepage and a linear skeleton.
-        if (consolidation) return isSeepageFieldKind() && !plastic;
-        // The elasto-plastic road takes no thermal strains.
-        return !plastic || (isSeepageFieldKind() && !hasUnbuiltMaterialModel());
+        // Coupled consolidation: seepage under a linear or elasto-plastic skeleton.
+        if (consolidation) return isSeepageFieldKind() && (!plastic || isPlasticConsolidationBuilt());
+        return !plastic || !hasUnbuiltMaterialModel();
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the
     // nonlinear-elastic models are not built.
-    if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
-    return !isGeometricNonlinear() || hasOnlyContinua();
+    if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() ? !hasUnbuiltMaterialModel()
+                                                                           : isPlasticConsolidationBuilt();
+    // Consolidation follows no displaced geometry.
+    if (isGeometricNonlinear()) return !isGeotechnicalConsolidation() && hasOnlyContinua();
+    return true;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/embedded_members.h"
+#include "analysis/plastic_points.h"
 #include "analysis/solve_command.h"
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
@@ -57,6 +58,7 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
+        analysisSettings.materialNonlinear = 0;
         FieldModel::TearDown();
     }
 };
@@ -171,6 +173,70 @@ TEST_F(Consolidation, AnEmbeddedBarStiffensTheSkeletonOfAConsolidatingColumn) {
     for (int j = 0; j <= r.pieceCount; ++j)
         EXPECT_NEAR(r.resultArrays[embeddedCurrentForce][j], -Eb * Ab * settlement / height, 0.01 * Eb * Ab * settlement / height)
             << j;
+}
+
+// A von Mises skeleton of yield stress sY, balanced at every time step by Newton-Raphson.
+// Far stronger than the load, it consolidates as the elastic column does: Terzaghi's
+// degree of consolidation, and the linear run's settlement at every step. Below the
+// load (nu = 0: the column yields once the effective stress reaches sY), the drained end
+// is the plastic oedometer: the lateral stress follows at sY from the vertical one and
+// the volume stays elastic, so the settlement is H (3q - 2 sY) / E, twice the elastic one.
+TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) {
+    std::vector<double> elastic;
+    {
+        Grid g = column(20, 0.1);
+        startTerzaghiSteps();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            ASSERT_TRUE(selectTransientStep(k));
+            elastic.push_back(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1]);
+        }
+    }
+    ASSERT_EQ(elastic.size(), 21u);
+    struct Case {
+        double yield;
+        double finalSettlement;
+    };
+    const Case cases[] = {
+        {1e6, surfaceLoad * height / modulus},
+        {5.0, height * (3.0 * surfaceLoad - 2.0 * 5.0) / modulus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yield stress " << c.yield);
+        TearDown();
+        SetUp();
+        Grid g = column(20, 0.1);
+        makeSkeletonVonMises(g, c.yield);
+        analysisSettings.convergenceTolerance = 1e-3;
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        startTerzaghiSteps();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 21);
+        const double cv = permeability * modulus / fluidWeight;
+        for (int32_t k = 0; k < list.count; ++k) {
+            SCOPED_TRACE(testing::Message() << "step " << k);
+            ASSERT_TRUE(selectTransientStep(k));
+            double s = -nodeValues(resultNodalValues, g.node(0, 40), 3)[1];
+            double Tv = cv * list.stepValues[k] / (height * height);
+            if (c.yield > 1e3) {
+                EXPECT_NEAR(s, elastic[(size_t)k], 1e-6 * c.finalSettlement);
+                if (Tv >= 0.04 && Tv <= 1.2) {
+                    EXPECT_NEAR(s / c.finalSettlement, degreeOfConsolidation(Tv), 0.02);
+                }
+                EXPECT_EQ(list.stepFlags[k], 0);
+            } else {
+                // The drained top yields first: the softer skeleton settles further at every step.
+                EXPECT_GT(s, elastic[(size_t)k]);
+                EXPECT_EQ(list.stepFlags[k], 1);
+            }
+        }
+        ASSERT_TRUE(selectTransientStep(list.count - 1));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], c.finalSettlement, 0.005 * c.finalSettlement);
+    }
 }
 
 }  // namespace

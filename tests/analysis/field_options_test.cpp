@@ -457,6 +457,39 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     EXPECT_GE(checked, 4);
 }
 
+// The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
+// Newton-Raphson settings typed in the dialog with the steps: every step is balanced with
+// the skeleton yielding from the drained top down, and the drained end is the plastic
+// oedometer's settlement H (3q - 2 sY) / E, twice the elastic qH/E.
+TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationOfAPlasticSkeletonSettlesToItsPlasticOedometerValue) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0, yield = 5.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, yield);
+    bool nonlinearItems = false;
+    solveWith([&](WindowRef dialog, uint16_t) {
+        nonlinearItems = isEnabled(dialog, coupledStructuralIterations) && isEnabled(dialog, coupledIterationStiffness);
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+        click(dialog, coupledIterationStiffness);
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("plastic-consolidation-options.png").c_str()));
+        click(dialog, itemOk);
+    });
+    EXPECT_TRUE(nonlinearItems);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.iterationsPerStep, 60);
+    EXPECT_EQ(analysisSettings.stiffnessUpdate, 2);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded, balanced";
+    ASSERT_TRUE(selectTransientStep(list.count - 1));
+    const double drained = (3.0 * q - 2.0 * yield) / E;
+    EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], drained, 0.005 * drained);
+    saveScreenshot(mainFrameWindow, "plastic-consolidation-from-the-solve-menu");
+}
+
 // Terzaghi's column as a coupled seepage-stress model in consolidation mode, Coupled
 // Solve chosen from the Solve menu with 21 steps from 0.001 typed in the dialog: the
 // seepage pass finds still water under water ponded 0.5 deep on the top (head 0.5), and
