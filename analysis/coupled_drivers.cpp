@@ -9,11 +9,10 @@
 // model's two sessions are switched here too.
 // Coupled consolidation solves the steady seepage once and consolidates the skeleton in
 // time under its pore pressures and seepage forces.
-// An elasto-plastic skeleton takes the seepage forces in load increments, in the steady
-// run and at every output step of the transient one.
-// LEAST: heat-stress runs take linear structural steps only; the field pass's
-// own results are not stored with the structural ones, so after a joint run the field
-// session has none to show.
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments, in the steady run and at every output step of the transient one.
+// LEAST: the field pass's own results are not stored with the structural ones, so after
+// a joint run the field session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -73,8 +72,8 @@ void handFieldToStructuralPass(bool heat, const std::vector<double>& temperature
     }
 }
 
-// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
-// increment solves nothing, so it is no solution, and says why.
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments. A run of no increment solves nothing, so it is no solution, and says why.
 void runPlasticStructuralPass() {
     if (analysisSettings.loadIncrementCount < 1) {
         reportNotice("The number of load increments should be greater than 0!");
@@ -84,8 +83,9 @@ void runPlasticStructuralPass() {
     runMaterialNonlinearStaticAnalysis();
 }
 
-// The elasto-plastic skeleton of one output step of a transient run, from an unstrained
-// start under the step's pore pressures and seepage forces, stored as the step's results.
+// The elasto-plastic structure of one output step of a transient run, from an unstrained
+// start under the step's pore pressures and seepage forces or its temperatures, stored
+// as the step's results.
 int16_t solveStructuralStepNonlinear() {
     nonlinearResultsAsCallersStep = 1;
     runPlasticStructuralPass();

@@ -112,9 +112,10 @@ struct NonlinearRun {
     // A tangent that does not bring the increment to balance gives way to the elastic
     // stiffness, from the same start; the first pass keeps its failures to itself.
     bool elasticStiffness = false, quietPass = false;
-    // The share of the free thermal strain the current load increment adds; the points
-    // take it in the increment's first iteration, as the thermal load enters with it.
-    double thermalShare = 0.0;
+    // The share of the free thermal strain the current load increment adds, which the
+    // points take in the increment's first iteration as the thermal load enters with it;
+    // and the share reached, the load factor.
+    double thermalShare = 0.0, thermalFactor = 0.0;
     // Critical-state points: their state, changed when an increment ends, and the
     // volume change of the increment's latest iteration.
     std::vector<CamClayPointState> camClay;
@@ -404,8 +405,15 @@ bool recoverElementForces(bool firstIteration) {
             } else {
                 ok = false;
             }
-            // A failed point keeps carrying the stress it holds.
-            scatterPointForce(view, column, point.accumulated, &run.internal);
+            // A failed point keeps carrying the stress it holds. The thermal load reached
+            // stands among the external forces: the free expansion's own stress D e0
+            // balances it, so that the points' stresses balance the other loads.
+            double carried[6];
+            for (int16_t i = 0; i < 6; ++i) carried[i] = point.accumulated[i];
+            if (run.thermalFactor != 0.0)
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) carried[i] += run.thermalFactor * D[i * 6 + j] * thermal[j];
+            scatterPointForce(view, column, carried, &run.internal);
         }
     }
     if (opened) closeElementMatrixFile();
@@ -693,7 +701,9 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     uint8_t failedBefore = incrementFailed;
     run.elasticStiffness = false;
     run.quietPass = tangentFirst;
-    run.thermalShare = run.viscoplastic || run.geometric ? 0.0 : loadFactorIncrement;
+    bool thermal = !run.viscoplastic && !run.geometric;
+    run.thermalShare = thermal ? loadFactorIncrement : 0.0;
+    run.thermalFactor = thermal ? loadFactor : 0.0;
     int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
     if (tangentFirst && status == statusSolved && !*ok) {
         restoreStates(start);
@@ -705,7 +715,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         if (status == statusSolved && !*ok) showCapacityNotice();
     }
     run.elasticStiffness = run.quietPass = false;
-    run.thermalShare = 0.0;
+    run.thermalShare = run.thermalFactor = 0.0;
     return status;
 }
 

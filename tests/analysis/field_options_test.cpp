@@ -602,6 +602,57 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     saveScreenshot(mainFrameWindow, "heat-stress-transient-from-the-solve-menu");
 }
 
+// A von Mises steel bar (yield stress 60) held along its length at both ends, its ends
+// held 40 above the reference typed in "Heat-Stress Coupled Analysis Options" with 8
+// load increments: the steady rise asks E alpha dT = 96 of it, so it carries its yield
+// stress, -60, everywhere.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveLeavesAHeldPlasticBarHeatedPastYieldAtItsYieldStress) {
+    const double E = 2.0e5, nu = 0.3, alpha = 1.2e-5, rise = 40.0, L = 2.0, yield = 60.0;
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.coupledPass = structuralPass;
+    resolveAnalysisKind();
+    PropertySet* steel = material(elementPlaneStress, E, nu, 0.5);
+    steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = alpha;
+    PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+    heat->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+    Grid g = grid(steel, 4, 1, 0.0, L, 0.0, 0.5);
+    for (Element* e : g.elements) e->secondFieldPropertySet = heat;
+    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, 20.0 + rise);
+    edgeWith(g.side(3), held);
+    edgeWith(g.side(1), held);
+    BoundarySet* ends = support(1);
+    for (Node* n : g.side(3)) n->boundarySet = ends;
+    for (Node* n : g.side(1)) n->boundarySet = ends;
+    g.node(0, 0)->boundarySet = support(3);
+    makeSkeletonVonMises(g, yield);
+    uint16_t opened = 0;
+    bool incrementsOffered = false;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            incrementsOffered = isEnabled(dialog, coupledIncrements);
+            type(dialog, coupledReference, "20");
+            type(dialog, coupledIncrements, "8");
+            click(dialog, coupledIterationStiffness);
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("heat-stress-plastic-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, heatStressOptions);
+    EXPECT_TRUE(incrementsOffered);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 8);
+    EXPECT_EQ(incrementFailed, 0);
+    EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, -yield, 1e-6 * yield);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    saveScreenshot(mainFrameWindow, "heat-stress-plastic-from-the-solve-menu");
+}
+
 // A layer between two heads (h1 = 12 left, h2 = 9 right, 4 x 1.5) with both property sets,
 // Coupled Solve chosen from the Solve menu, the unit weight of fluid typed in
 // "Seepage-Stress Coupled Analysis Options": the seepage forces of the uniform gradient
