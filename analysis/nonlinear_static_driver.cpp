@@ -279,14 +279,22 @@ void restoreStates(const ConvergedCopy& copy) {
     restoreEmbeddedMemberStates(copy.members);
 }
 
+// The volume of the current point. A plane-strain slice is as thick as the stiffness
+// takes it (its first thickness), or its forces would not balance its loads.
+double currentPointVolume(const PropertySet* set, int16_t column) {
+    double w = pointJacobianDeterminant * pointWeight;
+    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
+    if (set->elementType == elementPlaneStrain) w *= set->parameters.thickness[0];
+    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    return w;
+}
+
 // B' stress of the current point (pointStrainMatrix) times its volume, into the nodes.
 void scatterPointForce(const LibraryElement* view, int16_t column, const double* stress, std::vector<double>* into) {
     const PropertySet* set = view->propertySet;
     int16_t n = getPointComponentCount(set);
     int16_t dimension = set->elementType == elementSolid ? 3 : 2;
-    double w = pointJacobianDeterminant * pointWeight;
-    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
-    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    double w = currentPointVolume(set, column);
     int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
     for (int16_t a = 0; a < view->nodeCount; ++a) {
         const Node* node = view->links->nodes[a];
@@ -509,9 +517,7 @@ bool recoverLargeDisplacementForces() {
             LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
             computeLargeDisplacementPointForces(at, u, forces, point.stress);
             std::memcpy(point.accumulated, point.stress, sizeof point.stress);
-            double w = pointJacobianDeterminant * pointWeight;
-            if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
-            if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+            double w = currentPointVolume(set, column);
             for (int16_t a = 0; a < nodes; ++a)
                 if (first[a] >= 0)
                     for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
