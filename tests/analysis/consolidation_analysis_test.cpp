@@ -239,4 +239,50 @@ TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) 
     }
 }
 
+// Coupled Solve of the same plastic column under still water (its top at head 0): the
+// seepage pass adds no seepage force, and the skeleton consolidates step by step as the
+// uncoupled run does, to the drained plastic settlement.
+TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunDoes) {
+    const double yield = 5.0;
+    auto plasticColumn = [&]() {
+        Grid g = column(20, 0.1);
+        makeSkeletonVonMises(g, yield);
+        analysisSettings.convergenceTolerance = 1e-3;
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        startTerzaghiSteps();
+        return g;
+    };
+    std::vector<double> uncoupled;
+    {
+        Grid g = plasticColumn();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t k = 0; k < 21; ++k) {
+            ASSERT_TRUE(selectTransientStep(k));
+            uncoupled.push_back(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1]);
+        }
+    }
+    TearDown();
+    SetUp();
+    Grid g = plasticColumn();
+    coupleWithSeepage(g, permeability);
+    fluidUnitWeight = fluidWeight;
+    verticalAxis = 1;
+    zeroHeadReferenceLevel = 0.0;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
+    coupledRun = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    for (int32_t k = 0; k < list.count; ++k) {
+        ASSERT_TRUE(selectTransientStep(k));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], uncoupled[(size_t)k], 1e-9) << "step " << k;
+        EXPECT_EQ(list.stepFlags[k], 1);
+    }
+    const double drained = height * (3.0 * surfaceLoad - 2.0 * yield) / modulus;
+    EXPECT_NEAR(uncoupled.back(), drained, 0.005 * drained);
+}
+
 }  // namespace
