@@ -129,7 +129,6 @@ int16_t solvePlasticConsolidationStep(PlasticConsolidation& run, int32_t step) {
     for (int32_t e = 0; e < getSolveElementViewCount(); ++e) getSolveElementView(e)->matrixPosition = 0;
     int16_t limit = s.iterationsPerStep > 0 ? s.iterationsPerStep : 1;
     ConvergenceState convergence{};
-    keepPointStatesOfStep();
     std::vector<double> internal(systemVectorLength);
     int16_t status = statusSolved;
     bool balanced = false;

@@ -114,6 +114,17 @@ bool hasUnbuiltMaterialModel() {
     return false;
 }
 
+// A set whose modulus and expansion follow the temperature of a nonlinear heat part is a
+// nonlinear-elastic law, which the elasto-plastic road does not take.
+bool hasTemperatureFollowingSet() {
+    if (!analysisSettings.heatNonlinear) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = structuralSetOf(modelTables.elementTable[e]);
+        if (set && set->drainageFlag && isContinuumType(set->elementType)) return true;
+    }
+    return false;
+}
+
 // A consolidating skeleton yields by plastic return in balanced time steps; the
 // visco-plastic method and displaced geometry are not part of those steps.
 bool isPlasticConsolidationBuilt() {
@@ -146,7 +157,7 @@ bool hasDriverForAnalysis() {
         if (s.geometricNonlinear) return false;
         // Coupled consolidation: seepage under a linear or elasto-plastic skeleton.
         if (consolidation) return isSeepageFieldKind() && (!plastic || isPlasticConsolidationBuilt());
-        return !plastic || !hasUnbuiltMaterialModel();
+        return !plastic || (!hasUnbuiltMaterialModel() && !(isHeatFieldKind() && hasTemperatureFollowingSet()));
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;

@@ -176,6 +176,26 @@ TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsCarriesItsYieldStressPastYie
     analysisSettings.materialNonlinear = 0;
 }
 
+// A steel whose modulus and expansion follow the temperature is a nonlinear-elastic law:
+// the elasto-plastic road does not take it, and the run is refused rather than solved
+// without the relations.
+TEST_F(CoupledHeatStress, PlasticSteelFollowingTheTemperatureIsRefused) {
+    Grid g = heldBar();
+    makeSkeletonVonMises(g, 60.0);
+    PropertySet* steel = g.elements[0]->propertySet;
+    giveRelations(steel);
+    steel->drainageFlag = 1;
+    analysisSettings.heatNonlinear = 1;
+    ReportRecorder recorder;
+    solve();
+    analysisSettings.heatNonlinear = 0;
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_NE(solutionState, statusSolved);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "This analysis is not available in this version of the program yet."),
+              notices.end());
+}
+
 // The held plastic bar in time, from the reference temperature, its ends at the rise from
 // time 0 (times 0, 0.1, 1.1, 11.1): free of stress at the start, at the yield stress once
 // the rise has spread through it (within 0.2 %: the last step's temperatures are uniform
