@@ -11,8 +11,12 @@
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -283,6 +287,25 @@ TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunD
     }
     const double drained = height * (3.0 * surfaceLoad - 2.0 * yield) / modulus;
     EXPECT_NEAR(uncoupled.back(), drained, 0.005 * drained);
+}
+
+// A step that finds no balance within its iterations (one, while the top yields) is kept
+// with the flag of a failed increment and ends the run, with the capacity notice once.
+TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
+    Grid g = column(20, 0.1);
+    makeSkeletonVonMises(g, 5.0);
+    analysisSettings.iterationsPerStep = 1;
+    analysisSettings.convergenceTolerance = 1e-3;
+    analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    startTerzaghiSteps();
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.stepFlags[0], 2);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "The applied load exceeds the resisting capacity!"), 1);
 }
 
 }  // namespace
