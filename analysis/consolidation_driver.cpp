@@ -114,50 +114,70 @@ struct PlasticConsolidation {
     bool failed = false;
 };
 
-// One time step of an elasto-plastic skeleton: Newton-Raphson from the values of the
-// previous step to the balance of the step's loads and flow terms, which stand in the
-// load vector. 3 or the solver's status; run.failed when the step found no balance.
-int16_t solvePlasticConsolidationStep(PlasticConsolidation& run, int32_t step) {
+// Newton-Raphson from the values reached to the balance of the step's loads and flow
+// terms (external, per DOF position), on the points' tangent or on the elastic stiffness.
+// True when balanced; *status 3 or the solver's status.
+bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<double>& external, int32_t step,
+                              bool tangent, int16_t* status) {
     const AnalysisSettings& s = analysisSettings;
-    std::vector<double> external(loadVector, loadVector + systemVectorLength);
-    double appliedNorm = 0.0, externalNorm = 0.0;
-    for (int32_t k : run.active) {
-        externalNorm += external[k] * external[k];
-        appliedNorm += external[k] * external[k];
-    }
-    // The stored matrices of the elements hold the previous step's size.
-    for (int32_t e = 0; e < getSolveElementViewCount(); ++e) getSolveElementView(e)->matrixPosition = 0;
+    double externalNorm = 0.0;
+    for (int32_t k : run.active) externalNorm += external[k] * external[k];
     int16_t limit = s.iterationsPerStep > 0 ? s.iterationsPerStep : 1;
     ConvergenceState convergence{};
     std::vector<double> internal(systemVectorLength);
-    int16_t status = statusSolved;
+    *status = statusSolved;
     bool balanced = false;
     for (int16_t i = 0; i < limit && !balanced; ++i) {
         currentIterationIndex = i;
         // Every step forms its matrix anew: dt is part of it.
-        bool reform = i == 0 || isStiffnessReformNeeded(s.stiffnessUpdate, (int16_t)std::min(step, 1), i);
-        tangentStiffnessAssembly = reform && s.stiffnessUpdate != stiffnessConstant ? 1 : 0;
+        bool reform = i == 0 || (tangent && isStiffnessReformNeeded(s.stiffnessUpdate, (int16_t)std::min(step, 1), i));
+        tangentStiffnessAssembly = reform && tangent ? 1 : 0;
         reuseDecomposedMatrix = reform ? 0 : 1;
+        // The element matrices stored by an earlier assembly hold another step's size or
+        // another stiffness.
+        if (reform)
+            for (int32_t e = 0; e < getSolveElementViewCount(); ++e) getSolveElementView(e)->matrixPosition = 0;
         saveDecomposedMatrix = 1;
         std::copy(run.skeleton.begin(), run.skeleton.end(), internal.begin());
         addCouplingAndFlowForces(run.x, internal);
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         for (int32_t k : run.active) loadVector[k] = external[k] - internal[k];
-        status = runEquationSolver(0);
-        if (status != statusSolved) break;
+        *status = runEquationSolver(0);
+        if (*status != statusSolved) break;
         for (int32_t k : run.active) run.x[k] += loadVector[k];
         if (!followDisplacementChange(i == 0, run.skeleton.data())) break;
         std::copy(run.skeleton.begin(), run.skeleton.end(), internal.begin());
         addCouplingAndFlowForces(run.x, internal);
         double residualNorm = 0.0;
         for (int32_t k : run.active) residualNorm += (external[k] - internal[k]) * (external[k] - internal[k]);
-        balanced = checkIterationConvergence(&convergence, i, limit, s.convergenceTolerance, appliedNorm,
+        balanced = checkIterationConvergence(&convergence, i, limit, s.convergenceTolerance, externalNorm,
                                              residualNorm, externalNorm, true) == 1;
-        if (isStopRequested()) status = statusStopped;
-        if (status != statusSolved) break;
+        if (isStopRequested()) *status = statusStopped;
+        if (*status != statusSolved) break;
     }
     tangentStiffnessAssembly = 0;
     reuseDecomposedMatrix = 0;
+    return balanced;
+}
+
+// One time step of an elasto-plastic skeleton, its loads and flow terms standing in the
+// load vector: Newton-Raphson from the values of the previous step. A tangent that does
+// not bring the step to balance gives way to the elastic stiffness, from the same start,
+// as in the static increments. 3 or the solver's status; run.failed when the step found
+// no balance.
+int16_t solvePlasticConsolidationStep(PlasticConsolidation& run, int32_t step) {
+    std::vector<double> external(loadVector, loadVector + systemVectorLength);
+    bool tangent = analysisSettings.stiffnessUpdate != stiffnessConstant;
+    std::vector<double> startValues = run.x, startForces = run.skeleton;
+    if (tangent) keepPointStatesOfStep();
+    int16_t status;
+    bool balanced = iterateConsolidationStep(run, external, step, tangent, &status);
+    if (tangent && status == statusSolved && !balanced) {
+        restorePointStatesOfStep();
+        run.x = startValues;
+        run.skeleton = startForces;
+        balanced = iterateConsolidationStep(run, external, step, false, &status);
+    }
     if (status == statusSolved && !balanced) {
         run.failed = true;
         if (!capacityNoticeShown) {

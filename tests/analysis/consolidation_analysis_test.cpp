@@ -199,22 +199,29 @@ TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) 
         }
     }
     ASSERT_EQ(elastic.size(), 21u);
+    // The stiffness formed at every iteration, once per step (the points' tangent of the
+    // step's start, too soft where they unload: it gives way to the elastic stiffness), or
+    // the elastic one throughout.
     struct Case {
         double yield;
         double finalSettlement;
+        int16_t stiffnessUpdate;
     };
+    const double plastic = height * (3.0 * surfaceLoad - 2.0 * 5.0) / modulus;
     const Case cases[] = {
-        {1e6, surfaceLoad * height / modulus},
-        {5.0, height * (3.0 * surfaceLoad - 2.0 * 5.0) / modulus},
+        {1e6, surfaceLoad * height / modulus, stiffnessEachIteration},
+        {5.0, plastic, stiffnessEachIteration},
+        {5.0, plastic, stiffnessEachIncrement},
+        {5.0, plastic, stiffnessConstant},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "yield stress " << c.yield);
+        SCOPED_TRACE(testing::Message() << "yield stress " << c.yield << ", stiffness update " << c.stiffnessUpdate);
         TearDown();
         SetUp();
         Grid g = column(20, 0.1);
         makeSkeletonVonMises(g, c.yield);
         analysisSettings.convergenceTolerance = 1e-3;
-        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
         startTerzaghiSteps();
         solve();
         ASSERT_EQ(solutionState, statusSolved);
