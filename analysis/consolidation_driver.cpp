@@ -117,8 +117,8 @@ struct PlasticConsolidation {
 // Newton-Raphson from the values reached to the balance of the step's loads and flow
 // terms (external, per DOF position), on the points' tangent or on the elastic stiffness.
 // True when balanced; *status 3 or the solver's status.
-bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<double>& external, int32_t step,
-                              bool tangent, int16_t* status) {
+bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<double>& external, bool tangent,
+                              int16_t* status) {
     const AnalysisSettings& s = analysisSettings;
     double externalNorm = 0.0;
     for (int32_t k : run.active) externalNorm += external[k] * external[k];
@@ -130,7 +130,7 @@ bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<doubl
     for (int16_t i = 0; i < limit && !balanced; ++i) {
         currentIterationIndex = i;
         // Every step forms its matrix anew: dt is part of it.
-        bool reform = i == 0 || (tangent && isStiffnessReformNeeded(s.stiffnessUpdate, (int16_t)std::min(step, 1), i));
+        bool reform = i == 0 || (tangent && isStiffnessReformNeeded(s.stiffnessUpdate, 0, i));
         tangentStiffnessAssembly = reform && tangent ? 1 : 0;
         reuseDecomposedMatrix = reform ? 0 : 1;
         // The element matrices stored by an earlier assembly hold another step's size or
@@ -165,18 +165,18 @@ bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<doubl
 // not bring the step to balance gives way to the elastic stiffness, from the same start,
 // as in the static increments. 3 or the solver's status; run.failed when the step found
 // no balance.
-int16_t solvePlasticConsolidationStep(PlasticConsolidation& run, int32_t step) {
+int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
     std::vector<double> external(loadVector, loadVector + systemVectorLength);
     bool tangent = analysisSettings.stiffnessUpdate != stiffnessConstant;
     std::vector<double> startValues = run.x, startForces = run.skeleton;
     if (tangent) keepPointStatesOfStep();
     int16_t status;
-    bool balanced = iterateConsolidationStep(run, external, step, tangent, &status);
+    bool balanced = iterateConsolidationStep(run, external, tangent, &status);
     if (tangent && status == statusSolved && !balanced) {
         restorePointStatesOfStep();
         run.x = startValues;
         run.skeleton = startForces;
-        balanced = iterateConsolidationStep(run, external, step, false, &status);
+        balanced = iterateConsolidationStep(run, external, false, &status);
     }
     if (status == statusSolved && !balanced) {
         run.failed = true;
@@ -235,7 +235,7 @@ void runConsolidationAnalysis() {
         addPreviousVolumeTerm(previous);
         freeSparseSolverIndexArrays();
         if (plastic) {
-            status = solvePlasticConsolidationStep(plasticRun, k);
+            status = solvePlasticConsolidationStep(plasticRun);
         } else {
             reuseDecomposedMatrix = 0;
             keepMatrixForReanalysis = 0;
