@@ -63,7 +63,6 @@ void resetSolutionState(int16_t clearStamp) {
     if (clearStamp) scratchFileStamp = 0;
 }
 void resetDestructiveModelling() {}
-void resetStageTable() {}
 
 bool isSolutionAvailable() { return solutionState == 2 || solutionState == 3; }
 bool isCoupledFieldSolved() { return coupledSolutionState == 2 || coupledSolutionState == 3; }

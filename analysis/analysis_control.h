@@ -16,7 +16,6 @@ void resetSolutionState(int16_t clearStamp);
 void initSolveSettings();
 void resetAnalysisElementList();
 void resetDestructiveModelling();
-void resetStageTable();
 // Numbers the trusses and frames and their nodes (line_elements.cpp), and sets
 // lineMemberType.
 void numberLineElementsAndNodes();

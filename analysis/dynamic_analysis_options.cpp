@@ -31,6 +31,7 @@ constexpr uint16_t modalDampingDialog = 540;
 
 struct OpeningState {
     int32_t equations = 0;
+    int16_t modeCount = 0, integrationMethod = 0, solutionMethod = 0;
     bool motions = false;   // prescribed motions or dashpots: no mode superposition
     double alpha = 0.25, delta = 0.5, theta = 1.4;
 };
@@ -165,7 +166,7 @@ void toggleDamping(WindowRef dialog, int16_t option) {
 }
 
 // The sessions and output files of the run share the processing settings of the
-// sequential runs; a run starts at its first step until stored end states exist.
+// sequential runs; a run continues from the end point of a stored run chosen in "From".
 constexpr int32_t outputFileLimit = 97;
 SequentialProcessing keptProcessing;
 
@@ -175,23 +176,47 @@ void showSessionsAndFiles(WindowRef dialog) {
     showOutputMode(dialog);
 }
 
+// A continued run must step the stored run's modes by its method: a change asks
+// whether to start again from step 1. False keeps the dialog open.
+bool confirmContinuedSettings(int32_t* start) {
+    const DynamicAnalysisSettings& d = dyn();
+    const char* question = nullptr;
+    if (d.modeCount != opening.modeCount && d.solutionMethod != solveByDirectIntegration)
+        question = "Incompatible number of dynamic modes.  Processing should start from step 1.";
+    else if (d.integrationMethod != opening.integrationMethod)
+        question = "Incompatible integration method.  Processing should start from step 1.";
+    else if (d.solutionMethod != opening.solutionMethod)
+        question = "Incompatible analysis method.  Processing should start from step 1.";
+    if (!question) return true;
+    if (!askYesNo(question)) return false;
+    *start = 0;
+    return true;
+}
+
 // The checks of O.K. on the steps and their files; true when they pass.
 bool confirmSessionsAndFiles() {
-    const DynamicAnalysisSettings& d = dyn();
+    DynamicAnalysisSettings& d = dyn();
     const SequentialProcessing& q = sequentialProcessing;
-    if (q.continuation && d.lastStep < d.firstStep) {
+    int32_t start = q.continuation ? q.startStage : 0;
+    if (q.continuation && d.lastStep < start) {
         showNotice("The ending stage number should be greater than or equal to the starting stage number!");
+        return false;
+    }
+    if (q.restartPointCount >= 99) {
+        showNotice("The processing has been splitted into too many files!");
         return false;
     }
     if (q.stagesPerFile <= 0) {
         showNotice("The number of stages in a file should be greater than 0!");
         return false;
     }
-    int32_t files = (d.lastStep - d.firstStep + 1) / q.stagesPerFile;
-    if (q.outputMode == outputMultipleFiles && files > outputFileLimit) {
+    if (start != 0 && !confirmContinuedSettings(&start)) return false;
+    int32_t files = (d.lastStep - start + 1) / q.stagesPerFile;
+    if (q.outputMode == outputMultipleFiles && countStoredResultFiles() + files > outputFileLimit) {
         showNotice("Too many files for output data!");
         return false;
     }
+    d.firstStep = (int16_t)start;
     return true;
 }
 
@@ -235,6 +260,9 @@ void initDynamicOptionsDialog(WindowRef dialog) {
     loadDynamicSettingsFromModel();
     opening.equations = countDynamicEquations();
     opening.motions = hasPrescribedMotionOrDashpot();
+    opening.modeCount = d.modeCount;
+    opening.integrationMethod = d.integrationMethod;
+    opening.solutionMethod = d.solutionMethod;
     opening.alpha = newmarkAlpha;
     opening.delta = newmarkDelta;
     opening.theta = wilsonTheta;
@@ -248,11 +276,6 @@ void initDynamicOptionsDialog(WindowRef dialog) {
 
     enableOption(dialog, optionFrontal, false);
     showSolutionMethod(dialog);
-    if (WindowRef from = getDialogItem(dialog, dynamicStartStep)) {
-        clearControlStrings(from);
-        addControlString(from, "1");
-        setControlSelection(from, 0);
-    }
     showOptionInteger(dialog, dynamicEndStep, d.lastStep + 1);
     showOptionInteger(dialog, dynamicSaveInterval, d.saveInterval);
     setOptionCheck(dialog, dynamicSaveEvery, d.saveEvery);
@@ -290,9 +313,9 @@ void initDynamicOptionsDialog(WindowRef dialog) {
     SequentialProcessing& q = sequentialProcessing;
     keptProcessing = q;
     q.continuation = 0;
-    q.firstStage = 0;
     q.outputMode = outputAppend;
     if (q.stagesPerFile < 1) q.stagesPerFile = 1;
+    fillRestartPointList(dialog);
     showSessionsAndFiles(dialog);
 }
 
@@ -302,16 +325,22 @@ int32_t handleDynamicOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     bool edit = notification == notifyEditChange;
     switch (item) {
     case itemOk:
-        d.firstStep = 0;
         if (!confirmSessionsAndFiles()) return 0;
-        sequentialProcessing.firstStage = d.firstStep;
-        sequentialProcessing.lastStage = d.lastStep;
+        sequentialProcessing.startStage = d.firstStep;
+        sequentialProcessing.endStage = d.lastStep;
         storeDynamicSettingsInModel();
         return 1;
     case dynamicSingleSession:
     case dynamicMultipleSessions:
         sequentialProcessing.continuation = item == dynamicMultipleSessions ? 1 : 0;
+        if (!sequentialProcessing.continuation) {
+            sequentialProcessing.startStage = sequentialProcessing.restartPoints[0];
+            if (WindowRef from = getDialogItem(dialog, dynamicStartStep)) setControlSelection(from, 0);
+        }
         showSessionsAndFiles(dialog);
+        return 0;
+    case dynamicStartStep:
+        if (notification == notifySelectionChange) selectRestartPoint(dialog);
         return 0;
     case dynamicAppendOutput:
     case dynamicNewFile:

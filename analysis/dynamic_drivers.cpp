@@ -26,6 +26,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/time_integration.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
@@ -185,7 +186,7 @@ namespace {
 
 // Writes the eigen results of a modal run as the first (and only) stored step.
 bool writeModalResults(int32_t p) {
-    const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    const char* path = getRunResultPath();
     if (!resultOutputEnabled || silentSolveFlag || !path[0]) return true;
     FILE* file = fopen(path, "r+b");
     if (!file) return false;
@@ -280,6 +281,11 @@ bool prepareDynamicResultOutput(int32_t startStep) {
         dynamicCatalogueCursor = 0;
         return true;
     }
+    // The end record keeps no plastic state, so a material-nonlinear run starts again.
+    if (!analysisSettings.materialNonlinear && readRestartRecord(startStep)) {
+        dynamicCatalogueCursor = restartCatalogueIndex;
+        return true;
+    }
     reportNotice("Improper output in the last processing.");
     solutionState = statusIllConditioned;
     return false;
@@ -342,6 +348,7 @@ void runLinearDynamic() {
     status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
     stepStiffnessChange = nullptr;
     stepStiffnessAssembly = nullptr;
+    if (status == statusSolved) writeRestartRecord(s.lastStep);
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:
     if (aside) restoreStaticLoads();
@@ -373,6 +380,7 @@ void runModeSuperposition() {
             stepLoadBuilder = buildTimeHistoryLoads;
             int16_t status = integrateModalResponse(p, s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
             if (status != statusSolved) finishSolutionStep(status);
+            else writeRestartRecord(s.lastStep);
         }
         if (statics) restoreStaticLoads();
     } else {

@@ -43,8 +43,8 @@ int32_t countDynamicEquations();
 
 // The dynamic result catalogue's cursor: the index of the next step to store.
 extern int32_t dynamicCatalogueCursor;
-// Before the steps: the initial state at step 0 (a later start needs the state of
-// an earlier run, which is not kept: "Improper output in the last processing.").
+// Before the steps: the initial state at step 0, or at a later start the state the
+// last session's end record keeps ("Improper output in the last processing." without it).
 bool prepareDynamicResultOutput(int32_t startStep);
 
 int32_t mapResultStepIndex(int32_t step);

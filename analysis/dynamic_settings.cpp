@@ -5,6 +5,7 @@
 // damping option (Rayleigh: stiffness, mass; mode-equivalent: the two mode ratios).
 #include "analysis/dynamic_settings.h"
 
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "model/model_file_layout.h"
 #include "platform/memory_blocks.h"
@@ -33,8 +34,10 @@ void loadDynamicSettingsFromModel() {
     d.dampingOption = d.keptDampingOption = s.dynamicWords[3];
     d.modeCount = s.dynamicWords[4];
     int16_t steps = s.dynamicWords[5];
-    d.firstStep = 0;
     d.lastStep = (int16_t)(std::max<int16_t>(steps, 1) - 1);
+    // A run in several sessions starts where the options dialog put it.
+    const SequentialProcessing& q = sequentialProcessing;
+    d.firstStep = q.continuation && q.startStage > 0 && q.startStage <= d.lastStep ? q.startStage : 0;
     d.saveEvery = s.dynamicWords[7] ? 1 : 0;
     d.saveInterval = s.dynamicWords[8];
     d.timeStep = s.dynamicReals[0];

@@ -11,6 +11,7 @@
 #include "analysis/linear_static_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_log.h"
@@ -142,6 +143,7 @@ int16_t runTransientHeatSteps() {
     analysisSettings.transient = 1;
     if (nextOutputIndex > 0) --nextOutputIndex;
     if (!silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
+    if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);
     reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
     return status;

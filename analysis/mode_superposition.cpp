@@ -129,6 +129,9 @@ void computeModalParticipation(int32_t p) {
     }
 }
 
+std::vector<double> modalStepState, modalCurrentDisplacement, modalPreviousDisplacement;
+bool modalStateRestored = false;
+
 int16_t integrateModalResponse(int32_t p, int32_t first, int32_t last, double t, StepObserver observer) {
     int32_t n = equationCount;
     std::vector<double> xi(p), state(3 * (size_t)p, 0.0), C(9 * (size_t)p), L(3 * (size_t)p), current(p, 0.0),
@@ -139,6 +142,13 @@ int16_t integrateModalResponse(int32_t p, int32_t first, int32_t last, double t,
     }
     bool central = dynamicSettings.integrationMethod == integrateCentralDifference;
     double dt = dynamicSettings.timeStep;
+    // A run continued from a later step takes the modal state the last session left.
+    if (first > 0 && modalStateRestored && modalStepState.size() == state.size()) {
+        state = modalStepState;
+        if (modalCurrentDisplacement.size() == current.size()) current = modalCurrentDisplacement;
+        if (modalPreviousDisplacement.size() == previous.size()) previous = modalPreviousDisplacement;
+    }
+    modalStateRestored = false;
     // The modes start at rest, with the accelerations of the loads at the start.
     if (first == 0) {
         stepLoadBuilder(t);
@@ -192,6 +202,9 @@ int16_t integrateModalResponse(int32_t p, int32_t first, int32_t last, double t,
         }
         if (displacementVector)
             for (int32_t k = 0; k < systemVectorLength; ++k) loadVector[k] += displacementVector[k];
+        modalStepState = state;
+        modalCurrentDisplacement = current;
+        modalPreviousDisplacement = previous;
         if (observer && !observer(step, t)) break;
         if (isStopRequested()) return statusStopped;
     }

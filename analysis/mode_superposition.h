@@ -7,6 +7,8 @@
 
 #include "analysis/time_integration.h"
 
+#include <vector>
+
 struct ModalResponse {
     int32_t modeCount;
     double* damping;          // xi per mode
@@ -36,3 +38,8 @@ void computeModalParticipation(int32_t p);
 // loadVector, responseVelocity and responseAcceleration hold the recombined step
 // when the observer is called (plus displacementVector and the static preload).
 int16_t integrateModalResponse(int32_t p, int32_t first, int32_t last, double t0, StepObserver observer);
+// The modal state after the last step integrated (acceleration, velocity, displacement per
+// mode; central difference: the modal displacements now and before); a restored state is
+// taken by the next run that starts after step 0.
+extern std::vector<double> modalStepState, modalCurrentDisplacement, modalPreviousDisplacement;
+extern bool modalStateRestored;

@@ -14,6 +14,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/stress_recovery.h"
@@ -57,8 +58,7 @@ int32_t filePosition(FILE* file) {
 }
 
 bool openResultFileOfStep() {
-    // Every step of this program's runs lies behind the model in the run's model file.
-    const char* path = analysisResultPath[0] ? analysisResultPath : modelFilePath;
+    const char* path = getRunResultPath();
     if (!path[0]) return false;
     openResultFile = fopen(path, "r+b");
     return openResultFile != nullptr;

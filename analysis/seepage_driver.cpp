@@ -13,6 +13,7 @@
 #include "analysis/pore_pressures.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/time_log.h"
@@ -247,6 +248,7 @@ int16_t runTransientSeepageSteps() {
             timeStepInProgress = 0;
         }
         if (status == statusSolved && !silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
+        if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);
     }
     timeStepInProgress = 0;
     resetFieldConditionSeries();

@@ -10,12 +10,15 @@
 #include "analysis/static_analysis_options.h"
 #include "analysis/step_table_dialogs.h"
 #include "attributes/load_combinations.h"
+#include "analysis/stage_result_files.h"
 #include "model/analysis_kind.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 
 SequentialProcessing sequentialProcessing;
@@ -23,10 +26,6 @@ SequentialProcessing sequentialProcessing;
 namespace {
 
 SequentialProcessing kept;
-// Restart points: this program keeps no stage result files to continue from yet, so
-// a run can start only at its first stage.
-constexpr int16_t restartPointCount = 1;
-constexpr int16_t storedResultFiles = 0;
 
 SequentialProcessing& seq() { return sequentialProcessing; }
 
@@ -37,13 +36,13 @@ void showItem(WindowRef dialog, int16_t item, bool on) {
 void showProcessing(WindowRef dialog) {
     setOptionCheck(dialog, sequentialSingleSession, !seq().continuation);
     setOptionCheck(dialog, sequentialMultipleSessions, seq().continuation);
-    showOptionInteger(dialog, sequentialEndStage, seq().lastStage + 1);
+    showOptionInteger(dialog, sequentialEndStage, seq().endStage + 1);
 }
 
 
 void chooseSingleSession(WindowRef dialog) {
     seq().continuation = 0;
-    seq().firstStage = 0;
+    seq().startStage = seq().restartPoints[0];
     if (WindowRef from = getDialogItem(dialog, sequentialStartStage)) setControlSelection(from, 0);
     showProcessing(dialog);
 }
@@ -51,9 +50,9 @@ void chooseSingleSession(WindowRef dialog) {
 void editEndStage(WindowRef dialog) {
     int32_t value;
     if (!readOptionInteger(dialog, sequentialEndStage, &value) || value < 1 || value > INT16_MAX) return;
-    seq().lastStage = (int16_t)(value - 1);
+    seq().endStage = (int16_t)(value - 1);
     // Stopping before the last stage leaves the rest to a later session.
-    if (seq().lastStage < countSequentialStages() - 1 && !seq().continuation) {
+    if (seq().endStage < countSequentialStages() - 1 && !seq().continuation) {
         seq().continuation = 1;
         setOptionCheck(dialog, sequentialSingleSession, false);
         setOptionCheck(dialog, sequentialMultipleSessions, true);
@@ -64,15 +63,15 @@ void editEndStage(WindowRef dialog) {
 int32_t confirm() {
     int32_t n = countSequentialStages();
     SequentialProcessing& p = seq();
-    if (p.continuation && p.lastStage < p.firstStage) {
+    if (p.continuation && p.endStage < p.startStage) {
         showNotice("The ending stage number should be greater than or equal to the starting stage number!");
         return 0;
     }
-    if (p.continuation && p.lastStage > n - 1) {
+    if (p.continuation && p.endStage > n - 1) {
         showNotice("The ending stage number is out of range!");
         return 0;
     }
-    if (restartPointCount >= 99 && p.lastStage < n) {
+    if (p.restartPointCount >= 99 && p.endStage < n) {
         showNotice("The processing has been splitted into too many files!");
         return 0;
     }
@@ -80,20 +79,55 @@ int32_t confirm() {
         showNotice("The number of stages in a file should be greater than 0!");
         return 0;
     }
-    int32_t first = p.continuation ? p.firstStage : 0, last = p.continuation ? p.lastStage : n - 1;
+    int32_t first = p.continuation ? p.startStage : 0, last = p.continuation ? p.endStage : n - 1;
     int32_t files = (last - first + p.stagesPerFile) / p.stagesPerFile;
-    if (p.outputMode == outputMultipleFiles && storedResultFiles + files > 97) {
+    if (p.outputMode == outputMultipleFiles && countStoredResultFiles() + files > 97) {
         showNotice("Too many files for output data!");
         return 0;
     }
     if (!p.continuation) {
-        p.firstStage = 0;
-        p.lastStage = (int16_t)(n - 1);
+        p.startStage = 0;
+        p.endStage = (int16_t)(n - 1);
     }
     return 1;
 }
 
 }  // namespace
+
+void fillRestartPointList(WindowRef dialog) {
+    buildRestartPointList();
+    SequentialProcessing& q = seq();
+    q.startStage = q.restartPoints[0];
+    WindowRef from = getDialogItem(dialog, sequentialStartStage);
+    if (!from) return;
+    clearControlStrings(from);
+    char text[16];
+    for (int16_t i = 0; i < q.restartPointCount; ++i) {
+        snprintf(text, sizeof text, "%d", q.restartPoints[i] + 1);
+        addControlString(from, text);
+    }
+    setControlSelection(from, 0);
+}
+
+void selectRestartPoint(WindowRef dialog) {
+    WindowRef from = getDialogItem(dialog, sequentialStartStage);
+    int32_t chosen = from ? getControlSelection(from) : -1;
+    SequentialProcessing& q = seq();
+    if (chosen < 0 || chosen >= q.restartPointCount) return;
+    q.startStage = q.restartPoints[chosen];
+    if (q.startStage == 0) return;
+    q.continuation = 1;
+    setOptionCheck(dialog, sequentialSingleSession, false);
+    setOptionCheck(dialog, sequentialMultipleSessions, true);
+    enableOption(dialog, sequentialAppendOutput, true);
+}
+
+int32_t countStoredResultFiles() {
+    int32_t n = 0;
+    for (int16_t i = 0; i < stageRunTable.stageRunCount && i < stageRunCapacity; ++i)
+        if (stageRunTable.entries[i].ownFile && stageRunTable.entries[i].lastStage >= 0) ++n;
+    return n;
+}
 
 void showOutputMode(WindowRef dialog) {
     for (int16_t mode = outputAppend; mode <= outputMultipleFiles; ++mode)
@@ -122,7 +156,7 @@ int32_t countRemainingSteps() {
     else if (isDynamicStructural()) n = dynamicSettings.lastStep + 1;
     else if (s.transient || isGeotechnicalConsolidation()) n = timeStepCount;
     else if (isNonlinearLoadCombination()) n = loadCombinationCount;
-    if (seq().continuation) n -= seq().firstStage;
+    if (seq().continuation) n -= seq().startStage;
     return std::max<int32_t>(n, 1);
 }
 
@@ -151,20 +185,14 @@ void initSequentialOptionsDialog(WindowRef dialog) {
     kept = seq();
     int16_t perFile = std::max<int16_t>(seq().stagesPerFile, 1);
     seq() = SequentialProcessing{};
-    seq().lastStage = (int16_t)(countSequentialStages() - 1);
+    seq().endStage = (int16_t)(countSequentialStages() - 1);
     seq().stagesPerFile = perFile;
     // The structural pass of a transient coupled run starting at its first stage
     // cannot append to the field's results.
     bool coupledPass = isCoupledStructuralAnalysis() && isTransientFieldAnalysis();
     seq().outputMode = coupledPass ? outputNewFile : outputAppend;
     enableOption(dialog, sequentialAppendOutput, !coupledPass);
-    if (WindowRef from = getDialogItem(dialog, sequentialStartStage)) {
-        clearControlStrings(from);
-        addControlString(from, "1");
-        setControlSelection(from, 0);
-    }
-    // LEAST: no stored stage results to continue from, so the start is always the first stage.
-    enableOption(dialog, sequentialStartStage, false);
+    fillRestartPointList(dialog);
     showProcessing(dialog);
     showOutputMode(dialog);
     if (nonlinear) showVariableIterationControls(dialog);
@@ -181,7 +209,9 @@ int32_t handleSequentialOptionsCommand(WindowRef dialog, int16_t item, uint16_t 
         showProcessing(dialog);
         return 0;
     case sequentialEndStage: if (edit) editEndStage(dialog); return 0;
-    case sequentialStartStage: return 0;
+    case sequentialStartStage:
+        if (notification == notifySelectionChange) selectRestartPoint(dialog);
+        return 0;
     case sequentialAppendOutput:
     case sequentialNewFile:
     case sequentialMultipleFiles:

@@ -16,12 +16,16 @@ enum SequentialOptionItem : int16_t {
 
 enum SequentialOutputMode : int16_t { outputAppend = 1, outputNewFile = 2, outputMultipleFiles = 3 };
 
-// Which stages the run processes (counted from 0) and where their results go.
+// Which stages (steps, combinations) the run processes, counted from 0, where their
+// results go, and the start points the "From" list offers.
+constexpr int16_t restartPointCapacity = 101;
 struct SequentialProcessing {
     uint8_t continuation = 0;   // "Process in multiple sessions"
-    int16_t firstStage = 0, lastStage = 0;
+    int16_t startStage = 0, endStage = 0;
     int16_t outputMode = outputAppend;
     int16_t stagesPerFile = 1;
+    int16_t restartPoints[restartPointCapacity] = {};
+    int16_t restartPointCount = 1;
 };
 extern SequentialProcessing sequentialProcessing;
 
@@ -34,6 +38,12 @@ int32_t countSequentialStages();
 // What a run has left to process: stages (staged), time steps (dynamic, transient or
 // consolidation) or combinations, less the start when it continues; at least 1.
 int32_t countRemainingSteps();
+// "From" (item 16) lists the stored runs' start points, counted from 1; the first is chosen.
+void fillRestartPointList(WindowRef dialog);
+// A start point chosen in "From": a point after the first stage continues the stored runs.
+void selectRestartPoint(WindowRef dialog);
+// Stored runs whose results lie in stage result files of their own.
+int32_t countStoredResultFiles();
 void initSequentialOptionsDialog(WindowRef dialog);
 int32_t handleSequentialOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 // With variable step iteration the per-stage tables take the place of the increments

@@ -29,6 +29,7 @@
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/nodal_smoothing.h"
 #include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
@@ -44,6 +45,7 @@
 #include "model/model_file_reader.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/cursors.h"
@@ -264,7 +266,7 @@ bool prepareRunResultOutput() {
     if (!file) return false;
     bool sound = prepareResultOutput(file);
     fclose(file);
-    resultWritePosition = resultArea.resultBlocksStart;
+    resultWritePosition = getRunResultStart(resultArea.resultBlocksStart);
     return sound;
 }
 
@@ -387,7 +389,16 @@ void runSolveCommand() {
         strengthReductionFactor = loadFactor = 1.0;
         resultOutputEnabled = 1;
         eigenResultsPending = 1;
+        // The catalogue is kept before the stored steps move out of the model file, so
+        // that a run without a solution gives back the offsets the model file holds.
         backupResultStepCatalogue();
+        int16_t storedRuns = stageRunTable.stageRunCount;
+        if (!silentSolveFlag && isMultiSessionRun()) {
+            saveLiveStageTable();
+            storedRuns = stageRunTable.stageRunCount;
+            setStageRestartPoint();
+            trimResultFileForRestart();
+        }
         if (!silentSolveFlag && !prepareRunResultOutput()) resultOutputEnabled = 0;
         if (!isStructuralAnalysis()) saveOrRestoreNodeBoundaryLinks(true);
         freeSparseSolverIndexArrays();
@@ -405,6 +416,7 @@ void runSolveCommand() {
         if (!isSolutionAvailable()) restoreResultStepCatalogue();
         saveDecomposedMatrix = 0;
         if (!reuseDecomposedMatrix && !keepMatrixForReanalysis) deleteSolverScratchFiles();
+        if (!silentSolveFlag) commitStageRunFiles(isSolutionAvailable(), storedRuns);
         commitModelAfterAnalysis(isSolutionAvailable());
         // The result views of this session read the results from the model file.
         if (isSolutionAvailable() && !silentSolveFlag) openStoredResultArea(modelFilePath);

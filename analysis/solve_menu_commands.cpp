@@ -12,6 +12,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
+#include "analysis/stage_result_files.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_window.h"
@@ -181,6 +182,8 @@ bool checkModelBeforeSolve() {
 namespace {
 
 void runWithChosenOptions() {
+    // A staged model changed since its stored runs may start again from stage 1 or not at all.
+    if (!confirmStagedRestart()) return;
     if (!showAnalysisOptionsDialog()) return;
     // The options of the dialog steer the run: a reanalysis takes the kept matrix.
     reuseDecomposedMatrix = analysisSettings.reanalysis;

@@ -5,6 +5,7 @@
 #include "model/model_file_commands.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
@@ -98,6 +99,8 @@ static bool replaceModelByFile(const std::string& path, const std::string& name)
         modelFileName[0] = 0;
         return false;
     }
+    // Stored runs whose stage result files are gone are no longer offered to continue.
+    validateStageFiles();
     prepareShellForOpenedModel(modelFilePath, modelFileName);
     return true;
 }

@@ -17,6 +17,8 @@ constexpr int32_t modelSummaryWords = 100;
 constexpr int32_t modelTitleLength = 255;
 constexpr int32_t resultDirectoryCapacity = 100;
 constexpr int32_t resultHeaderWordCount = 100;
+// Result header word set to 1 when the stored-run tables follow the step lists and tail block.
+constexpr int32_t stageRunTablesHeaderWord = 31;
 constexpr int32_t resultBlockHeaderWords = 10;
 
 // Fixed words per record written by the current version (header words 6 to 10).

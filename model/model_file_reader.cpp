@@ -344,7 +344,7 @@ static void readRunOptions(const int16_t* w, const double* r) {
     // The stages a sequential run processes and where it saves them; the options dialog
     // holds the range within the model's stages as it opens.
     SequentialProcessing& q = sequentialProcessing;
-    if (w[3] >= 0 && w[4] >= w[3]) q.continuation = w[2] != 0, q.firstStage = w[3], q.lastStage = w[4];
+    if (w[3] >= 0 && w[4] >= w[3]) q.continuation = w[2] != 0, q.startStage = w[3], q.endStage = w[4];
     if (w[5] >= outputAppend && w[5] <= outputMultipleFiles) q.outputMode = w[5];
     if (w[8] >= 1) q.stagesPerFile = w[8];
     if (w[6] >= 1) bucklingTrialModes = w[6];

@@ -364,8 +364,8 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     w[0] = (int16_t)solverKind;
     const SequentialProcessing& q = sequentialProcessing;
     w[2] = q.continuation;
-    w[3] = q.firstStage;
-    w[4] = q.lastStage;
+    w[3] = q.startStage;
+    w[4] = q.endStage;
     w[5] = q.outputMode;
     w[6] = bucklingTrialModes;
     w[8] = q.stagesPerFile;

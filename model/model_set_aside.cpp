@@ -25,6 +25,7 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
@@ -42,6 +43,7 @@ struct ModelImage {
     AnalysisSettings analysisSettings;
     int32_t solverKind;
     SequentialProcessing sequentialProcessing;
+    StageRunTable stageRunTable;
     int16_t bucklingTrialModes;
     DofLayout dofLayout;
     int16_t maxNodeDofCount, fluidPressureDofMode, CoordinateCount;
@@ -85,6 +87,7 @@ void exchangeWithImage() {
     std::swap(m.analysisSettings, analysisSettings);
     std::swap(m.solverKind, solverKind);
     std::swap(m.sequentialProcessing, sequentialProcessing);
+    std::swap(m.stageRunTable, stageRunTable);
     std::swap(m.bucklingTrialModes, bucklingTrialModes);
     std::swap(m.dofLayout, dofLayout);
     std::swap(m.maxNodeDofCount, maxNodeDofCount);
@@ -184,6 +187,7 @@ void setAsideOpenModel() {
     dofLayout = image.dofLayout;
     CoordinateCount = image.CoordinateCount;
     resetModelFileState();
+    resetStageTable();
     resetModelTables();
     growPropertySetTable();
     growSecondFieldPropertySetTable();

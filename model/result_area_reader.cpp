@@ -6,6 +6,7 @@
 #include "results/result_items.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/post_solution.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
@@ -15,6 +16,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -139,6 +141,61 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
     return sound;
 }
 
+// ---- Stored-run tables -------------------------------------------------------------
+
+static bool readStageRunBackup(FILE* file, StageRunEntry* entries, int16_t* count) {
+    int16_t n = 0;
+    if (!readValuesAt(file, &n, 1, 2) || n < 0 || n > stageRunCapacity) return false;
+    for (int16_t i = 0; i < stageRunCapacity; ++i) clearStageRunEntry(&entries[i]);
+    for (int16_t i = 0; i < n; ++i) {
+        int32_t w[stageRunEntryWords];
+        if (!readWords(file, w, stageRunEntryWords)) return false;
+        StageRunEntry& e = entries[i];
+        e.ownFile = (int16_t)w[0];
+        e.firstStage = (int16_t)w[1];
+        e.lastStage = (int16_t)w[2];
+        e.reserved = (int16_t)w[3];
+        e.recordOffset = w[4];
+        e.firstStageId = (int16_t)w[5];
+        e.lastStageId = (int16_t)w[6];
+        // An offset outside the file's range is no record: the entry is checked on open.
+        if (e.recordOffset < 0) e.recordOffset = 0;
+    }
+    *count = n < 1 ? 1 : n;
+    return true;
+}
+
+bool readStageRunTables(FILE* file) {
+    StageRunTable& t = stageRunTable;
+    bool sound = readStageRunBackup(file, t.structuralStageRunBackup, &t.structuralBackupCount) &&
+                 readStageRunBackup(file, t.fieldStageRunBackup, &t.fieldBackupCount);
+    if (sound) saveOrRestoreStageTable(isFieldStageFamily() ? 1 : 0, true);
+    return sound;
+}
+
+// The file holding the stored steps of the first run and the offset of its first step's
+// directory: a stage result file when that run has one, else the model file at hand.
+static FILE* openFirstStepFile(FILE* modelFile, int32_t* position) {
+    *position = -1;
+    const StageRunEntry& first = stageRunTable.entries[0];
+    int16_t kind = selectResultStepCatalogue();
+    if (!first.ownFile || first.lastStage < 0 || kind < 0) return modelFile;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[kind];
+    if (steps.count < 1 || steps.offsets[0] <= 0) return modelFile;
+    char path[1400];
+    makeStageResultFilePath(0, path, sizeof path);
+    *position = steps.offsets[0];
+    return openFileStream(path, "rb");
+}
+
+static bool readFirstStepDirectory(FILE* modelFile) {
+    int32_t position;
+    FILE* file = openFirstStepFile(modelFile, &position);
+    bool read = file && readResultDirectory(file, position);
+    if (file && file != modelFile) fclose(file);
+    return read;
+}
+
 void resetCurrentResultStep() {
     CurrentResultStepRecord& r = CurrentResultStep;
     r.dynamicStep = r.transientStep = r.adaptiveCycle = r.stage = r.stageStep = r.loadCombination = 0;
@@ -151,6 +208,7 @@ static void forgetStoredResults() {
     resultArea.stepResultHeader[2] = 0;
     for (int32_t& count : storedResultItemCounts) count = 0;
     for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
+    resetStageTable();
 }
 
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
@@ -170,7 +228,9 @@ bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     resultArea.resultDirectorySize = (int16_t)entries;
     currentResultStep = 0;
     ResultStepList* c = resultArea.resultStepCatalogue;
+    resetStageTable();
     bool sound = readStepCatalogues(file, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], (header[19] & 0xFF) != 0);
+    if (sound && header[stageRunTablesHeaderWord] == 1) sound = readStageRunTables(file);
     long after = ftell(file);
     if (sound) resetCurrentResultStep();
     int32_t skipped = (int16_t)header[6];
@@ -195,7 +255,7 @@ bool openStoredResultArea(const char* path) {
     modelFileState.modelFileByteSwap = false;
     modelFileState.realsStoredAsDoubles = true;
     bool sound = readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader) &&
-                 readResultDirectory(file, -1);
+                 readFirstStepDirectory(file);
     fclose(file);
     return sound;
 }
@@ -237,7 +297,7 @@ bool isResultItemStored(int32_t item) {
 
 int16_t checkStoredResults(int16_t) {
     if (resultArea.resultDirectorySize == 0) return 1;
-    if (!modelFileHandle || !readResultDirectory(modelFileHandle, -1)) return 1;
+    if (!modelFileHandle || !readFirstStepDirectory(modelFileHandle)) return 1;
     for (int32_t i = 0; i < resultDirectoryCapacity; i++)
         if (i != resultEigenValues && i != resultEigenVectors && resultArea.resultDirectory[i] != 0) return 2;
     return 1;
@@ -306,14 +366,34 @@ void negateResultValues(int32_t count) {
 
 // ---- Files of steps ----------------------------------------------------------------
 
-// No stage result files are kept yet: every step's results lie in the model file.
-int32_t findStageOfStep(int32_t) { return -1; }
+// The stored run that holds record index of the run kind's catalogue: -1 the model
+// file, -999 past the last stored run.
+int32_t findStageOfStep(int32_t index) {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0) return -1;
+    const ResultStepList& steps = resultArea.resultStepCatalogue[kind];
+    if (index < 0 || index >= steps.count || !steps.stepNumbers) return -1;
+    return findStageRunOfStep(steps.stepNumbers[index]);
+}
 
 bool openModelFileForStep(int32_t step, FILE** outHandle) {
     *outHandle = nullptr;
-    if (findStageOfStep(step) == -999 || !modelFilePath[0]) return false;
-    *outHandle = openFileStream(modelFilePath, "rb");
+    int32_t run = findStageOfStep(step);
+    if (run == -999 || !modelFilePath[0]) return false;
+    if (run >= 0 && stageRunTable.entries[run].ownFile) {
+        char path[1400];
+        makeStageResultFilePath(run, path, sizeof path);
+        *outHandle = openFileStream(path, "rb");
+    } else {
+        *outHandle = openFileStream(modelFilePath, "rb");
+    }
     return *outHandle != nullptr;
+}
+
+// The record whose results are loaded: the adaptive cycle in adaptive runs, else the
+// step the views show.
+static int32_t shownResultRecord() {
+    return modelFileState.adaptiveCycleIndex > 0 ? modelFileState.adaptiveCycleIndex : currentResultStep;
 }
 
 void resultLocationOfItem(int32_t item) {
@@ -354,7 +434,7 @@ void numberElementResultOffsets() {
 bool loadResultItem(int32_t item, int32_t count) {
     if (!isResultItemStored(item)) return false;
     FILE* file;
-    if (!openModelFileForStep(modelFileState.adaptiveCycleIndex, &file)) return false;
+    if (!openModelFileForStep(shownResultRecord(), &file)) return false;
     int32_t header[resultBlockHeaderWords];
     int32_t at = resultArea.resultDirectory[item];
     if (modelFileState.modelFileVersion >= 25)
@@ -388,7 +468,7 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
     currentResultItem = item;
     if (modelFileState.modelFileVersion < 25) return false;
     FILE* file;
-    if (!openModelFileForStep(modelFileState.adaptiveCycleIndex, &file)) return false;
+    if (!openModelFileForStep(shownResultRecord(), &file)) return false;
     int32_t header[resultBlockHeaderWords];
     int32_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
     int32_t components = header[0], objects = header[1], layout = header[2];

@@ -5,6 +5,7 @@
 
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
+#include "model/stage_run_table.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -102,6 +103,7 @@ bool writeResultArea(FILE* file) {
     h[27] = 0;      // offsets stay below 2^31
     h[29] = (int32_t)modelFileMagic;
     h[30] = resultArea.resultBlocksStart;
+    h[stageRunTablesHeaderWord] = 1;
     seekFileFromStart(file, resultArea.resultAreaStart);
     bool sound = putValues(file, h, resultHeaderWordCount, 4);
     for (int32_t i = 0; i < storedStepListCount && sound; i++)
@@ -109,6 +111,7 @@ bool writeResultArea(FILE* file) {
     double reals[30] = {resultArea.resultTailReals[0]};
     int32_t words[30] = {resultArea.resultTailWords[0], resultArea.resultTailWords[1]};
     if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
+    sound = sound && writeStageRunTables(file);
     // The result item lists follow; the header holds their counts and block size.
     int32_t listsAt = sound ? filePosition(file) : -1;
     sound = sound && listsAt > 0 && writeResultItemLists(file);
@@ -149,6 +152,28 @@ bool finishResultOutput(FILE* file) {
 
 void seekToResultData(FILE* file) {
     seekFileFromStart(file, resultArea.firstStepDataOffset);
+}
+
+// ---- Stored-run tables -------------------------------------------------------------
+
+static bool writeStageRunBackup(FILE* file, const StageRunEntry* entries, int16_t count) {
+    if (count < 0) count = 0;
+    if (count > stageRunCapacity) count = stageRunCapacity;
+    bool sound = putValues(file, &count, 1, 2);
+    for (int16_t i = 0; i < count && sound; ++i) {
+        const StageRunEntry& e = entries[i];
+        int32_t words[stageRunEntryWords] = {e.ownFile, e.firstStage, e.lastStage, e.reserved, e.recordOffset,
+                                             e.firstStageId, e.lastStageId, 0, 0, 0};
+        sound = putValues(file, words, stageRunEntryWords, 4);
+    }
+    return sound;
+}
+
+bool writeStageRunTables(FILE* file) {
+    saveOrRestoreStageTable(isFieldStageFamily() ? 1 : 0, false);
+    const StageRunTable& t = stageRunTable;
+    return writeStageRunBackup(file, t.structuralStageRunBackup, t.structuralBackupCount) &&
+           writeStageRunBackup(file, t.fieldStageRunBackup, t.fieldBackupCount);
 }
 
 // ---- Result blocks -----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_tables.h"
+#include "model/stage_run_table.h"
 
 void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
@@ -29,6 +30,7 @@ void startFreshModel() {
     clearFieldConditionTables();
     resetTimeSteppingDefaults();
     resetModelFileState();
+    resetStageTable();
     resetAnalysisSettings();
     resetAllSolutionStates();
     setDefaultIntegrationScheme();

@@ -37,6 +37,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "platform/dialog_validators.h"
 #include "platform/drawing_targets.h"

@@ -340,7 +340,7 @@ TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
     EXPECT_EQ(sequentialProcessing.outputMode, outputMultipleFiles);
     EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
     EXPECT_EQ(sequentialProcessing.continuation, 1);
-    EXPECT_EQ(sequentialProcessing.lastStage, 99);
+    EXPECT_EQ(sequentialProcessing.endStage, 99);
 }
 
 TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {

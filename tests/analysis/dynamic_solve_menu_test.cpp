@@ -27,7 +27,9 @@
 #include "platform/dialog_items.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
+#include "model/stage_run_table.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -50,6 +52,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +72,40 @@ void click(WindowRef dialog, int16_t item) {
     if (item != itemOk && item != itemCancel) pumpOneMessage();
 }
 void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(getDialogItem(dialog, item), text); }
+
+// What the user chooses in the options dialog of the next session of a stepped run.
+struct SessionChoices {
+    int16_t method = dynamicDirect, integration = dynamicNewmark, outputItem = 0;
+    const char *lastStep = "600", *fromStep = nullptr, *shot = nullptr;
+    bool multiple = false;
+    std::vector<std::string> offered;   // the "From" list as the dialog opened
+};
+SessionChoices sessions;
+
+void chooseSessionOptions(WindowRef dialog) {
+    const SessionChoices& c = sessions;
+    click(dialog, c.method);
+    click(dialog, c.integration);
+    click(dialog, dynamicLumped);
+    type(dialog, dynamicTimeStep, "0.00157079632679490");
+    if (!getButtonCheckState(getDialogItem(dialog, dynamicSaveEvery))) click(dialog, dynamicSaveEvery);
+    type(dialog, dynamicSaveInterval, "100");
+    WindowRef from = getDialogItem(dialog, dynamicStartStep);
+    sessions.offered.clear();
+    for (int32_t i = 0; i < getControlStringCount(from); ++i) {
+        char text[32] = {};
+        getControlString(from, i, text, sizeof text);
+        sessions.offered.push_back(text);
+    }
+    if (c.multiple) click(dialog, dynamicMultipleSessions);
+    if (c.outputItem) click(dialog, c.outputItem);
+    if (c.fromStep) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, c.fromStep));
+    }
+    type(dialog, dynamicEndStep, c.lastStep);
+    if (c.shot) saveScreenshot(dialog, c.shot);
+    click(dialog, itemOk);
+}
 
 class DynamicSolveMenu : public InRunningFrame<YieldingBarModel> {
 protected:
@@ -169,6 +206,33 @@ protected:
             EXPECT_NEAR(nodeValues(resultNodalValues, base, 2)[0], A * std::sin(W * t), 1e-9) << t;
             EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], along * exact(t), 0.01 * peak) << t;
         }
+    }
+    // The mass on the bar held at its base, pushed by a force of 8 applied at once, its
+    // sessions answered by chooseSessionOptions; the tip's index in the node table.
+    int32_t buildLoadedMassOnBar() {
+        Node* base = nullptr;
+        Node* tip = buildMassOnBar(&base);
+        base->boundarySet = support(3);
+        applyAtOnce(load(loadNodalForce, loadDirectionX, 8.0, loadObjectNodes, {tip}));
+        resetDynamicSettings();
+        storeDynamicSettingsInModel();
+        saveModel();
+        sessions = SessionChoices{};
+        setModalDialogObserver(answerOptions);
+        optionsScript = chooseSessionOptions;
+        return 1;
+    }
+    // The tip's displacement at every kept step, read as the result views read a step.
+    static std::vector<double> keptTipSteps(int32_t tipIndex, std::vector<int32_t>* numbers) {
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        std::vector<double> u;
+        numbers->clear();
+        for (int32_t k = 0; k < steps.count; ++k) {
+            EXPECT_TRUE(loadResultStep(dynamicStepList, k)) << k;
+            numbers->push_back(steps.stepNumbers[k]);
+            u.push_back(nodeValues(resultNodalValues, modelTables.nodeTable[tipIndex], 2)[0]);
+        }
+        return u;
     }
     // Chooses Solve; a model without loads asks first, and the user goes on. Any other
     // box is a fault, unless the caller collects the notices.
@@ -755,4 +819,155 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
         EXPECT_NE(log.find("Mode 10: last relative change "), std::string::npos) << log;
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-unsettled-in-pass-limit.png").c_str()));
     }
+}
+
+// The mass on a held bar under a force applied at once, stepped by Newmark's method over 600 steps of T/200, every 100th kept: once in one session, and
+// again in two, the first over steps 1 to 300 with "Process in multiple sessions", the
+// second, after the model is opened again, from 301 chosen in "From" to 600. Both
+// sessions' steps are read from the result views and equal the whole run's.
+TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRun) {
+    int32_t tipIndex = buildLoadedMassOnBar();
+    auto keptSteps = [&](std::vector<int32_t>* numbers) { return keptTipSteps(tipIndex, numbers); };
+    auto& lastStep = sessions.lastStep;
+    auto& fromStep = sessions.fromStep;
+    auto& shot = sessions.shot;
+    auto& multiple = sessions.multiple;
+    auto& outputItem = sessions.outputItem;
+    auto& offered = sessions.offered;
+    lastStep = "600", fromStep = nullptr, shot = nullptr, multiple = false;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<int32_t> wholeSteps;
+    std::vector<double> whole = keptSteps(&wholeSteps);
+    ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+    const double dt = 0.00157079632679490, scale = *std::max_element(whole.begin(), whole.end());
+    ASSERT_GT(scale, 0.0);
+    const ResultStepList& kept = resultArea.resultStepCatalogue[dynamicStepList];
+    EXPECT_NEAR(kept.stepValues[6], 600 * dt, 1e-12);
+    std::vector<double> wholeTimes(kept.stepValues, kept.stepValues + kept.count);
+
+    // Each output mode in turn: a first session over steps 1 to 300 in place of the
+    // stored run, the model opened again, and a second session from 301 to 600.
+    for (int16_t mode : {dynamicAppendOutput, dynamicNewFile}) {
+        outputItem = 0;
+        lastStep = "300", fromStep = nullptr, multiple = true, shot = nullptr;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<int32_t> firstSteps;
+        std::vector<double> first = keptSteps(&firstSteps);
+        ASSERT_EQ(firstSteps, (std::vector<int32_t>{0, 100, 200, 299}));
+        EXPECT_EQ(stageRunTable.stageRunCount, 1);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+
+        // The stored run is checked against its file and its end offered in "From".
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+        outputItem = mode;
+        lastStep = "600", fromStep = "301", multiple = false;
+        shot = mode == dynamicNewFile ? "dynamic-options-second-session-new-file" : "dynamic-options-second-session";
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "301"}));
+        std::vector<int32_t> bothSteps;
+        std::vector<double> both = keptSteps(&bothSteps);
+        // The first session's steps stay, the second's follow from its start.
+        ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(both[i], first[i]) << bothSteps[i];
+        for (size_t i = 0, j = 0; i < both.size(); ++i) {
+            while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
+            if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
+                EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i] << " mode " << mode;
+                EXPECT_NEAR(resultArea.resultStepCatalogue[dynamicStepList].stepValues[i], wholeTimes[j], 1e-12);
+            }
+        }
+        // Appended, the stored run goes on to step 600; as a new file, a second run follows it.
+        const StageRunTable& t = stageRunTable;
+        if (mode == dynamicAppendOutput) {
+            EXPECT_EQ(t.stageRunCount, 1);
+            EXPECT_EQ(t.entries[0].lastStage, 599);
+        } else {
+            EXPECT_EQ(t.stageRunCount, 2);
+            EXPECT_EQ(t.entries[0].lastStage, 299);
+            EXPECT_EQ(t.entries[1].firstStage, 300);
+            EXPECT_EQ(t.entries[1].lastStage, 599);
+            EXPECT_EQ(t.entries[1].ownFile, 1);
+            char second[1400];
+            makeStageResultFilePath(1, second, sizeof second);
+            EXPECT_TRUE(std::ifstream(second).good()) << second;
+        }
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("second-session-solved.png").c_str()));
+
+    // The second run's file deleted outside the program: opening the model says so and
+    // the table ends before that run.
+    char second[1400];
+    makeStageResultFilePath(1, second, sizeof second);
+    ASSERT_EQ(std::remove(second), 0);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "The file  \"model.s1\". has been re-initialized.");
+    }
+    enableMenusForModel(true);
+    EXPECT_EQ(stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(stageRunTable.entries[1].lastStage, -1);
+
+    // A start whose end record is gone is refused with the notice.
+    stageRunTable.entries[0].recordOffset = 0;
+    std::vector<std::string> notices;
+    outputItem = 0;
+    lastStep = "600", fromStep = "301", shot = nullptr;
+    chooseSolve(false, &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
+}
+
+// The same sessions stepped by mode superposition and by central difference, continued
+// without opening the model again, equal one whole run; a session from the stored end
+// with another integration method asks, and on Yes starts again from step 1.
+TEST_F(DynamicSolveMenu, ModalAndExplicitSessionsGoOnFromTheStoredEndAndAChangedMethodStartsAgain) {
+    int32_t tipIndex = buildLoadedMassOnBar();
+    struct Case {
+        int16_t method, integration;
+    } cases[] = {{dynamicSuperposition, dynamicNewmark}, {dynamicDirect, dynamicCentralDifference}};
+    for (const Case& c : cases) {
+        sessions = SessionChoices{};
+        sessions.method = c.method, sessions.integration = c.integration;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<int32_t> wholeSteps, bothSteps;
+        std::vector<double> whole = keptTipSteps(tipIndex, &wholeSteps);
+        double scale = *std::max_element(whole.begin(), whole.end());
+        ASSERT_GT(scale, 0.0);
+        sessions.lastStep = "300", sessions.multiple = true;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "301"}));
+        std::vector<double> both = keptTipSteps(tipIndex, &bothSteps);
+        ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599})) << c.method;
+        for (size_t i = 0, j = 0; i < both.size(); ++i) {
+            while (j < wholeSteps.size() && wholeSteps[j] < bothSteps[i]) ++j;
+            if (j < wholeSteps.size() && wholeSteps[j] == bothSteps[i]) {
+                EXPECT_NEAR(both[i], whole[j], 1e-12 * scale) << bothSteps[i] << " method " << c.method;
+            }
+        }
+    }
+    // The stored run stepped by central difference; Wilson theta from its end asks first.
+    sessions.lastStep = "300", sessions.multiple = true, sessions.fromStep = nullptr;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    sessions.integration = dynamicWilson, sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
+    std::vector<std::string> boxes;
+    chooseSolve(false, &boxes);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Incompatible integration method.  Processing should start from step 1."}));
+    std::vector<int32_t> steps;
+    keptTipSteps(tipIndex, &steps);
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+    EXPECT_EQ(stageRunTable.entries[0].firstStage, 0);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
 }

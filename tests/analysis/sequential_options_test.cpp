@@ -91,7 +91,7 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     saveModel();
     setModalDialogObserver(answer);
     sequentialProcessing.continuation = 1;
-    sequentialProcessing.lastStage = 1;
+    sequentialProcessing.endStage = 1;
     sequentialProcessing.outputMode = outputNewFile;
 
     std::vector<std::string> notices;
@@ -129,7 +129,7 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
                                                  "The number of iterations should be greater than 0!"}));
     // As before the dialog, whose opening starts from a single session of all three.
     EXPECT_EQ(sequentialProcessing.continuation, 1);
-    EXPECT_EQ(sequentialProcessing.lastStage, 1);
+    EXPECT_EQ(sequentialProcessing.endStage, 1);
     EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
     EXPECT_EQ(sequentialProcessing.stagesPerFile, 1);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
@@ -150,8 +150,8 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     ASSERT_EQ(opened, 2);
     auto expectChosen = [] {
         EXPECT_EQ(sequentialProcessing.continuation, 1);
-        EXPECT_EQ(sequentialProcessing.firstStage, 0);
-        EXPECT_EQ(sequentialProcessing.lastStage, 1);
+        EXPECT_EQ(sequentialProcessing.startStage, 0);
+        EXPECT_EQ(sequentialProcessing.endStage, 1);
         EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
         EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
     };
@@ -227,15 +227,15 @@ TEST_F(SequentialOptions, AStagedModelsEndingStageStaysWithinItsStages) {
         ASSERT_TRUE(showAnalysisOptionsDialog());
         EXPECT_EQ(notices, std::vector<std::string>{"The ending stage number is out of range!"});
         EXPECT_EQ(sequentialProcessing.continuation, 1);
-        EXPECT_EQ(sequentialProcessing.lastStage, 4);
+        EXPECT_EQ(sequentialProcessing.endStage, 4);
 
         script = [&](WindowRef dialog, uint16_t number) {
             if (number == c.options) click(dialog, itemOk);
         };
         ASSERT_TRUE(showAnalysisOptionsDialog());
         EXPECT_EQ(sequentialProcessing.continuation, 0);
-        EXPECT_EQ(sequentialProcessing.firstStage, 0);
-        EXPECT_EQ(sequentialProcessing.lastStage, 4);
+        EXPECT_EQ(sequentialProcessing.startStage, 0);
+        EXPECT_EQ(sequentialProcessing.endStage, 4);
     }
     analysisSettings.staged = 0;
 }
@@ -273,7 +273,7 @@ TEST_F(SequentialOptions, RemainingStepsAreWhatTheRunHasLeftToProcess) {
         loadCombinationCount = 0;
         c.set(analysisSettings);
         sequentialProcessing.continuation = c.continuation;
-        sequentialProcessing.firstStage = c.firstStage;
+        sequentialProcessing.startStage = c.firstStage;
         EXPECT_EQ(countRemainingSteps(), c.remaining);
     }
     loadCombinationsOn = 0;

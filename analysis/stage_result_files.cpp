@@ -1,0 +1,525 @@
+// Stage result files and end-of-run records of runs processed in several sessions. A
+// run writes its steps into the working copy of the model file while its entry has no
+// file of its own, else into the temporary result file, which takes the place of the
+// entry's stage result file when the run ends with a solution.
+#include "analysis/stage_result_files.h"
+
+#include "analysis/analysis_element_list.h"
+#include "analysis/dynamic_drivers.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/post_solution.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/library_element.h"
+#include "analysis/time_integration.h"
+#include "analysis/mode_superposition.h"
+#include "attributes/load_combinations.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/stage_run_table.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/file_primitives.h"
+#include "platform/file_references.h"
+#include "platform/notices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+const char* const temporaryResultFileName = "Kes__Dun";
+FileSpec temporaryResultFileSpec = {};
+int32_t restartRecordVersion = 0;
+int32_t restartCatalogueIndex = 0;
+
+namespace {
+
+StageRunTable liveCopy, allCopy;
+
+StageRunTable& table() { return stageRunTable; }
+
+// The records are read and written in this machine's order, with reals as doubles.
+struct NativeRecordOrder {
+    bool swap = modelFileState.modelFileByteSwap, doubles = modelFileState.realsStoredAsDoubles;
+    NativeRecordOrder() {
+        modelFileState.modelFileByteSwap = false;
+        modelFileState.realsStoredAsDoubles = true;
+    }
+    ~NativeRecordOrder() {
+        modelFileState.modelFileByteSwap = swap;
+        modelFileState.realsStoredAsDoubles = doubles;
+    }
+};
+
+bool put(FILE* file, const void* bytes, int32_t n) { return n <= 0 || writeFileChunked(file, bytes, n); }
+
+bool isDirectIntegration() { return dynamicSettings.solutionMethod == solveByDirectIntegration; }
+
+// ---- the dynamic state block ----
+
+void writeDynamicRestartState(FILE* file) {
+    int32_t n = systemVectorLength;
+    int32_t index = dynamicCatalogueCursor;
+    put(file, &index, 4);
+    put(file, responseVelocity, n * 8);
+    put(file, responseAcceleration, n * 8);
+    if (isDirectIntegration()) {
+        for (int32_t c = 0; c < dofTableComponentCount; ++c) put(file, dofTable[c], dofTableNodeCount * 4);
+        put(file, responseDisplacement, n * 8);
+        if (dynamicSettings.integrationMethod == integrateCentralDifference) put(file, responsePreviousDisplacement, n * 8);
+        for (int32_t e = 0; e < getSolveElementViewCount(); ++e) {
+            const LibraryElement* element = getSolveElementView(e);
+            uint8_t open = element && element->interfaceOpen ? 1 : 0;
+            put(file, &open, 1);
+        }
+    } else if (dynamicSettings.solutionMethod == solveByModeSuperposition) {
+        put(file, modalStepState.data(), (int32_t)modalStepState.size() * 8);
+        if (dynamicSettings.integrationMethod == integrateCentralDifference) {
+            put(file, modalCurrentDisplacement.data(), (int32_t)modalCurrentDisplacement.size() * 8);
+            put(file, modalPreviousDisplacement.data(), (int32_t)modalPreviousDisplacement.size() * 8);
+        }
+    }
+}
+
+bool readDynamicRestartState(FILE* file) {
+    int32_t n = systemVectorLength;
+    if (!readBufferedLongs(file, &restartCatalogueIndex, 1) || !readBufferedDoubles(file, responseVelocity, n) ||
+        !readBufferedDoubles(file, responseAcceleration, n))
+        return false;
+    if (isDirectIntegration()) {
+        std::vector<int32_t> snapshot(dofTableNodeCount > 0 ? dofTableNodeCount : 1);
+        for (int32_t c = 0; c < dofTableComponentCount; ++c)
+            if (!readBufferedLongs(file, snapshot.data(), dofTableNodeCount)) return false;
+        if (!readBufferedDoubles(file, responseDisplacement, n)) return false;
+        // The stored displacement of the step before, not the start formula
+        // u - dt v + dt^2 a / 2: that one would put the continued steps off the whole run's.
+        if (dynamicSettings.integrationMethod == integrateCentralDifference &&
+            !readBufferedDoubles(file, responsePreviousDisplacement, n))
+            return false;
+        for (int32_t e = 0; e < getSolveElementViewCount(); ++e) {
+            uint8_t open = 0;
+            if (!readBufferedBytes(file, &open, 1)) return false;
+            if (LibraryElement* element = getSolveElementView(e)) element->interfaceOpen = open;
+        }
+    } else if (dynamicSettings.solutionMethod == solveByModeSuperposition) {
+        int32_t p = std::min<int32_t>(dynamicSettings.modeCount, equationCount);
+        modalStepState.assign(3 * (size_t)p, 0.0);
+        if (!readBufferedDoubles(file, modalStepState.data(), 3 * p)) return false;
+        modalCurrentDisplacement.assign(p, 0.0);
+        modalPreviousDisplacement.assign(p, 0.0);
+        if (dynamicSettings.integrationMethod == integrateCentralDifference &&
+            (!readBufferedDoubles(file, modalCurrentDisplacement.data(), p) ||
+             !readBufferedDoubles(file, modalPreviousDisplacement.data(), p)))
+            return false;
+        modalStateRestored = true;
+    }
+    return true;
+}
+
+// Transient field runs keep each node's latest value; seepage also the value at the
+// end of the step before.
+void writeFieldRestartState(FILE* file, bool seepage) {
+    int32_t index = resultArea.resultStepCatalogue[transientStepList].position;
+    put(file, &index, 4);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        if (!h) continue;
+        put(file, &h->current, 8);
+        if (seepage) put(file, &h->previous, 8);
+    }
+}
+
+enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
+
+RestartBlock chooseRestartBlock() {
+    if (isDynamicStructural()) return blockDynamic;
+    if (isTransientFieldAnalysis() && !analysisSettings.coupled)
+        return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
+    return blockNone;
+}
+
+int32_t fileSize(FILE* file) {
+    int32_t size = 0;
+    return getFileSize(file, &size) ? -1 : size;
+}
+
+int16_t activeCatalogueKind() { return selectResultStepCatalogue(); }
+
+}  // namespace
+
+bool isMultiSessionRun() {
+    return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis();
+}
+
+void saveLiveStageTable() { liveCopy = table(); }
+void restoreLiveStageTable() {
+    std::memcpy(table().entries, liveCopy.entries, sizeof liveCopy.entries);
+    table().stageRunCount = liveCopy.stageRunCount;
+    table().currentStageRun = liveCopy.currentStageRun;
+}
+void saveAllStageTables() { allCopy = table(); }
+void restoreAllStageTables() { table() = allCopy; }
+
+bool createFileInModelFolder(const char* name, FileSpec* spec, FILE** handle) {
+    if (!spec->path) prepareOpenFileRecord(spec);
+    char path[1400];
+    makeModelFolderPath(name, path, sizeof path);
+    FILE* file = modelFilePath[0] && copyFilePathBounded(spec->path, path) ? openFileStream(path, "w+b") : nullptr;
+    if (file) {
+        copyFilePathBounded(spec->name, name);
+        uint32_t magic = restartRecordMagic;
+        file = fwrite(&magic, 4, 1, file) == 1 ? file : (fclose(file), nullptr);
+    }
+    *handle = file;
+    if (!file) {
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    return true;
+}
+
+bool createTemporaryResultFile(FileSpec* spec, FILE** handle) {
+    return createFileInModelFolder(temporaryResultFileName, spec, handle);
+}
+
+void deleteStageResultFile(int32_t n) {
+    if (n < 0 || n >= stageRunCapacity || !table().entries[n].ownFile) return;
+    char path[1400];
+    makeStageResultFilePath(n, path, sizeof path);
+    remove(path);
+}
+
+void installStageResultFile() {
+    int16_t e = table().currentStageRun;
+    if (e < 0 || !table().entries[e].ownFile || !temporaryResultFileSpec.path || !temporaryResultFileSpec.path[0]) return;
+    char path[1400];
+    makeStageResultFilePath(e, path, sizeof path);
+    // The temporary file is complete: it simply takes the stage file's name.
+    remove(path);
+    rename(temporaryResultFileSpec.path, path);
+}
+
+const char* getRunResultPath() {
+    const StageRunTable& t = table();
+    int16_t e = t.currentStageRun;
+    bool own = isMultiSessionRun() && e >= 0 && (e > 0 || t.entries[e].ownFile);
+    if (own && temporaryResultFileSpec.path && temporaryResultFileSpec.path[0]) return temporaryResultFileSpec.path;
+    return analysisResultPath[0] ? analysisResultPath : modelFilePath;
+}
+
+int32_t getRunResultStart(int32_t modelFileStart) {
+    if (getRunResultPath() != temporaryResultFileSpec.path) return modelFileStart;
+    const SequentialProcessing& q = sequentialProcessing;
+    const StageRunEntry& e = table().entries[table().currentStageRun];
+    if (q.continuation && q.startStage > 0 && q.outputMode == outputAppend && e.recordOffset > 0) return e.recordOffset;
+    return stageFileDataStart;
+}
+
+void writeRestartRecord(int32_t lastStep) {
+    StageRunTable& t = table();
+    int16_t e = t.currentStageRun;
+    if (e < 0 || e >= stageRunCapacity || silentSolveFlag || !resultOutputEnabled || chooseRestartBlock() == blockNone)
+        return;
+    FILE* file = openFileStream(getRunResultPath(), "r+b");
+    if (!file) return;
+    StageRunEntry& entry = t.entries[e];
+    entry.firstStage = (int16_t)(e == 0 ? 0 : t.entries[e - 1].lastStage + 1);
+    entry.lastStage = (int16_t)lastStep;
+    entry.recordOffset = resultWritePosition;
+    beginBufferedWrite(file, resultWritePosition);
+    int32_t head[4] = {(int32_t)restartRecordMagic, restartRecordVersionWritten, modelTables.nodeCount,
+                       modelTables.elementCount};
+    put(file, head, sizeof head);
+    int16_t ids[2] = {0, 0};
+    if (analysisSettings.staged && entry.firstStage < stageCount && entry.lastStage < stageCount) {
+        entry.firstStageId = ids[0] = stageTable[entry.firstStage]->serialNumber;
+        entry.lastStageId = ids[1] = stageTable[entry.lastStage]->serialNumber;
+    }
+    put(file, ids, sizeof ids);
+    switch (chooseRestartBlock()) {
+    case blockDynamic: writeDynamicRestartState(file); break;
+    case blockHeat: writeFieldRestartState(file, false); break;
+    case blockSeepage: writeFieldRestartState(file, true); break;
+    default: break;
+    }
+    bool sound = flushWriteWindow(file, bufferedStream.windowOffset);
+    sound = endBufferedTransfer() && sound;
+    fclose(file);
+    if (!sound) entry.recordOffset = 0;
+}
+
+bool readRestartRecord(int32_t startPoint) {
+    if (startPoint < 1) return true;
+    const StageRunTable& t = table();
+    if (t.stageRunCount < 1) return false;
+    int32_t i = -1;
+    for (int16_t k = 0; k < t.stageRunCount && k < stageRunCapacity && i < 0; ++k)
+        if (t.entries[k].lastStage == startPoint - 1) i = k;
+    if (i < 0 || t.entries[i].recordOffset <= 0) return false;
+    FILE* file = openStageResultFile(i);
+    if (!file) return false;
+    NativeRecordOrder native;
+    int32_t size = fileSize(file);
+    bool sound = size > t.entries[i].recordOffset && beginBufferedRead(file, t.entries[i].recordOffset, size);
+    int32_t magic = 0, word = 0, nodes = 0, elements = 0;
+    int16_t ids[2];
+    sound = sound && readBufferedLongs(file, &magic, 1) && (uint32_t)magic == restartRecordMagic;
+    sound = sound && readBufferedLongs(file, &word, 1);
+    if (sound && word < 11) {
+        restartRecordVersion = word;
+        sound = readBufferedLongs(file, &nodes, 1);
+    } else if (sound) {
+        nodes = word;
+        restartRecordVersion = modelFileState.modelFileVersion > 118 ? 1 : 0;
+    }
+    sound = sound && readBufferedLongs(file, &elements, 1) && readBufferedShorts(file, ids, 2);
+    // The state fits this model only when its tables are the ones the record was made for.
+    sound = sound && nodes == modelTables.nodeCount && elements == modelTables.elementCount;
+    if (sound && chooseRestartBlock() == blockDynamic) sound = readDynamicRestartState(file);
+    else if (sound) sound = false;
+    endBufferedTransfer();
+    fclose(file);
+    return sound;
+}
+
+int16_t checkRestartCompatibility() {
+    const StageRunTable& t = table();
+    int32_t last = -1;
+    for (int16_t k = 0; k < t.stageRunCount && k < stageRunCapacity && t.entries[k].lastStage >= 0; ++k) last = k;
+    if (last < 0) return 0;
+    const StageRunEntry& e = t.entries[last];
+    FILE* file = openStageResultFile(last);
+    if (!file) return 1;
+    NativeRecordOrder native;
+    int32_t words[4] = {};
+    int16_t ids[2] = {};
+    seekFileFromStart(file, e.recordOffset);
+    bool read = fread(words, 4, 2, file) == 2;
+    if (read && words[1] < 11) read = fread(&words[2], 4, 2, file) == 2;
+    else if (read) words[2] = words[1], read = fread(&words[3], 4, 1, file) == 1;
+    read = read && fread(ids, 2, 2, file) == 2;
+    fclose(file);
+    if (!read || (uint32_t)words[0] != restartRecordMagic) return 1;
+    if (analysisSettings.staged &&
+        (e.firstStage >= stageCount || e.lastStage >= stageCount || !isStageRunEntryValid(e) || ids[0] != e.firstStageId ||
+         ids[1] != e.lastStageId))
+        return 2;
+    if (words[2] != modelTables.nodeCount || words[3] != modelTables.elementCount) return 1;
+    for (int32_t k = 0; k <= last; ++k)
+        if (!isStageRunEntryValid(t.entries[k])) return 2;
+    return 0;
+}
+
+bool confirmStagedRestart() {
+    if (!analysisSettings.staged) return true;
+    collectAnalysisElements();
+    StageRunTable& t = table();
+    if (t.stageRunCount < 1 || t.entries[0].lastStage < 0) return true;
+    int16_t result = checkRestartCompatibility();
+    if (result == 0) return true;
+    const char* question =
+        result == 1
+            ? "The number of assigned elements is not compaitible with previous processing.   Processing will be "
+              "started from stage 1."
+            : "Mismatching stage ID.   Processing will be started from stage 1.";
+    if (!askYesNo(question)) return false;
+    t.stageRunCount = 1;
+    clearStageRunEntry(&t.entries[0]);
+    return true;
+}
+
+void setStageRestartPoint() {
+    if (!isMultiSessionRun()) return;
+    StageRunTable& t = table();
+    const SequentialProcessing& q = sequentialProcessing;
+    if (q.continuation) {
+        int16_t i = t.stageRunCount;
+        for (int16_t k = 0; k < t.stageRunCount && k < stageRunCapacity; ++k)
+            if (t.entries[k].firstStage == q.startStage) {
+                i = k;
+                break;
+            }
+        if (i >= stageRunCapacity) i = stageRunCapacity - 1;
+        if (q.outputMode == outputAppend) {
+            t.currentStageRun = (int16_t)(i > 0 ? i - 1 : 0);
+        } else {
+            t.currentStageRun = i;
+            t.entries[i].ownFile = 1;
+        }
+    } else {
+        if (q.outputMode != outputAppend) t.entries[0].ownFile = 1;
+        t.currentStageRun = 0;
+    }
+    t.stageRunCount = (int16_t)(t.currentStageRun + 1);
+}
+
+
+bool trimResultFileForRestart() {
+    StageRunTable& t = table();
+    const SequentialProcessing& q = sequentialProcessing;
+    bool kinds = isMultiSessionRun() || isNonlinearLoadCombination();
+    if (!kinds || t.stageRunCount <= 0) return true;
+    if (q.startStage > 0 && !t.entries[0].ownFile && t.entries[0].lastStage >= 0) {
+        int16_t kind = activeCatalogueKind();
+        ResultStepList* steps = kind >= 0 ? &resultArea.resultStepCatalogue[kind] : nullptr;
+        int32_t f = 0;
+        for (int32_t i = 0; steps && i < steps->count && f <= 0; ++i) f = steps->offsets[i];
+        char name[300];
+        FileSpec spec = {};
+        FILE* target = nullptr;
+        t.entries[0].ownFile = 1;
+        makeStageResultFileName(0, name, sizeof name);
+        t.entries[0].ownFile = 0;
+        bool created = createFileInModelFolder(name, &spec, &target);
+        releaseFileSpecBuffers(&spec);
+        if (!created) return false;
+        FILE* model = openFileStream(modelFilePath, "rb");
+        NativeRecordOrder native;
+        int32_t size = model ? fileSize(model) : -1;
+        int32_t shift = f - stageFileDataStart;
+        bool sound = model && f > 0 && size > f && copyFileRange(model, target, f, stageFileDataStart, size - f);
+        for (int32_t i = 0; sound && i < steps->count; ++i) {
+            if (steps->offsets[i] <= 0) continue;
+            sound = readResultDirectory(model, steps->offsets[i]);
+            for (int32_t& entry : resultArea.resultDirectory)
+                if (entry > 0) entry -= shift;
+            steps->offsets[i] -= shift;
+            sound = sound && writeResultDirectoryAt(target, steps->offsets[i]);
+        }
+        if (model) fclose(model);
+        sound = fflush(target) == 0 && sound;
+        fclose(target);
+        if (!sound) return false;
+        t.entries[0].recordOffset -= shift;
+        t.entries[0].ownFile = 1;
+    }
+    FILE* temporary = nullptr;
+    if (!createTemporaryResultFile(&temporaryResultFileSpec, &temporary)) return false;
+    bool sound = true;
+    int16_t e = t.currentStageRun;
+    if (q.startStage > 0 && q.outputMode == outputAppend && t.entries[e].recordOffset > stageFileDataStart) {
+        FILE* source = openStageResultFile(e);
+        sound = source && copyFileRange(source, temporary, stageFileDataStart, stageFileDataStart,
+                                        t.entries[e].recordOffset - stageFileDataStart);
+        if (source) fclose(source);
+    }
+    fclose(temporary);
+    return sound;
+}
+
+void buildRestartPointList() {
+    saveLiveStageTable();
+    StageRunTable& t = table();
+    SequentialProcessing& q = sequentialProcessing;
+    int16_t n = 0;
+    int16_t used = std::min<int16_t>(t.stageRunCount, stageRunCapacity);
+    for (int16_t i = 0; i < used && n < restartPointCapacity; ++i) {
+        if (t.entries[i].lastStage < 0 && i > 0) break;
+        q.restartPoints[n++] = t.entries[i].firstStage;
+        if (t.entries[i].lastStage < 0) {
+            q.restartPointCount = n;
+            return;
+        }
+    }
+    int32_t a = used > 0 ? t.entries[used - 1].lastStage + 1 : 0;
+    int32_t bound = INT16_MAX;
+    if (analysisSettings.staged) bound = stageCount;
+    else if (isNonlinearLoadCombination()) bound = loadCombinationCount;
+    else if (isTransientFieldAnalysis() && !analysisSettings.coupled) bound = timeStepCount;
+    if (a > 0 && a < bound && n < restartPointCapacity && used < stageRunCapacity) {
+        q.restartPoints[n++] = (int16_t)a;
+        clearStageRunEntry(&t.entries[used]);
+        t.entries[used].firstStage = (int16_t)a;
+    }
+    q.restartPointCount = n > 0 ? n : 1;
+    if (n == 0) q.restartPoints[0] = 0;
+}
+
+bool checkStageResultFile(int32_t n) {
+    const StageRunEntry& e = table().entries[n];
+    if (e.lastStage < 0 || e.recordOffset <= 0) return true;
+    if (n > 0 && !e.ownFile) return false;
+    char name[300];
+    makeStageResultFileName(n == 0 && !e.ownFile ? -1 : n, name, sizeof name);
+    FILE* file = openStageResultFile(n);
+    if (!file) {
+        showNoticeFormat("The secondary file \"%s\" is not accessible.", name);
+        return false;
+    }
+    NativeRecordOrder native;
+    uint32_t magic = 0;
+    seekFileFromStart(file, e.recordOffset);
+    bool read = fread(&magic, 4, 1, file) == 1;
+    fclose(file);
+    if (!read || magic != restartRecordMagic) {
+        showNoticeFormat("The file  \"%s\". has been re-initialized.", name);
+        return false;
+    }
+    if (analysisSettings.staged && !isStageRunEntryValid(e)) {
+        showNoticeFormat("The stage ID does not match in file \"%s\".", name);
+        return false;
+    }
+    return true;
+}
+
+void truncateStageTable(int32_t n) {
+    StageRunTable& t = table();
+    t.stageRunCount = (int16_t)(n < 1 && isMultiSessionRun() ? 1 : std::max<int32_t>(n, 0));
+    bool field = isFieldStageFamily();
+    StageRunEntry* backup = field ? t.fieldStageRunBackup : t.structuralStageRunBackup;
+    int32_t cutAt = n >= 0 && n < stageRunCapacity ? t.entries[n].firstStage : 0;
+    for (int32_t i = std::max<int32_t>(n, 0); i < stageRunCapacity; ++i) {
+        clearStageRunEntry(&t.entries[i]);
+        clearStageRunEntry(&backup[i]);
+    }
+    (field ? t.fieldBackupCount : t.structuralBackupCount) = t.stageRunCount;
+    t.currentStageRun = 0;
+    int16_t kind = activeCatalogueKind();
+    if (kind < 0 || kind == nonlinearStepList) return;
+    ResultStepList& steps = resultArea.resultStepCatalogue[kind];
+    int32_t keep = 0;
+    while (keep < steps.count && steps.stepNumbers[keep] < cutAt) ++keep;
+    resizeResultStepList(&steps, keep);
+}
+
+void validateStageFiles() {
+    StageRunTable& t = table();
+    saveOrRestoreStageTable(isFieldStageFamily() ? 1 : 0, true);
+    if (!isMultiSessionRun()) {
+        t.stageRunCount = 1;
+        return;
+    }
+    for (int16_t i = 0; i < t.stageRunCount && i < stageRunCapacity; ++i)
+        if (!checkStageResultFile(i)) {
+            truncateStageTable(i);
+            t.stageRunCount = i;
+            break;
+        }
+    if (t.stageRunCount < 1) t.stageRunCount = 1;
+}
+
+void commitStageRunFiles(bool solved, int16_t countBeforeRun) {
+    StageRunTable& t = table();
+    if (isMultiSessionRun()) {
+        if (solved) {
+            for (int32_t k = t.currentStageRun; k < countBeforeRun; ++k) deleteStageResultFile(k);
+            if (t.currentStageRun > 0) t.entries[t.currentStageRun].ownFile = 1;
+            t.stageRunCount = (int16_t)(t.currentStageRun + 1);
+            installStageResultFile();
+        } else {
+            restoreLiveStageTable();
+        }
+    }
+    if (temporaryResultFileSpec.path && temporaryResultFileSpec.path[0]) remove(temporaryResultFileSpec.path);
+    releaseFileSpecBuffers(&temporaryResultFileSpec);
+    temporaryResultFileSpec = FileSpec{};
+}

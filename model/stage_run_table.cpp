@@ -1,0 +1,133 @@
+// The stored-run table of multi-session processing and the names of the stage result
+// files. The table's stored form is written with the result trailer
+// (model/result_area_writer.cpp, model/result_area_reader.cpp).
+#include "model/stage_run_table.h"
+
+#include "model/analysis_kind.h"
+#include "model/model_file_reader.h"
+#include "model/stage_table.h"
+#include "platform/file_primitives.h"
+
+#include <cstring>
+#include <string>
+
+StageRunTable stageRunTable;
+
+void clearStageRunEntry(StageRunEntry* entry) {
+    entry->ownFile = 0;
+    entry->firstStage = 0;
+    entry->lastStage = -1;
+    entry->recordOffset = 0;
+}
+
+void resetStageTable() {
+    StageRunTable& t = stageRunTable;
+    for (int16_t i = 0; i < stageRunCapacity; ++i) {
+        clearStageRunEntry(&t.entries[i]);
+        clearStageRunEntry(&t.structuralStageRunBackup[i]);
+        clearStageRunEntry(&t.fieldStageRunBackup[i]);
+    }
+    t.stageRunCount = t.structuralBackupCount = t.fieldBackupCount = 1;
+    t.currentStageRun = 0;
+}
+
+bool isFieldStageFamily() {
+    const AnalysisSettings& s = analysisSettings;
+    if (s.coupled) return s.coupledPass == fieldPass;
+    return s.analysisFamily == analysisHeat || s.analysisFamily == analysisSeepage;
+}
+
+void saveOrRestoreStageTable(int16_t familyFlag, bool restore) {
+    StageRunTable& t = stageRunTable;
+    if (restore) {
+        const StageRunEntry* from = familyFlag ? t.fieldStageRunBackup : t.structuralStageRunBackup;
+        std::memcpy(t.entries, from, sizeof t.entries);
+        t.stageRunCount = familyFlag ? t.fieldBackupCount : t.structuralBackupCount;
+        return;
+    }
+    bool both = analysisSettings.coupled != 0;
+    if (both || !familyFlag) {
+        std::memcpy(t.structuralStageRunBackup, t.entries, sizeof t.entries);
+        t.structuralBackupCount = t.stageRunCount;
+    }
+    if (both || familyFlag) {
+        std::memcpy(t.fieldStageRunBackup, t.entries, sizeof t.entries);
+        t.fieldBackupCount = t.stageRunCount;
+    }
+}
+
+bool isStageRunEntryValid(const StageRunEntry& entry) {
+    if (!analysisSettings.staged) return true;
+    if (entry.firstStage < 0 || entry.lastStage < 0 || entry.firstStage >= stageCount || entry.lastStage >= stageCount)
+        return false;
+    const Stage* first = stageTable[entry.firstStage];
+    const Stage* last = stageTable[entry.lastStage];
+    return first && last && first->serialNumber == entry.firstStageId && last->serialNumber == entry.lastStageId;
+}
+
+int32_t findStageRunOfStep(int32_t step) {
+    const StageRunTable& t = stageRunTable;
+    for (int16_t i = 0; i < t.stageRunCount && i < stageRunCapacity; ++i) {
+        const StageRunEntry& e = t.entries[i];
+        if (e.lastStage < 0) break;
+        if (step >= e.firstStage && step <= e.lastStage) return i;
+    }
+    int16_t last = t.stageRunCount - 1;
+    if (last >= 0 && last < stageRunCapacity && t.entries[last].lastStage >= 0 && step > t.entries[last].lastStage)
+        return -999;
+    return -1;
+}
+
+void formatStageFileExtension(int32_t n, char* out, size_t capacity) {
+    bool field = analysisSettings.coupled || isFieldStageFamily();
+    snprintf(out, capacity, field ? ".f%d" : ".s%d", n);
+}
+
+namespace {
+
+std::string modelFileNamePart() {
+    std::string path = modelFilePath;
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void makeStageResultFileName(int32_t n, char* out, size_t capacity) {
+    std::string name = modelFileNamePart();
+    if (n < 0) {
+        snprintf(out, capacity, "%s", name.c_str());
+        return;
+    }
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) name.resize(dot);
+    char extension[16];
+    formatStageFileExtension(n, extension, sizeof extension);
+    snprintf(out, capacity, "%s%s", name.c_str(), extension);
+}
+
+void makeModelFolderPath(const char* name, char* out, size_t capacity) {
+    std::string path = modelFilePath;
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    snprintf(out, capacity, "%s%s", folder.c_str(), name);
+}
+
+void makeStageResultFilePath(int32_t n, char* out, size_t capacity) {
+    char name[300];
+    makeStageResultFileName(n, name, sizeof name);
+    makeModelFolderPath(name, out, capacity);
+}
+
+FILE* openStageResultFile(int32_t n) {
+    if (!modelFilePath[0]) return nullptr;
+    const StageRunTable& t = stageRunTable;
+    bool modelFile = n < 0 || (n == 0 && !t.entries[0].ownFile);
+    char path[1400];
+    makeStageResultFilePath(modelFile ? -1 : n, path, sizeof path);
+    // The model file is only read here: a failed opening must never empty it.
+    if (modelFile) return openFileStream(path, "rb");
+    FILE* file = openFileStream(path, "r+b");
+    if (!file) file = openFileStream(path, "w+b");
+    return file;
+}
