@@ -150,13 +150,7 @@ int16_t runTransientHeatSteps() {
 }
 
 bool prepareTransientHeatStart(int16_t first, bool initialConditions) {
-    if (first > 0) {
-        // Runs continued from a stored end state need the staged end states, which
-        // this program does not keep yet.
-        reportNotice("Improper output in the last processing.");
-        solutionState = statusRunRefused;
-        return false;
-    }
+    if (first > 0) return continueFieldRunFrom(first);
     currentStepIndex = 0;
     nextOutputIndex = 0;
     showStepProgress(1);

@@ -261,10 +261,7 @@ int16_t runTransientSeepageSteps() {
 
 bool prepareTransientSeepageStart(int16_t first, bool* initialConditions) {
     *initialConditions = false;
-    if (first > 0) {
-        reportNotice("Improper output in the last processing.");
-        return false;
-    }
+    if (first > 0) return continueFieldRunFrom(first);
     *initialConditions = hasInitialFieldConditions();
     if (!*initialConditions) {
         resetNodeHeadHistory();

@@ -222,8 +222,13 @@ void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
     if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
-    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation())
+    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) {
         runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
+        // A later session of a heat or seepage run starts where the options dialog put it.
+        const SequentialProcessing& q = sequentialProcessing;
+        if (isContinuableFieldRun() && q.continuation && q.startStage > 0 && q.startStage <= runRangeLast)
+            runRangeFirst = q.startStage;
+    }
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
 }
 

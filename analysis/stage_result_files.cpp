@@ -138,6 +138,20 @@ void writeFieldRestartState(FILE* file, bool seepage) {
     }
 }
 
+// The same values back into the histories of a continued run; a heat run's iterate starts
+// from them too, as it would after the step before.
+bool readFieldRestartState(FILE* file, bool seepage) {
+    if (!readBufferedLongs(file, &restartCatalogueIndex, 1) || restartCatalogueIndex < 0) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        if (!h) continue;
+        if (!readBufferedDoubles(file, &h->current, 1)) return false;
+        if (seepage && !readBufferedDoubles(file, &h->previous, 1)) return false;
+        if (!seepage) h->iterate = h->current;
+    }
+    return true;
+}
+
 enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
 
 RestartBlock chooseRestartBlock() {
@@ -155,6 +169,8 @@ int32_t fileSize(FILE* file) {
 int16_t activeCatalogueKind() { return selectResultStepCatalogue(); }
 
 }  // namespace
+
+bool isContinuableFieldRun() { return isTransientFieldAnalysis() && !analysisSettings.coupled && !coupledRun; }
 
 bool isMultiSessionRun() {
     return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis();
@@ -284,8 +300,14 @@ bool readRestartRecord(int32_t startPoint) {
     sound = sound && readBufferedLongs(file, &elements, 1) && readBufferedShorts(file, ids, 2);
     // The state fits this model only when its tables are the ones the record was made for.
     sound = sound && nodes == modelTables.nodeCount && elements == modelTables.elementCount;
-    if (sound && chooseRestartBlock() == blockDynamic) sound = readDynamicRestartState(file);
-    else if (sound) sound = false;
+    if (sound) {
+        switch (chooseRestartBlock()) {
+        case blockDynamic: sound = readDynamicRestartState(file); break;
+        case blockHeat: sound = readFieldRestartState(file, false); break;
+        case blockSeepage: sound = readFieldRestartState(file, true); break;
+        default: sound = false; break;
+        }
+    }
     endBufferedTransfer();
     fclose(file);
     return sound;
@@ -431,10 +453,11 @@ void buildRestartPointList() {
         }
     }
     int32_t a = used > 0 ? t.entries[used - 1].lastStage + 1 : 0;
+    // A field run's number of steps is the last session's end: its runs have no bound, or
+    // the end of the last would never be offered.
     int32_t bound = INT16_MAX;
     if (analysisSettings.staged) bound = stageCount;
     else if (isNonlinearLoadCombination()) bound = loadCombinationCount;
-    else if (isTransientFieldAnalysis() && !analysisSettings.coupled) bound = timeStepCount;
     if (a > 0 && a < bound && n < restartPointCapacity && used < stageRunCapacity) {
         q.restartPoints[n++] = (int16_t)a;
         clearStageRunEntry(&t.entries[used]);
