@@ -123,7 +123,7 @@ int16_t runTransientHeatSteps() {
     timeStepInProgress = 0;
     analysisSettings.transient = 1;
     uint32_t input = getTicks();
-    elapsedTime = timeReachedBefore(runRangeFirst);
+    elapsedTime = fieldTimeReachedBefore(runRangeFirst, false);
     for (currentStepIndex = runRangeFirst; currentStepIndex <= runRangeLast; ++currentStepIndex) {
         currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, currentStepIndex);
         // Step 0 is the initial state, solved already; it spends no time, so that the

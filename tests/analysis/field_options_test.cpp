@@ -13,7 +13,10 @@
 #include "attributes/element_types.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
+#include "model/model_file_commands.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "results/result_windows.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
@@ -245,9 +248,16 @@ protected:
     void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve,
                    std::vector<std::string>* noticed = nullptr) {
         saveModel();
+        chooseSolveWith(script, entry, noticed);
+    }
+    // The same on the model as it stands in its file, results and stored runs with it.
+    void chooseSolveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve,
+                         std::vector<std::string>* noticed = nullptr) {
         dialogScript = script;
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
+        // Pumped until the run is solved: the last run's state would end the wait at once.
+        solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), entry - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
         if (noticed) *noticed = boxTexts(boxes);
@@ -288,6 +298,113 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// A long bar at 0 heated at its end to 1 (alpha = 1), stepped by 0.0005, every 20th step
+// kept: once over 200 steps in one session, and again in two, the first over steps 1 to
+// 100 with "Process in multiple sessions", the second, after the model is opened again,
+// from 101 chosen in "From" to 200. The two sessions' steps, read as the result views read
+// them, are the whole run's at every step both keep, and follow Ts erfc(x / (2 sqrt(t))).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.0, 1.0), 100, 1, 0.0, 2.0, 0.0, 0.02);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    saveModel();
+    // The bottom row's nodes by their places in the node table, which outlive a reopening.
+    std::vector<int32_t> row;
+    for (int i = 0; i <= 200; i += 2)
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n] == g.node(i, 0)) row.push_back(n);
+    ASSERT_EQ(row.size(), 101u);
+
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+    } session{"200", nullptr, false};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, transientHeatOptions);
+        WindowRef from = getDialogItem(dialog, fieldStartStep);
+        offered.clear();
+        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
+            char text[32] = {};
+            getControlString(from, i, text, sizeof text);
+            offered.push_back(text);
+        }
+        type(dialog, fieldInitialStep, "0.0005");
+        type(dialog, fieldIncrementFactor, "1");
+        if (!getButtonCheckState(getDialogItem(dialog, fieldSaveEvery))) click(dialog, fieldSaveEvery);
+        type(dialog, fieldSaveInterval, "20");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+            saveScreenshot(dialog, "transient-heat-second-session");
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    // Each kept step's number, time and temperatures along the row.
+    struct Kept {
+        std::vector<int32_t> steps;
+        std::vector<double> times;
+        std::vector<std::vector<double>> values;
+    };
+    auto keptSteps = [&] {
+        Kept kept;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            kept.steps.push_back(list.stepNumbers[k]);
+            kept.times.push_back(list.stepValues[k]);
+            std::vector<double> values;
+            for (int32_t n : row) values.push_back(value(modelTables.nodeTable[n]));
+            kept.values.push_back(values);
+        }
+        return kept;
+    };
+
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
+    Kept whole = keptSteps();
+    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
+
+    session = {"100", nullptr, true};
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+    session = {"200", "101", false};
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
+    Kept both = keptSteps();
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 199);
+    int common = 0;
+    for (size_t i = 0; i < both.steps.size(); ++i) {
+        double t = both.times[i];
+        EXPECT_NEAR(t, both.steps[i] * 0.0005, 1e-12);
+        for (size_t j = 0; j < whole.steps.size(); ++j) {
+            if (whole.steps[j] != both.steps[i]) continue;
+            ++common;
+            EXPECT_NEAR(t, whole.times[j], 1e-12);
+            for (size_t k = 0; k < row.size(); ++k)
+                EXPECT_NEAR(both.values[i][k], whole.values[j][k], 1e-10) << both.steps[i] << " node " << k;
+        }
+        for (double x : {0.02, 0.1, 0.2, 0.4}) {
+            double T = both.values[i][(size_t)std::lround(x / 0.02)];
+            EXPECT_NEAR(T, std::erfc(x / (2 * std::sqrt(t))), 0.02) << "x = " << x << " t = " << t;
+        }
+    }
+    EXPECT_EQ(common, 11);
+    saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
 // The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
