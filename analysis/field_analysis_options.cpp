@@ -90,6 +90,9 @@ void showSessions(WindowRef dialog, bool stepping) {
     // LEAST: coupled and consolidation runs always start at their first step: their end
     // records keep no structural state.
     enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
+    showOutputMode(dialog);
+    for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)
+        enableOption(dialog, item, offersSessions(stepping));
     if (offersSessions(stepping)) {
         fillRestartPointList(dialog);
     } else if (WindowRef from = getDialogItem(dialog, fieldStartStep)) {
@@ -325,6 +328,13 @@ bool handleTimeSteppingItem(WindowRef dialog, int16_t item, uint16_t notificatio
     case fieldStartStep:
         if (notification == notifySelectionChange) selectRestartPoint(dialog);
         return true;
+    case sequentialAppendOutput:
+    case sequentialNewFile:
+    case sequentialMultipleFiles:
+        sequentialProcessing.outputMode = (int16_t)(outputAppend + item - sequentialAppendOutput);
+        showOutputMode(dialog);
+        return true;
+    case sequentialStagesPerFile: if (edit) editStagesPerFile(dialog); return true;
     case fieldEndStep: if (edit) editEndStep(dialog); return true;
     case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return true;
     case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return true;

@@ -44,6 +44,10 @@ int32_t restartCatalogueIndex = 0;
 namespace {
 
 StageRunTable liveCopy, allCopy;
+// From the set-up of the run's entry to its commit. Kept apart from the kind of run: a
+// field run solves its initial state with the transient switch off, and that step's
+// results must go where the rest of the run's go.
+bool sessionRunOpen = false;
 
 StageRunTable& table() { return stageRunTable; }
 
@@ -227,7 +231,7 @@ void installStageResultFile() {
 const char* getRunResultPath() {
     const StageRunTable& t = table();
     int16_t e = t.currentStageRun;
-    bool own = isMultiSessionRun() && e >= 0 && (e > 0 || t.entries[e].ownFile);
+    bool own = sessionRunOpen && e >= 0 && (e > 0 || t.entries[e].ownFile);
     if (own && temporaryResultFileSpec.path && temporaryResultFileSpec.path[0]) return temporaryResultFileSpec.path;
     return analysisResultPath[0] ? analysisResultPath : modelFilePath;
 }
@@ -361,6 +365,7 @@ bool confirmStagedRestart() {
 
 void setStageRestartPoint() {
     if (!isMultiSessionRun()) return;
+    sessionRunOpen = true;
     StageRunTable& t = table();
     const SequentialProcessing& q = sequentialProcessing;
     if (q.continuation) {
@@ -532,6 +537,7 @@ void validateStageFiles() {
 
 void commitStageRunFiles(bool solved, int16_t countBeforeRun) {
     StageRunTable& t = table();
+    sessionRunOpen = false;
     if (isMultiSessionRun()) {
         if (solved) {
             for (int32_t k = t.currentStageRun; k < countBeforeRun; ++k) deleteStageResultFile(k);

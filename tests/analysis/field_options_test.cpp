@@ -8,6 +8,7 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/solution_status_window.h"
 #include "attributes/element_types.h"
@@ -303,7 +304,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
 // A long bar at 0 heated at its end to 1 (alpha = 1), stepped by 0.0005, every 20th step
 // kept: once over 200 steps in one session, and again in two, the first over steps 1 to
 // 100 with "Process in multiple sessions", the second, after the model is opened again,
-// from 101 chosen in "From" to 200. The two sessions' steps, read as the result views read
+// from 101 chosen in "From" to 200, appended to the stored run or saved to a new file.
+// The two sessions' steps, read as the result views read
 // them, are the whole run's at every step both keep, and follow Ts erfc(x / (2 sqrt(t))).
 TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheStoredEndAsOneWholeRun) {
     useFieldKind(elementPlaneHeat);
@@ -322,7 +324,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     struct Session {
         const char *end, *from;
         bool multiple;
-    } session{"200", nullptr, false};
+        int16_t output;   // the output radio clicked, 0 none
+    } session{"200", nullptr, false, 0};
     std::vector<std::string> offered;
     auto answer = [&](WindowRef dialog, uint16_t number) {
         ASSERT_EQ(number, transientHeatOptions);
@@ -338,9 +341,11 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         if (!getButtonCheckState(getDialogItem(dialog, fieldSaveEvery))) click(dialog, fieldSaveEvery);
         type(dialog, fieldSaveInterval, "20");
         if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
         if (session.from) {
             EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
-            saveScreenshot(dialog, "transient-heat-second-session");
+            saveScreenshot(dialog, session.output == sequentialNewFile ? "transient-heat-second-session-new-file"
+                                                                       : "transient-heat-second-session");
         }
         type(dialog, fieldEndStep, session.end);
         click(dialog, itemOk);
@@ -371,39 +376,56 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     Kept whole = keptSteps();
     ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
 
-    session = {"100", nullptr, true};
-    chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"100", nullptr, true, 0};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
 
-    ASSERT_TRUE(openModelFile(path().c_str()));
-    enableMenusForModel(true);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
-    session = {"200", "101", false};
-    chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
-    Kept both = keptSteps();
-    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 199);
-    int common = 0;
-    for (size_t i = 0; i < both.steps.size(); ++i) {
-        double t = both.times[i];
-        EXPECT_NEAR(t, both.steps[i] * 0.0005, 1e-12);
-        for (size_t j = 0; j < whole.steps.size(); ++j) {
-            if (whole.steps[j] != both.steps[i]) continue;
-            ++common;
-            EXPECT_NEAR(t, whole.times[j], 1e-12);
-            for (size_t k = 0; k < row.size(); ++k)
-                EXPECT_NEAR(both.values[i][k], whole.values[j][k], 1e-10) << both.steps[i] << " node " << k;
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+        session = {"200", "101", false, output};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
+        Kept both = keptSteps();
+        ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
+        // Appended, the stored run goes on to step 200; as a new file, a second run follows it.
+        const StageRunTable& t = stageRunTable;
+        if (output == sequentialAppendOutput) {
+            EXPECT_EQ(t.stageRunCount, 1);
+            EXPECT_EQ(t.entries[0].lastStage, 199);
+        } else {
+            EXPECT_EQ(t.stageRunCount, 2);
+            EXPECT_EQ(t.entries[0].lastStage, 99);
+            EXPECT_EQ(t.entries[1].firstStage, 100);
+            EXPECT_EQ(t.entries[1].lastStage, 199);
+            EXPECT_EQ(t.entries[1].ownFile, 1);
+            char second[1400];
+            makeStageResultFilePath(1, second, sizeof second);
+            EXPECT_TRUE(std::filesystem::exists(second)) << second;
         }
-        for (double x : {0.02, 0.1, 0.2, 0.4}) {
-            double T = both.values[i][(size_t)std::lround(x / 0.02)];
-            EXPECT_NEAR(T, std::erfc(x / (2 * std::sqrt(t))), 0.02) << "x = " << x << " t = " << t;
+        int common = 0;
+        for (size_t i = 0; i < both.steps.size(); ++i) {
+            double t = both.times[i];
+            EXPECT_NEAR(t, both.steps[i] * 0.0005, 1e-12);
+            for (size_t j = 0; j < whole.steps.size(); ++j) {
+                if (whole.steps[j] != both.steps[i]) continue;
+                ++common;
+                EXPECT_NEAR(t, whole.times[j], 1e-12);
+                for (size_t k = 0; k < row.size(); ++k)
+                    EXPECT_NEAR(both.values[i][k], whole.values[j][k], 1e-10) << both.steps[i] << " node " << k;
+            }
+            for (double x : {0.02, 0.1, 0.2, 0.4}) {
+                double T = both.values[i][(size_t)std::lround(x / 0.02)];
+                EXPECT_NEAR(T, std::erfc(x / (2 * std::sqrt(t))), 0.02) << "x = " << x << " t = " << t;
+            }
         }
+        EXPECT_EQ(common, 11);
     }
-    EXPECT_EQ(common, 11);
     saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
