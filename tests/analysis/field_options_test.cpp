@@ -325,6 +325,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         const char *end, *from;
         bool multiple;
         int16_t output;   // the output radio clicked, 0 none
+        const char* refusedEnd = nullptr;   // typed and refused at O.K. first
     } session{"200", nullptr, false, 0};
     std::vector<std::string> offered;
     auto answer = [&](WindowRef dialog, uint16_t number) {
@@ -346,6 +347,12 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
             EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
             saveScreenshot(dialog, session.output == sequentialNewFile ? "transient-heat-second-session-new-file"
                                                                        : "transient-heat-second-session");
+        }
+        if (session.refusedEnd) {
+            type(dialog, fieldEndStep, session.refusedEnd);
+            click(dialog, itemOk);
+            pumpOneMessage();
+            EXPECT_TRUE(isWindowVisible(dialog));
         }
         type(dialog, fieldEndStep, session.end);
         click(dialog, itemOk);
@@ -387,9 +394,14 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
-        session = {"200", "101", false, output};
-        chooseSolveWith(answer);
+        // An end before the chosen start is refused, and the dialog waits for another.
+        session = {"200", "101", false, output, "50"};
+        std::vector<std::string> notices;
+        chooseSolveWith(answer, solveSolve, &notices);
         ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(notices,
+                  (std::vector<std::string>{"The ending stage number should be greater than or equal to the starting "
+                                            "stage number!"}));
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
         Kept both = keptSteps();
         ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
