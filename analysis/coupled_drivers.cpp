@@ -26,6 +26,7 @@
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_driver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -254,14 +255,17 @@ void runCoupledTransientAnalysis() {
     solutionState = statusSolved;
     bool heat = isHeatFieldKind();
     if (!heat) detectOpenHeadBoundaries();
+    // A seepage step 0 spends its time only when it steps from initial heads.
+    bool initialStateSpendsTime = !heat && (runRangeFirst == 0 || initial);
     bool started = heat ? prepareTransientHeatStart(runRangeFirst, initial)
                         : prepareTransientSeepageStart((int16_t)runRangeFirst, &initial);
     if (!started) {
         fieldStatus = status = statusRunRefused;
     } else {
         fieldStatus = heat ? solutionState : (int16_t)statusSolved;
-        nextOutputIndex = 0;
-        elapsedTime = timeReachedBefore(runRangeFirst);
+        // A continued run goes on after the outputs its stored run made.
+        if (runRangeFirst == 0) nextOutputIndex = 0;
+        elapsedTime = fieldTimeReachedBefore(runRangeFirst, initialStateSpendsTime);
         for (int32_t k = runRangeFirst; k <= runRangeLast && fieldStatus == statusSolved; ++k) {
             currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, k);
             bool output = isOutputStep(k);
@@ -297,6 +301,11 @@ void runCoupledTransientAnalysis() {
             freeSparseSolverIndexArrays();
             if (status != statusSolved) break;
         }
+    }
+    // The end record goes with the structural results, which the run writes.
+    if (fieldStatus == statusSolved && status == statusSolved) {
+        resultOutputEnabled = savedOutput;
+        writeRestartRecord(runRangeLast);
     }
     if (!heat) {
         resetFieldConditionSeries();

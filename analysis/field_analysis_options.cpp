@@ -74,9 +74,9 @@ void defaultReferenceLevel() {
     zeroHeadReferenceLevel = lowest;
 }
 
-// A heat or seepage run of its own is processed in one session or in several, each later
-// one continuing from a stored run's end chosen in "From"; the dialog opens on one
-// session appending to the model's results.
+// A transient heat or seepage run, of its own or coupled, is processed in one session or
+// in several, each later one continuing from a stored run's end chosen in "From"; the
+// dialog opens on one session appending to the model's results.
 bool offersSessions(bool stepping) { return stepping && isContinuableFieldRun(); }
 
 void showSessions(WindowRef dialog, bool stepping) {
@@ -87,8 +87,8 @@ void showSessions(WindowRef dialog, bool stepping) {
     if (q.stagesPerFile < 1) q.stagesPerFile = 1;
     setOptionCheck(dialog, fieldSingleSession, true);
     setOptionCheck(dialog, fieldMultipleSessions, false);
-    // LEAST: coupled and consolidation runs always start at their first step: their end
-    // records keep no structural state.
+    // LEAST: consolidation runs always start at their first step: their end records keep
+    // no state of the consolidating skeleton.
     enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
     showOutputMode(dialog);
     for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)

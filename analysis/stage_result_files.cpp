@@ -158,7 +158,9 @@ bool readFieldRestartState(FILE* file, bool seepage) {
 
 enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
 
+// A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
+    if (coupledRun && isTransientFieldAnalysis()) return isHeatFieldKind() ? blockHeat : blockSeepage;
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)
         return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
@@ -174,7 +176,7 @@ int16_t activeCatalogueKind() { return selectResultStepCatalogue(); }
 
 }  // namespace
 
-bool isContinuableFieldRun() { return isTransientFieldAnalysis() && !analysisSettings.coupled && !coupledRun; }
+bool isContinuableFieldRun() { return isTransientFieldAnalysis() && (!analysisSettings.coupled || coupledRun); }
 
 bool isMultiSessionRun() {
     return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis();

@@ -243,6 +243,36 @@ protected:
         unitWeightOfFluid = fluidUnitWeight = 9.8;
         return g;
     }
+    // A steel strip 0.2 long (E 2e5, nu 0.3, alpha 1.2e-5) coupled with heat, at 20 at
+    // first, its ends held at 60 and in place, its sides free to move along it only.
+    void heatedStrip() {
+        const double L = 0.2;
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = elementPlaneHeat;
+        analysisSettings.coupledPass = structuralPass;
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        PropertySet* steel = material(elementPlaneStress, 2.0e5, 0.3, 0.5);
+        steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = 1.2e-5;
+        PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+        heat->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+            heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+        }
+        Grid g = grid(steel, 10, 1, 0.0, L, 0.0, 0.02);
+        for (Element* e : g.elements) e->secondFieldPropertySet = heat;
+        FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, 60.0);
+        edgeWith(g.side(3), held);
+        edgeWith(g.side(1), held);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 20.0);
+        BoundarySet* ends = support(3);
+        BoundarySet* sideways = support(2);
+        for (Node* n : g.at)
+            if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    }
+    // The stress along the strip once the rise of 40 has spread through it: -E alpha dT / (1 - nu).
+    static double heatedStripStress() { return -2.0e5 * 1.2e-5 * 40.0 / (1.0 - 0.3); }
     // Saves the model, answers the options dialog with the script and chooses Solve (or
     // the entry given).
     // Boxes the run shows go to noticed when given; otherwise each is a failure.
@@ -699,30 +729,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveConsolidatesTheColumnWithTheSte
 // 40 above it; held sideways everywhere and along its length at its ends, it carries
 // sx = -E alpha mean(dT) / (1 - nu), the full rise once the heat has spread.
 TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressStepsTypedInTheDialog) {
-    const double E = 2.0e5, nu = 0.3, alpha = 1.2e-5, reference = 20.0, rise = 40.0, L = 0.2;
-    analysisSettings.structuralKind = elementPlaneStress;
-    analysisSettings.fieldKind = elementPlaneHeat;
-    analysisSettings.coupledPass = structuralPass;
-    analysisSettings.transient = 1;
-    resolveAnalysisKind();
-    PropertySet* steel = material(elementPlaneStress, E, nu, 0.5);
-    steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = alpha;
-    PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
-    heat->choiceFlag = 1;
-    for (int v = 0; v < 2; ++v) {
-        heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
-        heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
-    }
-    Grid g = grid(steel, 10, 1, 0.0, L, 0.0, 0.02);
-    for (Element* e : g.elements) e->secondFieldPropertySet = heat;
-    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, reference + rise);
-    edgeWith(g.side(3), held);
-    edgeWith(g.side(1), held);
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, reference);
-    BoundarySet* ends = support(3);
-    BoundarySet* sideways = support(2);
-    for (Node* n : g.at)
-        if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    heatedStrip();
     uint16_t opened = 0;
     solveWith(
         [&](WindowRef dialog, uint16_t number) {
@@ -742,7 +749,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     ASSERT_EQ(list.count, 4);
     EXPECT_NEAR(list.stepValues[1], 0.1, 1e-12);
     EXPECT_NEAR(list.stepValues[3], 11.1, 1e-12);
-    const double full = -E * alpha * rise / (1.0 - nu);
+    const double full = heatedStripStress();
     // At time 0 the strip is still at the reference; at 11.1 the rise has spread through it.
     ASSERT_TRUE(selectTransientStep(0));
     for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, 0.0, 1e-6 * -full);
@@ -751,6 +758,87 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     // The run comes back to the pass it started in.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     saveScreenshot(mainFrameWindow, "heat-stress-transient-from-the-solve-menu");
+}
+
+// The heated strip stepped by 0.01 growing by 10 over 4 steps from Coupled Solve: once in
+// one session, and again in two, the second, after the model is opened again, from 3
+// chosen in "From". Both sessions' stresses are the whole run's at every step, the last
+// the restrained strip's -E alpha dT / (1 - nu).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondHeatStressSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    heatedStrip();
+    saveModel();
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+    } session{"4", nullptr, false};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, heatStressOptions);
+        WindowRef from = getDialogItem(dialog, fieldStartStep);
+        offered.clear();
+        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
+            char text[32] = {};
+            getControlString(from, i, text, sizeof text);
+            offered.push_back(text);
+        }
+        type(dialog, fieldInitialStep, "0.01");
+        type(dialog, fieldIncrementFactor, "10");
+        type(dialog, coupledReference, "20");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+            saveScreenshot(dialog, "heat-stress-second-session");
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    struct Kept {
+        std::vector<int32_t> steps;
+        std::vector<double> times;
+        std::vector<std::vector<double>> stresses;
+    };
+    auto keptSteps = [] {
+        Kept kept;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            kept.steps.push_back(list.stepNumbers[k]);
+            kept.times.push_back(list.stepValues[k]);
+            kept.stresses.push_back(component(resultStresses, 0));
+        }
+        return kept;
+    };
+    chooseSolveWith(answer, solveAutoSolve);
+    ASSERT_EQ(solutionState, statusSolved);
+    Kept whole = keptSteps();
+    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+
+    session = {"2", nullptr, true};
+    chooseSolveWith(answer, solveAutoSolve);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 1}));
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    session = {"4", "3", false};
+    chooseSolveWith(answer, solveAutoSolve);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
+    // Continued, the stored run's steps moved out of the model into a file of their own.
+    EXPECT_EQ(stageRunTable.entries[0].ownFile, 1);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+    Kept both = keptSteps();
+    ASSERT_EQ(both.steps, whole.steps);
+    const double full = heatedStripStress();
+    for (size_t k = 0; k < both.steps.size(); ++k) {
+        EXPECT_NEAR(both.times[k], whole.times[k], 1e-12) << k;
+        ASSERT_EQ(both.stresses[k].size(), whole.stresses[k].size());
+        for (size_t i = 0; i < both.stresses[k].size(); ++i)
+            EXPECT_NEAR(both.stresses[k][i], whole.stresses[k][i], 1e-10 * -full) << k;
+    }
+    // Steps 1 and 2 are still spreading the rise; the last has it through the strip.
+    EXPECT_GT(std::fabs(both.stresses[2][0] - both.stresses[1][0]), 1e-3 * -full);
+    for (double s : both.stresses[3]) EXPECT_NEAR(s, full, 1e-4 * -full);
+    saveScreenshot(mainFrameWindow, "heat-stress-two-sessions");
 }
 
 // A von Mises steel bar (yield stress 60) held along its length at both ends, its ends
