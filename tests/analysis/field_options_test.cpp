@@ -273,6 +273,84 @@ protected:
     }
     // The stress along the strip once the rise of 40 has spread through it: -E alpha dT / (1 - nu).
     static double heatedStripStress() { return -2.0e5 * 1.2e-5 * 40.0 / (1.0 - 0.3); }
+    // Each stored step's number, time and the values read from it.
+    struct Kept {
+        std::vector<int32_t> steps;
+        std::vector<double> times;
+        std::vector<std::vector<double>> values;
+    };
+    static Kept keptSteps(const std::function<std::vector<double>()>& values) {
+        Kept kept;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            kept.steps.push_back(list.stepNumbers[k]);
+            kept.times.push_back(list.stepValues[k]);
+            kept.values.push_back(values());
+        }
+        return kept;
+    }
+    static void expectTheSameSteps(const Kept& both, const Kept& whole, double tolerance) {
+        ASSERT_EQ(both.steps, whole.steps);
+        for (size_t k = 0; k < both.steps.size(); ++k) {
+            EXPECT_NEAR(both.times[k], whole.times[k], 1e-12) << k;
+            ASSERT_EQ(both.values[k].size(), whole.values[k].size());
+            for (size_t i = 0; i < both.values[k].size(); ++i)
+                EXPECT_NEAR(both.values[k][i], whole.values[k][i], tolerance) << "step " << k << " value " << i;
+        }
+    }
+    // Coupled Solve over 4 steps with the settings typed, once whole and again in two
+    // sessions, the first over steps 1 and 2, the second (after the model is opened again
+    // when asked) from 3 chosen in "From"; the steps both keep, read as the result views
+    // read them.
+    void solveCoupledInTwoSessions(uint16_t options, const std::function<void(WindowRef)>& settings,
+                                   const std::function<std::vector<double>()>& values, Kept* whole, Kept* both,
+                                   bool reopen) {
+        saveModel();
+        const char *end = "4", *from = nullptr;
+        bool multiple = false;
+        std::vector<std::string> offered;
+        auto answer = [&](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, options);
+            offered = comboEntries(dialog, fieldStartStep);
+            settings(dialog);
+            if (multiple) click(dialog, fieldMultipleSessions);
+            if (from) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, from));
+            }
+            type(dialog, fieldEndStep, end);
+            click(dialog, itemOk);
+        };
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        *whole = keptSteps(values);
+        end = "2", multiple = true;
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps(values).steps, (std::vector<int32_t>{0, 1}));
+        if (reopen) {
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            enableMenusForModel(true);
+        }
+        end = "4", from = "3", multiple = false;
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
+        // Continued, the stored run's steps moved out of the model into a file of their own.
+        EXPECT_EQ(stageRunTable.entries[0].ownFile, 1);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+        *both = keptSteps(values);
+    }
+    static std::vector<std::string> comboEntries(WindowRef dialog, int16_t item) {
+        std::vector<std::string> entries;
+        WindowRef combo = getDialogItem(dialog, item);
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            char text[32] = {};
+            getControlString(combo, i, text, sizeof text);
+            entries.push_back(text);
+        }
+        return entries;
+    }
     // Saves the model, answers the options dialog with the script and chooses Solve (or
     // the entry given).
     // Boxes the run shows go to noticed when given; otherwise each is a failure.
@@ -360,13 +438,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     std::vector<std::string> offered;
     auto answer = [&](WindowRef dialog, uint16_t number) {
         ASSERT_EQ(number, transientHeatOptions);
-        WindowRef from = getDialogItem(dialog, fieldStartStep);
-        offered.clear();
-        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
-            char text[32] = {};
-            getControlString(from, i, text, sizeof text);
-            offered.push_back(text);
-        }
+        offered = comboEntries(dialog, fieldStartStep);
         type(dialog, fieldInitialStep, "0.0005");
         type(dialog, fieldIncrementFactor, "1");
         if (!getButtonCheckState(getDialogItem(dialog, fieldSaveEvery))) click(dialog, fieldSaveEvery);
@@ -387,30 +459,17 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         type(dialog, fieldEndStep, session.end);
         click(dialog, itemOk);
     };
-    // Each kept step's number, time and temperatures along the row.
-    struct Kept {
-        std::vector<int32_t> steps;
-        std::vector<double> times;
-        std::vector<std::vector<double>> values;
-    };
-    auto keptSteps = [&] {
-        Kept kept;
-        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-        for (int32_t k = 0; k < list.count; ++k) {
-            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
-            kept.steps.push_back(list.stepNumbers[k]);
-            kept.times.push_back(list.stepValues[k]);
-            std::vector<double> values;
-            for (int32_t n : row) values.push_back(value(modelTables.nodeTable[n]));
-            kept.values.push_back(values);
-        }
-        return kept;
+    // The temperatures along the row of a stored step.
+    auto temperatures = [&] {
+        std::vector<double> values;
+        for (int32_t n : row) values.push_back(value(modelTables.nodeTable[n]));
+        return values;
     };
 
     chooseSolveWith(answer);
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
-    Kept whole = keptSteps();
+    Kept whole = keptSteps(temperatures);
     ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
 
     for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
@@ -418,7 +477,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         session = {"100", nullptr, true, 0};
         chooseSolveWith(answer);
         ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
+        EXPECT_EQ(keptSteps(temperatures).steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
         EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
 
         ASSERT_TRUE(openModelFile(path().c_str()));
@@ -433,7 +492,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
                   (std::vector<std::string>{"The ending stage number should be greater than or equal to the starting "
                                             "stage number!"}));
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
-        Kept both = keptSteps();
+        Kept both = keptSteps(temperatures);
         ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
         // Appended, the stored run goes on to step 200; as a new file, a second run follows it.
         const StageRunTable& t = stageRunTable;
@@ -766,79 +825,46 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
 // the restrained strip's -E alpha dT / (1 - nu).
 TEST_F(FieldOptionsFromTheSolveMenu, ASecondHeatStressSessionGoesOnFromTheStoredEndAsOneWholeRun) {
     heatedStrip();
-    saveModel();
-    struct Session {
-        const char *end, *from;
-        bool multiple;
-    } session{"4", nullptr, false};
-    std::vector<std::string> offered;
-    auto answer = [&](WindowRef dialog, uint16_t number) {
-        ASSERT_EQ(number, heatStressOptions);
-        WindowRef from = getDialogItem(dialog, fieldStartStep);
-        offered.clear();
-        for (int32_t i = 0; i < getControlStringCount(from); ++i) {
-            char text[32] = {};
-            getControlString(from, i, text, sizeof text);
-            offered.push_back(text);
-        }
+    auto stresses = [] { return component(resultStresses, 0); };
+    Kept whole, both;
+    solveCoupledInTwoSessions(heatStressOptions, [](WindowRef dialog) {
         type(dialog, fieldInitialStep, "0.01");
         type(dialog, fieldIncrementFactor, "10");
         type(dialog, coupledReference, "20");
-        if (session.multiple) click(dialog, fieldMultipleSessions);
-        if (session.from) {
-            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
-            saveScreenshot(dialog, "heat-stress-second-session");
-        }
-        type(dialog, fieldEndStep, session.end);
-        click(dialog, itemOk);
-    };
-    struct Kept {
-        std::vector<int32_t> steps;
-        std::vector<double> times;
-        std::vector<std::vector<double>> stresses;
-    };
-    auto keptSteps = [] {
-        Kept kept;
-        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-        for (int32_t k = 0; k < list.count; ++k) {
-            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
-            kept.steps.push_back(list.stepNumbers[k]);
-            kept.times.push_back(list.stepValues[k]);
-            kept.stresses.push_back(component(resultStresses, 0));
-        }
-        return kept;
-    };
-    chooseSolveWith(answer, solveAutoSolve);
-    ASSERT_EQ(solutionState, statusSolved);
-    Kept whole = keptSteps();
-    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3}));
-
-    session = {"2", nullptr, true};
-    chooseSolveWith(answer, solveAutoSolve);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(keptSteps().steps, (std::vector<int32_t>{0, 1}));
-    ASSERT_TRUE(openModelFile(path().c_str()));
-    enableMenusForModel(true);
-    session = {"4", "3", false};
-    chooseSolveWith(answer, solveAutoSolve);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
-    // Continued, the stored run's steps moved out of the model into a file of their own.
-    EXPECT_EQ(stageRunTable.entries[0].ownFile, 1);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
-    Kept both = keptSteps();
-    ASSERT_EQ(both.steps, whole.steps);
+    }, stresses, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
     const double full = heatedStripStress();
-    for (size_t k = 0; k < both.steps.size(); ++k) {
-        EXPECT_NEAR(both.times[k], whole.times[k], 1e-12) << k;
-        ASSERT_EQ(both.stresses[k].size(), whole.stresses[k].size());
-        for (size_t i = 0; i < both.stresses[k].size(); ++i)
-            EXPECT_NEAR(both.stresses[k][i], whole.stresses[k][i], 1e-10 * -full) << k;
-    }
+    expectTheSameSteps(both, whole, 1e-10 * -full);
     // Steps 1 and 2 are still spreading the rise; the last has it through the strip.
-    EXPECT_GT(std::fabs(both.stresses[2][0] - both.stresses[1][0]), 1e-3 * -full);
-    for (double s : both.stresses[3]) EXPECT_NEAR(s, full, 1e-4 * -full);
+    EXPECT_GT(std::fabs(both.values[2][0] - both.values[1][0]), 1e-3 * -full);
+    for (double s : both.values[3]) EXPECT_NEAR(s, full, 1e-4 * -full);
     saveScreenshot(mainFrameWindow, "heat-stress-two-sessions");
+}
+
+// The seepage-stress layer between heads 12 and 9 from initial heads of 9 (storage 1e-3),
+// stepped by 0.5 growing by 2 over 4 steps, the second session continued without opening
+// the model again: the displacements of both sessions are the whole run's at every step,
+// and the times too (the initial state spends its step here).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondSeepageStressSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    Grid g = seepageStressLayer(12.0, 9.0);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 9.0);
+    for (int v = 0; v < 2; ++v) g.elements[0]->secondFieldPropertySet->parameters.specificStorage[v] = 1e-3;
+    analysisSettings.transient = 1;
+    auto displacements = [] { return component(resultNodalValues, 0); };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, coupledUnitWeight, "10");
+        type(dialog, fieldInitialStep, "0.5");
+        type(dialog, fieldIncrementFactor, "2");
+    }, displacements, &whole, &both, false);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_NEAR(both.times[3], 7.5, 1e-12);
+    double largest = 0.0;
+    for (double u : whole.values[3]) largest = std::max(largest, std::fabs(u));
+    ASSERT_GT(largest, 0.0);
+    expectTheSameSteps(both, whole, 1e-10 * largest);
+    EXPECT_GT(std::fabs(both.values[3][5] - both.values[2][5]), 1e-4 * largest);
+    saveScreenshot(mainFrameWindow, "seepage-stress-two-sessions");
 }
 
 // A von Mises steel bar (yield stress 60) held along its length at both ends, its ends
