@@ -356,17 +356,28 @@ const DialogItemTemplate coupledNonlinearItems[] = {
     {365, itemStaticText, "Error tolerance for convergence (%)", 170, y + 26, 78, 10, 0},              \
     {fieldTolerance, itemEdit, "", 250, y + 24, 34, 12, 0}
 
+// Where the results of a session go: the runs of their own that can be continued.
+#define FIELD_OUTPUT_FILE_ITEMS(y)                                                                     \
+    {382, itemGroupBox, "Output Files", 6, y, 128, 58, 0},                                             \
+    {sequentialAppendOutput, itemRadioButton, "Append to the end of data", 12, y + 10, 118, 10, itemStyleGroup}, \
+    {sequentialNewFile, itemRadioButton, "Save to a new file", 12, y + 22, 118, 10, 0},                \
+    {sequentialMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", 12, y + 34, 118, 10, 0}, \
+    {sequentialStagesPerFile, itemEdit, "", 24, y + 44, 30, 12, 0},                                    \
+    {383, itemStaticText, "steps", 58, y + 46, 30, 10, 0}
+
 const DialogItemTemplate transientHeatItems[] = {
-    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134), BUTTON_ITEMS(208),
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
+    FIELD_OUTPUT_FILE_ITEMS(134), BUTTON_ITEMS(208),
 };
 const DialogItemTemplate nonlinearTransientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
-    {366, itemGroupBox, "Nonlinear Iteration Options", 6, 134, 128, 46, 0},
-    {367, itemStaticText, "Max. number of iterations", 12, 146, 80, 10, 0},
-    {fieldHeatIterations, itemEdit, "", 96, 144, 34, 12, 0},
-    {368, itemStaticText, "Convergence error limit (%)", 12, 162, 80, 10, 0},
-    {fieldHeatTolerance, itemEdit, "", 96, 160, 34, 12, 0},
-    BUTTON_ITEMS(208),
+    FIELD_OUTPUT_FILE_ITEMS(134),
+    {366, itemGroupBox, "Nonlinear Iteration Options", 6, 196, 128, 46, 0},
+    {367, itemStaticText, "Max. number of iterations", 12, 208, 80, 10, 0},
+    {fieldHeatIterations, itemEdit, "", 96, 206, 34, 12, 0},
+    {368, itemStaticText, "Convergence error limit (%)", 12, 224, 80, 10, 0},
+    {fieldHeatTolerance, itemEdit, "", 96, 222, 34, 12, 0},
+    BUTTON_ITEMS(250),
 };
 const DialogItemTemplate seepageItems[] = {
     HEADLINE_ITEM, SOLVER_ITEMS(20), SEEPAGE_AXIS_ITEMS(20, 18, 19, 20, fieldByElevation, fieldByPressure),
@@ -374,13 +385,14 @@ const DialogItemTemplate seepageItems[] = {
 };
 const DialogItemTemplate transientSeepageItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
-    SEEPAGE_AXIS_ITEMS(134, 18, 19, 20, fieldByElevation, fieldByPressure), SEEPAGE_FIELD_ITEMS(206),
-    {369, itemGroupBox, "Other Analysis Options", 6, 262, 284, 30, 0},
-    {fieldInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 272, 140, 10, 0},
-    {fieldVelocityHead, itemCheckBox, "Consider velocity head", 156, 272, 90, 10, 0},
-    {fieldGravityLabel, itemStaticText, "g=", 156, 283, 12, 8, 0},
-    {fieldGravity, itemEdit, "", 246, 270, 40, 12, 0},
-    BUTTON_ITEMS(298),
+    SEEPAGE_AXIS_ITEMS(134, 18, 19, 20, fieldByElevation, fieldByPressure), FIELD_OUTPUT_FILE_ITEMS(206),
+    SEEPAGE_FIELD_ITEMS(268),
+    {369, itemGroupBox, "Other Analysis Options", 6, 324, 284, 30, 0},
+    {fieldInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 334, 140, 10, 0},
+    {fieldVelocityHead, itemCheckBox, "Consider velocity head", 156, 334, 90, 10, 0},
+    {fieldGravityLabel, itemStaticText, "g=", 156, 345, 12, 8, 0},
+    {fieldGravity, itemEdit, "", 246, 332, 40, 12, 0},
+    BUTTON_ITEMS(360),
 };
 #define COUPLED_NONLINEAR_ITEMS(fieldIterationsText)                                                   \
     {370, itemGroupBox, "Nonlinear Analysis Control", 6, 206, 348, 88, 0},                             \
@@ -429,7 +441,7 @@ const DialogTemplate optionTemplates[] = {
     // The coupled templates are wider: their nonlinear labels are long.
     {seepageStressOptions, "Analysis Options", 360, 362, seepageStressItems, COUNT(seepageStressItems), optionsDialogProc},
     {heatStressOptions, "Analysis Options", 360, 340, heatStressItems, COUNT(heatStressItems), optionsDialogProc},
-    OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 228),
+    OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 270),
     OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
     OPTIONS(transientHeatOptions, transientHeatItems, 228),
     OPTIONS(staticOptions, staticItems, 146),
@@ -442,7 +454,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(coupledNonlinearOptions, coupledNonlinearItems, 302),
     OPTIONS(coupledStructuralOptions, sequentialItems, 170),
     OPTIONS(seepageOptions, seepageItems, 172),
-    OPTIONS(transientSeepageOptions, transientSeepageItems, 318),
+    OPTIONS(transientSeepageOptions, transientSeepageItems, 380),
     OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
     OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),

@@ -4,7 +4,9 @@
 // on; theta = 2/3 keeps the accuracy of steps that grow with the time without the
 // oscillations of the midpoint rule. The matrix holds dt: it is factorised again at
 // every step, never taken over from a step of another size.
-// LEAST: linear steps only; nonlinear consolidation needs the nonlinear static road.
+// An elasto-plastic skeleton brings every time step into balance by Newton-Raphson
+// iteration: the points of the nonlinear static road carry the effective stresses, the
+// coupling and flow terms stay linear.
 #include "analysis/consolidation_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -16,6 +18,8 @@
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/plastic_points.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -24,6 +28,7 @@
 #include "analysis/sparse_solver.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
@@ -36,10 +41,13 @@ namespace {
 
 // Weight of the end of the step in the flow rows.
 constexpr double flowTheta = 2.0 / 3.0;
+// Step flags of the stored steps, as the nonlinear static increments keep them.
+constexpr int16_t stepYielded = 1, stepFailed = 2;
 
-// The previous step's terms on the flow rows of the load vector; the element flow
-// block holds -theta dt H.
-void addPreviousVolumeTerm(const std::vector<double>& previous) {
+// Visits every consolidation element with its matrix of this step's size: local DOF
+// count, DOFs per node (the pore pressure last) and DOF positions.
+template <typename Visit>
+void forEachConsolidationElement(Visit visit) {
     std::vector<int32_t> equations, positions;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
@@ -50,7 +58,16 @@ void addPreviousVolumeTerm(const std::vector<double>& previous) {
         equations.resize(local);
         positions.resize(local);
         gatherElementDofs(e, equations.data(), positions.data());
-        int16_t d = view->dofPerNodeExtra, pressure = (int16_t)(d - 1);
+        visit(local, view->dofPerNodeExtra, equations, positions);
+    }
+}
+
+// The previous step's terms on the flow rows of the load vector; the element flow
+// block holds -theta dt H.
+void addPreviousVolumeTerm(const std::vector<double>& previous) {
+    forEachConsolidationElement([&](int32_t local, int16_t d, const std::vector<int32_t>& equations,
+                                    const std::vector<int32_t>& positions) {
+        int16_t pressure = (int16_t)(d - 1);
         for (int32_t a = 0; a < local; ++a) {
             if (a % d != pressure || equations[a] < 0) continue;
             double sum = 0.0;
@@ -60,18 +77,130 @@ void addPreviousVolumeTerm(const std::vector<double>& previous) {
             }
             loadVector[positions[a]] += sum;
         }
+    });
+}
+
+// The linear part of the internal forces at the values x: Q p on the displacement rows,
+// Q^T u - theta dt H p on the flow rows; the skeleton's own forces come from its points.
+void addCouplingAndFlowForces(const std::vector<double>& x, std::vector<double>& into) {
+    forEachConsolidationElement([&](int32_t local, int16_t d, const std::vector<int32_t>&,
+                                    const std::vector<int32_t>& positions) {
+        int16_t pressure = (int16_t)(d - 1);
+        for (int32_t a = 0; a < local; ++a)
+            for (int32_t b = 0; b < local; ++b) {
+                if (a % d != pressure && b % d != pressure) continue;
+                into[positions[a]] += packedElementMatrix[packedSymmetricIndex(a, b)] * x[positions[b]];
+            }
+    });
+}
+
+// The DOF positions the solve moves.
+std::vector<int32_t> collectActivePositions() {
+    std::vector<int32_t> active;
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (modelTables.nodeTable[node]->dofCount <= 0) continue;
+        int16_t word = getNodeDofWord(node);
+        for (int16_t c = 0; c < word; ++c)
+            if (isNodeDofActive(node, c)) active.push_back(nodeFirstDofPositions[node] + c);
     }
+    return active;
+}
+
+// What a plastic run carries from step to step: the values reached, the internal forces
+// of the skeleton's points there, the free positions and whether a step has failed.
+struct PlasticConsolidation {
+    std::vector<double> x, skeleton;
+    std::vector<int32_t> active;
+    bool failed = false;
+};
+
+// Newton-Raphson from the values reached to the balance of the step's loads and flow
+// terms (external, per DOF position), on the points' tangent or on the elastic stiffness.
+// True when balanced; *status 3 or the solver's status.
+bool iterateConsolidationStep(PlasticConsolidation& run, const std::vector<double>& external, bool tangent,
+                              int16_t* status) {
+    const AnalysisSettings& s = analysisSettings;
+    double externalNorm = 0.0;
+    for (int32_t k : run.active) externalNorm += external[k] * external[k];
+    int16_t limit = s.iterationsPerStep > 0 ? s.iterationsPerStep : 1;
+    ConvergenceState convergence{};
+    std::vector<double> internal(systemVectorLength);
+    *status = statusSolved;
+    bool balanced = false;
+    for (int16_t i = 0; i < limit && !balanced; ++i) {
+        currentIterationIndex = i;
+        // Every step forms its matrix anew: dt is part of it.
+        bool reform = i == 0 || (tangent && isStiffnessReformNeeded(s.stiffnessUpdate, 0, i));
+        tangentStiffnessAssembly = reform && tangent ? 1 : 0;
+        reuseDecomposedMatrix = reform ? 0 : 1;
+        // The element matrices stored by an earlier assembly hold another step's size or
+        // another stiffness.
+        if (reform)
+            for (int32_t e = 0; e < getSolveElementViewCount(); ++e) getSolveElementView(e)->matrixPosition = 0;
+        saveDecomposedMatrix = 1;
+        std::copy(run.skeleton.begin(), run.skeleton.end(), internal.begin());
+        addCouplingAndFlowForces(run.x, internal);
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        for (int32_t k : run.active) loadVector[k] = external[k] - internal[k];
+        *status = runEquationSolver(0);
+        if (*status != statusSolved) break;
+        for (int32_t k : run.active) run.x[k] += loadVector[k];
+        if (!followDisplacementChange(i == 0, run.skeleton.data())) break;
+        std::copy(run.skeleton.begin(), run.skeleton.end(), internal.begin());
+        addCouplingAndFlowForces(run.x, internal);
+        double residualNorm = 0.0;
+        for (int32_t k : run.active) residualNorm += (external[k] - internal[k]) * (external[k] - internal[k]);
+        balanced = checkIterationConvergence(&convergence, i, limit, s.convergenceTolerance, externalNorm,
+                                             residualNorm, externalNorm, true) == 1;
+        if (isStopRequested()) *status = statusStopped;
+        if (*status != statusSolved) break;
+    }
+    tangentStiffnessAssembly = 0;
+    reuseDecomposedMatrix = 0;
+    return balanced;
+}
+
+// One time step of an elasto-plastic skeleton, its loads and flow terms standing in the
+// load vector: Newton-Raphson from the values of the previous step. A tangent that does
+// not bring the step to balance gives way to the elastic stiffness, from the same start,
+// as in the static increments. 3 or the solver's status; run.failed when the step found
+// no balance.
+int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
+    std::vector<double> external(loadVector, loadVector + systemVectorLength);
+    bool tangent = analysisSettings.stiffnessUpdate != stiffnessConstant;
+    std::vector<double> startValues = run.x, startForces = run.skeleton;
+    if (tangent) keepPointStatesOfStep();
+    int16_t status;
+    bool balanced = iterateConsolidationStep(run, external, tangent, &status);
+    if (tangent && status == statusSolved && !balanced) {
+        restorePointStatesOfStep();
+        run.x = startValues;
+        run.skeleton = startForces;
+        balanced = iterateConsolidationStep(run, external, false, &status);
+    }
+    if (status == statusSolved && !balanced) {
+        run.failed = true;
+        if (!capacityNoticeShown) {
+            reportNotice("The applied load exceeds the resisting capacity!");
+            capacityNoticeShown = 1;
+        }
+    }
+    commitPointStatesOfStep();
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    std::copy(run.x.begin(), run.x.end(), loadVector);
+    return status;
 }
 
 }  // namespace
 
 void runConsolidationAnalysis() {
-    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
     if (timeStepCount < 1) {
         reportNotice("Number of transient steps should be greater than 1.");
         solutionState = statusRunRefused;
         return;
     }
+    bool plastic = isMaterialNonlinearStatic();
     collectAnalysisElements();
     attachSolveDefaultsToNodes();
     assignNodeDofCounts();
@@ -81,6 +210,14 @@ void runConsolidationAnalysis() {
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
     std::vector<double> previous(systemVectorLength, 0.0);
+    PlasticConsolidation plasticRun;
+    if (plastic) {
+        keepMatrixForReanalysis = 1;
+        beginNonlinearPointStates();
+        plasticRun.x.assign(systemVectorLength, 0.0);
+        plasticRun.skeleton.assign(systemVectorLength, 0.0);
+        plasticRun.active = collectActivePositions();
+    }
     int16_t status = statusSolved;
     elapsedTime = timeReachedBefore(runRangeFirst);
     for (int32_t k = runRangeFirst; k <= runRangeLast; ++k) {
@@ -90,14 +227,20 @@ void runConsolidationAnalysis() {
         double dt = computeTimeStepIncrement(initialTimeStep, k);
         elapsedTime += dt;
         currentTimeIncrement = flowTheta * dt;
-        // A fresh view computes every element matrix with this step's size.
-        buildSolveModelView();
+        // A fresh view computes every element matrix with this step's size; the points of
+        // a plastic run live over the view they started on.
+        if (!plastic) buildSolveModelView();
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         buildLoadVector(loadModeStatic, 0.0);
         addPreviousVolumeTerm(previous);
-        reuseDecomposedMatrix = 0;
-        keepMatrixForReanalysis = 0;
         freeSparseSolverIndexArrays();
-        status = runEquationSolver(1);
+        if (plastic) {
+            status = solvePlasticConsolidationStep(plasticRun);
+        } else {
+            reuseDecomposedMatrix = 0;
+            keepMatrixForReanalysis = 0;
+            status = runEquationSolver(1);
+        }
         if (status == statusSolved) std::copy(loadVector, loadVector + systemVectorLength, previous.begin());
         finishSolutionStep(status);
         timeStepInProgress = 0;
@@ -105,12 +248,21 @@ void runConsolidationAnalysis() {
         reportProgressPosition(k);
         if (status != statusSolved || solutionState != statusSolved) break;
         recordFieldOutputStep(k, elapsedTime);
+        // A step that found no balance is kept, marked, and ends the run, as a failing
+        // load increment ends a static one.
+        if (plastic) {
+            ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+            list->stepFlags[nextOutputIndex] = plasticRun.failed ? stepFailed : hasAnyPointYielded() ? stepYielded : 0;
+            if (plasticRun.failed) break;
+        }
     }
     status = status == statusSolved ? solutionState : status;
+    if (plastic) endNonlinearPointStates();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
     reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
+    saveDecomposedMatrix = savedSave;
     solutionState = status;
 }

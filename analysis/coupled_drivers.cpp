@@ -9,11 +9,10 @@
 // model's two sessions are switched here too.
 // Coupled consolidation solves the steady seepage once and consolidates the skeleton in
 // time under its pore pressures and seepage forces.
-// An elasto-plastic skeleton takes the seepage forces in load increments, in the steady
-// run and at every output step of the transient one.
-// LEAST: heat-stress runs take linear structural steps only; the field pass's
-// own results are not stored with the structural ones, so after a joint run the field
-// session has none to show.
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments, in the steady run and at every output step of the transient one.
+// LEAST: the field pass's own results are not stored with the structural ones, so after
+// a joint run the field session has none to show.
 #include "analysis/coupled_drivers.h"
 
 #include "analysis/analysis_control.h"
@@ -27,6 +26,7 @@
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_driver.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -73,8 +73,8 @@ void handFieldToStructuralPass(bool heat, const std::vector<double>& temperature
     }
 }
 
-// An elasto-plastic skeleton takes the seepage forces in load increments. A run of no
-// increment solves nothing, so it is no solution, and says why.
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments. A run of no increment solves nothing, so it is no solution, and says why.
 void runPlasticStructuralPass() {
     if (analysisSettings.loadIncrementCount < 1) {
         reportNotice("The number of load increments should be greater than 0!");
@@ -84,8 +84,9 @@ void runPlasticStructuralPass() {
     runMaterialNonlinearStaticAnalysis();
 }
 
-// The elasto-plastic skeleton of one output step of a transient run, from an unstrained
-// start under the step's pore pressures and seepage forces, stored as the step's results.
+// The elasto-plastic structure of one output step of a transient run, from an unstrained
+// start under the step's pore pressures and seepage forces or its temperatures, stored
+// as the step's results.
 int16_t solveStructuralStepNonlinear() {
     nonlinearResultsAsCallersStep = 1;
     runPlasticStructuralPass();
@@ -254,14 +255,17 @@ void runCoupledTransientAnalysis() {
     solutionState = statusSolved;
     bool heat = isHeatFieldKind();
     if (!heat) detectOpenHeadBoundaries();
+    // A seepage step 0 spends its time only when it steps from initial heads.
+    bool initialStateSpendsTime = !heat && (runRangeFirst == 0 || initial);
     bool started = heat ? prepareTransientHeatStart(runRangeFirst, initial)
                         : prepareTransientSeepageStart((int16_t)runRangeFirst, &initial);
     if (!started) {
         fieldStatus = status = statusRunRefused;
     } else {
         fieldStatus = heat ? solutionState : (int16_t)statusSolved;
-        nextOutputIndex = 0;
-        elapsedTime = timeReachedBefore(runRangeFirst);
+        // A continued run goes on after the outputs its stored run made.
+        if (runRangeFirst == 0) nextOutputIndex = 0;
+        elapsedTime = fieldTimeReachedBefore(runRangeFirst, initialStateSpendsTime);
         for (int32_t k = runRangeFirst; k <= runRangeLast && fieldStatus == statusSolved; ++k) {
             currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, k);
             bool output = isOutputStep(k);
@@ -297,6 +301,11 @@ void runCoupledTransientAnalysis() {
             freeSparseSolverIndexArrays();
             if (status != statusSolved) break;
         }
+    }
+    // The end record goes with the structural results, which the run writes.
+    if (fieldStatus == statusSolved && status == statusSolved) {
+        resultOutputEnabled = savedOutput;
+        writeRestartRecord(runRangeLast);
     }
     if (!heat) {
         resetFieldConditionSeries();

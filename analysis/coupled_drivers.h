@@ -8,14 +8,14 @@
 extern double referenceTemperature;   // "Reference temperature" of heat-stress coupling
 
 // Steady heat or seepage, then statics under its temperatures or seepage forces (an
-// elasto-plastic skeleton in load increments); a failed field pass ends the run with its status.
+// elasto-plastic structure in load increments); a failed field pass ends the run with its status.
 void runCoupledSteadyAnalysis();
 // Transient heat or seepage, with a structural pass at every output step stored as that
-// step's results (an elasto-plastic skeleton under seepage in load increments from an
-// unstrained start); a failed field or structural step ends the run with its status.
+// step's results (an elasto-plastic structure in load increments from an unstrained
+// start); a failed field or structural step ends the run with its status.
 void runCoupledTransientAnalysis();
-// Steady seepage, then consolidation of the skeleton in time steps under its pore
-// pressures (the steady part of the stored totals) and seepage forces.
+// Steady seepage, then consolidation of the skeleton (linear or elasto-plastic) in time
+// steps under its pore pressures (the steady part of the stored totals) and seepage forces.
 void runCoupledConsolidationAnalysis();
 // Keeps (true) every load set's per-target applied flags in their spare copy, or puts
 // the spare copy back (false): a trial pass of a staged run leaves the flags as it found them.

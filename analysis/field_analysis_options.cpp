@@ -11,6 +11,7 @@
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/solve_command.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/static_analysis_options.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -32,6 +33,7 @@ struct KeptFieldOptions {
     double referenceLevel, fluidWeight, tolerance, openHead, gravity, temperature;
 };
 KeptFieldOptions kept;
+SequentialProcessing keptProcessing;
 // The dialog's own state: "Save one for every" and the last step, counted from 0.
 uint8_t saveEvery = 0;
 int16_t saveInterval = 1;
@@ -44,6 +46,7 @@ void keepFieldOptions() {
 }
 
 void restoreFieldOptions() {
+    sequentialProcessing = keptProcessing;
     squareTimeOption = kept.squareTime;
     initializeBySteadyState = kept.initializeSteady;
     considerVelocityHead = kept.velocityHead;
@@ -71,20 +74,51 @@ void defaultReferenceLevel() {
     zeroHeadReferenceLevel = lowest;
 }
 
+// A transient heat or seepage run, of its own or coupled, is processed in one session or
+// in several, each later one continuing from a stored run's end chosen in "From"; the
+// dialog opens on one session appending to the model's results.
+bool offersSessions(bool stepping) { return stepping && isContinuableFieldRun(); }
+
+void showSessions(WindowRef dialog, bool stepping) {
+    SequentialProcessing& q = sequentialProcessing;
+    keptProcessing = q;
+    q.continuation = 0;
+    q.outputMode = outputAppend;
+    if (q.stagesPerFile < 1) q.stagesPerFile = 1;
+    setOptionCheck(dialog, fieldSingleSession, true);
+    setOptionCheck(dialog, fieldMultipleSessions, false);
+    // LEAST: consolidation runs always start at their first step: their end records keep
+    // no state of the consolidating skeleton.
+    enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
+    showOutputMode(dialog);
+    for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)
+        enableOption(dialog, item, offersSessions(stepping));
+    if (offersSessions(stepping)) {
+        fillRestartPointList(dialog);
+    } else if (WindowRef from = getDialogItem(dialog, fieldStartStep)) {
+        clearControlStrings(from);
+        addControlString(from, "1");
+        setControlSelection(from, 0);
+    }
+}
+
+void chooseSessions(WindowRef dialog, bool multiple) {
+    SequentialProcessing& q = sequentialProcessing;
+    q.continuation = multiple ? 1 : 0;
+    if (!multiple) {
+        q.startStage = q.restartPoints[0];
+        if (WindowRef from = getDialogItem(dialog, fieldStartStep)) setControlSelection(from, 0);
+    }
+    setOptionCheck(dialog, fieldSingleSession, !multiple);
+    setOptionCheck(dialog, fieldMultipleSessions, multiple);
+}
+
 // Runs that step in time show the processing stages; steady ones grey them.
 void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
     lastStep = (int16_t)(std::clamp<int32_t>(timeStepCount, 2, maxFieldTimeSteps) - 1);
     saveInterval = std::max<int16_t>(outputStepInterval, 1);
     saveEvery = outputStepInterval > 1;
-    setOptionCheck(dialog, fieldSingleSession, true);
-    setOptionCheck(dialog, fieldMultipleSessions, false);
-    // LEAST: a run always starts at its first step: no stored end states to restart from.
-    enableOption(dialog, fieldMultipleSessions, false);
-    if (WindowRef from = getDialogItem(dialog, fieldStartStep)) {
-        clearControlStrings(from);
-        addControlString(from, "1");
-        setControlSelection(from, 0);
-    }
+    showSessions(dialog, stepping);
     showOptionInteger(dialog, fieldEndStep, lastStep + 1);
     showOptionReal(dialog, fieldInitialStep, initialTimeStep);
     showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
@@ -198,10 +232,17 @@ void chooseRadio(WindowRef dialog, std::initializer_list<int16_t> group, int16_t
     for (int16_t item : group) setOptionCheck(dialog, item, item == chosen);
 }
 
-// O.K. of a run in time: the dialog's last step and output interval go to the run.
-void commitTimeSteps() {
+// O.K. of a run in time: the session's range is checked, then the dialog's last step and
+// output interval go to the run. False keeps the dialog open.
+bool commitTimeSteps() {
+    SequentialProcessing& q = sequentialProcessing;
+    int32_t start = q.continuation ? q.startStage : 0;
+    if (!checkSessionRange(start, lastStep)) return false;
+    q.startStage = (int16_t)start;
+    q.endStage = lastStep;
     timeStepCount = (int16_t)(lastStep + 1);
     outputStepInterval = saveEvery ? std::max<int16_t>(saveInterval, 1) : (int16_t)1;
+    return true;
 }
 
 bool isNonlinearHeatTemplate() { return getOpenAnalysisOptionsTemplate() == nonlinearTransientHeatOptions; }
@@ -279,9 +320,21 @@ namespace {
 
 // The session and time-stepping items the field and coupled templates share; true when
 // the item was one of them.
-bool handleTimeSteppingItem(WindowRef dialog, int16_t item, bool edit) {
+bool handleTimeSteppingItem(WindowRef dialog, int16_t item, uint16_t notification) {
+    bool edit = isEdit(notification);
     switch (item) {
-    case fieldSingleSession: chooseRadio(dialog, {fieldSingleSession, fieldMultipleSessions}, item); return true;
+    case fieldSingleSession:
+    case fieldMultipleSessions: chooseSessions(dialog, item == fieldMultipleSessions); return true;
+    case fieldStartStep:
+        if (notification == notifySelectionChange) selectRestartPoint(dialog);
+        return true;
+    case sequentialAppendOutput:
+    case sequentialNewFile:
+    case sequentialMultipleFiles:
+        sequentialProcessing.outputMode = (int16_t)(outputAppend + item - sequentialAppendOutput);
+        showOutputMode(dialog);
+        return true;
+    case sequentialStagesPerFile: if (edit) editStagesPerFile(dialog); return true;
     case fieldEndStep: if (edit) editEndStep(dialog); return true;
     case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return true;
     case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return true;
@@ -295,13 +348,11 @@ bool handleTimeSteppingItem(WindowRef dialog, int16_t item, bool edit) {
 
 int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     bool edit = isEdit(notification);
-    if (handleTimeSteppingItem(dialog, item, edit)) return 0;
+    if (handleTimeSteppingItem(dialog, item, notification)) return 0;
     bool transient = analysisSettings.transient != 0;
     bool nonlinearHeat = isNonlinearHeatTemplate();
     switch (item) {
-    case itemOk:
-        if (transient) commitTimeSteps();
-        return 1;
+    case itemOk: return !transient || commitTimeSteps() ? 1 : 0;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
     case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
     case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
@@ -377,11 +428,9 @@ void initCoupledOptionsDialog(WindowRef dialog) {
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     AnalysisSettings& s = analysisSettings;
     bool edit = isEdit(notification);
-    if (handleTimeSteppingItem(dialog, item, edit)) return 0;
+    if (handleTimeSteppingItem(dialog, item, notification)) return 0;
     switch (item) {
-    case itemOk:
-        if (isSteppedCoupling()) commitTimeSteps();
-        return 1;
+    case itemOk: return !isSteppedCoupling() || commitTimeSteps() ? 1 : 0;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
     case coupledTolerance:
         // One limit serves the field and the structural iterations.

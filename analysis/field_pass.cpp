@@ -1,6 +1,7 @@
 // The solve of one field pass and the output record of a time step.
 #include "analysis/field_pass.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/element_matrices.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
@@ -11,7 +12,9 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -54,6 +57,20 @@ void recordFieldOutputStep(int32_t step, double time) {
     list->stepFlags[at] = 0;
     list->position = at + 1;
     resultWritePosition = resultStepEndPosition;
+}
+
+bool continueFieldRunFrom(int16_t first) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+    // A record naming more outputs than the catalogue holds is not this catalogue's.
+    if (!readRestartRecord(first) || restartCatalogueIndex > list->count) {
+        reportNotice("Improper output in the last processing.");
+        solutionState = statusRunRefused;
+        return false;
+    }
+    nextOutputIndex = (int16_t)restartCatalogueIndex;
+    resizeResultStepList(list, nextOutputIndex);
+    list->position = nextOutputIndex;
+    return true;
 }
 
 void beginFieldRun() {

@@ -12,6 +12,11 @@ void endFieldPass();
 // The current step's results were written at resultWritePosition: enter them in the
 // transient step list under the step and its time, and move the write position on.
 void recordFieldOutputStep(int32_t step, double time);
+// A run continued from step first (> 0) starts from the end state of the stored run that
+// ended before it: the nodes' values, and the step catalogue after that run's outputs.
+// False, with the notice "Improper output in the last processing." and status 5, when no
+// such state can be had.
+bool continueFieldRunFrom(int16_t first);
 // The numbers the runs share: the nodes' own boundary sets are kept aside for the run.
 void beginFieldRun();
 void endFieldRun();

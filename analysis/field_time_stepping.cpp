@@ -79,6 +79,11 @@ double timeReachedBefore(int32_t f) {
     return t;
 }
 
+double fieldTimeReachedBefore(int32_t f, bool initialStateSpendsTime) {
+    double t = timeReachedBefore(f);
+    return f > 0 && !initialStateSpendsTime ? t - computeTimeStepIncrement(initialTimeStep, 0) : t;
+}
+
 bool isOutputStep(int32_t k) {
     int32_t every = outputStepInterval > 0 ? outputStepInterval : 1;
     return k % every == 0 || k == timeStepCount - 1;

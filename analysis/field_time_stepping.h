@@ -59,6 +59,9 @@ bool isUnsetFieldValue(double value);
 double computeTimeStepIncrement(double dt0, int32_t k);
 // The time reached before step f.
 double timeReachedBefore(int32_t f);
+// The same in a heat or seepage run whose step 0 is solved as an initial state that spends
+// no time unless it says so: a later session starts from the time its stored run ended at.
+double fieldTimeReachedBefore(int32_t f, bool initialStateSpendsTime);
 // Step k writes its results.
 bool isOutputStep(int32_t k);
 // The series of the boundary sets at time t; the first point again.

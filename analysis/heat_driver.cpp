@@ -123,7 +123,7 @@ int16_t runTransientHeatSteps() {
     timeStepInProgress = 0;
     analysisSettings.transient = 1;
     uint32_t input = getTicks();
-    elapsedTime = timeReachedBefore(runRangeFirst);
+    elapsedTime = fieldTimeReachedBefore(runRangeFirst, false);
     for (currentStepIndex = runRangeFirst; currentStepIndex <= runRangeLast; ++currentStepIndex) {
         currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, currentStepIndex);
         // Step 0 is the initial state, solved already; it spends no time, so that the
@@ -150,13 +150,7 @@ int16_t runTransientHeatSteps() {
 }
 
 bool prepareTransientHeatStart(int16_t first, bool initialConditions) {
-    if (first > 0) {
-        // Runs continued from a stored end state need the staged end states, which
-        // this program does not keep yet.
-        reportNotice("Improper output in the last processing.");
-        solutionState = statusRunRefused;
-        return false;
-    }
+    if (first > 0) return continueFieldRunFrom(first);
     currentStepIndex = 0;
     nextOutputIndex = 0;
     showStepProgress(1);

@@ -3,8 +3,11 @@
 // the latest iteration, the out-of-balance force and the total displacement. Every
 // continuum integration point carries its stress state; the other elements answer
 // with their elastic stiffness times their displacement.
-// LEAST: thermal strains, prescribed displacements other than zero, elastic node
-// supports, skew supports and staged models are not part of these runs; the in-situ
+// The free thermal strain of a load increment's share of the temperatures is taken from
+// the points' strain in the increment's first iteration.
+// LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
+// displacements other than zero, elastic node supports, skew supports and staged models
+// are not part of these runs; the in-situ
 // stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
@@ -109,6 +112,10 @@ struct NonlinearRun {
     // A tangent that does not bring the increment to balance gives way to the elastic
     // stiffness, from the same start; the first pass keeps its failures to itself.
     bool elasticStiffness = false, quietPass = false;
+    // The share of the free thermal strain the current load increment adds, which the
+    // points take in the increment's first iteration as the thermal load enters with it;
+    // and the share reached, the load factor.
+    double thermalShare = 0.0, thermalFactor = 0.0;
     // Critical-state points: their state, changed when an increment ends, and the
     // volume change of the increment's latest iteration.
     std::vector<CamClayPointState> camClay;
@@ -272,14 +279,22 @@ void restoreStates(const ConvergedCopy& copy) {
     restoreEmbeddedMemberStates(copy.members);
 }
 
+// The volume of the current point. A plane-strain slice is as thick as the stiffness
+// takes it (its first thickness), or its forces would not balance its loads.
+double currentPointVolume(const PropertySet* set, int16_t column) {
+    double w = pointJacobianDeterminant * pointWeight;
+    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
+    if (set->elementType == elementPlaneStrain) w *= set->parameters.thickness[0];
+    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    return w;
+}
+
 // B' stress of the current point (pointStrainMatrix) times its volume, into the nodes.
 void scatterPointForce(const LibraryElement* view, int16_t column, const double* stress, std::vector<double>* into) {
     const PropertySet* set = view->propertySet;
     int16_t n = getPointComponentCount(set);
     int16_t dimension = set->elementType == elementSolid ? 3 : 2;
-    double w = pointJacobianDeterminant * pointWeight;
-    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
-    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    double w = currentPointVolume(set, column);
     int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
     for (int16_t a = 0; a < view->nodeCount; ++a) {
         const Node* node = view->links->nodes[a];
@@ -361,6 +376,8 @@ bool recoverElementForces(bool firstIteration) {
             PlasticPointState& point = run.points[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            if (firstIteration && run.thermalShare != 0.0)
+                for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
             double pressure;
             int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
             if (isCamClaySet(set)) {
@@ -396,8 +413,15 @@ bool recoverElementForces(bool firstIteration) {
             } else {
                 ok = false;
             }
-            // A failed point keeps carrying the stress it holds.
-            scatterPointForce(view, column, point.accumulated, &run.internal);
+            // A failed point keeps carrying the stress it holds. The thermal load reached
+            // stands among the external forces: the free expansion's own stress D e0
+            // balances it, so that the points' stresses balance the other loads.
+            double carried[6];
+            for (int16_t i = 0; i < 6; ++i) carried[i] = point.accumulated[i];
+            if (run.thermalFactor != 0.0)
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) carried[i] += run.thermalFactor * D[i * 6 + j] * thermal[j];
+            scatterPointForce(view, column, carried, &run.internal);
         }
     }
     if (opened) closeElementMatrixFile();
@@ -493,9 +517,7 @@ bool recoverLargeDisplacementForces() {
             LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
             computeLargeDisplacementPointForces(at, u, forces, point.stress);
             std::memcpy(point.accumulated, point.stress, sizeof point.stress);
-            double w = pointJacobianDeterminant * pointWeight;
-            if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
-            if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+            double w = currentPointVolume(set, column);
             for (int16_t a = 0; a < nodes; ++a)
                 if (first[a] >= 0)
                     for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
@@ -685,6 +707,9 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
     uint8_t failedBefore = incrementFailed;
     run.elasticStiffness = false;
     run.quietPass = tangentFirst;
+    bool thermal = !run.viscoplastic && !run.geometric;
+    run.thermalShare = thermal ? loadFactorIncrement : 0.0;
+    run.thermalFactor = thermal ? loadFactor : 0.0;
     int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
     if (tangentFirst && status == statusSolved && !*ok) {
         restoreStates(start);
@@ -696,6 +721,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         if (status == statusSolved && !*ok) showCapacityNotice();
     }
     run.elasticStiffness = run.quietPass = false;
+    run.thermalShare = run.thermalFactor = 0.0;
     return status;
 }
 

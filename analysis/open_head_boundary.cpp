@@ -313,6 +313,22 @@ int16_t locateNodeAgainstWaterTableSurface(const Node* node, const SurfaceMesh* 
     return elevation(node) <= z ? -1 : 1;
 }
 
+void markNodesAboveWaterTable(int16_t* marks) {
+    bool volume = analysisSettings.analysisDimension == 3;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        int16_t at = 0;
+        // The first water table in table order that covers the node decides.
+        if (volume)
+            for (int32_t m = 0; m < modelTables.surfaceMeshCount && at == 0; ++m)
+                at = locateNodeAgainstWaterTableSurface(node, modelTables.surfaceMeshTable[m]);
+        else
+            for (int32_t c = 0; c < modelTables.curveCount && at == 0; ++c)
+                at = locateNodeAgainstWaterTableCurve(node, modelTables.curveTable[c]);
+        marks[i] = at == 1 ? 1 : 0;
+    }
+}
+
 bool initializeWaterTableHeads() {
     if (initializeBySteadyState) return false;
     reportProgressText("Initializing water table.");

@@ -28,5 +28,9 @@ bool surfaceHasWaterTableCondition(const SurfaceMesh* surface);
 int16_t locateNodeAgainstWaterTableSurface(const Node* node, const SurfaceMesh* surface);
 // -1 on or below the water table curve, 1 above, 0 not covered.
 int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve);
+// marks (one per node of the node table): 1 where the node lies above the first
+// "Initial Water Table" curve (plane models) or surface mesh (volume models) that covers
+// it, else 0 (on or below one, or beyond every water table's extent).
+void markNodesAboveWaterTable(int16_t* marks);
 // Every node with DOFs gets the pore pressure of its solved head as its seepage value.
 void computeNodePorePressures();

@@ -110,8 +110,6 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     }
     if (set->elementType == elementPlaneStrain) strain[3] = 0.0;
 
-    // A material-nonlinear static run takes its thermal strain in its first iteration only.
-    if (isMaterialNonlinearStatic()) return;
     double change = 0.0;
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
     for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;

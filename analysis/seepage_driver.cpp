@@ -212,7 +212,8 @@ int16_t runTransientSeepageSteps() {
     if (prepareTransientSeepageStart(runRangeFirst, &initial)) {
         status = statusSolved;
         fieldIterateAvailable = 0;
-        elapsedTime = timeReachedBefore(runRangeFirst);
+        // Step 0 spends its time only when it steps from initial heads.
+        elapsedTime = fieldTimeReachedBefore(runRangeFirst, runRangeFirst == 0 || hasInitialFieldConditions());
         if (runRangeFirst == 0) clearNodeSettlementTotals();
         for (currentStepIndex = runRangeFirst; currentStepIndex <= runRangeLast; ++currentStepIndex) {
             currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, currentStepIndex);
@@ -261,10 +262,7 @@ int16_t runTransientSeepageSteps() {
 
 bool prepareTransientSeepageStart(int16_t first, bool* initialConditions) {
     *initialConditions = false;
-    if (first > 0) {
-        reportNotice("Improper output in the last processing.");
-        return false;
-    }
+    if (first > 0) return continueFieldRunFrom(first);
     *initialConditions = hasInitialFieldConditions();
     if (!*initialConditions) {
         resetNodeHeadHistory();

@@ -42,6 +42,9 @@ int32_t countRemainingSteps();
 void fillRestartPointList(WindowRef dialog);
 // A start point chosen in "From": a point after the first stage continues the stored runs.
 void selectRestartPoint(WindowRef dialog);
+// The checks of O.K. on a session from start to last (counted from 0) and the result
+// files it makes; a notice and false when one fails.
+bool checkSessionRange(int32_t start, int32_t last);
 // Stored runs whose results lie in stage result files of their own.
 int32_t countStoredResultFiles();
 void initSequentialOptionsDialog(WindowRef dialog);

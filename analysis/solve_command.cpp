@@ -118,6 +118,23 @@ bool hasUnbuiltMaterialModel() {
     return false;
 }
 
+// A set whose modulus and expansion follow the temperature of a nonlinear heat part is a
+// nonlinear-elastic law, which the elasto-plastic road does not take.
+bool hasTemperatureFollowingSet() {
+    if (!analysisSettings.heatNonlinear) return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = structuralSetOf(modelTables.elementTable[e]);
+        if (set && set->drainageFlag && isContinuumType(set->elementType)) return true;
+    }
+    return false;
+}
+
+// A consolidating skeleton yields by plastic return in balanced time steps; the
+// visco-plastic method and displaced geometry are not part of those steps.
+bool isPlasticConsolidationBuilt() {
+    return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
+}
+
 // Geometric-nonlinear runs follow the continua only.
 bool hasOnlyContinua() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -128,10 +145,10 @@ bool hasOnlyContinua() {
 }
 
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
-// heat, seepage, linear consolidation, steady and transient heat-stress and
-// seepage-stress drivers (an elasto-plastic skeleton in time too) and coupled
-// consolidation, and the linear buckling of truss and frame models; the staged and
-// fluid ones are not part of this program yet.
+// heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
+// drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
+// linear buckling of truss and frame models; the staged and fluid ones are not part of
+// this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged || isFluidAnalysis()) return false;
@@ -147,17 +164,19 @@ bool hasDriverForAnalysis() {
         bool consolidation = !isTransientFieldAnalysis() && isGeotechnicalConsolidation();
         bool plastic = s.materialNonlinear && !s.dynamic;
         if (s.geometricNonlinear) return false;
-        // Coupled consolidation: seepage and a linear skeleton.
-        if (consolidation) return isSeepageFieldKind() && !plastic;
-        // The elasto-plastic road takes no thermal strains.
-        return !plastic || (isSeepageFieldKind() && !hasUnbuiltMaterialModel());
+        // Coupled consolidation: seepage under a linear or elasto-plastic skeleton.
+        if (consolidation) return isSeepageFieldKind() && (!plastic || isPlasticConsolidationBuilt());
+        return !plastic || (!hasUnbuiltMaterialModel() && !(isHeatFieldKind() && hasTemperatureFollowingSet()));
     }
     if (isFieldFamily()) return true;
     if (s.analysisFamily != analysisStructural) return false;
     // The elasto-plastic road, by plastic return or by the visco-plastic method; the
     // nonlinear-elastic models are not built.
-    if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() && !hasUnbuiltMaterialModel();
-    return !isGeometricNonlinear() || hasOnlyContinua();
+    if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() ? !hasUnbuiltMaterialModel()
+                                                                           : isPlasticConsolidationBuilt();
+    // Consolidation follows no displaced geometry.
+    if (isGeometricNonlinear()) return !isGeotechnicalConsolidation() && hasOnlyContinua();
+    return true;
 }
 
 // Every driver that runs hands its status to the post-solution step, which stores it.
@@ -214,8 +233,13 @@ void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
     if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
-    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation())
+    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) {
         runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
+        // A later session of a heat or seepage run starts where the options dialog put it.
+        const SequentialProcessing& q = sequentialProcessing;
+        if (isContinuableFieldRun() && q.continuation && q.startStage > 0 && q.startStage <= runRangeLast)
+            runRangeFirst = q.startStage;
+    }
     else if (isMultiLoadMode()) runRangeLast = (int16_t)(loadCombinationCount - 1);
 }
 

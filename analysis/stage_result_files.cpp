@@ -44,6 +44,10 @@ int32_t restartCatalogueIndex = 0;
 namespace {
 
 StageRunTable liveCopy, allCopy;
+// From the set-up of the run's entry to its commit. Kept apart from the kind of run: a
+// field run solves its initial state with the transient switch off, and that step's
+// results must go where the rest of the run's go.
+bool sessionRunOpen = false;
 
 StageRunTable& table() { return stageRunTable; }
 
@@ -138,9 +142,25 @@ void writeFieldRestartState(FILE* file, bool seepage) {
     }
 }
 
+// The same values back into the histories of a continued run; a heat run's iterate starts
+// from them too, as it would after the step before.
+bool readFieldRestartState(FILE* file, bool seepage) {
+    if (!readBufferedLongs(file, &restartCatalogueIndex, 1) || restartCatalogueIndex < 0) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        if (!h) continue;
+        if (!readBufferedDoubles(file, &h->current, 1)) return false;
+        if (seepage && !readBufferedDoubles(file, &h->previous, 1)) return false;
+        if (!seepage) h->iterate = h->current;
+    }
+    return true;
+}
+
 enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
 
+// A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
+    if (coupledRun && isTransientFieldAnalysis()) return isHeatFieldKind() ? blockHeat : blockSeepage;
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)
         return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
@@ -155,6 +175,8 @@ int32_t fileSize(FILE* file) {
 int16_t activeCatalogueKind() { return selectResultStepCatalogue(); }
 
 }  // namespace
+
+bool isContinuableFieldRun() { return isTransientFieldAnalysis() && (!analysisSettings.coupled || coupledRun); }
 
 bool isMultiSessionRun() {
     return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis();
@@ -211,7 +233,7 @@ void installStageResultFile() {
 const char* getRunResultPath() {
     const StageRunTable& t = table();
     int16_t e = t.currentStageRun;
-    bool own = isMultiSessionRun() && e >= 0 && (e > 0 || t.entries[e].ownFile);
+    bool own = sessionRunOpen && e >= 0 && (e > 0 || t.entries[e].ownFile);
     if (own && temporaryResultFileSpec.path && temporaryResultFileSpec.path[0]) return temporaryResultFileSpec.path;
     return analysisResultPath[0] ? analysisResultPath : modelFilePath;
 }
@@ -284,8 +306,14 @@ bool readRestartRecord(int32_t startPoint) {
     sound = sound && readBufferedLongs(file, &elements, 1) && readBufferedShorts(file, ids, 2);
     // The state fits this model only when its tables are the ones the record was made for.
     sound = sound && nodes == modelTables.nodeCount && elements == modelTables.elementCount;
-    if (sound && chooseRestartBlock() == blockDynamic) sound = readDynamicRestartState(file);
-    else if (sound) sound = false;
+    if (sound) {
+        switch (chooseRestartBlock()) {
+        case blockDynamic: sound = readDynamicRestartState(file); break;
+        case blockHeat: sound = readFieldRestartState(file, false); break;
+        case blockSeepage: sound = readFieldRestartState(file, true); break;
+        default: sound = false; break;
+        }
+    }
     endBufferedTransfer();
     fclose(file);
     return sound;
@@ -339,6 +367,7 @@ bool confirmStagedRestart() {
 
 void setStageRestartPoint() {
     if (!isMultiSessionRun()) return;
+    sessionRunOpen = true;
     StageRunTable& t = table();
     const SequentialProcessing& q = sequentialProcessing;
     if (q.continuation) {
@@ -431,10 +460,11 @@ void buildRestartPointList() {
         }
     }
     int32_t a = used > 0 ? t.entries[used - 1].lastStage + 1 : 0;
+    // A field run's number of steps is the last session's end: its runs have no bound, or
+    // the end of the last would never be offered.
     int32_t bound = INT16_MAX;
     if (analysisSettings.staged) bound = stageCount;
     else if (isNonlinearLoadCombination()) bound = loadCombinationCount;
-    else if (isTransientFieldAnalysis() && !analysisSettings.coupled) bound = timeStepCount;
     if (a > 0 && a < bound && n < restartPointCapacity && used < stageRunCapacity) {
         q.restartPoints[n++] = (int16_t)a;
         clearStageRunEntry(&t.entries[used]);
@@ -509,6 +539,7 @@ void validateStageFiles() {
 
 void commitStageRunFiles(bool solved, int16_t countBeforeRun) {
     StageRunTable& t = table();
+    sessionRunOpen = false;
     if (isMultiSessionRun()) {
         if (solved) {
             for (int32_t k = t.currentStageRun; k < countBeforeRun; ++k) deleteStageResultFile(k);

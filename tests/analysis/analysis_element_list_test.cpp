@@ -76,6 +76,20 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         {"an analysis without its driver",
          [] { analysisSettings.dynamic = analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 1; },
          "This analysis is not available in this version of the program yet."},
+        {"consolidation by the visco-plastic method",
+         [] {
+             analysisSettings.geotechnical = 1;
+             analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+             analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 1;
+         },
+         "This analysis is not available in this version of the program yet."},
+        {"consolidation on the displaced geometry",
+         [] {
+             analysisSettings.geotechnical = 1;
+             analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+             analysisSettings.geometricNonlinear = 1;
+         },
+         "This analysis is not available in this version of the program yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +104,8 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         modelTransmuted = 0;
         analysisSettings.staged = 0;
         analysisSettings.dynamic = analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 0;
+        analysisSettings.geometricNonlinear = analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(solutionState, 1);

@@ -148,12 +148,13 @@ TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable)
             asking = dialog;
             saveScreenshot(dialog, ("analysis-help-asked-from-" + std::to_string(number)).c_str());
             if (!c.staged) {
-                // The disabled "multiple sessions" choice still shows its caption in grey text:
-                // right of the round indicator, darker than the grey face, lighter than black.
+                // The disabled "Optimize element numbers." box (a skyline run has no element
+                // order to optimize) still shows its caption in grey text: right of the
+                // indicator, darker than the grey face, lighter than black.
                 int32_t width = 0;
                 std::vector<uint8_t> levels =
-                    dialogItemGreyLevels(dialog, fieldMultipleSessions, "disabled-multiple-sessions", &width);
-                EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, fieldMultipleSessions)));
+                    dialogItemGreyLevels(dialog, optionOptimizeElements, "disabled-optimize-elements", &width);
+                EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, optionOptimizeElements)));
                 int darkest = 255;
                 for (size_t i = 0; i < levels.size(); ++i)
                     if ((int32_t)(i % (size_t)width) >= 20) darkest = std::min(darkest, (int)levels[i]);

@@ -6,12 +6,17 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/embedded_members.h"
+#include "analysis/plastic_points.h"
 #include "analysis/solve_command.h"
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
+#include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,7 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
+        analysisSettings.materialNonlinear = 0;
         FieldModel::TearDown();
     }
 };
@@ -171,6 +177,142 @@ TEST_F(Consolidation, AnEmbeddedBarStiffensTheSkeletonOfAConsolidatingColumn) {
     for (int j = 0; j <= r.pieceCount; ++j)
         EXPECT_NEAR(r.resultArrays[embeddedCurrentForce][j], -Eb * Ab * settlement / height, 0.01 * Eb * Ab * settlement / height)
             << j;
+}
+
+// A von Mises skeleton of yield stress sY, balanced at every time step by Newton-Raphson.
+// Far stronger than the load, it consolidates as the elastic column does: Terzaghi's
+// degree of consolidation, and the linear run's settlement at every step. Below the
+// load (nu = 0: the column yields once the effective stress reaches sY), the drained end
+// is the plastic oedometer: the lateral stress follows at sY from the vertical one and
+// the volume stays elastic, so the settlement is H (3q - 2 sY) / E, twice the elastic one.
+TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) {
+    std::vector<double> elastic;
+    {
+        Grid g = column(20, 0.1);
+        startTerzaghiSteps();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            ASSERT_TRUE(selectTransientStep(k));
+            elastic.push_back(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1]);
+        }
+    }
+    ASSERT_EQ(elastic.size(), 21u);
+    // The stiffness formed at every iteration, once per step (the points' tangent of the
+    // step's start, too soft where they unload: it gives way to the elastic stiffness), or
+    // the elastic one throughout.
+    struct Case {
+        double yield;
+        double finalSettlement;
+        int16_t stiffnessUpdate;
+    };
+    const double plastic = height * (3.0 * surfaceLoad - 2.0 * 5.0) / modulus;
+    const Case cases[] = {
+        {1e6, surfaceLoad * height / modulus, stiffnessEachIteration},
+        {5.0, plastic, stiffnessEachIteration},
+        {5.0, plastic, stiffnessEachIncrement},
+        {5.0, plastic, stiffnessConstant},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yield stress " << c.yield << ", stiffness update " << c.stiffnessUpdate);
+        TearDown();
+        SetUp();
+        Grid g = column(20, 0.1);
+        makeSkeletonVonMises(g, c.yield);
+        analysisSettings.convergenceTolerance = 1e-3;
+        analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
+        startTerzaghiSteps();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 21);
+        const double cv = permeability * modulus / fluidWeight;
+        for (int32_t k = 0; k < list.count; ++k) {
+            SCOPED_TRACE(testing::Message() << "step " << k);
+            ASSERT_TRUE(selectTransientStep(k));
+            double s = -nodeValues(resultNodalValues, g.node(0, 40), 3)[1];
+            double Tv = cv * list.stepValues[k] / (height * height);
+            if (c.yield > 1e3) {
+                EXPECT_NEAR(s, elastic[(size_t)k], 1e-6 * c.finalSettlement);
+                if (Tv >= 0.04 && Tv <= 1.2) {
+                    EXPECT_NEAR(s / c.finalSettlement, degreeOfConsolidation(Tv), 0.02);
+                }
+                EXPECT_EQ(list.stepFlags[k], 0);
+            } else {
+                // The drained top yields first: the softer skeleton settles further at every step.
+                EXPECT_GT(s, elastic[(size_t)k]);
+                EXPECT_EQ(list.stepFlags[k], 1);
+            }
+        }
+        ASSERT_TRUE(selectTransientStep(list.count - 1));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], c.finalSettlement, 0.005 * c.finalSettlement);
+    }
+}
+
+// Coupled Solve of the same plastic column under still water (its top at head 0): the
+// seepage pass adds no seepage force, and the skeleton consolidates step by step as the
+// uncoupled run does, to the drained plastic settlement.
+TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunDoes) {
+    const double yield = 5.0;
+    auto plasticColumn = [&]() {
+        Grid g = column(20, 0.1);
+        makeSkeletonVonMises(g, yield);
+        analysisSettings.convergenceTolerance = 1e-3;
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        startTerzaghiSteps();
+        return g;
+    };
+    std::vector<double> uncoupled;
+    {
+        Grid g = plasticColumn();
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t k = 0; k < 21; ++k) {
+            ASSERT_TRUE(selectTransientStep(k));
+            uncoupled.push_back(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1]);
+        }
+    }
+    TearDown();
+    SetUp();
+    Grid g = plasticColumn();
+    coupleWithSeepage(g, permeability);
+    fluidUnitWeight = fluidWeight;
+    verticalAxis = 1;
+    zeroHeadReferenceLevel = 0.0;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
+    coupledRun = 1;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    for (int32_t k = 0; k < list.count; ++k) {
+        ASSERT_TRUE(selectTransientStep(k));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], uncoupled[(size_t)k], 1e-9) << "step " << k;
+        EXPECT_EQ(list.stepFlags[k], 1);
+    }
+    const double drained = height * (3.0 * surfaceLoad - 2.0 * yield) / modulus;
+    EXPECT_NEAR(uncoupled.back(), drained, 0.005 * drained);
+}
+
+// A step that finds no balance within its iterations (one, while the top yields) is kept
+// with the flag of a failed increment and ends the run, with the capacity notice once.
+TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
+    Grid g = column(20, 0.1);
+    makeSkeletonVonMises(g, 5.0);
+    analysisSettings.iterationsPerStep = 1;
+    analysisSettings.convergenceTolerance = 1e-3;
+    analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    startTerzaghiSteps();
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.stepFlags[0], 2);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "The applied load exceeds the resisting capacity!"), 1);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/line_elements.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/plastic_points.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/property_relation_editor.h"
@@ -133,6 +135,100 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     // The run leaves the structural pass and its sets in place.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     EXPECT_EQ(g.elements[0]->propertySet->elementType, elementPlaneStress);
+}
+
+// A von Mises steel in load increments: the points take the free expansion of each
+// increment's share of the rise from their strain. The free strip still expands without
+// stress; the held bar carries -E a dT while that stays below the yield stress, and the
+// yield stress once the rise asks more (E a dT = 96).
+TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsCarriesItsYieldStressPastYield) {
+    struct Case {
+        const char* name;
+        bool held;
+        double yield, stress;
+    } cases[] = {
+        {"free strip", false, 60.0, 0.0},
+        {"held bar below yield", true, 200.0, -modulus * expansion * rise},
+        {"held bar past yield", true, 60.0, -60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Grid g = c.held ? heldBar() : strip(reference + rise);
+        if (!c.held) {
+            g.node(0, 0)->boundarySet = support(3);
+            g.node(0, 2)->boundarySet = support(1);
+        }
+        makeSkeletonVonMises(g, c.yield);
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        analysisSettings.loadIncrementCount = 8;
+        setUniformLoadSteps(8);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(coupledSolutionState, statusSolved);
+        EXPECT_EQ(incrementFailed, 0);
+        EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0) << "solved in increments";
+        std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
+        ASSERT_FALSE(sx.empty());
+        const double scale = modulus * expansion * rise;
+        for (double s : sx) EXPECT_NEAR(s, c.stress, 1e-6 * scale);
+        for (double s : sy) EXPECT_NEAR(s, 0.0, 1e-6 * scale);
+        for (Node* n : g.at) {
+            if (!n || c.held) continue;
+            EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], expansion * rise * n->coordinates[0], 1e-9);
+        }
+    }
+    analysisSettings.materialNonlinear = 0;
+}
+
+// A steel whose modulus and expansion follow the temperature is a nonlinear-elastic law:
+// the elasto-plastic road does not take it, and the run is refused rather than solved
+// without the relations.
+TEST_F(CoupledHeatStress, PlasticSteelFollowingTheTemperatureIsRefused) {
+    Grid g = heldBar();
+    makeSkeletonVonMises(g, 60.0);
+    PropertySet* steel = g.elements[0]->propertySet;
+    giveRelations(steel);
+    steel->drainageFlag = 1;
+    analysisSettings.heatNonlinear = 1;
+    ReportRecorder recorder;
+    solve();
+    analysisSettings.heatNonlinear = 0;
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_NE(solutionState, statusSolved);
+    std::vector<std::string> notices = recorder.notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "This analysis is not available in this version of the program yet."),
+              notices.end());
+}
+
+// The held plastic bar in time, from the reference temperature, its ends at the rise from
+// time 0 (times 0, 0.1, 1.1, 11.1): free of stress at the start, at the yield stress once
+// the rise has spread through it (within 0.2 %: the last step's temperatures are uniform
+// to about 0.1 % of the rise), every output step solved in the increments.
+TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsReachesItsYieldStressInTime) {
+    Grid g = heldBar();
+    analysisSettings.transient = 1;
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, reference);
+    initialTimeStep = 0.01;
+    timeIncrementFactor = 10.0;
+    timeStepCount = 4;
+    makeSkeletonVonMises(g, 60.0);
+    analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    analysisSettings.loadIncrementCount = 8;
+    setUniformLoadSteps(8);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 4);
+    EXPECT_NEAR(list.stepValues[3], 11.1, 1e-12);
+    ASSERT_TRUE(selectTransientStep(0));
+    for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, 0.0, 1e-9);
+    ASSERT_TRUE(selectTransientStep(3));
+    for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, -60.0, 2e-3 * 60.0);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    analysisSettings.materialNonlinear = 0;
 }
 
 // A steel set whose "Thermal nonlinearity" is on, in a run whose heat part is nonlinear,

@@ -8,12 +8,16 @@
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/solution_status_window.h"
 #include "attributes/element_types.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
+#include "model/model_file_commands.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "results/result_windows.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
@@ -239,15 +243,130 @@ protected:
         unitWeightOfFluid = fluidUnitWeight = 9.8;
         return g;
     }
+    // A steel strip 0.2 long (E 2e5, nu 0.3, alpha 1.2e-5) coupled with heat, at 20 at
+    // first, its ends held at 60 and in place, its sides free to move along it only.
+    void heatedStrip() {
+        const double L = 0.2;
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = elementPlaneHeat;
+        analysisSettings.coupledPass = structuralPass;
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        PropertySet* steel = material(elementPlaneStress, 2.0e5, 0.3, 0.5);
+        steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = 1.2e-5;
+        PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+        heat->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+            heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+        }
+        Grid g = grid(steel, 10, 1, 0.0, L, 0.0, 0.02);
+        for (Element* e : g.elements) e->secondFieldPropertySet = heat;
+        FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, 60.0);
+        edgeWith(g.side(3), held);
+        edgeWith(g.side(1), held);
+        g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 20.0);
+        BoundarySet* ends = support(3);
+        BoundarySet* sideways = support(2);
+        for (Node* n : g.at)
+            if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    }
+    // The stress along the strip once the rise of 40 has spread through it: -E alpha dT / (1 - nu).
+    static double heatedStripStress() { return -2.0e5 * 1.2e-5 * 40.0 / (1.0 - 0.3); }
+    // Each stored step's number, time and the values read from it.
+    struct Kept {
+        std::vector<int32_t> steps;
+        std::vector<double> times;
+        std::vector<std::vector<double>> values;
+    };
+    static Kept keptSteps(const std::function<std::vector<double>()>& values) {
+        Kept kept;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            kept.steps.push_back(list.stepNumbers[k]);
+            kept.times.push_back(list.stepValues[k]);
+            kept.values.push_back(values());
+        }
+        return kept;
+    }
+    static void expectTheSameSteps(const Kept& both, const Kept& whole, double tolerance) {
+        ASSERT_EQ(both.steps, whole.steps);
+        for (size_t k = 0; k < both.steps.size(); ++k) {
+            EXPECT_NEAR(both.times[k], whole.times[k], 1e-12) << k;
+            ASSERT_EQ(both.values[k].size(), whole.values[k].size());
+            for (size_t i = 0; i < both.values[k].size(); ++i)
+                EXPECT_NEAR(both.values[k][i], whole.values[k][i], tolerance) << "step " << k << " value " << i;
+        }
+    }
+    // Coupled Solve over 4 steps with the settings typed, once whole and again in two
+    // sessions, the first over steps 1 and 2, the second (after the model is opened again
+    // when asked) from 3 chosen in "From"; the steps both keep, read as the result views
+    // read them.
+    void solveCoupledInTwoSessions(uint16_t options, const std::function<void(WindowRef)>& settings,
+                                   const std::function<std::vector<double>()>& values, Kept* whole, Kept* both,
+                                   bool reopen) {
+        saveModel();
+        const char *end = "4", *from = nullptr;
+        bool multiple = false;
+        std::vector<std::string> offered;
+        auto answer = [&](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, options);
+            offered = comboEntries(dialog, fieldStartStep);
+            settings(dialog);
+            if (multiple) click(dialog, fieldMultipleSessions);
+            if (from) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, from));
+            }
+            type(dialog, fieldEndStep, end);
+            click(dialog, itemOk);
+        };
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        *whole = keptSteps(values);
+        end = "2", multiple = true;
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps(values).steps, (std::vector<int32_t>{0, 1}));
+        if (reopen) {
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            enableMenusForModel(true);
+        }
+        end = "4", from = "3", multiple = false;
+        chooseSolveWith(answer, solveAutoSolve);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
+        // Continued, the stored run's steps moved out of the model into a file of their own.
+        EXPECT_EQ(stageRunTable.entries[0].ownFile, 1);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+        *both = keptSteps(values);
+    }
+    static std::vector<std::string> comboEntries(WindowRef dialog, int16_t item) {
+        std::vector<std::string> entries;
+        WindowRef combo = getDialogItem(dialog, item);
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            char text[32] = {};
+            getControlString(combo, i, text, sizeof text);
+            entries.push_back(text);
+        }
+        return entries;
+    }
     // Saves the model, answers the options dialog with the script and chooses Solve (or
     // the entry given).
     // Boxes the run shows go to noticed when given; otherwise each is a failure.
     void solveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve,
                    std::vector<std::string>* noticed = nullptr) {
         saveModel();
+        chooseSolveWith(script, entry, noticed);
+    }
+    // The same on the model as it stands in its file, results and stored runs with it.
+    void chooseSolveWith(const std::function<void(WindowRef, uint16_t)>& script, int entry = solveSolve,
+                         std::vector<std::string>* noticed = nullptr) {
         dialogScript = script;
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
+        // Pumped until the run is solved: the last run's state would end the wait at once.
+        solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), entry - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
         if (noticed) *noticed = boxTexts(boxes);
@@ -288,6 +407,127 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         }
     }
     saveScreenshot(mainFrameWindow, "transient-heat-from-the-solve-menu");
+}
+
+// A long bar at 0 heated at its end to 1 (alpha = 1), stepped by 0.0005, every 20th step
+// kept: once over 200 steps in one session, and again in two, the first over steps 1 to
+// 100 with "Process in multiple sessions", the second, after the model is opened again,
+// from 101 chosen in "From" to 200, appended to the stored run or saved to a new file.
+// The two sessions' steps, read as the result views read
+// them, are the whole run's at every step both keep, and follow Ts erfc(x / (2 sqrt(t))).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.0, 1.0), 100, 1, 0.0, 2.0, 0.0, 0.02);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    saveModel();
+    // The bottom row's nodes by their places in the node table, which outlive a reopening.
+    std::vector<int32_t> row;
+    for (int i = 0; i <= 200; i += 2)
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n] == g.node(i, 0)) row.push_back(n);
+    ASSERT_EQ(row.size(), 101u);
+
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+        int16_t output;   // the output radio clicked, 0 none
+        const char* refusedEnd = nullptr;   // typed and refused at O.K. first
+    } session{"200", nullptr, false, 0};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, transientHeatOptions);
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.0005");
+        type(dialog, fieldIncrementFactor, "1");
+        if (!getButtonCheckState(getDialogItem(dialog, fieldSaveEvery))) click(dialog, fieldSaveEvery);
+        type(dialog, fieldSaveInterval, "20");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+            saveScreenshot(dialog, session.output == sequentialNewFile ? "transient-heat-second-session-new-file"
+                                                                       : "transient-heat-second-session");
+        }
+        if (session.refusedEnd) {
+            type(dialog, fieldEndStep, session.refusedEnd);
+            click(dialog, itemOk);
+            pumpOneMessage();
+            EXPECT_TRUE(isWindowVisible(dialog));
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    // The temperatures along the row of a stored step.
+    auto temperatures = [&] {
+        std::vector<double> values;
+        for (int32_t n : row) values.push_back(value(modelTables.nodeTable[n]));
+        return values;
+    };
+
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
+    Kept whole = keptSteps(temperatures);
+    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
+
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"100", nullptr, true, 0};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps(temperatures).steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+        // An end before the chosen start is refused, and the dialog waits for another.
+        session = {"200", "101", false, output, "50"};
+        std::vector<std::string> notices;
+        chooseSolveWith(answer, solveSolve, &notices);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(notices,
+                  (std::vector<std::string>{"The ending stage number should be greater than or equal to the starting "
+                                            "stage number!"}));
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "101"}));
+        Kept both = keptSteps(temperatures);
+        ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
+        // Appended, the stored run goes on to step 200; as a new file, a second run follows it.
+        const StageRunTable& t = stageRunTable;
+        if (output == sequentialAppendOutput) {
+            EXPECT_EQ(t.stageRunCount, 1);
+            EXPECT_EQ(t.entries[0].lastStage, 199);
+        } else {
+            EXPECT_EQ(t.stageRunCount, 2);
+            EXPECT_EQ(t.entries[0].lastStage, 99);
+            EXPECT_EQ(t.entries[1].firstStage, 100);
+            EXPECT_EQ(t.entries[1].lastStage, 199);
+            EXPECT_EQ(t.entries[1].ownFile, 1);
+            char second[1400];
+            makeStageResultFilePath(1, second, sizeof second);
+            EXPECT_TRUE(std::filesystem::exists(second)) << second;
+        }
+        int common = 0;
+        for (size_t i = 0; i < both.steps.size(); ++i) {
+            double t = both.times[i];
+            EXPECT_NEAR(t, both.steps[i] * 0.0005, 1e-12);
+            for (size_t j = 0; j < whole.steps.size(); ++j) {
+                if (whole.steps[j] != both.steps[i]) continue;
+                ++common;
+                EXPECT_NEAR(t, whole.times[j], 1e-12);
+                for (size_t k = 0; k < row.size(); ++k)
+                    EXPECT_NEAR(both.values[i][k], whole.values[j][k], 1e-10) << both.steps[i] << " node " << k;
+            }
+            for (double x : {0.02, 0.1, 0.2, 0.4}) {
+                double T = both.values[i][(size_t)std::lround(x / 0.02)];
+                EXPECT_NEAR(T, std::erfc(x / (2 * std::sqrt(t))), 0.02) << "x = " << x << " t = " << t;
+            }
+        }
+        EXPECT_EQ(common, 11);
+    }
+    saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
 // The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
@@ -457,6 +697,39 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     EXPECT_GE(checked, 4);
 }
 
+// The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
+// Newton-Raphson settings typed in the dialog with the steps: every step is balanced with
+// the skeleton yielding from the drained top down, and the drained end is the plastic
+// oedometer's settlement H (3q - 2 sY) / E, twice the elastic qH/E.
+TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationOfAPlasticSkeletonSettlesToItsPlasticOedometerValue) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0, yield = 5.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, yield);
+    bool nonlinearItems = false;
+    solveWith([&](WindowRef dialog, uint16_t) {
+        nonlinearItems = isEnabled(dialog, coupledStructuralIterations) && isEnabled(dialog, coupledIterationStiffness);
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+        click(dialog, coupledIterationStiffness);
+        EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("plastic-consolidation-options.png").c_str()));
+        click(dialog, itemOk);
+    });
+    EXPECT_TRUE(nonlinearItems);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.iterationsPerStep, 60);
+    EXPECT_EQ(analysisSettings.stiffnessUpdate, 2);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded, balanced";
+    ASSERT_TRUE(selectTransientStep(list.count - 1));
+    const double drained = (3.0 * q - 2.0 * yield) / E;
+    EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], drained, 0.005 * drained);
+    saveScreenshot(mainFrameWindow, "plastic-consolidation-from-the-solve-menu");
+}
+
 // Terzaghi's column as a coupled seepage-stress model in consolidation mode, Coupled
 // Solve chosen from the Solve menu with 21 steps from 0.001 typed in the dialog: the
 // seepage pass finds still water under water ponded 0.5 deep on the top (head 0.5), and
@@ -515,30 +788,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveConsolidatesTheColumnWithTheSte
 // 40 above it; held sideways everywhere and along its length at its ends, it carries
 // sx = -E alpha mean(dT) / (1 - nu), the full rise once the heat has spread.
 TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressStepsTypedInTheDialog) {
-    const double E = 2.0e5, nu = 0.3, alpha = 1.2e-5, reference = 20.0, rise = 40.0, L = 0.2;
-    analysisSettings.structuralKind = elementPlaneStress;
-    analysisSettings.fieldKind = elementPlaneHeat;
-    analysisSettings.coupledPass = structuralPass;
-    analysisSettings.transient = 1;
-    resolveAnalysisKind();
-    PropertySet* steel = material(elementPlaneStress, E, nu, 0.5);
-    steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = alpha;
-    PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
-    heat->choiceFlag = 1;
-    for (int v = 0; v < 2; ++v) {
-        heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
-        heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
-    }
-    Grid g = grid(steel, 10, 1, 0.0, L, 0.0, 0.02);
-    for (Element* e : g.elements) e->secondFieldPropertySet = heat;
-    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, reference + rise);
-    edgeWith(g.side(3), held);
-    edgeWith(g.side(1), held);
-    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, reference);
-    BoundarySet* ends = support(3);
-    BoundarySet* sideways = support(2);
-    for (Node* n : g.at)
-        if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
+    heatedStrip();
     uint16_t opened = 0;
     solveWith(
         [&](WindowRef dialog, uint16_t number) {
@@ -558,7 +808,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     ASSERT_EQ(list.count, 4);
     EXPECT_NEAR(list.stepValues[1], 0.1, 1e-12);
     EXPECT_NEAR(list.stepValues[3], 11.1, 1e-12);
-    const double full = -E * alpha * rise / (1.0 - nu);
+    const double full = heatedStripStress();
     // At time 0 the strip is still at the reference; at 11.1 the rise has spread through it.
     ASSERT_TRUE(selectTransientStep(0));
     for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, 0.0, 1e-6 * -full);
@@ -567,6 +817,105 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
     // The run comes back to the pass it started in.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     saveScreenshot(mainFrameWindow, "heat-stress-transient-from-the-solve-menu");
+}
+
+// The heated strip stepped by 0.01 growing by 10 over 4 steps from Coupled Solve: once in
+// one session, and again in two, the second, after the model is opened again, from 3
+// chosen in "From". Both sessions' stresses are the whole run's at every step, the last
+// the restrained strip's -E alpha dT / (1 - nu).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondHeatStressSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    heatedStrip();
+    auto stresses = [] { return component(resultStresses, 0); };
+    Kept whole, both;
+    solveCoupledInTwoSessions(heatStressOptions, [](WindowRef dialog) {
+        type(dialog, fieldInitialStep, "0.01");
+        type(dialog, fieldIncrementFactor, "10");
+        type(dialog, coupledReference, "20");
+    }, stresses, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    const double full = heatedStripStress();
+    expectTheSameSteps(both, whole, 1e-10 * -full);
+    // Steps 1 and 2 are still spreading the rise; the last has it through the strip.
+    EXPECT_GT(std::fabs(both.values[2][0] - both.values[1][0]), 1e-3 * -full);
+    for (double s : both.values[3]) EXPECT_NEAR(s, full, 1e-4 * -full);
+    saveScreenshot(mainFrameWindow, "heat-stress-two-sessions");
+}
+
+// The seepage-stress layer between heads 12 and 9 from initial heads of 9 (storage 1e-3),
+// stepped by 0.5 growing by 2 over 4 steps, the second session continued without opening
+// the model again: the displacements of both sessions are the whole run's at every step,
+// and the times too (the initial state spends its step here).
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondSeepageStressSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    Grid g = seepageStressLayer(12.0, 9.0);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 9.0);
+    for (int v = 0; v < 2; ++v) g.elements[0]->secondFieldPropertySet->parameters.specificStorage[v] = 1e-3;
+    analysisSettings.transient = 1;
+    auto displacements = [] { return component(resultNodalValues, 0); };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, coupledUnitWeight, "10");
+        type(dialog, fieldInitialStep, "0.5");
+        type(dialog, fieldIncrementFactor, "2");
+    }, displacements, &whole, &both, false);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_NEAR(both.times[3], 7.5, 1e-12);
+    double largest = 0.0;
+    for (double u : whole.values[3]) largest = std::max(largest, std::fabs(u));
+    ASSERT_GT(largest, 0.0);
+    expectTheSameSteps(both, whole, 1e-10 * largest);
+    EXPECT_GT(std::fabs(both.values[3][5] - both.values[2][5]), 1e-4 * largest);
+    saveScreenshot(mainFrameWindow, "seepage-stress-two-sessions");
+}
+
+// A von Mises steel bar (yield stress 60) held along its length at both ends, its ends
+// held 40 above the reference typed in "Heat-Stress Coupled Analysis Options" with 8
+// load increments: the steady rise asks E alpha dT = 96 of it, so it carries its yield
+// stress, -60, everywhere.
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveLeavesAHeldPlasticBarHeatedPastYieldAtItsYieldStress) {
+    const double E = 2.0e5, nu = 0.3, alpha = 1.2e-5, rise = 40.0, L = 2.0, yield = 60.0;
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.coupledPass = structuralPass;
+    resolveAnalysisKind();
+    PropertySet* steel = material(elementPlaneStress, E, nu, 0.5);
+    steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = alpha;
+    PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+    heat->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+    Grid g = grid(steel, 4, 1, 0.0, L, 0.0, 0.5);
+    for (Element* e : g.elements) e->secondFieldPropertySet = heat;
+    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, 20.0 + rise);
+    edgeWith(g.side(3), held);
+    edgeWith(g.side(1), held);
+    BoundarySet* ends = support(1);
+    for (Node* n : g.side(3)) n->boundarySet = ends;
+    for (Node* n : g.side(1)) n->boundarySet = ends;
+    g.node(0, 0)->boundarySet = support(3);
+    makeSkeletonVonMises(g, yield);
+    uint16_t opened = 0;
+    bool incrementsOffered = false;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            incrementsOffered = isEnabled(dialog, coupledIncrements);
+            type(dialog, coupledReference, "20");
+            type(dialog, coupledIncrements, "8");
+            click(dialog, coupledIterationStiffness);
+            EXPECT_TRUE(saveWindowImage(dialog, testArtifactPath("heat-stress-plastic-options.png").c_str()));
+            click(dialog, itemOk);
+        },
+        solveAutoSolve);
+    EXPECT_EQ(opened, heatStressOptions);
+    EXPECT_TRUE(incrementsOffered);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.loadIncrementCount, 8);
+    EXPECT_EQ(incrementFailed, 0);
+    EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
+    std::vector<double> sx = component(resultStresses, 0);
+    ASSERT_FALSE(sx.empty());
+    for (double s : sx) EXPECT_NEAR(s, -yield, 1e-6 * yield);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+    saveScreenshot(mainFrameWindow, "heat-stress-plastic-from-the-solve-menu");
 }
 
 // A layer between two heads (h1 = 12 left, h2 = 9 right, 4 x 1.5) with both property sets,

@@ -322,6 +322,32 @@ TEST_F(HeatAnalysis, ATemperatureDependentConductivityGivesTheKirchhoffProfile) 
     analysisSettings.heatNonlinear = 0;
 }
 
+// The same strip with the passes of a step limited: two passes leave the iterate far from
+// settled, which the run reports in the log rather than pass off as converged; with room
+// for them the iterations settle and nothing is reported.
+TEST_F(HeatAnalysis, ANonlinearHeatStepOutOfPassesIsReportedNotAcceptedSilently) {
+    for (int16_t limit : {2, 100}) {
+        SCOPED_TRACE(testing::Message() << limit << " passes");
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.heatNonlinear = 1;
+        heatIterationLimit = limit;
+        convergenceTolerance = 1e-6;   // percent
+        PropertySet* set = fieldMaterial(elementPlaneHeat, conductivity);
+        giveConductivityRelation(set);
+        Grid g = grid(set, 10, 1, 0.0, 2.0, 0.0, 0.2);
+        edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 90.0));
+        edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        bool reported = recorder.logText().find("Heat iterations did not converge") != std::string::npos;
+        EXPECT_EQ(reported, limit == 2);
+    }
+    analysisSettings.heatNonlinear = 0;
+}
+
 // A body at 0 heated by a uniform source Q with no way out stays uniform: with the
 // specific heat c0 (1 + T / 50), T + T^2 / 100 = Q t / c0, against T = Q t / c0 when it
 // does not follow the temperature.

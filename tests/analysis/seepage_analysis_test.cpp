@@ -15,6 +15,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -259,6 +260,50 @@ TEST_F(SeepageAnalysis, DrawnWaterTableGivesTheInitialHeads) {
     freeNodeDofTables();
 }
 
+// The nodes above drawn water tables, on a 6 x 2 mesh of nodes every 0.5: the first
+// table in curve order that covers a node decides (A at y = 1 over 0 <= x <= 2 before B
+// at y = 0.5 over 1 <= x <= 4); a node at a table's height lies on it, not above; a
+// vertical table (x = 5) and one shorter than 1e-6 across (x = 4.5) cover no node; a
+// curve chained to a table (y = 1.2 over 5.5 <= x <= 6) is part of it.
+TEST_F(SeepageAnalysis, NodesAboveADrawnWaterTableAreMarkedByTheFirstTableThatCoversThem) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 12, 4, 0.0, 6.0, 0.0, 2.0);
+    FieldConditionSet* table = appendFieldConditionSet(1, seepageWaterTable, 0.0);
+    Curve* a = edge({node(0.0, 1.0), node(2.0, 1.0)});
+    Curve* b = edge({node(1.0, 0.5), node(4.0, 0.5)});
+    Curve* vertical = edge({node(5.0, 1.5), node(5.0, 0.2)});
+    Curve* narrow = edge({node(4.5, 1.0), node(4.5 + 5e-7, 1.0)});
+    for (Curve* c : {a, b, vertical, narrow}) c->fieldSetB = table;
+    // A chained segment belongs to its head curve, not to the curve table.
+    Curve* chained = edge({node(5.5, 1.2), node(6.0, 1.2)});
+    ASSERT_EQ(modelTables.curveTable[modelTables.curveCount - 1], chained);
+    modelTables.curveTable[--modelTables.curveCount] = nullptr;
+    vertical->next = chained;
+    collectAnalysisElements();
+    assignNodeDofCounts();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    std::vector<int16_t> marks((size_t)modelTables.nodeCount, -7);
+    markNodesAboveWaterTable(marks.data());
+    auto expected = [](double x, double y) -> int16_t {
+        if (x <= 2.0) return y > 1.0 ? 1 : 0;
+        if (x <= 4.0) return y > 0.5 ? 1 : 0;
+        if (x >= 5.5) return y > 1.2 ? 1 : 0;
+        return 0;
+    };
+    int above = 0;
+    for (Node* n : g.at) {
+        if (!n) continue;
+        SCOPED_TRACE(testing::Message() << "x = " << n->coordinates[0] << ", y = " << n->coordinates[1]);
+        EXPECT_EQ(marks[(size_t)n->index], expected(n->coordinates[0], n->coordinates[1]));
+        above += marks[(size_t)n->index];
+    }
+    EXPECT_EQ(above, 5 * 2 + 4 * 3 + 2 * 2);
+    // Without a water-table set no curve answers.
+    for (Curve* c : {a, b, vertical, narrow}) c->fieldSetB = nullptr;
+    markNodesAboveWaterTable(marks.data());
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), 0), (long)marks.size());
+    freeNodeDofTables();
+}
+
 // A volume model, Z up: a block 2 x 1 x 2 of eight-node bricks (nodes every 1 in x and y,
 // every 0.5 in z) under an inclined water-table surface z = 1 + 0.25 x. Nodes on or
 // below it take its height over their plan position as head, those above keep 0.
@@ -287,6 +332,14 @@ TEST_F(SeepageAnalysis, DrawnWaterTableSurfaceGivesTheInitialHeadsOfAVolumeModel
                 EXPECT_NEAR(getNodeFieldHistory(n)->previous, below ? z : 0.0, 1e-12);
                 EXPECT_EQ(locateNodeAgainstWaterTableSurface(n, table), below ? -1 : 1);
             }
+    // The same nodes marked: 1 above the surface, 0 on or below it.
+    std::vector<int16_t> marks((size_t)modelTables.nodeCount, -7);
+    markNodesAboveWaterTable(marks.data());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (n->dofCount <= 0) continue;
+        EXPECT_EQ(marks[(size_t)i], n->coordinates[2] > 1.0 + 0.25 * n->coordinates[0] + 1e-12 ? 1 : 0) << i;
+    }
     // Outside the table's plan, or without a water-table set, a surface answers nothing.
     EXPECT_EQ(locateNodeAgainstWaterTableSurface(node(3.0, 0.5, 0.0), table), 0);
     table->fieldSetB = nullptr;

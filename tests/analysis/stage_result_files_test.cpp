@@ -11,8 +11,11 @@
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "tests/analysis/field_models.h"
+#include "analysis/solve_command.h"
+#include "results/result_windows.h"
 #include "tests/support/test_support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -175,7 +178,75 @@ TEST_F(StageResultFiles, OpeningAModelEndsTheTableBeforeARunWhoseFileIsGone) {
 
 namespace {
 
-class TransientFieldRecord : public FieldModel {};
+class TransientFieldRecord : public FieldModel {
+protected:
+    void TearDown() override {
+        sequentialProcessing = SequentialProcessing{};
+        FieldModel::TearDown();
+    }
+    // Each stored step's number, time and the heads of the nodes.
+    struct Kept {
+        std::vector<int32_t> steps;
+        std::vector<double> times;
+        std::vector<std::vector<double>> heads;
+    };
+    static Kept keptSteps(const std::vector<Node*>& nodes) {
+        Kept kept;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            kept.steps.push_back(list.stepNumbers[k]);
+            kept.times.push_back(list.stepValues[k]);
+            std::vector<double> heads;
+            for (const Node* n : nodes) heads.push_back(value(n));
+            kept.heads.push_back(heads);
+        }
+        return kept;
+    }
+    // Session over steps first to last (counted from 0) of a run processed in several.
+    static void runSession(int16_t first, int16_t last) {
+        sequentialProcessing.continuation = 1;
+        sequentialProcessing.startStage = first;
+        sequentialProcessing.endStage = last;
+        timeStepCount = (int16_t)(last + 1);
+        runSolveCommand();
+    }
+    // A confined layer 2 long (k 1e-4, storage 1e-3) stepped by 1 over 8 steps: once whole,
+    // and again in two sessions, the second continued from the first's end; the two
+    // sessions' heads and times are the whole run's at every step.
+    void expectTwoSessionsToGoOnAsOneWholeRun(const Grid& g) {
+        initialTimeStep = 1.0;
+        timeIncrementFactor = 1.0;
+        outputStepInterval = 1;
+        timeStepCount = 8;
+        std::vector<Node*> nodes;
+        for (Node* n : g.at)
+            if (n) nodes.push_back(n);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        Kept whole = keptSteps(nodes);
+        ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+        // The heads move from step to step, so a session that started from other heads shows.
+        EXPECT_GT(std::fabs(whole.heads[5][2] - whole.heads[4][2]), 1e-3);   // x = 1
+        runSession(0, 3);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+        runSession(4, 7);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 7);
+        Kept both = keptSteps(nodes);
+        ASSERT_EQ(both.steps, whole.steps);
+        for (size_t k = 0; k < both.steps.size(); ++k) {
+            EXPECT_NEAR(both.times[k], whole.times[k], 1e-12) << k;
+            for (size_t i = 0; i < nodes.size(); ++i) EXPECT_NEAR(both.heads[k][i], whole.heads[k][i], 1e-10) << k;
+        }
+    }
+    Grid layer() {
+        useFieldKind(elementPlaneSeepage);
+        analysisSettings.transient = 1;
+        return grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    }
+};
 
 // A transient seepage run of its own ends with its record: the stored run covers its
 // steps, its record stands at the recorded offset of the model file, and opening the
@@ -208,6 +279,27 @@ TEST_F(TransientFieldRecord, ATransientSeepageRunKeepsItsEndRecordInTheModelFile
     validateStageFiles();
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(stageRunTable.entries[0].lastStage, 2);
+}
+
+// From initial heads of 2 with the left end held at 4: step 0 steps from the initial heads.
+TEST_F(TransientFieldRecord, ASecondSeepageSessionFromInitialHeadsGoesOnAsOneWholeRun) {
+    Grid g = layer();
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 2.0);
+    expectTwoSessionsToGoOnAsOneWholeRun(g);
+}
+
+// From a steady start, the left head rising from 2 to 4 over ten time units: step 0
+// spends no time, and the series is read at the continued steps' own times.
+TEST_F(TransientFieldRecord, ASecondSeepageSessionUnderARisingHeadGoesOnAsOneWholeRun) {
+    Grid g = layer();
+    FieldConditionSet* rising = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+    const double times[2] = {0.0, 10.0}, values[2][2] = {{2.0, 0.0}, {4.0, 0.0}};
+    setFieldConditionSeries(rising, 2, times, values);
+    edgeWith(g.side(3), rising);
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    expectTwoSessionsToGoOnAsOneWholeRun(g);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Uniform temperature changes solved by the solve command: an unrestrained body
 // expands freely (u = a dT x, no stress; in plane strain (1 + nu) a dT x with the
-// axial stress -E a dT), and a bar held at both ends carries -E a dT. An element with
+// axial stress -E a dT), also in an elasto-plastic run, and a bar held at both ends
+// carries -E a dT. An element with
 // pore pressures expands by the coefficient of its wet or dry state.
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #include "model/result_groups.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/analysis_options.h"
+#include "analysis/plastic_points.h"
 #include "analysis/solver_status.h"
+#include "attributes/element_types.h"
 #include "attributes/thermal_loads.h"
 #include "platform/memory_blocks.h"
 
@@ -50,11 +54,27 @@ TEST_F(ThermalSolve, AnUnrestrainedBodyExpandsFreelyWithoutStress) {
                  {"plane strain", elementPlaneStrain, 1.0 + poisson},
                  {"axisymmetric", elementAxisymmetric, 1.0},
                  {"solid", elementSolid, 1.0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Case& c : cases)
+        for (bool plastic : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << (plastic ? ", von Mises" : ""));
         clearModelTables();
         useKind(c.kind);
         PropertySet* set = heated(c.kind);
+        // A stress the expansion left would yield far below E a dT = 96; in plane strain
+        // the axial stress -E a dT is the body's own, so there the steel stays elastic.
+        analysisSettings.materialNonlinear = plastic ? 1 : 0;
+        if (plastic) {
+            initAnalysisOptionDefaults();
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+            analysisSettings.loadIncrementCount = 4;
+            setUniformLoadSteps(4);
+            set->materialModel = materialVonMises;
+            for (int v = 0; v < 2; ++v) {
+                set->parameters.yieldStress[v] = c.kind == elementPlaneStrain ? 1e6 : 10.0;
+                set->parameters.tensileStrength[v] = 1e20;
+            }
+        }
         std::vector<Node*> nodes;
         int dimension = c.kind == elementSolid ? 3 : 2;
         if (c.kind == elementSolid) {
@@ -88,7 +108,8 @@ TEST_F(ThermalSolve, AnUnrestrainedBodyExpandsFreelyWithoutStress) {
             ASSERT_FALSE(equivalent.empty());
             for (double s : equivalent) EXPECT_NEAR(s, modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
         }
-    }
+        analysisSettings.materialNonlinear = 0;
+        }
 }
 
 TEST_F(ThermalSolve, ABarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
