@@ -10,9 +10,11 @@
 #include "model/analysis_kind.h"
 #include "attributes/loads.h"
 #include "graphics/display_filters.h"
+#include "graphics/light_sources.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -201,7 +203,7 @@ TEST_F(FileMenu, AStagedModelSavedAsAndReopenedKeepsItsStages) {
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(modelModifiedFlag, 0);
     {
-        MessageBoxClick none("OK");
+        MessageBoxClick none("OK", 500);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         EXPECT_FALSE(none.answered());
@@ -511,6 +513,57 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
     EXPECT_EQ(modelModifiedFlag, 1);
     EXPECT_EQ(bytesOf(model), before);
     saveScreenshot(mainFrameWindow, "file-menu-after-a-failed-save");
+}
+
+// A model file of an earlier version opens from the menu as the current ones do; Save As
+// writes it in the current version, and the copy opens with the same model.
+TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
+    std::string bytes = bytesOf(model);
+    ASSERT_GT(bytes.size(), 8u);
+    const int32_t oldVersion = 229;
+    std::memcpy(&bytes[4], &oldVersion, 4);
+    const std::string old = folder + "/strip-229.mtr";
+    {
+        std::ofstream out(old, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount, loads = loadSetCount;
+    ASSERT_GT(nodes, 0);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", old, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip-229.mtr");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(loadSetCount, loads);
+    // Its light record is of the older layout: it is not written over in place.
+    EXPECT_FALSE(saveLightSettingsIntoModelFile());
+    EXPECT_EQ(bytesOf(old), bytes);
+    saveScreenshot(mainFrameWindow, "file-menu-earlier-version-opened");
+
+    const std::string copy = folder + "/strip-current.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    int32_t written = 0;
+    std::memcpy(&written, bytesOf(copy).data() + 4, 4);
+    EXPECT_EQ(written, currentModelFileVersion);
+    EXPECT_EQ(bytesOf(old), bytes);
+    {
+        MessageBoxClick discard("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(loadSetCount, loads);
 }
 
 }  // namespace
