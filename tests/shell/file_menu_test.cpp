@@ -518,7 +518,14 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
 // A model file of an earlier version opens from the menu as the current ones do; Save As
 // writes it in the current version, and the copy opens with the same model.
 TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
-    std::string bytes = bytesOf(model);
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount, loads = loadSetCount;
+    ASSERT_GT(nodes, 0);
+    // The earlier file: a save of this program, with its light record, marked 229.
+    const std::string saved = folder + "/strip-saved.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    std::string bytes = bytesOf(saved);
     ASSERT_GT(bytes.size(), 8u);
     const int32_t oldVersion = 229;
     std::memcpy(&bytes[4], &oldVersion, 4);
@@ -527,10 +534,6 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
         std::ofstream out(old, std::ios::binary);
         out.write(bytes.data(), (std::streamsize)bytes.size());
     }
-    chooseWithTypedPath("Open...", model, "Open");
-    ASSERT_NE(currentViewWindow, nullptr);
-    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount, loads = loadSetCount;
-    ASSERT_GT(nodes, 0);
     {
         MessageBoxClick none("OK", 500);
         chooseWithTypedPath("Open...", old, "Open");
@@ -541,6 +544,7 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
     // Its light record is of the older layout: it is not written over in place.
+    ASSERT_GT(modelFileState.modelSectionDirectory[slotLightSources], 0);
     EXPECT_FALSE(saveLightSettingsIntoModelFile());
     EXPECT_EQ(bytesOf(old), bytes);
     saveScreenshot(mainFrameWindow, "file-menu-earlier-version-opened");
@@ -564,6 +568,7 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
+    EXPECT_TRUE(saveLightSettingsIntoModelFile());
 }
 
 }  // namespace
