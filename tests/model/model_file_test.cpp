@@ -6,10 +6,12 @@
 #include "graphics/stored_views.h"
 #include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/property_set_sections.h"
 #include "shell/view_file_commands.h"
+#include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -733,6 +735,52 @@ TEST_F(StoredViewFile, AStoredModelOpensWithTheViewItWasSavedIn) {
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->hideable, 1);
     EXPECT_EQ(pendingHideSwitches[0], 1);
     EXPECT_EQ(pendingHideSwitches[3], 0);
+    // Saved before the curve display switches were kept: the open switches stay.
+    EXPECT_FALSE(pendingCurveDisplayStored);
+}
+
+// The curve display switches go into the toggle block of the view section, read back by
+// hand at their byte positions in both byte orders; a file without their mark (an earlier
+// save, all zeros there) leaves the switches as they are.
+TEST_F(StoredViewFile, TheCurveDisplaySwitchesAreKeptAtTheirPlacesInTheToggleBlock) {
+    buildModel();
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine byte order");
+        showCurvesInHiddenLine = 0, showControlPoints = 1, showMeshedCurves = 0, showNodesOnCurves = 1;
+        writeOtherByteOrder = swapped;
+        std::string file = path("curve-display.mtr");
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        int64_t at = slotOf(bytes, slotViewState);
+        if (swapped) at = (int64_t)__builtin_bswap64((uint64_t)at);
+        auto word = [&](int k) {
+            uint16_t v = valueAt<uint16_t>(bytes, (size_t)at + viewTogglesAt + 2 * k);
+            return (int16_t)(swapped ? __builtin_bswap16(v) : v);
+        };
+        const int16_t expected[10] = {0, 0, 0, 0, 0, 1, 0, 1, 0, 1};
+        for (int k = 0; k < 10; k++) EXPECT_EQ(word(k), expected[k]) << "toggle word " << k;
+
+        showCurvesInHiddenLine = 1, showControlPoints = 0, showMeshedCurves = 1, showNodesOnCurves = 0;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(showControlPoints, 0);   // applied when the shell shows the model
+        applyPendingModelView(false);
+        EXPECT_EQ(showCurvesInHiddenLine, 0);
+        EXPECT_EQ(showControlPoints, 1);
+        EXPECT_EQ(showMeshedCurves, 0);
+        EXPECT_EQ(showNodesOnCurves, 1);
+
+        // Without the mark the switches of the open program stay.
+        const size_t mark = (size_t)at + viewTogglesAt + 2 * 9;
+        bytes[mark] = bytes[mark + 1] = 0;
+        putBytes(file, bytes);
+        showCurvesInHiddenLine = 1, showControlPoints = 0;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        applyPendingModelView(false);
+        EXPECT_EQ(showCurvesInHiddenLine, 1);
+        EXPECT_EQ(showControlPoints, 0);
+    }
+    showCurvesInHiddenLine = 1, showControlPoints = showMeshedCurves = showNodesOnCurves = 0;
 }
 
 // A view with a zoom, orientation or pan that is no number, or taken without a window,
