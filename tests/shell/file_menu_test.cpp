@@ -10,6 +10,7 @@
 #include "model/analysis_kind.h"
 #include "attributes/loads.h"
 #include "graphics/display_filters.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/light_sources.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -28,6 +29,7 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
@@ -569,6 +571,65 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
     EXPECT_TRUE(saveLightSettingsIntoModelFile());
+}
+
+// The curve display switches chosen in the View menu travel with the model: Save As,
+// switched back, Close, Open, and the switches and their menu items are as saved.
+TEST_F(FileMenu, TheCurveDisplaySwitchesAreKeptWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    MenuRef curves = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curves, nullptr);
+    auto choose = [&](const char* item) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curves, item));
+        pumpProgramFor(50);
+    };
+    auto firstText = [&] {
+        char text[64] = {};
+        getMenuEntryText(curves, 0, text, sizeof text);
+        return std::string(text);
+    };
+    auto hiddenRemovalChecked = [&] { return (getMenuEntryState(curves, 3) & menuEntryChecked) != 0; };
+    ASSERT_EQ(showControlPoints, 0);
+    ASSERT_EQ(showCurvesInHiddenLine, 1);
+    choose("Show Control Points");
+    choose("Apply Hidden Removal");
+    ASSERT_EQ(showControlPoints, 1);
+    ASSERT_EQ(showCurvesInHiddenLine, 0);
+    const std::string copy = folder + "/curves.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+
+    choose("Hide Control Points");
+    choose("Apply Hidden Removal");
+    ASSERT_EQ(showControlPoints, 0);
+    ASSERT_EQ(showCurvesInHiddenLine, 1);
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(showControlPoints, 1);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
+    EXPECT_EQ(firstText(), "Hide Control Points");
+    EXPECT_FALSE(hiddenRemovalChecked());
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "View"), nullptr);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "View"), "Curve Display Option"));
+    ASSERT_TRUE(waitForShownPopup(curves));
+    saveScreenshot(mainFrameWindow, "file-menu-curve-display-reopened");
+    closeMenusWithEscape();
+
+    // A model saved before the switches were kept (the stored fixture) leaves them as they are.
+    {
+        MessageBoxClick discard("No", 1000);
+        chooseWithTypedPath("Open...", model, "Open");
+    }
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
+    EXPECT_EQ(showControlPoints, 1);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
 }
 
 }  // namespace
