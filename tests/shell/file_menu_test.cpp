@@ -341,7 +341,16 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     std::memcpy(&mark, bytes.data(), 4);
     EXPECT_EQ(mark, 56789012);
 
-    for (const std::string& source : {viewFile, saved}) {
+    // The same model file marked with an earlier version of the same view layout.
+    const std::string earlier = folder + "/turned-229.mtr";
+    {
+        std::string old = bytesOf(saved);
+        const int32_t version = 229;
+        std::memcpy(&old[4], &version, 4);
+        std::ofstream out(earlier, std::ios::binary);
+        out.write(old.data(), (std::streamsize)old.size());
+    }
+    for (const std::string& source : {viewFile, saved, earlier}) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
