@@ -60,6 +60,12 @@ struct LightDrag {
     bool controlAtPress = false, moved = false, gaveDirection = false;
 } drag;
 
+// Files before version 230 keep a shorter light record: writing this one over it would
+// run into the sections behind it.
+bool fileHoldsCurrentLightRecord() {
+    return modelFileState.modelSectionDirectory[slotLightSources] >= 1 && modelFileState.modelFileVersion >= 230;
+}
+
 bool lightOn(int16_t i) { return LightSourceTable.on[i] != 0; }
 
 // Model space to view space with the screen's downward y, and back.
@@ -115,7 +121,7 @@ void initLightSourceEditor() {
     messageSuppressionFlag = kept;
     setItemHeadlineFont(w, lightHintItem);
     disableDialogItem(w, lightResetItem);
-    if (modelFileState.modelSectionDirectory[slotLightSources] < 1) disableDialogItem(w, lightSaveItem);
+    if (!fileHoldsCurrentLightRecord()) disableDialogItem(w, lightSaveItem);
     else enableDialogItem(w, lightSaveItem);
     refreshLightSourceControls();
     draggedLight = -1;
@@ -441,7 +447,7 @@ bool readLightSettings() {
 
 bool saveLightSettingsIntoModelFile() {
     int32_t offset = modelFileState.modelSectionDirectory[slotLightSources];
-    if (offset < 1 || !modelFilePath[0]) return false;
+    if (!fileHoldsCurrentLightRecord() || !modelFilePath[0]) return false;
     FILE* file = openFileStream(modelFilePath, "r+b");
     if (!file) return false;
     seekFileFromStart(file, offset);

@@ -6,6 +6,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -16,6 +17,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/file_primitives.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 #include <cmath>
@@ -26,13 +28,19 @@
 StoredView pendingModelView = {};
 bool modelViewPending = false;
 uint8_t pendingHideSwitches[4] = {};
+uint8_t pendingCurveDisplay[4] = {};
+bool pendingCurveDisplayStored = false;
 
 namespace {
 
 constexpr int32_t countWords = 30;
 constexpr int32_t diagramKinds = 20;
-// The view-toggle block: five switch words, five spare words, then 80 spare reals.
+// The view-toggle block: five switch words, five further words, then 80 spare reals.
+// Switch words 0-3 are the hide switches, 4 the curves in hidden-line views; further
+// words 0-2 the other curve display switches and 4 the mark that they are there (files
+// written before have zeros, which would turn the curves in hidden-line views off).
 constexpr int32_t toggleWords = 5, toggleSpareWords = 5, toggleReals = 80;
+constexpr int16_t curveDisplayStoredMark = 1;
 // The stored matrices and vectors have three components whatever the model's dimension,
 // as the reader counts three coordinates for every file it reads.
 constexpr int32_t storedAxes = 3;
@@ -122,7 +130,10 @@ void composeState(ByteSink& sink, const StoredView& view) {
 
 void composeTogglesAndLayers(ByteSink& sink) {
     int16_t words[toggleWords + toggleSpareWords] = {primitiveSurfacesHidden, unmeshedCurvesHidden,
-                                                     lineElementsHidden, surfaceElementsHidden};
+                                                     lineElementsHidden,      surfaceElementsHidden,
+                                                     showCurvesInHiddenLine,  showControlPoints,
+                                                     showMeshedCurves,        showNodesOnCurves,
+                                                     0,                       curveDisplayStoredMark};
     sink.put(words, toggleWords + toggleSpareWords, 2);
     double reals[toggleReals] = {};
     sink.put(reals, toggleReals, 8);
@@ -231,12 +242,15 @@ bool readViewSection() {
     pendingModelView = view;
     modelViewPending = true;
     std::memset(pendingHideSwitches, 0, sizeof pendingHideSwitches);
+    pendingCurveDisplayStored = false;
     // A section written for other counts ends after them.
     if (!matched) return true;
     int16_t words[toggleWords + toggleSpareWords];
     double reals[toggleReals];
     if (!source.get(words, toggleWords + toggleSpareWords, 2) || !source.get(reals, toggleReals, 8)) return false;
     for (int k = 0; k < 4; k++) pendingHideSwitches[k] = words[k] ? 1 : 0;
+    pendingCurveDisplayStored = words[toggleWords + 4] == curveDisplayStoredMark;
+    for (int k = 0; k < 4; k++) pendingCurveDisplay[k] = words[4 + k] ? 1 : 0;
     int16_t layerHead[2];
     if (!source.get(layerHead, 2, 2)) return false;
     if (layerHead[0] < 0 || layerHead[1] < 0) return false;
@@ -272,5 +286,11 @@ bool applyPendingModelView(bool withView) {
     unmeshedCurvesHidden = pendingHideSwitches[1];
     lineElementsHidden = pendingHideSwitches[2];
     surfaceElementsHidden = pendingHideSwitches[3];
+    if (pendingCurveDisplayStored) {
+        showCurvesInHiddenLine = pendingCurveDisplay[0];
+        showControlPoints = pendingCurveDisplay[1];
+        showMeshedCurves = pendingCurveDisplay[2];
+        showNodesOnCurves = pendingCurveDisplay[3];
+    }
     return withView && applyStoredView(pendingModelView);
 }

@@ -22,6 +22,10 @@ extern bool modelViewPending;
 // The hide switches read with it (primitive surfaces, unmeshed curves, line elements,
 // surface elements).
 extern uint8_t pendingHideSwitches[4];
+// The curve display switches read with it (curves in hidden-line views, control points,
+// meshed curves, nodes on curves), and whether the file held them at all.
+extern uint8_t pendingCurveDisplay[4];
+extern bool pendingCurveDisplayStored;
 
 // The view-file mark that a view file begins with (a model file begins otherwise).
 constexpr int32_t viewFileMark = 56789012;

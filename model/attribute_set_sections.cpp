@@ -223,10 +223,23 @@ bool readLoadSetValues(LoadSet* set, int32_t stepCount) {
     return true;
 }
 
+// Load kinds renumbered since: up to version 225 kinds 6 and 7 were the projected forms
+// of kinds 2 and 3; versions 226 and 227 numbered kinds 6 and 7 as 18 and 19.
+static void convertOldLoadKind(int32_t head[10]) {
+    int16_t version = modelFileState.modelFileVersion;
+    if (version <= 225 && (head[0] == 6 || head[0] == 7)) {
+        head[0] -= 4;
+        head[8] = 1;
+    } else if ((version == 226 || version == 227) && (head[0] == 18 || head[0] == 19)) {
+        head[0] -= 12;
+    }
+}
+
 bool readLoadSet(bool* targetsDropped) {
     LoadSet* set = appendReadLoadSet();
     int32_t head[10];
     if (!readSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
+    convertOldLoadKind(head);
     if (head[0] < 0 || head[0] >= loadKindCount || head[1] < loadStatic || head[1] > loadTransient) return false;
     set->loadKind = (int16_t)head[0];
     set->dynamicState = (int16_t)head[1];

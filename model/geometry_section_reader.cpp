@@ -365,6 +365,8 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     int32_t head[curveRecordWords];
     if (!readLongs(head, curveRecordWords)) return false;
     int32_t nodes = head[2], lines = head[3], controls = head[4], seeds = head[10], attached = head[14];
+    // Version 230 wrote a curve without the second list with any negative byte.
+    if (modelFileState.modelFileVersion <= 230 && attached < 0 && attached >= INT8_MIN) attached = 0;
     if (nodes < 0 || nodes > INT16_MAX || lines < 0 || lines > INT16_MAX || controls < 0 || controls > INT16_MAX ||
         seeds < 0 || seeds > INT16_MAX || attached < -1 || attached > INT8_MAX)
         return false;

@@ -698,8 +698,12 @@ bool reportInvalidObjects() {
 
 // ---- Dispatch ----------------------------------------------------------------------
 
+static bool isCurrentLayoutVersion(int32_t v) {
+    return v >= oldestCurrentLayoutVersion && v <= currentModelFileVersion;
+}
+
 static bool isOlderReadableVersion(int32_t v) {
-    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126) || (v >= 200 && v < currentModelFileVersion);
+    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126) || (v >= 200 && v < oldestCurrentLayoutVersion);
 }
 
 bool readModelFile() {
@@ -719,7 +723,7 @@ bool readModelFile() {
     int32_t v = modelFileState.modelFileVersion;
     if (header < 0) {
         notice(damagedHeaderMessage);
-    } else if (v == currentModelFileVersion) {
+    } else if (isCurrentLayoutVersion(v)) {
         sound = readCurrentModelFile();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (isOlderReadableVersion(v)) {

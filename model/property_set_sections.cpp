@@ -29,10 +29,20 @@ static_assert(sizeof(SectionPart) == 48, "section parts keep their record size")
 
 constexpr int32_t longestValueName = 4096;
 
+}  // namespace
+
 bool carriesSectionValues(const PropertySet* set) {
     int16_t type = set->elementType;
     bool geotechnicalOnly = type == elementTruss3d || type == elementFrame3d;
     return isTrussOrFrameType(type) && (!geotechnicalOnly || isGeotechnicalVariant()) && set->sectionShape >= 0;
+}
+
+namespace {
+
+// Files before version 228 gave section values to every set with a section number.
+bool readsSectionValues(const PropertySet* set) {
+    if (modelFileState.modelFileVersion < 228) return set->sectionShape >= 0;
+    return carriesSectionValues(set);
 }
 
 void composeHead(const PropertySet* set, int16_t head[30]) {
@@ -157,7 +167,7 @@ bool readEmptyFreeformSection(bool* unsupported) {
 
 bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family, PropertySet* const* table,
                            int32_t count, PropertySet** partner, bool* unsupported) {
-    if (carriesSectionValues(set)) {
+    if (readsSectionValues(set)) {
         int16_t direction;
         if (!readReals(set->sectionValues, 6) || !readReals(&set->seventhSectionValue, 1) || !readShorts(&direction, 1))
             return false;

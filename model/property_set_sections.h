@@ -10,3 +10,5 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
 // Reads count sets into the records of the table. A section kind the reader does not
 // keep yet sets unsupported and fails.
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported);
+// Whether the writer gives the set its section values (a truss or frame set with a section).
+bool carriesSectionValues(const PropertySet* set);

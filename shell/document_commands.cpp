@@ -94,6 +94,7 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     resetView();
     applyPendingModelView(true);
     checkHideObjectsMenuItems();
+    refreshCurveDisplayMenu();
     redrawGraphicView(-1, true, true);
     warnIfObjectsHidden();
     toolState[wordLastCommand] = commandOpenModel;

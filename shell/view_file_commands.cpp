@@ -42,7 +42,9 @@ int32_t viewOffsetOfModelFile(FILE* file, bool* swapped) {
         *swapped = true;
     }
     int32_t slots = header[11];
-    if (header[1] != currentModelFileVersion || slots <= slotViewState || slots > 1000) return 0;
+    if (header[1] < oldestCurrentLayoutVersion || header[1] > currentModelFileVersion || slots <= slotViewState ||
+        slots > 1000)
+        return 0;
     int64_t entries[slotViewState + 1];
     if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
     if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);

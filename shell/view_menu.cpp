@@ -331,11 +331,15 @@ void resetCurveDisplayMenu() {
     showMeshedCurves = 0;
     showNodesOnCurves = 0;
     showCurvesInHiddenLine = 1;
+    refreshCurveDisplayMenu();
+}
+
+void refreshCurveDisplayMenu() {
     MenuRef menu = getBoundSubmenu(menuCurveDisplay);
-    setMenuItemText(menu, 1, "Show Control Points");
-    setMenuItemText(menu, 2, "Show Meshed Curves");
-    checkMenuItemAt(menu, 3, false);
-    checkMenuItemAt(menu, 4, true);
+    setMenuItemText(menu, 1, showControlPoints ? "Hide Control Points" : "Show Control Points");
+    setMenuItemText(menu, 2, showMeshedCurves ? "Hide Meshed Curves" : "Show Meshed Curves");
+    checkMenuItemAt(menu, 3, showNodesOnCurves != 0);
+    checkMenuItemAt(menu, 4, showCurvesInHiddenLine != 0);
 }
 
 bool isTrackballWindowShown() { return !isGreenhouseVariant() || trackballWindowSwitch != 0; }

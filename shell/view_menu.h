@@ -23,6 +23,8 @@ extern uint8_t trackballWindowSwitch;   // greenhouse: the trackball window is s
 extern uint8_t fieldBoundaryShown;      // the water table, heat or seepage boundary is drawn
 // Start-up texts and marks of the curve display submenu: everything off but hidden removal.
 void resetCurveDisplayMenu();
+// Sets the Curve Display items from the switches as they stand.
+void refreshCurveDisplayMenu();
 bool isTrackballWindowShown();
 
 // The cursor aids: the object under the cursor marked, its tip shown; each with the

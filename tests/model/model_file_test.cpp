@@ -6,9 +6,12 @@
 #include "graphics/stored_views.h"
 #include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "model/property_set_sections.h"
 #include "shell/view_file_commands.h"
+#include "shell/view_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -391,18 +394,153 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
     }
 }
 
-TEST_F(ModelFile, OlderFormatVersionsAreRefusedForNow) {
+// Where a set's record begins in the written bytes: its length word, found by its name
+// behind the start of the given section.
+size_t recordOfNamedSet(const std::string& bytes, int slot, const char* name) {
+    int32_t length = (int32_t)std::strlen(name) + 1;
+    std::string needle((const char*)&length, 4);
+    needle.append(name, (size_t)length);
+    size_t at = bytes.find(needle, (size_t)slotOf(bytes, slot));
+    EXPECT_NE(at, std::string::npos) << name;
+    return at;
+}
+
+// Makes the property sets of a written file what files before version 228 held: every set
+// with a section number carried the section values, whatever its element type.
+int giveEverySectionNumberItsValues(std::string& bytes, const std::vector<std::string>& names) {
+    int given = 0;
+    for (const std::string& name : names) {
+        size_t head = recordOfNamedSet(bytes, slotPropertySets, name.c_str()) + 4 + name.size() + 1;
+        int16_t words[30];
+        std::memcpy(words, &bytes[head], sizeof words);
+        if (words[4] < 0) continue;
+        std::string values;
+        for (int k = 0; k < 7; k++) {
+            double v = 0.5 + k;
+            values.append((const char*)&v, 8);
+        }
+        int16_t direction = 9;
+        values.append((const char*)&direction, 2);
+        insertBytes(bytes, head + 60 + 240 + (words[8] ? 240 : 0), values);
+        given++;
+    }
+    return given;
+}
+
+// Files of the versions between the oldest the reader takes and the current one, each
+// made by hand from a written file with the rules of its version: the curve byte of
+// version 230, the section values before 228 and the load kinds renumbered in 226 and 228.
+TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
     buildModel();
+    LoadSet* load = appendLoadSet();
+    std::snprintf(load->name, sizeof load->name, "Pull");
+    load->loadKind = loadUniformPart;
+    // A continuum set with a section number: the current writer gives it no section values.
+    attributeSetTables.propertySetTable[0]->sectionShape = 0;
+    std::vector<std::string> plainSets;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+        const PropertySet* set = attributeSetTables.propertySetTable[i];
+        if (!carriesSectionValues(set)) plainSets.push_back(set->name);
+    }
+    ASSERT_FALSE(plainSets.empty());
     std::string file = path("old.mtr");
     ASSERT_TRUE(writeTo(file));
-    std::string bytes = bytesOf(file);
-    setWord(bytes, 4, 230);
+    const std::string written = bytesOf(file);
+    const std::string open = dumpModel();
+    // The rope's first segment: the second curve, behind the whole first chain.
+    size_t ropeHead = 0;
+    {
+        clearModelTables();
+        resetModelFileState();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.curveTable[1]->attachedElementCount, -1);
+        int32_t minusOne = -1;
+        // The only curve word 14 of -1 in the file is the rope's; its head starts 56 bytes before.
+        for (size_t at = (size_t)slotOf(written, slotCurves); at + 4 <= (size_t)slotOf(written, slotSurfacePrimitives);
+             at += 4)
+            if (wordAt(written, at) == minusOne && at >= 56 &&
+                wordAt(written, at - 56) == 1 && wordAt(written, at - 52) == 34) {
+                ropeHead = at - 56;
+                break;
+            }
+        ASSERT_NE(ropeHead, 0u);
+    }
+    const char* damaged = "The data header is damaged.   This file cannot be recovered.";
+    struct OldFile {
+        int16_t version;
+        int32_t ropeByte;      // word 14 of the rope's first segment
+        int32_t loadKind;      // the kind word of the load set as the file holds it
+        int16_t readKind;      // what the load comes back as; -1: the file is refused
+        int8_t readAttached;   // the rope's element list count read back
+        uint8_t projected;     // the load's projected-area flag read back
+    };
+    const OldFile cases[] = {
+        {231, -1, loadUniformPart, loadUniformPart, -1, 0},
+        {231, -7, loadUniformPart, -1, 0, 0},   // the current version takes the byte as stored
+        {230, -1, loadUniformPart, loadUniformPart, 0, 0},
+        {230, -7, loadUniformPart, loadUniformPart, 0, 0},
+        {229, -1, loadUniformPart, loadUniformPart, 0, 0},
+        {228, -1, loadUniformPart, loadUniformPart, 0, 0},
+        {227, -1, 19, loadLinearPart, 0, 0},
+        {226, -1, 18, loadUniformPart, 0, 0},
+        {226, -1, loadUniformPart, loadUniformPart, 0, 0},
+        {225, -1, loadUniformPart, loadUniform, 0, 1},
+        {224, -1, loadLinearPart, loadLinear, 0, 1},
+        {224, -1, 18, -1, 0, 0},
+    };
+    for (const OldFile& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " byte " + std::to_string(c.ropeByte) + " kind " +
+                     std::to_string(c.loadKind));
+        std::string bytes = written;
+        setWord(bytes, 4, c.version);
+        setWord(bytes, ropeHead + 56, c.ropeByte);
+        setWord(bytes, recordOfNamedSet(bytes, slotLoadSets, "Pull") + 4 + 5, c.loadKind);
+        if (c.version < 228) {
+            EXPECT_GT(giveEverySectionNumberItsValues(bytes, plainSets), 0);
+        }
+        putBytes(file, bytes);
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        if (c.readKind < 0) {
+            EXPECT_FALSE(readModelFile(file.c_str()));
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, damaged);
+            continue;
+        }
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.modelFileVersion, c.version);
+        EXPECT_EQ(modelTables.curveTable[1]->attachedElementCount, c.readAttached);
+        ASSERT_EQ(loadSetCount, 1);
+        EXPECT_EQ(loadSetTable[0]->loadKind, c.readKind);
+        EXPECT_EQ(loadSetTable[0]->projectedArea, c.projected);
+        if (c.version >= 228 && c.loadKind == c.readKind) {
+            // Nothing else of the model differs from the one written.
+            modelTables.curveTable[1]->attachedElementCount = -1;
+            modelFileState.modelFileVersion = currentModelFileVersion;
+            EXPECT_EQ(dumpModel(), open);
+        }
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount && c.version < 228; i++) {
+            const PropertySet* set = attributeSetTables.propertySetTable[i];
+            if (carriesSectionValues(set) || set->sectionShape < 0) continue;
+            EXPECT_EQ(set->sectionValues[0], 0.5) << set->name;
+            EXPECT_EQ(set->sectionValues[5], 5.5) << set->name;
+            EXPECT_EQ(set->seventhSectionValue, 6.5) << set->name;
+            EXPECT_EQ(set->directionCode, 9) << set->name;
+        }
+    }
+
+    // Older versions still wait for their readers, and say so.
+    std::string bytes = written;
+    setWord(bytes, 4, 223);
     putBytes(file, bytes);
-    std::string open = dumpModel();
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(readModelFile(file.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(dumpModel(), open);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Model files of this older format version cannot be read by this version of the program yet.");
+    modelFileState.modelFileVersion = currentModelFileVersion;
 }
 
 // ---- Writing -----------------------------------------------------------------------
@@ -597,6 +735,52 @@ TEST_F(StoredViewFile, AStoredModelOpensWithTheViewItWasSavedIn) {
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->hideable, 1);
     EXPECT_EQ(pendingHideSwitches[0], 1);
     EXPECT_EQ(pendingHideSwitches[3], 0);
+    // Saved before the curve display switches were kept: the open switches stay.
+    EXPECT_FALSE(pendingCurveDisplayStored);
+}
+
+// The curve display switches go into the toggle block of the view section, read back by
+// hand at their byte positions in both byte orders; a file without their mark (an earlier
+// save, all zeros there) leaves the switches as they are.
+TEST_F(StoredViewFile, TheCurveDisplaySwitchesAreKeptAtTheirPlacesInTheToggleBlock) {
+    buildModel();
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine byte order");
+        showCurvesInHiddenLine = 0, showControlPoints = 1, showMeshedCurves = 0, showNodesOnCurves = 1;
+        writeOtherByteOrder = swapped;
+        std::string file = path("curve-display.mtr");
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        int64_t at = slotOf(bytes, slotViewState);
+        if (swapped) at = (int64_t)__builtin_bswap64((uint64_t)at);
+        auto word = [&](int k) {
+            uint16_t v = valueAt<uint16_t>(bytes, (size_t)at + viewTogglesAt + 2 * k);
+            return (int16_t)(swapped ? __builtin_bswap16(v) : v);
+        };
+        const int16_t expected[10] = {0, 0, 0, 0, 0, 1, 0, 1, 0, 1};
+        for (int k = 0; k < 10; k++) EXPECT_EQ(word(k), expected[k]) << "toggle word " << k;
+
+        showCurvesInHiddenLine = 1, showControlPoints = 0, showMeshedCurves = 1, showNodesOnCurves = 0;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(showControlPoints, 0);   // applied when the shell shows the model
+        applyPendingModelView(false);
+        EXPECT_EQ(showCurvesInHiddenLine, 0);
+        EXPECT_EQ(showControlPoints, 1);
+        EXPECT_EQ(showMeshedCurves, 0);
+        EXPECT_EQ(showNodesOnCurves, 1);
+
+        // Without the mark the switches of the open program stay.
+        const size_t mark = (size_t)at + viewTogglesAt + 2 * 9;
+        bytes[mark] = bytes[mark + 1] = 0;
+        putBytes(file, bytes);
+        showCurvesInHiddenLine = 1, showControlPoints = 0;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        applyPendingModelView(false);
+        EXPECT_EQ(showCurvesInHiddenLine, 1);
+        EXPECT_EQ(showControlPoints, 0);
+    }
+    showCurvesInHiddenLine = 1, showControlPoints = showMeshedCurves = showNodesOnCurves = 0;
 }
 
 // A view with a zoom, orientation or pan that is no number, or taken without a window,

@@ -10,9 +10,12 @@
 #include "model/analysis_kind.h"
 #include "attributes/loads.h"
 #include "graphics/display_filters.h"
+#include "graphics/hidden_lines.h"
+#include "graphics/light_sources.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -26,6 +29,7 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
@@ -201,7 +205,7 @@ TEST_F(FileMenu, AStagedModelSavedAsAndReopenedKeepsItsStages) {
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(modelModifiedFlag, 0);
     {
-        MessageBoxClick none("OK");
+        MessageBoxClick none("OK", 500);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         EXPECT_FALSE(none.answered());
@@ -337,7 +341,16 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     std::memcpy(&mark, bytes.data(), 4);
     EXPECT_EQ(mark, 56789012);
 
-    for (const std::string& source : {viewFile, saved}) {
+    // The same model file marked with an earlier version of the same view layout.
+    const std::string earlier = folder + "/turned-229.mtr";
+    {
+        std::string old = bytesOf(saved);
+        const int32_t version = 229;
+        std::memcpy(&old[4], &version, 4);
+        std::ofstream out(earlier, std::ios::binary);
+        out.write(old.data(), (std::streamsize)old.size());
+    }
+    for (const std::string& source : {viewFile, saved, earlier}) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
@@ -511,6 +524,121 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
     EXPECT_EQ(modelModifiedFlag, 1);
     EXPECT_EQ(bytesOf(model), before);
     saveScreenshot(mainFrameWindow, "file-menu-after-a-failed-save");
+}
+
+// A model file of an earlier version opens from the menu as the current ones do; Save As
+// writes it in the current version, and the copy opens with the same model.
+TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount, loads = loadSetCount;
+    ASSERT_GT(nodes, 0);
+    // The earlier file: a save of this program, with its light record, marked 229.
+    const std::string saved = folder + "/strip-saved.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    std::string bytes = bytesOf(saved);
+    ASSERT_GT(bytes.size(), 8u);
+    const int32_t oldVersion = 229;
+    std::memcpy(&bytes[4], &oldVersion, 4);
+    const std::string old = folder + "/strip-229.mtr";
+    {
+        std::ofstream out(old, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", old, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip-229.mtr");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(loadSetCount, loads);
+    // Its light record is of the older layout: it is not written over in place.
+    ASSERT_GT(modelFileState.modelSectionDirectory[slotLightSources], 0);
+    EXPECT_FALSE(saveLightSettingsIntoModelFile());
+    EXPECT_EQ(bytesOf(old), bytes);
+    saveScreenshot(mainFrameWindow, "file-menu-earlier-version-opened");
+
+    const std::string copy = folder + "/strip-current.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    int32_t written = 0;
+    std::memcpy(&written, bytesOf(copy).data() + 4, 4);
+    EXPECT_EQ(written, currentModelFileVersion);
+    EXPECT_EQ(bytesOf(old), bytes);
+    {
+        MessageBoxClick discard("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.elementCount, elements);
+    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_TRUE(saveLightSettingsIntoModelFile());
+}
+
+// The curve display switches chosen in the View menu travel with the model: Save As,
+// switched back, Close, Open, and the switches and their menu items are as saved.
+TEST_F(FileMenu, TheCurveDisplaySwitchesAreKeptWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    MenuRef curves = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curves, nullptr);
+    auto choose = [&](const char* item) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curves, item));
+        pumpProgramFor(50);
+    };
+    auto firstText = [&] {
+        char text[64] = {};
+        getMenuEntryText(curves, 0, text, sizeof text);
+        return std::string(text);
+    };
+    auto hiddenRemovalChecked = [&] { return (getMenuEntryState(curves, 3) & menuEntryChecked) != 0; };
+    ASSERT_EQ(showControlPoints, 0);
+    ASSERT_EQ(showCurvesInHiddenLine, 1);
+    choose("Show Control Points");
+    choose("Apply Hidden Removal");
+    ASSERT_EQ(showControlPoints, 1);
+    ASSERT_EQ(showCurvesInHiddenLine, 0);
+    const std::string copy = folder + "/curves.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+
+    choose("Hide Control Points");
+    choose("Apply Hidden Removal");
+    ASSERT_EQ(showControlPoints, 0);
+    ASSERT_EQ(showCurvesInHiddenLine, 1);
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(showControlPoints, 1);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
+    EXPECT_EQ(firstText(), "Hide Control Points");
+    EXPECT_FALSE(hiddenRemovalChecked());
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "View"), nullptr);
+    ASSERT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "View"), "Curve Display Option"));
+    ASSERT_TRUE(waitForShownPopup(curves));
+    saveScreenshot(mainFrameWindow, "file-menu-curve-display-reopened");
+    closeMenusWithEscape();
+
+    // A model saved before the switches were kept (the stored fixture) leaves them as they are.
+    {
+        MessageBoxClick discard("No", 1000);
+        chooseWithTypedPath("Open...", model, "Open");
+    }
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
+    EXPECT_EQ(showControlPoints, 1);
+    EXPECT_EQ(showCurvesInHiddenLine, 0);
 }
 
 }  // namespace
