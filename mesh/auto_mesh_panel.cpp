@@ -3,20 +3,21 @@
 // region the picked curves enclose in a 3-D model; a failure for want of a
 // fitting division offers to make the curve divisions compatible and mesh again.
 // LEAST: the mesh algorithm choice, the size field and the second check box of the
-// panel are still to come; dialog 423 is asked as a question with its texts.
+// panel are still to come.
 #include "mesh/auto_meshing.h"
 #include "graphics/selection.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "shell/frame_window.h"
 #include "shell/tool_state.h"
 
-#include <string>
 #include <vector>
 
 uint8_t autoCurveDivisionOff = 0;
@@ -50,20 +51,43 @@ void initialiseAutoSurfacePanel(WindowRef panel) {
     setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
 }
 
-// The question of dialog 423 for the failure code.
-bool askForCompatibleDivision() {
-    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
-    std::string text = "Incompatible Curve Division!\n";
-    if (autoMeshErrorCode == 1)
-        text += quads ? "curves are not compatible for 8 node quadrilateral elements."
-                      : "curves are not compatible for 6 node triangular elements.";
-    else if (autoMeshElementOrder == 1)
-        text += "curves are not compatible for 4 node quadrilateral elements.\n- Total number of divisions for all curves should be even.";
-    else
-        text += "curves are not compatible for 8 node quadrilateral elements.\n- Total number of divisions for all curves should be in multiple of 4.";
-    text += "\nMake compatible division?";
-    return reportQuestion(text.c_str());
+// Dialog 423: why the curve division does not suit the elements, and the offer to fix it.
+constexpr uint16_t compatibleDivisionDialog = 423;
+constexpr int16_t itemMakeCompatible = 1, itemFirstReason = 10, itemSecondReason = 11;
+
+const DialogItemTemplate compatibleDivisionItems[] = {
+    {itemFirstReason, itemStaticText, "", 8, 8, 230, 10, 0},
+    {itemSecondReason, itemStaticText, "", 8, 20, 230, 10, 0},
+    {itemMakeCompatible, itemDefaultButton, "Make compatible division", 20, 40, 110, 14, 0},
+    {2, itemPushButton, "Cancel", 150, 40, 70, 14, 0},
+};
+const DialogTemplate compatibleDivisionTemplates[] = {
+    {compatibleDivisionDialog, "Incompatible Curve Division!", 246, 62, DIALOG_ITEMS(compatibleDivisionItems), nullptr},
+};
+DialogTemplateTable compatibleDivisionTemplateTable(compatibleDivisionTemplates, 1);
+
+intptr_t compatibleDivisionProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+        const char* first = "curves are not compatible for 8 node quadrilateral elements.";
+        const char* second = "";
+        if (autoMeshErrorCode == 1 && !quads) first = "curves are not compatible for 6 node triangular elements.";
+        else if (autoMeshErrorCode != 1 && autoMeshElementOrder == 1)
+            first = "curves are not compatible for 4 node quadrilateral elements.",
+            second = "- Total number of divisions for all curves should be even.";
+        else if (autoMeshErrorCode != 1)
+            second = "- Total number of divisions for all curves should be in multiple of 4.";
+        setDialogItemText(dialog, itemFirstReason, first);
+        setDialogItemText(dialog, itemSecondReason, second);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    if (item == itemMakeCompatible || item == 2) endDialog(dialog, item == itemMakeCompatible ? 1 : -1);
+    return 1;
 }
+
+bool askForCompatibleDivision() { return runModalDialog(compatibleDivisionDialog, mainFrameWindow, compatibleDivisionProc) == 1; }
 
 // One meshing of what is picked: 1 meshed, 0 failed, -1 refused and told already.
 int16_t meshPicked(bool regions) {
