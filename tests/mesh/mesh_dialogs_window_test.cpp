@@ -8,6 +8,11 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
+#include "mesh/renumbering_dialogs.h"
+#include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
+#include "shell/command_dispatch.h"
+#include "shell/object_numbers.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -19,6 +24,7 @@
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -182,6 +188,72 @@ TEST_F(MeshDialogs, AnOddDivisionForQuad8IsMadeCompatibleFromDialog423) {
     }
     EXPECT_NEAR(std::fabs(area), 16.0, 1e-9 * 16);
     capture("compatible-division-quad8.png");
+}
+
+}  // namespace
+
+namespace {
+
+int32_t differingPixels(const Picture& a, const Picture& b) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+void squareOfFour() { line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4); }
+
+uint16_t renumberingResult = 0;
+void acceptRenumbering(WindowRef dialog, uint16_t number) {
+    if (number != elementRenumberingCompletedDialog && number != elementRenumberingStoppedDialog) return;
+    renumberingResult = number;
+    pressDialogItem(dialog, renumberingAcceptItem);
+}
+
+// The element numbers shown over a meshed square whose element table was shuffled:
+// after Solve > "Optimize Element No." the labels read the new numbers, pixel for pixel
+// as a fresh drawing of the view with its numbers.
+TEST_F(MeshDialogs, RenumberedElementsAreRelabelledInTheView) {
+    openRegionToolOn(squareOfFour, 1);
+    if (HasFatalFailure()) return;
+    PixelPoint inside = pixelOf(2, 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    leaveCurrentCommand(commandQuit);
+    pumpFor(100);
+    // The mesh's elements out of order; the element table is collected from them.
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    PropertySet* plate = createPropertySet(elementPlaneStress, 1);
+    for (int32_t e = 0; e < surface->elementCount; ++e) surface->elements[e]->propertySet = plate;
+    std::vector<Element*> table(surface->elements, surface->elements + surface->elementCount);
+    ASSERT_GT(table.size(), 4u);
+    std::reverse(table.begin() + table.size() / 2, table.end());
+    std::swap(table[0], table[table.size() - 1]);
+    std::copy(table.begin(), table.end(), surface->elements);
+    auto labelledView = [] {
+        int16_t tool = toolState[wordCurrentTool];
+        toolState[wordCurrentTool] = toolSelectSurfaceElement;
+        redrawGraphicView(-1, true, true);
+        pumpFor(100);
+        // The labels go on the window, not on the view's image: read before a paint.
+        drawSelectionToolNumbers(false);
+        toolState[wordCurrentTool] = tool;
+        return windowPicture(currentViewWindow);
+    };
+    numbersShown = 1;
+    Picture before = labelledView();
+    renumberingResult = 0;
+    setModalDialogObserver(acceptRenumbering);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Element No."));
+    ASSERT_TRUE(pumpProgramUntil([] { return renumberingResult != 0; }, 20000));
+    Picture relabelled = windowPicture(currentViewWindow);
+    saveScreenshot(currentViewWindow, "renumbered-element-labels");
+    EXPECT_NE(std::vector<Element*>(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount), table);
+    Picture fresh = labelledView();
+    numbersShown = 0;
+    EXPECT_GT(fresh.countOfHue(0), 0) << "no numbers drawn";
+    EXPECT_EQ(differingPixels(relabelled, fresh), 0);
+    EXPECT_GT(differingPixels(before, fresh), 0) << "the numbers did not change";
 }
 
 }  // namespace
