@@ -25,7 +25,8 @@ uint8_t autoCurveDivisionOff = 0;
 namespace {
 
 constexpr uint16_t autoSurfaceTemplate = 596;
-constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemAutoDivision = 8;
+constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemAutoDivision = 8,
+                  itemPresetSize = 9, itemSizeLabel = 10, itemSizeField = 11;
 
 const DialogItemTemplate autoSurfaceItems[] = {
     {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
@@ -33,10 +34,13 @@ const DialogItemTemplate autoSurfaceItems[] = {
     {itemTria6, itemRadioButton, "Tria 6", 88, 6, 36, 10, 0},
     {itemQuad8, itemRadioButton, "Quad 8", 126, 6, 42, 10, 0},
     {itemAutoDivision, itemCheckBox, "Automatic curve division", 6, 22, 120, 10, 0},
-    {itemGenerate, itemDefaultButton, "Generate", 120, 38, 48, 14, 0},
+    {itemPresetSize, itemCheckBox, "Apply preset element size", 6, 36, 120, 10, 0},
+    {itemSizeLabel, itemStaticText, "Element size", 16, 52, 50, 10, 0},
+    {itemSizeField, itemEdit, "", 68, 50, 46, 12, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 120, 50, 48, 14, 0},
 };
 const DialogTemplate autoSurfaceTemplates[] = {
-    {autoSurfaceTemplate, "Auto Mesh(Surface)", 174, 58, autoSurfaceItems,
+    {autoSurfaceTemplate, "Auto Mesh(Surface)", 174, 70, autoSurfaceItems,
      (int32_t)(sizeof autoSurfaceItems / sizeof autoSurfaceItems[0]), nullptr},
 };
 DialogTemplateTable autoSurfaceTemplateTable(autoSurfaceTemplates, 1);
@@ -46,9 +50,28 @@ int16_t shapeItem() {
     return autoMeshElementOrder == 1 ? (quads ? itemQuad4 : itemTria3) : (quads ? itemQuad8 : itemTria6);
 }
 
+// The preset size belongs to the automatic division: greyed while that is off, the size
+// itself only while it is applied.
+void showSizeControls(WindowRef panel) {
+    bool automatic = autoCurveDivisionOff == 0;
+    setCheckBox(panel, itemPresetSize, automatic && applyPresetSize);
+    for (int16_t item : {itemPresetSize, itemSizeLabel, itemSizeField}) {
+        bool on = automatic && (item == itemPresetSize || applyPresetSize);
+        if (on) enableDialogItem(panel, item);
+        else disableDialogItem(panel, item);
+    }
+}
+
+void readPresetSize(WindowRef panel) {
+    double size = 0;
+    if (getDialogItemReal(panel, itemSizeField, &size)) averageElementSize = size;
+}
+
 void initialiseAutoSurfacePanel(WindowRef panel) {
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
     setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+    setDialogItemReal(panel, itemSizeField, averageElementSize);
+    showSizeControls(panel);
 }
 
 // Dialog 423: why the curve division does not suit the elements, and the offer to fix it.
@@ -98,6 +121,10 @@ int16_t meshPicked(bool regions) {
 // Generate: the selected regions with the region tool, else the region the picked curves
 // enclose; a failure for want of a fitting division offers to make the divisions compatible.
 bool generateAutoMesh() {
+    if (!autoCurveDivisionOff && applyPresetSize && !(averageElementSize >= smallestPresetElementSize)) {
+        reportNotice("The preset element size is too small.");
+        return false;
+    }
     bool regions = toolState[wordCurrentTool] == toolSelectRegionBoundary;
     std::vector<MeshRegion*> chosen;
     for (MeshRegion* r : meshRegionList)
@@ -146,6 +173,10 @@ bool generateAutoMesh() {
 }
 
 void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notification) {
+    if (item == itemSizeField) {
+        readPresetSize(panel);
+        return;
+    }
     if (notification != notifyClicked) return;
     if (item >= itemTria3 && item <= itemQuad8) {
         autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
@@ -153,8 +184,14 @@ void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notificatio
         checkRadioButton(panel, itemTria3, itemQuad8, item);
     } else if (item == itemAutoDivision) {
         autoCurveDivisionOff = !autoCurveDivisionOff;
+        if (autoCurveDivisionOff) applyPresetSize = 0;
         setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+        showSizeControls(panel);
+    } else if (item == itemPresetSize) {
+        applyPresetSize = !applyPresetSize;
+        showSizeControls(panel);
     } else if (item == itemGenerate) {
+        readPresetSize(panel);
         runAutoMeshGenerate();
     }
 }

@@ -27,6 +27,8 @@
 #include <vector>
 
 SurfaceMesh* lastAutoMeshedSurface = nullptr;
+uint8_t applyPresetSize = 0;
+double averageElementSize = 1.0;
 
 void resetMappedRegions() { lastAutoMeshedSurface = nullptr; }
 
@@ -148,9 +150,10 @@ int32_t chainDivisions(const Curve* chain) { return static_cast<int32_t>(chainNo
 
 }  // namespace
 
-// Undivided curves take the mean interval of the region's divided curves; with none
-// divided, the smaller of 1/40 of the boundary length and 1/4 of its shortest curve, so
-// that a small hole still gets a few elements. A closed curve gets at least 8.
+// Undivided curves take the preset element size when it is applied, else the mean
+// interval of the region's divided curves; with none divided, the smaller of 1/40 of the
+// boundary length and 1/4 of its shortest curve, so that a small hole still gets a few
+// elements. A closed curve gets at least 8.
 bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
     constexpr int32_t closedCurveMinimum = 8;
     double dividedLength = 0, total = 0, shortest = -1;
@@ -164,7 +167,9 @@ bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
         else any = true;
     }
     if (!any) return true;
-    double size = dividedIntervals > 0 ? dividedLength / dividedIntervals : std::min(total / 40, shortest / 4);
+    double size = applyPresetSize                ? averageElementSize
+                  : dividedIntervals > 0 ? dividedLength / dividedIntervals
+                                         : std::min(total / 40, shortest / 4);
     if (!(size > 0)) return false;
     int32_t sum = 0;
     Curve* longestMade = nullptr;

@@ -6,6 +6,7 @@
 
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
+#include "mesh/auto_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/renumbering_dialogs.h"
@@ -254,6 +255,60 @@ TEST_F(MeshDialogs, RenumberedElementsAreRelabelledInTheView) {
     EXPECT_GT(fresh.countOfHue(0), 0) << "no numbers drawn";
     EXPECT_EQ(differingPixels(relabelled, fresh), 0);
     EXPECT_GT(differingPixels(before, fresh), 0) << "the numbers did not change";
+}
+
+}  // namespace
+
+namespace {
+
+void undividedSquare() { line(0, 0, 4, 0, 0), line(4, 0, 4, 4, 0), line(4, 4, 0, 4, 0), line(0, 4, 0, 0, 0); }
+
+// "Apply preset element size" with a size of 0.5 divides each undivided side of a 4 x 4
+// square into 8; a size below 1e-5 is refused and meshes nothing; the size controls are
+// greyed while "Automatic curve division" is off.
+TEST_F(MeshDialogs, ThePresetElementSizeDividesTheUndividedCurves) {
+    openRegionToolOn(undividedSquare, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 9)));
+    EXPECT_FALSE(isCheckBoxChecked(panel, 9));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 11)));
+    ASSERT_TRUE(clickDialogItem(panel, 8));   // automatic division off: the size controls grey
+    pumpFor(50);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 9)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(panel, 11)));
+    ASSERT_TRUE(clickDialogItem(panel, 8));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, 9));
+    pumpFor(50);
+    ASSERT_TRUE(isCheckBoxChecked(panel, 9));
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 11)));
+    PixelPoint inside = pixelOf(2, 2);
+    {
+        setDialogItemText(panel, 11, "1e-6");
+        ASSERT_TRUE(simulateClick(currentViewWindow, inside.x, inside.y));
+        pumpFor(100);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(300);
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{"The preset element size is too small."});
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->nodeCount, 0);
+    }
+    setDialogItemText(panel, 11, "0.5");
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateClick(currentViewWindow, inside.x, inside.y));
+    pumpFor(100);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->nodeCount, 9);
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9 * 16);
+    applyPresetSize = 0;
+    averageElementSize = 1.0;
+    capture("auto-mesh-preset-size.png");
 }
 
 }  // namespace
