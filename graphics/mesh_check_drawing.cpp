@@ -5,6 +5,7 @@
 #include "graphics/marker_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -64,6 +65,30 @@ void drawOpenSurfaceEdges() {
     getCurrentDrawingDc(&saved);
     setCurrentDrawingDc(ViewCanvas.dc);
     drawOpenEdgeLines();
+    setCurrentDrawingDc(saved);
+    copyDcToWindow(ViewCanvas.dc, view);
+}
+
+void highlightMismatchingEnds(const std::vector<RegionNode*>& ends) {
+    WindowRef view = programMainView();
+    if (ends.empty() || !view) return;
+    auto draw = [&] {
+        selectPinkPenAndBrush();
+        for (const RegionNode* n : ends)
+            drawMarkerAtModelPoint(n->modelNode ? n->modelNode->coordinates : n->coordinates, markerLargeFilledSquare);
+        selectContrastPen();
+    };
+    if (!isImageAllocated(&ViewCanvas)) {
+        beginWindowDrawing(view, 0);
+        draw();
+        endWindowDrawing();
+        return;
+    }
+    // Into the view's image too, so the markers stay until the view is drawn anew.
+    DcRef saved = nullptr;
+    getCurrentDrawingDc(&saved);
+    setCurrentDrawingDc(ViewCanvas.dc);
+    draw();
     setCurrentDrawingDc(saved);
     copyDcToWindow(ViewCanvas.dc, view);
 }

@@ -2,7 +2,10 @@
 // surfaces and a boundary curve that closes nothing, with its number.
 #pragma once
 
+#include <vector>
+
 struct Curve;
+struct RegionNode;
 
 extern Curve* highlightedCurve;
 
@@ -10,3 +13,5 @@ extern Curve* highlightedCurve;
 void drawOpenSurfaceEdges();
 // The highlighted curve in red, with its 1-based position in the curve table beside its first node.
 void highlightCurveWithNumber();
+// The suspected curve ends of the region mesher, pink markers at their model positions.
+void highlightMismatchingEnds(const std::vector<RegionNode*>& ends);

@@ -3,20 +3,21 @@
 // region the picked curves enclose in a 3-D model; a failure for want of a
 // fitting division offers to make the curve divisions compatible and mesh again.
 // LEAST: the mesh algorithm choice, the size field and the second check box of the
-// panel are still to come; dialog 423 is asked as a question with its texts.
+// panel are still to come.
 #include "mesh/auto_meshing.h"
 #include "graphics/selection.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
+#include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "shell/frame_window.h"
 #include "shell/tool_state.h"
 
-#include <string>
 #include <vector>
 
 uint8_t autoCurveDivisionOff = 0;
@@ -24,7 +25,8 @@ uint8_t autoCurveDivisionOff = 0;
 namespace {
 
 constexpr uint16_t autoSurfaceTemplate = 596;
-constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemAutoDivision = 8;
+constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemAutoDivision = 8,
+                  itemPresetSize = 9, itemSizeLabel = 10, itemSizeField = 11;
 
 const DialogItemTemplate autoSurfaceItems[] = {
     {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
@@ -32,10 +34,13 @@ const DialogItemTemplate autoSurfaceItems[] = {
     {itemTria6, itemRadioButton, "Tria 6", 88, 6, 36, 10, 0},
     {itemQuad8, itemRadioButton, "Quad 8", 126, 6, 42, 10, 0},
     {itemAutoDivision, itemCheckBox, "Automatic curve division", 6, 22, 120, 10, 0},
-    {itemGenerate, itemDefaultButton, "Generate", 120, 38, 48, 14, 0},
+    {itemPresetSize, itemCheckBox, "Apply preset element size", 6, 36, 120, 10, 0},
+    {itemSizeLabel, itemStaticText, "Element size", 16, 52, 50, 10, 0},
+    {itemSizeField, itemEdit, "", 68, 50, 46, 12, 0},
+    {itemGenerate, itemDefaultButton, "Generate", 120, 50, 48, 14, 0},
 };
 const DialogTemplate autoSurfaceTemplates[] = {
-    {autoSurfaceTemplate, "Auto Mesh(Surface)", 174, 58, autoSurfaceItems,
+    {autoSurfaceTemplate, "Auto Mesh(Surface)", 174, 70, autoSurfaceItems,
      (int32_t)(sizeof autoSurfaceItems / sizeof autoSurfaceItems[0]), nullptr},
 };
 DialogTemplateTable autoSurfaceTemplateTable(autoSurfaceTemplates, 1);
@@ -45,25 +50,67 @@ int16_t shapeItem() {
     return autoMeshElementOrder == 1 ? (quads ? itemQuad4 : itemTria3) : (quads ? itemQuad8 : itemTria6);
 }
 
+// The preset size belongs to the automatic division: greyed while that is off, the size
+// itself only while it is applied.
+void showSizeControls(WindowRef panel) {
+    bool automatic = autoCurveDivisionOff == 0;
+    setCheckBox(panel, itemPresetSize, automatic && applyPresetSize);
+    for (int16_t item : {itemPresetSize, itemSizeLabel, itemSizeField}) {
+        bool on = automatic && (item == itemPresetSize || applyPresetSize);
+        if (on) enableDialogItem(panel, item);
+        else disableDialogItem(panel, item);
+    }
+}
+
+void readPresetSize(WindowRef panel) {
+    double size = 0;
+    if (getDialogItemReal(panel, itemSizeField, &size)) averageElementSize = size;
+}
+
 void initialiseAutoSurfacePanel(WindowRef panel) {
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
     setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+    setDialogItemReal(panel, itemSizeField, averageElementSize);
+    showSizeControls(panel);
 }
 
-// The question of dialog 423 for the failure code.
-bool askForCompatibleDivision() {
-    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
-    std::string text = "Incompatible Curve Division!\n";
-    if (autoMeshErrorCode == 1)
-        text += quads ? "curves are not compatible for 8 node quadrilateral elements."
-                      : "curves are not compatible for 6 node triangular elements.";
-    else if (autoMeshElementOrder == 1)
-        text += "curves are not compatible for 4 node quadrilateral elements.\n- Total number of divisions for all curves should be even.";
-    else
-        text += "curves are not compatible for 8 node quadrilateral elements.\n- Total number of divisions for all curves should be in multiple of 4.";
-    text += "\nMake compatible division?";
-    return reportQuestion(text.c_str());
+// Dialog 423: why the curve division does not suit the elements, and the offer to fix it.
+constexpr uint16_t compatibleDivisionDialog = 423;
+constexpr int16_t itemMakeCompatible = 1, itemFirstReason = 10, itemSecondReason = 11;
+
+const DialogItemTemplate compatibleDivisionItems[] = {
+    {itemFirstReason, itemStaticText, "", 8, 8, 230, 10, 0},
+    {itemSecondReason, itemStaticText, "", 8, 20, 230, 10, 0},
+    {itemMakeCompatible, itemDefaultButton, "Make compatible division", 20, 40, 110, 14, 0},
+    {2, itemPushButton, "Cancel", 150, 40, 70, 14, 0},
+};
+const DialogTemplate compatibleDivisionTemplates[] = {
+    {compatibleDivisionDialog, "Incompatible Curve Division!", 246, 62, DIALOG_ITEMS(compatibleDivisionItems), nullptr},
+};
+DialogTemplateTable compatibleDivisionTemplateTable(compatibleDivisionTemplates, 1);
+
+intptr_t compatibleDivisionProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+        const char* first = "curves are not compatible for 8 node quadrilateral elements.";
+        const char* second = "";
+        if (autoMeshErrorCode == 1 && !quads) first = "curves are not compatible for 6 node triangular elements.";
+        else if (autoMeshErrorCode != 1 && autoMeshElementOrder == 1)
+            first = "curves are not compatible for 4 node quadrilateral elements.",
+            second = "- Total number of divisions for all curves should be even.";
+        else if (autoMeshErrorCode != 1)
+            second = "- Total number of divisions for all curves should be in multiple of 4.";
+        setDialogItemText(dialog, itemFirstReason, first);
+        setDialogItemText(dialog, itemSecondReason, second);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    if (item == itemMakeCompatible || item == 2) endDialog(dialog, item == itemMakeCompatible ? 1 : -1);
+    return 1;
 }
+
+bool askForCompatibleDivision() { return runModalDialog(compatibleDivisionDialog, mainFrameWindow, compatibleDivisionProc) == 1; }
 
 // One meshing of what is picked: 1 meshed, 0 failed, -1 refused and told already.
 int16_t meshPicked(bool regions) {
@@ -74,6 +121,10 @@ int16_t meshPicked(bool regions) {
 // Generate: the selected regions with the region tool, else the region the picked curves
 // enclose; a failure for want of a fitting division offers to make the divisions compatible.
 bool generateAutoMesh() {
+    if (!autoCurveDivisionOff && applyPresetSize && !(averageElementSize >= smallestPresetElementSize)) {
+        reportNotice("The preset element size is too small.");
+        return false;
+    }
     bool regions = toolState[wordCurrentTool] == toolSelectRegionBoundary;
     std::vector<MeshRegion*> chosen;
     for (MeshRegion* r : meshRegionList)
@@ -122,6 +173,10 @@ bool generateAutoMesh() {
 }
 
 void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notification) {
+    if (item == itemSizeField) {
+        readPresetSize(panel);
+        return;
+    }
     if (notification != notifyClicked) return;
     if (item >= itemTria3 && item <= itemQuad8) {
         autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
@@ -129,8 +184,14 @@ void handleAutoSurfaceControl(WindowRef panel, int16_t item, int16_t notificatio
         checkRadioButton(panel, itemTria3, itemQuad8, item);
     } else if (item == itemAutoDivision) {
         autoCurveDivisionOff = !autoCurveDivisionOff;
+        if (autoCurveDivisionOff) applyPresetSize = 0;
         setCheckBox(panel, itemAutoDivision, autoCurveDivisionOff == 0);
+        showSizeControls(panel);
+    } else if (item == itemPresetSize) {
+        applyPresetSize = !applyPresetSize;
+        showSizeControls(panel);
     } else if (item == itemGenerate) {
+        readPresetSize(panel);
         runAutoMeshGenerate();
     }
 }

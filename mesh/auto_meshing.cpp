@@ -1,11 +1,14 @@
 // Automatic 2-D meshing of the model's regions: the picked curves become the mesher's
 // boundary, and a successful run becomes a new surface mesh bounded by those curves.
-// The model is touched only after the mesher succeeded, so a refusal changes nothing.
+// The model is touched only after the mesher succeeded, so a refusal changes nothing,
+// except for nearly meeting curve ends the user chose to link.
 #include "mesh/auto_meshing.h"
 
 #include "geometry/curve_lifecycle.h"
+#include "geometry/usage_marks.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "graphics/mesh_check_drawing.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
@@ -24,6 +27,8 @@
 #include <vector>
 
 SurfaceMesh* lastAutoMeshedSurface = nullptr;
+uint8_t applyPresetSize = 0;
+double averageElementSize = 1.0;
 
 void resetMappedRegions() { lastAutoMeshedSurface = nullptr; }
 
@@ -38,8 +43,36 @@ std::vector<Node*> chainNodesOf(const Curve* curve) {
     return nodes;
 }
 
+std::vector<Curve*> loadedCurves;
+
+ModelPoint* endPointAtNode(const Node* node) {
+    for (Curve* curve : loadedCurves)
+        for (Curve* s = curve; s; s = s->next) {
+            if (s->nodeCount > 0 && s->nodes[0] == node) return s->endPoints[0];
+            if (s->nodeCount > 0 && s->nodes[s->nodeCount - 1] == node) return s->endPoints[1];
+        }
+    return nullptr;
+}
+
+// A linked end: the curves (and their end points) take the kept node in place of the
+// absorbed one, so the outline closes in the model as it does in the mesher.
+void absorbModelCurveEnd(RegionNode* absorbed, RegionNode* kept) {
+    Node* gone = absorbed->modelNode;
+    Node* stays = kept->modelNode;
+    if (!gone || !stays || gone == stays) return;
+    ModelPoint* oldPoint = endPointAtNode(gone);
+    ModelPoint* newPoint = endPointAtNode(stays);
+    for (Curve* curve : loadedCurves)
+        for (Curve* s = curve; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i)
+                if (s->nodes[i] == gone) s->nodes[i] = stays;
+    if (oldPoint && newPoint && oldPoint != newPoint) replacePointReferences(oldPoint, newPoint);
+    modelModifiedFlag = 1;
+}
+
 void loadRegionCurves(Curve* const* curves, int32_t count) {
     finishRegionMeshRun();
+    loadedCurves.assign(curves, curves + count);
     std::unordered_map<Node*, RegionNode*> known;
     for (int32_t c = 0; c < count; ++c) {
         RegionCurve regionCurve{};
@@ -117,9 +150,10 @@ int32_t chainDivisions(const Curve* chain) { return static_cast<int32_t>(chainNo
 
 }  // namespace
 
-// Undivided curves take the mean interval of the region's divided curves; with none
-// divided, the smaller of 1/40 of the boundary length and 1/4 of its shortest curve, so
-// that a small hole still gets a few elements. A closed curve gets at least 8.
+// Undivided curves take the preset element size when it is applied, else the mean
+// interval of the region's divided curves; with none divided, the smaller of 1/40 of the
+// boundary length and 1/4 of its shortest curve, so that a small hole still gets a few
+// elements. A closed curve gets at least 8.
 bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
     constexpr int32_t closedCurveMinimum = 8;
     double dividedLength = 0, total = 0, shortest = -1;
@@ -133,7 +167,9 @@ bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
         else any = true;
     }
     if (!any) return true;
-    double size = dividedIntervals > 0 ? dividedLength / dividedIntervals : std::min(total / 40, shortest / 4);
+    double size = applyPresetSize                ? averageElementSize
+                  : dividedIntervals > 0 ? dividedLength / dividedIntervals
+                                         : std::min(total / 40, shortest / 4);
     if (!(size > 0)) return false;
     int32_t sum = 0;
     Curve* longestMade = nullptr;
@@ -178,7 +214,13 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     int16_t shape = autoMeshElementShape;
     if (!autoCurveDivisionOff && !prepareRegionCurveDivision(curves, count)) return false;
     loadRegionCurves(curves, count);
+    EndAbsorption keptAbsorption = absorbMismatchingEnd;
+    EndDisplay keptDisplay = showMismatchingEnds;
+    absorbMismatchingEnd = absorbModelCurveEnd;
+    showMismatchingEnds = highlightMismatchingEnds;
     bool meshed = count > 0 && meshRegionBySubdivision();
+    absorbMismatchingEnd = keptAbsorption;
+    showMismatchingEnds = keptDisplay;
     if (count == 0) reportNotice("Invalid curve boundary number!");
     if (meshed) {
         lastAutoMeshedSurface = commitRegionMesh(curves, count);

@@ -32,5 +32,10 @@ bool runAutoMeshGenerate();
 bool checkSelectedRegionsForCommand();
 // Set when the "Automatic curve division" check box of the Auto Mesh panel is off.
 extern uint8_t autoCurveDivisionOff;
+// "Apply preset element size": undivided curves take divisions of about averageElementSize.
+extern uint8_t applyPresetSize;
+extern double averageElementSize;
+// Below it a preset size is refused ("The preset element size is too small.").
+constexpr double smallestPresetElementSize = 1e-5;
 // The surface mesh the last successful run made.
 extern SurfaceMesh* lastAutoMeshedSurface;

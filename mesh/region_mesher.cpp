@@ -8,6 +8,7 @@
 #include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_improvement.h"
+#include "mesh/mismatch_dialogs.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
@@ -28,8 +29,9 @@ double regionOrigin[3] = {0, 0, 0};
 RegionMeshLists regionMeshLists;
 std::vector<RegionCurve> regionCurves;
 double mismatchTolerance = 0;
-MismatchQuestion askAboutMismatchingEnds = nullptr;
-MismatchLink linkMismatchingEnds = nullptr;
+MismatchQuestion askAboutMismatchingEnds = askAboutMismatchingEndsInDialog;
+EndAbsorption absorbMismatchingEnd = nullptr;
+EndDisplay showMismatchingEnds = nullptr;
 CurveRedivision redivideCurve = nullptr;
 
 namespace {
@@ -89,7 +91,6 @@ bool markNearEnds(double tolerance) {
 }
 
 bool linkMarkedEnds(double tolerance) {
-    if (linkMismatchingEnds) return linkMismatchingEnds(tolerance);
     std::vector<RegionNode*> marked;
     for (RegionNode* n : allCurveNodes())
         if (n->junctionMark) marked.push_back(n);
@@ -103,7 +104,16 @@ bool linkMarkedEnds(double tolerance) {
     for (RegionCurve& curve : regionCurves)
         for (RegionNode*& n : curve.nodes)
             if (survivor.count(n)) n = survivor[n];
+    if (absorbMismatchingEnd)
+        for (const auto& [absorbed, kept] : survivor) absorbMismatchingEnd(absorbed, kept);
     return !survivor.empty();
+}
+
+void showMarkedEnds() {
+    std::vector<RegionNode*> marked;
+    for (RegionNode* n : allCurveNodes())
+        if (n->junctionMark) marked.push_back(n);
+    if (showMismatchingEnds) showMismatchingEnds(marked);
 }
 
 int16_t askMismatch(int16_t dialog) {
@@ -367,6 +377,7 @@ bool checkSuspectedCurveEnds() {
     markNearEnds(mismatchTolerance);
     if (answer == mismatchGenerate && linkMarkedEnds(mismatchTolerance)) return true;
     if (answer == mismatchGenerate || answer == mismatchShow) {
+        showMarkedEnds();
         autoMeshErrorCode = 4;
         return false;
     }
@@ -384,6 +395,7 @@ bool checkClosedBoundaryEnds(int16_t mode) {
     }
     int16_t answer = askMismatch(608);
     if (answer == mismatchGenerate) return linkMarkedEnds(mismatchTolerance);
+    if (answer == mismatchShow) showMarkedEnds();
     return false;
 }
 

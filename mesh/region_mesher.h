@@ -15,13 +15,16 @@ extern double mismatchTolerance;
 
 // Answers of the dialogs about nearly meeting curve ends.
 constexpr int16_t mismatchGenerate = 1, mismatchCancel = -1, mismatchShow = 2, mismatchIgnore = 3;
-// Asks the user what to do with nearly meeting ends (dialog 608 or 605); the window side
-// installs it. Unset: cancel.
+// Asks the user what to do with nearly meeting ends (dialog 608 or 605): the modal
+// dialog unless replaced. Unset: cancel.
 using MismatchQuestion = int16_t (*)(int16_t dialog, double* tolerance);
 extern MismatchQuestion askAboutMismatchingEnds;
-// Merges the marked nearby ends (junctionMark) into one node; true when confirmed.
-using MismatchLink = bool (*)(double tolerance);
-extern MismatchLink linkMismatchingEnds;
+// Told of each end node the link merges into a kept one, so that the model's curves follow.
+using EndAbsorption = void (*)(RegionNode* absorbed, RegionNode* kept);
+extern EndAbsorption absorbMismatchingEnd;
+// Shows the marked ends (junctionMark) that "Show" asked for; unset: nothing drawn.
+using EndDisplay = void (*)(const std::vector<RegionNode*>& ends);
+extern EndDisplay showMismatchingEnds;
 
 bool markBoundaryCorners();
 void convertToQuadraticElements();

@@ -1,9 +1,13 @@
 // Renumbering of the node and element tables. The passes reorder work records only;
-// the element table follows the best order once, at the end, and the node table on
-// Accept, so Reject needs nothing but the order from before.
+// the element table follows the best order once, at the end (Reject puts the old order
+// back), and the node table on Accept.
 #include "mesh/renumbering.h"
 #include "mesh/renumbering_dialogs.h"
 
+#include "analysis/equation_model.h"
+#include "analysis/frontal_solver.h"
+#include "analysis/solution_storage.h"
+#include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -259,10 +263,35 @@ void measureNodeBandwidth(int32_t* bandwidth) {
     *bandwidth = nodeBandwidth(run);
 }
 
+// The frontal solver's own measure over a stand-in equation model of the element table,
+// so the figure shown is the front that solver will meet; the solve's model is kept aside.
 int32_t measureElementFront() {
-    RenumberRun run;
-    buildElementRecords(run);
-    return elementFront(run, renumberingDofPerNode());
+    const int32_t elements = modelTables.elementCount;
+    std::unordered_map<const Node*, int32_t> positions = nodePositions();
+    std::vector<int16_t> nodeDofs(modelTables.nodeCount, renumberingDofPerNode());
+    std::vector<int16_t> elementDofs(elements, renumberingDofPerNode());
+    std::vector<int32_t> start{0}, nodes;
+    std::vector<uint8_t> skipped(elements, 0);
+    for (int32_t e = 0; e < elements; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) nodes.push_back(positions[element->nodes[k]]);
+        start.push_back(static_cast<int32_t>(nodes.size()));
+        skipped[e] = isBarrierOrUnassignedProperty(element, 1) ? 1 : 0;
+    }
+    EquationModel stand = {};
+    stand.nodeCount = modelTables.nodeCount;
+    stand.nodeDofCounts = nodeDofs.data();
+    stand.elementCount = elements;
+    stand.elementNodeStart = start.data();
+    stand.elementNodes = nodes.data();
+    stand.elementDofPerNode = elementDofs.data();
+    stand.elementSkipped = skipped.data();
+    EquationModel kept = equationModel;
+    equationModel = stand;
+    int32_t front = computeMaximumFrontWidth();
+    freeNodeLastElementFlags();
+    equationModel = kept;
+    return front;
 }
 
 void optimizeNodeNumbering(bool interactive) {
@@ -305,20 +334,26 @@ void optimizeElementNumbering(bool interactive) {
     buildElementRecords(run);
     int16_t dof = renumberingDofPerNode();
     auto measure = [&]() { return elementFront(run, dof); };
+    const int32_t shownBefore = measureElementFront();
     int32_t before = measure();
     int32_t best = presortByCoordinate(run, false, before, measure);
     if (interactive) openRenumberingProgress(false, before, best);
     RenumberingOutcome outcome = runPasses(run, false, best, measure, interactive, 1);
     if (interactive) closeRenumberingWindows();
-    outcome.initial = before;
-    bool accepted = !interactive || askRenumberingAcceptance(false, outcome);
-    if (accepted) {
-        std::vector<Element*> table(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
-        for (size_t i = 0; i < run.order.size(); ++i) {
-            modelTables.elementTable[i] = table[run.order[i]->initialIndex];
+    // The best order goes into the table to be measured as the solver will; Reject puts
+    // the old one back.
+    std::vector<Element*> table(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    auto putOrder = [&](bool best) {
+        for (size_t i = 0; i < table.size(); ++i) {
+            modelTables.elementTable[i] = best ? table[run.order[i]->initialIndex] : table[i];
             modelTables.elementTable[i]->index = static_cast<int32_t>(i);
         }
-        modelModifiedFlag = 1;
-    }
+    };
+    putOrder(true);
+    outcome.initial = shownBefore;
+    outcome.final = measureElementFront();
+    bool accepted = !interactive || askRenumberingAcceptance(false, outcome);
+    if (accepted) modelModifiedFlag = 1;
+    else putOrder(false);
     toolState[wordLastAction] = elementsRenumberedAction;
 }

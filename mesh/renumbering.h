@@ -24,7 +24,8 @@ void optimizeNodeNumbering(bool interactive);
 void optimizeElementNumbering(bool interactive);
 // Half bandwidth of the present node order, in node positions.
 void measureNodeBandwidth(int32_t* bandwidth);
-// Largest number of active DOFs while the elements are taken in table order.
+// Largest number of active DOFs while the elements are taken in table order, skipping
+// those the frontal solver skips (computeMaximumFrontWidth).
 int32_t measureElementFront();
 // DOFs per node the figures are multiplied by.
 int16_t renumberingDofPerNode();

@@ -29,7 +29,11 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/main_view_image.h"
 #include "shell/menu_table.h"
+#include "shell/object_numbers.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "teaching/teaching_menus.h"
 
@@ -297,6 +301,22 @@ void updateDiagramMenuState() {
 
 // Renumbering breaks a kept solution and a kept factor: both are set aside while it
 // runs and the user is asked before results are discarded.
+// Number labels on the view show the old numbers: the view's image without them, then
+// the new node or element numbers, whatever tool is current; the hover follows.
+static void redrawRenumberedLabels(bool nodes) {
+    if (!numbersShown) return;
+    presentMainViewImage();
+    int16_t kept = toolState[wordCurrentTool];
+    int16_t modelClass = analysisSettings.modelClass;
+    toolState[wordCurrentTool] = nodes                              ? toolSelectNode
+                                 : modelClass == modelLineElements ? toolSelectLineElement
+                                 : modelClass == modelVolume        ? toolSelectVolumeElement
+                                                                    : toolSelectSurfaceElement;
+    drawSelectionToolNumbers(false);
+    toolState[wordCurrentTool] = kept;
+    trackPointerHover(getCursorScreenPosition());
+}
+
 static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
     uint8_t keep = silentSolveFlag;
     silentSolveFlag = 0;
@@ -306,6 +326,7 @@ static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
         analysisSettings.reanalysis = 0;
         renumber(true);
         analysisSettings.reanalysis = reanalysis;
+        redrawRenumberedLabels(renumber == optimizeNodeNumbering);
     }
     silentSolveFlag = keep;
 }

@@ -368,6 +368,7 @@ TEST_F(RegionMesher, OddBoundaryForQuadrilateralsAsksAndMixesOnlyForTheRun) {
 TEST_F(RegionMesher, EndsThatNearlyMeetAreOfferedForLinkingAndMeshingRestarts) {
     static int16_t dialogShown;
     static int16_t answer;
+    MismatchQuestion kept = askAboutMismatchingEnds;
     // The ends are suspected first (dialog 605, answered Ignore), then no loop closes.
     askAboutMismatchingEnds = [](int16_t dialog, double*) {
         if (dialog == 605) return mismatchCancel;
@@ -384,7 +385,7 @@ TEST_F(RegionMesher, EndsThatNearlyMeetAreOfferedForLinkingAndMeshingRestarts) {
         EXPECT_EQ(dialogShown, 608);
         EXPECT_EQ(meshed, choice == mismatchGenerate);
     }
-    askAboutMismatchingEnds = nullptr;
+    askAboutMismatchingEnds = kept;
 }
 
 TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {

@@ -323,3 +323,28 @@ TEST_F(Renumbering, AModelWithoutElementsIsRefusedWithANotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the Solve menu on a strip of three quadrilaterals, their table out of order (left,
+// right, middle). Counted by hand, two DOFs per node: the left element opens 4 nodes and
+// closes its left column, the right one opens 4 more (6 open), so the front is 12; in
+// strip order no more than 4 nodes are ever open, 8.
+TEST_F(RenumberingInFrame, ElementOrderFromTheMenuShowsTheFrontsCountedByHand) {
+    Node* column[4][2];
+    for (int i = 0; i < 4; ++i) column[i][0] = node(i, 0), column[i][1] = node(i, 1);
+    auto quad = [&](int i) { return element({column[i][0], column[i + 1][0], column[i + 1][1], column[i][1]}, set); };
+    Element* order[3] = {quad(0), quad(2), quad(1)};
+    surfaceWith({order[0], order[1], order[2]});
+    setElementTable(order, 3);
+    ASSERT_EQ(measureElementFront(), 12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Element No."));
+    ASSERT_TRUE(pumpProgramUntil([] { return shownResult.number != 0; }, 20000));
+    EXPECT_EQ(shownResult.number, elementRenumberingCompletedDialog);
+    EXPECT_EQ(shownResult.original, 12);
+    EXPECT_EQ(shownResult.reduced, 8);
+    EXPECT_EQ(measureElementFront(), 8);
+    EXPECT_EQ(modelTables.elementTable[1], order[2]);
+}
+
+}  // namespace
