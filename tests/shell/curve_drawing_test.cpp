@@ -1356,9 +1356,11 @@ TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
     ASSERT_EQ(DrawingTool.pickCount, 5);
     // The click in the view took the keys from the bar's field (late on a loaded machine).
     ASSERT_TRUE(pumpUntil([] { return !isTypingCoordinates(); }, 3000));
-    int32_t before = modelTables.curveCount;
+    static int32_t before;
+    before = modelTables.curveCount;
     ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
-    pumpFor(80);
+    // The key reaches the view late on a loaded machine.
+    pumpUntil([] { return modelTables.curveCount == before + 1; }, 3000);
     ASSERT_EQ(modelTables.curveCount, before + 1);
     const double picks[5][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}, {9, 6}};
     ASSERT_EQ(lastCurve()->controlPointCount, 5);
