@@ -169,6 +169,19 @@ protected:
         return g;
     }
     static constexpr double columnModulus = 1000.0, columnPoisson = 0.3;
+    // A transient plane-seepage strip 2 by 1 of k = 1e-4 and storage 1e-3 between heads 4
+    // (x = 0) and 2 (x = 2), in three steps of 1.
+    Grid transientSeepageStrip() {
+        useFieldKind(elementPlaneSeepage);
+        analysisSettings.transient = 1;
+        timeStepCount = 3;
+        initialTimeStep = 1.0;
+        timeIncrementFactor = 1.0;
+        Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
+        edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+        edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+        return g;
+    }
     // Makes a structural model coupled with plane seepage: every element of the grid gets a
     // seepage set of the permeability, the structural pass current.
     static PropertySet* coupleWithSeepage(const Grid& g, double permeability) {

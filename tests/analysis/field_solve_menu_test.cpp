@@ -67,14 +67,7 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesAHeatModel) {
 }
 
 TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
-    useFieldKind(elementPlaneSeepage);
-    analysisSettings.transient = 1;
-    timeStepCount = 3;
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
-    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    Grid g = transientSeepageStrip();
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 3);

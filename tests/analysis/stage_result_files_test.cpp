@@ -252,14 +252,7 @@ protected:
 // steps, its record stands at the recorded offset of the model file, and opening the
 // model again keeps the run without a notice.
 TEST_F(TransientFieldRecord, ATransientSeepageRunKeepsItsEndRecordInTheModelFile) {
-    useFieldKind(elementPlaneSeepage);
-    analysisSettings.transient = 1;
-    timeStepCount = 3;
-    initialTimeStep = 1.0;
-    timeIncrementFactor = 1.0;
-    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-4, 1e-3), 4, 2, 0.0, 2.0, 0.0, 1.0);
-    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
-    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    transientSeepageStrip();
     solve();
     ASSERT_EQ(solutionState, statusSolved);
     const StageRunEntry& run = stageRunTable.entries[0];
