@@ -51,6 +51,7 @@
 #include "results/result_views.h"
 #include "results/sections_isosurfaces.h"
 #include "results/yield_plots.h"
+#include "shell/custom_views.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/analysis_menus.h"
@@ -285,6 +286,7 @@ void prepareShellForModel() {
     RUN(resetViewDisplayFlags());
     RUN(switchPerspectiveOff());
     RUN(resetCameraView());
+    RUN(forgetCustomViews());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
     RUN(resetSurfaceTools());

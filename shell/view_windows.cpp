@@ -19,6 +19,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
+#include "shell/custom_views.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/object_numbers.h"
@@ -280,6 +281,13 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
             return 1;
         }
         return finishPickOnReturn(tool) ? 1 : 0;
+    case vkEscape:
+        // Esc also closes menus and dialogs: only in the view, and only with both views
+        // set, does it play the transition (the menu item tells what is missing).
+        if (currentViewWindow && getFocusWindow() == currentViewWindow && isCustomViewSlotUsed(1) &&
+            isCustomViewSlotUsed(2))
+            makeTransitionFrames();
+        return 0;
     case vkSpace:
         if (isTypingCoordinates()) return 0;
         return repeatLastPickedPoint(tool) ? 1 : 0;
