@@ -44,6 +44,7 @@ namespace {
 
 constexpr int32_t titleLifetimeMilliseconds = 10000;
 constexpr int16_t editClearPosition = 7;   // "&Clear" of the Edit menu
+constexpr int16_t captureWholeWindowPosition = 2;   // "On Whole Window" of "Capture Image"
 constexpr uint32_t titleTimerId = 1;
 
 int32_t millisecondsSince(int32_t ticks) {
@@ -281,6 +282,9 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
             return 1;
         }
         return finishPickOnReturn(tool) ? 1 : 0;
+    case vkF12:
+        dispatchMenuCommand(menuCaptureImage, captureWholeWindowPosition, 0);
+        return 1;
     case vkEscape:
         // Esc also closes menus and dialogs: only in the view, and only with both views
         // set, does it play the transition (the menu item tells what is missing).

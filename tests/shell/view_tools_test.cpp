@@ -760,3 +760,23 @@ TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "custom-view-transition-end");
 }
+
+// F12 takes the picture of the whole window as Capture Image > On Whole Window does.
+TEST_F(ViewTools, F12CapturesTheWholeWindowAsTheCaptureImageItemDoes) {
+    AnsweredMessageBoxes boxes;
+    static std::vector<std::pair<int16_t, int16_t>> dispatched;
+    dispatched.clear();
+    menuDispatchObserver = [](int16_t menu, int16_t position) { dispatched.emplace_back(menu, position); };
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkF12);
+    pumpFor(60);
+    menuDispatchObserver = nullptr;
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0].first, menuCaptureImage);
+    EXPECT_EQ(dispatched[0].second, 2);
+    EXPECT_EQ(functionKeySwitch, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("On Whole Window"), std::string::npos) << boxes.boxes()[0].text;
+}
