@@ -8,10 +8,13 @@
 #include "graphics/view_projection.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
+#include "shell/frame_window.h"
 #include "shell/menu_states.h"
 #include "shell/tool_bars.h"
 #include "shell/view_file_commands.h"
@@ -29,6 +32,46 @@ constexpr int16_t viewChangeRedraw = 3;
 
 StoredView customViews[customViewSlotCount];
 uint8_t customViewUsed[customViewSlotCount];
+
+constexpr int16_t frameCountField = 3;
+constexpr int16_t fewestTransitionFrames = 5, mostTransitionFrames = 9999;
+
+const DialogItemTemplate frameCountItems[] = {
+    {-1, itemStaticText, "Num. of trans frames ", 6, 8, 76, 10, 0},
+    {frameCountField, itemEdit, "", 84, 6, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 14, 26, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 70, 26, 46, 14, 0},
+};
+const DialogTemplate frameCountTemplates[] = {
+    {transitionFramesTemplate, "View Transition Frames", 130, 46, frameCountItems,
+     (int32_t)(sizeof frameCountItems / sizeof frameCountItems[0]), nullptr},
+};
+DialogTemplateTable frameCountTemplateTable(frameCountTemplates, 1);
+
+// The typed count, kept whatever it is; O.K. accepts it only within the limits.
+int32_t typedFrameCount = defaultTransitionFrameCount;
+
+intptr_t transitionFramesDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        typedFrameCount = transitionFrameCount;
+        setDialogItemInt(dialog, frameCountField, transitionFrameCount);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t id = lowWordSigned((intptr_t)word);
+    if (id == frameCountField && highWord(word) == notifyEditChange) {
+        int32_t typed = 0;
+        typedFrameCount = getDialogItemInt(dialog, frameCountField, &typed) ? typed : 0;
+    } else if (id == itemOk) {
+        if (typedFrameCount < fewestTransitionFrames) showNotice("The number of frames is too small.");
+        else if (typedFrameCount > mostTransitionFrames) showNotice("The number of frames is too large.");
+        else endDialog(dialog, 1);
+    } else if (id == itemCancel) {
+        endDialog(dialog, -1);
+    }
+    return 1;
+}
 
 void refreshAfterViewChange() {
     redrawNavigationPads();
@@ -87,6 +130,11 @@ void makeTransitionFrames() {
     redrawGraphicView(viewChangeRedraw, true, true);
 }
 
+void editTransitionFrameCount() {
+    if (runModalDialog(transitionFramesTemplate, mainFrameWindow, transitionFramesDialogProc) == 1)
+        transitionFrameCount = (int16_t)typedFrameCount;
+}
+
 void handleSetCustomViewMenu(int16_t position) {
     if (position < 1 || position > customViewSlotCount) return;
     bool storing = !customViewDeleteMode;
@@ -108,7 +156,7 @@ void handleGetCustomViewMenu(int16_t position) {
     } else if (position == transitionPosition) {
         makeTransitionFrames();
     } else if (position == frameCountPosition) {
-        return reportChosenItemNotAvailable(position);
+        editTransitionFrameCount();
     }
     refreshAfterViewChange();
 }

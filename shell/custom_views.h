@@ -28,5 +28,8 @@ void forgetCustomViews();
 // The view of the transition at t (0 the first view, 1 the second): angles turned the
 // short way, zoom and pans in proportion.
 StoredView transitionFrameView(const StoredView& first, const StoredView& second, double t);
+constexpr uint16_t transitionFramesTemplate = 579;
+// "View Transition Frames": the count typed there, 5 to 9999.
+void editTransitionFrameCount();
 // Draws the frames from custom view 1 to 2 and ends on view 2; a missing view is told.
 void makeTransitionFrames();

@@ -704,6 +704,20 @@ TEST(TransitionFrames, TurnTheShortWayAndMoveZoomAndPansInProportion) {
 
 namespace {
 std::vector<double> frameZooms;
+// "View Transition Frames" answered: 4 and 10000 refused at O.K., 5 taken.
+std::vector<std::string> refusedCounts;
+void answerFrameCount(WindowRef dialog, uint16_t number) {
+    if (number != transitionFramesTemplate) return;
+    char shown[32] = "";
+    getDialogItemText(dialog, 3, shown);
+    refusedCounts.push_back(shown);
+    for (const char* typed : {"4", "10000", "5"}) {
+        replaceDialogFieldText(dialog, 3, typed);
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(40);
+    }
+}
 void recordFrame(int16_t, bool, bool) { frameZooms.push_back(ViewState.zoom); }
 void chooseCustomView(const char* submenu, int16_t id, const char* item) {
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", submenu, menuHandleById(id), item));
@@ -759,6 +773,30 @@ TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
     redrawGraphicView(-1, true, true);
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "custom-view-transition-end");
+
+    // Five frames typed into "Number of trans frames...": the next transition has five.
+    refusedCounts.clear();
+    setModalDialogObserver(answerFrameCount);
+    chooseCustomView("Get Custom View", menuGetCustomView, "Number of trans frames...");
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(refusedCounts.size(), 1u);
+    EXPECT_EQ(refusedCounts[0], "25");
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    EXPECT_EQ(boxes.boxes()[2].text, "The number of frames is too small.");
+    EXPECT_EQ(boxes.boxes()[3].text, "The number of frames is too large.");
+    EXPECT_EQ(transitionFrameCount, 5);
+    chooseCustomView("Get Custom View", menuGetCustomView, "1");
+    frameZooms.clear();
+    redrawWrapper = recordFrame;
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkEscape);
+    pumpFor(100);
+    redrawWrapper = nullptr;
+    transitionFrameCount = defaultTransitionFrameCount;
+    EXPECT_EQ(frameZooms.size(), 6u);
+    EXPECT_EQ(ViewState.zoom, second.zoom);
 }
 
 // F12 takes the picture of the whole window as Capture Image > On Whole Window does.
