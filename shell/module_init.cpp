@@ -234,6 +234,7 @@ void resetToEmptyModel() {
 
     RUN(layoutGridForWindow());
     RUN(resetView());
+    RUN(forgetCustomViews());
     RUN(resetModelFileCounters());
     RUN(resetModelFileMarks());
     RUN(resetAnalysisElementList());
