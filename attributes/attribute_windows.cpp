@@ -107,6 +107,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         // position, so the spin is refused its own and never writes into the name.
         bool up = ((const UpDownNotify*)lng)->delta > 0;
         closePassingNotice();
+        if (loadStepSpin && header->from == loadStepSpin) {
+            stepTransientStep(up);
+            return 1;
+        }
         handleAttributeWindowCommand(window, up ? attributePrevious : attributeNext, notifyClicked);
         return 1;
     }

@@ -36,6 +36,7 @@
 #include "platform/window_wrappers.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -481,6 +482,7 @@ void showDynamicControls(bool force) {
         if (transient) showDialogItem(window(), item);
         else hideDialogItem(window(), item);
     }
+    if (loadStepSpin) showWindow(loadStepSpin, transient ? showNormal : showHide);
     for (int16_t item = 40; item <= 48; ++item) {
         if (harmonic) showDialogItem(window(), item);
         else hideDialogItem(window(), item);
@@ -616,6 +618,20 @@ void onDirectionList(uint16_t notification) {
 
 }  // namespace
 
+WindowRef loadStepSpin = nullptr;
+
+void stepTransientStep(bool backward) {
+    LoadSet* set = currentLoadSet;
+    if (!set || set->dynamicState != loadTransient || !set->stepTable) return;
+    LoadStepTable* table = set->stepTable;
+    int32_t step = table->currentStep + (backward ? -1 : 1);
+    if (step < 0 || step >= table->stepCount) return;
+    table->currentStep = (int16_t)step;
+    loadCurrentStepValues(set);
+    refreshLoadConditionWindow();
+    redrawLoads();
+}
+
 // ---------------------------------------------------------------------------
 // State
 
@@ -690,6 +706,8 @@ void openLoadConditionWindow() {
     WindowRef dialog = createAttributeWindow(number, title);
     if (!dialog) return;
     loadConditionPanel = activeAttributeWindow = dialog;
+    // The step field of a transient set has arrows of its own.
+    loadStepSpin = number == 532 ? attachSpinControl(dialog, loadStepNumber) : nullptr;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
     {
         FillingControls filling;
@@ -732,6 +750,7 @@ void closeLoadConditionWindow(int16_t newCode) {
         keepUserLoadSets(loadSetTable + fixed, (int16_t)(loadSetCount - fixed));
     }
     closeAttributeWindow(loadConditionPanel, commandLoadWindow);
+    loadStepSpin = nullptr;
     shownDynamicState = -1;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct LoadSet;
 
 // Command code of the window while it is open.
@@ -35,6 +37,11 @@ extern int16_t fixedLoadSetCount;
 bool isGeneratedGreenhouseSet(int32_t index);
 // Greys the set operations and value controls for a generated set, enables them otherwise.
 void enableGreenhouseLoadControls(int32_t index);
+
+// The arrows beside the step field of the dynamic window (null otherwise); they step
+// the transient set's time steps as the name's arrows step the sets.
+extern WindowRef loadStepSpin;
+void stepTransientStep(bool backward);
 
 void openLoadConditionWindow();
 void closeLoadConditionWindow(int16_t newCode);

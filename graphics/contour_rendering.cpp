@@ -42,25 +42,53 @@ struct Corner {
     double x, y, value;
 };
 
+// The value interpolated at (px, py) when the point lies in the triangle (its edges too).
+bool valueInTriangle(const Corner& a, const Corner& b, const Corner& c, double px, double py, double* value) {
+    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(det) < 1e-12) return false;
+    double wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+    double wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+    double wa = 1 - wb - wc;
+    const double eps = -1e-9;
+    if (wa < eps || wb < eps || wc < eps) return false;
+    *value = wa * a.value + wb * b.value + wc * c.value;
+    return true;
+}
+
 void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const double* levels, int16_t n,
                   const std::array<uint8_t, 3>* colours) {
-    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (std::fabs(det) < 1e-12) return;
     int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
     int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
             // Sampled at the pixel's own position, as the quad tree and the z-buffer sample.
-            double px = x, py = y;
-            double wb = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
-            double wc = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
-            double wa = 1 - wb - wc;
-            const double eps = -1e-9;
-            if (wa < eps || wb < eps || wc < eps) continue;
-            double v = wa * a.value + wb * b.value + wc * c.value;
+            double v;
+            if (!valueInTriangle(a, b, c, x, y, &v)) continue;
             const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
             setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
         }
+}
+
+// Node values are kept in the order of the nodes with degrees of freedom.
+std::unordered_map<const Node*, int32_t> contourNodeSlots() {
+    std::unordered_map<const Node*, int32_t> nodeSlot;
+    for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
+    return nodeSlot;
+}
+
+// The element's corners on the screen with their values; first is the element's first
+// value when values are kept per element node.
+void contourRing(const Element* e, int32_t first, const std::unordered_map<const Node*, int32_t>& nodeSlot,
+                 bool atNodes, std::vector<Corner>& ring) {
+    ring.clear();
+    for (int32_t k = 0; k < e->nodeCount; ++k) {
+        const Node* node = e->nodes[k];
+        auto slot = nodeSlot.find(node);
+        int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
+        double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+        ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v});
+    }
 }
 
 // The value at the element's centre: the mean of the corners, with the mid-side nodes
@@ -73,6 +101,12 @@ double centreValue(const std::vector<Corner>& ring, int8_t nodeCount) {
     }
     for (const Corner& c : ring) corners += c.value;
     return corners / (double)ring.size();
+}
+
+Corner ringCentre(const std::vector<Corner>& ring, int8_t nodeCount) {
+    Corner centre{0, 0, centreValue(ring, nodeCount)};
+    for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+    return centre;
 }
 
 // ---- Overlays: element edges, the outline and band borders over the bands --------
@@ -230,10 +264,7 @@ void renderContourView(bool rebuild) {
     projectAllNodesToScreen();
     beginViewDrawing(&ViewCanvas, rebuild);
     drawViewLogo(false);
-    // Node values are kept in the order of the nodes with degrees of freedom.
-    std::unordered_map<const Node*, int32_t> nodeSlot;
-    for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = currentResultLocation == resultAtNodes;
     bool openGl = isOpenGlDrawing();
     // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
@@ -279,15 +310,8 @@ void renderContourView(bool rebuild) {
         running += e->nodeCount;
         if (!e->contourFlag || e->nodeCount < 3) continue;
         std::vector<Corner> ring;
-        for (int32_t k = 0; k < e->nodeCount; ++k) {
-            const Node* node = e->nodes[k];
-            auto slot = nodeSlot.find(node);
-            int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
-            double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
-            ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v});
-        }
-        Corner centre{0, 0, centreValue(ring, e->nodeCount)};
-        for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+        contourRing(e, first, nodeSlot, atNodes, ring);
+        Corner centre = ringCentre(ring, e->nodeCount);
         if (meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
             for (size_t k = 0; k < ring.size(); ++k) {
                 size_t next = (k + 1) % ring.size();
@@ -332,4 +356,28 @@ void renderContourView(bool rebuild) {
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     endViewDrawing(&ViewCanvas);
+}
+
+bool contourValueAtPixel(double x, double y, double* value) {
+    if (DisplayMode != displayContours || contourValueCount <= 0) return false;
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    bool atNodes = currentResultLocation == resultAtNodes;
+    std::vector<Corner> ring;
+    int32_t running = 0;
+    // The triangles the view bands, so the value is the one whose colour the pixel shows.
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        int32_t first = running;
+        running += e->nodeCount;
+        if (!e->contourFlag || e->nodeCount < 3) continue;
+        contourRing(e, first, nodeSlot, atNodes, ring);
+        if (e->nodeCount == 3) {
+            if (valueInTriangle(ring[0], ring[1], ring[2], x, y, value)) return true;
+            continue;
+        }
+        Corner centre = ringCentre(ring, e->nodeCount);
+        for (size_t k = 0; k < ring.size(); ++k)
+            if (valueInTriangle(centre, ring[k], ring[(k + 1) % ring.size()], x, y, value)) return true;
+    }
+    return false;
 }

@@ -6,6 +6,9 @@
 
 // Draws the contour faces into the main view image (a rebuild clears it first).
 void renderContourView(bool rebuild);
+// The contour value the view shows at a window pixel of the contour display; false off
+// the contoured elements or with no contour shown.
+bool contourValueAtPixel(double x, double y, double* value);
 // The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.

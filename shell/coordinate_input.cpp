@@ -1,7 +1,7 @@
 // The coordinate Input box and the tool options menu.
-// LEAST: the surface and reshape tools that take the typed point and the contour
-// items of "Mark contour" are not built yet: applying the point and the items of
-// those tools say so plainly.
+// LEAST: the surface and reshape tools that take the typed point and the member
+// section items of "Mark contour" are not built yet: applying the point and the items
+// of those tools say so plainly.
 #include "shell/coordinate_input.h"
 
 #include "analysis/analysis_control.h"
@@ -10,6 +10,8 @@
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
@@ -62,6 +64,18 @@ bool opensInputBox(int16_t tool) {
 struct OptionItem {
     const char* text;   // null: a separator
 };
+
+// Set while the shown options menu lists the contour items (commands follow the items).
+uint8_t contourItemsOffered = 0;
+
+// The contour of the chosen item is shown and "Mark contour" reads its values under the pointer.
+void markContourOfItem(int16_t item) {
+    ContourSettings.currentItem = ContourSettings.contourItem = item;
+    valuesPrepared = 0;
+    if (!prepareContourValues()) return;
+    showContourDisplay();
+    selectTool(toolMarkContour);
+}
 
 void appendItems(std::initializer_list<const char*> texts, int32_t* command) {
     for (const char* text : texts) {
@@ -202,6 +216,7 @@ void showToolOptionsMenu(WindowRef window) {
     PixelPoint p = window ? getPointerInWindow(window) : pointerState.position;
     if (toolOptionsMenu) destroyMenu(toolOptionsMenu);
     toolOptionsMenu = createPopupMenu();
+    contourItemsOffered = 0;
     int32_t command = toolOptionsFirstCommand;
     switch (toolState[wordCurrentTool]) {
     case toolStraightLine:
@@ -280,11 +295,21 @@ void showToolOptionsMenu(WindowRef window) {
 }
 
 void addContourItems() {
-    // The result-item catalogue arrives with the result views.
-    if (!isSolutionAvailable()) return;
+    if (!isSolutionAvailable() || !fillContourItemCatalogue()) return;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
+        appendMenuEntry(toolOptionsMenu, 0, toolOptionsFirstCommand + i, resultItemCatalogue.items[i].name);
+    contourItemsOffered = resultItemCatalogue.resultItemCount > 0;
 }
 
 void handleToolOptionsCommand(int32_t command) {
+    // The menu of "Mark contour" closes with the previous tool current again.
+    if (contourItemsOffered) {
+        contourItemsOffered = 0;
+        if (command > toolOptionsFirstCommand && command <= toolOptionsFirstCommand + resultItemCatalogue.resultItemCount) {
+            markContourOfItem((int16_t)(command - toolOptionsFirstCommand));
+            return;
+        }
+    }
     if (command == numberDisplayCommand) {
         toggleSequentialNumberDisplay();
         return;

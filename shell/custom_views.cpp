@@ -1,24 +1,169 @@
-// Custom and preset views.
-// LEAST: custom and preset views are not built yet: their menus say so plainly and no
-// slot holds a view; only the view saved with the model comes back ("Last Saved").
+// Custom views: five stored views of the model to call back, and the transition
+// frames drawn from view 1 to view 2.
+// LEAST: preset views are not built yet and say so plainly; the custom views are not
+// kept in the model file (they are forgotten with the model).
 #include "shell/custom_views.h"
 
+#include "graphics/model_drawing.h"
+#include "graphics/view_projection.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/tool_bars.h"
 #include "shell/view_file_commands.h"
 
+uint8_t customViewDeleteMode = 0;
+int16_t transitionFrameCount = defaultTransitionFrameCount;
+
 namespace {
-constexpr int16_t lastSavedViewPosition = 2;
+
+// Positions of the get-custom-view submenu; the five slots follow "Last Saved".
+constexpr int16_t initialViewPosition = 1, lastSavedViewPosition = 2, firstSlotPosition = 3,
+                  transitionPosition = 8, frameCountPosition = 9;
+// Redraw kind after a view change.
+constexpr int16_t viewChangeRedraw = 3;
+
+StoredView customViews[customViewSlotCount];
+uint8_t customViewUsed[customViewSlotCount];
+
+constexpr int16_t frameCountField = 3;
+constexpr int16_t fewestTransitionFrames = 5, mostTransitionFrames = 9999;
+
+const DialogItemTemplate frameCountItems[] = {
+    {-1, itemStaticText, "Num. of trans frames ", 6, 8, 76, 10, 0},
+    {frameCountField, itemEdit, "", 84, 6, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 14, 26, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 70, 26, 46, 14, 0},
+};
+const DialogTemplate frameCountTemplates[] = {
+    {transitionFramesTemplate, "View Transition Frames", 130, 46, frameCountItems,
+     (int32_t)(sizeof frameCountItems / sizeof frameCountItems[0]), nullptr},
+};
+DialogTemplateTable frameCountTemplateTable(frameCountTemplates, 1);
+
+// The typed count, kept whatever it is; O.K. accepts it only within the limits.
+int32_t typedFrameCount = defaultTransitionFrameCount;
+
+intptr_t transitionFramesDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        typedFrameCount = transitionFrameCount;
+        setDialogItemInt(dialog, frameCountField, transitionFrameCount);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t id = lowWordSigned((intptr_t)word);
+    if (id == frameCountField && highWord(word) == notifyEditChange) {
+        int32_t typed = 0;
+        typedFrameCount = getDialogItemInt(dialog, frameCountField, &typed) ? typed : 0;
+    } else if (id == itemOk) {
+        if (typedFrameCount < fewestTransitionFrames) showNotice("The number of frames is too small.");
+        else if (typedFrameCount > mostTransitionFrames) showNotice("The number of frames is too large.");
+        else endDialog(dialog, 1);
+    } else if (id == itemCancel) {
+        endDialog(dialog, -1);
+    }
+    return 1;
 }
 
-void handleSetCustomViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGetCustomViewMenu(int16_t position) {
-    if (position == lastSavedViewPosition && modelHasSavedView()) reloadViewFromModelFile();
-    else reportChosenItemNotAvailable(position);
+void refreshAfterViewChange() {
+    redrawNavigationPads();
+    refreshCoordinateBar();
+    redrawGraphicView(viewChangeRedraw, true, true);
 }
+
+}  // namespace
+
+void storeCustomView(int16_t slot) { customViews[slot] = takeCurrentView(); }
+
+void restoreCustomView(int16_t slot) { applyStoredView(customViews[slot]); }
+
+void forgetCustomViews() {
+    for (int16_t k = 0; k < customViewSlotCount; ++k) {
+        customViewUsed[k] = 0;
+        if (menuHandles.customViewSet) checkMenuItemAt(menuHandles.customViewSet, (int16_t)(k + 1), false);
+    }
+}
+
+StoredView transitionFrameView(const StoredView& first, const StoredView& second, double t) {
+    StoredView frame = second;
+    double from[3], to[3];
+    for (int k = 0; k < 3; ++k) {
+        from[k] = first.angles[k];
+        to[k] = second.angles[k];
+        // The transition turns the short way round.
+        if (from[k] - to[k] > 180) from[k] -= 360;
+        else if (from[k] - to[k] < -180) to[k] -= 360;
+        frame.angles[k] = (1 - t) * from[k] + t * to[k];
+    }
+    frame.zoom = (1 - t) * first.zoom + t * second.zoom;
+    for (int k = 0; k < 2; ++k) frame.pans[k] = (1 - t) * first.pans[k] + t * second.pans[k];
+    makeRotationFromAngles(frame.angles, frame.orientation);
+    return frame;
+}
+
+void makeTransitionFrames() {
+    if (!customViewUsed[0] && !customViewUsed[1]) {
+        showNotice("Set view 1 and 2 before creating the transition frames.");
+        return;
+    }
+    if (!customViewUsed[0]) {
+        showNotice("View 1 has not been set.");
+        return;
+    }
+    if (!customViewUsed[1]) {
+        showNotice("View 2 has not been set.");
+        return;
+    }
+    for (int16_t frame = 0; frame < transitionFrameCount; ++frame) {
+        applyStoredView(transitionFrameView(customViews[0], customViews[1], (double)frame / transitionFrameCount));
+        redrawGraphicView(viewChangeRedraw, true, true);
+    }
+    restoreCustomView(1);
+    redrawGraphicView(viewChangeRedraw, true, true);
+}
+
+void editTransitionFrameCount() {
+    if (runModalDialog(transitionFramesTemplate, mainFrameWindow, transitionFramesDialogProc) == 1)
+        transitionFrameCount = (int16_t)typedFrameCount;
+}
+
+void handleSetCustomViewMenu(int16_t position) {
+    if (position < 1 || position > customViewSlotCount) return;
+    bool storing = !customViewDeleteMode;
+    checkMenuItemAt(menuHandles.customViewSet, position, storing);
+    customViewUsed[position - 1] = storing ? 1 : 0;
+    if (storing) storeCustomView((int16_t)(position - 1));
+}
+
+void handleGetCustomViewMenu(int16_t position) {
+    if (position == initialViewPosition) {
+        resetView();
+    } else if (position == lastSavedViewPosition) {
+        if (!modelHasSavedView()) return reportChosenItemNotAvailable(position);
+        reloadViewFromModelFile();
+    } else if (position >= firstSlotPosition && position < firstSlotPosition + customViewSlotCount) {
+        int16_t slot = (int16_t)(position - firstSlotPosition);
+        if (!customViewUsed[slot]) return;
+        restoreCustomView(slot);
+    } else if (position == transitionPosition) {
+        makeTransitionFrames();
+    } else if (position == frameCountPosition) {
+        editTransitionFrameCount();
+    }
+    refreshAfterViewChange();
+}
+
 void handlePresetViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-uint8_t customViewDeleteMode = 0;
-bool isCustomViewSlotUsed(int16_t) { return false; }
+bool isCustomViewSlotUsed(int16_t slot) {
+    return slot >= 1 && slot <= customViewSlotCount && customViewUsed[slot - 1] != 0;
+}
 bool modelHasSavedView() { return modelFileState.modelSectionDirectory[slotViewState] > 0 && modelFilePath[0]; }

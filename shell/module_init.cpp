@@ -52,6 +52,7 @@
 #include "results/result_views.h"
 #include "results/sections_isosurfaces.h"
 #include "results/yield_plots.h"
+#include "shell/custom_views.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/analysis_menus.h"
@@ -235,6 +236,7 @@ void resetToEmptyModel() {
     RUN(resetGridDisplay());
     RUN(layoutGridForWindow());
     RUN(resetView());
+    RUN(forgetCustomViews());
     RUN(resetModelFileCounters());
     RUN(resetModelFileMarks());
     RUN(resetAnalysisElementList());
@@ -287,6 +289,7 @@ void prepareShellForModel() {
     RUN(resetViewDisplayFlags());
     RUN(switchPerspectiveOff());
     RUN(resetCameraView());
+    RUN(forgetCustomViews());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
     RUN(resetSurfaceTools());

@@ -13,6 +13,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "attributes/property_set_records.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
 #include "model/model_records.h"
@@ -143,6 +144,15 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
         readOutCursorCoordinates(p);
         return 0;
     }
+    if (tool == toolMarkContour) {
+        // The bar keeps the last value read while the pointer is off the bands.
+        double value;
+        if (contourValueAtPixel(p.x, p.y, &value)) {
+            contourLevelValue = value;
+            writeCoordinateValues();
+        }
+        return 0;
+    }
     if (!picksOnHover(tool)) return 0;
     HoverPick pick = pickForTool(tool, p);
     if (!pick.object) {
@@ -186,7 +196,7 @@ void trackPointerHover(PixelPoint screenPoint) {
             else if (tool == toolMoveGridPlane) showPullHandCursor();
             else if (tool == toolResizeGridPlane) showFourArrowCursor();
             tipMark = showsTipMark(tool);
-            if (readsOutCoordinates(tool) && (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y))
+            if ((readsOutCoordinates(tool) || tool == toolMarkContour) && (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y))
                 hoverPickInView(screenPoint, false);
             if (picksOnHover(tool)) {
                 if (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y) lastHoverCode = hoverPickInView(screenPoint, false);

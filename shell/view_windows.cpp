@@ -19,6 +19,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
+#include "shell/custom_views.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/object_numbers.h"
@@ -43,6 +44,7 @@ namespace {
 
 constexpr int32_t titleLifetimeMilliseconds = 10000;
 constexpr int16_t editClearPosition = 7;   // "&Clear" of the Edit menu
+constexpr int16_t captureWholeWindowPosition = 2;   // "On Whole Window" of "Capture Image"
 constexpr uint32_t titleTimerId = 1;
 
 int32_t millisecondsSince(int32_t ticks) {
@@ -280,6 +282,16 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
             return 1;
         }
         return finishPickOnReturn(tool) ? 1 : 0;
+    case vkF12:
+        dispatchMenuCommand(menuCaptureImage, captureWholeWindowPosition, 0);
+        return 1;
+    case vkEscape:
+        // Esc also closes menus and dialogs: only in the view, and only with both views
+        // set, does it play the transition (the menu item tells what is missing).
+        if (currentViewWindow && getFocusWindow() == currentViewWindow && isCustomViewSlotUsed(1) &&
+            isCustomViewSlotUsed(2))
+            makeTransitionFrames();
+        return 0;
     case vkSpace:
         if (isTypingCoordinates()) return 0;
         return repeatLastPickedPoint(tool) ? 1 : 0;

@@ -696,6 +696,30 @@ TEST_F(LoadWindow, TransientStepsAreEditedInTheLoadTimeSeriesDialog) {
     EXPECT_EQ(set->stepTable->rows[1][1], -3.0);
     EXPECT_EQ(set->stepTable->times[1], 4.0);
 
+    // The arrows beside the step field, clicked: the upper goes to the previous step and
+    // the lower to the next, stopping at the ends; the fields show each step's row.
+    ASSERT_NE(loadStepSpin, nullptr);
+    EXPECT_TRUE(isWindowVisible(loadStepSpin));
+    EXPECT_EQ(getSpinBuddy(loadStepSpin), getDialogItem(window, loadStepNumber));
+    const struct ArrowStep {
+        bool up;
+        const char* step;
+        const char* value;
+    } arrowSteps[] = {{true, "1", "-2"}, {true, "1", "-2"}, {false, "2", "5"}, {false, "2", "5"}};
+    for (const ArrowStep& s : arrowSteps) {
+        PixelRect arrow;
+        getWindowRect(loadStepSpin, &arrow);
+        int32_t middle = (arrow.top + arrow.bottom) / 2;
+        if (s.up) arrow.bottom = middle;
+        else arrow.top = middle;
+        ASSERT_TRUE(simulateClickAtCentreOf(arrow));
+        pumpFor(150);
+        EXPECT_EQ(itemText(window, loadStepNumber), s.step) << (s.up ? "up" : "down");
+        EXPECT_EQ(itemText(window, loadFirstValue), s.value) << (s.up ? "up" : "down");
+        EXPECT_EQ(set->stepTable->currentStep, s.step[0] - '1');
+    }
+    saveScreenshot(window, "load-step-spin");
+
     // Clear All keeps the first time and zeroes the values; Cancel then keeps the table.
     seriesScript = [](WindowRef dialog) {
         clickSeriesRow(dialog, 0);
@@ -747,6 +771,7 @@ TEST_F(LoadWindow, TransientStepsAreEditedInTheLoadTimeSeriesDialog) {
     EXPECT_EQ(currentLoadSet->dynamicState, loadHarmonic);
     EXPECT_EQ(currentLoadSet->objectCount, 0);
     EXPECT_FALSE(isWindowVisible(getDialogItem(window, loadEditSteps)));
+    EXPECT_FALSE(isWindowVisible(loadStepSpin));
     analysisSettings.dynamic = 0;
 }
 

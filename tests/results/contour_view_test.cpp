@@ -27,6 +27,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -35,10 +36,13 @@
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
+#include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
@@ -878,3 +882,48 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
 }
 
 }  // namespace
+
+// With "Mark contour" current, the coordinate bar's "Contour Level" field reads the
+// contour value under the pointer: the bending stress of the cantilever there,
+// sigma x = P (L - x) y / I.
+TEST_F(SeeingResults, MarkContourReadsTheBendingStressUnderThePointer) {
+    solveFromMenu();
+    // The button's menu offers the result items; the one chosen is contoured.
+    // (One click opens it: the button never stays pressed.)
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    EXPECT_EQ(getMenuEntryCount(getShownPopupMenu()), 6);
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    EXPECT_EQ(ContourSettings.currentItem, 1);
+    EXPECT_EQ(std::string(contourItemName), "Normal Stress X");
+    EXPECT_EQ(coordinateBar.coordinateCaption, captionContourLevel);
+    const double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+    const struct Point {
+        double x, y;
+    } points[] = {{L / 2, 0.4}, {L / 2, -0.4}, {L / 4, 0.25}, {0.75 * L, -0.2}, {L / 2, 0.0}};
+    for (const Point& at : points) {
+        SCOPED_TRACE(testing::Message() << "at (" << at.x << ", " << at.y << ")");
+        const double model[3] = {at.x, at.y, 0};
+        auto pixel = pixelOf(model);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, pixel[0], pixel[1]));
+        pumpFor(80);
+        EXPECT_NEAR(contourLevelValue, P * (L - at.x) * at.y / inertia, 0.02 * bending);
+        char text[64] = "";
+        ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
+        if (std::fabs(contourLevelValue) > 1) {
+            EXPECT_NEAR(std::atof(text), contourLevelValue, 1e-3 * bending) << text;
+        }
+    }
+    saveScreenshot(mainFrameWindow, "mark-contour-value");
+    // Off the beam the field keeps the last value read.
+    const double last = contourLevelValue, outside[3] = {L / 2, 2 * h, 0};
+    auto pixel = pixelOf(outside);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, pixel[0], pixel[1]));
+    pumpFor(80);
+    EXPECT_EQ(contourLevelValue, last);
+}

@@ -25,6 +25,7 @@
 #include "platform/tool_bar_controls.h"
 #include "platform/rubber_bands.h"
 #include "shell/analysis_menus.h"
+#include "shell/custom_views.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_catalogue.h"
@@ -42,6 +43,7 @@
 #include "tests/support/view_input.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -665,4 +667,154 @@ TEST_F(ViewTools, TheObjectListReservesCurvesAndItsListFileReservesThemAgain) {
     // A tool that does not use the list closes it.
     chooseTool(toolSelectRegionBoundary);
     EXPECT_EQ(objectListWindow, nullptr);
+}
+
+TEST(TransitionFrames, TurnTheShortWayAndMoveZoomAndPansInProportion) {
+    struct Case {
+        double from, to, t, angle;
+    };
+    // 350 to 10 turns through 20 degrees, not 340.
+    const Case cases[] = {{350, 10, 0, 350}, {350, 10, 0.5, 360}, {350, 10, 0.25, 355},
+                          {10, 350, 0.5, 0},  {30, 90, 0.5, 60},  {30, 90, 1, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " at " << c.t);
+        StoredView first = {}, second = {};
+        first.angles[1] = c.from;
+        second.angles[1] = c.to;
+        first.zoom = 1;
+        second.zoom = 3;
+        first.pans[0] = 100;
+        second.pans[0] = 200;
+        second.pans[1] = -40;
+        StoredView frame = transitionFrameView(first, second, c.t);
+        // The same direction, whichever turn of 360 the angle is written in.
+        EXPECT_NEAR(std::fmod(frame.angles[1] + 720, 360), std::fmod(c.angle, 360), 1e-9);
+        EXPECT_DOUBLE_EQ(frame.angles[0], 0);
+        EXPECT_DOUBLE_EQ(frame.zoom, 1 + 2 * c.t);
+        EXPECT_DOUBLE_EQ(frame.pans[0], 100 + 100 * c.t);
+        EXPECT_DOUBLE_EQ(frame.pans[1], -40 * c.t);
+        // The orientation is the rotation about Y by the frame's angle (the view's
+        // degree factor has eight decimals).
+        const double a = c.angle * M_PI / 180;
+        EXPECT_NEAR(std::fabs(frame.orientation[0][0]), std::fabs(std::cos(a)), 1e-6);
+        EXPECT_NEAR(std::fabs(frame.orientation[0][2]), std::fabs(std::sin(a)), 1e-6);
+        EXPECT_NEAR(frame.orientation[1][1], 1, 1e-6);
+    }
+}
+
+namespace {
+std::vector<double> frameZooms;
+// "View Transition Frames" answered: 4 and 10000 refused at O.K., 5 taken.
+std::vector<std::string> refusedCounts;
+void answerFrameCount(WindowRef dialog, uint16_t number) {
+    if (number != transitionFramesTemplate) return;
+    char shown[32] = "";
+    getDialogItemText(dialog, 3, shown);
+    refusedCounts.push_back(shown);
+    for (const char* typed : {"4", "10000", "5"}) {
+        replaceDialogFieldText(dialog, 3, typed);
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(40);
+    }
+}
+void recordFrame(int16_t, bool, bool) { frameZooms.push_back(ViewState.zoom); }
+void chooseCustomView(const char* submenu, int16_t id, const char* item) {
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", submenu, menuHandleById(id), item));
+    pumpFor(50);
+}
+}  // namespace
+
+// Views stored under Set Custom View come back from Get Custom View; Esc in the view
+// plays the 25 frames from view 1 to view 2 and ends on view 2 exactly.
+TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
+    AnsweredMessageBoxes boxes;
+    chooseCustomView("Get Custom View", menuGetCustomView, "Transition from 1 to 2");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Set view 1 and 2 before creating the transition frames.");
+
+    const StoredView first = takeCurrentView();
+    chooseCustomView("Set Custom View", menuSetCustomView, "1");
+    EXPECT_TRUE(getMenuEntryState(menuHandleById(menuSetCustomView), 0) & menuEntryChecked);
+    chooseCustomView("Get Custom View", menuGetCustomView, "Transition from 1 to 2");
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "View 2 has not been set.");
+
+    for (int turn = 0; turn < 2; ++turn) turnWheelInView(150, 120, 120);
+    pumpFor(50);
+    const StoredView second = takeCurrentView();
+    ASSERT_NE(second.zoom, first.zoom);
+    chooseCustomView("Set Custom View", menuSetCustomView, "2");
+    turnWheelInView(300, 250, -120);
+    pumpFor(50);
+    chooseCustomView("Get Custom View", menuGetCustomView, "1");
+    EXPECT_EQ(ViewState.zoom, first.zoom);
+    EXPECT_EQ(ViewState.panOffset[0], first.pans[0]);
+    EXPECT_EQ(ViewState.panOffset[1], first.pans[1]);
+    saveScreenshot(mainFrameWindow, "custom-view-1");
+
+    frameZooms.clear();
+    redrawWrapper = recordFrame;
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkEscape);
+    pumpFor(100);
+    redrawWrapper = nullptr;
+    ASSERT_EQ(frameZooms.size(), (size_t)defaultTransitionFrameCount + 1);
+    for (int k = 0; k < defaultTransitionFrameCount; ++k)
+        EXPECT_NEAR(frameZooms[k], first.zoom + (second.zoom - first.zoom) * k / defaultTransitionFrameCount,
+                    1e-12 * second.zoom)
+            << k;
+    EXPECT_EQ(ViewState.zoom, second.zoom);
+    EXPECT_EQ(ViewState.panOffset[0], second.pans[0]);
+    EXPECT_EQ(ViewState.panOffset[1], second.pans[1]);
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "custom-view-transition-end");
+
+    // Five frames typed into "Number of trans frames...": the next transition has five.
+    refusedCounts.clear();
+    setModalDialogObserver(answerFrameCount);
+    chooseCustomView("Get Custom View", menuGetCustomView, "Number of trans frames...");
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(refusedCounts.size(), 1u);
+    EXPECT_EQ(refusedCounts[0], "25");
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    EXPECT_EQ(boxes.boxes()[2].text, "The number of frames is too small.");
+    EXPECT_EQ(boxes.boxes()[3].text, "The number of frames is too large.");
+    EXPECT_EQ(transitionFrameCount, 5);
+    chooseCustomView("Get Custom View", menuGetCustomView, "1");
+    frameZooms.clear();
+    redrawWrapper = recordFrame;
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkEscape);
+    pumpFor(100);
+    redrawWrapper = nullptr;
+    transitionFrameCount = defaultTransitionFrameCount;
+    EXPECT_EQ(frameZooms.size(), 6u);
+    EXPECT_EQ(ViewState.zoom, second.zoom);
+}
+
+// F12 takes the picture of the whole window as Capture Image > On Whole Window does.
+TEST_F(ViewTools, F12CapturesTheWholeWindowAsTheCaptureImageItemDoes) {
+    AnsweredMessageBoxes boxes;
+    static std::vector<std::pair<int16_t, int16_t>> dispatched;
+    dispatched.clear();
+    menuDispatchObserver = [](int16_t menu, int16_t position) { dispatched.emplace_back(menu, position); };
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkF12);
+    pumpFor(60);
+    menuDispatchObserver = nullptr;
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0].first, menuCaptureImage);
+    EXPECT_EQ(dispatched[0].second, 2);
+    EXPECT_EQ(functionKeySwitch, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("On Whole Window"), std::string::npos) << boxes.boxes()[0].text;
 }
