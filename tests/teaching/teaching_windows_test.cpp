@@ -38,6 +38,7 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
+#include "teaching/frontal_demonstration.h"
 #include "teaching/system_equations.h"
 
 #include <unistd.h>
@@ -86,6 +87,31 @@ protected:
         pumpFor(200);
         saveScreenshot(elementStiffnessView, name);
     }
+    // The colour of a cell in the window's own picture (the screen itself is shared with other
+    // test programs, whose windows may lie over this one), waited for until it is the one wanted.
+    static ColorRef colourOfCell(int column, int row, int16_t form, ColorRef wanted) {
+        PixelRect cell;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, form));
+        ColorRef colour = invalidColor;
+        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
+            if (attempt > 0) pumpFor(50);
+            DcRef dc = getWindowDc(systemEquationsView);
+            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            releaseDc(dc);
+        }
+        return colour;
+    }
+    // A storage form chosen in the window's box from the keyboard.
+    static void chooseStorageFormByKey(int key, int16_t form) {
+        const int16_t storageFormBox = 740;
+        activateWindowForInput(systemEquationsView);
+        focusDialogItem(systemEquationsView, storageFormBox);
+        pumpFor(50);
+        simulateKey(key);
+        for (int wait = 0; wait < 40 && systemEquations.storageForm != form; ++wait) pumpFor(50);
+        ASSERT_EQ(systemEquations.storageForm, form);
+        pumpFor(200);
+    }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
         getWindowTitle(window, title, sizeof title);
@@ -102,20 +128,7 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_TRUE(teachingItemGreyed(3));
     EXPECT_FALSE(teachingItemGreyed(1));   // the element stiffness view may join it
     EXPECT_EQ(toolState[wordCurrentCommand], -285);
-    // The colour of a cell in the window's own picture (the screen itself is shared with other
-    // test programs, whose windows may lie over this one).
-    auto pixelOfCell = [&](int column, int row, ColorRef wanted) {
-        PixelRect cell;
-        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, formSquare));
-        ColorRef colour = invalidColor;
-        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
-            if (attempt > 0) pumpFor(50);
-            DcRef dc = getWindowDc(systemEquationsView);
-            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-            releaseDc(dc);
-        }
-        return colour;
-    };
+    auto pixelOfCell = [&](int column, int row, ColorRef wanted) { return colourOfCell(column, row, formSquare, wanted); };
 
     // One step forward: the first triangle's cells stand out, red between free DOFs, salmon at node 0's.
     ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
@@ -607,20 +620,62 @@ TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorag
     getWindowRect(programMainView(), &view);
     getWindowRect(systemEquationsView, &window);
     EXPECT_LE(window.right, view.right);
-    // "Symmetric + Skyline", the last entry of the storage form box, chosen from the keyboard:
-    // the window is fitted to the wider form and still ends within the view.
-    const int16_t storageFormBox = 740;
-    activateWindowForInput(systemEquationsView);
-    focusDialogItem(systemEquationsView, storageFormBox);
-    pumpFor(50);
-    simulateKey(vkEnd);
-    for (int wait = 0; wait < 40 && systemEquations.storageForm != formSymmetricSkyline; ++wait) pumpFor(50);
-    ASSERT_EQ(systemEquations.storageForm, formSymmetricSkyline);
-    pumpFor(200);
+    // "Frontal Solver", the last entry of the storage form box, and "Symmetric + Skyline" above
+    // it, chosen from the keyboard: the window is fitted to the wider forms and still ends within the view.
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkUp, formSymmetricSkyline));
     getWindowRect(systemEquationsView, &window);
     EXPECT_LE(window.right, view.right);
     EXPECT_GE(window.right - window.left, 510);
     saveScreenshot(systemEquationsView, "system-equations-symmetric-skyline");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// The frontal form from its box: a step puts the first triangle into the front (red between
+// free DOFs, salmon with a restrained one), "All" runs the elimination to its end and "Sub"
+// solves over the stored rows as the square form's Gauss elimination does.
+TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    runSystemEquationsCommand(commandPartition);
+    runSystemEquationsCommand(commandDecompose);
+    runSystemEquationsCommand(commandBackSubstitute);
+    std::vector<double> gauss = systemEquations.workForce;
+    ASSERT_TRUE(systemEquations.solved);
+
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    EXPECT_FALSE(systemEquations.solved);
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon);
+    const ColorRef black = stockBrushColor(brushBlack), silver = stockBrushColor(brushSilver);
+    const ColorRef blue = stockBrushColor(brushPureBlue);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 0; ++wait) pumpFor(50);
+    ASSERT_EQ(frontal.currentStep, 0);
+    // Slots 0 to 5 hold nodes 0, 1 and 2 of the first triangle; node 0 is held.
+    EXPECT_EQ(colourOfCell(3, 2, formFrontal, red), red);
+    EXPECT_EQ(colourOfCell(2, 0, formFrontal, salmon), salmon);
+    saveScreenshot(systemEquationsView, "system-equations-frontal-first-element");
+
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 21; ++wait) pumpFor(50);
+    EXPECT_EQ(frontal.currentStep, 21);   // node 1's x taken out of the front
+    ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
+    for (int wait = 0; wait < 40 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.stiffnessComplete);
+    // The first stored row (node 1's x, slot 2) at the bottom of the stored block.
+    const int n = systemEquations.n, b = frontal.frontRowCount - frontal.maxFront;
+    EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, black), black);
+    EXPECT_EQ(colourOfCell(b + 0, n - 1, formFrontal, silver), silver);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
+    for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.solved);
+    for (int q = 0; q < n; ++q) EXPECT_NEAR(systemEquations.workForce[q], gauss[q], 1e-12) << q;
+    EXPECT_EQ(colourOfCell(equationOf(1, 0), -1, formFrontal, blue), blue);
+    saveScreenshot(systemEquationsView, "system-equations-frontal-solved");
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
 }
