@@ -1,8 +1,7 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates (with their bubble function), thin plates of 3 and 4 nodes,
-// trusses, frames and the heat and seepage continua fill it; the composite thin plates
-// of 6 and 8 nodes and the shells stay inactive.
+// 3-D solids), thick plates (with their bubble function), thin plates of 3, 4, 6 and 8
+// nodes, trusses, frames and the heat and seepage continua fill it; the shells stay inactive.
 #include "analysis/element_teaching_record.h"
 
 #include "analysis/integration_points.h"
@@ -87,12 +86,14 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     case elementFrame2d:
     case elementFrame3d: sizeLineElement(r, set->elementType); break;
     case elementPlate: {
-        // Thin triangles and quadrilaterals show their three curvature rows and the bending
-        // rigidity; the composite thin elements (built of sub-elements) have no tables. A
-        // thick plate with the bubble function shows its three DOFs after the nodes'.
+        // Thin plates show their three curvature rows and the bending rigidity; the composite
+        // ones of 6 and 8 nodes the points of their four sub-elements one after the other, the
+        // 8-node one its centre node's three DOFs after the nodes' (condensed for the solver).
+        // A thick plate with the bubble function shows its three DOFs after the nodes'.
         bool thin = isThinPlateOrShellProperty(set);
-        if (thin && element->nodeCount != 3 && element->nodeCount != 4) break;
-        if (!thin && bubbleOption == 1) r->internalDof = 3;
+        int16_t n = element->nodeCount;
+        if (thin && n != 3 && n != 4 && n != 6 && n != 8) break;
+        if ((!thin && bubbleOption == 1) || (thin && n == 8)) r->internalDof = 3;
         r->active = 1;
         r->dofPerNode = 3;
         r->strainCount = r->constitutiveSize = thin ? 3 : 5;
@@ -145,21 +146,32 @@ void freeTeachingRecord() {
 void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
                               const double Jinv[3][3], double detJ, double weight, const double* cartesian,
                               int16_t stride) {
-    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    recordTeachingSubElementPoint(r, element, p, p, nullptr, J, Jinv, detJ, weight, cartesian, stride);
+}
+
+void recordTeachingSubElementPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t tablePoint,
+                                   int16_t p, const int16_t* positions, const double J[3][3], const double Jinv[3][3],
+                                   double detJ, double weight, const double* cartesian, int16_t stride) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[tablePoint];
     int32_t n = r->nodeCount, q = r->naturalCount;
+    int32_t own = positions ? element->nodeCount : n;
     r->weights[p] = weight;
     r->jacobianDeterminants[p] = detJ;
-    for (int16_t k = 0; k < q; ++k) r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[p][k];
+    for (int16_t k = 0; k < q; ++k)
+        r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[tablePoint][k];
     for (int16_t i = 0; i < 3; ++i) {
         double x = 0.0;
-        for (int32_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
+        for (int32_t a = 0; a < own; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
         r->pointCoordinates[(size_t)p * 3 + i] = x;
     }
-    for (int32_t a = 0; a < n; ++a) {
-        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
+    for (int32_t a = 0; a < own; ++a) {
+        // A sub-element's node that is no node of the element (a condensed centre) has no column.
+        int32_t at = positions ? positions[a] : a;
+        if (at >= n) continue;
+        r->shapeValues[(size_t)p * n + at] = record.entries[a][0];
         for (int16_t k = 0; k < q; ++k) {
-            r->naturalDerivatives[((size_t)p * q + k) * n + a] = record.entries[a][1 + k];
-            r->cartesianDerivatives[((size_t)p * q + k) * n + a] = cartesian[a * stride + k];
+            r->naturalDerivatives[((size_t)p * q + k) * n + at] = record.entries[a][1 + k];
+            r->cartesianDerivatives[((size_t)p * q + k) * n + at] = cartesian[a * stride + k];
         }
     }
     for (int16_t i = 0; i < q; ++i)

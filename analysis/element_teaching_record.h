@@ -56,6 +56,12 @@ struct LibraryElement;
 void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
                               const double Jinv[3][3], double detJ, double weight, const double* cartesian,
                               int16_t stride);
+// The same for a point of a sub-element of a composite element: the table's point
+// `tablePoint` is the record's point p, the sub-element's node a the element's node
+// positions[a].
+void recordTeachingSubElementPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t tablePoint,
+                                   int16_t p, const int16_t* positions, const double J[3][3], const double Jinv[3][3],
+                                   double detJ, double weight, const double* cartesian, int16_t stride);
 
 // The record of the element's set in the current stage, its arrays sized and zeroed;
 // null when the element has no set. Inactive (no arrays) for the types without tables.

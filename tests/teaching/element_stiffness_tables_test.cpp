@@ -13,6 +13,7 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_status.h"
@@ -222,6 +223,20 @@ TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoint
     bubbleOption = keptBubble;
 }
 
+// The d x d matrix with its last m DOFs condensed out: K11 - K12 K22^-1 K21.
+std::vector<double> condenseLast(std::vector<double> K, int d, int m) {
+    for (int p = d - 1; p >= d - m; --p)
+        for (int i = 0; i < p; ++i) {
+            double f = K[(size_t)i * d + p] / K[(size_t)p * d + p];
+            for (int k = 0; k < p; ++k) K[(size_t)i * d + k] -= f * K[(size_t)p * d + k];
+        }
+    int kept = d - m;
+    std::vector<double> C((size_t)kept * kept);
+    for (int i = 0; i < kept; ++i)
+        for (int k = 0; k < kept; ++k) C[(size_t)i * kept + k] = K[(size_t)i * d + k];
+    return C;
+}
+
 TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEnergyOfPureBending) {
     useKind(elementPlate);
     const double D = E * thickness * thickness * thickness / (12 * (1 - nu * nu));
@@ -243,12 +258,18 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
         {"w = xy", [](double x, double y) { return x * y; }, [](double, double y) { return y; },
          [](double x, double) { return x; }, 4 * D * (1 - nu) / 2},
     };
+    // The composite plates: four sub-elements between corner and midside nodes (nodes in
+    // order round the sides), the 8-node one about a centre node whose DOFs come last.
     struct Shape {
         const char* name;
         std::vector<std::array<double, 2>> corners;
         double area;
-    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},
-                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0}};
+        int internal;
+        std::array<double, 2> centre;
+    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0, 0, {}},
+                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0, 0, {}},
+                  {"6-node triangle", {{0, 0}, {1, 0}, {2, 0}, {1, 0.5}, {0, 1}, {0, 0.5}}, 1.0, 0, {}},
+                  {"8-node rectangle", {{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 2.0, 3, {1, 0.5}}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         freeTeachingRecord();
@@ -260,8 +281,19 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
         surfaceOf({e});
         ASSERT_NO_FATAL_FAILURE(showTables(e));
         const ElementTeachingRecord& r = *teachingRecord;
-        int n = (int)nodes.size(), d = 3 * n;
+        int n = (int)nodes.size(), d = 3 * n + shape.internal;
         ASSERT_EQ(r.elementDof, d);
+        ASSERT_EQ(r.internalDof, shape.internal);
+        // The sum over the points is the matrix shown; condensed, the one the solver takes.
+        std::vector<double> sum((size_t)d * d, 0.0);
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
+        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-9 * D) << "entry " << i;
+        std::vector<double> condensed = condenseLast(r.stiffnessMatrix, d, shape.internal);
+        for (int i = 0; i < 3 * n; ++i)
+            for (int k = 0; k < 3 * n; ++k)
+                EXPECT_NEAR(packedElementMatrix[packedSymmetricIndex(i, k)], condensed[(size_t)i * 3 * n + k], 1e-9 * D)
+                    << i << "," << k;
         ASSERT_EQ(tableSections.size(), 8u);
         EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
         // D t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]
@@ -277,6 +309,10 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
             for (int a = 0; a < n; ++a) {
                 double x = nodes[a]->coordinates[0], y = nodes[a]->coordinates[1];
                 u[3 * a] = f.w(x, y), u[3 * a + 1] = f.wy(x, y), u[3 * a + 2] = -f.wx(x, y);
+            }
+            if (shape.internal) {
+                double x = shape.centre[0], y = shape.centre[1];
+                u[3 * n] = f.w(x, y), u[3 * n + 1] = f.wy(x, y), u[3 * n + 2] = -f.wx(x, y);
             }
             // A rigid motion bends nothing at any point; the energy u^T K u / 2 of a pure
             // bending field is A kappa^T D kappa / 2.

@@ -43,6 +43,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +112,29 @@ protected:
         for (int wait = 0; wait < 40 && systemEquations.storageForm != form; ++wait) pumpFor(50);
         ASSERT_EQ(systemEquations.storageForm, form);
         pumpFor(200);
+    }
+    // One thin plate element opened from the menu with Select All: its curvature rows over
+    // its DOFs at every point, kept as a screenshot.
+    void expectThinPlateTables(const std::vector<std::array<double, 2>>& at, size_t dofs, size_t points, const char* name) {
+        useKind(elementPlate);
+        PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
+        std::vector<Node*> corners;
+        for (auto& p : at) corners.push_back(node(p[0], p[1]));
+        surfaceOf({elementOf(corners, set, 2)});
+        chooseTeachingItem(1);
+        ASSERT_NE(elementStiffnessView, nullptr);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+        pumpFor(400);
+        ASSERT_NE(teachingRecord, nullptr);
+        ASSERT_EQ(tableSections.size(), 8u);
+        EXPECT_EQ(tableSections[5].children.size(), points);
+        TableNode& curvatures = tableSections[5].children[0].children[0];
+        EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
+        EXPECT_EQ(curvatures.cells[0].size(), dofs);  // of the element's DOFs
+        tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
+        showStiffnessTables(name);
+        closeFromTitleBar("Element Stiffness");
+        EXPECT_EQ(elementStiffnessView, nullptr);
     }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
@@ -681,23 +705,14 @@ TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
 }
 
 TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
-    useKind(elementPlate);
-    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
-    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
-    surfaceOf({elementOf(nodes, set, 2)});
-    chooseTeachingItem(1);
-    ASSERT_NE(elementStiffnessView, nullptr);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
-    pumpFor(400);
-    ASSERT_NE(teachingRecord, nullptr);
-    ASSERT_EQ(tableSections.size(), 8u);
-    TableNode& curvatures = tableSections[5].children[0].children[0];
-    EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
-    EXPECT_EQ(curvatures.cells[0].size(), 12u);   // of the 12 DOFs
-    tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
-    showStiffnessTables("element-stiffness-thin-plate");
-    closeFromTitleBar("Element Stiffness");
-    EXPECT_EQ(elementStiffnessView, nullptr);
+    expectThinPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
+}
+
+// The composite 8-node plate: the points of its four sub-quadrilaterals, and its centre
+// node's three DOFs after the nodes' 24.
+TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinPlateShowsItsSubElementPoints) {
+    expectThinPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
+                          "element-stiffness-thin-8-node-plate");
 }
 
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
