@@ -1,9 +1,11 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
 // 3-D solids), thick plates (with their bubble function), thin plates of 3, 4, 6 and 8
-// nodes, trusses, frames and the heat and seepage continua fill it; the shells stay inactive.
+// nodes, thick shells, trusses, frames and the heat and seepage continua fill it; the thin
+// shells stay inactive.
 #include "analysis/element_teaching_record.h"
 
+#include "analysis/element_matrices.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/shape_functions.h"
@@ -31,6 +33,8 @@ void sizeArrays(ElementTeachingRecord* r) {
     r->jacobians.assign((size_t)P * j * j, 0.0);
     r->inverseJacobians.assign((size_t)P * j * j, 0.0);
     r->strainMatrices.assign((size_t)P * r->strainRows * r->strainColumns, 0.0);
+    r->shearMatrices.assign((size_t)P * r->shearRows * r->shearColumns, 0.0);
+    r->bendingMatrices.assign((size_t)P * r->bendingRows * r->bendingColumns, 0.0);
     r->constitutiveMatrix.assign((size_t)r->constitutiveSize * r->constitutiveSize, 0.0);
     r->pointIntegrands.assign((size_t)P * d * d, 0.0);
     r->stiffnessMatrix.assign((size_t)d * d, 0.0);
@@ -102,6 +106,25 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
         r->showThickness = 1;
         break;
     }
+    case elementShell: {
+        // Thick shells: five DOFs per node in its own axes (three translations, two
+        // rotations), the bubble's after the nodes'; the thin ones have no tables.
+        if (isThinPlateOrShellProperty(set)) break;
+        int16_t functions = (int16_t)(element->nodeCount + (bubbleOption == 1 ? 1 : 0));
+        r->internalDof = (int16_t)(5 * (functions - element->nodeCount));
+        r->active = 1;
+        r->dofPerNode = 5;
+        r->strainCount = 8;
+        r->constitutiveSize = 5;
+        r->jacobianSize = r->naturalCount = 2;
+        r->poissonCount = 1;
+        r->showThickness = 1;
+        r->shearRows = 5;
+        r->shearColumns = (int16_t)(2 * functions);
+        r->bendingRows = 2;
+        r->bendingColumns = (int16_t)(5 * functions);
+        break;
+    }
     case elementPlaneHeat:
     case elementAxisymmetricHeat:
     case elementVolumeHeat:
@@ -130,6 +153,9 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     if (r->fieldElement) {
         r->strainRows = r->jacobianSize;
         r->strainColumns = r->nodeCount;
+    } else if (r->shearRows > 0) {
+        r->strainRows = 3;
+        r->strainColumns = (int16_t)(3 * (r->nodeCount + r->internalDof / 5));
     } else if (!r->lineElement) {
         r->strainRows = r->strainCount;
         r->strainColumns = r->elementDof;
@@ -179,4 +205,10 @@ void recordTeachingSubElementPoint(ElementTeachingRecord* r, const LibraryElemen
             r->jacobians[((size_t)p * q + i) * q + k] = J[i][k];
             r->inverseJacobians[((size_t)p * q + i) * q + k] = Jinv[i][k];
         }
+}
+
+void recordAssembledStiffness(ElementTeachingRecord* r) {
+    int32_t d = r->elementDof;
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
 }

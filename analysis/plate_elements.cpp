@@ -152,13 +152,6 @@ void recordThinPlatePoints(ElementTeachingRecord* r, const LibraryElement* eleme
     }
 }
 
-// The element matrix as assembled, before any condensation.
-void recordAssembledStiffness(ElementTeachingRecord* r) {
-    int32_t d = r->elementDof;
-    for (int32_t i = 0; i < d; ++i)
-        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
-}
-
 // ---- the thick plate ----
 
 // The teaching record of this thick plate, when a teaching view holds one for it.

@@ -113,11 +113,14 @@ protected:
         ASSERT_EQ(systemEquations.storageForm, form);
         pumpFor(200);
     }
-    // One thin plate element opened from the menu with Select All: its curvature rows over
-    // its DOFs at every point, kept as a screenshot.
-    void expectThinPlateTables(const std::vector<std::array<double, 2>>& at, size_t dofs, size_t points, const char* name) {
-        useKind(elementPlate);
-        PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
+    // One plate or shell element opened from the menu with Select All: the first strain
+    // block (a plate's curvature rows, a shell's membrane rows) over its DOFs at every point,
+    // kept as a screenshot.
+    void expectPlateTables(const std::vector<std::array<double, 2>>& at, size_t dofs, size_t points, const char* name,
+                           int16_t kind = elementPlate, int16_t materialModel = 1) {
+        useKind(kind);
+        PropertySet* set = material(kind, 1000.0, 0.25, 0.1);   // model 1 thin (Kirchhoff), 2 thick
+        set->materialModel = materialModel;
         std::vector<Node*> corners;
         for (auto& p : at) corners.push_back(node(p[0], p[1]));
         surfaceOf({elementOf(corners, set, 2)});
@@ -129,8 +132,8 @@ protected:
         ASSERT_EQ(tableSections.size(), 8u);
         EXPECT_EQ(tableSections[5].children.size(), points);
         TableNode& curvatures = tableSections[5].children[0].children[0];
-        EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
-        EXPECT_EQ(curvatures.cells[0].size(), dofs);  // of the element's DOFs
+        EXPECT_EQ(curvatures.cells.size(), 3u);       // three rows
+        EXPECT_EQ(curvatures.cells[0].size(), dofs);  // of the element's DOFs (a shell's translations)
         tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
         showStiffnessTables(name);
         closeFromTitleBar("Element Stiffness");
@@ -705,13 +708,18 @@ TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
 }
 
 TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
-    expectThinPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
+    expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
+}
+
+// A thick shell: membrane rows over the twelve translations, then the rotations' strains and the shears.
+TEST_F(TeachingWindows, ElementStiffnessOfAThickShellShowsItsThreeStrainBlocks) {
+    expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thick-shell", elementShell, 2);
 }
 
 // The composite 8-node plate: the points of its four sub-quadrilaterals, and its centre
 // node's three DOFs after the nodes' 24.
 TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinPlateShowsItsSubElementPoints) {
-    expectThinPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
+    expectPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
                           "element-stiffness-thin-8-node-plate");
 }
 
