@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 // Redraws the model view with the assembly marks of the working system.
 static void showAssemblyMarks();
@@ -398,6 +399,7 @@ void onBox(int16_t item, uint16_t notification) {
             computeMatrixLayout(nullptr);
             fitSystemEquationsWindow();
         }
+        if (previous != V.storageForm) showAssemblyMarks();
     } else if (item == numberFormatBox) {
         setNumberFormat(choice);
         layoutMatrixPanels();
@@ -758,12 +760,45 @@ static void markElementInModelView(int32_t e, bool current) {
     drawElement(element, elementCentroid, false);
 }
 
+// A node dot: a large disc in the light brush, a small one in the strong colour.
+static void drawNodeDot(const Node* node, bool done) {
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    done ? selectLightBluePenBrushAndText() : setPalePinkBrushAndText();
+    fillEllipse(p[0] - 5, p[1] - 5, p[0] + 6, p[1] + 6);
+    done ? selectBluePenBrushAndText() : selectRedPenBrushAndText();
+    fillEllipse(p[0] - 2, p[1] - 2, p[0] + 3, p[1] + 3);
+}
+
+// The frontal form's nodes: blue where every element of the node is in (its equations
+// are, or are about to be, eliminated), red where the current element brings the last.
+static void markFrontalNodes() {
+    int32_t count = std::min(equationModel.elementCount, modelTables.elementCount);
+    std::unordered_map<const Node*, int8_t> usedLater;
+    for (int32_t e = 0; e < count; ++e)
+        for (int32_t a = 0; a < modelTables.elementTable[e]->nodeCount; ++a) usedLater[modelTables.elementTable[e]->nodes[a]] = 1;
+    for (int32_t e = 0; e < count; ++e)
+        if (e >= (int32_t)frontal.elementAssembled.size() || !frontal.elementAssembled[e])
+            for (int32_t a = 0; a < modelTables.elementTable[e]->nodeCount; ++a)
+                usedLater[modelTables.elementTable[e]->nodes[a]] = 0;
+    int32_t current = V.currentMark;
+    if (current >= 0 && current < count && current < (int32_t)frontal.elementAssembled.size() &&
+        frontal.elementAssembled[current])
+        for (int32_t a = 0; a < modelTables.elementTable[current]->nodeCount; ++a) {
+            int8_t& mark = usedLater[modelTables.elementTable[current]->nodes[a]];
+            if (mark == 1) mark = -1;
+        }
+    for (const auto& [node, mark] : usedLater)
+        if (mark != 0) drawNodeDot(node, mark == 1);
+}
+
 static void drawAssemblyMarks() {
     if (!V.prepared || !isImageAllocated(&ViewCanvas) || (V.marksUpTo <= 0 && V.currentMark < 0)) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     for (int32_t e = 0; e < V.marksUpTo; ++e)
         if (e != V.currentMark) markElementInModelView(e, false);
     markElementInModelView(V.currentMark, true);
+    if (V.storageForm == formFrontal) markFrontalNodes();
     selectBlackPenBrushAndText();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

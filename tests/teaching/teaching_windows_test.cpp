@@ -660,11 +660,12 @@ TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorag
 }
 
 // The frontal form from its box: a step puts the first triangle into the front (red between
-// free DOFs, salmon with a restrained one), "All" runs the elimination to its end and "Sub"
-// solves over the stored rows as the square form's Gauss elimination does.
-TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
+// free DOFs, salmon with a restrained one) and marks in the model view the node it brings in
+// last (red); "All" runs the elimination to its end (every node blue) and "Sub" solves over
+// the stored rows as the square form's Gauss elimination does.
+TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsButtons) {
     twoTriangles();
-    ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
+    ASSERT_NO_FATAL_FAILURE(showModel());
     chooseTeachingItem(2);
     ASSERT_NE(systemEquationsView, nullptr);
     runSystemEquationsCommand(commandPartition);
@@ -686,6 +687,16 @@ TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
     EXPECT_EQ(colourOfCell(3, 2, formFrontal, red), red);
     EXPECT_EQ(colourOfCell(2, 0, formFrontal, salmon), salmon);
     saveScreenshot(systemEquationsView, "system-equations-frontal-first-element");
+    // The dot's centre, and its ring (up and right of the node, away from the elements).
+    auto nodeColour = [&](int node, int offset = 0) {
+        int32_t p[2];
+        projectPointToWindow(nodes[node]->coordinates, p);
+        return getPixelColor(ViewCanvas.dc, p[0] + offset, p[1] - offset);
+    };
+    const ColorRef palePink = stockBrushColor(brushPalePink), lightBlue = stockBrushColor(brushLightBlue);
+    EXPECT_EQ(nodeColour(1), red);   // node 1 is in the first triangle only
+    EXPECT_EQ(nodeColour(1, 3), palePink);
+    EXPECT_NE(nodeColour(2, 3), palePink);   // node 2 waits for the second triangle
 
     ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
     for (int wait = 0; wait < 40 && frontal.currentStep != 21; ++wait) pumpFor(50);
@@ -697,6 +708,9 @@ TEST_F(TeachingWindows, FrontalFormStepsThroughTheEliminationByItsButtons) {
     const int n = systemEquations.n, b = frontal.frontRowCount - frontal.maxFront;
     EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, black), black);
     EXPECT_EQ(colourOfCell(b + 0, n - 1, formFrontal, silver), silver);
+    for (int node = 0; node < 4; ++node) EXPECT_EQ(nodeColour(node), blue) << "node " << node;
+    EXPECT_EQ(nodeColour(1, 3), lightBlue);
+    saveScreenshot(programMainView(), "system-equations-frontal-model-view");
     ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
     for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
     ASSERT_TRUE(systemEquations.solved);
