@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/teaching/teaching_models.h"
+#include "tests/support/report_recorder.h"
 
 #include "analysis/equation_model.h"
 #include "analysis/solver_status.h"
@@ -12,6 +13,7 @@
 #include "teaching/system_equations.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -182,6 +184,23 @@ TEST_F(FrontalForm, FirstStepPutsTheFirstTriangleIntoTheFront) {
             EXPECT_EQ(first, equationOf(triangles[0][s / 2], s % 2));
             EXPECT_EQ(second, equationOf(triangles[0][t / 2], t % 2));
         }
+}
+
+// A material of negative stiffness gives a pivot that is not positive: the run stops with
+// the notice and the system is not complete, so back substitution is refused.
+TEST_F(FrontalForm, ANonPositivePivotStopsTheRunAsIllConditioned) {
+    twoTriangles(-teaching_models::E);
+    ASSERT_TRUE(prepareSystemEquations());
+    ReportRecorder recorder;
+    setStorageForm(formFrontal);
+    EXPECT_FALSE(systemEquations.stiffnessComplete);
+    EXPECT_TRUE(frontal.illConditioned);
+    runSystemEquationsCommand(commandBackSubstitute);
+    EXPECT_FALSE(systemEquations.solved);
+    EXPECT_EQ(recorder.notices(),
+              (std::vector<std::string>{
+                  "Equations are ill conditioned! Check boundary conditions, element properties and integration order.",
+                  "The stiffness matrix is not completely assembled."}));
 }
 
 }  // namespace
