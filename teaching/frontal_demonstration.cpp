@@ -242,6 +242,47 @@ void storeEliminatedRow(int32_t p, int32_t q) {
     while (D.frontLength > 0 && D.slotEquation[D.frontLength] < 0) --D.frontLength;
 }
 
+// The stored row slides from the front to its place in 19 frames; a frame whose place
+// holds a filled cell is skipped. Whatever a frame covered is put back after it.
+void animateStoreEliminatedRow(int32_t p, int32_t q) {
+    refreshSystemEquationsView();
+    int32_t b = D.frontRowCount - D.maxFront;
+    for (int32_t i = 0; i <= 18 && systemEquationsView; ++i) {
+        int32_t x = (int32_t)(b / 20.0 * i), y = p + (int32_t)((D.storeColumn - p) / 20.0 * i);
+        if (y < 0 || y >= V.n || x + D.maxFront > D.rows) continue;
+        bool occupied = false;
+        for (int32_t k = 0; k < D.maxFront && !occupied; ++k) occupied = D.filled[at(x + k, y)] != 0;
+        if (occupied) continue;
+        std::vector<size_t> cells;
+        std::vector<double> values;
+        std::vector<int32_t> firsts, seconds;
+        std::vector<uint8_t> marks;
+        for (int32_t k = 0; k < D.maxFront; ++k) {
+            size_t cell = at(x + k, y);
+            cells.push_back(cell);
+            values.push_back(D.cells[cell]);
+            firsts.push_back(D.firstEquation[cell]);
+            seconds.push_back(D.secondEquation[cell]);
+            marks.push_back(D.marks[cell]);
+            D.cells[cell] = pivot.values[k];
+            D.filled[cell] = pivot.filled[k];
+            D.firstEquation[cell] = pivot.first[k];
+            D.secondEquation[cell] = pivot.second[k];
+            D.marks[cell] = pivot.marks[k];
+        }
+        refreshSystemEquationsView();
+        for (size_t k = 0; k < cells.size(); ++k) {
+            D.cells[cells[k]] = values[k];
+            D.filled[cells[k]] = 0;
+            D.firstEquation[cells[k]] = firsts[k];
+            D.secondEquation[cells[k]] = seconds[k];
+            D.marks[cells[k]] = marks[k];
+        }
+    }
+    storeEliminatedRow(p, q);
+    refreshSystemEquationsView();
+}
+
 // Marks in the model view: the elements before l in the working system, l the current one.
 void markElements(int32_t l) {
     V.marksUpTo = l;
@@ -290,7 +331,8 @@ RunEnd eliminateElementDofs(int32_t l, int32_t from, int32_t to, int16_t kind, b
                 } else {
                     *done = true;
                     D.currentStep = code;
-                    if (p >= 0) storeEliminatedRow(p, q);
+                    if (p >= 0 && (kind == 1 || kind == 3)) animateStoreEliminatedRow(p, q);
+                    else if (p >= 0) storeEliminatedRow(p, q);
                     showStep(kind);
                 }
                 if (isRunStopped()) return runTakenOver;

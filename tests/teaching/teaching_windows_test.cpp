@@ -701,11 +701,20 @@ TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsBu
     ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
     for (int wait = 0; wait < 40 && frontal.currentStep != 21; ++wait) pumpFor(50);
     EXPECT_EQ(frontal.currentStep, 21);   // node 1's x taken out of the front
+    // Eliminated and stored: the row slides to the bottom of the stored block, blue as taken out.
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 23; ++wait) pumpFor(50);
+    EXPECT_EQ(frontal.currentStep, 23);
+    const int n = systemEquations.n, b = frontal.frontRowCount - frontal.maxFront;
+    EXPECT_EQ(frontal.storeColumn, n - 2);
+    EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, blue), blue);
+    // Nothing of the sliding row stays behind between the front and the stored block.
+    for (int r = frontal.maxFront; r < b; ++r)
+        for (int c = 0; c < n; ++c) EXPECT_FALSE(frontal.filled[(size_t)r * n + c]) << "work cell " << r << "," << c;
     ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
     for (int wait = 0; wait < 40 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
     ASSERT_TRUE(systemEquations.stiffnessComplete);
     // The first stored row (node 1's x, slot 2) at the bottom of the stored block.
-    const int n = systemEquations.n, b = frontal.frontRowCount - frontal.maxFront;
     EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, black), black);
     EXPECT_EQ(colourOfCell(b + 0, n - 1, formFrontal, silver), silver);
     for (int node = 0; node < 4; ++node) EXPECT_EQ(nodeColour(node), blue) << "node " << node;
