@@ -1,8 +1,8 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
 // 3-D solids), thick plates (with their bubble function), thin plates of 3, 4, 6 and 8
-// nodes, thick shells, trusses, frames and the heat and seepage continua fill it; the thin
-// shells stay inactive.
+// nodes, shells (the thin ones of 3 and 4 nodes), trusses, frames and the heat and seepage
+// continua fill it; the composite thin shells of 6 and 8 nodes stay inactive.
 #include "analysis/element_teaching_record.h"
 
 #include "analysis/element_matrices.h"
@@ -107,9 +107,23 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
         break;
     }
     case elementShell: {
-        // Thick shells: five DOFs per node in its own axes (three translations, two
-        // rotations), the bubble's after the nodes'; the thin ones have no tables.
-        if (isThinPlateOrShellProperty(set)) break;
+        // Five DOFs per node in its own axes (three translations, two rotations). Thick
+        // shells: the bubble's after the nodes'. Thin shells of 3 and 4 nodes: membrane and
+        // curvature rows; the composite thin shells have no tables.
+        if (isThinPlateOrShellProperty(set)) {
+            int16_t n = element->nodeCount;
+            if (n != 3 && n != 4) break;
+            r->active = 1;
+            r->dofPerNode = 5;
+            r->strainCount = 6;
+            r->constitutiveSize = 6;
+            r->jacobianSize = r->naturalCount = 2;
+            r->poissonCount = 1;
+            r->showThickness = 1;
+            r->bendingRows = 3;
+            r->bendingColumns = (int16_t)(5 * n);
+            break;
+        }
         int16_t functions = (int16_t)(element->nodeCount + (bubbleOption == 1 ? 1 : 0));
         r->internalDof = (int16_t)(5 * (functions - element->nodeCount));
         r->active = 1;
@@ -153,7 +167,7 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     if (r->fieldElement) {
         r->strainRows = r->jacobianSize;
         r->strainColumns = r->nodeCount;
-    } else if (r->shearRows > 0) {
+    } else if (r->bendingRows > 0) {
         r->strainRows = 3;
         r->strainColumns = (int16_t)(3 * (r->nodeCount + r->internalDof / 5));
     } else if (!r->lineElement) {

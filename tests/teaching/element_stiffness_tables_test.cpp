@@ -331,76 +331,91 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
     }
 }
 
-// A flat thick shell: five DOFs per node in its own axes, its membrane, rotation-strain
-// and shear blocks per point; the sum over the points is the matrix the library turns
-// into global axes (the flat element's axes are the global ones), and rigid motions in
-// its plane and across it strain nothing.
-TEST_F(ElementStiffnessTables, ThickShellShowsItsThreeStrainBlocksAndTheLibrarysMatrix) {
+// Flat shells: five DOFs per node in the element's own axes; the membrane rows and, thick,
+// the rotations' strains and the shears, or, thin, the curvatures, per point. The sum over
+// the points is the matrix the library turns into global axes (the flat element's axes are
+// the global ones), and rigid motions in its plane and across it strain nothing.
+TEST_F(ElementStiffnessTables, ShellsShowTheirStrainBlocksAndTheLibrarysMatrix) {
+    struct Case {
+        const char* name;
+        int16_t materialModel;
+        int16_t shearRows, shearColumns, bendingRows, bendingColumns, constitutiveSize;
+        size_t blocks;
+        const char* secondBlock;
+    } cases[] = {{"thick", 2, 5, 8, 2, 20, 5, 3, "Shear"}, {"thin", 1, 0, 0, 3, 20, 6, 2, "Bending"}};
     useKind(elementShell);
-    PropertySet* set = material(elementShell, E, nu, thickness);
-    set->materialModel = 2;   // thick (shear-deformable) shell
     const int16_t keptBubble = bubbleOption;
     bubbleOption = 0;
     const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
-    Element* e = quadOf(set, xy);
-    ASSERT_NO_FATAL_FAILURE(showTables(e));
-    bubbleOption = keptBubble;
-    const ElementTeachingRecord& r = *teachingRecord;
-    const int d = 20;
-    ASSERT_EQ(r.elementDof, d);
-    EXPECT_EQ(r.strainRows, 3);
-    EXPECT_EQ(r.strainColumns, 12);
-    EXPECT_EQ(r.shearRows, 5);
-    EXPECT_EQ(r.shearColumns, 8);
-    EXPECT_EQ(r.bendingRows, 2);
-    EXPECT_EQ(r.bendingColumns, 20);
-    ASSERT_EQ(r.pointCount, 4);
-    ASSERT_EQ(tableSections[5].children[0].children.size(), 3u);
-    EXPECT_STREQ(tableSections[5].children[0].children[1].title, "Shear");
-    const double f = E / (1 - nu * nu);
-    const double membrane[3][3] = {{f, f * nu, 0}, {f * nu, f, 0}, {0, 0, f * (1 - nu) / 2}};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * 5 + k], membrane[i][k], 1e-9 * f);
-    std::vector<double> sum((size_t)d * d, 0.0);
-    for (int p = 0; p < r.pointCount; ++p)
-        for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
-    double scale = 0.0;
-    for (double k : sum) scale = std::max(scale, std::fabs(k));
-    for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-12 * scale) << "entry " << i;
-    for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-            for (int k = 0; k < 5; ++k)
-                for (int l = 0; l < 5; ++l)
-                    EXPECT_NEAR(r.stiffnessMatrix[(size_t)(5 * a + k) * d + 5 * b + l],
-                                packedElementMatrix[packedSymmetricIndex(6 * a + k, 6 * b + l)], 1e-9 * scale)
-                        << a << "," << k << " " << b << "," << l;
-    // Rigid motions: the three translations and the turn about the normal.
-    struct Motion {
-        const char* name;
-        double u[3];
-        bool turn;
-    };
-    for (const Motion& m : {Motion{"x", {1, 0, 0}, false}, Motion{"y", {0, 1, 0}, false}, Motion{"z", {0, 0, 1}, false},
-                            Motion{"turn about z", {0, 0, 0}, true}}) {
-        SCOPED_TRACE(m.name);
-        std::vector<double> u(d, 0.0);
-        for (int a = 0; a < 4; ++a) {
-            for (int k = 0; k < 3; ++k) u[5 * a + k] = m.u[k];
-            if (m.turn) u[5 * a] = -xy[a][1], u[5 * a + 1] = xy[a][0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        PropertySet* set = material(elementShell, E, nu, thickness);
+        set->materialModel = c.materialModel;   // 1 thin (Kirchhoff), 2 thick (shear-deformable)
+        corners.clear();
+        Element* e = quadOf(set, xy);
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        const int d = 20;
+        ASSERT_EQ(r.elementDof, d);
+        EXPECT_EQ(r.strainRows, 3);
+        EXPECT_EQ(r.strainColumns, 12);
+        EXPECT_EQ(r.shearRows, c.shearRows);
+        EXPECT_EQ(r.shearColumns, c.shearColumns);
+        EXPECT_EQ(r.bendingRows, c.bendingRows);
+        EXPECT_EQ(r.bendingColumns, c.bendingColumns);
+        ASSERT_EQ(r.pointCount, 4);
+        ASSERT_EQ(tableSections[5].children[0].children.size(), c.blocks);
+        EXPECT_STREQ(tableSections[5].children[0].children[1].title, c.secondBlock);
+        const int m = c.constitutiveSize;
+        ASSERT_EQ(r.constitutiveSize, m);
+        const double f = E / (1 - nu * nu);
+        const double membrane[3][3] = {{f, f * nu, 0}, {f * nu, f, 0}, {0, 0, f * (1 - nu) / 2}};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * m + k], membrane[i][k], 1e-9 * f);
+        std::vector<double> sum((size_t)d * d, 0.0);
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
+        double scale = 0.0;
+        for (double k : sum) scale = std::max(scale, std::fabs(k));
+        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-12 * scale) << "entry " << i;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                for (int k = 0; k < 5; ++k)
+                    for (int l = 0; l < 5; ++l)
+                        EXPECT_NEAR(r.stiffnessMatrix[(size_t)(5 * a + k) * d + 5 * b + l],
+                                    packedElementMatrix[packedSymmetricIndex(6 * a + k, 6 * b + l)], 1e-9 * scale)
+                            << a << "," << k << " " << b << "," << l;
+        // Rigid motions: the three translations and the turn about the normal.
+        struct Motion {
+            const char* name;
+            double u[3];
+            bool turn;
+        };
+        for (const Motion& mo : {Motion{"x", {1, 0, 0}, false}, Motion{"y", {0, 1, 0}, false},
+                                 Motion{"z", {0, 0, 1}, false}, Motion{"turn about z", {0, 0, 0}, true}}) {
+            SCOPED_TRACE(mo.name);
+            std::vector<double> u(d, 0.0);
+            for (int a = 0; a < 4; ++a) {
+                for (int k = 0; k < 3; ++k) u[5 * a + k] = mo.u[k];
+                if (mo.turn) u[5 * a] = -xy[a][1], u[5 * a + 1] = xy[a][0];
+            }
+            for (int i = 0; i < d; ++i) {
+                double force = 0.0;
+                for (int k = 0; k < d; ++k) force += r.stiffnessMatrix[(size_t)i * d + k] * u[k];
+                EXPECT_NEAR(force, 0.0, 1e-10 * scale) << "row " << i;
+            }
         }
-        for (int i = 0; i < d; ++i) {
-            double force = 0.0;
-            for (int k = 0; k < d; ++k) force += r.stiffnessMatrix[(size_t)i * d + k] * u[k];
-            EXPECT_NEAR(force, 0.0, 1e-10 * scale) << "row " << i;
-        }
+        // Stretching along x: the membrane rows give (1, 0, 0) at every point.
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int row = 0; row < 3; ++row) {
+                double strain = 0.0;
+                for (int a = 0; a < 4; ++a) strain += r.strainMatrices[((size_t)p * 3 + row) * 12 + 3 * a] * xy[a][0];
+                EXPECT_NEAR(strain, row == 0 ? 1.0 : 0.0, 1e-12) << "point " << p << " row " << row;
+            }
     }
-    // Stretching along x: the membrane rows give (1, 0, 0) at every point.
-    for (int p = 0; p < r.pointCount; ++p)
-        for (int row = 0; row < 3; ++row) {
-            double strain = 0.0;
-            for (int a = 0; a < 4; ++a) strain += r.strainMatrices[((size_t)p * 3 + row) * 12 + 3 * a] * xy[a][0];
-            EXPECT_NEAR(strain, row == 0 ? 1.0 : 0.0, 1e-12) << "point " << p << " row " << row;
-        }
+    bubbleOption = keptBubble;
 }
 
 // Every cell of a table shows the wanted value in the format of the table's scale.

@@ -734,9 +734,14 @@ TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
     expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
 }
 
-// A thick shell: membrane rows over the twelve translations, then the rotations' strains and the shears.
+// Shells: membrane rows over the twelve translations, then the rotations' strains and the
+// shears (thick) or the curvatures (thin).
 TEST_F(TeachingWindows, ElementStiffnessOfAThickShellShowsItsThreeStrainBlocks) {
     expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thick-shell", elementShell, 2);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessOfAThinShellShowsItsMembraneAndCurvatureRows) {
+    expectPlateTables({{0, 0}, {2, 0}, {0, 1}}, 9, 3, "element-stiffness-thin-shell", elementShell, 1);
 }
 
 // The composite 8-node plate: the points of its four sub-quadrilaterals, and its centre
