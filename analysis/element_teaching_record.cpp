@@ -1,10 +1,11 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates (with their bubble function), thin plates of 3 and 4 nodes,
-// trusses, frames and the heat and seepage continua fill it; the composite thin plates
-// of 6 and 8 nodes and the shells stay inactive.
+// 3-D solids), thick plates (with their bubble function), thin plates of 3, 4, 6 and 8
+// nodes, shells (the thin ones of 3 and 4 nodes), trusses, frames and the heat and seepage
+// continua fill it; the composite thin shells of 6 and 8 nodes stay inactive.
 #include "analysis/element_teaching_record.h"
 
+#include "analysis/element_matrices.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/shape_functions.h"
@@ -32,6 +33,8 @@ void sizeArrays(ElementTeachingRecord* r) {
     r->jacobians.assign((size_t)P * j * j, 0.0);
     r->inverseJacobians.assign((size_t)P * j * j, 0.0);
     r->strainMatrices.assign((size_t)P * r->strainRows * r->strainColumns, 0.0);
+    r->shearMatrices.assign((size_t)P * r->shearRows * r->shearColumns, 0.0);
+    r->bendingMatrices.assign((size_t)P * r->bendingRows * r->bendingColumns, 0.0);
     r->constitutiveMatrix.assign((size_t)r->constitutiveSize * r->constitutiveSize, 0.0);
     r->pointIntegrands.assign((size_t)P * d * d, 0.0);
     r->stiffnessMatrix.assign((size_t)d * d, 0.0);
@@ -87,18 +90,53 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     case elementFrame2d:
     case elementFrame3d: sizeLineElement(r, set->elementType); break;
     case elementPlate: {
-        // Thin triangles and quadrilaterals show their three curvature rows and the bending
-        // rigidity; the composite thin elements (built of sub-elements) have no tables. A
-        // thick plate with the bubble function shows its three DOFs after the nodes'.
+        // Thin plates show their three curvature rows and the bending rigidity; the composite
+        // ones of 6 and 8 nodes the points of their four sub-elements one after the other, the
+        // 8-node one its centre node's three DOFs after the nodes' (condensed for the solver).
+        // A thick plate with the bubble function shows its three DOFs after the nodes'.
         bool thin = isThinPlateOrShellProperty(set);
-        if (thin && element->nodeCount != 3 && element->nodeCount != 4) break;
-        if (!thin && bubbleOption == 1) r->internalDof = 3;
+        int16_t n = element->nodeCount;
+        if (thin && n != 3 && n != 4 && n != 6 && n != 8) break;
+        if ((!thin && bubbleOption == 1) || (thin && n == 8)) r->internalDof = 3;
         r->active = 1;
         r->dofPerNode = 3;
         r->strainCount = r->constitutiveSize = thin ? 3 : 5;
         r->jacobianSize = r->naturalCount = 2;
         r->poissonCount = 1;
         r->showThickness = 1;
+        break;
+    }
+    case elementShell: {
+        // Five DOFs per node in its own axes (three translations, two rotations). Thick
+        // shells: the bubble's after the nodes'. Thin shells of 3 and 4 nodes: membrane and
+        // curvature rows; the composite thin shells have no tables.
+        if (isThinPlateOrShellProperty(set)) {
+            int16_t n = element->nodeCount;
+            if (n != 3 && n != 4) break;
+            r->active = 1;
+            r->dofPerNode = 5;
+            r->strainCount = 6;
+            r->constitutiveSize = 6;
+            r->jacobianSize = r->naturalCount = 2;
+            r->poissonCount = 1;
+            r->showThickness = 1;
+            r->bendingRows = 3;
+            r->bendingColumns = (int16_t)(5 * n);
+            break;
+        }
+        int16_t functions = (int16_t)(element->nodeCount + (bubbleOption == 1 ? 1 : 0));
+        r->internalDof = (int16_t)(5 * (functions - element->nodeCount));
+        r->active = 1;
+        r->dofPerNode = 5;
+        r->strainCount = 8;
+        r->constitutiveSize = 5;
+        r->jacobianSize = r->naturalCount = 2;
+        r->poissonCount = 1;
+        r->showThickness = 1;
+        r->shearRows = 5;
+        r->shearColumns = (int16_t)(2 * functions);
+        r->bendingRows = 2;
+        r->bendingColumns = (int16_t)(5 * functions);
         break;
     }
     case elementPlaneHeat:
@@ -129,6 +167,9 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     if (r->fieldElement) {
         r->strainRows = r->jacobianSize;
         r->strainColumns = r->nodeCount;
+    } else if (r->bendingRows > 0) {
+        r->strainRows = 3;
+        r->strainColumns = (int16_t)(3 * (r->nodeCount + r->internalDof / 5));
     } else if (!r->lineElement) {
         r->strainRows = r->strainCount;
         r->strainColumns = r->elementDof;
@@ -145,21 +186,32 @@ void freeTeachingRecord() {
 void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
                               const double Jinv[3][3], double detJ, double weight, const double* cartesian,
                               int16_t stride) {
-    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    recordTeachingSubElementPoint(r, element, p, p, nullptr, J, Jinv, detJ, weight, cartesian, stride);
+}
+
+void recordTeachingSubElementPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t tablePoint,
+                                   int16_t p, const int16_t* positions, const double J[3][3], const double Jinv[3][3],
+                                   double detJ, double weight, const double* cartesian, int16_t stride) {
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[tablePoint];
     int32_t n = r->nodeCount, q = r->naturalCount;
+    int32_t own = positions ? element->nodeCount : n;
     r->weights[p] = weight;
     r->jacobianDeterminants[p] = detJ;
-    for (int16_t k = 0; k < q; ++k) r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[p][k];
+    for (int16_t k = 0; k < q; ++k)
+        r->naturalCoordinates[(size_t)p * q + k] = integrationPointTable.naturalCoordinates[tablePoint][k];
     for (int16_t i = 0; i < 3; ++i) {
         double x = 0.0;
-        for (int32_t a = 0; a < n; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
+        for (int32_t a = 0; a < own; ++a) x += record.entries[a][0] * element->nodes[a].coordinates[i];
         r->pointCoordinates[(size_t)p * 3 + i] = x;
     }
-    for (int32_t a = 0; a < n; ++a) {
-        r->shapeValues[(size_t)p * n + a] = record.entries[a][0];
+    for (int32_t a = 0; a < own; ++a) {
+        // A sub-element's node that is no node of the element (a condensed centre) has no column.
+        int32_t at = positions ? positions[a] : a;
+        if (at >= n) continue;
+        r->shapeValues[(size_t)p * n + at] = record.entries[a][0];
         for (int16_t k = 0; k < q; ++k) {
-            r->naturalDerivatives[((size_t)p * q + k) * n + a] = record.entries[a][1 + k];
-            r->cartesianDerivatives[((size_t)p * q + k) * n + a] = cartesian[a * stride + k];
+            r->naturalDerivatives[((size_t)p * q + k) * n + at] = record.entries[a][1 + k];
+            r->cartesianDerivatives[((size_t)p * q + k) * n + at] = cartesian[a * stride + k];
         }
     }
     for (int16_t i = 0; i < q; ++i)
@@ -167,4 +219,10 @@ void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* el
             r->jacobians[((size_t)p * q + i) * q + k] = J[i][k];
             r->inverseJacobians[((size_t)p * q + i) * q + k] = Jinv[i][k];
         }
+}
+
+void recordAssembledStiffness(ElementTeachingRecord* r) {
+    int32_t d = r->elementDof;
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
 }

@@ -18,6 +18,9 @@ struct ElementTeachingRecord {
     // stiffness shown is the sum over the points before they are condensed out.
     int16_t internalDof;
     int16_t strainRows, strainColumns;
+    // Thick shells: the membrane rows of the translations are the strain matrix; the
+    // thickness-linear strains of the rotations and the transverse shears follow.
+    int16_t shearRows, shearColumns, bendingRows, bendingColumns;
     int16_t poissonCount;
     // Trusses and frames: the order of the local stiffness, the direction cosines of
     // the member axis and the rotation matrix (local rows, global columns).
@@ -39,6 +42,8 @@ struct ElementTeachingRecord {
     std::vector<double> cartesianDerivatives; // per point, naturalCount x nodeCount
     std::vector<double> jacobians, inverseJacobians;   // per point, jacobianSize squared
     std::vector<double> strainMatrices;       // per point, strainRows x strainColumns
+    std::vector<double> shearMatrices;        // per point, shearRows x shearColumns
+    std::vector<double> bendingMatrices;      // per point, bendingRows x bendingColumns
     std::vector<double> constitutiveMatrix;   // constitutiveSize squared
     std::vector<double> pointIntegrands;      // per point, elementDof squared
     std::vector<double> stiffnessMatrix;      // elementDof squared
@@ -56,6 +61,15 @@ struct LibraryElement;
 void recordTeachingPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, const double J[3][3],
                               const double Jinv[3][3], double detJ, double weight, const double* cartesian,
                               int16_t stride);
+// The same for a point of a sub-element of a composite element: the table's point
+// `tablePoint` is the record's point p, the sub-element's node a the element's node
+// positions[a].
+void recordTeachingSubElementPoint(ElementTeachingRecord* r, const LibraryElement* element, int16_t tablePoint,
+                                   int16_t p, const int16_t* positions, const double J[3][3], const double Jinv[3][3],
+                                   double detJ, double weight, const double* cartesian, int16_t stride);
+
+// The element matrix as assembled (packed), before any condensation, as the record's stiffness.
+void recordAssembledStiffness(ElementTeachingRecord* r);
 
 // The record of the element's set in the current stage, its arrays sized and zeroed;
 // null when the element has no set. Inactive (no arrays) for the types without tables.

@@ -107,13 +107,17 @@ ElementTeachingRecord* thinPlateRecord(const LibraryElement* element, int16_t d,
 
 // Per point: the shape tables of the corner functions, the curvature rows B (3 by d) and
 // w |J| B^T D B with the point's bending rigidity; `values` values per point, the weight
-// and the area factor last. The element matrix is the sum as assembled.
-void recordThinPlate(ElementTeachingRecord* r, const LibraryElement* element, const double* data, int32_t values,
-                     int16_t P) {
-    int32_t d = r->elementDof, n = r->nodeCount;
+// and the area factor last. A sub-element of a composite plate writes its points from
+// `firstPoint` of the record, its nodes at `positions` and its DOFs at `dof` of the
+// element (both null for the element itself).
+void recordThinPlatePoints(ElementTeachingRecord* r, const LibraryElement* element, const double* data, int32_t values,
+                           int16_t P, int16_t firstPoint, const int16_t* positions, const int32_t* dof) {
+    int32_t d = r->elementDof, n = element->nodeCount, k = values - 2;
+    int32_t own = k / 3;   // the element's own DOFs
     std::vector<double> cartesian((size_t)n * 2);
     for (int16_t p = 0; p < P; ++p) {
         const double* B = data + (size_t)p * values;
+        int16_t g = (int16_t)(firstPoint + p);
         double J[3][3], Jinv[3][3];
         double det = evaluateIntegrationPoint(element, p, J, Jinv);
         const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
@@ -122,28 +126,30 @@ void recordThinPlate(ElementTeachingRecord* r, const LibraryElement* element, co
             cartesian[(size_t)a * 2] = Jinv[0][0] * Ns + Jinv[0][1] * Nt;
             cartesian[(size_t)a * 2 + 1] = Jinv[1][0] * Ns + Jinv[1][1] * Nt;
         }
-        recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), 2);
-        std::memcpy(&r->strainMatrices[(size_t)p * 3 * d], B, sizeof(double) * 3 * d);
+        recordTeachingSubElementPoint(r, element, p, g, positions, J, Jinv, det, integrationPointTable.weights[p],
+                                      cartesian.data(), 2);
+        for (int row = 0; row < 3; ++row)
+            for (int32_t c = 0; c < own; ++c)
+                r->strainMatrices[((size_t)g * 3 + row) * d + (dof ? dof[c] : c)] = B[row * own + c];
         updatePointConstitutiveMatrix(element, p);
-        if (p == 0) {
+        if (g == 0) {
             const PropertySet* set = element->propertySet;
             r->modulus = set->parameters.modulusX[0];
             r->poissonRatio = set->parameters.poissonXY[0];
             r->thickness = set->parameters.thickness[0];
             for (int i = 0; i < 3; ++i)
-                for (int k = 0; k < 3; ++k) r->constitutiveMatrix[(size_t)i * 3 + k] = pointTangentMatrix[i][k];
+                for (int m = 0; m < 3; ++m) r->constitutiveMatrix[(size_t)i * 3 + m] = pointTangentMatrix[i][m];
         }
         double W = B[values - 2] * B[values - 1];
-        for (int32_t i = 0; i < d; ++i)
-            for (int32_t j = 0; j < d; ++j) {
+        for (int32_t i = 0; i < own; ++i)
+            for (int32_t j = 0; j < own; ++j) {
                 double sum = 0.0;
                 for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b) sum += B[a * d + i] * pointTangentMatrix[a][b] * B[b * d + j];
-                r->pointIntegrands[((size_t)p * d + i) * d + j] = sum * W;
+                    for (int b = 0; b < 3; ++b) sum += B[a * own + i] * pointTangentMatrix[a][b] * B[b * own + j];
+                int32_t I = dof ? dof[i] : i, J2 = dof ? dof[j] : j;
+                r->pointIntegrands[((size_t)g * d + I) * d + J2] = sum * W;
             }
     }
-    for (int32_t i = 0; i < d; ++i)
-        for (int32_t j = 0; j < d; ++j) r->stiffnessMatrix[(size_t)i * d + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
 }
 
 // ---- the thick plate ----
@@ -243,6 +249,8 @@ int16_t computeCompositeThinPlate(LibraryElement* element, bool quadrilaterals) 
     // Each sub-element integrates over the first quarter of the table.
     integrationPointTable.rulePointCount = P;
     bool sound = true;
+    ElementTeachingRecord* teaching =
+        compute ? thinPlateRecord(element, (int16_t)(plateDofs * nodes), (int16_t)(4 * P)) : nullptr;
     for (int16_t sub = 0; sub < 4 && sound; ++sub) {
         const int16_t* positions = quadrilaterals ? eightNodeSubQuadrilaterals[sub] : sixNodeSubTriangles[sub];
         WorkElement work;
@@ -257,7 +265,10 @@ int16_t computeCompositeThinPlate(LibraryElement* element, bool quadrilaterals) 
         if (!sound) break;
         if (quadrilaterals) assembleHermitePoints(&work.element, data, P, dof, 0);
         else assembleDktPoints(&work.element, data, P, dof, 0);
+        if (teaching)
+            recordThinPlatePoints(teaching, &work.element, data, perPoint, P, (int16_t)(sub * P), positions, dof);
     }
+    if (teaching && sound) recordAssembledStiffness(teaching);
     integrationPointTable.rulePointCount = total;
     if (!sound) {
         reportDegenerateElement();
@@ -377,10 +388,7 @@ int16_t computeThickPlateStiffness(LibraryElement* element, int16_t) {
         if (teaching) recordThickIntegrand(teaching, element, p, B);
     }
     // The tables show the sum over the points, before the bubble's DOFs are condensed out.
-    if (teaching)
-        for (int32_t i = 0; i < dofs; ++i)
-            for (int32_t j = 0; j < dofs; ++j)
-                teaching->stiffnessMatrix[(size_t)i * dofs + j] = packedElementMatrix[packedSymmetricIndex(i, j)];
+    if (teaching) recordAssembledStiffness(teaching);
     if (dofs > d && !condenseInternalDofs(d, (int32_t)(dofs - d), nullptr)) return 0;
     finishElementRecord(element, count, d);
     return d;
@@ -401,7 +409,10 @@ int16_t computeThinTriangularPlateStiffness(LibraryElement* element, int16_t) {
     zeroPackedElementMatrix(9);
     assembleDktPoints(element, elementRecordBuffer, P, nullptr, 0);
     if (ElementTeachingRecord* r = compute ? thinPlateRecord(element, 9, P) : nullptr)
-        recordThinPlate(r, element, elementRecordBuffer, dktPointValues, P);
+    {
+        recordThinPlatePoints(r, element, elementRecordBuffer, dktPointValues, P, 0, nullptr, nullptr);
+        recordAssembledStiffness(r);
+    }
     finishElementRecord(element, count, 9);
     return 9;
 }
@@ -421,7 +432,10 @@ int16_t computeThinQuadPlateStiffness(LibraryElement* element, int16_t) {
     zeroPackedElementMatrix(12);
     assembleHermitePoints(element, elementRecordBuffer, P, nullptr, 0);
     if (ElementTeachingRecord* r = compute ? thinPlateRecord(element, 12, P) : nullptr)
-        recordThinPlate(r, element, elementRecordBuffer, hermitePointValues, P);
+    {
+        recordThinPlatePoints(r, element, elementRecordBuffer, hermitePointValues, P, 0, nullptr, nullptr);
+        recordAssembledStiffness(r);
+    }
     finishElementRecord(element, count, 12);
     return 12;
 }

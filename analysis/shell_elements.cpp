@@ -11,6 +11,7 @@
 #include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/plate_elements.h"
@@ -18,6 +19,7 @@
 #include "analysis/skew_supports.h"
 #include "analysis/surface_frames.h"
 #include "attributes/property_set_records.h"
+#include "model/element_type_codes.h"
 
 #include <cmath>
 #include <cstring>
@@ -143,6 +145,84 @@ void assembleThickShellPoints(const LibraryElement* element, const ThickLayout& 
     }
 }
 
+// The teaching record of this thick shell, when a teaching view holds one for it.
+ElementTeachingRecord* thickShellRecord(const LibraryElement* element, const ThickLayout& L, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    if (!r || !r->active || r->element != element->links || r->elementType != elementShell ||
+        r->nodeCount != element->nodeCount || r->elementDof != localDofs * L.functions || r->shearRows != 5 ||
+        r->shearColumns != L.b2 || P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+// w det J B^T D B of one block, its columns at `map` of the element's DOFs (null: in order).
+void addPointIntegrand(double* out, int32_t d, const double* B, int rows, int32_t columns, const double* D,
+                       double factor, const int32_t* map) {
+    for (int32_t i = 0; i < columns; ++i)
+        for (int32_t j = 0; j < columns; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < rows; ++a)
+                for (int b = 0; b < rows; ++b) sum += B[a * columns + i] * D[a * 6 + b] * B[b * columns + j];
+            out[(size_t)(map ? map[i] : i) * d + (map ? map[j] : j)] += sum * factor;
+        }
+}
+
+// A point's shape tables, its derivatives along the point's local axes; the first point
+// also gives the moduli and the constitutive matrix (`size` square).
+void recordShellPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, int16_t size) {
+    int32_t n = element->nodeCount;
+    std::vector<double> cartesian((size_t)n * 2);
+    double frame[3][3], J[3][3], Jinv[3][3], T[3][3];
+    computeSurfaceFrameAtPoint(element, frame, p);
+    double det = evaluateShellIntegrationPoint(element, p, frame, J, Jinv);
+    localDerivativeMap(frame, Jinv, T);
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    for (int32_t a = 0; a < n; ++a) {
+        double Ns = record.entries[a][1], Nt = record.entries[a][2];
+        cartesian[(size_t)a * 2] = T[0][0] * Ns + T[0][1] * Nt;
+        cartesian[(size_t)a * 2 + 1] = T[1][0] * Ns + T[1][1] * Nt;
+    }
+    recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), 2);
+    updatePointConstitutiveMatrix(element, p);
+    if (p != 0) return;
+    const PropertySet* set = element->propertySet;
+    r->modulus = set->parameters.modulusX[0];
+    r->poissonRatio = set->parameters.poissonXY[0];
+    r->thickness = set->parameters.thickness[0];
+    for (int i = 0; i < size; ++i)
+        for (int k = 0; k < size; ++k) r->constitutiveMatrix[(size_t)i * size + k] = pointTangentMatrix[i][k];
+}
+
+// Per point the shape tables, the three strain blocks and the point's share of the
+// matrix; the sum before the bubble is condensed.
+void recordThickShell(ElementTeachingRecord* r, const LibraryElement* element, const ThickLayout& L, int16_t P,
+                      const double* data) {
+    std::vector<int32_t> membraneDof(L.b1), bendingDof(L.b2);
+    for (int32_t i = 0; i < L.b1; ++i) membraneDof[i] = localDofs * (i / 3) + i % 3;
+    for (int32_t i = 0; i < L.b2; ++i) bendingDof[i] = localDofs * (i / 2) + i % 2 + 3;
+    int32_t d = r->elementDof;
+    for (int16_t p = 0; p < P; ++p) {
+        recordShellPointShape(r, element, p, 5);
+        const double* B1 = data + p * L.perPoint;
+        const double* B2 = B1 + 3 * L.b1;
+        const double* B3 = B2 + 5 * L.b2;
+        std::memcpy(&r->strainMatrices[(size_t)p * 3 * L.b1], B1, sizeof(double) * 3 * L.b1);
+        std::memcpy(&r->shearMatrices[(size_t)p * 5 * L.b2], B2, sizeof(double) * 5 * L.b2);
+        std::memcpy(&r->bendingMatrices[(size_t)p * 2 * L.b3], B3, sizeof(double) * 2 * L.b3);
+        // As assembled: membrane and bending uncoupled from the shears, through the thickness.
+        double D[6][6];
+        std::memcpy(D, pointTangentMatrix, sizeof D);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 3; j < 5; ++j) D[i][j] = D[j][i] = 0.0;
+        double dV = B3[2 * L.b3] * B3[2 * L.b3 + 1];
+        double* out = &r->pointIntegrands[(size_t)p * d * d];
+        addPointIntegrand(out, d, B1, 3, L.b1, &D[0][0], 2.0 * dV, membraneDof.data());
+        addPointIntegrand(out, d, B2, 5, L.b2, &D[0][0], dV / 1.5, bendingDof.data());
+        addPointIntegrand(out, d, B3, 2, L.b3, &D[3][3], 2.0 * dV, nullptr);
+    }
+    recordAssembledStiffness(r);
+}
+
 // ---- thin shells ----
 
 int32_t thinPointValues(int16_t nodes) { return 3 * 3 * nodes + 3 * localDofs * nodes + 2; }
@@ -180,6 +260,39 @@ void thinShellRows(int16_t nodes, const double pointFrame[3][3], const double (*
             B2[r * c2 + localDofs * a + 4] = W[0][1] * tx + W[1][1] * ty;
         }
     }
+}
+
+// The teaching record of this thin shell of 3 or 4 nodes, when a teaching view holds one for it.
+ElementTeachingRecord* thinShellRecord(const LibraryElement* element, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    int16_t n = element->nodeCount;
+    if (!r || !r->active || r->element != element->links || r->elementType != elementShell || r->nodeCount != n ||
+        r->elementDof != localDofs * n || r->shearRows != 0 || r->bendingRows != 3 || P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+// Per point the membrane rows of the translations, the curvature rows of the five local
+// DOFs and the point's share of the matrix, as assembled.
+void recordThinShell(ElementTeachingRecord* r, const LibraryElement* element, int16_t P, const double* data) {
+    int16_t n = element->nodeCount;
+    int32_t perPoint = thinPointValues(n), d = r->elementDof;
+    std::vector<int32_t> membraneDof(3 * n);
+    for (int32_t i = 0; i < 3 * n; ++i) membraneDof[i] = localDofs * (i / 3) + i % 3;
+    double t = thicknessOf(element);
+    for (int16_t p = 0; p < P; ++p) {
+        recordShellPointShape(r, element, p, 6);
+        const double* B1 = data + p * perPoint;
+        const double* B2 = B1 + 9 * n;
+        const double* tail = B2 + 3 * localDofs * n;
+        std::memcpy(&r->strainMatrices[(size_t)p * 9 * n], B1, sizeof(double) * 9 * n);
+        std::memcpy(&r->bendingMatrices[(size_t)p * 3 * localDofs * n], B2, sizeof(double) * 3 * localDofs * n);
+        double dV = tail[0] * tail[1];
+        double* out = &r->pointIntegrands[(size_t)p * d * d];
+        addPointIntegrand(out, d, B1, 3, 3 * n, &pointTangentMatrix[0][0], 2.0 * dV, membraneDof.data());
+        addPointIntegrand(out, d, B2, 3, localDofs * n, &pointTangentMatrix[3][3], 2.0 / t * dV, nullptr);
+    }
+    recordAssembledStiffness(r);
 }
 
 bool fillThinShellPoints(const LibraryElement* element, const double (*nodeFrames)[3][3], int16_t P, double* data) {
@@ -253,6 +366,8 @@ bool formThinShell(const LibraryElement* element, int16_t P, int32_t offset, boo
     if (compute && !fillThinShellPoints(element, frames, P, elementRecordBuffer + offset)) return false;
     zeroPackedElementMatrix((int16_t)(localDofs * n));
     assembleThinShellPoints(element, P, elementRecordBuffer + offset);
+    if (ElementTeachingRecord* r = compute ? thinShellRecord(element, P) : nullptr)
+        recordThinShell(r, element, P, elementRecordBuffer + offset);
     expandShellRotationDofs(n, frames);
     return true;
 }
@@ -377,6 +492,8 @@ int16_t computeThickShellStiffness(LibraryElement* element, int16_t) {
     int16_t local = (int16_t)(localDofs * L.functions), kept = (int16_t)(localDofs * n);
     zeroPackedElementMatrix(local);
     assembleThickShellPoints(element, L, P, elementRecordBuffer);
+    if (ElementTeachingRecord* r = compute ? thickShellRecord(element, L, P) : nullptr)
+        recordThickShell(r, element, L, P, elementRecordBuffer);
     if (local > kept && !condenseInternalDofs(kept, local - kept, nullptr)) return 0;
     int16_t dofs = expandShellRotationDofs(n, frames);
     applyNodeSkewAxesToElement(element);

@@ -238,7 +238,10 @@ void buildContinuumSections(const ElementTeachingRecord& r) {
     TableNode* strain = &tableSections[5];
     initTableNode(strain, r.fieldElement ? "Gradient matrix" : "Strain displacement matrix", 0, P, 0, 0, -1, 0,
                   kindStrainDisplacement);
-    pointGroups(strain, P, 1, kindStrainDisplacement);
+    // A shell's blocks: the membrane rows, then (thick) the strains of the rotations and the
+    // shears, or (thin) the curvatures.
+    bool shell = r.bendingRows > 0, thick = r.shearRows > 0;
+    pointGroups(strain, P, shell ? (thick ? 3 : 2) : 1, kindStrainDisplacement);
     TableNode* integrand = &tableSections[6];
     initTableNode(integrand, "Stiffness integration", 0, P, 0, 0, -1, 0, kindStiffnessIntegration);
     pointGroups(integrand, P, 1, kindStiffnessIntegration);
@@ -255,8 +258,16 @@ void buildContinuumSections(const ElementTeachingRecord& r) {
         matrixTable(&J[0], "Jacobian matrix", 2, j, j, p, kindJacobian, "   J(%d,%d)");
         matrixTable(&J[1], "Jacobian inverse", 2, j, j, p, kindJacobian, "  J'(%d,%d)");
         rowTable(&J[2], "Jacobian determinant", 1, p, kindJacobian, "    |J|");
-        matrixTable(&strain->children[p].children[0], "", 2, r.strainRows, r.strainColumns, p, kindStrainDisplacement,
-                    r.fieldElement ? "  g(%d,%d)" : "   B(%d,%d)");
+        TableNode* B = strain->children[p].children.data();
+        if (shell) {
+            matrixTable(&B[0], "Membrane", 2, r.strainRows, r.strainColumns, p, kindStrainDisplacement, "    A(%d,%d)");
+            if (thick) matrixTable(&B[1], "Shear", 2, r.shearRows, r.shearColumns, p, kindStrainDisplacement, "    B(%d,%d)");
+            matrixTable(&B[thick ? 2 : 1], "Bending", 2, r.bendingRows, r.bendingColumns, p, kindStrainDisplacement,
+                        "    C(%d,%d)");
+        } else {
+            matrixTable(&B[0], "", 2, r.strainRows, r.strainColumns, p, kindStrainDisplacement,
+                        r.fieldElement ? "  g(%d,%d)" : "   B(%d,%d)");
+        }
         matrixTable(&integrand->children[p].children[0], "", 2, d, d, p, kindStiffnessIntegration, "  I(%d,%d)");
     }
     TableNode* stiffness = &tableSections[7];
@@ -386,8 +397,12 @@ void fillElementStiffnessTables(const Element* element) {
         writeMatrixCells(&J[0], &r->jacobians[(size_t)p * j * j]);
         writeMatrixCells(&J[1], &r->inverseJacobians[(size_t)p * j * j]);
         writeScalarCell(&J[2], r->jacobianDeterminants[p]);
-        writeMatrixCells(&tableSections[5].children[p].children[0],
-                         &r->strainMatrices[(size_t)p * r->strainRows * r->strainColumns]);
+        TableNode* B = tableSections[5].children[p].children.data();
+        writeMatrixCells(&B[0], &r->strainMatrices[(size_t)p * r->strainRows * r->strainColumns]);
+        if (r->shearRows > 0) writeMatrixCells(&B[1], &r->shearMatrices[(size_t)p * r->shearRows * r->shearColumns]);
+        if (r->bendingRows > 0)
+            writeMatrixCells(&B[r->shearRows > 0 ? 2 : 1],
+                             &r->bendingMatrices[(size_t)p * r->bendingRows * r->bendingColumns]);
         writeMatrixCells(&tableSections[6].children[p].children[0], &r->pointIntegrands[(size_t)p * d * d]);
     }
     writeMatrixCells(&tableSections[7].children[0], r->stiffnessMatrix.data());

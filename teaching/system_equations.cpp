@@ -12,6 +12,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "teaching/frontal_demonstration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,34 +69,18 @@ double springOf(const NodeSupport* support, int16_t k) {
     return std::fabs(support->values[k]) >= 1e-6 ? support->values[k] : 0.0;
 }
 
-// Springs on the diagonal of free DOFs; skewed supports as a stiff block along their axes.
-void addNodeSupport(int32_t node, bool skewRule) {
-    const NodeSupport* support = getNodeSupport(node);
-    int16_t count = getNodeDofCount(node);
-    if (!support || count <= 0) return;
+void addNodeSupport(int32_t node) {
+    double largest = 0.0;
     int32_t e = getNodeFirstDofPosition(node);
-    if (skewRule && support->skewAxes) {
-        double v = 0.0;
-        for (int16_t k = 0; k < count; ++k) v = std::max(v, W(e + k, e + k));
-        v *= 1e6;
-        int16_t dimension = std::min<int16_t>(equationModel.spatialDimension, count);
-        for (int16_t i = 0; i < count && i < 7; ++i) {
-            double k = support->freeFlags[i] ? springOf(support, i) : v;
-            if (i >= dimension) {
-                W(e + i, e + i) += k;
-                continue;
-            }
-            for (int16_t a = 0; a < dimension; ++a)
-                for (int16_t b = 0; b < dimension; ++b) W(e + a, e + b) += k * support->axes[i][a] * support->axes[i][b];
-        }
-        return;
-    }
-    for (int16_t k = 0; k < count && k < 7; ++k)
-        if (support->freeFlags[k]) W(e + k, e + k) += springOf(support, k);
+    for (int16_t k = 0; k < getNodeDofCount(node); ++k) largest = std::max(largest, W(e + k, e + k));
+    double block[7][7];
+    int16_t count = nodeSupportBlock(node, largest, block);
+    for (int16_t a = 0; a < count; ++a)
+        for (int16_t b = 0; b < count; ++b) W(e + a, e + b) += block[a][b];
 }
 
-void addSupports(bool skewRule) {
-    for (int32_t node = 0; node < equationModel.nodeCount; ++node) addNodeSupport(node, skewRule);
+void addSupports() {
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) addNodeSupport(node);
 }
 
 // Free DOFs take the load vector's value, restrained ones their prescribed displacement.
@@ -202,6 +187,21 @@ void decompose() {
     updateForceZeroThreshold();
 }
 
+// The run commands of the frontal form, which decomposes while it assembles; manual
+// assembly has no frontal form here. False for the commands the forms share.
+bool runFrontalCommand(int16_t code) {
+    switch (code) {
+    case commandAssembleAll: runFrontalToEnd(); break;
+    case commandStepBack: stepFrontalBack(); break;
+    case commandStepForward: stepFrontalForward(); break;
+    case commandRunAssembly: playFrontalSteps(); break;
+    case commandManualAssembly: break;
+    default: return false;
+    }
+    V.lastCommand = code;
+    return true;
+}
+
 void backSubstitute() {
     if (V.storageForm != formFrontal && !V.decomposed) {
         reportNotice("Matrix has not been decomposed.");
@@ -219,15 +219,45 @@ void backSubstitute() {
         reportNotice("Already solved.");
         return;
     }
-    moveSettlementsToForce();
-    if (isSquareForm(V.storageForm)) backSubstituteSquareForm();
-    else backSubstituteSkylineForm();
+    if (V.storageForm == formFrontal) {
+        backSubstituteFrontal();
+    } else {
+        moveSettlementsToForce();
+        if (isSquareForm(V.storageForm)) backSubstituteSquareForm();
+        else backSubstituteSkylineForm();
+    }
     writePrescribedValuesIntoSolution();
     updateForceZeroThreshold();
     V.solved = 1;
 }
 
 }  // namespace
+
+// Springs on the diagonal of free DOFs; skewed supports as a stiff block along their axes.
+int16_t nodeSupportBlock(int32_t node, double largestDiagonal, double block[7][7]) {
+    for (int a = 0; a < 7; ++a)
+        for (int b = 0; b < 7; ++b) block[a][b] = 0.0;
+    const NodeSupport* support = getNodeSupport(node);
+    int16_t count = std::min<int16_t>(getNodeDofCount(node), 7);
+    if (!support || count <= 0) return 0;
+    if (support->skewAxes) {
+        double v = largestDiagonal * 1e6;
+        int16_t dimension = std::min<int16_t>(equationModel.spatialDimension, count);
+        for (int16_t i = 0; i < count; ++i) {
+            double k = support->freeFlags[i] ? springOf(support, i) : v;
+            if (i >= dimension) {
+                block[i][i] += k;
+                continue;
+            }
+            for (int16_t a = 0; a < dimension; ++a)
+                for (int16_t b = 0; b < dimension; ++b) block[a][b] += k * support->axes[i][a] * support->axes[i][b];
+        }
+        return count;
+    }
+    for (int16_t k = 0; k < count; ++k)
+        if (support->freeFlags[k]) block[k][k] += springOf(support, k);
+    return count;
+}
 
 // ---- order and pointers ----
 
@@ -293,7 +323,7 @@ void assembleCompleteSystem() {
     computeSkylinePointers();
     clearWorkingSystem();
     for (int32_t e = 0; e < elementCount(); ++e) addElement(e);
-    addSupports(true);
+    addSupports();
     addLoads();
     setScaleAndThresholds();
     V.stiffnessComplete = 1;
@@ -306,7 +336,7 @@ void assembleCompleteSystem() {
 void assembleAllElements() {
     clearWorkingSystem();
     for (int32_t e = 0; e < elementCount(); ++e) addElement(e);
-    addSupports(true);
+    addSupports();
     addLoads();
     updateForceZeroThreshold();
     V.assemblyRunning = 0;
@@ -326,7 +356,7 @@ void assembleNextElement() {
     if (V.assembledElementCount == 0) clearWorkingSystem();
     V.lastCommand = 0;
     if (V.assembledElementCount == count - 1) {
-        addSupports(true);
+        addSupports();
         addLoads();
     }
     V.highlightedElement = V.assembledElementCount;
@@ -404,7 +434,7 @@ void assembleSelectedElements() {
         for (int32_t a = 0; a < getElementNodeCount(e); ++a) touched[nodes[a]] = 1;
     }
     for (int32_t node = 0; node < equationModel.nodeCount; ++node)
-        if (touched[node]) addNodeSupport(node, true);
+        if (touched[node]) addNodeSupport(node);
     V.assembledElementCount = 0;
 }
 
@@ -535,6 +565,7 @@ void runSystemEquationsCommand(int16_t code) {
         }
         if (V.storageForm == formFrontal) return;
     }
+    if (V.storageForm == formFrontal && runFrontalCommand(code)) return;
     switch (code) {
     case commandAssembleAll:
         V.assemblyRunning = 0;
@@ -584,9 +615,15 @@ void runSystemEquationsCommand(int16_t code) {
 }
 
 void setStorageForm(int16_t form) {
-    if (form == 0 || form == V.storageForm || form < formSquare || form > formSymmetricSkyline) return;
+    if (form == 0 || form == V.storageForm || form < formSquare || form > formFrontal) return;
     V.storageForm = form;
     clearDecomposition();
+    if (form == formFrontal) {
+        V.stepAssembly = 0;
+        initialiseFrontSize();
+        runFrontalToEnd();
+        return;
+    }
     assembleAllElements();
     assembleCompleteSystem();
     if (V.stepAssembly) resetStepAssembly();

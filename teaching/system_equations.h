@@ -70,7 +70,8 @@ struct SystemEquationsView {
     uint8_t firstLayoutPending;
     int32_t secondPanelOffset;
     PixelRect matrixPanel, skylinePanel, forcePanel, skylineForcePanel;
-    PixelRect squareFormsWindowRect, symmetricSkylineWindowRect;
+    PixelRect frontPanel, frontForcePanel;
+    PixelRect squareFormsWindowRect, symmetricSkylineWindowRect, frontalWindowRect;
     PixelPoint pictureScroll;           // scroll offset of the picture
 };
 
@@ -89,6 +90,10 @@ void releaseSystemEquations();
 void closeSystemEquationsWindowByUser();
 // Draws the picture again after a change made from outside the window.
 void refreshSystemEquationsView();
+// Redraws the model view with the elements of the working system marked.
+void showSystemEquationsMarks();
+// Lets messages run for the ticks given, or until a command waits or the window closes.
+void waitAnimationDelay(int32_t ticks);
 // The picture as drawn last (client coordinates of the window).
 struct OffscreenImage;
 OffscreenImage* systemEquationsPictureImage();
@@ -114,6 +119,9 @@ void onElementsPicked();
 // Natural equations of an element's DOFs, node by node.
 std::vector<int32_t> elementEquationList(int32_t element);
 void updateForceZeroThreshold();
+// A node's support as a block over its DOFs (springs of free DOFs; skewed axes a stiff
+// block of largestDiagonal x 1e6); the node's DOF count, 0 without a support.
+int16_t nodeSupportBlock(int32_t node, double largestDiagonal, double block[7][7]);
 
 bool isStiffnessComplete();
 bool isForceVectorComplete();
@@ -140,6 +148,8 @@ void computeDisplayScale(double largest, int16_t* exponent, double* scale);
 void computeAutoCellSize(const PixelRect* area);
 void setCellDimensions();
 void layoutMatrixPanels();
+// The front and its force column beside it, after layoutMatrixPanels.
+void layoutFrontalPanels();
 void computeMatrixLayout(const PixelRect* area);
 bool computeMatrixCellRect(int32_t column, int32_t row, PixelRect* rect, int16_t form);
 // The matrix entry (column equation, row equation) a picture cell shows; column -1 when none.

@@ -3,6 +3,8 @@
 // ten, the cell sizes, the panels of the storage forms and the rectangle of a cell.
 #include "teaching/system_equations.h"
 
+#include "teaching/frontal_demonstration.h"
+
 #include "platform/program_hooks.h"
 
 #include <algorithm>
@@ -138,6 +140,17 @@ void layoutMatrixPanels() {
     int32_t w5 = std::max(V.skylineForcePanel.right - V.matrixPanel.left + 20, 510);
     V.squareFormsWindowRect = placeTeachingWindowRect(w1, H + 62);
     V.symmetricSkylineWindowRect = placeTeachingWindowRect(w5, H + 62);
+    layoutFrontalPanels();
+}
+
+void layoutFrontalPanels() {
+    int32_t X = V.cellWidth + V.cellGapX, Y = V.cellHeight + V.cellGapY, Fw = V.forceCellWidth + V.cellGapX;
+    int32_t R = X * std::max(frontal.frontRowCount, 0);
+    V.frontPanel = V.matrixPanel;
+    V.frontPanel.right = V.matrixPanel.left + R + 4;
+    V.frontForcePanel = PixelRect{V.frontPanel.right + 5, V.frontPanel.top, V.frontPanel.right + Fw + 9, V.frontPanel.bottom};
+    int32_t w6 = std::max(V.frontForcePanel.right - V.frontPanel.left + 20, 510);
+    V.frontalWindowRect = placeTeachingWindowRect(w6, Y * V.n + 62);
 }
 
 void computeMatrixLayout(const PixelRect* area) {
@@ -150,7 +163,9 @@ bool computeMatrixCellRect(int32_t a, int32_t b, PixelRect* rect, int16_t form) 
     int32_t X = V.cellWidth + V.cellGapX, Y = V.cellHeight + V.cellGapY;
     int32_t left, top;
     if (b < 0) {
-        const PixelRect& panel = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel : V.forcePanel;
+        const PixelRect& panel = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel
+                                 : V.storageForm == formFrontal        ? V.frontForcePanel
+                                                                       : V.forcePanel;
         left = panel.left + 2;
         top = a * Y + 52;
         *rect = shifted(PixelRect{left, top, left + V.forceCellWidth, top + V.cellHeight});

@@ -30,6 +30,7 @@
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
+#include "teaching/frontal_demonstration.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 // Redraws the model view with the assembly marks of the working system.
 static void showAssemblyMarks();
@@ -77,7 +79,7 @@ const DialogTemplate systemEquationsTemplates[] = {
 DialogTemplateTable systemEquationsTemplateTable(systemEquationsTemplates, 1);
 
 const char* const storageFormTexts[] = {"Square Matrix", "Symmetric Sqr. Matrix", "Band Matrix", "Skyline Form",
-                                        "Symmetric + Skyline"};
+                                        "Symmetric + Skyline", "Frontal Solver"};
 const char* const numberFormatTexts[] = {"9.9", "9.99", "9.999", "9.9999", "9.99999", "9.9e+99"};
 const char* const speedTexts[] = {"Very Slow", "Slow", "Normal", "Fast", "Very Fast"};
 
@@ -197,7 +199,55 @@ void framePanel(PixelRect r) {
     drawRectangleOutline(r.left, r.top, r.right, r.bottom);
 }
 
+// Form 6: the front left of the middle line, the stored rows right of it; a cell's colour
+// tells how it came there (black assembled, red just added, blue taken out of the front).
+void drawFrontalPicture() {
+    selectFontArial10();
+    const int32_t rows = std::min(frontal.frontRowCount, frontal.rows);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < V.n; ++c) {
+            PixelRect cell;
+            computeMatrixCellRect(r, c, &cell, formFrontal);
+            size_t at = (size_t)r * V.n + c;
+            if (!frontal.filled[at]) {
+                selectBlackPenBrushAndText();
+                drawEmptyCell(cell, c);
+                continue;
+            }
+            int32_t first, second;
+            int16_t code = decodeFrontCell(r, c, &first, &second);
+            bool restrained = (first >= 0 && !V.equationFree[first]) || (second >= 0 && !V.equationFree[second]);
+            if (code == 0) restrained ? selectSilverPenBrushAndText() : selectBlackPenBrushAndText();
+            else if (code == 1) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+            else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
+            drawCellValue(cell, c, frontal.cells[at], V.matrixZeroThreshold);
+        }
+    for (int32_t i = 0; i < V.n; ++i) {
+        PixelRect cell;
+        computeMatrixCellRect(i, -1, &cell, formFrontal);
+        if (!V.workForceFilled[i]) {
+            selectBlackPenBrushAndText();
+            drawEmptyCell(cell, -1);
+            continue;
+        }
+        if (!V.equationFree[i]) selectSilverPenBrushAndText();
+        else if (V.solved) selectBluePenBrushAndText();
+        else selectBlackPenBrushAndText();
+        drawCellValue(cell, -1, V.workForce[i], V.forceZeroThreshold);
+    }
+    selectBlackPenBrushAndText();
+    framePanel(V.frontPanel);
+    int32_t middle = (V.frontPanel.left + V.frontPanel.right) / 2 - V.pictureScroll.x;
+    moveToPoint(middle, V.frontPanel.top - V.pictureScroll.y);
+    lineToPoint(middle, V.frontPanel.bottom - 1 - V.pictureScroll.y);
+    framePanel(V.frontForcePanel);
+}
+
 void drawSystemEquationsPicture() {
+    if (V.storageForm == formFrontal) {
+        drawFrontalPicture();
+        return;
+    }
     copyMatrixForPicture();
     copyForceForPicture();
     selectFontArial10();
@@ -247,7 +297,9 @@ void refreshSystemEquationsWindow() {
 // The right and bottom edges of the picture's content: the panels of the storage form
 // in use and their force column, with a margin of 5.
 PixelPoint pictureContentEnd() {
-    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel : V.forcePanel;
+    const PixelRect& force = V.storageForm == formSymmetricSkyline ? V.skylineForcePanel
+                             : V.storageForm == formFrontal        ? V.frontForcePanel
+                                                                   : V.forcePanel;
     return PixelPoint{std::max(V.matrixPanel.right, force.right) + 5, std::max(V.matrixPanel.bottom, force.bottom) + 5};
 }
 
@@ -322,7 +374,9 @@ void keepWindowWithinMainView() {
 
 void fitSystemEquationsWindow() {
     if (!systemEquationsView) return;
-    PixelRect want = V.storageForm == formSymmetricSkyline ? V.symmetricSkylineWindowRect : V.squareFormsWindowRect;
+    PixelRect want = V.storageForm == formSymmetricSkyline ? V.symmetricSkylineWindowRect
+                     : V.storageForm == formFrontal        ? V.frontalWindowRect
+                                                           : V.squareFormsWindowRect;
     PixelRect now;
     getWindowRect(systemEquationsView, &now);
     int32_t width = std::clamp(want.right - want.left, 510, 600), height = std::clamp(want.bottom - want.top, 200, 600);
@@ -341,10 +395,11 @@ void onBox(int16_t item, uint16_t notification) {
     if (item == storageFormBox) {
         int16_t previous = V.storageForm;
         setStorageForm(choice);
-        if (previous != V.storageForm && (previous == formSymmetricSkyline || V.storageForm == formSymmetricSkyline)) {
+        if (previous != V.storageForm && (previous >= formSymmetricSkyline || V.storageForm >= formSymmetricSkyline)) {
             computeMatrixLayout(nullptr);
             fitSystemEquationsWindow();
         }
+        if (previous != V.storageForm) showAssemblyMarks();
     } else if (item == numberFormatBox) {
         setNumberFormat(choice);
         layoutMatrixPanels();
@@ -471,20 +526,12 @@ void createSystemEquationsWindow() {
                                        "Play animation", "Display text", "Manual assembly mode",
                                        "Partition matrix", "Decompose stiffness matrix", "Back substitute"};
     for (int16_t k = 0; k < 9; ++k) setDialogItemTip(systemEquationsView, commandAssembleAll + k, tips[k]);
-    fillBox(storageFormBox, storageFormTexts, 5, V.storageForm);
+    fillBox(storageFormBox, storageFormTexts, 6, V.storageForm);
     fillBox(numberFormatBox, numberFormatTexts, 6, V.matrixNumberFormat);
     fillBox(speedBox, speedTexts, 5, V.animationSpeed);
     showWindow(systemEquationsView, showNormal);
 }
 
-void waitAnimationDelay(int32_t ticks) {
-    int32_t start = getTicks();
-    while (systemEquationsView && V.prepared && V.pendingCommand == 0) {
-        pumpOneMessage();
-        int32_t now = getTicks();
-        if (now - start > ticks || now < start) break;
-    }
-}
 
 // One frame of the flight: the picture as it stands, and every value of the element
 // on its way from the element panel, which lies where the element lands below the strip.
@@ -563,6 +610,17 @@ void playElementFlightAcrossView(int32_t element) {
 }
 
 }  // namespace
+
+void waitAnimationDelay(int32_t ticks) {
+    int32_t start = getTicks();
+    while (systemEquationsView && V.prepared && V.pendingCommand == 0) {
+        pumpOneMessage();
+        int32_t now = getTicks();
+        if (now - start > ticks || now < start) break;
+    }
+}
+
+void showSystemEquationsMarks() { showAssemblyMarks(); }
 
 void refreshSystemEquationsView() {
     if (systemEquationsView) refreshAll();
@@ -670,6 +728,8 @@ bool prepareSystemEquations() {
 
 void releaseSystemEquations() {
     V.prepared = 0;
+    releaseFrontalDemonstration();
+    freeNodeLastElementFlags();
     freeViewArrays();
     releaseBorrowedSolverStorage();
     V.assemblyRunning = 0;
@@ -700,12 +760,45 @@ static void markElementInModelView(int32_t e, bool current) {
     drawElement(element, elementCentroid, false);
 }
 
+// A node dot: a large disc in the light brush, a small one in the strong colour.
+static void drawNodeDot(const Node* node, bool done) {
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    done ? selectLightBluePenBrushAndText() : setPalePinkBrushAndText();
+    fillEllipse(p[0] - 5, p[1] - 5, p[0] + 6, p[1] + 6);
+    done ? selectBluePenBrushAndText() : selectRedPenBrushAndText();
+    fillEllipse(p[0] - 2, p[1] - 2, p[0] + 3, p[1] + 3);
+}
+
+// The frontal form's nodes: blue where every element of the node is in (its equations
+// are, or are about to be, eliminated), red where the current element brings the last.
+static void markFrontalNodes() {
+    int32_t count = std::min(equationModel.elementCount, modelTables.elementCount);
+    std::unordered_map<const Node*, int8_t> usedLater;
+    for (int32_t e = 0; e < count; ++e)
+        for (int32_t a = 0; a < modelTables.elementTable[e]->nodeCount; ++a) usedLater[modelTables.elementTable[e]->nodes[a]] = 1;
+    for (int32_t e = 0; e < count; ++e)
+        if (e >= (int32_t)frontal.elementAssembled.size() || !frontal.elementAssembled[e])
+            for (int32_t a = 0; a < modelTables.elementTable[e]->nodeCount; ++a)
+                usedLater[modelTables.elementTable[e]->nodes[a]] = 0;
+    int32_t current = V.currentMark;
+    if (current >= 0 && current < count && current < (int32_t)frontal.elementAssembled.size() &&
+        frontal.elementAssembled[current])
+        for (int32_t a = 0; a < modelTables.elementTable[current]->nodeCount; ++a) {
+            int8_t& mark = usedLater[modelTables.elementTable[current]->nodes[a]];
+            if (mark == 1) mark = -1;
+        }
+    for (const auto& [node, mark] : usedLater)
+        if (mark != 0) drawNodeDot(node, mark == 1);
+}
+
 static void drawAssemblyMarks() {
     if (!V.prepared || !isImageAllocated(&ViewCanvas) || (V.marksUpTo <= 0 && V.currentMark < 0)) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     for (int32_t e = 0; e < V.marksUpTo; ++e)
         if (e != V.currentMark) markElementInModelView(e, false);
     markElementInModelView(V.currentMark, true);
+    if (V.storageForm == formFrontal) markFrontalNodes();
     selectBlackPenBrushAndText();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

@@ -13,6 +13,7 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
+#include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_status.h"
@@ -222,6 +223,20 @@ TEST_F(ElementStiffnessTables, ThickPlateShowsItsRigiditiesAndTheSumOverItsPoint
     bubbleOption = keptBubble;
 }
 
+// The d x d matrix with its last m DOFs condensed out: K11 - K12 K22^-1 K21.
+std::vector<double> condenseLast(std::vector<double> K, int d, int m) {
+    for (int p = d - 1; p >= d - m; --p)
+        for (int i = 0; i < p; ++i) {
+            double f = K[(size_t)i * d + p] / K[(size_t)p * d + p];
+            for (int k = 0; k < p; ++k) K[(size_t)i * d + k] -= f * K[(size_t)p * d + k];
+        }
+    int kept = d - m;
+    std::vector<double> C((size_t)kept * kept);
+    for (int i = 0; i < kept; ++i)
+        for (int k = 0; k < kept; ++k) C[(size_t)i * kept + k] = K[(size_t)i * d + k];
+    return C;
+}
+
 TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEnergyOfPureBending) {
     useKind(elementPlate);
     const double D = E * thickness * thickness * thickness / (12 * (1 - nu * nu));
@@ -243,12 +258,18 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
         {"w = xy", [](double x, double y) { return x * y; }, [](double, double y) { return y; },
          [](double x, double) { return x; }, 4 * D * (1 - nu) / 2},
     };
+    // The composite plates: four sub-elements between corner and midside nodes (nodes in
+    // order round the sides), the 8-node one about a centre node whose DOFs come last.
     struct Shape {
         const char* name;
         std::vector<std::array<double, 2>> corners;
         double area;
-    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0},
-                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0}};
+        int internal;
+        std::array<double, 2> centre;
+    } shapes[] = {{"4-node rectangle", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0, 0, {}},
+                  {"3-node triangle", {{0, 0}, {2, 0}, {0, 1}}, 1.0, 0, {}},
+                  {"6-node triangle", {{0, 0}, {1, 0}, {2, 0}, {1, 0.5}, {0, 1}, {0, 0.5}}, 1.0, 0, {}},
+                  {"8-node rectangle", {{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 2.0, 3, {1, 0.5}}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         freeTeachingRecord();
@@ -260,8 +281,19 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
         surfaceOf({e});
         ASSERT_NO_FATAL_FAILURE(showTables(e));
         const ElementTeachingRecord& r = *teachingRecord;
-        int n = (int)nodes.size(), d = 3 * n;
+        int n = (int)nodes.size(), d = 3 * n + shape.internal;
         ASSERT_EQ(r.elementDof, d);
+        ASSERT_EQ(r.internalDof, shape.internal);
+        // The sum over the points is the matrix shown; condensed, the one the solver takes.
+        std::vector<double> sum((size_t)d * d, 0.0);
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
+        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-9 * D) << "entry " << i;
+        std::vector<double> condensed = condenseLast(r.stiffnessMatrix, d, shape.internal);
+        for (int i = 0; i < 3 * n; ++i)
+            for (int k = 0; k < 3 * n; ++k)
+                EXPECT_NEAR(packedElementMatrix[packedSymmetricIndex(i, k)], condensed[(size_t)i * 3 * n + k], 1e-9 * D)
+                    << i << "," << k;
         ASSERT_EQ(tableSections.size(), 8u);
         EXPECT_STREQ(tableSections[0].children[1].children[0].title, "Thickness ");
         // D t^3 / 12(1 - nu^2) [[1, nu, 0], [nu, 1, 0], [0, 0, (1 - nu)/2]]
@@ -278,6 +310,10 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
                 double x = nodes[a]->coordinates[0], y = nodes[a]->coordinates[1];
                 u[3 * a] = f.w(x, y), u[3 * a + 1] = f.wy(x, y), u[3 * a + 2] = -f.wx(x, y);
             }
+            if (shape.internal) {
+                double x = shape.centre[0], y = shape.centre[1];
+                u[3 * n] = f.w(x, y), u[3 * n + 1] = f.wy(x, y), u[3 * n + 2] = -f.wx(x, y);
+            }
             // A rigid motion bends nothing at any point; the energy u^T K u / 2 of a pure
             // bending field is A kappa^T D kappa / 2.
             if (f.energyPerArea == 0.0)
@@ -293,6 +329,93 @@ TEST_F(ElementStiffnessTables, ThinPlatesShowTheirCurvatureRowsAndTheBendingEner
             EXPECT_NEAR(energy, shape.area * f.energyPerArea, 1e-6 * D * shape.area);
         }
     }
+}
+
+// Flat shells: five DOFs per node in the element's own axes; the membrane rows and, thick,
+// the rotations' strains and the shears, or, thin, the curvatures, per point. The sum over
+// the points is the matrix the library turns into global axes (the flat element's axes are
+// the global ones), and rigid motions in its plane and across it strain nothing.
+TEST_F(ElementStiffnessTables, ShellsShowTheirStrainBlocksAndTheLibrarysMatrix) {
+    struct Case {
+        const char* name;
+        int16_t materialModel;
+        int16_t shearRows, shearColumns, bendingRows, bendingColumns, constitutiveSize;
+        size_t blocks;
+        const char* secondBlock;
+    } cases[] = {{"thick", 2, 5, 8, 2, 20, 5, 3, "Shear"}, {"thin", 1, 0, 0, 3, 20, 6, 2, "Bending"}};
+    useKind(elementShell);
+    const int16_t keptBubble = bubbleOption;
+    bubbleOption = 0;
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        PropertySet* set = material(elementShell, E, nu, thickness);
+        set->materialModel = c.materialModel;   // 1 thin (Kirchhoff), 2 thick (shear-deformable)
+        corners.clear();
+        Element* e = quadOf(set, xy);
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        const int d = 20;
+        ASSERT_EQ(r.elementDof, d);
+        EXPECT_EQ(r.strainRows, 3);
+        EXPECT_EQ(r.strainColumns, 12);
+        EXPECT_EQ(r.shearRows, c.shearRows);
+        EXPECT_EQ(r.shearColumns, c.shearColumns);
+        EXPECT_EQ(r.bendingRows, c.bendingRows);
+        EXPECT_EQ(r.bendingColumns, c.bendingColumns);
+        ASSERT_EQ(r.pointCount, 4);
+        ASSERT_EQ(tableSections[5].children[0].children.size(), c.blocks);
+        EXPECT_STREQ(tableSections[5].children[0].children[1].title, c.secondBlock);
+        const int m = c.constitutiveSize;
+        ASSERT_EQ(r.constitutiveSize, m);
+        const double f = E / (1 - nu * nu);
+        const double membrane[3][3] = {{f, f * nu, 0}, {f * nu, f, 0}, {0, 0, f * (1 - nu) / 2}};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.constitutiveMatrix[i * m + k], membrane[i][k], 1e-9 * f);
+        std::vector<double> sum((size_t)d * d, 0.0);
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
+        double scale = 0.0;
+        for (double k : sum) scale = std::max(scale, std::fabs(k));
+        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-12 * scale) << "entry " << i;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                for (int k = 0; k < 5; ++k)
+                    for (int l = 0; l < 5; ++l)
+                        EXPECT_NEAR(r.stiffnessMatrix[(size_t)(5 * a + k) * d + 5 * b + l],
+                                    packedElementMatrix[packedSymmetricIndex(6 * a + k, 6 * b + l)], 1e-9 * scale)
+                            << a << "," << k << " " << b << "," << l;
+        // Rigid motions: the three translations and the turn about the normal.
+        struct Motion {
+            const char* name;
+            double u[3];
+            bool turn;
+        };
+        for (const Motion& mo : {Motion{"x", {1, 0, 0}, false}, Motion{"y", {0, 1, 0}, false},
+                                 Motion{"z", {0, 0, 1}, false}, Motion{"turn about z", {0, 0, 0}, true}}) {
+            SCOPED_TRACE(mo.name);
+            std::vector<double> u(d, 0.0);
+            for (int a = 0; a < 4; ++a) {
+                for (int k = 0; k < 3; ++k) u[5 * a + k] = mo.u[k];
+                if (mo.turn) u[5 * a] = -xy[a][1], u[5 * a + 1] = xy[a][0];
+            }
+            for (int i = 0; i < d; ++i) {
+                double force = 0.0;
+                for (int k = 0; k < d; ++k) force += r.stiffnessMatrix[(size_t)i * d + k] * u[k];
+                EXPECT_NEAR(force, 0.0, 1e-10 * scale) << "row " << i;
+            }
+        }
+        // Stretching along x: the membrane rows give (1, 0, 0) at every point.
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int row = 0; row < 3; ++row) {
+                double strain = 0.0;
+                for (int a = 0; a < 4; ++a) strain += r.strainMatrices[((size_t)p * 3 + row) * 12 + 3 * a] * xy[a][0];
+                EXPECT_NEAR(strain, row == 0 ? 1.0 : 0.0, 1e-12) << "point " << p << " row " << row;
+            }
+    }
+    bubbleOption = keptBubble;
 }
 
 // Every cell of a table shows the wanted value in the format of the table's scale.

@@ -56,8 +56,8 @@ protected:
     }
 
     // A 2 x 1 rectangle of two triangles, held at the left, pulled at the right.
-    void twoTriangles() {
-        PropertySet* set = material(elementPlaneStress, E, nu, thickness);
+    void twoTriangles(double modulus = E) {
+        PropertySet* set = material(elementPlaneStress, modulus, nu, thickness);
         nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
         triangles = {{0, 1, 2}, {0, 2, 3}};
         std::vector<Element*> elements;

@@ -38,10 +38,12 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
+#include "teaching/frontal_demonstration.h"
 #include "teaching/system_equations.h"
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -86,6 +88,57 @@ protected:
         pumpFor(200);
         saveScreenshot(elementStiffnessView, name);
     }
+    // The colour of a cell in the window's own picture (the screen itself is shared with other
+    // test programs, whose windows may lie over this one), waited for until it is the one wanted.
+    static ColorRef colourOfCell(int column, int row, int16_t form, ColorRef wanted) {
+        PixelRect cell;
+        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, form));
+        ColorRef colour = invalidColor;
+        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
+            if (attempt > 0) pumpFor(50);
+            DcRef dc = getWindowDc(systemEquationsView);
+            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+            releaseDc(dc);
+        }
+        return colour;
+    }
+    // A storage form chosen in the window's box from the keyboard.
+    static void chooseStorageFormByKey(int key, int16_t form) {
+        const int16_t storageFormBox = 740;
+        activateWindowForInput(systemEquationsView);
+        focusDialogItem(systemEquationsView, storageFormBox);
+        pumpFor(50);
+        simulateKey(key);
+        for (int wait = 0; wait < 40 && systemEquations.storageForm != form; ++wait) pumpFor(50);
+        ASSERT_EQ(systemEquations.storageForm, form);
+        pumpFor(200);
+    }
+    // One plate or shell element opened from the menu with Select All: the first strain
+    // block (a plate's curvature rows, a shell's membrane rows) over its DOFs at every point,
+    // kept as a screenshot.
+    void expectPlateTables(const std::vector<std::array<double, 2>>& at, size_t dofs, size_t points, const char* name,
+                           int16_t kind = elementPlate, int16_t materialModel = 1) {
+        useKind(kind);
+        PropertySet* set = material(kind, 1000.0, 0.25, 0.1);   // model 1 thin (Kirchhoff), 2 thick
+        set->materialModel = materialModel;
+        std::vector<Node*> corners;
+        for (auto& p : at) corners.push_back(node(p[0], p[1]));
+        surfaceOf({elementOf(corners, set, 2)});
+        chooseTeachingItem(1);
+        ASSERT_NE(elementStiffnessView, nullptr);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+        pumpFor(400);
+        ASSERT_NE(teachingRecord, nullptr);
+        ASSERT_EQ(tableSections.size(), 8u);
+        EXPECT_EQ(tableSections[5].children.size(), points);
+        TableNode& curvatures = tableSections[5].children[0].children[0];
+        EXPECT_EQ(curvatures.cells.size(), 3u);       // three rows
+        EXPECT_EQ(curvatures.cells[0].size(), dofs);  // of the element's DOFs (a shell's translations)
+        tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
+        showStiffnessTables(name);
+        closeFromTitleBar("Element Stiffness");
+        EXPECT_EQ(elementStiffnessView, nullptr);
+    }
     static std::string titleOf(WindowRef window) {
         char title[64] = "";
         getWindowTitle(window, title, sizeof title);
@@ -102,20 +155,7 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_TRUE(teachingItemGreyed(3));
     EXPECT_FALSE(teachingItemGreyed(1));   // the element stiffness view may join it
     EXPECT_EQ(toolState[wordCurrentCommand], -285);
-    // The colour of a cell in the window's own picture (the screen itself is shared with other
-    // test programs, whose windows may lie over this one).
-    auto pixelOfCell = [&](int column, int row, ColorRef wanted) {
-        PixelRect cell;
-        EXPECT_TRUE(computeMatrixCellRect(column, row, &cell, formSquare));
-        ColorRef colour = invalidColor;
-        for (int attempt = 0; attempt < 100 && colour != wanted; ++attempt) {
-            if (attempt > 0) pumpFor(50);
-            DcRef dc = getWindowDc(systemEquationsView);
-            colour = getPixelColor(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-            releaseDc(dc);
-        }
-        return colour;
-    };
+    auto pixelOfCell = [&](int column, int row, ColorRef wanted) { return colourOfCell(column, row, formSquare, wanted); };
 
     // One step forward: the first triangle's cells stand out, red between free DOFs, salmon at node 0's.
     ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
@@ -607,16 +647,10 @@ TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorag
     getWindowRect(programMainView(), &view);
     getWindowRect(systemEquationsView, &window);
     EXPECT_LE(window.right, view.right);
-    // "Symmetric + Skyline", the last entry of the storage form box, chosen from the keyboard:
-    // the window is fitted to the wider form and still ends within the view.
-    const int16_t storageFormBox = 740;
-    activateWindowForInput(systemEquationsView);
-    focusDialogItem(systemEquationsView, storageFormBox);
-    pumpFor(50);
-    simulateKey(vkEnd);
-    for (int wait = 0; wait < 40 && systemEquations.storageForm != formSymmetricSkyline; ++wait) pumpFor(50);
-    ASSERT_EQ(systemEquations.storageForm, formSymmetricSkyline);
-    pumpFor(200);
+    // "Frontal Solver", the last entry of the storage form box, and "Symmetric + Skyline" above
+    // it, chosen from the keyboard: the window is fitted to the wider forms and still ends within the view.
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkUp, formSymmetricSkyline));
     getWindowRect(systemEquationsView, &window);
     EXPECT_LE(window.right, view.right);
     EXPECT_GE(window.right - window.left, 510);
@@ -625,24 +659,96 @@ TEST_F(TeachingWindows, SystemEquationsWindowEndsWithinTheModelViewInEveryStorag
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
+// The frontal form from its box: a step puts the first triangle into the front (red between
+// free DOFs, salmon with a restrained one) and marks in the model view the node it brings in
+// last (red); "All" runs the elimination to its end (every node blue) and "Sub" solves over
+// the stored rows as the square form's Gauss elimination does.
+TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsButtons) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    runSystemEquationsCommand(commandPartition);
+    runSystemEquationsCommand(commandDecompose);
+    runSystemEquationsCommand(commandBackSubstitute);
+    std::vector<double> gauss = systemEquations.workForce;
+    ASSERT_TRUE(systemEquations.solved);
+
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    EXPECT_FALSE(systemEquations.solved);
+    const ColorRef red = stockBrushColor(brushRed), salmon = stockBrushColor(brushSalmon);
+    const ColorRef black = stockBrushColor(brushBlack), silver = stockBrushColor(brushSilver);
+    const ColorRef blue = stockBrushColor(brushPureBlue);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 0; ++wait) pumpFor(50);
+    ASSERT_EQ(frontal.currentStep, 0);
+    // Slots 0 to 5 hold nodes 0, 1 and 2 of the first triangle; node 0 is held.
+    EXPECT_EQ(colourOfCell(3, 2, formFrontal, red), red);
+    EXPECT_EQ(colourOfCell(2, 0, formFrontal, salmon), salmon);
+    saveScreenshot(systemEquationsView, "system-equations-frontal-first-element");
+    // The dot's centre, and its ring (up and right of the node, away from the elements).
+    auto nodeColour = [&](int node, int offset = 0) {
+        int32_t p[2];
+        projectPointToWindow(nodes[node]->coordinates, p);
+        return getPixelColor(ViewCanvas.dc, p[0] + offset, p[1] - offset);
+    };
+    const ColorRef palePink = stockBrushColor(brushPalePink), lightBlue = stockBrushColor(brushLightBlue);
+    EXPECT_EQ(nodeColour(1), red);   // node 1 is in the first triangle only
+    EXPECT_EQ(nodeColour(1, 3), palePink);
+    EXPECT_NE(nodeColour(2, 3), palePink);   // node 2 waits for the second triangle
+
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 21; ++wait) pumpFor(50);
+    EXPECT_EQ(frontal.currentStep, 21);   // node 1's x taken out of the front
+    // Eliminated and stored: the row slides to the bottom of the stored block, blue as taken out.
+    ASSERT_TRUE(clickItem(systemEquationsView, commandStepForward));
+    for (int wait = 0; wait < 40 && frontal.currentStep != 23; ++wait) pumpFor(50);
+    EXPECT_EQ(frontal.currentStep, 23);
+    const int n = systemEquations.n, b = frontal.frontRowCount - frontal.maxFront;
+    EXPECT_EQ(frontal.storeColumn, n - 2);
+    EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, blue), blue);
+    // Nothing of the sliding row stays behind between the front and the stored block.
+    for (int r = frontal.maxFront; r < b; ++r)
+        for (int c = 0; c < n; ++c) EXPECT_FALSE(frontal.filled[(size_t)r * n + c]) << "work cell " << r << "," << c;
+    ASSERT_TRUE(clickItem(systemEquationsView, commandAssembleAll));
+    for (int wait = 0; wait < 40 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.stiffnessComplete);
+    // The first stored row (node 1's x, slot 2) at the bottom of the stored block.
+    EXPECT_EQ(colourOfCell(b + 3, n - 1, formFrontal, black), black);
+    EXPECT_EQ(colourOfCell(b + 0, n - 1, formFrontal, silver), silver);
+    for (int node = 0; node < 4; ++node) EXPECT_EQ(nodeColour(node), blue) << "node " << node;
+    EXPECT_EQ(nodeColour(1, 3), lightBlue);
+    saveScreenshot(programMainView(), "system-equations-frontal-model-view");
+    ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
+    for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.solved);
+    for (int q = 0; q < n; ++q) EXPECT_NEAR(systemEquations.workForce[q], gauss[q], 1e-12) << q;
+    EXPECT_EQ(colourOfCell(equationOf(1, 0), -1, formFrontal, blue), blue);
+    saveScreenshot(systemEquationsView, "system-equations-frontal-solved");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
 TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
-    useKind(elementPlate);
-    PropertySet* set = material(elementPlate, 1000.0, 0.25, 0.1);   // thin (Kirchhoff) plate
-    nodes = {node(0, 0), node(2, 0), node(2, 1), node(0, 1)};
-    surfaceOf({elementOf(nodes, set, 2)});
-    chooseTeachingItem(1);
-    ASSERT_NE(elementStiffnessView, nullptr);
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
-    pumpFor(400);
-    ASSERT_NE(teachingRecord, nullptr);
-    ASSERT_EQ(tableSections.size(), 8u);
-    TableNode& curvatures = tableSections[5].children[0].children[0];
-    EXPECT_EQ(curvatures.cells.size(), 3u);       // three curvature rows
-    EXPECT_EQ(curvatures.cells[0].size(), 12u);   // of the 12 DOFs
-    tableSections[5].expanded = tableSections[5].children[0].expanded = 1;
-    showStiffnessTables("element-stiffness-thin-plate");
-    closeFromTitleBar("Element Stiffness");
-    EXPECT_EQ(elementStiffnessView, nullptr);
+    expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
+}
+
+// Shells: membrane rows over the twelve translations, then the rotations' strains and the
+// shears (thick) or the curvatures (thin).
+TEST_F(TeachingWindows, ElementStiffnessOfAThickShellShowsItsThreeStrainBlocks) {
+    expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thick-shell", elementShell, 2);
+}
+
+TEST_F(TeachingWindows, ElementStiffnessOfAThinShellShowsItsMembraneAndCurvatureRows) {
+    expectPlateTables({{0, 0}, {2, 0}, {0, 1}}, 9, 3, "element-stiffness-thin-shell", elementShell, 1);
+}
+
+// The composite 8-node plate: the points of its four sub-quadrilaterals, and its centre
+// node's three DOFs after the nodes' 24.
+TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinPlateShowsItsSubElementPoints) {
+    expectPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
+                          "element-stiffness-thin-8-node-plate");
 }
 
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
