@@ -9,6 +9,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/loads.h"
 #include "graphics/model_drawing.h"
 #include "model/model_file_commands.h"
@@ -133,6 +134,18 @@ protected:
                 press(boundaryConditionPanel, (int16_t)(13 + i));
                 pumpFor(450);
             }
+    }
+    // The strip's two elements get E 1000 and nu 0.25 from the property window, typed and
+    // assigned to both picked elements as a user does.
+    static void assignStripMaterial() {
+        choose("Assign", "Element Property (Structure)");
+        WindowRef property = elementPropertyWindow;
+        ASSERT_NE(property, nullptr);
+        typeInto(property, 31, "1000");
+        typeInto(property, 32, "0.25");
+        clickAt(0.5, 0.5);
+        clickAt(3.5, 0.5, simulatedShift);
+        press(property, attributeAssign);
     }
     // Types the text into a field as a user does: click, select all, type.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {

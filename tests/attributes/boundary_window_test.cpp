@@ -264,15 +264,7 @@ TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
 // p = 10 on its right edge, held in x along the left edge and in y at the bottom-left
 // node: every element carries sigma_x = p and the right edge moves pL/E.
 TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
-    choose("Assign", "Element Property (Structure)");
-    WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    typeInto(property, 31, "1000");
-    typeInto(property, 32, "0.25");
-    clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, simulatedShift);
-    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
     PropertySet* set = currentPropertySet;
     ASSERT_NE(set, nullptr);
     EXPECT_DOUBLE_EQ(set->parameters.thickness[0], 1.0);
@@ -318,15 +310,7 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
 // strip pulled along x then stretches by pL/E and narrows by nu p y / E, as the strip held
 // in the global axes does. A set given to nodes off its tangent is not turned local.
 TEST_F(BoundaryWindow, LocalDirectionsFollowTheTangentCurveAndReachTheRun) {
-    choose("Assign", "Element Property (Structure)");
-    WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    typeInto(property, 31, "1000");
-    typeInto(property, 32, "0.25");
-    clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, simulatedShift);
-    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
 
     choose("Assign", "Boundary Condition (Structure)");
     WindowRef window = boundaryConditionPanel;

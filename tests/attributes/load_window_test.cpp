@@ -452,15 +452,7 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
 // right edge defined in the load window, held in x along the left edge and in y at
 // the bottom-left node: the right edge moves pL/E.
 TEST_F(LoadWindow, AStripPulledThroughTheWindowSolvesToPLOverE) {
-    choose("Assign", "Element Property (Structure)");
-    WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    typeInto(property, 31, "1000");
-    typeInto(property, 32, "0.25");
-    clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, simulatedShift);
-    ASSERT_TRUE(clickDialogItem(property, attributeAssign));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
 
     choose("Assign", "Boundary Condition (Structure)");
     ASSERT_NE(boundaryConditionPanel, nullptr);

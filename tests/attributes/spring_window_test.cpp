@@ -68,14 +68,8 @@ protected:
 // the right edge p / k + p L / E. Without "per area" each spring would carry k alone.
 TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     const double p = 10.0, length = 4.0, modulus = 1000.0, k = 200.0, springLength = 0.5;
-    choose("Assign", "Element Property (Structure)");
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
     WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    typeInto(property, 31, "1000");
-    typeInto(property, 32, "0.25");
-    clickAt(0.5, 0.5);
-    clickAt(3.5, 0.5, simulatedShift);
-    press(property, attributeAssign);
     PropertySet* plane = currentPropertySet;
 
     useTool(toolSelectCurve);
