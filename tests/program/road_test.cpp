@@ -339,7 +339,7 @@ void walkRoad(Road& road, RoadResult* result) {
     settle(200);
     road.click(drawn.px(40), drawn.py(20));
     road.shot("region-picked");
-    clickInWindow(mesher.id, 216, 73);   // Generate
+    clickInWindow(mesher.id, 216, 92);   // Generate, below the element size
     settle(2000);
     road.shot("meshed");
     EXPECT_LT(idleShare(road.program.pid), idleLimit) << "idle with the mesher's panel open";
