@@ -205,6 +205,9 @@ void addOtherTypeItems(ItemListBuilder& list, const PropertySet* set, int16_t ty
     }
     if (isSeepageContinuumType(type) || isSeepageInterfaceType(type)) {
         if (analysisSettings.consolidationSettlement) list.add(505);
+        // Transient seepage steps store water by the specific storage: without its item
+        // the value could be neither typed nor kept in the model file.
+        if (analysisSettings.transient) list.add(1757);
     }
 }
 

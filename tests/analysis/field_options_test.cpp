@@ -33,6 +33,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -695,6 +696,97 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
         ++checked;
     }
     EXPECT_GE(checked, 4);
+}
+
+// The column solved from the Solve menu, saved as a copy, closed and opened from the File
+// menu and solved again: the reopened soil still carries its pore pressures, so the run
+// numbers the same 126 equations (21 rows of two nodes, two displacements and a pore
+// pressure each; 84 without the pressures) and gives the same settlements and pore
+// pressures at every step, the top following Terzaghi's U(Tv) within 0.02.
+TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenuSolvesAsBefore) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    auto run = [&](bool typed) {
+        chooseSolveWith([&](WindowRef dialog, uint16_t) {
+            if (typed) {
+                type(dialog, fieldEndStep, "21");
+                type(dialog, fieldInitialStep, "0.001");
+                type(dialog, fieldIncrementFactor, "1.5");
+            }
+            click(dialog, itemOk);
+        });
+        ASSERT_EQ(solutionState, statusSolved);
+    };
+    struct Steps {
+        std::vector<double> times, settlements;
+        std::vector<std::vector<double>> pressures;
+    };
+    // The top's settlement and the element pore pressures of every step.
+    auto steps = [this] {
+        Steps out;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        const Node* top = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[1] > -1e-9) top = modelTables.nodeTable[i];
+        for (int32_t s = 1; top && s < list.count; ++s) {
+            EXPECT_TRUE(selectTransientStep(s));
+            out.times.push_back(list.stepValues[s]);
+            out.settlements.push_back(-nodeValues(resultNodalValues, top, 3)[1]);
+            out.pressures.push_back(component(resultPorePressures, 1));
+        }
+        return out;
+    };
+    saveModel();
+    run(true);
+    EXPECT_EQ(totalDofCount, 126);
+    const Steps before = steps();
+    ASSERT_EQ(before.times.size(), 20u);
+
+    auto choose = [](const char* item, const std::string& file) {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    };
+    const std::string copy = folder + "/column-copy.mtr";
+    modelModifiedFlag = 0;
+    choose("Open...", path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    modelModifiedFlag = 1;
+    choose("Save As...", copy);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    choose("Open...", copy);
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->porePressure, 1);
+    saveModel();
+    run(false);
+    EXPECT_EQ(totalDofCount, 126);
+    const Steps after = steps();
+    ASSERT_EQ(after.times, before.times);
+    int checked = 0;
+    for (size_t s = 0; s < before.times.size(); ++s) {
+        SCOPED_TRACE(testing::Message() << "Tv = " << before.times[s]);
+        EXPECT_NEAR(after.settlements[s], before.settlements[s], 1e-12);
+        ASSERT_EQ(after.pressures[s].size(), before.pressures[s].size());
+        ASSERT_FALSE(after.pressures[s].empty());
+        for (size_t i = 0; i < before.pressures[s].size(); ++i)
+            EXPECT_NEAR(after.pressures[s][i], before.pressures[s][i], 1e-9);
+        double Tv = before.times[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        double sum = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            double M = (2 * m + 1) * M_PI / 2;
+            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+        }
+        EXPECT_NEAR(after.settlements[s] / (q / E), 1.0 - sum, 0.02);
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+    saveScreenshot(mainFrameWindow, "consolidation-column-reopened-and-solved");
 }
 
 // The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the

@@ -160,4 +160,56 @@ TEST_F(FieldSettingsFile, ARefusedFileLeavesTheSettingsOfTheOpenModel) {
     EXPECT_EQ(referenceTemperature, 5.0);
 }
 
+
+// A transient coupled seepage-stress model keeps every value of both its tables, the
+// seepage sets in the second table (structural session) or the first (seepage session),
+// in either byte order: the soil's modulus and Poisson's ratio, the flow set's
+// permeability and its specific storage (dropped before: no item of the seepage list
+// held it, so the reopened run stored no water).
+TEST_F(FieldSettingsFile, ACoupledModelsSeepageSetsKeepTheirSpecificStorageInEitherSession) {
+    for (int16_t pass : {structuralPass, fieldPass})
+        for (bool otherOrder : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << (otherOrder ? ", other byte order" : ""));
+            startFreshModel();
+            analysisSettings.structuralKind = elementPlaneStrain;
+            analysisSettings.fieldKind = elementPlaneSeepage;
+            analysisSettings.coupledPass = structuralPass;
+            analysisSettings.transient = 1;
+            resolveAnalysisKind();
+            PropertySet* soil = material(elementPlaneStrain, 1.0e4, 0.3);
+            PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+            flow->choiceFlag = 1;
+            for (int v = 0; v < 2; ++v) {
+                flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 2e-3;
+                flow->parameters.specificStorage[v] = 1e-3;
+            }
+            Grid g = grid(soil, 2, 1, 0.0, 2.0, 0.0, 1.0);
+            for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+            if (pass == fieldPass) {
+                // The seepage session as Project Setup and the property window leave it.
+                swapCoupledPropertyTables();
+                analysisSettings.coupledPass = fieldPass;
+                resolveAnalysisKind();
+            }
+            modelFileState.modelFileByteSwap = otherOrder;
+            saveModel();
+            startFreshModel();
+            ASSERT_TRUE(readModelFile(path().c_str()));
+            ASSERT_EQ(analysisSettings.coupledPass, pass);
+            AttributeSetTables& t = attributeSetTables;
+            ASSERT_EQ(t.propertySetCount, 1);
+            ASSERT_EQ(t.secondFieldPropertySetCount, 1);
+            const PropertySet* s = pass == structuralPass ? t.propertySetTable[0] : t.secondFieldPropertySetTable[0];
+            const PropertySet* f = pass == structuralPass ? t.secondFieldPropertySetTable[0] : t.propertySetTable[0];
+            EXPECT_EQ(s->elementType, elementPlaneStrain);
+            EXPECT_EQ(s->parameters.modulusX[0], 1.0e4);
+            EXPECT_EQ(s->parameters.poissonXY[0], 0.3);
+            EXPECT_EQ(f->elementType, elementPlaneSeepage);
+            EXPECT_EQ(f->parameters.conductivityX[0], 2e-3);
+            EXPECT_EQ(f->parameters.conductivityY[0], 2e-3);
+            EXPECT_EQ(f->parameters.specificStorage[0], 1e-3);
+        }
+    modelFileState.modelFileByteSwap = false;
+}
+
 }  // namespace

@@ -99,6 +99,12 @@ TEST_F(ParameterItemLists, AnalysisTypeSetsTakeTheListOfTheCurrentAnalysis) {
     EXPECT_EQ(listOf(makeSet(elementAnalysisType, 1)), (Codes{489}));
     analysisSettings.consolidationSettlement = 1;
     EXPECT_EQ(listOf(makeSet(elementAnalysisType, 1)), (Codes{489, 505}));
+    // Transient seepage stores water by the specific storage, listed last so that the
+    // lists of older files keep their places.
+    analysisSettings.transient = 1;
+    EXPECT_EQ(listOf(makeSet(elementAnalysisType, 1)), (Codes{489, 505, 1757}));
+    analysisSettings.consolidationSettlement = 0;
+    EXPECT_EQ(listOf(makeSet(elementPlaneSeepage, 1, 0)), (Codes{491, 493, 469, 1757}));
 }
 
 TEST_F(ParameterItemLists, ListsLongerThanTheValueListAreRecognised) {
