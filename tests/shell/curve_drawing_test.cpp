@@ -1354,14 +1354,24 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
 // One Return in the view ends it.
 TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
     chooseToolOption(toolCurve, "Cubic Spline");
+    // Each pick is waited for: on a loaded display the events reach the tool late, and the
+    // next input must not overtake them.
+    static int32_t awaited;
+    auto picked = [](int32_t count) {
+        awaited = count;
+        return pumpUntil([] { return DrawingTool.pickCount >= awaited; }, 3000);
+    };
     typePointIntoBar("0", "6");
+    ASSERT_TRUE(picked(1));
     typePointIntoBar("2", "7");
+    ASSERT_TRUE(picked(2));
     clickNear(5, 5);
-    // The pointer's read-out of the click settles before the bar is typed into.
-    pumpFor(100);
-    typePointIntoBar("7", "7");
+    ASSERT_TRUE(picked(3));
+    clickNear(7, 7);
+    ASSERT_TRUE(picked(4));
     ASSERT_EQ(DrawingTool.pickCount, 4);
     clickNear(9, 6);
+    ASSERT_TRUE(picked(5));
     ASSERT_EQ(DrawingTool.pickCount, 5);
     // The click in the view took the keys from the bar's field (late on a loaded machine).
     ASSERT_TRUE(pumpUntil([] { return !isTypingCoordinates(); }, 3000));
