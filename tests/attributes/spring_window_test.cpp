@@ -194,6 +194,10 @@ TEST_F(SpringWindow, AHertzSpringOfADynamicModelPointsAlongTheChosenRadio) {
     typeInto(property, 31, "300");
     typeInto(property, 32, "0.25");
     press(property, 104);   // Y
+    // The radio's click reaches the window late on a loaded display.
+    static PropertySet* pressed;
+    pressed = hertz;
+    pumpUntil([] { return pressed->directionCode == 3; }, 3000);
     EXPECT_EQ(hertz->directionCode, 3);
     int32_t curvesBefore = modelTables.curveCount;
     clickAt(3.0, 1.0);
