@@ -135,12 +135,7 @@ int16_t assembleGeometricStiffness(bool full, int64_t count) {
 // Storage and K of the run; the reference loads are built before the assembly, so that
 // the members keep the matrices their end forces are recovered with.
 int16_t prepareBucklingStorage() {
-    dynamicStorageSparse = solverKind != solverSkyline ? 1 : 0;
-    reactionOutput = 0;
-    multiLoadCaseCount = 0;
-    attachSolveDefaultsToNodes();
-    assignNodeDofCounts();
-    buildSolveModelView();
+    numberDofsForStoredMatrixRun();
     allocateLoadAndSolutionVectors();
     if (!prepareDynamicStorage()) return statusOutOfMemory;
     buildLoadVector(loadModeSilentStatic, 0.0);

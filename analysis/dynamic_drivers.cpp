@@ -160,14 +160,18 @@ double dynamicStartTime(int32_t firstStep) {
     return t;
 }
 
-// The run's storage: numbering, index arrays and K.
-bool beginDynamicRun() {
+void numberDofsForStoredMatrixRun() {
     dynamicStorageSparse = solverKind != solverSkyline ? 1 : 0;
     reactionOutput = 0;
     multiLoadCaseCount = 0;
     attachSolveDefaultsToNodes();
     assignNodeDofCounts();
     buildSolveModelView();
+}
+
+// The run's storage: numbering, index arrays and K.
+bool beginDynamicRun() {
+    numberDofsForStoredMatrixRun();
     if (dynamicSettings.solutionMethod == solveByDirectIntegration) restrainPrescribedMotions();
     allocateLoadAndSolutionVectors();
     storageReady = prepareDynamicStorage();

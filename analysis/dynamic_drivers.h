@@ -18,6 +18,9 @@ void runModeSuperpositionSparse(int16_t dofCountArgument);
 // Whether the options, the sets or the nodal dashpots damp the run.
 void computeDynamicDampingPresence();
 // Numbers the equations and builds the storage of the solver kind; false when it cannot.
+// The numbering of a run that keeps K (and M) in the dynamic storage: one load case, no
+// reactions, the store kind of the chosen solver.
+void numberDofsForStoredMatrixRun();
 bool beginDynamicRun();
 void endDynamicRun();
 // K into matrixEntries (the tangent while a nonlinear run asks for it); 3 done.
