@@ -175,12 +175,23 @@ bool clickIn(QWindow* target, QPointF local, QPointF global, uint32_t button, ui
 // The window that takes keys now, as the window system would choose it. A modal
 // window is made the active one first, as the window system does when it opens:
 // on a display shared with other programs the activation may not have come.
+// Another program on the display can take the activation away between two keys; the keys
+// then go back to the window that had it, as they would once the user clicked it again.
+QPointer<QWidget> lastKeyWindow;
+
 QWindow* keyTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->window()->windowHandle();
     QWidget* widget = QApplication::activeModalWidget();
     if (widget && QApplication::activeWindow() != widget->window()) QApplication::setActiveWindow(widget->window());
     if (!widget) widget = QApplication::activeWindow();
-    if (widget && widget->window()->windowHandle()) return widget->window()->windowHandle();
+    if (!widget && lastKeyWindow && lastKeyWindow->isVisible()) {
+        widget = lastKeyWindow;
+        QApplication::setActiveWindow(widget);
+    }
+    if (widget && widget->window()->windowHandle()) {
+        lastKeyWindow = widget->window();
+        return widget->window()->windowHandle();
+    }
     return QGuiApplication::focusWindow();
 }
 

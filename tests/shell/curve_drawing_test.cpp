@@ -1350,6 +1350,42 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
 }
 
+// Points typed into the bar with Return do not end a spline: the field keeps its Return.
+// One Return in the view ends it.
+TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
+    chooseToolOption(toolCurve, "Cubic Spline");
+    // Each pick is waited for: on a loaded display the events reach the tool late, and the
+    // next input must not overtake them.
+    static int32_t awaited;
+    auto picked = [](int32_t count) {
+        awaited = count;
+        return pumpUntil([] { return DrawingTool.pickCount >= awaited; }, 3000);
+    };
+    typePointIntoBar("0", "6");
+    ASSERT_TRUE(picked(1));
+    typePointIntoBar("2", "7");
+    ASSERT_TRUE(picked(2));
+    clickNear(5, 5);
+    ASSERT_TRUE(picked(3));
+    clickNear(7, 7);
+    ASSERT_TRUE(picked(4));
+    ASSERT_EQ(DrawingTool.pickCount, 4);
+    clickNear(9, 6);
+    ASSERT_TRUE(picked(5));
+    ASSERT_EQ(DrawingTool.pickCount, 5);
+    // The click in the view took the keys from the bar's field (late on a loaded machine).
+    ASSERT_TRUE(pumpUntil([] { return !isTypingCoordinates(); }, 3000));
+    static int32_t before;
+    before = modelTables.curveCount;
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
+    // The key reaches the view late on a loaded machine.
+    pumpUntil([] { return modelTables.curveCount == before + 1; }, 3000);
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    const double picks[5][2] = {{0, 6}, {2, 7}, {5, 5}, {7, 7}, {9, 6}};
+    ASSERT_EQ(lastCurve()->controlPointCount, 5);
+    for (int i = 0; i < 5; ++i) expectPoint(lastCurve()->controlPoints[i], picks[i][0], picks[i][1]);
+}
+
 // A curve's number stands halfway along it: on the top of a half ellipse, not between
 // its two ends, where the label stood before.
 TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
