@@ -23,9 +23,11 @@
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
+#include "analysis/skyline_solver.h"
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -193,6 +195,11 @@ int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
 
 }  // namespace
 
+double* consolidationStepValues = nullptr;
+int32_t consolidationStepValueCount = 0;
+
+bool isContinuableConsolidation() { return isGeotechnicalConsolidation() && !isMaterialNonlinearStatic(); }
+
 void runConsolidationAnalysis() {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
     if (timeStepCount < 1) {
@@ -210,6 +217,22 @@ void runConsolidationAnalysis() {
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
     std::vector<double> previous(systemVectorLength, 0.0);
+    if (!plastic) {
+        consolidationStepValues = previous.data();
+        consolidationStepValueCount = systemVectorLength;
+    }
+    // A later session starts from the values the stored run ended with.
+    if (runRangeFirst > 0 && (plastic || !continueFieldRunFrom((int16_t)runRangeFirst))) {
+        if (plastic) {
+            reportNotice("Improper output in the last processing.");
+            solutionState = statusRunRefused;
+        }
+        consolidationStepValues = nullptr;
+        freeLoadAndSolutionVectors();
+        freeNodeDofTables();
+        detachSolveDefaultsFromNodes();
+        return;
+    }
     PlasticConsolidation plasticRun;
     if (plastic) {
         keepMatrixForReanalysis = 1;
@@ -232,6 +255,9 @@ void runConsolidationAnalysis() {
         if (!plastic) buildSolveModelView();
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         buildLoadVector(loadModeStatic, 0.0);
+        // The flow rows find their equations only once numbered: the first step of a
+        // later session starts from values the solver has not numbered yet.
+        numberEquations();
         addPreviousVolumeTerm(previous);
         freeSparseSolverIndexArrays();
         if (plastic) {
@@ -257,6 +283,9 @@ void runConsolidationAnalysis() {
         }
     }
     status = status == statusSolved ? solutionState : status;
+    if (status == statusSolved && !plastic) writeRestartRecord(runRangeLast);
+    consolidationStepValues = nullptr;
+    consolidationStepValueCount = 0;
     if (plastic) endNonlinearPointStates();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();

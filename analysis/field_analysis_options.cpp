@@ -87,8 +87,8 @@ void showSessions(WindowRef dialog, bool stepping) {
     if (q.stagesPerFile < 1) q.stagesPerFile = 1;
     setOptionCheck(dialog, fieldSingleSession, true);
     setOptionCheck(dialog, fieldMultipleSessions, false);
-    // LEAST: consolidation runs always start at their first step: their end records keep
-    // no state of the consolidating skeleton.
+    // A plastic consolidation run always starts at its first step: its end record would
+    // need the points' states.
     enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
     showOutputMode(dialog);
     for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)

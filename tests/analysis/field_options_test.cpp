@@ -789,6 +789,120 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
     saveScreenshot(mainFrameWindow, "consolidation-column-reopened-and-solved");
 }
 
+// Terzaghi's column over 21 steps from 0.001 growing by 1.5, solved from the Solve menu
+// once in one session, and again in two: the first over steps 1 to 10 with "Process in
+// multiple sessions", the second, after the model is opened again, from 11 chosen in
+// "From" to 21, appended to the stored run or saved to a new file. Every step's
+// displacements and excess pore pressures are the whole run's, and the top settles by
+// Terzaghi's U(Tv) q H / E.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondConsolidationSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    saveModel();
+    int32_t top = -1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] > -1e-9) top = i;
+    ASSERT_GE(top, 0);
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+        int16_t output;
+    } session{"21", nullptr, false, 0};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, seepageStressOptions);
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+            saveScreenshot(dialog, "consolidation-second-session");
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    // The top's settlement first, then every displacement and excess pore pressure.
+    auto values = [&] {
+        std::vector<double> out{-nodeValues(resultNodalValues, modelTables.nodeTable[top], 3)[1]};
+        for (double v : component(resultNodalValues, 0)) out.push_back(v);
+        for (double p : component(resultPorePressures, 1)) out.push_back(p);
+        return out;
+    };
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
+    const Kept whole = keptSteps(values);
+    ASSERT_EQ(whole.steps.size(), 21u);
+
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"10", nullptr, true, 0};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps(values).steps.size(), 10u);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        session = {"21", "11", false, output};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
+        const StageRunTable& t = stageRunTable;
+        EXPECT_EQ(t.stageRunCount, output == sequentialAppendOutput ? 1 : 2);
+        EXPECT_EQ(t.entries[t.stageRunCount - 1].lastStage, 20);
+        const Kept both = keptSteps(values);
+        expectTheSameSteps(both, whole, 1e-10 * q / E);
+        int checked = 0;
+        for (size_t s = 0; s < both.steps.size(); ++s) {
+            double Tv = both.times[s];
+            if (Tv < 0.04 || Tv > 1.2) continue;
+            double sum = 0.0;
+            for (int m = 0; m < 200; ++m) {
+                double M = (2 * m + 1) * M_PI / 2;
+                sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+            }
+            EXPECT_NEAR(both.values[s][0] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+            ++checked;
+        }
+        EXPECT_GE(checked, 4);
+    }
+    saveScreenshot(mainFrameWindow, "consolidation-two-sessions");
+}
+
+// The column coupled with seepage under water ponded 0.5 deep, Coupled Solve over 4
+// steps from 0.02 growing by 3, once whole and again in two sessions, the second, after
+// the model is opened again, from 3: the steady seepage pass is solved again and the
+// skeleton goes on consolidating from the stored end, every step the whole run's.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledConsolidationSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    coupleWithSeepage(g, k);
+    fluidUnitWeight = gammaW;
+    verticalAxis = 1;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.5));
+    auto values = [] {
+        std::vector<double> out = component(resultNodalValues, 0);
+        for (double p : component(resultPorePressures, 0)) out.push_back(p);
+        return out;
+    };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, fieldInitialStep, "0.02");
+        type(dialog, fieldIncrementFactor, "3");
+    }, values, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_NEAR(both.times[3], 0.02 * (1 + 3 + 9 + 27), 1e-12);
+    expectTheSameSteps(both, whole, 1e-10 * q);
+    // Still draining: the last two steps differ.
+    double change = 0.0;
+    for (size_t i = 0; i < both.values[3].size(); ++i)
+        change = std::max(change, std::fabs(both.values[3][i] - both.values[2][i]));
+    EXPECT_GT(change, 1e-2 * q);
+    saveScreenshot(mainFrameWindow, "coupled-consolidation-two-sessions");
+}
+
 // The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
 // Newton-Raphson settings typed in the dialog with the steps: every step is balanced with
 // the skeleton yielding from the drained top down, and the drained end is the plastic
