@@ -370,6 +370,20 @@ const DialogItemTemplate transientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
     FIELD_OUTPUT_FILE_ITEMS(134), BUTTON_ITEMS(208),
 };
+// Fluid runs always take the sparse solver: the radios show it, and no renumbering
+// applies.
+const DialogItemTemplate fluidItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime),
+    {groupSolver, itemGroupBox, "Equation Solver", 140, 134, 150, 46, 0},
+    {optionFrontal, itemRadioButton, "Frontal", 146, 144, 60, 10, itemStyleGroup},
+    {optionSkyline, itemRadioButton, "Skyline", 146, 155, 60, 10, 0},
+    {optionSparse, itemRadioButton, "Sparse", 146, 166, 60, 10, 0},
+    FIELD_OUTPUT_FILE_ITEMS(134),
+    {384, itemGroupBox, "Method of Formulation", 6, 196, 284, 34, 0},
+    {fieldPenaltyFormulation, itemRadioButton, "Penalty function formulation", 12, 206, 200, 10, itemStyleGroup},
+    {fieldVelocityPressureFormulation, itemRadioButton, "Velocity-pressure formulation.", 12, 217, 200, 10, 0},
+    BUTTON_ITEMS(236),
+};
 const DialogItemTemplate nonlinearTransientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
     FIELD_OUTPUT_FILE_ITEMS(134),
@@ -462,7 +476,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, bucklingItems, 114),
-    OPTIONS(fluidOptions, sharedItems, 114),
+    OPTIONS(fluidOptions, fluidItems, 256),
 };
 DialogTemplateTable optionTemplateTable(optionTemplates, COUNT(optionTemplates));
 

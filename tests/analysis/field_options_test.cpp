@@ -531,6 +531,72 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
+// A transient fluid-flow model: Solve from the Solve menu opens "Fluid Analysis Option"
+// on the sparse solver alone, without renumbering. A formulation chosen and cancelled
+// leaves the model as it was; chosen with O.K. it sets the pressure DOF of the nodes and
+// stays with the model through its file. The run itself is refused: no fluid driver
+// is built yet.
+TEST_F(FieldOptionsFromTheSolveMenu, TheFluidOptionsTakeTheSparseSolverAndKeepTheFormulationChosen) {
+    useKind(elementPlaneFluid);
+    analysisSettings.transient = 1;
+    PropertySet* fluid = createPropertySet(elementPlaneFluid, 1);
+    fluid->materialModel = 1;
+    fluid->choiceFlag = 1;
+    grid(fluid, 2, 2, 0.0, 1.0, 0.0, 1.0);
+    solverKind = solverSkyline;
+    ASSERT_EQ(fluidPressureDofMode, 0);
+    ASSERT_EQ(dofLayout.dofPerNode, 2);
+    struct Seen {
+        uint16_t number = 0;
+        std::string headline;
+        bool sparseOnly = false, renumbering = true, penalty = false, stepping = false;
+    } seen;
+    bool cancel = true;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        seen.number = number;
+        seen.headline = textOf(dialog, itemHeadline);
+        seen.sparseOnly = getButtonCheckState(getDialogItem(dialog, optionSparse)) && !isEnabled(dialog, optionFrontal) &&
+                          !isEnabled(dialog, optionSkyline);
+        seen.renumbering = getDialogItem(dialog, optionOptimizeElements) || getDialogItem(dialog, optionOptimizeNodes);
+        seen.penalty = getButtonCheckState(getDialogItem(dialog, fieldPenaltyFormulation)) &&
+                       !getButtonCheckState(getDialogItem(dialog, fieldVelocityPressureFormulation));
+        seen.stepping = isEnabled(dialog, fieldInitialStep) && isEnabled(dialog, fieldIncrementFactor);
+        click(dialog, fieldVelocityPressureFormulation);
+        if (cancel) {
+            click(dialog, itemCancel);
+            return;
+        }
+        type(dialog, fieldEndStep, "5");
+        saveScreenshot(dialog, "fluid-options");
+        click(dialog, itemOk);
+    };
+    std::vector<std::string> notices;
+    solveWith(answer, solveSolve, &notices);
+    EXPECT_EQ(seen.number, fluidOptions);
+    EXPECT_EQ(seen.headline, "Fluid Analysis Option");
+    EXPECT_TRUE(seen.sparseOnly);
+    EXPECT_FALSE(seen.renumbering);
+    EXPECT_TRUE(seen.penalty);
+    EXPECT_TRUE(seen.stepping);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(fluidPressureDofMode, 0);
+    EXPECT_EQ(dofLayout.dofPerNode, 2);
+    EXPECT_EQ(solverKind, solverSkyline);
+
+    cancel = false;
+    solveWith(answer, solveSolve, &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
+    EXPECT_EQ(fluidPressureDofMode, 1);
+    EXPECT_EQ(dofLayout.dofPerNode, 3);
+    EXPECT_EQ(solverKind, solverSparse);
+    EXPECT_EQ(timeStepCount, 5);
+    saveModel();
+    setFluidFormulation(0);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(fluidPressureDofMode, 1);
+    EXPECT_EQ(dofLayout.dofPerNode, 3);
+}
+
 // The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
 // kept with the model: saved as a copy, closed and opened from the File menu, the dialog
 // shows them again and the run takes the same steps (0.5 growing by 2: times 0.5, 1.5,
