@@ -7,6 +7,8 @@
 // An elasto-plastic skeleton brings every time step into balance by Newton-Raphson
 // iteration: the points of the nonlinear static road carry the effective stresses, the
 // coupling and flow terms stay linear.
+// A linear skeleton's run is continued in a later session from the values of its last
+// step, kept in the run's end record.
 #include "analysis/consolidation_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -22,8 +24,8 @@
 #include "analysis/plastic_points.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
 #include "analysis/skyline_solver.h"
+#include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
@@ -221,12 +223,9 @@ void runConsolidationAnalysis() {
         consolidationStepValues = previous.data();
         consolidationStepValueCount = systemVectorLength;
     }
-    // A later session starts from the values the stored run ended with.
-    if (runRangeFirst > 0 && (plastic || !continueFieldRunFrom((int16_t)runRangeFirst))) {
-        if (plastic) {
-            reportNotice("Improper output in the last processing.");
-            solutionState = statusRunRefused;
-        }
+    // A later session starts from the values the stored run ended with; a plastic run
+    // finds no end record to start from.
+    if (runRangeFirst > 0 && !continueFieldRunFrom((int16_t)runRangeFirst)) {
         consolidationStepValues = nullptr;
         freeLoadAndSolutionVectors();
         freeNodeDofTables();
