@@ -357,17 +357,32 @@ const DialogItemTemplate coupledNonlinearItems[] = {
     {fieldTolerance, itemEdit, "", 250, y + 24, 34, 12, 0}
 
 // Where the results of a session go: the runs of their own that can be continued.
-#define FIELD_OUTPUT_FILE_ITEMS(y)                                                                     \
-    {382, itemGroupBox, "Output Files", 6, y, 128, 58, 0},                                             \
-    {sequentialAppendOutput, itemRadioButton, "Append to the end of data", 12, y + 10, 118, 10, itemStyleGroup}, \
-    {sequentialNewFile, itemRadioButton, "Save to a new file", 12, y + 22, 118, 10, 0},                \
-    {sequentialMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", 12, y + 34, 118, 10, 0}, \
-    {sequentialStagesPerFile, itemEdit, "", 24, y + 44, 30, 12, 0},                                    \
-    {383, itemStaticText, "steps", 58, y + 46, 30, 10, 0}
+#define FIELD_OUTPUT_FILE_ITEMS_AT(x, y)                                                               \
+    {382, itemGroupBox, "Output Files", x, y, 128, 58, 0},                                             \
+    {sequentialAppendOutput, itemRadioButton, "Append to the end of data", x + 6, y + 10, 118, 10, itemStyleGroup}, \
+    {sequentialNewFile, itemRadioButton, "Save to a new file", x + 6, y + 22, 118, 10, 0},             \
+    {sequentialMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", x + 6, y + 34, 118, 10, 0}, \
+    {sequentialStagesPerFile, itemEdit, "", x + 18, y + 44, 30, 12, 0},                                \
+    {383, itemStaticText, "steps", x + 52, y + 46, 30, 10, 0}
+#define FIELD_OUTPUT_FILE_ITEMS(y) FIELD_OUTPUT_FILE_ITEMS_AT(6, y)
 
 const DialogItemTemplate transientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
     FIELD_OUTPUT_FILE_ITEMS(134), BUTTON_ITEMS(208),
+};
+// Fluid runs always take the sparse solver: the radios show it, and no renumbering
+// applies.
+const DialogItemTemplate fluidItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime),
+    {groupSolver, itemGroupBox, "Equation Solver", 140, 134, 150, 46, 0},
+    {optionFrontal, itemRadioButton, "Frontal", 146, 144, 60, 10, itemStyleGroup},
+    {optionSkyline, itemRadioButton, "Skyline", 146, 155, 60, 10, 0},
+    {optionSparse, itemRadioButton, "Sparse", 146, 166, 60, 10, 0},
+    FIELD_OUTPUT_FILE_ITEMS(134),
+    {384, itemGroupBox, "Method of Formulation", 6, 196, 284, 34, 0},
+    {fieldPenaltyFormulation, itemRadioButton, "Penalty function formulation", 12, 206, 200, 10, itemStyleGroup},
+    {fieldVelocityPressureFormulation, itemRadioButton, "Velocity-pressure formulation.", 12, 217, 200, 10, 0},
+    BUTTON_ITEMS(236),
 };
 const DialogItemTemplate nonlinearTransientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
@@ -412,7 +427,7 @@ const DialogItemTemplate transientSeepageItems[] = {
 const DialogItemTemplate seepageStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
     SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
-    COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"),
+    COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"), FIELD_OUTPUT_FILE_ITEMS_AT(296, 20),
     {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0},
     {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0},
     {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
@@ -428,7 +443,7 @@ const DialogItemTemplate seepageStressItems[] = {
 };
 const DialogItemTemplate heatStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
-    COUPLED_NONLINEAR_ITEMS("Iterations within a step (heat analysis)"),
+    COUPLED_NONLINEAR_ITEMS("Iterations within a step (heat analysis)"), FIELD_OUTPUT_FILE_ITEMS(134),
     {coupledReferenceLabel, itemStaticText, "Reference temperature", 12, 302, 110, 10, 0},
     {coupledReference, itemEdit, "", 124, 300, 50, 12, 0},
     BUTTON_ITEMS(320),
@@ -438,8 +453,9 @@ intptr_t optionsDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 
 #define OPTIONS(number, items, height) {number, "Analysis Options", 296, height, items, COUNT(items), optionsDialogProc}
 const DialogTemplate optionTemplates[] = {
-    // The coupled templates are wider: their nonlinear labels are long.
-    {seepageStressOptions, "Analysis Options", 360, 362, seepageStressItems, COUNT(seepageStressItems), optionsDialogProc},
+    // The coupled templates are wider: their nonlinear labels are long, and the seepage
+    // one keeps its output files beside the time stepping.
+    {seepageStressOptions, "Analysis Options", 430, 362, seepageStressItems, COUNT(seepageStressItems), optionsDialogProc},
     {heatStressOptions, "Analysis Options", 360, 340, heatStressItems, COUNT(heatStressItems), optionsDialogProc},
     OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 270),
     OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
@@ -460,7 +476,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, bucklingItems, 114),
-    OPTIONS(fluidOptions, sharedItems, 114),
+    OPTIONS(fluidOptions, fluidItems, 256),
 };
 DialogTemplateTable optionTemplateTable(optionTemplates, COUNT(optionTemplates));
 

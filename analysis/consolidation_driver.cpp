@@ -7,6 +7,8 @@
 // An elasto-plastic skeleton brings every time step into balance by Newton-Raphson
 // iteration: the points of the nonlinear static road carry the effective stresses, the
 // coupling and flow terms stay linear.
+// A linear skeleton's run is continued in a later session from the values of its last
+// step, kept in the run's end record.
 #include "analysis/consolidation_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -22,10 +24,12 @@
 #include "analysis/plastic_points.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
+#include "analysis/skyline_solver.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -193,6 +197,11 @@ int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
 
 }  // namespace
 
+double* consolidationStepValues = nullptr;
+int32_t consolidationStepValueCount = 0;
+
+bool isContinuableConsolidation() { return isGeotechnicalConsolidation() && !isMaterialNonlinearStatic(); }
+
 void runConsolidationAnalysis() {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
     if (timeStepCount < 1) {
@@ -210,6 +219,19 @@ void runConsolidationAnalysis() {
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
     std::vector<double> previous(systemVectorLength, 0.0);
+    if (!plastic) {
+        consolidationStepValues = previous.data();
+        consolidationStepValueCount = systemVectorLength;
+    }
+    // A later session starts from the values the stored run ended with; a plastic run
+    // finds no end record to start from.
+    if (runRangeFirst > 0 && !continueFieldRunFrom((int16_t)runRangeFirst)) {
+        consolidationStepValues = nullptr;
+        freeLoadAndSolutionVectors();
+        freeNodeDofTables();
+        detachSolveDefaultsFromNodes();
+        return;
+    }
     PlasticConsolidation plasticRun;
     if (plastic) {
         keepMatrixForReanalysis = 1;
@@ -232,6 +254,9 @@ void runConsolidationAnalysis() {
         if (!plastic) buildSolveModelView();
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         buildLoadVector(loadModeStatic, 0.0);
+        // The flow rows find their equations only once numbered: the first step of a
+        // later session starts from values the solver has not numbered yet.
+        numberEquations();
         addPreviousVolumeTerm(previous);
         freeSparseSolverIndexArrays();
         if (plastic) {
@@ -257,6 +282,9 @@ void runConsolidationAnalysis() {
         }
     }
     status = status == statusSolved ? solutionState : status;
+    if (status == statusSolved && !plastic) writeRestartRecord(runRangeLast);
+    consolidationStepValues = nullptr;
+    consolidationStepValueCount = 0;
     if (plastic) endNonlinearPointStates();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();

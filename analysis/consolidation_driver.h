@@ -4,4 +4,13 @@
 // with the flag of a failed increment.
 #pragma once
 
+#include <cstdint>
+
 void runConsolidationAnalysis();
+// A linear skeleton's run goes on in a later session from the values of its last step
+// (displacements and pore pressures by DOF position, which the flow rows of the next step
+// start from); a plastic one keeps point states no end record holds.
+bool isContinuableConsolidation();
+// Those values while a run is in progress, for its end record; null otherwise.
+extern double* consolidationStepValues;
+extern int32_t consolidationStepValueCount;

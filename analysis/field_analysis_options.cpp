@@ -29,7 +29,7 @@ constexpr int16_t maxFieldIterations = 10000;
 
 struct KeptFieldOptions {
     uint8_t squareTime, initializeSteady, velocityHead;
-    int16_t outputInterval, seepageIterations, heatIterations, criterion, axis;
+    int16_t outputInterval, seepageIterations, heatIterations, criterion, axis, fluidFormulation;
     double referenceLevel, fluidWeight, tolerance, openHead, gravity, temperature;
 };
 KeptFieldOptions kept;
@@ -41,7 +41,8 @@ int16_t lastStep = 0;
 
 void keepFieldOptions() {
     kept = {squareTimeOption, initializeBySteadyState, considerVelocityHead, outputStepInterval,
-            seepageIterationLimit, heatIterationLimit, openHeadCriterion, verticalAxis, zeroHeadReferenceLevel,
+            seepageIterationLimit, heatIterationLimit, openHeadCriterion, verticalAxis, fluidPressureDofMode,
+            zeroHeadReferenceLevel,
             fluidUnitWeight, convergenceTolerance, openHeadIncrement, gravitationalAcceleration, referenceTemperature};
 }
 
@@ -55,6 +56,7 @@ void restoreFieldOptions() {
     heatIterationLimit = kept.heatIterations;
     openHeadCriterion = kept.criterion;
     verticalAxis = kept.axis;
+    setFluidFormulation(kept.fluidFormulation);
     zeroHeadReferenceLevel = kept.referenceLevel;
     fluidUnitWeight = kept.fluidWeight;
     convergenceTolerance = kept.tolerance;
@@ -87,8 +89,8 @@ void showSessions(WindowRef dialog, bool stepping) {
     if (q.stagesPerFile < 1) q.stagesPerFile = 1;
     setOptionCheck(dialog, fieldSingleSession, true);
     setOptionCheck(dialog, fieldMultipleSessions, false);
-    // LEAST: consolidation runs always start at their first step: their end records keep
-    // no state of the consolidating skeleton.
+    // A plastic consolidation run always starts at its first step: its end record would
+    // need the points' states.
     enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
     showOutputMode(dialog);
     for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)
@@ -247,6 +249,11 @@ bool commitTimeSteps() {
 
 bool isNonlinearHeatTemplate() { return getOpenAnalysisOptionsTemplate() == nonlinearTransientHeatOptions; }
 
+void showFluidFormulation(WindowRef dialog) {
+    setOptionCheck(dialog, fieldPenaltyFormulation, fluidPressureDofMode != 1);
+    setOptionCheck(dialog, fieldVelocityPressureFormulation, fluidPressureDofMode == 1);
+}
+
 void enableGravity(WindowRef dialog, int16_t label, int16_t field, bool stepping) {
     bool on = stepping && considerVelocityHead;
     enableOption(dialog, label, on);
@@ -313,6 +320,13 @@ void initFieldOptionsDialog(WindowRef dialog) {
     } else if (isNonlinearHeatTemplate()) {
         showOptionInteger(dialog, fieldHeatIterations, heatIterationLimit);
         showOptionReal(dialog, fieldHeatTolerance, convergenceTolerance);
+    } else if (isFluidAnalysis()) {
+        // The fluid system is not symmetric: only the sparse solver takes it.
+        solverKind = solverSparse;
+        for (int16_t item : {optionFrontal, optionSkyline, optionSparse}) setOptionCheck(dialog, item, item == optionSparse);
+        enableOption(dialog, optionFrontal, false);
+        enableOption(dialog, optionSkyline, false);
+        showFluidFormulation(dialog);
     }
 }
 
@@ -366,6 +380,12 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
     case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
     case fieldSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
     case fieldSquareTimeHelp: showAnalysisHelpDialog(helpSquareTime, dialog, true); return 0;
+    case fieldPenaltyFormulation:
+    case fieldVelocityPressureFormulation:
+        if (!isFluidAnalysis()) break;
+        setFluidFormulation(item == fieldVelocityPressureFormulation ? 1 : 0);
+        showFluidFormulation(dialog);
+        return 0;
     default: break;
     }
     if (isSeepageKind() && handleSeepageItem(dialog, item, edit, transient, fieldSeepageItems)) return 0;

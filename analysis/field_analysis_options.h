@@ -1,5 +1,5 @@
 // The field family of the analysis options (transient heat 817 and 819, seepage 829
-// and 830) and the coupled family (seepage-stress and consolidation 815, heat-stress
+// and 830, fluid flow 836) and the coupled family (seepage-stress and consolidation 815, heat-stress
 // 816): time steps, output saving, the seepage settings and the coupled passes'
 // iterations. A refused entry is a notice and puts the kept value back.
 #pragma once
@@ -16,7 +16,9 @@ enum FieldOptionItem : int16_t {
     fieldSaveEvery = 22, fieldSaveInterval = 23, fieldReferenceLevel = 24, fieldUnitWeight = 25,
     fieldSeepageIterations = 26, fieldTolerance = 27, fieldOpenHeadIncrement = 28, fieldByElevation = 29,
     fieldByPressure = 30, fieldInitializeSteady = 31, fieldVelocityHead = 32, fieldGravity = 33,
-    fieldGravityLabel = 34, fieldSquareTime = 37, fieldSquareTimeHelp = 38
+    fieldGravityLabel = 34, fieldSquareTime = 37, fieldSquareTimeHelp = 38,
+    // the fluid template's method of formulation
+    fieldPenaltyFormulation = 55, fieldVelocityPressureFormulation = 56
 };
 enum CoupledOptionItem : int16_t {
     coupledTolerance = 19, coupledFieldIterations = 24, coupledIncrements = 31, coupledStructuralIterations = 32,

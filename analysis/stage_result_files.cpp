@@ -5,6 +5,7 @@
 #include "analysis/stage_result_files.h"
 
 #include "analysis/analysis_element_list.h"
+#include "analysis/consolidation_driver.h"
 #include "analysis/dynamic_drivers.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/field_time_stepping.h"
@@ -156,7 +157,25 @@ bool readFieldRestartState(FILE* file, bool seepage) {
     return true;
 }
 
-enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage };
+// A consolidation run keeps the values of its last step, which the next step's flow rows
+// start from; the count guards against a record of another numbering.
+void writeConsolidationRestartState(FILE* file) {
+    int32_t index = resultArea.resultStepCatalogue[transientStepList].position;
+    put(file, &index, 4);
+    put(file, &consolidationStepValueCount, 4);
+    put(file, consolidationStepValues, consolidationStepValueCount * 8);
+}
+
+bool readConsolidationRestartState(FILE* file) {
+    int32_t count = -1;
+    if (!readBufferedLongs(file, &restartCatalogueIndex, 1) || restartCatalogueIndex < 0 ||
+        !readBufferedLongs(file, &count, 1))
+        return false;
+    return consolidationStepValues && count == consolidationStepValueCount &&
+           readBufferedDoubles(file, consolidationStepValues, count);
+}
+
+enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation };
 
 // A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
@@ -164,6 +183,7 @@ RestartBlock chooseRestartBlock() {
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)
         return isHeatKind() ? blockHeat : isSeepageKind() ? blockSeepage : blockNone;
+    if (isContinuableConsolidation() && consolidationStepValues) return blockConsolidation;
     return blockNone;
 }
 
@@ -176,10 +196,12 @@ int16_t activeCatalogueKind() { return selectResultStepCatalogue(); }
 
 }  // namespace
 
-bool isContinuableFieldRun() { return isTransientFieldAnalysis() && (!analysisSettings.coupled || coupledRun); }
+bool isContinuableFieldRun() {
+    return (isTransientFieldAnalysis() && (!analysisSettings.coupled || coupledRun)) || isContinuableConsolidation();
+}
 
 bool isMultiSessionRun() {
-    return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis();
+    return analysisSettings.staged || isDynamicStructural() || isTransientFieldAnalysis() || isContinuableConsolidation();
 }
 
 void saveLiveStageTable() { liveCopy = table(); }
@@ -271,6 +293,7 @@ void writeRestartRecord(int32_t lastStep) {
     case blockDynamic: writeDynamicRestartState(file); break;
     case blockHeat: writeFieldRestartState(file, false); break;
     case blockSeepage: writeFieldRestartState(file, true); break;
+    case blockConsolidation: writeConsolidationRestartState(file); break;
     default: break;
     }
     bool sound = flushWriteWindow(file, bufferedStream.windowOffset);
@@ -311,6 +334,7 @@ bool readRestartRecord(int32_t startPoint) {
         case blockDynamic: sound = readDynamicRestartState(file); break;
         case blockHeat: sound = readFieldRestartState(file, false); break;
         case blockSeepage: sound = readFieldRestartState(file, true); break;
+        case blockConsolidation: sound = readConsolidationRestartState(file); break;
         default: sound = false; break;
         }
     }

@@ -19,8 +19,8 @@ extern FileSpec temporaryResultFileSpec;
 extern int32_t restartRecordVersion;    // of the record read last
 extern int32_t restartCatalogueIndex;   // catalogue position read from it
 
-// Transient heat and seepage runs, of their own or coupled with the structure, which a
-// later session can continue.
+// Transient heat and seepage runs, of their own or coupled with the structure, and
+// consolidation runs of a linear skeleton, which a later session can continue.
 bool isContinuableFieldRun();
 // Staged, dynamic structural or transient field runs keep a table of stored runs.
 bool isMultiSessionRun();

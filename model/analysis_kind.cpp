@@ -541,6 +541,11 @@ static bool structural() {
 
 bool isStructuralAnalysis() { return structural(); }
 bool isFluidAnalysis() { return analysisSettings.analysisFamily == analysisFluid; }
+
+void setFluidFormulation(int16_t mode) {
+    fluidPressureDofMode = mode;
+    if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (mode == 1));
+}
 bool isCoupledStructuralAnalysis() { return structural() && analysisSettings.coupled; }
 bool isMaterialNonlinear() { return analysisSettings.structuralKind != kindNone && analysisSettings.materialNonlinear; }
 bool isMaterialNonlinearStatic() {

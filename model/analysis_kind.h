@@ -78,6 +78,9 @@ extern int16_t maxNodeDofCount;
 extern int16_t maxElementDofCount;
 extern int32_t totalDofCount;
 extern int16_t fluidPressureDofMode;   // 1: fluid nodes carry a pressure beside the velocities
+// The fluid runs' method of formulation: 0 penalty function, 1 velocity-pressure, whose
+// nodes carry the pressure; the DOFs per node of a fluid analysis follow it.
+void setFluidFormulation(int16_t mode);
 // Shown with the notice of an unknown element type, once per run; tests reset it.
 extern uint8_t invalidElementTypeReported;
 

@@ -394,8 +394,7 @@ bool readAnalysisOptions() {
     AnalysisSettings& a = analysisSettings;
     a.timeSteppingAlgorithm = w[32];
     a.initialTimeStepLength = r[7], a.timeStepIncrementFactor = r[8], a.timeStepStabilityFactor = r[9];
-    fluidPressureDofMode = w[33];
-    if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (fluidPressureDofMode == 1));
+    setFluidFormulation(w[33]);
     if (isDynamicStructural()) w[31] = 0;
     return true;
 }

@@ -402,6 +402,7 @@ static bool writeAnalysisOptions() {
     // it, except lengths and factors never set, which the reader would replace.
     const AnalysisSettings& a = analysisSettings;
     s.optionWords[32] = a.timeSteppingAlgorithm;
+    s.optionWords[33] = fluidPressureDofMode;
     const double live[3] = {a.initialTimeStepLength, a.timeStepIncrementFactor, a.timeStepStabilityFactor};
     for (int k = 0; k < 3; k++)
         if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];

@@ -176,8 +176,12 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         ASSERT_NE(t, nullptr);
         std::vector<int16_t> items;
         for (int32_t k = 0; k < t->itemCount; ++k) items.push_back(t->items[k].number);
-        for (int16_t shared : {1, 2, 6, 7, 8, 9, 10, 9999})
-            EXPECT_NE(std::find(items.begin(), items.end(), shared), items.end()) << shared;
+        auto has = [&](int16_t item) { return std::find(items.begin(), items.end(), item) != items.end(); };
+        for (int16_t shared : {1, 2, 6, 7, 8, 9999}) EXPECT_TRUE(has(shared)) << shared;
+        // The fluid runs take the sparse solver, which renumbers nothing; they choose
+        // their formulation instead.
+        for (int16_t renumbering : {9, 10}) EXPECT_EQ(has(renumbering), number != fluidOptions) << renumbering;
+        if (number == fluidOptions) EXPECT_TRUE(has(55) && has(56));
         EXPECT_STRNE(getAnalysisOptionsHeadline(number), "");
     }
     EXPECT_STREQ(getAnalysisOptionsHeadline(fluidOptions), "Fluid Analysis Option");

@@ -7,9 +7,11 @@
 #include "analysis/analysis_control.h"
 #include "analysis/embedded_members.h"
 #include "analysis/plastic_points.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "attributes/embedded_bars.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -298,6 +300,32 @@ TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunD
 
 // A step that finds no balance within its iterations (one, while the top yields) is kept
 // with the flag of a failed increment and ends the run, with the capacity notice once.
+// A run over steps 1 to 5 in the first of several sessions, then the soil's pore
+// pressures switched off: the stored end holds the values of other equations, so a
+// session from 6 is refused and the stored run stays as it was.
+TEST_F(Consolidation, ASessionWhoseStoredEndFitsNoLongerIsRefused) {
+    Grid g = column(10, 0.1);
+    startTerzaghiSteps();
+    timeStepCount = 5;
+    SequentialProcessing& q = sequentialProcessing;
+    q.continuation = 1;
+    q.startStage = 0;
+    q.outputMode = outputAppend;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(stageRunTable.entries[0].lastStage, 4);
+    g.elements[0]->propertySet->porePressure = 0;
+    timeStepCount = 10;
+    q.startStage = 5;
+    ReportRecorder recorder;
+    runSolveCommand();
+    q = SequentialProcessing{};
+    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improper output in the last processing."}));
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 4);
+}
+
 TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
     Grid g = column(20, 0.1);
     makeSkeletonVonMises(g, 5.0);

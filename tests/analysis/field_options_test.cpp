@@ -531,6 +531,72 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
+// A transient fluid-flow model: Solve from the Solve menu opens "Fluid Analysis Option"
+// on the sparse solver alone, without renumbering. A formulation chosen and cancelled
+// leaves the model as it was; chosen with O.K. it sets the pressure DOF of the nodes and
+// stays with the model through its file. The run itself is refused: no fluid driver
+// is built yet.
+TEST_F(FieldOptionsFromTheSolveMenu, TheFluidOptionsTakeTheSparseSolverAndKeepTheFormulationChosen) {
+    useKind(elementPlaneFluid);
+    analysisSettings.transient = 1;
+    PropertySet* fluid = createPropertySet(elementPlaneFluid, 1);
+    fluid->materialModel = 1;
+    fluid->choiceFlag = 1;
+    grid(fluid, 2, 2, 0.0, 1.0, 0.0, 1.0);
+    solverKind = solverSkyline;
+    ASSERT_EQ(fluidPressureDofMode, 0);
+    ASSERT_EQ(dofLayout.dofPerNode, 2);
+    struct Seen {
+        uint16_t number = 0;
+        std::string headline;
+        bool sparseOnly = false, renumbering = true, penalty = false, stepping = false;
+    } seen;
+    bool cancel = true;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        seen.number = number;
+        seen.headline = textOf(dialog, itemHeadline);
+        seen.sparseOnly = getButtonCheckState(getDialogItem(dialog, optionSparse)) && !isEnabled(dialog, optionFrontal) &&
+                          !isEnabled(dialog, optionSkyline);
+        seen.renumbering = getDialogItem(dialog, optionOptimizeElements) || getDialogItem(dialog, optionOptimizeNodes);
+        seen.penalty = getButtonCheckState(getDialogItem(dialog, fieldPenaltyFormulation)) &&
+                       !getButtonCheckState(getDialogItem(dialog, fieldVelocityPressureFormulation));
+        seen.stepping = isEnabled(dialog, fieldInitialStep) && isEnabled(dialog, fieldIncrementFactor);
+        click(dialog, fieldVelocityPressureFormulation);
+        if (cancel) {
+            click(dialog, itemCancel);
+            return;
+        }
+        type(dialog, fieldEndStep, "5");
+        saveScreenshot(dialog, "fluid-options");
+        click(dialog, itemOk);
+    };
+    std::vector<std::string> notices;
+    solveWith(answer, solveSolve, &notices);
+    EXPECT_EQ(seen.number, fluidOptions);
+    EXPECT_EQ(seen.headline, "Fluid Analysis Option");
+    EXPECT_TRUE(seen.sparseOnly);
+    EXPECT_FALSE(seen.renumbering);
+    EXPECT_TRUE(seen.penalty);
+    EXPECT_TRUE(seen.stepping);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(fluidPressureDofMode, 0);
+    EXPECT_EQ(dofLayout.dofPerNode, 2);
+    EXPECT_EQ(solverKind, solverSkyline);
+
+    cancel = false;
+    solveWith(answer, solveSolve, &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
+    EXPECT_EQ(fluidPressureDofMode, 1);
+    EXPECT_EQ(dofLayout.dofPerNode, 3);
+    EXPECT_EQ(solverKind, solverSparse);
+    EXPECT_EQ(timeStepCount, 5);
+    saveModel();
+    setFluidFormulation(0);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(fluidPressureDofMode, 1);
+    EXPECT_EQ(dofLayout.dofPerNode, 3);
+}
+
 // The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
 // kept with the model: saved as a copy, closed and opened from the File menu, the dialog
 // shows them again and the run takes the same steps (0.5 growing by 2: times 0.5, 1.5,
@@ -787,6 +853,120 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
     }
     EXPECT_GE(checked, 4);
     saveScreenshot(mainFrameWindow, "consolidation-column-reopened-and-solved");
+}
+
+// Terzaghi's column over 21 steps from 0.001 growing by 1.5, solved from the Solve menu
+// once in one session, and again in two: the first over steps 1 to 10 with "Process in
+// multiple sessions", the second, after the model is opened again, from 11 chosen in
+// "From" to 21, appended to the stored run or saved to a new file. Every step's
+// displacements and excess pore pressures are the whole run's, and the top settles by
+// Terzaghi's U(Tv) q H / E.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondConsolidationSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    saveModel();
+    int32_t top = -1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] > -1e-9) top = i;
+    ASSERT_GE(top, 0);
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+        int16_t output;
+    } session{"21", nullptr, false, 0};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, seepageStressOptions);
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+            saveScreenshot(dialog, "consolidation-second-session");
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    // The top's settlement first, then every displacement and excess pore pressure.
+    auto values = [&] {
+        std::vector<double> out{-nodeValues(resultNodalValues, modelTables.nodeTable[top], 3)[1]};
+        for (double v : component(resultNodalValues, 0)) out.push_back(v);
+        for (double p : component(resultPorePressures, 1)) out.push_back(p);
+        return out;
+    };
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
+    const Kept whole = keptSteps(values);
+    ASSERT_EQ(whole.steps.size(), 21u);
+
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"10", nullptr, true, 0};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(keptSteps(values).steps.size(), 10u);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        session = {"21", "11", false, output};
+        chooseSolveWith(answer);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
+        const StageRunTable& t = stageRunTable;
+        EXPECT_EQ(t.stageRunCount, output == sequentialAppendOutput ? 1 : 2);
+        EXPECT_EQ(t.entries[t.stageRunCount - 1].lastStage, 20);
+        const Kept both = keptSteps(values);
+        expectTheSameSteps(both, whole, 1e-10 * q / E);
+        int checked = 0;
+        for (size_t s = 0; s < both.steps.size(); ++s) {
+            double Tv = both.times[s];
+            if (Tv < 0.04 || Tv > 1.2) continue;
+            double sum = 0.0;
+            for (int m = 0; m < 200; ++m) {
+                double M = (2 * m + 1) * M_PI / 2;
+                sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+            }
+            EXPECT_NEAR(both.values[s][0] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+            ++checked;
+        }
+        EXPECT_GE(checked, 4);
+    }
+    saveScreenshot(mainFrameWindow, "consolidation-two-sessions");
+}
+
+// The column coupled with seepage under water ponded 0.5 deep, Coupled Solve over 4
+// steps from 0.02 growing by 3, once whole and again in two sessions, the second, after
+// the model is opened again, from 3: the steady seepage pass is solved again and the
+// skeleton goes on consolidating from the stored end, every step the whole run's.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledConsolidationSessionGoesOnFromTheStoredEndAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    coupleWithSeepage(g, k);
+    fluidUnitWeight = gammaW;
+    verticalAxis = 1;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.5));
+    auto values = [] {
+        std::vector<double> out = component(resultNodalValues, 0);
+        for (double p : component(resultPorePressures, 0)) out.push_back(p);
+        return out;
+    };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, fieldInitialStep, "0.02");
+        type(dialog, fieldIncrementFactor, "3");
+    }, values, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_NEAR(both.times[3], 0.02 * (1 + 3 + 9 + 27), 1e-12);
+    expectTheSameSteps(both, whole, 1e-10 * q);
+    // Still draining: the last two steps differ.
+    double change = 0.0;
+    for (size_t i = 0; i < both.values[3].size(); ++i)
+        change = std::max(change, std::fabs(both.values[3][i] - both.values[2][i]));
+    EXPECT_GT(change, 1e-2 * q);
+    saveScreenshot(mainFrameWindow, "coupled-consolidation-two-sessions");
 }
 
 // The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
