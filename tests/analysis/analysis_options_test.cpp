@@ -181,7 +181,9 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         // The fluid runs take the sparse solver, which renumbers nothing; they choose
         // their formulation instead.
         for (int16_t renumbering : {9, 10}) EXPECT_EQ(has(renumbering), number != fluidOptions) << renumbering;
-        if (number == fluidOptions) EXPECT_TRUE(has(55) && has(56));
+        if (number == fluidOptions) {
+            EXPECT_TRUE(has(55) && has(56));
+        }
         EXPECT_STRNE(getAnalysisOptionsHeadline(number), "");
     }
     EXPECT_STREQ(getAnalysisOptionsHeadline(fluidOptions), "Fluid Analysis Option");
