@@ -908,6 +908,13 @@ TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinPlateShowsItsSubElement
                           "element-stiffness-thin-8-node-plate");
 }
 
+// The composite thin shells: the points of their four sub-elements, the membrane rows
+// over the translations of the nodes (and of the 8-node shell's centre after them).
+TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinShellShowsItsSubElementPoints) {
+    expectPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
+                      "element-stiffness-thin-8-node-shell", elementShell, 1);
+}
+
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
     twoTriangles();
     toolState[wordCurrentTool] = toolSelectNode;
