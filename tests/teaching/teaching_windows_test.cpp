@@ -978,6 +978,25 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
     ASSERT_TRUE(clickItem(shapeFunctionView, 15));
     pumpFor(300);
     EXPECT_EQ(shapeFunctions.renderStyle, shapeShading);
+    // "Move" and "Turn" choose what a drag of the plots does and say so; "Clear" takes the
+    // surfaces away.
+    const int16_t turn = 21, move = 22, clear = 23, hint = 25;
+    auto hintText = [&] {
+        char text[80] = "";
+        getItemWindowText(getDialogItem(shapeFunctionView, hint), text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(clickItem(shapeFunctionView, move));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.plotDragMode, 0);
+    EXPECT_EQ(hintText(), "Drag the mouse to move the image.");
+    ASSERT_TRUE(clickItem(shapeFunctionView, turn));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.plotDragMode, 1);
+    EXPECT_EQ(hintText(), "Drag the mouse to rotate the image.");
+    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    pumpFor(300);
+    EXPECT_TRUE(shapeFunctions.grids.empty());
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
