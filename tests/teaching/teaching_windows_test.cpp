@@ -44,6 +44,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -408,6 +409,44 @@ TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheElementStiffnessTablesOnAPdf
     ASSERT_NO_FATAL_FAILURE(printToPdf("element-stiffness-printed.pdf", tableContentWidth));
     closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// File > Print while "Recovery & Smoothing" shows a solved model's strains: the picture
+// fitted anew to a page twice the window's size, in its contour colours, onto the PDF page.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheRecoveryPictureOnAPdfPage) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));   // the x strain
+    pumpFor(300);
+    ASSERT_EQ(strainRecovery.component, recoveryStrainX);
+    BitmapRef page = drawStrainRecoveryPage();
+    ASSERT_NE(page, nullptr);
+    PixelRect client;
+    getClientRect(recoveryView, &client);
+    const int32_t width = getBitmapWidth(page);
+    EXPECT_EQ(width, 2 * (client.right - client.left));
+    EXPECT_EQ(getBitmapHeight(page), 2 * (client.bottom - client.top));
+    // The level surfaces fill the middle of the page in colours of the ramp, not white or grey.
+    DcRef dc = createCompatibleDc(nullptr);
+    BitmapRef kept = selectBitmap(dc, page);
+    int coloured = 0;
+    for (int32_t y = 0; y < getBitmapHeight(page); y += 4)
+        for (int32_t x = 0; x < width; x += 4) {
+            ColorRef c = getPixelColor(dc, x, y);
+            int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+        }
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+    EXPECT_GT(coloured, 100);
+    ASSERT_NO_FATAL_FAILURE(printToPdf("recovery-printed.pdf", width));
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(recoveryView, nullptr);
 }
 
 // The supports and loads that go into the equations show on the model while the window
