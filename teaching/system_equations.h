@@ -88,6 +88,9 @@ bool prepareSystemEquations();
 void releaseSystemEquations();
 // The window's close box and Escape: the view's command is left.
 void closeSystemEquationsWindowByUser();
+// After the nodes or elements were renumbered: the equations numbered and assembled anew,
+// in the storage form, order and picture mode the user had; a frontal run to its end.
+void rebuildMatrixView();
 // Draws the picture again after a change made from outside the window.
 void refreshSystemEquationsView();
 // Redraws the model view with the elements of the working system marked.

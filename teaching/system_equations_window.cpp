@@ -904,6 +904,31 @@ void closeSystemEquationsView(int16_t) {
     }
 }
 
+void rebuildMatrixView() {
+    if (!systemEquationsView || !V.prepared || V.assemblyRunning) return;
+    // The equations are numbered anew from the model; the user's choices stay.
+    const int16_t form = V.storageForm;
+    const uint8_t partitioned = V.partitioned, pictureMode = V.pictureMode;
+    releaseSystemEquations();
+    if (!prepareSystemEquations()) {
+        closeSystemEquationsView(commandNone);
+        return;
+    }
+    V.partitioned = partitioned;
+    V.pictureMode = pictureMode;
+    assembleCompleteSystem();
+    computeMatrixLayout(nullptr);
+    if (form == formFrontal) {
+        V.storageForm = form;
+        initialiseFrontSize();
+        runFrontalToEnd();
+    } else {
+        setStorageForm(form);
+    }
+    refreshAll();
+    showAssemblyMarks();
+}
+
 OffscreenImage* systemEquationsPictureImage() { return &systemEquationsImage; }
 
 int32_t systemEquationsReadouts(SystemEquationsReadout out[2]) {

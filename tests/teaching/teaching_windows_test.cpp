@@ -22,6 +22,7 @@
 #include "shell/view_windows.h"
 #include "model/model_tables.h"
 #include "model/model_records.h"
+#include "mesh/renumbering_dialogs.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
@@ -922,6 +923,57 @@ TEST_F(TeachingWindowsOverTheModel, ACommandClickedDuringARunIsTakenAfterTheElem
         saveScreenshot(systemEquationsView, c.form == formSquare ? "system-equations-all-during-run"
                                                                   : "system-equations-text-during-frontal-play");
     }
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// Solve > "Optimize Node No." while the window is open: the equations are numbered anew
+// in the new node order and the matrix shown is the hand assembly in that order, still
+// partitioned as the user had it; the half band width shrinks with the order.
+TEST_F(TeachingWindows, RenumberedNodesNumberTheEquationsOfTheOpenSystemAnew) {
+    triangleStrip(3);   // bottom row first, then the top one: a wide band
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
+    pumpFor(200);
+    ASSERT_TRUE(systemEquations.partitioned);
+    // The widest span of node positions over the triangles, two DOFs each.
+    auto handBand = [&] {
+        int widest = 0;
+        for (auto& t : triangles) {
+            int low = nodes[t[0]]->index, high = low;
+            for (int k : t) low = std::min(low, (int)nodes[k]->index), high = std::max(high, (int)nodes[k]->index);
+            widest = std::max(widest, high - low);
+        }
+        return 2 * widest;
+    };
+    const int bandBefore = handBand();
+    ASSERT_EQ(systemEquations.halfBandWidth, bandBefore);
+    static uint16_t answered;
+    answered = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != nodeRenumberingCompletedDialog && number != nodeRenumberingStoppedDialog) return;
+        answered = number;
+        pressDialogItem(dialog, renumberingAcceptItem);
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No."));
+    ASSERT_TRUE(pumpProgramUntil([] { return answered != 0; }, 20000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(systemEquationsView, nullptr);
+    EXPECT_LT(handBand(), bandBefore);
+    EXPECT_EQ(systemEquations.halfBandWidth, handBand());
+    EXPECT_TRUE(systemEquations.partitioned);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    double scale = 0.0;
+    const std::vector<double> K = handMatrix();
+    for (double a : K) scale = std::max(scale, std::fabs(a));
+    expectMatrix(K, systemEquations.workMatrix, 1e-12 * scale);
+    // Free DOFs first in the new order: node 0 and the first top node are held.
+    for (int p = 0; p < systemEquations.freeEquationCount; ++p)
+        EXPECT_TRUE(systemEquations.equationFree[systemEquations.equationOrder[p]]) << p;
+    EXPECT_EQ(systemEquations.freeEquationCount, systemEquations.n - 4);
+    saveScreenshot(systemEquationsView, "system-equations-after-node-renumbering");
     closeFromTitleBar("System Equations");
     EXPECT_EQ(systemEquationsView, nullptr);
 }
