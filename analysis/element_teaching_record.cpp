@@ -1,8 +1,7 @@
 // The element teaching record: its dimensions by element type and its arrays.
 // LEAST: only the continuum elements (plane stress, plane strain, axisymmetric and
-// 3-D solids), thick plates (with their bubble function), thin plates of 3, 4, 6 and 8
-// nodes, shells (the thin ones of 3 and 4 nodes), trusses, frames and the heat and seepage
-// continua fill it; the composite thin shells of 6 and 8 nodes stay inactive.
+// 3-D solids), thick plates (with their bubble function), thin plates and thin shells of
+// 3, 4, 6 and 8 nodes, thick shells, trusses, frames and the heat and seepage continua fill it.
 #include "analysis/element_teaching_record.h"
 
 #include "analysis/element_matrices.h"
@@ -108,11 +107,13 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
     }
     case elementShell: {
         // Five DOFs per node in its own axes (three translations, two rotations). Thick
-        // shells: the bubble's after the nodes'. Thin shells of 3 and 4 nodes: membrane and
-        // curvature rows; the composite thin shells have no tables.
+        // shells: the bubble's after the nodes'. Thin shells: membrane and curvature rows;
+        // the composite ones of 6 and 8 nodes the points of their four sub-elements one
+        // after the other, the 8-node one its centre's DOFs after the nodes'.
         if (isThinPlateOrShellProperty(set)) {
             int16_t n = element->nodeCount;
-            if (n != 3 && n != 4) break;
+            if (n != 3 && n != 4 && n != 6 && n != 8) break;
+            if (n == 8) r->internalDof = 5;
             r->active = 1;
             r->dofPerNode = 5;
             r->strainCount = 6;
@@ -121,7 +122,7 @@ ElementTeachingRecord* createTeachingRecord(const Element* element) {
             r->poissonCount = 1;
             r->showThickness = 1;
             r->bendingRows = 3;
-            r->bendingColumns = (int16_t)(5 * n);
+            r->bendingColumns = (int16_t)(5 * n + r->internalDof);
             break;
         }
         int16_t functions = (int16_t)(element->nodeCount + (bubbleOption == 1 ? 1 : 0));

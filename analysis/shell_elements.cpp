@@ -168,8 +168,11 @@ void addPointIntegrand(double* out, int32_t d, const double* B, int rows, int32_
 }
 
 // A point's shape tables, its derivatives along the point's local axes; the first point
-// also gives the moduli and the constitutive matrix (`size` square).
-void recordShellPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, int16_t size) {
+// also gives the moduli and the constitutive matrix (`size` square). A sub-element of a
+// composite shell writes its point p as the record's point g, its nodes at `positions`.
+void recordShellPointShape(ElementTeachingRecord* r, const LibraryElement* element, int16_t p, int16_t size,
+                           int16_t g = -1, const int16_t* positions = nullptr) {
+    if (g < 0) g = p;
     int32_t n = element->nodeCount;
     std::vector<double> cartesian((size_t)n * 2);
     double frame[3][3], J[3][3], Jinv[3][3], T[3][3];
@@ -182,9 +185,10 @@ void recordShellPointShape(ElementTeachingRecord* r, const LibraryElement* eleme
         cartesian[(size_t)a * 2] = T[0][0] * Ns + T[0][1] * Nt;
         cartesian[(size_t)a * 2 + 1] = T[1][0] * Ns + T[1][1] * Nt;
     }
-    recordTeachingPointShape(r, element, p, J, Jinv, det, integrationPointTable.weights[p], cartesian.data(), 2);
+    recordTeachingSubElementPoint(r, element, p, g, positions, J, Jinv, det, integrationPointTable.weights[p],
+                                  cartesian.data(), 2);
     updatePointConstitutiveMatrix(element, p);
-    if (p != 0) return;
+    if (g != 0) return;
     const PropertySet* set = element->propertySet;
     r->modulus = set->parameters.modulusX[0];
     r->poissonRatio = set->parameters.poissonXY[0];
@@ -295,6 +299,54 @@ void recordThinShell(ElementTeachingRecord* r, const LibraryElement* element, in
     recordAssembledStiffness(r);
 }
 
+// The record of this composite thin shell of 6 or 8 nodes (the 8-node one's centre after
+// its nodes), when a teaching view holds one for it.
+ElementTeachingRecord* compositeThinShellRecord(const LibraryElement* element, int16_t P) {
+    ElementTeachingRecord* r = teachingRecord;
+    int16_t n = element->nodeCount, functions = (int16_t)(n == 8 ? 9 : n);
+    if (!r || !r->active || r->element != element->links || r->elementType != elementShell || r->nodeCount != n ||
+        r->elementDof != localDofs * functions || r->shearRows != 0 || r->bendingRows != 3 || 4 * P > r->pointCount)
+        return nullptr;
+    return r;
+}
+
+// The points of one sub-element of a composite thin shell as the record's points from
+// `firstPoint`: its membrane and curvature rows and its share of the matrix at the DOFs of
+// the element's nodes at `positions`, five a node in the sub-element's node axes (the
+// element's own where it is flat).
+void recordCompositeThinShellPoints(ElementTeachingRecord* r, const LibraryElement* element, int16_t P,
+                                    int16_t firstPoint, const int16_t* positions, const double* data) {
+    int16_t c = element->nodeCount;
+    int32_t perPoint = thinPointValues(c), d = r->elementDof, sub = localDofs * c;
+    int32_t membraneColumns = r->strainColumns, bendingColumns = r->bendingColumns;
+    std::vector<int32_t> membraneDof(3 * c), dof(sub);
+    for (int32_t i = 0; i < 3 * c; ++i) membraneDof[i] = localDofs * (i / 3) + i % 3;
+    for (int32_t i = 0; i < sub; ++i) dof[i] = localDofs * positions[i / localDofs] + i % localDofs;
+    double t = thicknessOf(element);
+    std::vector<double> own((size_t)sub * sub);
+    for (int16_t p = 0; p < P; ++p) {
+        int16_t g = (int16_t)(firstPoint + p);
+        recordShellPointShape(r, element, p, 6, g, positions);
+        const double* B1 = data + p * perPoint;
+        const double* B2 = B1 + 9 * c;
+        const double* tail = B2 + 3 * sub;
+        for (int row = 0; row < 3; ++row) {
+            for (int32_t k = 0; k < 3 * c; ++k)
+                r->strainMatrices[((size_t)g * 3 + row) * membraneColumns + 3 * positions[k / 3] + k % 3] =
+                    B1[row * 3 * c + k];
+            for (int32_t k = 0; k < sub; ++k)
+                r->bendingMatrices[((size_t)g * 3 + row) * bendingColumns + dof[k]] = B2[row * sub + k];
+        }
+        double dV = tail[0] * tail[1];
+        std::fill(own.begin(), own.end(), 0.0);
+        addPointIntegrand(own.data(), sub, B1, 3, 3 * c, &pointTangentMatrix[0][0], 2.0 * dV, membraneDof.data());
+        addPointIntegrand(own.data(), sub, B2, 3, sub, &pointTangentMatrix[3][3], 2.0 / t * dV, nullptr);
+        double* out = &r->pointIntegrands[(size_t)g * d * d];
+        for (int32_t i = 0; i < sub; ++i)
+            for (int32_t j = 0; j < sub; ++j) out[(size_t)dof[i] * d + dof[j]] = own[(size_t)i * sub + j];
+    }
+}
+
 bool fillThinShellPoints(const LibraryElement* element, const double (*nodeFrames)[3][3], int16_t P, double* data) {
     int16_t n = element->nodeCount;
     int32_t perPoint = thinPointValues(n);
@@ -400,6 +452,7 @@ int16_t computeCompositeThinShell(LibraryElement* element, bool quadrilaterals) 
     int16_t nodes = quadrilaterals ? 9 : 6;
     int32_t N = globalDofs * nodes, sub = globalDofs * corners;
     std::vector<double> K((size_t)N * (N + 1) / 2, 0.0);
+    ElementTeachingRecord* teaching = compute ? compositeThinShellRecord(element, P) : nullptr;
     integrationPointTable.rulePointCount = P;
     bool sound = true;
     for (int16_t e = 0; e < 4 && sound; ++e) {
@@ -408,6 +461,9 @@ int16_t computeCompositeThinShell(LibraryElement* element, bool quadrilaterals) 
         buildWorkElement(element, positions, corners, centre, &work);
         sound = formThinShell(&work.element, P, e * perElement, compute);
         if (!sound) break;
+        if (teaching)
+            recordCompositeThinShellPoints(teaching, &work.element, P, (int16_t)(e * P), positions,
+                                           elementRecordBuffer + e * perElement);
         for (int32_t i = 0; i < sub; ++i)
             for (int32_t j = 0; j <= i; ++j) {
                 int32_t I = globalDofs * positions[i / globalDofs] + i % globalDofs;
@@ -419,6 +475,14 @@ int16_t computeCompositeThinShell(LibraryElement* element, bool quadrilaterals) 
     if (!sound) {
         reportDegenerateElement();
         return 0;
+    }
+    // The matrix shown is the sum over the points of all four sub-elements, before the
+    // 8-node element's centre is condensed out.
+    if (teaching) {
+        int32_t d = teaching->elementDof;
+        std::fill(teaching->stiffnessMatrix.begin(), teaching->stiffnessMatrix.end(), 0.0);
+        for (int16_t g = 0; g < 4 * P; ++g)
+            for (int32_t i = 0; i < d * d; ++i) teaching->stiffnessMatrix[i] += teaching->pointIntegrands[(size_t)g * d * d + i];
     }
     zeroPackedElementMatrix((int16_t)N);
     std::memcpy(packedElementMatrix, K.data(), K.size() * sizeof(double));

@@ -35,6 +35,7 @@
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
+#include "teaching/system_equations.h"
 #include "teaching/teaching_menus.h"
 
 #include <initializer_list>
@@ -326,6 +327,8 @@ static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
         analysisSettings.reanalysis = 0;
         renumber(true);
         analysisSettings.reanalysis = reanalysis;
+        // An open System Equations view numbered its equations in the old order.
+        if (systemEquationsView) rebuildMatrixView();
         redrawRenumberedLabels(renumber == optimizeNodeNumbering);
     }
     silentSolveFlag = keep;

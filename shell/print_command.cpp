@@ -1,7 +1,7 @@
-// File > Print. The teaching picture or tables are drawn anew, whole, for the page; other views
-// print the model view's image as it stands.
-// LEAST: no Page Setup, no cancel panel; the shape function, recovery and eigen
-// displays and the result windows print the model view's image.
+// File > Print. The teaching pictures or tables are drawn anew, whole, for the page; other views
+// (the shape function surfaces among them, which are drawn in it) print the model view's image.
+// LEAST: no Page Setup, no cancel panel; the eigen display and the result windows print
+// the model view's image.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
@@ -11,6 +11,7 @@
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/strain_recovery.h"
 #include "teaching/system_equations.h"
 
 void printCommand() {
@@ -22,6 +23,9 @@ void printCommand() {
         drawnForPage = page != nullptr;
     } else if (toolState[wordCurrentCommand] == -287 && elementStiffnessView) {
         page = drawElementStiffnessPage();
+        drawnForPage = page != nullptr;
+    } else if (toolState[wordCurrentCommand] == -289 && recoveryView) {
+        page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
     }
     if (!page && isImageAllocated(&ViewCanvas)) {

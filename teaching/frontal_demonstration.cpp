@@ -49,16 +49,64 @@ int32_t lastEliminatedDof(int32_t e) {
     return last;
 }
 
+// The pairs of the slot's row and column; only the front's rows take them, so the
+// stored rows keep the pairs they were stored with.
 void setFrontSlotEquation(int32_t s, int32_t q) {
     D.slotEquation[s] = q;
     for (int32_t i = 0; i < V.n; ++i) {
         D.firstEquation[at(s, i)] = q;
         D.secondEquation[at(s, i)] = D.slotEquation[i];
-        if (i < D.rows) {
+        if (i < D.maxFront) {
             D.firstEquation[at(i, s)] = D.slotEquation[i];
             D.secondEquation[at(i, s)] = q;
         }
     }
+}
+
+void clearWorkCell(size_t cell) {
+    D.cells[cell] = 0.0;
+    D.filled[cell] = 0;
+    D.marks[cell] = 0;
+    D.firstEquation[cell] = D.secondEquation[cell] = -1;
+}
+
+// The work area made for a front of `front` slots: the stored rows move with the end of
+// the area, the rows left behind are cleared.
+void resizeFrontArea(int32_t front) {
+    if (front < 1 || front == D.maxFront || 2 * front + 2 > D.rows) return;
+    int32_t oldBase = D.frontRowCount - D.maxFront, oldFront = D.maxFront;
+    int32_t base = front + 2, kept = std::min(front, oldFront);
+    std::vector<size_t> from;
+    for (int32_t i = 0; i < kept; ++i)
+        for (int32_t c = 0; c < V.n; ++c) from.push_back(at(oldBase + i, c));
+    std::vector<double> values;
+    std::vector<uint8_t> filled, marks;
+    std::vector<int32_t> first, second;
+    for (size_t cell : from) {
+        values.push_back(D.cells[cell]);
+        filled.push_back(D.filled[cell]);
+        marks.push_back(D.marks[cell]);
+        first.push_back(D.firstEquation[cell]);
+        second.push_back(D.secondEquation[cell]);
+    }
+    for (int32_t i = 0; i < oldFront; ++i)
+        for (int32_t c = 0; c < V.n; ++c) clearWorkCell(at(oldBase + i, c));
+    // A smaller front leaves its old rows and the columns past its end empty.
+    for (int32_t r = front; r < oldFront && r < oldBase; ++r)
+        for (int32_t c = 0; c < V.n; ++c) clearWorkCell(at(r, c));
+    for (int32_t r = 0; r < front && front < oldFront; ++r)
+        for (int32_t c = front; c < oldFront; ++c) clearWorkCell(at(r, c));
+    for (size_t k = 0; k < from.size(); ++k) {
+        size_t cell = at(base + (int32_t)(k / V.n), (int32_t)(k % V.n));
+        D.cells[cell] = values[k];
+        D.filled[cell] = filled[k];
+        D.marks[cell] = marks[k];
+        D.firstEquation[cell] = first[k];
+        D.secondEquation[cell] = second[k];
+    }
+    D.maxFront = front;
+    D.frontRowCount = 2 * front + 2;
+    layoutFrontalPanels();
 }
 
 void markFrontCell(size_t cell, int16_t mode) {
@@ -105,19 +153,23 @@ void loadFrontForces() {
     }
 }
 
-// Slots of the element's DOFs: a slot already holding the equation, else the lowest free one.
-bool placeInFront(const std::vector<int32_t>& equations, std::vector<int32_t>* slots) {
+// Slots of the element's DOFs: a slot already holding the equation, else the lowest free
+// one. With `grow` (elements taken in the user's order) the area widens by a slot when the
+// front is full, up to one slot per equation.
+bool placeInFront(const std::vector<int32_t>& equations, std::vector<int32_t>* slots, bool grow) {
     slots->clear();
     for (int32_t q : equations) {
         int32_t slot = -1;
         for (int32_t s = 0; s <= D.frontLength && slot < 0; ++s)
             if (D.slotEquation[s] == q) slot = s;
         for (int32_t s = 0; s < D.maxFront && slot < 0; ++s)
-            if (D.slotEquation[s] < 0) {
-                slot = s;
-                setFrontSlotEquation(s, q);
-            }
+            if (D.slotEquation[s] < 0) slot = s;
+        if (slot < 0 && grow && D.maxFront < V.n) {
+            slot = D.maxFront;
+            resizeFrontArea(D.maxFront + 1);
+        }
         if (slot < 0) return false;
+        if (D.slotEquation[slot] != q) setFrontSlotEquation(slot, q);
         D.frontLength = std::max(D.frontLength, slot);
         D.maxFrontLength = std::max(D.maxFrontLength, D.frontLength + 1);
         slots->push_back(slot);
@@ -133,7 +185,7 @@ void addToFront(int32_t s, int32_t t, double value) {
 }
 
 // The element's matrix and the supports of its nodes not yet in the front.
-bool assembleIntoFront(int32_t e) {
+bool assembleIntoFront(int32_t e, bool grow = false) {
     std::fill(D.marks.begin(), D.marks.end(), 0);
     D.elementAssembled[e] = 1;
     std::vector<int32_t> equations, local, slots;
@@ -143,7 +195,7 @@ bool assembleIntoFront(int32_t e) {
             equations.push_back(getNodeFirstDofPosition(nodesOf(e)[a]) + k);
             local.push_back(k < d ? a * stride + k : -1);
         }
-    if (!placeInFront(equations, &slots)) return false;
+    if (!placeInFront(equations, &slots, grow)) return false;
     int32_t localCount = getElementLocalDofCount(e);
     std::vector<double> packed((size_t)localCount * (localCount + 1) / 2, 0.0);
     equationModel.computeElementStiffness(e, 0, packed.data());
@@ -344,6 +396,41 @@ RunEnd eliminateElementDofs(int32_t l, int32_t from, int32_t to, int16_t kind, b
     return runGoesOn;
 }
 
+// Every equation of the element's nodes whose elements are all in now: taken out of the
+// front, eliminated and stored, node by node. False, with the element taken back out,
+// when a free equation meets a pivot that is not positive.
+bool eliminateCompletedNodes(int32_t e) {
+    std::vector<uint8_t> usedLater(equationModel.nodeCount, 0);
+    for (int32_t other = 0; other < elementCount(); ++other)
+        if (isElementAssembled(other) && !D.elementAssembled[other])
+            for (int32_t a = 0; a < getElementNodeCount(other); ++a) usedLater[nodesOf(other)[a]] = 1;
+    bool windowed = systemEquationsView != nullptr;
+    for (int32_t a = 0; a < getElementNodeCount(e); ++a) {
+        int32_t node = nodesOf(e)[a];
+        if (usedLater[node]) continue;
+        usedLater[node] = 1;   // a node listed twice is eliminated once
+        for (int16_t k = 0; k < getNodeDofCount(node); ++k) {
+            int32_t q = getNodeFirstDofPosition(node) + k, p = -1;
+            for (int32_t s = 0; s < D.maxFront && p < 0; ++s)
+                if (D.slotEquation[s] == q) p = s;
+            if (p < 0) continue;
+            D.markedFrontNode = node;
+            takeOutOfFront(p);
+            clearFrontRowAndColumn(p);
+            if (!eliminateFromFront(q, p)) {
+                D.elementAssembled[e] = 0;
+                if (e < (int32_t)V.elementAssembled.size()) V.elementAssembled[e] = 0;
+                reportNotice("Equations are ill conditioned! Check boundary conditions, element properties and integration order.");
+                return false;
+            }
+            if (windowed) animateStoreEliminatedRow(p, q);
+            else storeEliminatedRow(p, q);
+            if (!V.prepared) return false;
+        }
+    }
+    return true;
+}
+
 void allocateFrontArrays() {
     int32_t n = V.n;
     D.rows = 2 * n + 2;
@@ -457,6 +544,11 @@ bool runFrontalSteps(int32_t from, int32_t to, int16_t kind) {
         if (code >= from && isElementAssembled(l)) {
             done = true;
             D.currentStep = code;
+            // Played with flights, the element flies across the model view into the front.
+            if (kind == 1 && V.flightStepPixels > 0 && runWindowed) {
+                animateElementFlight(l);
+                if (isRunStopped()) return done;
+            }
             if (!assembleIntoFront(l)) {
                 end = runIllConditioned;
                 break;
@@ -547,6 +639,87 @@ void backSubstituteFrontal() {
         }
         V.workForceFilled[q] = 1;
     }
+}
+
+void shrinkFrontArea() {
+    if (D.maxFrontLength > 0 && D.maxFrontLength != D.maxFront) resizeFrontArea(D.maxFrontLength);
+}
+
+void resetFrontalStepAssembly() {
+    resetFrontalDemonstration();
+    std::fill(V.elementAssembled.begin(), V.elementAssembled.end(), 0);
+    D.markedFrontNode = -1;
+    V.marksUpTo = 0;
+    V.currentMark = -1;
+    V.stiffnessComplete = 0;
+}
+
+bool addElementToFront(int32_t e) {
+    if (!V.prepared || e < 0 || e >= elementCount() || !isElementAssembled(e) || D.cells.empty()) return false;
+    if (D.elementAssembled[e]) {
+        reportNotice("The element has already been assembled.");
+        return false;
+    }
+    // The first element brings the whole force vector with it.
+    if (std::none_of(D.elementAssembled.begin(), D.elementAssembled.end(), [](uint8_t a) { return a != 0; }))
+        loadFrontForces();
+    if (e < (int32_t)V.elementAssembled.size()) V.elementAssembled[e] = 1;
+    V.currentMark = e;
+    V.marksUpTo = 0;
+    if (!assembleIntoFront(e, true)) {
+        reportNotice("MaxFront exceeded.");
+        return false;
+    }
+    // The area takes the front as far as it has been used.
+    shrinkFrontArea();
+    updateForceZeroThreshold();
+    if (systemEquationsView) {
+        playElementMatrixFlight(e);
+        refreshSystemEquationsView();
+    }
+    if (!V.prepared || !eliminateCompletedNodes(e)) return false;
+    bool all = true;
+    for (int32_t other = 0; other < elementCount(); ++other)
+        if (isElementAssembled(other) && !D.elementAssembled[other]) all = false;
+    if (all) {
+        V.stiffnessComplete = 1;
+        D.markedFrontNode = -1;
+        std::fill(D.marks.begin(), D.marks.end(), 0);
+    }
+    updateForceZeroThreshold();
+    return true;
+}
+
+std::vector<ValueFlight> planFrontMatrixFlight(int32_t e) {
+    std::vector<ValueFlight> plan;
+    if (!V.prepared || e < 0 || e >= elementCount() || D.cells.empty()) return plan;
+    int16_t d = getElementDofPerNode(e), stride = getElementDofPerNodeExtra(e);
+    std::vector<int32_t> equations, local, slots;
+    for (int32_t a = 0; a < getElementNodeCount(e); ++a)
+        for (int16_t k = 0; k < getNodeDofCount(nodesOf(e)[a]) && k < d; ++k) {
+            int32_t q = getNodeFirstDofPosition(nodesOf(e)[a]) + k, slot = -1;
+            for (int32_t s = 0; s < D.maxFront && slot < 0; ++s)
+                if (D.slotEquation[s] == q) slot = s;
+            if (slot < 0) continue;
+            equations.push_back(q);
+            local.push_back(a * stride + k);
+            slots.push_back(slot);
+        }
+    int32_t localCount = getElementLocalDofCount(e);
+    std::vector<double> packed((size_t)localCount * (localCount + 1) / 2, 0.0);
+    equationModel.computeElementStiffness(e, 0, packed.data());
+    for (size_t m = 0; m < equations.size(); ++m)
+        for (size_t k = 0; k <= m; ++k) {
+            ValueFlight f;
+            // The element panel shows the upper triangle; the front its lower one.
+            f.sourceColumn = (int32_t)m, f.sourceRow = (int32_t)k;
+            f.column = std::max(slots[m], slots[k]), f.row = std::min(slots[m], slots[k]);
+            f.form = formFrontal;
+            f.free = isFree(equations[m]) && isFree(equations[k]);
+            f.value = packed[packedSymmetricIndex(local[m], local[k])];
+            plan.push_back(f);
+        }
+    return plan;
 }
 
 void releaseFrontalDemonstration() {

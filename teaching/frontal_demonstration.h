@@ -48,6 +48,17 @@ void stepFrontalBack();
 void runFrontalToEnd();
 void backSubstituteFrontal();
 void releaseFrontalDemonstration();
+// The work area fitted to the front used so far (maxFrontLength); the stored rows move with it.
+void shrinkFrontArea();
+// Manual assembly in the frontal form: an empty front, the elements taken in the user's
+// order; each one's equations that it completes are eliminated and stored at once.
+void resetFrontalStepAssembly();
+// False, with the notice, when the element is in already, the front cannot hold it or an
+// elimination meets a pivot that is not positive.
+bool addElementToFront(int32_t element);
+struct ValueFlight;
+// The flights of the element's entries into its front cells (after it has its slots).
+std::vector<ValueFlight> planFrontMatrixFlight(int32_t element);
 // Mark code of a work cell (0 none, 1 first half, 2 second half marked) and its two
 // natural equations; -1 when the cell stands for nothing.
 int16_t decodeFrontCell(int32_t row, int32_t column, int32_t* first, int32_t* second);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/device_contexts.h"
 #include "teaching/element_surface_grids.h"
 
 struct Element;
@@ -50,6 +51,9 @@ void formatRecoveryCaption(char* text, int32_t capacity);
 // The view: teaching menu item 5; the redraw after every change; the start-up settings.
 void startStrainRecoveryView();
 void redrawStrainRecoveryView();
+// The recovery picture drawn anew on a new bitmap for a printed page; the caller deletes
+// it. Null while the view is closed.
+BitmapRef drawStrainRecoveryPage();
 void resetStrainRecoveryViewSettings();
 // After a pick: the picture shows the selected elements, or all when none is selected.
 void refreshStrainRecoveryForSelection();

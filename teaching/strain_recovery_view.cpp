@@ -280,6 +280,19 @@ void redrawStrainRecoveryView() {
     endTeachingPicture(&recoveryImage, recoveryView, client, 0);
 }
 
+BitmapRef drawStrainRecoveryPage() {
+    if (!recoveryView) return nullptr;
+    // Fitted anew to a page twice the window's size, not the window's pixels stretched.
+    static PixelRect page;
+    PixelRect client;
+    getClientRect(recoveryView, &client);
+    page = PixelRect{0, 0, 2 * (client.right - client.left), 2 * (client.bottom - client.top)};
+    computeDisplayedRecoveryValues();
+    computeRecoveryValueRange();
+    placeRecoverySurfacePoints();
+    return drawTeachingPage(recoveryView, page.right, page.bottom, [] { drawRecoveryPicture(page); });
+}
+
 void startStrainRecoveryView() {
     if (!isSolutionAvailable()) {
         reportNotice("The stress recovery image cannot be displayed for unsolved problems!");

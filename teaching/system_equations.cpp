@@ -187,15 +187,32 @@ void decompose() {
     updateForceZeroThreshold();
 }
 
-// The run commands of the frontal form, which decomposes while it assembles; manual
-// assembly has no frontal form here. False for the commands the forms share.
+// Leaving manual assembly: the frontal form runs its demonstration to the end again, the
+// others show the complete system.
+void leaveStepAssembly() {
+    V.stepAssembly = 0;
+    if (V.storageForm == formFrontal) {
+        initialiseFrontSize();
+        runFrontalToEnd();
+    } else {
+        assembleCompleteSystem();
+    }
+}
+
+// The run commands of the frontal form, which decomposes while it assembles. False for
+// the commands the forms share.
 bool runFrontalCommand(int16_t code) {
+    if (code < commandAssembleAll || code > commandRunAssembly) return false;
+    // "All" does nothing in manual assembly; a step or a run ends it first.
+    if (V.stepAssembly) {
+        if (code == commandAssembleAll) return true;
+        leaveStepAssembly();
+    }
     switch (code) {
     case commandAssembleAll: runFrontalToEnd(); break;
     case commandStepBack: stepFrontalBack(); break;
     case commandStepForward: stepFrontalForward(); break;
     case commandRunAssembly: playFrontalSteps(); break;
-    case commandManualAssembly: break;
     default: return false;
     }
     V.lastCommand = code;
@@ -392,6 +409,7 @@ void resetStepAssembly() {
 std::vector<int32_t> elementEquationList(int32_t element) { return elementEquations(element, nullptr); }
 
 std::vector<ValueFlight> planElementMatrixFlight(int32_t e) {
+    if (V.storageForm == formFrontal) return planFrontMatrixFlight(e);
     std::vector<ValueFlight> plan;
     if (e < 0 || e >= elementCount() || !V.prepared) return plan;
     int32_t localCount = getElementLocalDofCount(e);
@@ -438,8 +456,31 @@ void assembleSelectedElements() {
     V.assembledElementCount = 0;
 }
 
+// Manual assembly in the frontal form: the picked elements not yet in enter the front in
+// table order.
+void addPickedElementsToFront() {
+    bool added = false, again = false;
+    for (int32_t e = 0; e < elementCount() && e < modelTables.elementCount; ++e) {
+        if (modelTables.elementTable[e]->selected != 1) continue;
+        if (e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]) {
+            again = true;
+            continue;
+        }
+        if (!addElementToFront(e)) return;
+        added = true;
+    }
+    if (!added && again) reportNotice("The element has already been assembled.");
+}
+
 void onElementsPicked() {
     if (!V.prepared) return;
+    if (V.stepAssembly && V.storageForm == formFrontal) {
+        addPickedElementsToFront();
+        V.selectionHighlighted = 0;
+        V.highlightedElement = -1;
+        showSystemEquationsMarks();
+        return;
+    }
     if (V.stepAssembly) {
         assembleSelectedElements();
         V.selectionHighlighted = 0;
@@ -593,10 +634,14 @@ void runSystemEquationsCommand(int16_t code) {
         if (V.pictureMode) V.pictureScroll = PixelPoint{0, -1};
         return;
     case commandManualAssembly:
-        V.stepAssembly = !V.stepAssembly;
         clearDecomposition();
-        if (V.stepAssembly) resetStepAssembly();
-        else assembleCompleteSystem();
+        if (V.stepAssembly) {
+            leaveStepAssembly();
+            return;
+        }
+        V.stepAssembly = 1;
+        if (V.storageForm == formFrontal) resetFrontalStepAssembly();
+        else resetStepAssembly();
         return;
     case commandPartition:
         if (V.decomposed) {
@@ -619,9 +664,9 @@ void setStorageForm(int16_t form) {
     V.storageForm = form;
     clearDecomposition();
     if (form == formFrontal) {
-        V.stepAssembly = 0;
         initialiseFrontSize();
-        runFrontalToEnd();
+        if (V.stepAssembly) resetFrontalStepAssembly();
+        else runFrontalToEnd();
         return;
     }
     assembleAllElements();

@@ -88,12 +88,27 @@ bool prepareSystemEquations();
 void releaseSystemEquations();
 // The window's close box and Escape: the view's command is left.
 void closeSystemEquationsWindowByUser();
+// After the nodes or elements were renumbered: the equations numbered and assembled anew,
+// in the storage form, order and picture mode the user had; a frontal run to its end.
+void rebuildMatrixView();
 // Draws the picture again after a change made from outside the window.
 void refreshSystemEquationsView();
 // Redraws the model view with the elements of the working system marked.
 void showSystemEquationsMarks();
 // Lets messages run for the ticks given, or until a command waits or the window closes.
 void waitAnimationDelay(int32_t ticks);
+// The element's values flying from the element panel into their cells, frame by frame.
+void playElementMatrixFlight(int32_t element);
+// The element's outline flying across the model view toward the window.
+void animateElementFlight(int32_t element);
+// The readouts above the picture, each a label and a number at their x positions.
+struct SystemEquationsReadout {
+    const char* label;
+    int32_t labelX;
+    int64_t value;
+    int32_t valueX;
+};
+int32_t systemEquationsReadouts(SystemEquationsReadout out[2]);
 // The picture as drawn last (client coordinates of the window).
 struct OffscreenImage;
 OffscreenImage* systemEquationsPictureImage();

@@ -51,7 +51,7 @@ OffscreenImage systemEquationsImage = {nullptr, nullptr, nullptr};
 constexpr uint16_t systemEquationsTemplate = 5980;
 constexpr int16_t storageFormBox = 740, numberFormatBox = 741, speedBox = 743;
 constexpr int16_t verticalScrollBar = 750, horizontalScrollBar = 751;
-constexpr int32_t pictureTop = 50, scrollBarThickness = 16;
+constexpr int32_t readoutTop = 20, pictureTop = 50, scrollBarThickness = 16;
 
 // Controls in dialog units (6 x 13 pixels per 4 x 8 units): the boxes and the nine buttons in one strip.
 const DialogItemTemplate stripItems[] = {
@@ -280,18 +280,46 @@ void drawSystemEquationsPicture() {
     } else {
         framePanel(V.forcePanel);
     }
-    if (V.displayExponent != 0 && !V.pictureMode && V.matrixNumberFormat != 6) {
-        char text[32];
-        snprintf(text, sizeof text, "x 10^%d", V.displayExponent);
-        drawTextAt(10, 46, text);
+}
+
+// The strip between the buttons and the picture: the lengths of the front, or the half
+// band width and the storage of the form, and the common scale of the numbers shown.
+void drawSystemEquationsReadouts(int32_t width) {
+    selectWhitePenAndBrush();
+    fillRectWithCurrentBrush(PixelRect{1, readoutTop + 1, width - 1, pictureTop - 1});
+    selectBlackPenBrushAndText();
+    moveToPoint(1, pictureTop - 1);
+    lineToPoint(width - 1, pictureTop - 1);
+    selectFontArial13();
+    SystemEquationsReadout readouts[2];
+    for (int32_t i = 0, count = systemEquationsReadouts(readouts); i < count; ++i) {
+        char value[32];
+        snprintf(value, sizeof value, "%lld", (long long)readouts[i].value);
+        drawTextAt(readouts[i].labelX, readoutTop + 10, readouts[i].label);
+        drawTextAt(readouts[i].valueX, readoutTop + 10, value);
     }
+    if (V.displayExponent != 0 && !V.pictureMode) {
+        static const char* const powers[] = {"0.001", "0.01", "0.1", "", "10", "100", "1000"};
+        int16_t e = V.displayExponent;
+        drawTextAt(346, 40, "x");
+        selectFontArial16();
+        drawTextAt(360, 40, e >= -3 && e <= 3 ? powers[e + 3] : "10");
+        if (e < -3 || e > 3) {
+            char text[16];
+            snprintf(text, sizeof text, "%d", e);
+            selectFontArial13();
+            drawTextAt(380, 35, text);
+        }
+    }
+    selectFontArial13();
 }
 
 void refreshSystemEquationsWindow() {
     PixelRect client;
     if (!beginTeachingPicture(&systemEquationsImage, systemEquationsView, &client)) return;
     drawSystemEquationsPicture();
-    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
+    drawSystemEquationsReadouts(client.right);
+    endTeachingPicture(&systemEquationsImage, systemEquationsView, client, readoutTop);
 }
 
 // The right and bottom edges of the picture's content: the panels of the storage form
@@ -553,19 +581,6 @@ void drawMatrixFlightFrame(const std::vector<ValueFlight>& plan, int32_t frame) 
     endTeachingPicture(&systemEquationsImage, systemEquationsView, client, pictureTop);
 }
 
-// The values fly frame by frame, a frame each time the clock has moved by more than one tick.
-void playElementMatrixFlight(int32_t element) {
-    std::vector<ValueFlight> plan = planElementMatrixFlight(element);
-    int32_t last = getTicks() - 2;
-    for (int32_t frame = 0; frame <= V.flightFrames && systemEquationsView && V.prepared;) {
-        int32_t now = getTicks();
-        if (now - last > 1 || now < last) {
-            drawMatrixFlightFrame(plan, frame++);
-            last = now;
-        }
-        pumpOneMessage();
-    }
-}
 
 // The element's outline in the model view window, its nodes moved by the offset; all
 // its nodes in their order trace the outline of plane elements (corners and midsides alternate).
@@ -610,6 +625,22 @@ void playElementFlightAcrossView(int32_t element) {
 }
 
 }  // namespace
+
+// The values fly frame by frame, a frame each time the clock has moved by more than one tick.
+void playElementMatrixFlight(int32_t element) {
+    std::vector<ValueFlight> plan = planElementMatrixFlight(element);
+    int32_t last = getTicks() - 2;
+    for (int32_t frame = 0; frame <= V.flightFrames && systemEquationsView && V.prepared;) {
+        int32_t now = getTicks();
+        if (now - last > 1 || now < last) {
+            drawMatrixFlightFrame(plan, frame++);
+            last = now;
+        }
+        pumpOneMessage();
+    }
+}
+
+void animateElementFlight(int32_t element) { playElementFlightAcrossView(element); }
 
 void waitAnimationDelay(int32_t ticks) {
     int32_t start = getTicks();
@@ -795,8 +826,13 @@ static void markFrontalNodes() {
 static void drawAssemblyMarks() {
     if (!V.prepared || !isImageAllocated(&ViewCanvas) || (V.marksUpTo <= 0 && V.currentMark < 0)) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
-    for (int32_t e = 0; e < V.marksUpTo; ++e)
-        if (e != V.currentMark) markElementInModelView(e, false);
+    // In manual assembly of the frontal form the elements come in the user's order.
+    bool picked = V.stepAssembly && V.storageForm == formFrontal;
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        bool in = e < V.marksUpTo ||
+                  (picked && e < (int32_t)frontal.elementAssembled.size() && frontal.elementAssembled[e]);
+        if (in && e != V.currentMark) markElementInModelView(e, false);
+    }
     markElementInModelView(V.currentMark, true);
     if (V.storageForm == formFrontal) markFrontalNodes();
     selectBlackPenBrushAndText();
@@ -868,7 +904,49 @@ void closeSystemEquationsView(int16_t) {
     }
 }
 
+void rebuildMatrixView() {
+    if (!systemEquationsView || !V.prepared || V.assemblyRunning) return;
+    // The equations are numbered anew from the model; the user's choices stay.
+    const int16_t form = V.storageForm;
+    const uint8_t partitioned = V.partitioned, pictureMode = V.pictureMode;
+    releaseSystemEquations();
+    if (!prepareSystemEquations()) {
+        closeSystemEquationsView(commandNone);
+        return;
+    }
+    V.partitioned = partitioned;
+    V.pictureMode = pictureMode;
+    assembleCompleteSystem();
+    computeMatrixLayout(nullptr);
+    if (form == formFrontal) {
+        V.storageForm = form;
+        initialiseFrontSize();
+        runFrontalToEnd();
+    } else {
+        setStorageForm(form);
+    }
+    refreshAll();
+    showAssemblyMarks();
+}
+
 OffscreenImage* systemEquationsPictureImage() { return &systemEquationsImage; }
+
+int32_t systemEquationsReadouts(SystemEquationsReadout out[2]) {
+    if (!V.prepared) return 0;
+    if (V.storageForm == formFrontal) {
+        out[0] = {"Front L.= ", 10, frontal.frontLength + 1, 70};
+        out[1] = {"Max. Front L.= ", 110, frontal.maxFrontLength, 200};
+        return 2;
+    }
+    const int64_t storage[] = {V.squareEntryCount, V.symmetricEntryCount, V.bandEntryCount};
+    // The skyline forms count the entries of the order shown.
+    int64_t count = V.storageForm <= formBand ? storage[std::max(V.storageForm - 1, 0)]
+                    : V.partitioned          ? V.skylineEntryCountPartitioned
+                                             : V.skylineEntryCountNatural;
+    out[0] = {"HBW = ", 10, V.halfBandWidth, 50};
+    out[1] = {"Memory space = ", 90, count, 180};
+    return 2;
+}
 
 BitmapRef drawSystemEquationsPage() {
     if (!systemEquationsView) return nullptr;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 #include "tests/platform/simulated_input.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -148,4 +150,24 @@ bool replaceDialogFieldText(WindowRef dialog, int16_t item, const char* text) {
     for (int i = 0; i < 12; ++i) pressKeyInField(r, vkBackspace);
     for (int i = 0; i < 12; ++i) pressKeyInField(r, vkDelete);
     return typeTextInField(r, text);
+}
+
+void actWhenTrue(std::function<bool()> condition, std::function<void()> action, int32_t timeoutMilliseconds,
+                 bool* done) {
+    *done = false;
+    QTimer* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    auto left = std::make_shared<int32_t>(timeoutMilliseconds);
+    QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        *left -= 20;
+        bool now = condition();
+        if (!now && *left > 0) return;
+        timer->stop();
+        timer->deleteLater();
+        if (now) {
+            *done = true;
+            action();
+        }
+    });
+    timer->start();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/input_simulation.h"
@@ -17,6 +18,13 @@ void dragInView(const std::vector<PixelPoint>& path, uint32_t button = simulated
 void clickInView(int32_t x, int32_t y, uint32_t modifiers = 0);
 // One notch of the wheel (angle 120 away from the user zooms in, -120 out; 0 as it comes).
 void turnWheelInView(int32_t x, int32_t y, int angle);
+
+// The user acting while the program is busy in a loop of its own (a run, a play, a drag)
+// that serves the window system's events: the condition is looked at every 20 ms while
+// events are handled, and the action runs once when it holds; after the time given it
+// is given up. True, through `done`, once the action ran.
+void actWhenTrue(std::function<bool()> condition, std::function<void()> action, int32_t timeoutMilliseconds,
+                 bool* done);
 
 // Keys and text for the field under the centre of the screen rectangle: it takes the
 // focus and gets the events directly, whichever window is active.

@@ -418,6 +418,101 @@ TEST_F(ElementStiffnessTables, ShellsShowTheirStrainBlocksAndTheLibrarysMatrix) 
     bubbleOption = keptBubble;
 }
 
+// Flat composite thin shells of 6 and 8 nodes: the points of their four sub-elements one
+// after the other, five DOFs a node in the element's own axes (the 8-node one's centre
+// after its nodes). Condensed, the sum over the points is the library's matrix; rigid
+// motions strain nothing; a stretch gives (1, 0, 0) at every point; pure bending fields
+// take the energy A kappa^T D kappa with the bending rigidity D = E t^3 / 12(1 - nu^2).
+TEST_F(ElementStiffnessTables, CompositeThinShellsShowTheirSubElementPointsAndTheLibrarysMatrix) {
+    struct Shape {
+        const char* name;
+        std::vector<std::array<double, 2>> at;
+        double area;
+        int internal;
+        std::array<double, 2> centre;
+    } shapes[] = {{"6-node triangle", {{0, 0}, {1, 0}, {2, 0}, {1, 0.5}, {0, 1}, {0, 0.5}}, 1.0, 0, {}},
+                  {"8-node rectangle", {{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 2.0, 5, {1, 0.5}}};
+    useKind(elementShell);
+    const double D = E * thickness * thickness * thickness / (12 * (1 - nu * nu));
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        freeTeachingRecord();
+        freeTableOutline();
+        PropertySet* set = material(elementShell, E, nu, thickness);
+        set->materialModel = 1;   // thin (Kirchhoff)
+        std::vector<Node*> nodes;
+        for (auto& c : shape.at) nodes.push_back(node(c[0], c[1]));
+        Element* e = elementOf(nodes, set, 2);
+        surfaceOf({e});
+        ASSERT_NO_FATAL_FAILURE(showTables(e));
+        const ElementTeachingRecord& r = *teachingRecord;
+        const int n = (int)nodes.size(), functions = n + shape.internal / 5, d = 5 * functions;
+        ASSERT_EQ(r.elementDof, d);
+        ASSERT_EQ(r.internalDof, shape.internal);
+        EXPECT_EQ(r.strainColumns, 3 * functions);
+        EXPECT_EQ(r.bendingColumns, d);
+        ASSERT_EQ(r.pointCount % 4, 0);
+        ASSERT_EQ(tableSections[5].children.size(), (size_t)r.pointCount);
+        EXPECT_STREQ(tableSections[5].children[0].children[1].title, "Bending");
+        std::vector<double> sum((size_t)d * d, 0.0);
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int i = 0; i < d * d; ++i) sum[i] += r.pointIntegrands[(size_t)p * d * d + i];
+        double scale = 0.0;
+        for (double k : sum) scale = std::max(scale, std::fabs(k));
+        for (int i = 0; i < d * d; ++i) EXPECT_NEAR(r.stiffnessMatrix[i], sum[i], 1e-12 * scale) << "entry " << i;
+        std::vector<double> condensed = condenseLast(r.stiffnessMatrix, d, shape.internal);
+        const int kept = 5 * n;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                for (int k = 0; k < 5; ++k)
+                    for (int l = 0; l < 5; ++l)
+                        EXPECT_NEAR(condensed[(size_t)(5 * a + k) * kept + 5 * b + l],
+                                    packedElementMatrix[packedSymmetricIndex(6 * a + k, 6 * b + l)], 1e-9 * scale)
+                            << a << "," << k << " " << b << "," << l;
+        // Nodal values of a field at the nodes and the centre.
+        auto values = [&](auto field) {
+            std::vector<double> u(d, 0.0);
+            for (int a = 0; a < functions; ++a) {
+                double x = a < n ? nodes[a]->coordinates[0] : shape.centre[0];
+                double y = a < n ? nodes[a]->coordinates[1] : shape.centre[1];
+                field(x, y, &u[5 * a]);
+            }
+            return u;
+        };
+        auto energy = [&](const std::vector<double>& u) {
+            double sum = 0.0;
+            for (int i = 0; i < d; ++i)
+                for (int k = 0; k < d; ++k) sum += u[i] * r.stiffnessMatrix[(size_t)i * d + k] * u[k];
+            return sum;
+        };
+        // Translations, the turn about the normal, and rigid tilts (w = x - 2y, its slopes).
+        const std::vector<std::vector<double>> rigid = {
+            values([](double, double, double* u) { u[0] = 1; }), values([](double, double, double* u) { u[1] = 1; }),
+            values([](double, double, double* u) { u[2] = 1; }),
+            values([](double x, double y, double* u) { u[0] = -y, u[1] = x; }),
+            values([](double x, double y, double* u) { u[2] = x - 2 * y, u[3] = -2, u[4] = -1; })};
+        for (size_t m = 0; m < rigid.size(); ++m)
+            for (int i = 0; i < d; ++i) {
+                double force = 0.0;
+                for (int k = 0; k < d; ++k) force += r.stiffnessMatrix[(size_t)i * d + k] * rigid[m][k];
+                EXPECT_NEAR(force, 0.0, 1e-9 * scale) << "motion " << m << " row " << i;
+            }
+        std::vector<double> stretch = values([](double x, double, double* u) { u[0] = x; });
+        for (int p = 0; p < r.pointCount; ++p)
+            for (int row = 0; row < 3; ++row) {
+                double strain = 0.0;
+                for (int a = 0; a < functions; ++a)
+                    strain += r.strainMatrices[((size_t)p * 3 + row) * 3 * functions + 3 * a] * stretch[5 * a];
+                EXPECT_NEAR(strain, row == 0 ? 1.0 : 0.0, 1e-12) << "point " << p << " row " << row;
+            }
+        // theta_x = w,y and theta_y = -w,x, as in the plates.
+        EXPECT_NEAR(energy(values([](double x, double, double* u) { u[2] = x * x / 2, u[4] = -x; })), shape.area * D,
+                    1e-6 * D * shape.area);
+        EXPECT_NEAR(energy(values([](double x, double y, double* u) { u[2] = x * y, u[3] = x, u[4] = -y; })),
+                    shape.area * 4 * D * (1 - nu) / 2, 1e-6 * D * shape.area);
+    }
+}
+
 // Every cell of a table shows the wanted value in the format of the table's scale.
 void expectCells(const TableNode& table, const std::vector<double>& want, int rows, int columns) {
     double scale = 0.0;

@@ -9,6 +9,8 @@
 
 #include "analysis/equation_model.h"
 #include "analysis/solver_status.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "teaching/frontal_demonstration.h"
 #include "teaching/system_equations.h"
 
@@ -125,6 +127,136 @@ TEST_F(FrontalForm, StoredRowsAreTheRowsOfAHandEliminationAndBackSubstitutionSol
                 EXPECT_NEAR(v.workForce[equationOf((int)i, d)], solver[i][d], 1e-12) << i << "," << d;
         releaseSystemEquations();
     }
+}
+
+// Manual assembly: the elements picked in the user's order enter the front; a node whose
+// elements are all in is eliminated at once. The front the order needs is counted by hand
+// (two DOFs per node in the front), the stored rows are a Gauss elimination in the order
+// the nodes were completed, and the stored rows solve the model whatever the order.
+TEST_F(FrontalForm, ManualAssemblyTakesThePickedElementsInTheUsersOrder) {
+    triangleStrip(3);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<std::vector<double>> solver;
+    for (Node* node : nodes) solver.push_back(nodeValues(resultNodalValues, node, 2));
+    ASSERT_TRUE(prepareSystemEquations());
+    SystemEquationsView& v = systemEquations;
+    const int n = v.n;
+    std::vector<double> force(n, 0.0), prescribed(n, 0.0);
+    force[equationOf(3, 0)] = 5.0;
+    force[equationOf(7, 1)] = -3.0;
+    const std::vector<double> K = handMatrix();
+    double scale = 0.0;
+    for (double a : K) scale = std::max(scale, std::fabs(a));
+
+    setStorageForm(formFrontal);
+    const int32_t elementOrderFront = frontal.maxFront;
+    EXPECT_EQ(elementOrderFront, 8);   // two triangles' nodes at most, taken in table order
+    struct Case {
+        const char* name;
+        std::vector<int> picks;
+    };
+    const Case cases[] = {{"table order", {0, 1, 2, 3, 4, 5}},
+                          {"both ends first", {0, 1, 4, 5, 2, 3}},
+                          {"from the right", {5, 4, 3, 2, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runSystemEquationsCommand(commandManualAssembly);
+        ASSERT_TRUE(v.stepAssembly);
+        EXPECT_EQ(frontal.frontLength, -1);
+        EXPECT_EQ(frontal.storeColumn, n - 1);
+        EXPECT_FALSE(v.stiffnessComplete);
+        // The hand count: nodes in the front after each pick, and the order they leave it.
+        std::vector<uint8_t> in(triangles.size(), 0), front(nodes.size(), 0), gone(nodes.size(), 0);
+        std::vector<int> order;
+        int peak = 0;
+        for (int pick : c.picks) {
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = e == pick;
+            onElementsPicked();
+            in[pick] = 1;
+            for (int k : triangles[pick]) front[k] = 1;
+            int count = 0;
+            for (uint8_t f : front) count += f;
+            peak = std::max(peak, 2 * count);
+            for (int k : triangles[pick]) {
+                bool all = true;
+                for (size_t t = 0; t < triangles.size(); ++t)
+                    for (int m : triangles[t]) all = all && (m != k || in[t]);
+                if (all && !gone[k]) {
+                    gone[k] = 1;
+                    front[k] = 0;
+                    for (int d = 0; d < 2; ++d) order.push_back(equationOf(k, d));
+                }
+            }
+            EXPECT_EQ(frontal.maxFrontLength, peak) << "after element " << pick;
+            // The area fits the front used so far: the stored rows sit right after it.
+            EXPECT_EQ(frontal.maxFront, peak);
+            EXPECT_EQ(frontal.frontRowCount, 2 * peak + 2);
+            EXPECT_EQ(frontal.storeColumn, n - 1 - (int)order.size());
+        }
+        EXPECT_TRUE(v.stiffnessComplete);
+        HandElimination hand(K, force, order, v.equationFree, prescribed);
+        const int b = frontal.frontRowCount - frontal.maxFront;
+        for (int k = 0; k < n; ++k) {
+            int row = n - 1 - k, q = order[k];
+            ASSERT_EQ(frontal.storedEquation[row], q) << "stored row " << row;
+            for (int t = 0; t < frontal.maxFront; ++t) {
+                if (!frontal.filled[(size_t)(b + t) * n + row]) continue;
+                int first, second;
+                decodeFrontCell(b + t, row, &first, &second);
+                ASSERT_TRUE(first == q || second == q) << "slot " << t;
+                int other = first == q ? second : first;
+                EXPECT_NEAR(frontal.cells[(size_t)(b + t) * n + row], hand.rows[q][other], 1e-12 * scale)
+                    << "row " << q << " column " << other;
+            }
+        }
+        runSystemEquationsCommand(commandBackSubstitute);
+        ASSERT_TRUE(v.solved);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            for (int d = 0; d < 2; ++d)
+                EXPECT_NEAR(v.workForce[equationOf((int)i, d)], solver[i][d], 1e-12) << i << "," << d;
+        // Leaving manual assembly runs the demonstration in table order again.
+        runSystemEquationsCommand(commandManualAssembly);
+        EXPECT_FALSE(v.stepAssembly);
+        EXPECT_EQ(frontal.maxFront, elementOrderFront);
+        EXPECT_TRUE(v.stiffnessComplete);
+    }
+}
+
+// A picked element that is in already is refused with its notice; "All" does nothing in
+// manual assembly, a step ends it; the frontal form chosen during manual assembly starts empty.
+TEST_F(FrontalForm, ManualAssemblyRefusesAnElementTwiceAndEndsWithAStep) {
+    twoTriangles();
+    ASSERT_TRUE(prepareSystemEquations());
+    SystemEquationsView& v = systemEquations;
+    runSystemEquationsCommand(commandManualAssembly);
+    setStorageForm(formFrontal);
+    ASSERT_TRUE(v.stepAssembly);
+    EXPECT_EQ(frontal.frontLength, -1);
+    EXPECT_FALSE(v.workForceFilled[0]);
+    ReportRecorder recorder;
+    auto pick = [](int e) {
+        for (int32_t k = 0; k < modelTables.elementCount; ++k) modelTables.elementTable[k]->selected = k == e;
+        onElementsPicked();
+    };
+    pick(1);
+    // The first element brings the force vector; node 3 is in the second triangle only.
+    EXPECT_TRUE(v.workForceFilled[0]);
+    EXPECT_NEAR(v.workForce[equationOf(1, 0)], 5.0, 1e-15);
+    EXPECT_EQ(frontal.storedEquation[v.n - 1], equationOf(3, 0));
+    EXPECT_EQ(frontal.frontLength, 3);
+    pick(1);
+    EXPECT_EQ(frontal.storeColumn, v.n - 3);
+    runSystemEquationsCommand(commandAssembleAll);
+    EXPECT_TRUE(v.stepAssembly);
+    EXPECT_EQ(frontal.storeColumn, v.n - 3);
+    runSystemEquationsCommand(commandBackSubstitute);
+    EXPECT_FALSE(v.solved);
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"The element has already been assembled.",
+                                                            "The stiffness matrix is not completely assembled."}));
+    runSystemEquationsCommand(commandStepForward);
+    EXPECT_FALSE(v.stepAssembly);
+    EXPECT_EQ(frontal.currentStep, 0);   // run to the end on leaving, then the first step again
 }
 
 // A step is element x 1000 + DOF x 10 + phase, the DOFs counted over the element's nodes.

@@ -69,6 +69,28 @@ protected:
         load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {nodes[2]});
     }
 
+    // A strip of unit squares, each split into two triangles, held at the left edge and
+    // pulled at its right end; bottom nodes first, then the top ones.
+    void triangleStrip(int squares) {
+        PropertySet* set = material(elementPlaneStress, E, nu, thickness);
+        nodes.clear();
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i <= squares; ++i) nodes.push_back(node(i, row));
+        const int top = squares + 1;
+        triangles.clear();
+        for (int i = 0; i < squares; ++i) {
+            triangles.push_back({i, i + 1, top + i + 1});
+            triangles.push_back({i, top + i + 1, top + i});
+        }
+        std::vector<Element*> elements;
+        for (auto& t : triangles) elements.push_back(elementOf({nodes[t[0]], nodes[t[1]], nodes[t[2]]}, set, 2));
+        surfaceOf(elements);
+        nodes[0]->boundarySet = support(3);
+        nodes[top]->boundarySet = support(3);
+        load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {nodes[squares]});
+        load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {nodes[2 * squares + 1]});
+    }
+
     // One 4-node element on a 2 x 1 rectangle.
     void oneQuad() {
         PropertySet* set = material(elementPlaneStress, E, nu, thickness);

@@ -6,6 +6,7 @@
 
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
 #include "tests/teaching/teaching_models.h"
 
@@ -21,6 +22,7 @@
 #include "shell/view_windows.h"
 #include "model/model_tables.h"
 #include "model/model_records.h"
+#include "mesh/renumbering_dialogs.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
@@ -43,10 +45,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <string>
@@ -242,6 +246,31 @@ protected:
         EXPECT_NE(text.find("/Subtype /Image"), std::string::npos);
         EXPECT_NE(text.find("/Width " + std::to_string(imageWidth) + "\n"), std::string::npos) << imageWidth;
     }
+    // The speed box's entry `downs` below "Very Slow", chosen from the keyboard.
+    static void chooseSpeedByKey(int downs) {
+        const int16_t speedBox = 743;
+        activateWindowForInput(systemEquationsView);
+        focusDialogItem(systemEquationsView, speedBox);
+        pumpFor(50);
+        simulateKey(vkHome);
+        pumpFor(80);
+        for (int i = 0; i < downs; ++i) {
+            simulateKey(vkDown);
+            pumpFor(80);
+        }
+        for (int wait = 0; wait < 40 && systemEquations.animationSpeed != downs + 1; ++wait) pumpFor(50);
+        ASSERT_EQ(systemEquations.animationSpeed, downs + 1);
+    }
+    // The window point of the centre of a triangle of the model.
+    PixelPoint triangleCentre(int triangle) const {
+        int32_t x = 0, y = 0;
+        for (int k : triangles[triangle]) {
+            int32_t w[2];
+            projectPointToWindow(nodes[k]->coordinates, w);
+            x += w[0], y += w[1];
+        }
+        return PixelPoint{x / 3, y / 3};
+    }
     // "Displacements from analysis": two entries down in "Data assigned to nodes", from the keyboard.
     static void chooseSolvedNodalData() {
         activateWindowForInput(shapeFunctionView);
@@ -265,19 +294,7 @@ TEST_F(TeachingWindowsOverTheModel, AutomaticRunWithValueFlightsAssemblesTheComp
     pumpFor(200);
     ASSERT_NE(systemEquationsView, nullptr);
     const std::vector<double> complete = systemEquations.workMatrix;
-    // The speed box: "Fast" is four entries down, chosen from the keyboard.
-    const int16_t speedBox = 743;
-    activateWindowForInput(systemEquationsView);
-    focusDialogItem(systemEquationsView, speedBox);
-    pumpFor(50);
-    simulateKey(vkHome);
-    pumpFor(80);
-    for (int i = 0; i < 3; ++i) {
-        simulateKey(vkDown);
-        pumpFor(80);
-    }
-    for (int wait = 0; wait < 40 && systemEquations.animationSpeed != 4; ++wait) pumpFor(50);
-    ASSERT_EQ(systemEquations.animationSpeed, 4);
+    ASSERT_NO_FATAL_FAILURE(chooseSpeedByKey(3));   // "Fast"
     ASSERT_EQ(systemEquations.flightFrames, 5);
     ASSERT_TRUE(clickItem(systemEquationsView, commandRunAssembly));
     for (int wait = 0; wait < 100 && systemEquations.assembledElementCount < 2; ++wait) pumpFor(50);
@@ -302,13 +319,8 @@ TEST_F(TeachingWindowsOverTheModel, AssemblyStepsMarkTheElementsInTheModelView) 
     const ColorRef silver = stockBrushColor(brushSilver), salmon = stockBrushColor(brushSalmon);
     // The colour at the centre of a triangle in the view's image.
     auto colourOf = [&](int triangle) {
-        int32_t x = 0, y = 0;
-        for (int k : triangles[triangle]) {
-            int32_t w[2];
-            projectPointToWindow(nodes[k]->coordinates, w);
-            x += w[0], y += w[1];
-        }
-        return getPixelColor(ViewCanvas.dc, x / 3, y / 3);
+        PixelPoint p = triangleCentre(triangle);
+        return getPixelColor(ViewCanvas.dc, p.x, p.y);
     };
     const ColorRef background = colourOf(0);
     ASSERT_NE(background, silver);
@@ -398,6 +410,44 @@ TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheElementStiffnessTablesOnAPdf
     ASSERT_NO_FATAL_FAILURE(printToPdf("element-stiffness-printed.pdf", tableContentWidth));
     closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// File > Print while "Recovery & Smoothing" shows a solved model's strains: the picture
+// fitted anew to a page twice the window's size, in its contour colours, onto the PDF page.
+TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheRecoveryPictureOnAPdfPage) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));   // the x strain
+    pumpFor(300);
+    ASSERT_EQ(strainRecovery.component, recoveryStrainX);
+    BitmapRef page = drawStrainRecoveryPage();
+    ASSERT_NE(page, nullptr);
+    PixelRect client;
+    getClientRect(recoveryView, &client);
+    const int32_t width = getBitmapWidth(page);
+    EXPECT_EQ(width, 2 * (client.right - client.left));
+    EXPECT_EQ(getBitmapHeight(page), 2 * (client.bottom - client.top));
+    // The level surfaces fill the middle of the page in colours of the ramp, not white or grey.
+    DcRef dc = createCompatibleDc(nullptr);
+    BitmapRef kept = selectBitmap(dc, page);
+    int coloured = 0;
+    for (int32_t y = 0; y < getBitmapHeight(page); y += 4)
+        for (int32_t x = 0; x < width; x += 4) {
+            ColorRef c = getPixelColor(dc, x, y);
+            int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+        }
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+    EXPECT_GT(coloured, 100);
+    ASSERT_NO_FATAL_FAILURE(printToPdf("recovery-printed.pdf", width));
+    closeFromTitleBar("Recovery & Smoothing");
+    EXPECT_EQ(recoveryView, nullptr);
 }
 
 // The supports and loads that go into the equations show on the model while the window
@@ -730,6 +780,204 @@ TEST_F(TeachingWindowsOverTheModel, FrontalFormStepsThroughTheEliminationByItsBu
     EXPECT_EQ(systemEquationsView, nullptr);
 }
 
+// Manual assembly in the frontal form by clicks: "Man" empties the front, and each
+// triangle clicked in the model view enters it (the second triangle first here); the node
+// that only it holds is eliminated at once and stored, blue as taken out. The readouts
+// follow the front; "Sub" then solves as the square form's Gauss elimination does.
+TEST_F(TeachingWindowsOverTheModel, ManualAssemblyInTheFrontalFormTakesTheTrianglesClickedInTheView) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    runSystemEquationsCommand(commandPartition);
+    runSystemEquationsCommand(commandDecompose);
+    runSystemEquationsCommand(commandBackSubstitute);
+    const std::vector<double> gauss = systemEquations.workForce;
+    ASSERT_TRUE(systemEquations.solved);
+    ASSERT_NO_FATAL_FAILURE(chooseSpeedByKey(4));   // "Very Fast": no flights to wait for
+    ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+    auto readouts = [] {
+        SystemEquationsReadout r[2];
+        EXPECT_EQ(systemEquationsReadouts(r), 2);
+        EXPECT_STREQ(r[0].label, "Front L.= ");
+        EXPECT_STREQ(r[1].label, "Max. Front L.= ");
+        return std::array<int64_t, 2>{r[0].value, r[1].value};
+    };
+    EXPECT_EQ(readouts(), (std::array<int64_t, 2>{1, 6}));
+
+    ASSERT_TRUE(clickItem(systemEquationsView, commandManualAssembly));
+    for (int wait = 0; wait < 40 && !systemEquations.stepAssembly; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.stepAssembly);
+    EXPECT_EQ(frontal.frontLength, -1);
+    const ColorRef blue = stockBrushColor(brushPureBlue), salmon = stockBrushColor(brushSalmon);
+    const ColorRef silver = stockBrushColor(brushSilver);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, triangleCentre(0).x, triangleCentre(0).y);
+    const int n = systemEquations.n;
+
+    PixelPoint second = triangleCentre(1);
+    clickInView(second.x, second.y);
+    for (int wait = 0; wait < 60 && !frontal.elementAssembled[1]; ++wait) pumpFor(50);
+    ASSERT_TRUE(frontal.elementAssembled[1]);
+    pumpFor(200);
+    // Nodes 0, 2 and 3 took slots 0 to 5; node 3 (the second triangle's only) is stored.
+    EXPECT_EQ(frontal.storedEquation[n - 2], equationOf(3, 1));
+    EXPECT_EQ(readouts(), (std::array<int64_t, 2>{4, 6}));
+    const int b = frontal.frontRowCount - frontal.maxFront;
+    EXPECT_EQ(colourOfCell(b + 2, n - 2, formFrontal, blue), blue);   // node 3's y with node 2's x
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, second.x, second.y), salmon);
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, triangleCentre(0).x, triangleCentre(0).y), background);
+    // The readouts are written in the strip above the picture: dark text on white.
+    DcRef dc = getWindowDc(systemEquationsView);
+    int dark = 0;
+    for (int y = 21; y < 49; ++y)
+        for (int x = 70; x < 90; ++x) {
+            ColorRef c = getPixelColor(dc, x, y);
+            dark += (c & 0xff) < 100 && (c >> 8 & 0xff) < 100 && (c >> 16 & 0xff) < 100;
+        }
+    releaseDc(dc);
+    EXPECT_GT(dark, 0);
+    saveScreenshot(systemEquationsView, "system-equations-frontal-manual-first-pick");
+
+    PixelPoint first = triangleCentre(0);
+    clickInView(first.x, first.y);
+    for (int wait = 0; wait < 60 && !systemEquations.stiffnessComplete; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.stiffnessComplete);
+    pumpFor(200);
+    EXPECT_EQ(frontal.storeColumn, -1);
+    EXPECT_EQ(readouts(), (std::array<int64_t, 2>{1, 6}));   // the front's length stops at its first slot
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, first.x, first.y), salmon);
+    EXPECT_EQ(getPixelColor(ViewCanvas.dc, second.x, second.y), silver);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandBackSubstitute));
+    for (int wait = 0; wait < 40 && !systemEquations.solved; ++wait) pumpFor(50);
+    ASSERT_TRUE(systemEquations.solved);
+    for (int q = 0; q < n; ++q) EXPECT_NEAR(systemEquations.workForce[q], gauss[q], 1e-12) << q;
+    saveScreenshot(systemEquationsView, "system-equations-frontal-manual-solved");
+    saveScreenshot(programMainView(), "system-equations-frontal-manual-model-view");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// A command clicked while a run plays waits for the element at hand: "All" ends the run
+// with everything assembled at once before the second element comes in; "Text" during a
+// frontal play turns the numbers on while it plays, and the play goes on to its end.
+TEST_F(TeachingWindowsOverTheModel, ACommandClickedDuringARunIsTakenAfterTheElementAtHand) {
+    twoTriangles();
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    const std::vector<double> complete = systemEquations.workMatrix;
+    const SystemEquationsView& v = systemEquations;
+    static uint8_t textBefore;
+    struct Case {
+        const char* name;
+        int16_t form;
+        int speedDowns;
+        int16_t command;
+        bool (*running)();
+        bool (*seen)();   // looked for from the click until the run ends
+        bool seenWhileRunning;
+    };
+    const Case cases[] = {
+        {"All during the run", formSquare, 0, commandAssembleAll,
+         [] { return systemEquations.assemblyRunning && systemEquations.assembledElementCount >= 1; },
+         [] { return systemEquations.assembledElementCount >= 2; }, false},
+        {"Text during the frontal play", formFrontal, 3, commandToggleText,
+         [] { return systemEquations.assemblyRunning && frontal.currentStep >= 1000; },
+         [] { return systemEquations.pictureMode != textBefore; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(chooseSpeedByKey(c.speedDowns));
+        if (c.form == formFrontal) {
+            ASSERT_NO_FATAL_FAILURE(chooseStorageFormByKey(vkEnd, formFrontal));
+        }
+        textBefore = v.pictureMode;
+        // Flags the watchers set: they may outlive this loop's turn.
+        static bool clicked, watched, seenWhileRunning;
+        seenWhileRunning = false;
+        const int16_t command = c.command;
+        bool (*seen)() = c.seen;
+        actWhenTrue(c.running, [command, seen] {
+            clickItem(systemEquationsView, command);
+            actWhenTrue([seen] { return !systemEquations.assemblyRunning || seen(); },
+                        [seen] { seenWhileRunning = systemEquations.assemblyRunning && seen(); }, 60000, &watched);
+        }, 60000, &clicked);
+        ASSERT_TRUE(clickItem(systemEquationsView, commandRunAssembly));
+        for (int wait = 0; wait < 1200 && (!clicked || !watched); ++wait) pumpFor(50);
+        ASSERT_TRUE(clicked);
+        ASSERT_TRUE(watched);
+        ASSERT_FALSE(v.assemblyRunning);
+        ASSERT_NE(systemEquationsView, nullptr);
+        EXPECT_EQ(seenWhileRunning, c.seenWhileRunning);
+        EXPECT_TRUE(v.stiffnessComplete);
+        if (c.form == formSquare) {
+            EXPECT_EQ(v.assembledElementCount, 0);   // "All" leaves no count of stepped elements
+            EXPECT_EQ(v.lastCommand, commandAssembleAll);
+            for (size_t i = 0; i < complete.size(); ++i)
+                EXPECT_NEAR(v.workMatrix[i], complete[i], 1e-10 * teaching_models::E) << i;
+        } else {
+            EXPECT_NE(v.pictureMode, textBefore);
+            EXPECT_EQ(frontal.currentStep, lastFrontalStepCode());   // played on to its end
+            EXPECT_EQ(frontal.storeColumn, -1);
+        }
+        saveScreenshot(systemEquationsView, c.form == formSquare ? "system-equations-all-during-run"
+                                                                  : "system-equations-text-during-frontal-play");
+    }
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
+// Solve > "Optimize Node No." while the window is open: the equations are numbered anew
+// in the new node order and the matrix shown is the hand assembly in that order, still
+// partitioned as the user had it; the half band width shrinks with the order.
+TEST_F(TeachingWindows, RenumberedNodesNumberTheEquationsOfTheOpenSystemAnew) {
+    triangleStrip(3);   // bottom row first, then the top one: a wide band
+    chooseTeachingItem(2);
+    ASSERT_NE(systemEquationsView, nullptr);
+    ASSERT_TRUE(clickItem(systemEquationsView, commandPartition));
+    pumpFor(200);
+    ASSERT_TRUE(systemEquations.partitioned);
+    // The widest span of node positions over the triangles, two DOFs each.
+    auto handBand = [&] {
+        int widest = 0;
+        for (auto& t : triangles) {
+            int low = nodes[t[0]]->index, high = low;
+            for (int k : t) low = std::min(low, (int)nodes[k]->index), high = std::max(high, (int)nodes[k]->index);
+            widest = std::max(widest, high - low);
+        }
+        return 2 * widest;
+    };
+    const int bandBefore = handBand();
+    ASSERT_EQ(systemEquations.halfBandWidth, bandBefore);
+    static uint16_t answered;
+    answered = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != nodeRenumberingCompletedDialog && number != nodeRenumberingStoppedDialog) return;
+        answered = number;
+        pressDialogItem(dialog, renumberingAcceptItem);
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No."));
+    ASSERT_TRUE(pumpProgramUntil([] { return answered != 0; }, 20000));
+    pumpFor(300);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(systemEquationsView, nullptr);
+    EXPECT_LT(handBand(), bandBefore);
+    EXPECT_EQ(systemEquations.halfBandWidth, handBand());
+    EXPECT_TRUE(systemEquations.partitioned);
+    EXPECT_TRUE(systemEquations.stiffnessComplete);
+    double scale = 0.0;
+    const std::vector<double> K = handMatrix();
+    for (double a : K) scale = std::max(scale, std::fabs(a));
+    expectMatrix(K, systemEquations.workMatrix, 1e-12 * scale);
+    // Free DOFs first in the new order: node 0 and the first top node are held.
+    for (int p = 0; p < systemEquations.freeEquationCount; ++p)
+        EXPECT_TRUE(systemEquations.equationFree[systemEquations.equationOrder[p]]) << p;
+    EXPECT_EQ(systemEquations.freeEquationCount, systemEquations.n - 4);
+    saveScreenshot(systemEquationsView, "system-equations-after-node-renumbering");
+    closeFromTitleBar("System Equations");
+    EXPECT_EQ(systemEquationsView, nullptr);
+}
+
 TEST_F(TeachingWindows, ElementStiffnessOfAThinPlateShowsItsCurvatureRows) {
     expectPlateTables({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 12, 4, "element-stiffness-thin-plate");
 }
@@ -749,6 +997,13 @@ TEST_F(TeachingWindows, ElementStiffnessOfAThinShellShowsItsMembraneAndCurvature
 TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinPlateShowsItsSubElementPoints) {
     expectPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
                           "element-stiffness-thin-8-node-plate");
+}
+
+// The composite thin shells: the points of their four sub-elements, the membrane rows
+// over the translations of the nodes (and of the 8-node shell's centre after them).
+TEST_F(TeachingWindows, ElementStiffnessOfAnEightNodeThinShellShowsItsSubElementPoints) {
+    expectPlateTables({{0, 0}, {1, 0}, {2, 0}, {2, 0.5}, {2, 1}, {1, 1}, {0, 1}, {0, 0.5}}, 27, 16,
+                      "element-stiffness-thin-8-node-shell", elementShell, 1);
 }
 
 TEST_F(TeachingWindows, ShapeFunctionPanelChoosesTheDisplayedFunction) {
@@ -814,6 +1069,25 @@ TEST_F(TeachingWindows, PickedElementsRaiseTheirSurfacesInTheShapeFunctionView) 
     ASSERT_TRUE(clickItem(shapeFunctionView, 15));
     pumpFor(300);
     EXPECT_EQ(shapeFunctions.renderStyle, shapeShading);
+    // "Move" and "Turn" choose what a drag of the plots does and say so; "Clear" takes the
+    // surfaces away.
+    const int16_t turn = 21, move = 22, clear = 23, hint = 25;
+    auto hintText = [&] {
+        char text[80] = "";
+        getItemWindowText(getDialogItem(shapeFunctionView, hint), text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(clickItem(shapeFunctionView, move));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.plotDragMode, 0);
+    EXPECT_EQ(hintText(), "Drag the mouse to move the image.");
+    ASSERT_TRUE(clickItem(shapeFunctionView, turn));
+    pumpFor(200);
+    EXPECT_EQ(shapeFunctions.plotDragMode, 1);
+    EXPECT_EQ(hintText(), "Drag the mouse to rotate the image.");
+    ASSERT_TRUE(clickItem(shapeFunctionView, clear));
+    pumpFor(300);
+    EXPECT_TRUE(shapeFunctions.grids.empty());
     closeFromTitleBar("Shape Function");
     EXPECT_EQ(shapeFunctionView, nullptr);
     EXPECT_TRUE(shapeFunctions.grids.empty());
