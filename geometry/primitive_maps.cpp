@@ -9,6 +9,7 @@
 #include "mesh/interpolation_bases.h"
 #include "model/model_records.h"
 
+#include <algorithm>
 #include <cmath>
 
 double primitivePrecision = 0.0001;
@@ -209,6 +210,28 @@ void projectPointOntoCurrentPrimitive(const double* point, double* out) {
     double parameters[2] = {0, 0};
     findSurfacePrimitiveParameters(currentSurfacePrimitive, point, parameters);
     mapCurrentPrimitivePoint(parameters, out);
+}
+
+double computeSphereParameterAngle(const double* p, const double* q) {
+    double a[3], b[3];
+    sphereParametersToDirection(p, a);
+    sphereParametersToDirection(q, b);
+    return computeGuardedArcCosine(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+int32_t samplePatchPolyline(const SurfacePrimitive* primitive, const double* p, const double* q, double (*out)[3]) {
+    constexpr int32_t fewest = 10;
+    double length = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+    int32_t count = fewest + static_cast<int32_t>(std::lround((patchPolylineMostPoints - fewest) * length / std::sqrt(2.0)));
+    count = std::min(std::max(count, fewest), patchPolylineMostPoints);
+    double origin[3], frame[3][3];
+    getSurfacePrimitiveOrigin(primitive, origin);
+    getSurfacePrimitiveFrame(primitive, frame);
+    for (int32_t k = 0; k < count; ++k) {
+        double t = static_cast<double>(k) / (count - 1);
+        mapSurfacePrimitivePoint(primitive, (1 - t) * p[0] + t * q[0], (1 - t) * p[1] + t * q[1], origin, frame, out[k]);
+    }
+    return count;
 }
 
 void sphereParametersToDirection(const double* parameters, double* direction) {

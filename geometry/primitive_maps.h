@@ -21,6 +21,12 @@ void projectPointOntoCurrentPrimitive(const double* point, double* out);
 void sphereParametersToDirection(const double* parameters, double* direction);
 void sphereDirectionToParameters(const double* direction, double* parameters);
 void clampToUnitInterval(double* value);
+// The angle in radians between the unit directions of two sphere parameter points.
+double computeSphereParameterAngle(const double* p, const double* q);
+// Surface points of a patch along the straight parameter line from p to q, both ends
+// included: from 10 points for a short line up to 99 across the whole square.
+int32_t samplePatchPolyline(const SurfacePrimitive* primitive, const double* p, const double* q, double (*out)[3]);
+constexpr int32_t patchPolylineMostPoints = 99;
 // The n basis values at x of the patch's kind: 81 and 86 Bernstein, 85 B-spline of
 // order min(4, n), 87 Lagrange; nothing for other kinds.
 void evaluatePrimitiveBasis(const SurfacePrimitive* primitive, int32_t n, double x, double* out);

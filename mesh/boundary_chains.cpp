@@ -242,7 +242,7 @@ bool isLoopOrientedForRegion(const std::vector<BoundaryChain*>& chains, Boundary
         RegionNode* nearest = nullptr;
         for (int32_t i = 0; i < n; ++i)
             for (RegionNode* y : others) {
-                double d = computeNodeDistance(ring[i], y);
+                double d = computeParameterDistance(ring[i]->coordinates, y->coordinates, nullptr);
                 if (d < best) best = d, at = i, nearest = y;
             }
         RegionNode* p = ring[wrapPolygonIndex(n, at - 1)];
@@ -553,7 +553,8 @@ std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& cha
             for (size_t j = i + 1; j < polygons.size(); ++j)
                 for (int32_t x = 0; x < polygons[i]->nodeCount; ++x)
                     for (int32_t y = 0; y < polygons[j]->nodeCount; ++y) {
-                        double d = computeNodeDistance(polygons[i]->nodes[x], polygons[j]->nodes[y]);
+                        double d = computeParameterDistance(polygons[i]->nodes[x]->coordinates,
+                                                            polygons[j]->nodes[y]->coordinates, nullptr);
                         if (d < best) best = d, pi = i, pj = j, a = x, b = y;
                     }
         RegionPolygon* joined = joinPolygonsByBridge(polygons[pi], polygons[pj], a, b);

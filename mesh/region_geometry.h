@@ -7,6 +7,10 @@
 
 struct RegionNode;
 struct RegionPolygon;
+struct SurfacePrimitive;
+
+// How a torus distance treats its periodic parameters: 0 neither, 1 u, 2 u and v.
+extern int16_t periodicDistanceMode;
 
 // Angle swept clockwise at O from O->P to O->Q, in (0, 2 pi]; equal directions give 2 pi.
 double computeClockwiseAngle(const double* p, const double* o, const double* q);
@@ -25,11 +29,15 @@ void fitRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3])
 void searchRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3]);
 bool isOutlineSimpleInFrame(RegionNode* const* nodes, int32_t count, const double frame[3][3]);
 
-// Into RegionFrame about regionOrigin; false when a node lies more than 0.001 off the plane.
+// Into RegionFrame about regionOrigin (false when a node lies more than 0.001 off the
+// plane), or to (u, v, 0) on the current surface primitive.
 bool mapNodesToRegionCoordinates(RegionNode* const* nodes, int32_t count);
 void mapNodesToModelCoordinates(RegionNode* const* nodes, int32_t first, int32_t end);
+// On the current surface primitive, plane without one.
 double computeNodeDistance(const RegionNode* a, const RegionNode* b);
-double computeParameterDistance(const double* p, const double* q);
+// Between two points in region coordinates: along the primitive's surface, across its
+// seams, or the plane distance without a primitive.
+double computeParameterDistance(const double* p, const double* q, const SurfacePrimitive* primitive);
 
 RegionPolygon* createRegionPolygon(int32_t count);
 void destroyRegionPolygon(RegionPolygon* polygon);
