@@ -467,6 +467,14 @@ const SlitCase slitCases[] = {
          addSlitSides(regionCurves.back(), slits);
          return o;
      }},
+    {"crack from a hole's rim",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 10, 10, 10})}};
+         o.loops.push_back(addCircle(5, 5, 1.5, 24));
+         addLine(o.loops[1].front(), at(8.5, 5), 4, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
 };
 
 TEST_F(RegionMesher, SlitsAndFreeCurvesAreMeshedAlongBothSides) {
@@ -503,6 +511,42 @@ TEST_F(RegionMesher, SlitsAndFreeCurvesAreMeshedAlongBothSides) {
                 EXPECT_LT(across[0] * across[1], 0) << label << ": both elements on one side";
             }
         }
+}
+
+// Quadratic elements along a slit take the slit curve's own mid-side nodes on both sides.
+TEST_F(RegionMesher, QuadraticElementsAlongASlitTakeItsOwnMidSideNodes) {
+    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+        finishRegionMeshRun();
+        autoMeshElementShape = shape;
+        autoMeshElementOrder = 2;
+        RegionNode* middle = nullptr;
+        std::vector<RegionNode*> outer = squareSplitAtBottom(&middle);
+        addLine(middle, at(2, 2), 4, nullptr);
+        const std::vector<RegionNode*> slit = regionCurves.back().nodes;
+        ASSERT_TRUE(meshRegionBySubdivision()) << shape;
+        int slitSides = 0;
+        double area = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
+            for (int k = 0; k < e->nodeCount; ++k) {
+                const double* a = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+            }
+            for (int k = 0; k < e->nodeCount; k += 2) {
+                RegionNode* a = e->nodes[k];
+                RegionNode* m = e->nodes[k + 1];
+                RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
+                for (size_t i = 0; i + 2 < slit.size(); i += 2)
+                    if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
+                        EXPECT_EQ(m, slit[i + 1]) << shape;
+                        ++slitSides;
+                    }
+            }
+        }
+        EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
+        EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
+    }
 }
 
 // The walk of a square with a slit, in both modes, and the helpers that collect its nodes.
