@@ -549,6 +549,29 @@ TEST_F(RegionMesher, QuadraticElementsAlongASlitTakeItsOwnMidSideNodes) {
     }
 }
 
+// An outline picked clockwise, with a slit: the region still lies on the walk's left, so
+// every element turns counter-clockwise and the slit is meshed on both sides.
+TEST_F(RegionMesher, AClockwiseOutlineIsWalkedWithTheRegionOnItsLeft) {
+    std::vector<RegionNode*> outer = addPolygon({{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {8, 8, 8, 8});
+    addLine(outer[4], at(2, 2), 4, nullptr);   // from (0, 2) into the square
+    ASSERT_TRUE(meshRegionBySubdivision());
+    double area = 0;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        double twice = 0;
+        for (int k = 0; k < e->nodeCount; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_GT(twice, 0);
+        area += twice / 2;
+    }
+    EXPECT_NEAR(area, 16, 1e-9 * 16);
+    std::set<RegionNode*> used;
+    for (const RegionElement* e : regionMeshLists.elements) used.insert(e->nodes, e->nodes + e->nodeCount);
+    for (RegionNode* n : regionCurves.back().nodes) EXPECT_TRUE(used.count(n));
+}
+
 // The walk of a square with a slit, in both modes, and the helpers that collect its nodes.
 TEST_F(RegionMesher, WalksRunTheOutlineAloneOrBothSidesOfASlit) {
     RegionNode* middle = nullptr;
