@@ -3,6 +3,7 @@
 // exactly (Euler, shared sides, areas), and the refusals must leave nothing behind.
 #include <gtest/gtest.h>
 
+#include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/region_geometry.h"
@@ -686,6 +687,14 @@ TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
     int shared = 0;
     for (MeshEdge* e : regionMeshLists.edges) shared += e->mark;
     EXPECT_EQ(shared, 1);
+    // Edges by place: the nodes' positions, either way round, within the coincidence tolerance.
+    MeshEdge* bottom = createMeshEdge(n[0], n[1]);
+    RegionNode* nearA = at(0, 0.5 * CoincidenceTolerance);
+    RegionNode* farB = at(1, 2 * CoincidenceTolerance);
+    EXPECT_TRUE(isEdgeAtNodePositions(n[1], nearA, bottom));
+    EXPECT_TRUE(isEdgeAtNodePositions(nearA, n[1], bottom));
+    EXPECT_FALSE(isEdgeAtNodePositions(nearA, farB, bottom));
+    EXPECT_FALSE(isEdgeAtNodePositions(n[0], n[0], bottom));
     finishRegionMeshRun();
 }
 

@@ -386,6 +386,7 @@ TEST_F(RegionTool, ASlitAndAFreeLineInARegionAreMeshedAlongBothSides) {
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
     EXPECT_EQ(surface->curveCount, 7);
+    EXPECT_EQ(surface->facetPointCount, 0);   // plane elements carry no facet triangles
     EXPECT_NEAR(meshArea(surface), 16, 1e-9 * 16);
     for (int32_t c : {5, 6}) {
         std::vector<Node*> nodes = curveNodes(modelTables.curveTable[c]);
