@@ -26,6 +26,7 @@
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -412,6 +413,38 @@ TEST_F(RegionTool, ASlitAndAFreeLineInARegionAreMeshedAlongBothSides) {
     }
     pumpFor(100);
     capture("region-tool-slit-meshed.png");
+}
+
+// A plate whose hole is reached by a line from the right side: the line bounds no region,
+// so the plate less the hole is one region and its mesh runs out along the line and back.
+void plateWithHoleReachedByALine() {
+    using regionmodel::line;
+    line(0, 0, 10, 0, 10), line(10, 0, 10, 5, 5), line(10, 5, 10, 10, 5), line(10, 10, 0, 10, 10), line(0, 10, 0, 0, 10);
+    regionmodel::circle(5, 5, 1.5, 24);
+    line(10, 5, 6.5, 5, 4);
+}
+
+TEST_F(RegionTool, AHoleReachedByALineIsMeshedRoundWithTheLineInside) {
+    openRegionToolOn(plateWithHoleReachedByALine, 2);
+    if (HasFatalFailure()) return;
+    PixelPoint plate = pixelOf(2, 2), hole = pixelOf(5, 5);
+    ColorRef holeBefore = windowPixel(hole);
+    clickInView(plate.x, plate.y);
+    EXPECT_EQ(windowPixel(hole), holeBefore);   // the hole is no part of the plate's region
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 7);
+    EXPECT_NEAR(meshArea(surface), 100 - 0.5 * 24 * 1.5 * 1.5 * std::sin(2 * piValue / 24), 1e-9 * 100);
+    std::vector<Node*> reach = curveNodes(modelTables.curveTable[6]);
+    std::set<Node*> used;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        used.insert(surface->elements[e]->nodes, surface->elements[e]->nodes + surface->elements[e]->nodeCount);
+    for (Node* n : reach) EXPECT_TRUE(used.count(n));
+    pumpFor(100);
+    capture("region-tool-hole-reached-by-a-line.png");
 }
 
 }  // namespace
