@@ -130,10 +130,16 @@ double computeNodeAngle(const RegionNode* p, const RegionNode* o, const RegionNo
         regionMeshAbortFlag = 1;
         return 0;
     }
+    // On a torus the parameter plane stands for the surface.
+    if (currentSurfacePrimitive && currentSurfacePrimitive->kind != primitiveTorus)
+        return computeOrientedParameterAngle(p->coordinates, o->coordinates, q->coordinates);
     return computeClockwiseAngle(p->coordinates, o->coordinates, q->coordinates);
 }
 
-double computeCornerAngle(const double* p, const double* q, const double* r) { return computeAngleAtVertex(p, q, r); }
+double computeCornerAngle(const double* p, const double* q, const double* r) {
+    if (currentSurfacePrimitive) return computeParameterAngle(p, q, r);
+    return computeAngleAtVertex(p, q, r);
+}
 
 void fitRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3]) {
     std::vector<RegionNode*> marked = markedNodes(nodes, count);

@@ -19,9 +19,11 @@ double computeSignedTurnAngle(const double* p, const double* o, const double* q)
 // Crossing count of the ray in +v from the point; a point on a vertical side is outside.
 bool isPointInsideParameterLoop(const double* point, const RegionPolygon* polygon);
 
-// computeClockwiseAngle of three nodes; a missing node stops the run with a notice.
+// computeClockwiseAngle of three nodes, on the current primitive's surface but for a
+// torus; a missing node stops the run with a notice.
 double computeNodeAngle(const RegionNode* p, const RegionNode* o, const RegionNode* q);
-// The plain angle at P between the directions to Q and R, in [0, pi].
+// The plain angle at P between the directions to Q and R, in [0, pi], on the current
+// primitive's surface when there is one.
 double computeCornerAngle(const double* p, const double* q, const double* r);
 
 // The frame: rows x axis, y axis, unit normal, of the nodes with junctionMark set.

@@ -141,4 +141,40 @@ TEST_F(RegionPrimitives, ACutAcrossTheSeamIsTestedInTheDevelopment) {
     destroyRegionPolygon(polygon);
 }
 
+// Angles at a node on a primitive are taken in the surface's tangent plane there; on a
+// torus and on patches the parameter plane stands for it.
+TEST_F(RegionPrimitives, AnglesAreMeasuredOnTheSurface) {
+    SurfacePrimitive cylinder = analytic(primitiveCylinder, 1, 1, 4);
+    SurfacePrimitive sphere = analytic(primitiveSphere, 2, 0, 0);
+    SurfacePrimitive torus = analytic(primitiveTorus, 0.5, 2, 0);
+    double net[4][3] = {{0, 0, 0}, {1, 2, 0}, {4, 0, 0}, {5, 2, 0}};
+    SurfacePrimitive patch = analytic(primitiveBezierPatch, 0, 0, 0);
+    patch.pointsInU = patch.pointsInV = 2;
+    patch.controlPointCount = 4;
+    patch.controlPoints = net;
+    // On the cylinder of radius 1 and height 4, P is an eighth of a turn round from O and
+    // Q as far again up the axis as P is round in the tangent plane: 45 degrees apart, Q
+    // counter-clockwise of P with u across and v up (the parameter square says 54.7).
+    const double dv = std::sqrt(0.5) / 4;
+    struct Case {
+        const char* name;
+        SurfacePrimitive* primitive;
+        double p[2], o[2], q[2];
+        double oriented, plain;
+    } cases[] = {
+        {"cylinder", &cylinder, {0.425, 0.5}, {0.3, 0.5}, {0.425, 0.5 + dv}, 2 * pi - pi / 4, pi / 4},
+        {"sphere", &sphere, {0.5, 0.1}, {0.5, 0}, {0.6, 0}, pi / 2, pi / 2},
+        {"torus", &torus, {0.6, 0.5}, {0.5, 0.5}, {0.5, 0.6}, 3 * pi / 2, pi / 2},
+        {"patch", &patch, {1, 0}, {0, 0}, {0, 1}, 3 * pi / 2, pi / 2},
+    };
+    for (const Case& c : cases) {
+        setCurrentSurfacePrimitive(c.primitive);
+        RegionNode* p = node(c.p[0], c.p[1]);
+        RegionNode* o = node(c.o[0], c.o[1]);
+        RegionNode* q = node(c.q[0], c.q[1]);
+        EXPECT_NEAR(computeNodeAngle(p, o, q), c.oriented, 1e-6) << c.name;
+        EXPECT_NEAR(computeCornerAngle(o->coordinates, p->coordinates, q->coordinates), c.plain, 1e-6) << c.name;
+    }
+}
+
 }  // namespace
