@@ -363,6 +363,19 @@ RegionPolygon* createRegionPolygon(int32_t count) {
 
 void destroyRegionPolygon(RegionPolygon* polygon) { delete polygon; }
 
+RegionPolygon* duplicateRegionPolygon(const RegionPolygon* polygon) {
+    RegionPolygon* copy = createRegionPolygon(polygon->nodeCount);
+    copy->kind = polygon->kind;
+    for (int32_t i = 0; i < polygon->nodeCount; ++i) {
+        RegionNode* source = polygon->nodes[i];
+        RegionNode* node = addRegionNode(source->coordinates);
+        node->targetSpacing = source->targetSpacing;
+        node->sourceNode = source;
+        copy->nodes[i] = node;
+    }
+    return copy;
+}
+
 void computeSideLengths(RegionPolygon* polygon) {
     int16_t keptMode = periodicDistanceMode;
     periodicDistanceMode = 2;

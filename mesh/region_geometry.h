@@ -43,6 +43,9 @@ double computeParameterDistance(const double* p, const double* q, const SurfaceP
 
 RegionPolygon* createRegionPolygon(int32_t count);
 void destroyRegionPolygon(RegionPolygon* polygon);
+// A polygon of new nodes at the places of the entries, with their spacings, each naming
+// its entry's node as its source; the copy keeps the kind.
+RegionPolygon* duplicateRegionPolygon(const RegionPolygon* polygon);
 void computeSideLengths(RegionPolygon* polygon);
 // targetSpacing = factor x (side before + side after).
 void computeNodeSpacing(RegionPolygon* polygon, double factor);

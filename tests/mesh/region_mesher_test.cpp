@@ -728,6 +728,30 @@ TEST(RegionGeometry, InsideTestsCountAVertexOnTheRayOnce) {
     finishRegionMeshRun();
 }
 
+TEST(RegionGeometry, ADuplicatedPolygonHasNewNodesAtTheSamePlaces) {
+    finishRegionMeshRun();
+    RegionPolygon* open = createRegionPolygon(3);
+    open->kind = 1;
+    for (int i = 0; i < 3; ++i) {
+        open->nodes[i] = at(i, i * i);
+        open->nodes[i]->targetSpacing = 0.5 + i;
+    }
+    size_t before = regionMeshLists.nodeTable.size();
+    RegionPolygon* copy = duplicateRegionPolygon(open);
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), before + 3);
+    EXPECT_EQ(copy->kind, 1);
+    ASSERT_EQ(copy->nodeCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(copy->nodes[i], open->nodes[i]);
+        EXPECT_EQ(copy->nodes[i]->sourceNode, open->nodes[i]);
+        EXPECT_EQ(copy->nodes[i]->targetSpacing, 0.5 + i);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(copy->nodes[i]->coordinates[k], open->nodes[i]->coordinates[k]);
+    }
+    destroyRegionPolygon(copy);
+    destroyRegionPolygon(open);
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, CutNodesFollowTheSpacingOfTheirEnds) {
     finishRegionMeshRun();
     autoMeshElementShape = autoShapeTriangles;
