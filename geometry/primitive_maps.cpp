@@ -9,6 +9,7 @@
 #include "mesh/interpolation_bases.h"
 #include "model/model_records.h"
 
+#include <algorithm>
 #include <cmath>
 
 double primitivePrecision = 0.0001;
@@ -209,6 +210,98 @@ void projectPointOntoCurrentPrimitive(const double* point, double* out) {
     double parameters[2] = {0, 0};
     findSurfacePrimitiveParameters(currentSurfacePrimitive, point, parameters);
     mapCurrentPrimitivePoint(parameters, out);
+}
+
+double computeSphereParameterAngle(const double* p, const double* q) {
+    double a[3], b[3];
+    sphereParametersToDirection(p, a);
+    sphereParametersToDirection(q, b);
+    return computeGuardedArcCosine(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+int32_t samplePatchPolyline(const SurfacePrimitive* primitive, const double* p, const double* q, double (*out)[3]) {
+    constexpr int32_t fewest = 10;
+    double length = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+    int32_t count = fewest + static_cast<int32_t>(std::lround((patchPolylineMostPoints - fewest) * length / std::sqrt(2.0)));
+    count = std::min(std::max(count, fewest), patchPolylineMostPoints);
+    double origin[3], frame[3][3];
+    getSurfacePrimitiveOrigin(primitive, origin);
+    getSurfacePrimitiveFrame(primitive, frame);
+    for (int32_t k = 0; k < count; ++k) {
+        double t = static_cast<double>(k) / (count - 1);
+        mapSurfacePrimitivePoint(primitive, (1 - t) * p[0] + t * q[0], (1 - t) * p[1] + t * q[1], origin, frame, out[k]);
+    }
+    return count;
+}
+
+namespace {
+
+struct TangentChords {
+    double a[3], b[3];   // the chords O->P and O->Q in the tangent plane at O
+    double normal[3];    // the unit normal along du x dv
+};
+
+// The model chords from O, with their parts along the normal at O taken away.
+void tangentChords(const double* p, const double* o, const double* q, TangentChords* t) {
+    constexpr double step = 1e-6;
+    double at[3], pp[3], qq[3];
+    mapCurrentPrimitivePoint(o, at);
+    mapCurrentPrimitivePoint(p, pp);
+    mapCurrentPrimitivePoint(q, qq);
+    double du[3], dv[3];
+    double u0[2] = {o[0] - step, o[1]}, u1[2] = {o[0] + step, o[1]}, v0[2] = {o[0], o[1] - step}, v1[2] = {o[0], o[1] + step};
+    double a0[3], a1[3], b0[3], b1[3];
+    mapCurrentPrimitivePoint(u0, a0), mapCurrentPrimitivePoint(u1, a1);
+    mapCurrentPrimitivePoint(v0, b0), mapCurrentPrimitivePoint(v1, b1);
+    for (int c = 0; c < 3; ++c) du[c] = a1[c] - a0[c], dv[c] = b1[c] - b0[c];
+    computeCrossProduct(du, dv, t->normal);
+    double length = std::sqrt(t->normal[0] * t->normal[0] + t->normal[1] * t->normal[1] + t->normal[2] * t->normal[2]);
+    if (length < 1e-14 && currentSurfacePrimitive->kind == primitiveSphere) {
+        // At a pole du x dv vanishes; it points into the sphere elsewhere.
+        for (int c = 0; c < 3; ++c) t->normal[c] = currentPrimitiveOrigin[c] - at[c];
+        length = std::sqrt(t->normal[0] * t->normal[0] + t->normal[1] * t->normal[1] + t->normal[2] * t->normal[2]);
+    }
+    for (int c = 0; c < 3; ++c) t->normal[c] = length > 0 ? t->normal[c] / length : 0.0;
+    double alongA = 0, alongB = 0;
+    for (int c = 0; c < 3; ++c) t->a[c] = pp[c] - at[c], t->b[c] = qq[c] - at[c];
+    for (int c = 0; c < 3; ++c) alongA += t->a[c] * t->normal[c], alongB += t->b[c] * t->normal[c];
+    for (int c = 0; c < 3; ++c) t->a[c] -= alongA * t->normal[c], t->b[c] -= alongB * t->normal[c];
+}
+
+bool isParameterPlaneKind(int16_t kind) { return kind == primitiveFlatPlane || isFreeFormPatchKind(kind); }
+
+double planeAngle(const double* a, const double* b) {
+    double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    double cosine = la * lb > 0 ? (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb) : 1.0;
+    return computeGuardedArcCosine(cosine);
+}
+
+}  // namespace
+
+double computeOrientedParameterAngle(const double* p, const double* o, const double* q) {
+    double a[3] = {p[0] - o[0], p[1] - o[1], 0}, b[3] = {q[0] - o[0], q[1] - o[1], 0}, normal[3] = {0, 0, 1};
+    if (currentSurfacePrimitive && !isParameterPlaneKind(currentSurfacePrimitive->kind)) {
+        TangentChords t;
+        tangentChords(p, o, q, &t);
+        for (int c = 0; c < 3; ++c) a[c] = t.a[c], b[c] = t.b[c], normal[c] = t.normal[c];
+    }
+    double angle = planeAngle(a, b);
+    double cross[3];
+    computeCrossProduct(a, b, cross);
+    // As in the plane: a sweep from P to Q with Q on the left of P is the long way round.
+    double side = -(cross[0] * normal[0] + cross[1] * normal[1] + cross[2] * normal[2]);
+    if (angle >= piValue) return piValue;
+    return side <= 1e-12 ? twoPi - angle : angle;
+}
+
+double computeParameterAngle(const double* o, const double* p, const double* q) {
+    double a[3] = {p[0] - o[0], p[1] - o[1], 0}, b[3] = {q[0] - o[0], q[1] - o[1], 0};
+    if (currentSurfacePrimitive && !isParameterPlaneKind(currentSurfacePrimitive->kind)) {
+        TangentChords t;
+        tangentChords(p, o, q, &t);
+        for (int c = 0; c < 3; ++c) a[c] = t.a[c], b[c] = t.b[c];
+    }
+    return planeAngle(a, b);
 }
 
 void sphereParametersToDirection(const double* parameters, double* direction) {

@@ -10,6 +10,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/mesh_check_drawing.h"
 #include "mesh/curve_division.h"
+#include "mesh/mesh_edges.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
@@ -124,6 +125,7 @@ SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
     for (size_t i = 0; i < edges.size(); ++i)
         lists.edges[i] = createSurfaceEdgeRecord(modelNodeOf(edges[i]->first), modelNodeOf(edges[i]->second));
     commitGeneratedSurfaceMesh(1);
+    collectSurfaceMeshElementTriples(surface);
     for (int32_t c = 0; c < count; ++c) curves[c]->inUse = 1;
     for (size_t c = 0; c < picked.size(); ++c) pickedCurveList[c] = picked[c];
     pickedCurveCount = static_cast<int16_t>(picked.size());

@@ -242,7 +242,7 @@ bool isLoopOrientedForRegion(const std::vector<BoundaryChain*>& chains, Boundary
         RegionNode* nearest = nullptr;
         for (int32_t i = 0; i < n; ++i)
             for (RegionNode* y : others) {
-                double d = computeNodeDistance(ring[i], y);
+                double d = computeParameterDistance(ring[i]->coordinates, y->coordinates, nullptr);
                 if (d < best) best = d, at = i, nearest = y;
             }
         RegionNode* p = ring[wrapPolygonIndex(n, at - 1)];
@@ -283,32 +283,266 @@ void reverseLoop(BoundaryChain* loop) {
     }
 }
 
+void markChainNodes(BoundaryChain* chain) {
+    for (RegionNode* n : collectChainNodes(chain)) n->junctionMark = 1;
+}
+
+void markNodesOfChains(const std::vector<BoundaryChain*>& chains) {
+    for (RegionNode* n : regionMeshLists.nodeTable) n->junctionMark = 0;
+    for (BoundaryChain* c : chains) markChainNodes(c);
+}
+
+void clearChainVisitedFlags(const std::vector<BoundaryChain*>& chains) {
+    for (BoundaryChain* c : chains) c->visited = 0;
+}
+
+RegionNode* nextChainNode(const BoundaryChain* chain, RegionNode* node, int16_t* started) {
+    if (node == chain->endNode && *started) return nullptr;
+    bool atStart = node == chain->startNode && !*started;
+    *started = 1;
+    if (atStart) return chain->firstRunNode ? chain->firstRunNode : chain->endNode;
+    return node->chainNext;
+}
+
+std::vector<BoundaryChain*> formOpenPaths(std::vector<BoundaryChain*>& chains) {
+    std::vector<BoundaryChain*> paths;
+    for (BoundaryChain* c : chains) c->visited = 0, c->previousChain = c->nextChain = nullptr;
+    for (BoundaryChain* c : chains) {
+        if (c->inLoop || c->visited) continue;
+        c->visited = 1;
+        BoundaryChain* head = c;
+        BoundaryChain* tail = c;
+        bool added = true;
+        while (added) {
+            added = false;
+            for (BoundaryChain* s : chains) {
+                if (s->inLoop || s->visited) continue;
+                if (s->startNode == head->startNode || s->endNode == head->startNode) {
+                    if (s->endNode != head->startNode) reverseBoundaryChain(s);
+                    s->visited = 1;
+                    linkChains(s, head);
+                    head = s;
+                    added = true;
+                } else if (s->startNode == tail->endNode || s->endNode == tail->endNode) {
+                    if (s->startNode != tail->endNode) reverseBoundaryChain(s);
+                    s->visited = 1;
+                    tail = linkChains(tail, s);
+                    added = true;
+                }
+            }
+        }
+        paths.push_back(head);
+    }
+    return paths;
+}
+
+std::vector<BoundaryChain*> formLoopsAndOpenPaths(std::vector<BoundaryChain*>& chains) {
+    std::vector<BoundaryChain*> out = formClosedLoops(chains);
+    // The loops keep their links; the open paths are formed over the chains left over only.
+    std::vector<BoundaryChain*> rest;
+    for (BoundaryChain* c : chains)
+        if (!c->inLoop) rest.push_back(c);
+    std::vector<BoundaryChain*> paths = formOpenPaths(rest);
+    out.insert(out.end(), paths.begin(), paths.end());
+    return out;
+}
+
+namespace {
+
+std::vector<RegionNode*> stepNodes(const ChainStep& step) {
+    std::vector<RegionNode*> nodes = collectChainNodes(step.chain);
+    if (!step.forward) std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+RegionNode* stepStart(const ChainStep& s) { return s.forward ? s.chain->startNode : s.chain->endNode; }
+RegionNode* stepEnd(const ChainStep& s) { return s.forward ? s.chain->endNode : s.chain->startNode; }
+// The node after the start along the step, and the node before its end.
+RegionNode* stepSecond(const ChainStep& s) {
+    if (s.forward) return s.chain->firstRunNode ? s.chain->firstRunNode : s.chain->endNode;
+    return s.chain->lastRunNode ? s.chain->lastRunNode : s.chain->startNode;
+}
+RegionNode* stepBeforeEnd(const ChainStep& s) {
+    if (s.forward) return s.chain->lastRunNode ? s.chain->lastRunNode : s.chain->startNode;
+    return s.chain->firstRunNode ? s.chain->firstRunNode : s.chain->endNode;
+}
+bool sameStep(const ChainStep& a, const ChainStep& b) { return a.chain == b.chain && a.forward == b.forward; }
+
+double walkArea(const std::vector<ChainStep>& walk) {
+    double twice = 0;
+    for (const ChainStep& s : walk) {
+        std::vector<RegionNode*> nodes = stepNodes(s);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const double* a = nodes[i]->coordinates;
+            const double* b = nodes[i + 1]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+    }
+    return twice / 2;
+}
+
+RegionPolygon* polygonOfWalk(const std::vector<ChainStep>& walk) {
+    RegionPolygon* polygon = createRegionPolygon(countWalkNodes(walk));
+    int32_t index = 0;
+    if (!collectWalkNodes(walk, polygon, &index)) {
+        destroyRegionPolygon(polygon);
+        return nullptr;
+    }
+    polygon->nodeCount = index;
+    return polygon;
+}
+
+// The component of every chain: chains meeting at an end node belong together.
+std::vector<size_t> chainComponents(const std::vector<BoundaryChain*>& chains) {
+    std::vector<size_t> parent(chains.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::unordered_map<RegionNode*, size_t> firstAt;
+    for (size_t i = 0; i < chains.size(); ++i)
+        for (RegionNode* end : {chains[i]->startNode, chains[i]->endNode}) {
+            auto [at, fresh] = firstAt.emplace(end, i);
+            if (!fresh) parent[root(i)] = root(at->second);
+        }
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = root(i);
+    return parent;
+}
+
+}  // namespace
+
+std::vector<ChainStep> traceLoopPath(const std::vector<BoundaryChain*>& chains, ChainStep first, int16_t mode) {
+    std::vector<ChainStep> walk{first};
+    ChainStep current = first;
+    // Every chain is run at most once each way, so a longer walk cannot close.
+    size_t limit = 2 * chains.size() + 1;
+    while (walk.size() <= limit) {
+        RegionNode* junction = stepEnd(current);
+        RegionNode* incoming = stepBeforeEnd(current);
+        ChainStep best{nullptr, true};
+        double bestAngle = 0;
+        for (BoundaryChain* c : chains)
+            for (bool forward : {true, false}) {
+                ChainStep s{c, forward};
+                if (stepStart(s) != junction) continue;
+                bool back = c == current.chain && forward != current.forward;
+                if (mode == 0 && back) continue;
+                double angle = computeNodeAngle(incoming, junction, stepSecond(s));
+                if (regionMeshAbortFlag) return {};
+                bool better = !best.chain || (mode == 0 ? angle > bestAngle : angle < bestAngle);
+                if (better) best = s, bestAngle = angle;
+            }
+        // A dead end in mode 0 turns back along the chain.
+        if (!best.chain) best = ChainStep{current.chain, !current.forward};
+        if (sameStep(best, first)) return walk;
+        walk.push_back(best);
+        current = best;
+    }
+    return {};
+}
+
+int32_t countWalkNodes(const std::vector<ChainStep>& walk) {
+    int32_t count = 0;
+    for (const ChainStep& s : walk) count += s.chain->nodeCount - 1;
+    return count;
+}
+
+bool copyChainNodes(const BoundaryChain* chain, RegionPolygon* polygon, int32_t* index, bool forward) {
+    auto append = [&](RegionNode* n) {
+        if (*index >= polygon->nodeCount) return false;
+        polygon->nodes[(*index)++] = n;
+        return true;
+    };
+    if (forward) {
+        if (!append(chain->startNode)) return false;
+        for (RegionNode* n = chain->firstRunNode; n && n != chain->endNode; n = n->chainNext)
+            if (!append(n)) return false;
+        return true;
+    }
+    if (!append(chain->endNode)) return false;
+    for (RegionNode* n = chain->lastRunNode; n && n != chain->startNode; n = n->chainPrev)
+        if (!append(n)) return false;
+    return true;
+}
+
+bool collectWalkNodes(const std::vector<ChainStep>& walk, RegionPolygon* polygon, int32_t* index) {
+    for (const ChainStep& s : walk) {
+        if (!copyChainNodes(s.chain, polygon, index, s.forward)) return false;
+        s.chain->inLoop = 1;
+    }
+    return true;
+}
+
 std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& chains) {
     std::vector<RegionPolygon*> polygons;
     std::vector<BoundaryChain*> loops = formClosedLoops(chains);
-    // A chain left out of every loop that runs between two loop nodes divides the region.
-    for (BoundaryChain* c : chains) {
-        if (c->inLoop) continue;
-        bool startOnLoop = false, endOnLoop = false;
-        for (BoundaryChain* other : chains) {
-            if (!other->inLoop) continue;
-            for (RegionNode* n : collectChainNodes(other)) {
-                startOnLoop = startOnLoop || n == c->startNode;
-                endOnLoop = endOnLoop || n == c->endNode;
+    if (loops.empty()) return polygons;
+    BoundaryChain* outer = findOuterLoop(regionMeshLists.boundaryNodes, loops);
+    if (!outer) outer = loops.front();
+    // The region lies on the left of the outer loop run counter-clockwise.
+    RegionPolygon* outline = buildLoopPolygon(outer);
+    double twice = 0;
+    for (int32_t i = 0; i < outline->nodeCount; ++i) {
+        const double* a = outline->nodes[i]->coordinates;
+        const double* b = outline->nodes[(i + 1) % outline->nodeCount]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    destroyRegionPolygon(outline);
+    bool loopForward = twice > 0;
+    std::vector<BoundaryChain*> outerChains;
+    forEachLoopChain(outer, [&](BoundaryChain* c) { outerChains.push_back(c); });
+
+    // Every side of every chain lies on one face: the walk with that face on its left.
+    std::unordered_map<BoundaryChain*, size_t> position;
+    for (size_t i = 0; i < chains.size(); ++i) position[chains[i]] = i;
+    std::vector<int32_t> faceOf(2 * chains.size(), -1);
+    auto sideIndex = [&](const ChainStep& s) { return 2 * position[s.chain] + (s.forward ? 0 : 1); };
+    std::vector<std::vector<ChainStep>> faces;
+    for (size_t i = 0; i < chains.size(); ++i)
+        for (bool forward : {true, false}) {
+            ChainStep first{chains[i], forward};
+            if (faceOf[sideIndex(first)] >= 0) continue;
+            std::vector<ChainStep> face = traceLoopPath(chains, first, 1);
+            if (regionMeshAbortFlag) return polygons;
+            if (face.empty()) {
+                multipleRegionsFlag = 1;
+                return polygons;
             }
+            for (const ChainStep& s : face) faceOf[sideIndex(s)] = static_cast<int32_t>(faces.size());
+            faces.push_back(face);
         }
-        if (startOnLoop && endOnLoop) {
+    // The outer loop must bound one face only; a curve across the region parts it in two.
+    int32_t regionFace = faceOf[sideIndex(ChainStep{outerChains.front(), loopForward})];
+    for (BoundaryChain* c : outerChains)
+        if (faceOf[sideIndex(ChainStep{c, loopForward})] != regionFace) {
             multipleRegionsFlag = 1;
             return polygons;
         }
+    std::vector<std::vector<ChainStep>> walks{faces[static_cast<size_t>(regionFace)]};
+    // Each other group of chains stands in the region: a hole outline or free curves,
+    // run along the face it turns to the region (the one of least signed area).
+    std::vector<size_t> component = chainComponents(chains);
+    size_t outerComponent = component[position[outer]];
+    std::unordered_map<size_t, size_t> outsideFace;
+    std::vector<double> areas(faces.size());
+    for (size_t f = 0; f < faces.size(); ++f) areas[f] = walkArea(faces[f]);
+    std::vector<size_t> order;
+    for (size_t f = 0; f < faces.size(); ++f) {
+        size_t group = component[position[faces[f].front().chain]];
+        if (group == outerComponent) continue;
+        auto [at, fresh] = outsideFace.emplace(group, f);
+        if (fresh) order.push_back(group);
+        else if (areas[f] < areas[at->second]) at->second = f;
     }
-    std::vector<BoundaryChain*> loopChains;
-    for (BoundaryChain* c : chains)
-        if (c->inLoop) loopChains.push_back(c);
-    for (BoundaryChain* loop : loops) {
-        if (!isLoopOrientedForRegion(loopChains, loop)) reverseLoop(loop);
-        if (regionMeshAbortFlag) return polygons;
-        polygons.push_back(buildLoopPolygon(loop));
+    for (size_t group : order) walks.push_back(faces[outsideFace[group]]);
+    for (const auto& walk : walks) {
+        RegionPolygon* polygon = polygonOfWalk(walk);
+        if (!polygon) {
+            multipleRegionsFlag = 1;
+            return polygons;
+        }
+        polygons.push_back(polygon);
     }
     for (RegionPolygon* p : polygons) computeSideLengths(p), computeNodeSpacing(p, 0.5);
     while (polygons.size() >= 2) {
@@ -319,11 +553,15 @@ std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& cha
             for (size_t j = i + 1; j < polygons.size(); ++j)
                 for (int32_t x = 0; x < polygons[i]->nodeCount; ++x)
                     for (int32_t y = 0; y < polygons[j]->nodeCount; ++y) {
-                        double d = computeNodeDistance(polygons[i]->nodes[x], polygons[j]->nodes[y]);
+                        double d = computeParameterDistance(polygons[i]->nodes[x]->coordinates,
+                                                            polygons[j]->nodes[y]->coordinates, nullptr);
                         if (d < best) best = d, pi = i, pj = j, a = x, b = y;
                     }
         RegionPolygon* joined = joinPolygonsByBridge(polygons[pi], polygons[pj], a, b);
-        if (regionMeshAbortFlag) return polygons;
+        if (regionMeshAbortFlag) {
+            destroyRegionPolygon(joined);
+            return polygons;
+        }
         destroyRegionPolygon(polygons[pj]);
         destroyRegionPolygon(polygons[pi]);
         polygons.erase(polygons.begin() + static_cast<long>(pj));

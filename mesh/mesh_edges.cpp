@@ -2,9 +2,13 @@
 // lower-numbered end only, so building stays linear in the number of sides.
 #include "mesh/mesh_edges.h"
 
+#include "geometry/vector_math.h"
 #include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
+#include "platform/memory_blocks.h"
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -79,4 +83,30 @@ void prepareMeshWorkLists() {
     regionMeshLists.edges.clear();
     regionMeshLists.edges.reserve(initialListRoom);
     regionMeshLists.usedNodes.clear();
+}
+
+bool isEdgeAtNodePositions(const RegionNode* a, const RegionNode* b, const MeshEdge* edge) {
+    auto at = [](const RegionNode* n, const RegionNode* m) {
+        return isSamePoint(n->coordinates, m->coordinates, CoincidenceTolerance);
+    };
+    return (at(a, edge->first) && at(b, edge->second)) || (at(a, edge->second) && at(b, edge->first));
+}
+
+SurfaceMesh* collectSurfaceMeshElementTriples(SurfaceMesh* surface) {
+    std::vector<SeedPoint*> listed;
+    std::unordered_set<SeedPoint*> seen;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        for (int32_t k = 0; element && k < 3 * element->triangleCount; ++k) {
+            SeedPoint* point = element->triangles[k];
+            if (point && seen.insert(point).second) listed.push_back(point);
+        }
+    }
+    for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; ++i)
+        if (!seen.count(surface->facetPoints[i])) freeBlock(surface->facetPoints[i]);
+    freeBlock(surface->facetPoints);
+    surface->facetPointCount = static_cast<int32_t>(listed.size());
+    surface->facetPoints = allocateArray<SeedPoint*>(surface->facetPointCount);
+    for (size_t i = 0; i < listed.size(); ++i) surface->facetPoints[i] = listed[i];
+    return surface;
 }

@@ -1,8 +1,8 @@
 // Mesh regions and the region tool. Regions are the bounded faces of the graph of curves
 // joined at their end points, traced with the interior on the left; a closed curve is a
-// region of its own. A region nested in another is a hole of it.
-// LEAST: regions are found in the model's XY plane; the Auto Mesh panel's size controls
-// are still to come.
+// region of its own. A region nested in another is a hole of it; curves that bound no
+// region (slits, dangling and free curves) are inner curves of the region around them.
+// LEAST: regions are found in the model's XY plane.
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
@@ -103,6 +103,8 @@ MeshRegion* newRegion(std::vector<Curve*> curves, std::vector<std::vector<double
     return region;
 }
 
+// Curves a face runs along on both sides (slits, dangling curves) bound nothing: they
+// are left out of the region's boundary and outline and kept apart as free curves.
 void traceFaces(std::vector<HalfEdge>& halves) {
     std::map<ModelPoint*, std::vector<size_t>> leaving;
     for (size_t h = 0; h < halves.size(); ++h) leaving[halves[h].from].push_back(h);
@@ -110,15 +112,13 @@ void traceFaces(std::vector<HalfEdge>& halves) {
         std::sort(list.begin(), list.end(), [&](size_t a, size_t b) { return halves[a].angle < halves[b].angle; });
     for (size_t start = 0; start < halves.size(); ++start) {
         if (halves[start].used) continue;
-        std::vector<Curve*> curves;
-        std::vector<std::vector<double>> outline;
+        std::vector<size_t> sides;
         size_t h = start;
         bool closed = false;
         for (size_t steps = 0; steps <= halves.size(); ++steps) {
             HalfEdge& edge = halves[h];
             edge.used = true;
-            curves.push_back(edge.curve);
-            outline.insert(outline.end(), edge.points.begin(), edge.points.end() - 1);
+            sides.push_back(h);
             // The next side leaves the end vertex just clockwise of the way back.
             const std::vector<size_t>& out = leaving[edge.to];
             size_t twin = h ^ 1;
@@ -131,7 +131,40 @@ void traceFaces(std::vector<HalfEdge>& halves) {
             }
             if (halves[h].used) break;
         }
-        if (closed && outline.size() >= 3 && signedArea(outline) > 1e-12) newRegion(curves, outline);
+        if (!closed) continue;
+        std::map<Curve*, int32_t> runs;
+        for (size_t s : sides) ++runs[halves[s].curve];
+        std::vector<Curve*> curves;
+        std::vector<std::vector<double>> outline;
+        for (size_t s : sides) {
+            if (runs[halves[s].curve] > 1) continue;
+            curves.push_back(halves[s].curve);
+            outline.insert(outline.end(), halves[s].points.begin(), halves[s].points.end() - 1);
+        }
+        if (outline.size() >= 3 && signedArea(outline) > 1e-12) newRegion(curves, outline);
+    }
+}
+
+// A point of the curve away from its ends: its middle display point.
+std::vector<double> curveMiddlePoint(const Curve* curve) {
+    std::vector<std::vector<double>> points = displayPoints(curve);
+    if (points.size() > 2) return points[points.size() / 2];
+    return {0.5 * (points[0][0] + points[1][0]), 0.5 * (points[0][1] + points[1][1]), 0.5 * (points[0][2] + points[1][2])};
+}
+
+// Every candidate curve that bounds no region goes to the smallest region around it.
+void placeFreeCurves(const std::vector<Curve*>& candidates) {
+    std::map<Curve*, bool> bounding;
+    for (MeshRegion* r : meshRegionList)
+        for (Curve* c : r->boundaryCurves) bounding[c] = true;
+    for (Curve* curve : candidates) {
+        if (!curve || curve->kind == 0 || bounding.count(curve)) continue;
+        if (displayPoints(curve).size() < 2) continue;
+        std::vector<double> p = curveMiddlePoint(curve);
+        MeshRegion* smallest = nullptr;
+        for (MeshRegion* r : meshRegionList)
+            if (isInsideOutline(r->outline, p[0], p[1]) && (!smallest || r->area < smallest->area)) smallest = r;
+        if (smallest) smallest->innerCurves.push_back(curve);
     }
 }
 
@@ -277,6 +310,7 @@ void buildMeshRegions(bool fromPicked) {
     }
     traceFaces(halves);
     nestRegions();
+    placeFreeCurves(candidates);
     clearRegionSelection();
 }
 
@@ -289,6 +323,7 @@ std::vector<Curve*> regionMeshCurves(const MeshRegion* region) {
     std::vector<Curve*> curves = region->boundaryCurves;
     for (const MeshRegion* inner : region->innerRegions)
         curves.insert(curves.end(), inner->boundaryCurves.begin(), inner->boundaryCurves.end());
+    curves.insert(curves.end(), region->innerCurves.begin(), region->innerCurves.end());
     return curves;
 }
 

@@ -11,6 +11,8 @@ struct Curve;
 struct MeshRegion {
     std::vector<Curve*> boundaryCurves;       // the outer loop, in loop order
     std::vector<MeshRegion*> innerRegions;    // regions nested directly inside
+    std::vector<Curve*> innerCurves;          // curves bounding no region (slits, free curves) inside
+                                              // this region but in none of its inner regions
     std::vector<std::vector<double>> outline; // points of the outer loop, three coordinates each
     double area;
     MeshRegion* parent;
@@ -24,7 +26,7 @@ void buildMeshRegions(bool fromPicked);
 void freeMeshRegions();
 // Deselects every region; returns the region count.
 int32_t clearRegionSelection();
-// The boundary curves of a region and of its holes: what its meshing takes.
+// The boundary curves of a region and of its holes, and its inner curves: what its meshing takes.
 std::vector<Curve*> regionMeshCurves(const MeshRegion* region);
 // The region containing the model point (x, y) of the view plane but not inside its inner regions.
 MeshRegion* findRegionAtModelPoint(const double* point);

@@ -5,14 +5,21 @@
 
 #include "geometry/dense_linear_algebra.h"
 #include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/primitive_working_plane.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/segment_intersections.h"
 #include "geometry/vector_math.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
+#include "model/model_records.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
 #include <cmath>
+
+int16_t periodicDistanceMode = 0;
 
 namespace {
 
@@ -123,10 +130,16 @@ double computeNodeAngle(const RegionNode* p, const RegionNode* o, const RegionNo
         regionMeshAbortFlag = 1;
         return 0;
     }
+    // On a torus the parameter plane stands for the surface.
+    if (currentSurfacePrimitive && currentSurfacePrimitive->kind != primitiveTorus)
+        return computeOrientedParameterAngle(p->coordinates, o->coordinates, q->coordinates);
     return computeClockwiseAngle(p->coordinates, o->coordinates, q->coordinates);
 }
 
-double computeCornerAngle(const double* p, const double* q, const double* r) { return computeAngleAtVertex(p, q, r); }
+double computeCornerAngle(const double* p, const double* q, const double* r) {
+    if (currentSurfacePrimitive) return computeParameterAngle(p, q, r);
+    return computeAngleAtVertex(p, q, r);
+}
 
 void fitRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3]) {
     std::vector<RegionNode*> marked = markedNodes(nodes, count);
@@ -239,6 +252,15 @@ void searchRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][
 }
 
 bool mapNodesToRegionCoordinates(RegionNode* const* nodes, int32_t count) {
+    if (currentSurfacePrimitive) {
+        for (int32_t i = 0; i < count; ++i) {
+            double parameters[2] = {0, 0};
+            findSurfacePrimitiveParameters(currentSurfacePrimitive, nodes[i]->coordinates, parameters);
+            double* c = nodes[i]->coordinates;
+            c[0] = parameters[0], c[1] = parameters[1], c[2] = 0;
+        }
+        return true;
+    }
     bool flat = true;
     for (int32_t i = 0; i < count; ++i) {
         double shifted[3], mapped[3];
@@ -254,16 +276,81 @@ void mapNodesToModelCoordinates(RegionNode* const* nodes, int32_t first, int32_t
     for (int32_t i = first; i < end; ++i) {
         double* c = nodes[i]->coordinates;
         double model[3];
-        for (int k = 0; k < 3; ++k)
-            model[k] = regionOrigin[k] + c[0] * RegionFrame[0][k] + c[1] * RegionFrame[1][k] + c[2] * RegionFrame[2][k];
+        if (currentSurfacePrimitive) {
+            mapCurrentPrimitivePoint(c, model);
+        } else {
+            for (int k = 0; k < 3; ++k)
+                model[k] = regionOrigin[k] + c[0] * RegionFrame[0][k] + c[1] * RegionFrame[1][k] + c[2] * RegionFrame[2][k];
+        }
         copyCoordinates(model, c);
     }
 }
 
-double computeParameterDistance(const double* p, const double* q) { return computeDistance(p, q); }
+namespace {
+
+// A parameter difference brought into [-0.5, 0.5] by whole periods.
+double nearestPeriodicDifference(double d) {
+    while (d > 0.5) d -= 1;
+    while (d < -0.5) d += 1;
+    return d;
+}
+
+double wrapIntoPeriod(double u) {
+    while (u < 0) u += 1;
+    while (u >= 1) u -= 1;
+    return u;
+}
+
+}  // namespace
+
+double computeParameterDistance(const double* p, const double* q, const SurfacePrimitive* primitive) {
+    if (!primitive) return computeDistance(p, q);
+    double origin[3], frame[3][3];
+    getSurfacePrimitiveOrigin(primitive, origin);
+    getSurfacePrimitiveFrame(primitive, frame);
+    switch (primitive->kind) {
+    case primitiveSphere:
+        return computeSphereParameterAngle(p, q) * primitive->radius1;
+    case primitiveCylinder: {
+        // P sits at u = 0.5, so the way across the seam is the short one when it is.
+        double a[2], b[2];
+        developCylinderParameters(primitive, 0.5, p[1], a);
+        developCylinderParameters(primitive, wrapIntoPeriod(q[0] + 0.5 - p[0]), q[1], b);
+        return std::hypot(b[0] - a[0], b[1] - a[1]);
+    }
+    case primitiveTorus: {
+        constexpr int32_t steps = 10;
+        double du = q[0] - p[0], dv = q[1] - p[1];
+        if (periodicDistanceMode >= 1) du = nearestPeriodicDifference(du);
+        if (periodicDistanceMode == 2) dv = nearestPeriodicDifference(dv);
+        double previous[3], length = 0;
+        for (int32_t k = 0; k <= steps; ++k) {
+            double at[3];
+            mapSurfacePrimitivePoint(primitive, p[0] + k * du / steps, p[1] + k * dv / steps, origin, frame, at);
+            if (k > 0) length += computeDistance(previous, at);
+            copyCoordinates(at, previous);
+        }
+        return length;
+    }
+    case primitiveFlatPlane: {
+        double a[3], b[3];
+        mapSurfacePrimitivePoint(primitive, p[0], p[1], origin, frame, a);
+        mapSurfacePrimitivePoint(primitive, q[0], q[1], origin, frame, b);
+        return computeDistance(a, b);
+    }
+    default:
+        break;
+    }
+    if (!isFreeFormPatchKind(primitive->kind)) return computeDistance(p, q);
+    double points[patchPolylineMostPoints][3];
+    int32_t count = samplePatchPolyline(primitive, p, q, points);
+    double length = 0;
+    for (int32_t k = 1; k < count; ++k) length += computeDistance(points[k - 1], points[k]);
+    return length;
+}
 
 double computeNodeDistance(const RegionNode* a, const RegionNode* b) {
-    return computeParameterDistance(a->coordinates, b->coordinates);
+    return computeParameterDistance(a->coordinates, b->coordinates, currentSurfacePrimitive);
 }
 
 RegionPolygon* createRegionPolygon(int32_t count) {
@@ -276,7 +363,22 @@ RegionPolygon* createRegionPolygon(int32_t count) {
 
 void destroyRegionPolygon(RegionPolygon* polygon) { delete polygon; }
 
+RegionPolygon* duplicateRegionPolygon(const RegionPolygon* polygon) {
+    RegionPolygon* copy = createRegionPolygon(polygon->nodeCount);
+    copy->kind = polygon->kind;
+    for (int32_t i = 0; i < polygon->nodeCount; ++i) {
+        RegionNode* source = polygon->nodes[i];
+        RegionNode* node = addRegionNode(source->coordinates);
+        node->targetSpacing = source->targetSpacing;
+        node->sourceNode = source;
+        copy->nodes[i] = node;
+    }
+    return copy;
+}
+
 void computeSideLengths(RegionPolygon* polygon) {
+    int16_t keptMode = periodicDistanceMode;
+    periodicDistanceMode = 2;
     int32_t n = polygon->nodeCount;
     polygon->sideLengths.resize(std::max<size_t>(polygon->sideLengths.size(), n));
     for (int32_t i = 0; i < n; ++i) {
@@ -284,6 +386,7 @@ void computeSideLengths(RegionPolygon* polygon) {
         polygon->sideLengths[i] = closing && polygon->kind == 1 ? 0.0
                                   : computeNodeDistance(polygon->nodes[i], polygon->nodes[(i + 1) % n]);
     }
+    periodicDistanceMode = keptMode;
 }
 
 void computeNodeSpacing(RegionPolygon* polygon, double factor) {
@@ -332,7 +435,9 @@ bool isPointInNodeWedge(const RegionPolygon* polygon, int32_t position, const Re
     return inside && !regionMeshAbortFlag && !multipleRegionsFlag;
 }
 
-bool isSegmentClearOfPolygon(const RegionPolygon* polygon, const RegionNode* a, const RegionNode* b) {
+namespace {
+
+bool isSegmentClearInPlane(const RegionPolygon* polygon, const RegionNode* a, const RegionNode* b) {
     double x[3], y[3], z[3] = {0, 0, 1};
     computeUnitDirection(a->coordinates, b->coordinates, x);
     x[2] = 0;
@@ -364,6 +469,45 @@ bool isSegmentClearOfPolygon(const RegionPolygon* polygon, const RegionNode* a, 
         if (meet > -0.001 * length && meet < 1.001 * length) return false;
     }
     return true;
+}
+
+// The polygon on a cylinder or cone is tested in the plane development, cut open half a
+// turn away from the middle of its u range so that no side runs across the seam.
+bool isSegmentClearInDevelopment(const RegionPolygon* polygon, const RegionNode* a, const RegionNode* b) {
+    std::vector<RegionNode*> nodes(polygon->nodes.begin(), polygon->nodes.begin() + polygon->nodeCount);
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    double unwrapped = polygon->nodes[0]->coordinates[0], low = unwrapped, high = unwrapped;
+    for (int32_t i = 1; i < polygon->nodeCount; ++i) {
+        unwrapped += nearestPeriodicDifference(polygon->nodes[i]->coordinates[0] - unwrapped);
+        low = std::min(low, unwrapped), high = std::max(high, unwrapped);
+    }
+    double middle = 0.5 * (low + high);
+    for (RegionNode* n : nodes) {
+        copyCoordinates(n->coordinates, n->frameCoordinates);
+        double developed[2];
+        developCylinderParameters(currentSurfacePrimitive, wrapIntoPeriod(n->coordinates[0] + 0.5 - middle), n->coordinates[1], developed);
+        n->coordinates[0] = developed[0], n->coordinates[1] = developed[1], n->coordinates[2] = 0;
+    }
+    bool clear = isSegmentClearInPlane(polygon, a, b);
+    for (RegionNode* n : nodes) copyCoordinates(n->frameCoordinates, n->coordinates);
+    return clear;
+}
+
+}  // namespace
+
+bool isSegmentClearOfPolygon(const RegionPolygon* polygon, const RegionNode* a, const RegionNode* b) {
+    if (!currentSurfacePrimitive) return isSegmentClearInPlane(polygon, a, b);
+    switch (currentSurfacePrimitive->kind) {
+    case primitiveCylinder: return isSegmentClearInDevelopment(polygon, a, b);
+    case primitiveNurbsPatch:
+    case primitiveTorus:
+    case primitiveBSplinePatch:
+    case primitiveBezierPatch:
+    case primitiveLagrangianPatch:
+    case primitiveFlatPlane: return isSegmentClearInPlane(polygon, a, b);
+    default: return true;
+    }
 }
 
 RegionPolygon* joinPolygonsByBridge(const RegionPolygon* outer, const RegionPolygon* inner, int32_t a, int32_t b) {

@@ -15,6 +15,7 @@ struct RegionNode {
     double targetSpacing;           // wanted element size at the node
     double workAngle;
     Node* modelNode;                // the model node it stands for; null for nodes the mesher made
+    RegionNode* sourceNode;         // the node a copy was made from
     RegionNode* chainPrev;
     RegionNode* chainNext;
     int32_t workIndex;

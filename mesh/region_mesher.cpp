@@ -3,6 +3,7 @@
 // first attempt uses the least-squares plane, up to three more a searched frame.
 #include "mesh/region_mesher.h"
 
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/curve_division.h"
@@ -467,7 +468,9 @@ bool makeCompatibleDivision() {
     return true;
 }
 
-bool meshRegionBySubdivision() {
+namespace {
+
+bool meshPlaneRegion() {
     for (RegionCurve& curve : regionCurves)
         if (curve.nodes.size() < 2) {
             reportNotice("Invalid curve boundary number!");
@@ -508,4 +511,15 @@ bool meshRegionBySubdivision() {
         }
         if (!restart) return false;
     }
+}
+
+}  // namespace
+
+// Distances, angles and mapping are plane ones while a plane region is meshed.
+bool meshRegionBySubdivision() {
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    currentSurfacePrimitive = nullptr;
+    bool meshed = meshPlaneRegion();
+    currentSurfacePrimitive = kept;
+    return meshed;
 }

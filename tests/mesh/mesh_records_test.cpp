@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/curve_lifecycle.h"
+#include "mesh/mesh_edges.h"
 #include "graphics/selection.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -197,6 +198,37 @@ TEST_F(MeshRecords, RecordsMadeInOneBlockGoOneByOneInAnyOrder) {
     EXPECT_EQ(records[3]->nodes[3], d);
     EXPECT_EQ(records[3]->nodeValues[3], 3.0);
     destroyElementRecord(records[3]);
+}
+
+// The facet triangles of two quadrilaterals share the points along their common side:
+// the surface lists each point once, in the order of first reference, and a stale point
+// of an earlier list that no triangle holds is dropped.
+TEST_F(MeshRecords, FacetPointsAreListedOnceInTheOrderTheyAreFirstUsed) {
+    Node* n[6] = {node(0, 0), node(1, 0), node(2, 0), node(2, 1), node(1, 1), node(0, 1)};
+    Element* left = element({n[0], n[1], n[4], n[5]}, nullptr);
+    Element* right = element({n[1], n[2], n[3], n[4]}, nullptr);
+    SurfaceMesh* s = surfaceWith({left, right});
+    SeedPoint* p[6];
+    for (SeedPoint*& point : p) point = createPointRecord();
+    const int corners[2][2][3] = {{{0, 1, 4}, {0, 4, 5}}, {{1, 2, 3}, {1, 3, 4}}};
+    Element* both[2] = {left, right};
+    for (int e = 0; e < 2; ++e) {
+        both[e]->triangleCount = 2;
+        allocateFacetTriangleTable(both[e]);
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) both[e]->triangles[3 * t + k] = p[corners[e][t][k]];
+    }
+    s->facetPointCount = 1;
+    s->facetPoints = allocateArray<SeedPoint*>(1);
+    s->facetPoints[0] = createPointRecord();   // held by no triangle
+    EXPECT_EQ(collectSurfaceMeshElementTriples(s), s);
+    ASSERT_EQ(s->facetPointCount, 6);
+    const int order[6] = {0, 1, 4, 5, 2, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s->facetPoints[i], p[order[i]]) << i;
+    // A mesh without facet triangles gets an empty list.
+    SurfaceMesh* plain = quadSurface(1, 1);
+    collectSurfaceMeshElementTriples(plain);
+    EXPECT_EQ(plain->facetPointCount, 0);
 }
 
 }  // namespace

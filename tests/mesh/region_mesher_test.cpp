@@ -3,6 +3,7 @@
 // exactly (Euler, shared sides, areas), and the refusals must leave nothing behind.
 #include <gtest/gtest.h>
 
+#include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/region_geometry.h"
@@ -11,6 +12,7 @@
 #include "mesh/region_subdivision.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -388,6 +390,281 @@ TEST_F(RegionMesher, EndsThatNearlyMeetAreOfferedForLinkingAndMeshingRestarts) {
     askAboutMismatchingEnds = kept;
 }
 
+// Curves standing in the region: a slit from the middle of a side, a slit from a node
+// inside a side's run, a forked crack, a free curve touching nothing, and a hole reached
+// by a line from the outline. The walk runs along both sides of each, so the mesh keeps
+// their nodes and sides, with elements on both sides of every one.
+struct Slit {
+    RegionNode* a;
+    RegionNode* b;
+};
+struct SlitCase {
+    const char* name;
+    Outline (*build)(std::vector<Slit>* slits);
+};
+
+// The curve's sides as pairs of its consecutive nodes.
+void addSlitSides(const RegionCurve& curve, std::vector<Slit>* slits) {
+    for (size_t i = 1; i < curve.nodes.size(); ++i) slits->push_back({curve.nodes[i - 1], curve.nodes[i]});
+}
+
+// A 4 x 4 square whose bottom side is two curves meeting at (2, 0).
+std::vector<RegionNode*> squareSplitAtBottom(RegionNode** middle) {
+    RegionNode* c[5] = {at(0, 0), at(2, 0), at(4, 0), at(4, 4), at(0, 4)};
+    std::vector<RegionNode*> loop;
+    addLine(c[0], c[1], 4, &loop);
+    addLine(c[1], c[2], 4, &loop);
+    addLine(c[2], c[3], 8, &loop);
+    addLine(c[3], c[4], 8, &loop);
+    addLine(c[4], c[0], 8, &loop);
+    *middle = c[1];
+    return loop;
+}
+
+const SlitCase slitCases[] = {
+    {"slit from a side's end",
+     [](std::vector<Slit>* slits) {
+         RegionNode* middle = nullptr;
+         Outline o{{squareSplitAtBottom(&middle)}};
+         addLine(middle, at(2, 2.5), 5, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+    {"slit from inside a side",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8})}};
+         // The left side runs down from (0, 4); its fifth node is (0, 2).
+         RegionNode* from = regionCurves[3].nodes[4];
+         addLine(from, at(2.5, 2), 5, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+    {"forked crack",
+     [](std::vector<Slit>* slits) {
+         RegionNode* middle = nullptr;
+         Outline o{{squareSplitAtBottom(&middle)}};
+         RegionNode* fork = at(2, 1.5);
+         addLine(middle, fork, 3, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         addLine(fork, at(1, 2.5), 3, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         addLine(fork, at(3, 2.5), 3, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+    {"free curve",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8})}};
+         addLine(at(1, 2.5), at(3, 1.5), 5, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+    {"hole reached by a line",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 10, 10, 10})}};
+         o.loops.push_back(addCircle(5, 5, 1.5, 24));
+         // From the right side's node (10, 5) to the circle's first node (6.5, 5).
+         addLine(regionCurves[1].nodes[5], o.loops[1].front(), 4, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+    {"crack from a hole's rim",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 10, 10, 10})}};
+         o.loops.push_back(addCircle(5, 5, 1.5, 24));
+         addLine(o.loops[1].front(), at(8.5, 5), 4, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         return o;
+     }},
+};
+
+TEST_F(RegionMesher, SlitsAndFreeCurvesAreMeshedAlongBothSides) {
+    for (const SlitCase& slitCase : slitCases)
+        for (int16_t shape : shapes) {
+            finishRegionMeshRun();
+            autoMeshElementShape = shape;
+            ReportRecorder recorder;
+            recorder.answerQuestions(true);
+            std::vector<Slit> slits;
+            Outline outline = slitCase.build(&slits);
+            std::string label = std::string(slitCase.name) + " shape " + std::to_string(shape);
+            ASSERT_TRUE(meshRegionBySubdivision()) << label;
+            EXPECT_TRUE(recorder.notices().empty()) << label;
+            expectClosedMesh(outline, label);
+            // Each side of the curve is a side of two elements, one on either side of it.
+            for (const Slit& slit : slits) {
+                std::vector<double> across;
+                for (const RegionElement* e : regionMeshLists.elements) {
+                    bool has = false;
+                    double centre[2] = {0, 0};
+                    for (int k = 0; k < e->nodeCount; ++k) {
+                        RegionNode* p = e->nodes[k];
+                        RegionNode* q = e->nodes[(k + 1) % e->nodeCount];
+                        has = has || (p == slit.a && q == slit.b) || (p == slit.b && q == slit.a);
+                        centre[0] += p->coordinates[0] / e->nodeCount, centre[1] += p->coordinates[1] / e->nodeCount;
+                    }
+                    if (!has) continue;
+                    const double* a = slit.a->coordinates;
+                    const double* b = slit.b->coordinates;
+                    across.push_back((b[0] - a[0]) * (centre[1] - a[1]) - (b[1] - a[1]) * (centre[0] - a[0]));
+                }
+                ASSERT_EQ(across.size(), 2u) << label;
+                EXPECT_LT(across[0] * across[1], 0) << label << ": both elements on one side";
+            }
+        }
+}
+
+// Quadratic elements along a slit take the slit curve's own mid-side nodes on both sides.
+TEST_F(RegionMesher, QuadraticElementsAlongASlitTakeItsOwnMidSideNodes) {
+    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+        finishRegionMeshRun();
+        autoMeshElementShape = shape;
+        autoMeshElementOrder = 2;
+        RegionNode* middle = nullptr;
+        std::vector<RegionNode*> outer = squareSplitAtBottom(&middle);
+        addLine(middle, at(2, 2), 4, nullptr);
+        const std::vector<RegionNode*> slit = regionCurves.back().nodes;
+        ASSERT_TRUE(meshRegionBySubdivision()) << shape;
+        int slitSides = 0;
+        double area = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
+            for (int k = 0; k < e->nodeCount; ++k) {
+                const double* a = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+            }
+            for (int k = 0; k < e->nodeCount; k += 2) {
+                RegionNode* a = e->nodes[k];
+                RegionNode* m = e->nodes[k + 1];
+                RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
+                for (size_t i = 0; i + 2 < slit.size(); i += 2)
+                    if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
+                        EXPECT_EQ(m, slit[i + 1]) << shape;
+                        ++slitSides;
+                    }
+            }
+        }
+        EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
+        EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
+    }
+}
+
+// An outline picked clockwise, with a slit: the region still lies on the walk's left, so
+// every element turns counter-clockwise and the slit is meshed on both sides.
+TEST_F(RegionMesher, AClockwiseOutlineIsWalkedWithTheRegionOnItsLeft) {
+    std::vector<RegionNode*> outer = addPolygon({{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {8, 8, 8, 8});
+    addLine(outer[4], at(2, 2), 4, nullptr);   // from (0, 2) into the square
+    ASSERT_TRUE(meshRegionBySubdivision());
+    double area = 0;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        double twice = 0;
+        for (int k = 0; k < e->nodeCount; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        EXPECT_GT(twice, 0);
+        area += twice / 2;
+    }
+    EXPECT_NEAR(area, 16, 1e-9 * 16);
+    std::set<RegionNode*> used;
+    for (const RegionElement* e : regionMeshLists.elements) used.insert(e->nodes, e->nodes + e->nodeCount);
+    for (RegionNode* n : regionCurves.back().nodes) EXPECT_TRUE(used.count(n));
+}
+
+// The walk of a square with a slit, in both modes, and the helpers that collect its nodes.
+TEST_F(RegionMesher, WalksRunTheOutlineAloneOrBothSidesOfASlit) {
+    RegionNode* middle = nullptr;
+    std::vector<RegionNode*> loop = squareSplitAtBottom(&middle);
+    addLine(middle, at(2, 2.5), 5, nullptr);
+    const RegionCurve slit = regionCurves.back();
+    for (const RegionCurve& c : regionCurves)
+        for (RegionNode* n : c.nodes)
+            if (std::find(regionMeshLists.nodeTable.begin(), regionMeshLists.nodeTable.end(), n) == regionMeshLists.nodeTable.end())
+                regionMeshLists.nodeTable.push_back(n);
+    std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+    // The outline is one closed chain from the slit's foot round to it, counter-clockwise.
+    ASSERT_EQ(chains.size(), 2u);
+    BoundaryChain* outline = chains[0]->startNode == middle && chains[0]->endNode == middle ? chains[0] : chains[1];
+    ASSERT_EQ(outline->endNode, middle);
+    std::vector<ChainStep> around = traceLoopPath(chains, ChainStep{outline, true}, 0);
+    std::vector<ChainStep> sides = traceLoopPath(chains, ChainStep{outline, true}, 1);
+    EXPECT_EQ(around.size(), 1u);
+    EXPECT_EQ(sides.size(), 3u);
+    EXPECT_EQ(countWalkNodes(around), 32);
+    ASSERT_EQ(countWalkNodes(sides), 32 + 2 * 5);
+    RegionPolygon* polygon = createRegionPolygon(countWalkNodes(sides));
+    int32_t index = 0;
+    ASSERT_TRUE(collectWalkNodes(sides, polygon, &index));
+    EXPECT_EQ(index, 42);
+    std::map<RegionNode*, int> visits;
+    for (RegionNode* n : polygon->nodes) ++visits[n];
+    EXPECT_EQ(visits[slit.nodes.back()], 1);   // the tip
+    for (size_t i = 1; i + 1 < slit.nodes.size(); ++i) EXPECT_EQ(visits[slit.nodes[i]], 2);
+    EXPECT_EQ(visits[middle], 2);
+    for (RegionNode* n : loop)
+        if (n != middle) { EXPECT_EQ(visits[n], 1); }
+    // Out along the slit and back the same way: the entries mirror about the tip.
+    int32_t tip = 0;
+    while (polygon->nodes[tip] != slit.nodes.back()) ++tip;
+    for (int32_t k = 1; k <= 5; ++k) EXPECT_EQ(polygon->nodes[tip - k], polygon->nodes[(tip + k) % 42]) << k;
+    EXPECT_EQ(polygon->nodes[tip - 5], middle);
+    destroyRegionPolygon(polygon);
+    RegionPolygon* tooSmall = createRegionPolygon(countWalkNodes(sides) - 1);
+    index = 0;
+    EXPECT_FALSE(collectWalkNodes(sides, tooSmall, &index));
+    destroyRegionPolygon(tooSmall);
+    BoundaryChain* slitChain = outline == chains[0] ? chains[1] : chains[0];
+    markNodesOfChains({slitChain});
+    int marked = 0;
+    for (RegionNode* n : regionMeshLists.nodeTable) marked += n->junctionMark;
+    EXPECT_EQ(marked, 6);
+}
+
+TEST_F(RegionMesher, AClosedChainIsWalkedNodeByNodeOnce) {
+    std::vector<RegionNode*> ring = addCircle(0, 0, 1, 12);
+    std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0]->startNode, chains[0]->endNode);
+    std::vector<RegionNode*> seen;
+    int16_t started = 0;
+    for (RegionNode* n = chains[0]->startNode; n; n = nextChainNode(chains[0], n, &started)) seen.push_back(n);
+    ASSERT_EQ(seen.size(), ring.size() + 1);   // back at the start node at the end
+    for (size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(seen[i], ring[i]);
+}
+
+// Chains in no loop make open paths: a line and its continuation past a branch point
+// make one, the branch another; a square with a curve hanging off it gives its loop first.
+TEST_F(RegionMesher, ChainsOutsideLoopsFormOpenPaths) {
+    RegionNode* branch = at(1, 0);
+    addLine(at(0, 0), branch, 2, nullptr);
+    addLine(branch, at(2, 0), 2, nullptr);
+    addLine(branch, at(1, 1), 2, nullptr);
+    std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+    ASSERT_EQ(chains.size(), 3u);
+    std::vector<BoundaryChain*> paths = formOpenPaths(chains);
+    ASSERT_EQ(paths.size(), 2u);
+    ASSERT_NE(paths[0]->nextChain, nullptr);
+    EXPECT_EQ(paths[0]->endNode, paths[0]->nextChain->startNode);
+    EXPECT_EQ(paths[0]->nextChain->nextChain, nullptr);
+    EXPECT_EQ(paths[1]->nextChain, nullptr);
+
+    finishRegionMeshRun();
+    std::vector<RegionNode*> square = addPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {2, 2, 2, 2});
+    addLine(square[4], at(3, 3), 2, nullptr);
+    chains = buildBoundaryChains(regionCurves);
+    std::vector<BoundaryChain*> both = formLoopsAndOpenPaths(chains);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(both[0]->inLoop);
+    EXPECT_FALSE(both[1]->inLoop);
+    EXPECT_EQ(both[1]->nextChain, nullptr);
+    RegionPolygon* path = buildLoopPolygon(both[1]);
+    EXPECT_EQ(path->kind, 1);
+    EXPECT_EQ(path->nodeCount, 3);
+    destroyRegionPolygon(path);
+}
+
 TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
     finishRegionMeshRun();
     RegionNode* n[6] = {at(0, 0), at(1, 0), at(2, 0), at(2, 1), at(1, 1), at(0, 1)};
@@ -410,6 +687,14 @@ TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
     int shared = 0;
     for (MeshEdge* e : regionMeshLists.edges) shared += e->mark;
     EXPECT_EQ(shared, 1);
+    // Edges by place: the nodes' positions, either way round, within the coincidence tolerance.
+    MeshEdge* bottom = createMeshEdge(n[0], n[1]);
+    RegionNode* nearA = at(0, 0.5 * CoincidenceTolerance);
+    RegionNode* farB = at(1, 2 * CoincidenceTolerance);
+    EXPECT_TRUE(isEdgeAtNodePositions(n[1], nearA, bottom));
+    EXPECT_TRUE(isEdgeAtNodePositions(nearA, n[1], bottom));
+    EXPECT_FALSE(isEdgeAtNodePositions(nearA, farB, bottom));
+    EXPECT_FALSE(isEdgeAtNodePositions(n[0], n[0], bottom));
     finishRegionMeshRun();
 }
 
@@ -440,6 +725,30 @@ TEST(RegionGeometry, InsideTestsCountAVertexOnTheRayOnce) {
     EXPECT_FALSE(isPointInsideParameterLoop(above, squarePolygon));
     EXPECT_FALSE(isPointInsideParameterLoop(onSide, squarePolygon));
     destroyRegionPolygon(squarePolygon);
+    finishRegionMeshRun();
+}
+
+TEST(RegionGeometry, ADuplicatedPolygonHasNewNodesAtTheSamePlaces) {
+    finishRegionMeshRun();
+    RegionPolygon* open = createRegionPolygon(3);
+    open->kind = 1;
+    for (int i = 0; i < 3; ++i) {
+        open->nodes[i] = at(i, i * i);
+        open->nodes[i]->targetSpacing = 0.5 + i;
+    }
+    size_t before = regionMeshLists.nodeTable.size();
+    RegionPolygon* copy = duplicateRegionPolygon(open);
+    EXPECT_EQ(regionMeshLists.nodeTable.size(), before + 3);
+    EXPECT_EQ(copy->kind, 1);
+    ASSERT_EQ(copy->nodeCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(copy->nodes[i], open->nodes[i]);
+        EXPECT_EQ(copy->nodes[i]->sourceNode, open->nodes[i]);
+        EXPECT_EQ(copy->nodes[i]->targetSpacing, 0.5 + i);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(copy->nodes[i]->coordinates[k], open->nodes[i]->coordinates[k]);
+    }
+    destroyRegionPolygon(copy);
+    destroyRegionPolygon(open);
     finishRegionMeshRun();
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -353,6 +354,97 @@ TEST_F(RegionTool, ARectangleBecomesItsFourSidesAndIsMeshedToItsCorners) {
         if (surface->curves[k]->kind == curveCentreRadiusCircle) n = countCurveChainNodes(surface->curves[k]);
     ASSERT_GE(n, 8);
     EXPECT_NEAR(meshArea(surface), 60 - 0.5 * n * std::sin(2 * piValue / n), 1e-9 * 60);
+}
+
+// A square whose bottom side is two lines with a slit standing up from where they meet,
+// and a free line inside touching nothing.
+void squareWithSlitAndFreeLine() {
+    using regionmodel::line;
+    line(0, 0, 2, 0, 4), line(2, 0, 4, 0, 4), line(4, 0, 4, 4, 8), line(4, 4, 0, 4, 8), line(0, 4, 0, 0, 8);
+    line(2, 0, 2, 2.5, 5);
+    line(0.8, 3.2, 3.2, 3.2, 6);
+}
+
+// The nodes of a divided curve in order.
+std::vector<Node*> curveNodes(const Curve* curve) { return std::vector<Node*>(curve->nodes, curve->nodes + curve->nodeCount); }
+
+// The slit and the free line bound no region: the square is one region on both sides of
+// the slit, and its mesh runs along both curves with elements on either side of them.
+TEST_F(RegionTool, ASlitAndAFreeLineInARegionAreMeshedAlongBothSides) {
+    openRegionToolOn(squareWithSlitAndFreeLine, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(meshRegionList[0]->innerCurves.size(), 2u);
+    PixelPoint left = pixelOf(1, 1), right = pixelOf(3, 1);
+    ColorRef leftBefore = windowPixel(left), rightBefore = windowPixel(right);
+    const ColorRef fill = rgbColor(95, 95, 0);
+    clickInView(left.x, left.y);
+    EXPECT_EQ(windowPixel(left), leftBefore ^ fill);
+    EXPECT_EQ(windowPixel(right), rightBefore ^ fill);
+
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, right.x, right.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 7);
+    EXPECT_EQ(surface->facetPointCount, 0);   // plane elements carry no facet triangles
+    EXPECT_NEAR(meshArea(surface), 16, 1e-9 * 16);
+    for (int32_t c : {5, 6}) {
+        std::vector<Node*> nodes = curveNodes(modelTables.curveTable[c]);
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const double* a = nodes[i - 1]->coordinates;
+            const double* b = nodes[i]->coordinates;
+            std::vector<double> sides;
+            for (int32_t e = 0; e < surface->elementCount; ++e) {
+                const Element* element = surface->elements[e];
+                bool has = false;
+                double centre[2] = {0, 0};
+                for (int32_t k = 0; k < element->nodeCount; ++k) {
+                    Node* p = element->nodes[k];
+                    Node* q = element->nodes[(k + 1) % element->nodeCount];
+                    has = has || (p == nodes[i - 1] && q == nodes[i]) || (p == nodes[i] && q == nodes[i - 1]);
+                    for (int d = 0; d < 2; ++d) centre[d] += p->coordinates[d] / element->nodeCount;
+                }
+                if (has) sides.push_back((b[0] - a[0]) * (centre[1] - a[1]) - (b[1] - a[1]) * (centre[0] - a[0]));
+            }
+            ASSERT_EQ(sides.size(), 2u) << "curve " << c << " side " << i;
+            EXPECT_LT(sides[0] * sides[1], 0) << "curve " << c << " side " << i;
+        }
+    }
+    pumpFor(100);
+    capture("region-tool-slit-meshed.png");
+}
+
+// A plate whose hole is reached by a line from the right side: the line bounds no region,
+// so the plate less the hole is one region and its mesh runs out along the line and back.
+void plateWithHoleReachedByALine() {
+    using regionmodel::line;
+    line(0, 0, 10, 0, 10), line(10, 0, 10, 5, 5), line(10, 5, 10, 10, 5), line(10, 10, 0, 10, 10), line(0, 10, 0, 0, 10);
+    regionmodel::circle(5, 5, 1.5, 24);
+    line(10, 5, 6.5, 5, 4);
+}
+
+TEST_F(RegionTool, AHoleReachedByALineIsMeshedRoundWithTheLineInside) {
+    openRegionToolOn(plateWithHoleReachedByALine, 2);
+    if (HasFatalFailure()) return;
+    PixelPoint plate = pixelOf(2, 2), hole = pixelOf(5, 5);
+    ColorRef holeBefore = windowPixel(hole);
+    clickInView(plate.x, plate.y);
+    EXPECT_EQ(windowPixel(hole), holeBefore);   // the hole is no part of the plate's region
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 7);
+    EXPECT_NEAR(meshArea(surface), 100 - 0.5 * 24 * 1.5 * 1.5 * std::sin(2 * piValue / 24), 1e-9 * 100);
+    std::vector<Node*> reach = curveNodes(modelTables.curveTable[6]);
+    std::set<Node*> used;
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        used.insert(surface->elements[e]->nodes, surface->elements[e]->nodes + surface->elements[e]->nodeCount);
+    for (Node* n : reach) EXPECT_TRUE(used.count(n));
+    pumpFor(100);
+    capture("region-tool-hole-reached-by-a-line.png");
 }
 
 }  // namespace
