@@ -281,6 +281,38 @@ TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
     solutionState = 1;
 }
 
+// The outer boundary's marks without the dialog: a free curve is boundary; two curves
+// through the same nodes, each bounding its own square, are inside; in a 3-D model without
+// volume meshes every surface mesh is boundary.
+TEST_F(Renumbering, OuterBoundaryMarksFollowTheSharedAndTwinObjects) {
+    int16_t dimension = analysisSettings.analysisDimension;
+    Node* a[2][2] = {{node(0, 0), node(0, 1)}, {node(1, 0), node(1, 1)}};
+    Node* b[2][2] = {{a[1][0], a[1][1]}, {node(2, 0), node(2, 1)}};
+    Node* loose[2] = {node(5, 0), node(5, 1)};
+    Curve* twinA = edgeCurve({a[1][0], a[1][1]});
+    Curve* twinB = edgeCurve({b[0][0], b[0][1]});
+    edgeCurve({loose[0], loose[1]});
+    SurfaceMesh* left = surfaceWith({element({a[0][0], a[1][0], a[1][1], a[0][1]}, set)});
+    SurfaceMesh* right = surfaceWith({element({b[0][0], b[1][0], b[1][1], b[0][1]}, set)});
+    for (auto [mesh, curve] : {std::pair{left, twinA}, std::pair{right, twinB}}) {
+        mesh->curves = allocateArray<Curve*>(1);
+        mesh->curveCount = 1;
+        mesh->curves[0] = curve;
+    }
+    auto marked = [] {
+        std::vector<uint8_t> marks = markOuterBoundaryNodes();
+        std::set<Node*> nodes;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (marks[(size_t)i]) nodes.insert(modelTables.nodeTable[i]);
+        return nodes;
+    };
+    analysisSettings.analysisDimension = 2;
+    EXPECT_EQ(marked(), (std::set<Node*>{loose[0], loose[1]}));
+    analysisSettings.analysisDimension = 3;
+    EXPECT_EQ(marked(), (std::set<Node*>{a[0][0], a[0][1], a[1][0], a[1][1], b[1][0], b[1][1]}));
+    analysisSettings.analysisDimension = dimension;
+}
+
 class RenumberingInFrame : public InRunningFrame<Renumbering> {};
 
 // From the Solve menu, as a user does it: Stop in the progress dialog ends the passes;
