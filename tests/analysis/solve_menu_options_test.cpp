@@ -414,6 +414,13 @@ TEST_F(SolveMenuOptions, AfterTheFrontalFallbackTheOptionsDialogShowsFrontal) {
     solverKind = solverSkyline;
     optimizeNodeNumbersOption = optimizeElementNumbersOption = 0;
     getrlimit(RLIMIT_AS, &unlimitedSpace);
+    // A failure half way must not leave the rest of the process under the budget.
+    struct LiftOnExit {
+        ~LiftOnExit() {
+            liftSpaceBudget();
+            setMessageBoxResponder(nullptr);
+        }
+    } lift;
     // Large blocks are mapped afresh, so the budget counts each of them.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     fallbackQuestions.clear();
