@@ -227,8 +227,6 @@ const DialogItemTemplate bucklingItems[] = {
     {bucklingConsistent, itemRadioButton, "Consistent", 12, 65, 100, 10, 0},
     BUTTON_ITEMS(94),
 };
-// The families whose handlers come later open with the shared controls.
-const DialogItemTemplate sharedItems[] = {HEADLINE_ITEM, SOLVER_ITEMS(20), BUTTON_ITEMS(94)};
 // The choice between per-stage step tables and the constant settings.
 #define STEP_CHOICE_ITEMS(group, title, variable, variableText, edit, constant, constantText)          \
     {group, itemGroupBox, title, 6, 92, 284, 30, 0},                                                   \
@@ -441,6 +439,47 @@ const DialogItemTemplate seepageStressItems[] = {
     {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0},
     BUTTON_ITEMS(342),
 };
+// The staged seepage-stress template keeps its time steps per stage: its step size and
+// factor move into the transient seepage control beside the output files.
+#define STAGED_COUPLED_TIME_ITEMS                                                                      \
+    {353, itemGroupBox, "Time Stepping", 6, 58, 284, 24, 0},                                           \
+    {coupledSquareTime, itemCheckBox, "Square time option", 12, 68, 90, 10, 0},                        \
+    {coupledSquareTimeHelp, itemPushButton, "?", 104, 67, 12, 11, 0},                                  \
+    {356, itemGroupBox, "Output Data Saving", 6, 86, 284, 24, 0},                                      \
+    {fieldSaveEvery, itemCheckBox, "Save one for every", 12, 96, 90, 10, 0},                           \
+    {fieldSaveInterval, itemEdit, "", 104, 95, 40, 12, 0},                                             \
+    {357, itemStaticText, "steps", 148, 97, 30, 10, 0}
+#define STAGED_SEEPAGE_STEP_ITEMS(x, y)                                                                \
+    {385, itemGroupBox, "Transient Seepage Analysis Control", x, y, 128, 120, 0},                      \
+    {coupledVariableSteps, itemRadioButton, "Variable step processing", x + 6, y + 10, 88, 10, itemStyleGroup}, \
+    {coupledEditSteps, itemPushButton, "Edit", x + 96, y + 9, 26, 11, 0},                              \
+    {coupledConstantSteps, itemRadioButton, "Constant step processing", x + 6, y + 22, 110, 10, 0},    \
+    {coupledStepCountLabel, itemStaticText, "Number of time steps", x + 6, y + 38, 76, 10, 0},          \
+    {coupledStepCount, itemEdit, "", x + 84, y + 36, 38, 12, 0},                                       \
+    {coupledCouplingIntervalLabel, itemStaticText, "Coupling & output interval", x + 6, y + 52, 116, 10, 0}, \
+    {coupledCouplingInterval, itemEdit, "", x + 84, y + 62, 24, 12, 0},                                \
+    {coupledCouplingIntervalHelp, itemPushButton, "?", x + 110, y + 62, 12, 11, 0},                    \
+    {coupledInitialStepLabel, itemStaticText, "Initial time step size", x + 6, y + 80, 76, 10, 0},     \
+    {fieldInitialStep, itemEdit, "", x + 84, y + 78, 38, 12, 0},                                       \
+    {coupledIncrementFactorLabel, itemStaticText, "Time Increment Factor", x + 6, y + 96, 76, 10, 0},  \
+    {fieldIncrementFactor, itemEdit, "", x + 84, y + 94, 38, 12, 0}
+const DialogItemTemplate stagedSeepageStressItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS, STAGED_COUPLED_TIME_ITEMS, SOLVER_ITEMS(134),
+    SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
+    COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"), FIELD_OUTPUT_FILE_ITEMS_AT(296, 20), STAGED_SEEPAGE_STEP_ITEMS(296, 82),
+    {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0},
+    {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0},
+    {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
+    {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0},
+    {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0},
+    {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0},
+    {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0},
+    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 220, 302, 100, 10, 0},
+    {coupledReference, itemEdit, "", 320, 300, 34, 12, 0},
+    {376, itemStaticText, "Unit weight of fluid", 220, 316, 100, 10, 0},
+    {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0},
+    BUTTON_ITEMS(342),
+};
 const DialogItemTemplate heatStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
     COUPLED_NONLINEAR_ITEMS("Iterations within a step (heat analysis)"), FIELD_OUTPUT_FILE_ITEMS(134),
@@ -457,6 +496,8 @@ const DialogTemplate optionTemplates[] = {
     // one keeps its output files beside the time stepping.
     {seepageStressOptions, "Analysis Options", 430, 362, seepageStressItems, COUNT(seepageStressItems), optionsDialogProc},
     {heatStressOptions, "Analysis Options", 360, 340, heatStressItems, COUNT(heatStressItems), optionsDialogProc},
+    {stagedSeepageStressOptions, "Analysis Options", 430, 362, stagedSeepageStressItems, COUNT(stagedSeepageStressItems),
+     optionsDialogProc},
     OPTIONS(nonlinearTransientHeatOptions, nonlinearTransientHeatItems, 270),
     OPTIONS(steadyNonlinearHeatOptions, steadyHeatItems, 150),
     OPTIONS(transientHeatOptions, transientHeatItems, 228),
@@ -472,7 +513,6 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(seepageOptions, seepageItems, 172),
     OPTIONS(transientSeepageOptions, transientSeepageItems, 380),
     OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
-    OPTIONS(stagedSeepageStressOptions, sharedItems, 114),
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, bucklingItems, 114),

@@ -13,12 +13,16 @@
 #include "analysis/solve_command.h"
 #include "analysis/stage_result_files.h"
 #include "analysis/static_analysis_options.h"
+#include "analysis/step_table_dialogs.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
+#include "platform/window_wrappers.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -407,6 +411,104 @@ void showStiffnessUpdate(WindowRef dialog) {
     setOptionCheck(dialog, coupledIterationStiffness, update == 2);
 }
 
+// ---- the staged seepage-stress template ----
+
+bool isStagedCouplingTemplate() { return getOpenAnalysisOptionsTemplate() == stagedSeepageStressOptions; }
+
+// The per-stage tables replace the constant step controls while they are in use.
+void showVariableTimeStepControls(WindowRef dialog) {
+    bool variable = isVariableStepProcessing();
+    for (int16_t item : {(int16_t)fieldInitialStep, (int16_t)coupledStepCount, (int16_t)fieldIncrementFactor,
+                         (int16_t)coupledCouplingInterval, (int16_t)coupledCouplingIntervalHelp,
+                         (int16_t)coupledStepCountLabel, (int16_t)coupledInitialStepLabel,
+                         (int16_t)coupledIncrementFactorLabel, (int16_t)coupledCouplingIntervalLabel,
+                         (int16_t)coupledSquareTime, (int16_t)coupledSquareTimeHelp}) {
+        if (variable) hideDialogItem(dialog, item);
+        else showDialogItem(dialog, item);
+    }
+}
+
+void showStagedTimeSteps(WindowRef dialog) {
+    bool variable = isVariableStepProcessing();
+    setOptionCheck(dialog, coupledVariableSteps, variable);
+    setOptionCheck(dialog, coupledConstantSteps, !variable);
+    enableOption(dialog, coupledEditSteps, variable);
+    showVariableTimeStepControls(dialog);
+}
+
+void initStagedCouplingControls(WindowRef dialog) {
+    // "to" counts stages here, not time steps.
+    lastStep = (int16_t)std::max<int32_t>(stageCount - 1, 0);
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    timeStepCount = (int16_t)std::clamp<int32_t>(timeStepCount, 2, 10000);
+    showOptionInteger(dialog, coupledStepCount, timeStepCount);
+    showOptionInteger(dialog, coupledCouplingInterval, std::max<int16_t>(outputStepInterval, 1));
+    showStagedTimeSteps(dialog);
+}
+
+void editStagedTimeSteps(WindowRef dialog) {
+    setVariableStepProcessing(true);
+    fillVariableStepTables();
+    hideWindow(dialog);
+    showStageTimeStepTable();
+    showWindow(dialog, showNormal);
+    showStagedTimeSteps(dialog);
+}
+
+// O.K.: the stages of the run get their time steps, from the per-stage tables or the
+// constant settings.
+bool commitStagedTimeSteps() {
+    SequentialProcessing& q = sequentialProcessing;
+    int32_t last = std::max<int32_t>(stageCount - 1, 0);
+    int32_t start = q.continuation ? q.startStage : 0, end = q.continuation ? std::min<int32_t>(lastStep, last) : last;
+    if (!checkSessionRange(start, end)) return false;
+    q.startStage = (int16_t)start;
+    q.endStage = (int16_t)end;
+    if (!isVariableStepProcessing())
+        for (int32_t k = start; k <= end && k < stageCount; ++k) {
+            Stage* stage = stageTable[k];
+            setStageStepCount(stage, timeStepCount);
+            stage->outputInterval = std::max<int16_t>(outputStepInterval, 1);
+            stage->initialTimeStep = initialTimeStep;
+            stage->timeStepFactor = timeIncrementFactor;
+        }
+    return true;
+}
+
+// Returns true when the item belongs to the staged template's own controls.
+bool handleStagedCouplingItem(WindowRef dialog, int16_t item, uint16_t notification, int32_t* result) {
+    bool edit = isEdit(notification);
+    int32_t value;
+    *result = 0;
+    switch (item) {
+    case itemOk: *result = commitStagedTimeSteps() ? 1 : 0; return true;
+    case fieldEndStep:
+        if (!edit || !readOptionInteger(dialog, item, &value)) return true;
+        if (value < 1) {
+            showOptionInteger(dialog, item, lastStep + 1);
+            return true;
+        }
+        lastStep = (int16_t)std::min<int32_t>(value - 1, INT16_MAX);
+        if (lastStep < stageCount - 1) chooseSessions(dialog, true);
+        return true;
+    case coupledStepCount:
+        if (edit && readOptionInteger(dialog, item, &value)) timeStepCount = (int16_t)std::clamp<int32_t>(value, 0, INT16_MAX);
+        return true;
+    case coupledCouplingInterval:
+        if (edit && readOptionInteger(dialog, item, &value))
+            outputStepInterval = (int16_t)std::clamp<int32_t>(value, 0, INT16_MAX);
+        return true;
+    case coupledCouplingIntervalHelp: showAnalysisHelpDialog(helpCouplingInterval, dialog, true); return true;
+    case coupledVariableSteps:
+    case coupledEditSteps: editStagedTimeSteps(dialog); return true;
+    case coupledConstantSteps:
+        setVariableStepProcessing(false);
+        showStagedTimeSteps(dialog);
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void initCoupledOptionsDialog(WindowRef dialog) {
@@ -443,11 +545,14 @@ void initCoupledOptionsDialog(WindowRef dialog) {
     } else {
         showOptionReal(dialog, coupledReference, referenceTemperature);
     }
+    if (isStagedCouplingTemplate()) initStagedCouplingControls(dialog);
 }
 
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     AnalysisSettings& s = analysisSettings;
     bool edit = isEdit(notification);
+    int32_t staged;
+    if (isStagedCouplingTemplate() && handleStagedCouplingItem(dialog, item, notification, &staged)) return staged;
     if (handleTimeSteppingItem(dialog, item, notification)) return 0;
     switch (item) {
     case itemOk: return !isSteppedCoupling() || commitTimeSteps() ? 1 : 0;

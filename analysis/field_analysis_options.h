@@ -26,7 +26,11 @@ enum CoupledOptionItem : int16_t {
     coupledUnitWeight = 37, coupledOpenHeadIncrement = 38, coupledEffectiveStress = 39,
     coupledInitializeSteady = 40, coupledVelocityHead = 41, coupledGravityLabel = 42, coupledGravity = 43,
     coupledByElevation = 44, coupledByPressure = 45, coupledAxisX = 46, coupledAxisY = 47, coupledAxisZ = 48,
-    coupledFailureFactor = 55, coupledSquareTime = 56, coupledSquareTimeHelp = 57, coupledFieldIterationsLabel = 380, coupledReferenceLabel = 381
+    coupledFailureFactor = 55, coupledSquareTime = 56, coupledSquareTimeHelp = 57, coupledFieldIterationsLabel = 380, coupledReferenceLabel = 381,
+    // the staged template 832's transient seepage control
+    coupledCouplingInterval = 25, coupledCouplingIntervalHelp = 26, coupledVariableSteps = 27,
+    coupledConstantSteps = 28, coupledEditSteps = 29, coupledStepCount = 30, coupledStepCountLabel = 49,
+    coupledInitialStepLabel = 50, coupledIncrementFactorLabel = 52, coupledCouplingIntervalLabel = 53
 };
 
 // Largest number of time steps a field or coupled run takes from the dialog.

@@ -179,15 +179,19 @@ bool checkModelBeforeSolve() {
     return true;
 }
 
+bool chooseRunOptions() {
+    // A staged model changed since its stored runs may start again from stage 1 or not at all.
+    if (!confirmStagedRestart()) return false;
+    if (!showAnalysisOptionsDialog()) return false;
+    // The options of the dialog steer the run: a reanalysis takes the kept matrix.
+    reuseDecomposedMatrix = analysisSettings.reanalysis;
+    return true;
+}
+
 namespace {
 
 void runWithChosenOptions() {
-    // A staged model changed since its stored runs may start again from stage 1 or not at all.
-    if (!confirmStagedRestart()) return;
-    if (!showAnalysisOptionsDialog()) return;
-    // The options of the dialog steer the run: a reanalysis takes the kept matrix.
-    reuseDecomposedMatrix = analysisSettings.reanalysis;
-    runSolveCommand();
+    if (chooseRunOptions()) runSolveCommand();
 }
 
 }  // namespace

@@ -43,5 +43,8 @@ bool checkModelBeforeSolve();
 void solveFromSolveMenu();
 // The options dialog and the solve command of a model that passed the checks.
 void solveCheckedModel();
+// The restart confirmation of a staged model and the options dialog; false when either
+// was declined. A reanalysis chosen there takes the kept matrix.
+bool chooseRunOptions();
 // Field kinds need no load sets; dynamic runs count their dynamic loading.
 bool hasLoadingForAnalysis();

@@ -3,7 +3,9 @@
 #include "exchange/outside_solvers.h"
 
 #include "analysis/reference_temperature_dialog.h"
+#include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
+#include "attributes/property_value_checks.h"
 #include "model/analysis_kind.h"
 
 int16_t outsideSolverGravityDirection = 2;
@@ -18,8 +20,13 @@ void closeOutsideSolverMonitor() {}
 
 void solveWithOutsideSolver() {
     if (!checkModelBeforeSolve()) return;
-    // The stress and consolidation solvers measure thermal strain from this temperature.
-    if (analysisSettings.analysisFamily == analysisStructural && !showReferenceTemperatureDialog()) return;
+    coupledRun = 0;
+    if (!chooseRunOptions()) return;
+    if (!validateAllPropertySets()) return;
+    // The stress pass of a heat-stress coupled model measures thermal strain from this temperature.
+    bool heatStressPass = analysisSettings.coupled && analysisSettings.coupledPass == structuralPass &&
+                          !isSeepageFieldKind();
+    if (heatStressPass && !showReferenceTemperatureDialog()) return;
     // LEAST: no outside solver process is started yet; the program's own solve runs the model.
-    solveCheckedModel();
+    runSolveCommand();
 }

@@ -8,8 +8,8 @@ extern int16_t outsideSolverGravityDirection; // gravity direction of the outsid
 void setOutsideSolverProjectDefaults();
 void resetOutsideSolverSettings();
 void closeOutsideSolverMonitor();
-// Solve of the pre- and post-processing edition: the checks, the reference temperature
-// of the stress and consolidation solvers, then the run.
+// Solve of the pre- and post-processing edition: the checks, the options dialog, the
+// reference temperature of a heat-stress coupled model's stress pass, then the run.
 void solveWithOutsideSolver();
 // Kinds of analysis that the outside solvers run.
 constexpr int16_t outsideSolverNone = 0, outsidePlaneStress = 1, outsideSolidStress = 2,

@@ -10,6 +10,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/results_discard.h"
 #include "attributes/property_set_records.h"
+#include "mesh/boundary_node_order.h"
 #include "mesh/renumbering.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -329,15 +330,20 @@ static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
         analysisSettings.reanalysis = reanalysis;
         // An open System Equations view numbered its equations in the old order.
         if (systemEquationsView) rebuildMatrixView();
-        redrawRenumberedLabels(renumber == optimizeNodeNumbering);
+        redrawRenumberedLabels(renumber != optimizeElementNumbering);
     }
     silentSolveFlag = keep;
 }
 
+// With Alt held, "Optimize Node No." puts the boundary nodes first. It goes through the
+// same confirmation as the other renumberings: results stored by node would no longer
+// match the reordered table.
+static void renumberBoundaryNodesFirstCommand(bool) { renumberBoundaryNodesFirst(); }
+
 void handleSolveMenu(int16_t position) {
-    // The boundary-first node renumbering of the Alt key is not built: it says so.
-    if (position == solveItemOptimizeNodes && !isKeyDown(keyEitherAlt)) {
-        runRenumberingCommand("Renumbering nodes", optimizeNodeNumbering);
+    if (position == solveItemOptimizeNodes) {
+        runRenumberingCommand("Renumbering nodes",
+                              isKeyDown(keyEitherAlt) ? renumberBoundaryNodesFirstCommand : optimizeNodeNumbering);
         return;
     }
     if (position == solveItemOptimizeElements) {

@@ -1,7 +1,8 @@
 // The "?" buttons of the analysis options: each opens its help dialog with its headline
 // and a picture that shows something, hides the dialog it was opened from meanwhile and
 // closes on "Close". From the Solve menu for the nonlinear options; the square time
-// option and the time-step table of staged seepage through the options dialog.
+// option and the time-step table of staged seepage through the options dialog; the coupling
+// interval of staged consolidation from the Solve menu.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -176,6 +177,78 @@ TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable)
         EXPECT_FALSE(seenHelp[0].ownerVisible);
         EXPECT_TRUE(backAfterHelp);
     }
+}
+
+// A staged consolidation model from the Solve menu: the staged seepage-stress options
+// show "to" as the stage count; the "?" beside "Coupling & output interval" shows picture
+// 203 while the options are hidden; "Variable step processing" opens the staged
+// time-step table and hides the constant step controls; Cancel leaves the constant steps
+// as they were. Opened again, the constant steps typed are given to every stage at
+// O.K. (the staged run itself is refused: no staged driver yet).
+TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTheSolveMenu) {
+    buildPulledSquare();
+    analysisSettings.geotechnical = 1;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(createStage());
+    setVariableStepProcessing(false);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    WindowRef options = nullptr;
+    std::string headline, through;
+    bool constantShown = false, backAfterHelp = false, tableHidesConstant = false;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (isHelp(number)) return readHelp(dialog, number, options);
+        if (number == stageTimeStepTableDialog) return click(dialog, itemCancel);
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        options = dialog;
+        headline = textOf(dialog, itemHeadline);
+        through = textOf(dialog, fieldEndStep);
+        constantShown = isWindowVisible(getDialogItem(dialog, coupledStepCount));
+        saveScreenshot(dialog, "staged-consolidation-options");
+        click(dialog, coupledCouplingIntervalHelp);
+        backAfterHelp = isWindowVisible(dialog);
+        click(dialog, coupledVariableSteps);
+        tableHidesConstant = !isWindowVisible(getDialogItem(dialog, coupledStepCount)) &&
+                             !isWindowVisible(getDialogItem(dialog, coupledCouplingIntervalHelp)) &&
+                             getButtonCheckState(getDialogItem(dialog, coupledVariableSteps)) == 1;
+        click(dialog, itemCancel);
+    };
+    solutionState = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, helpCouplingInterval,
+                                                    stageTimeStepTableDialog}));
+    EXPECT_EQ(headline, "Seepage-Stress Coupled Analysis Options");
+    EXPECT_EQ(through, "3");
+    EXPECT_TRUE(constantShown);
+    ASSERT_EQ(seenHelp.size(), 1u);
+    EXPECT_EQ(seenHelp[0].number, helpCouplingInterval);
+    EXPECT_GT(seenHelp[0].dark, 50);
+    EXPECT_FALSE(seenHelp[0].ownerVisible);
+    EXPECT_TRUE(backAfterHelp);
+    EXPECT_TRUE(tableHidesConstant);
+    EXPECT_FALSE(isVariableStepProcessing());
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        type(dialog, coupledStepCount, "7");
+        type(dialog, coupledCouplingInterval, "2");
+        type(dialog, fieldInitialStep, "0.5");
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    for (int16_t k = 0; k < stageCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(stageTable[k]->stepCount, 7);
+        EXPECT_EQ(stageTable[k]->outputInterval, 2);
+        EXPECT_EQ(stageTable[k]->initialTimeStep, 0.5);
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
 }
 
 // Every help dialog has its picture, and nothing else draws one.

@@ -30,7 +30,12 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -371,40 +376,153 @@ TEST_F(SolveMenuOptions, IntegrationSchemeDialogFromTheSolveMenu) {
     });
 }
 
-// The pre- and post-processing edition asks for the reference temperature before a
-// stress run: O.K. keeps the value typed and goes on to the options; Cancel puts back
-// the value it opened with and runs nothing.
-TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureFirst) {
+
+// ---- the frontal fallback ----
+
+int64_t virtualMemoryBytes() {
+    FILE* file = fopen("/proc/self/status", "r");
+    char line[256];
+    long long kilobytes = 0;
+    while (file && fgets(line, sizeof line, file))
+        if (sscanf(line, "VmSize: %lld kB", &kilobytes) == 1) break;
+    if (file) fclose(file);
+    return kilobytes * 1024;
+}
+
+struct rlimit unlimitedSpace;
+std::vector<std::string> fallbackQuestions;
+
+void liftSpaceBudget() { setrlimit(RLIMIT_AS, &unlimitedSpace); }
+
+// The question after the failed skyline allocation lifts the budget and is answered Yes;
+// other boxes are kept to be looked at.
+int32_t answerFallback(const char* text, const char*, uint32_t) {
+    liftSpaceBudget();
+    fallbackQuestions.push_back(text);
+    return answerYes;
+}
+
+// A plate of 100 x 100 cells numbered row by row: a skyline profile of about 75 MB
+// against a front of about 300 DOFs. With the address space held to 40 MB above what
+// the program uses, the skyline matrix cannot be had; the user accepts the frontal
+// solver, the run solves, and the options dialog opened again shows "Frontal", the
+// solver that ran. Skyline chosen there then gives the same deflection.
+TEST_F(SolveMenuOptions, AfterTheFrontalFallbackTheOptionsDialogShowsFrontal) {
+    PlateSpec spec{4, 100, false, false, 0.1};
+    Node* centre = buildPlate(spec);
+    saveModel();
+    solverKind = solverSkyline;
+    optimizeNodeNumbersOption = optimizeElementNumbersOption = 0;
+    getrlimit(RLIMIT_AS, &unlimitedSpace);
+    // A failure half way must not leave the rest of the process under the budget.
+    struct LiftOnExit {
+        ~LiftOnExit() {
+            liftSpaceBudget();
+            setMessageBoxResponder(nullptr);
+        }
+    } lift;
+    // Large blocks are mapped afresh, so the budget counts each of them.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    fallbackQuestions.clear();
+    setMessageBoxResponder(answerFallback);
+    bool opensOnSparse = false, reopensOnFrontal = false;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != staticOptions) return;
+        opensOnSparse = isChecked(dialog, optionSparse);   // 2000 nodes or more, no solution
+        click(dialog, optionSkyline);
+        EXPECT_FALSE(isChecked(dialog, optionOptimizeNodes));
+        malloc_trim(0);
+        struct rlimit budget = unlimitedSpace;
+        budget.rlim_cur = (rlim_t)(virtualMemoryBytes() + (40 << 20));
+        setrlimit(RLIMIT_AS, &budget);
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    liftSpaceBudget();
+    EXPECT_TRUE(opensOnSparse);
+    ASSERT_EQ(fallbackQuestions.size(), 1u);
+    EXPECT_EQ(fallbackQuestions[0], "Insufficient memory for skyline solver.   Frontal solver will be used instead.");
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(solverKind, solverFrontal);
+    double frontal = nodeValues(resultNodalValues, centre, 3)[0];
+    double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+    EXPECT_NEAR(frontal, expected, 0.01 * expected);
+
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != staticOptions) return;
+        reopensOnFrontal = isChecked(dialog, optionFrontal) && !isChecked(dialog, optionSkyline) &&
+                           !isChecked(dialog, optionSparse);
+        shoot("options-after-frontal-fallback.png");
+        click(dialog, optionSkyline);
+        click(dialog, itemOk);
+    };
+    // The model keeps its solution this time, so the 2000-node rule does not apply.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    setMessageBoxResponder(nullptr);
+    EXPECT_TRUE(reopensOnFrontal);
+    EXPECT_EQ(fallbackQuestions.size(), 1u);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(solverKind, solverSkyline);
+    // A plate of 100 x 100 cells has a condition number near 1e8: the two eliminations
+    // agree to its round-off, some 1e-8.
+    EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], frontal, 1e-7 * std::fabs(frontal));
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// The pre- and post-processing edition: Solve runs the checks, then the options dialog;
+// for the stress pass of a heat-stress coupled model it then asks the reference
+// temperature (O.K. keeps the value typed, Cancel puts back the opening value and runs
+// nothing); other models, seepage couplings among them, are not asked.
+TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureAfterTheOptions) {
     PlateSpec spec{2, 2, false, false, 0.1};
     buildPlate(spec);
+    saveModel();
     ProductVariant variant = productVariant;
     productVariant = variantPreAndPostProcessing;
+    AnalysisSettings settings = analysisSettings;
     double before = referenceTemperature;
     referenceTemperature = 20.0;
+    AnsweredMessageBoxes boxes(answerOk);
     auto text = [](WindowRef dialog, int16_t item) {
         char buffer[64] = {};
         getItemWindowText(getDialogItem(dialog, item), buffer, sizeof buffer);
         return std::string(buffer);
     };
+    enum Coupling { none, heat, seepage };
     struct Case {
         const char* name;
+        Coupling coupling;
+        int16_t optionsButton;
         const char* typed;
         int16_t button;
         std::vector<uint16_t> opened;
         double kept;
+        bool runs;
+        const char* shown;
     } cases[] = {
-        {"O.K.", "35.5", itemOk, {referenceTemperatureDialog, staticOptions}, 35.5},
-        {"no number, O.K.", "warm", itemOk, {referenceTemperatureDialog, staticOptions}, 35.5},
-        {"Cancel", "-4", itemCancel, {referenceTemperatureDialog}, 35.5},
+        {"heat-stress, O.K.", heat, itemOk, "35.5", itemOk, {staticOptions, referenceTemperatureDialog}, 35.5, true,
+         "20"},
+        {"heat-stress, no number, O.K.", heat, itemOk, "warm", itemOk, {staticOptions, referenceTemperatureDialog},
+         35.5, true, "35.5"},
+        {"heat-stress, Cancel", heat, itemOk, "-4", itemCancel, {staticOptions, referenceTemperatureDialog}, 35.5,
+         false, "35.5"},
+        {"heat-stress, options cancelled", heat, itemCancel, "", itemOk, {staticOptions}, 35.5, false, ""},
+        {"seepage-stress", seepage, itemOk, "", itemOk, {staticOptions}, 35.5, true, ""},
+        {"not coupled", none, itemOk, "", itemOk, {staticOptions}, 35.5, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        analysisSettings.coupled = c.coupling != none;
+        analysisSettings.coupledPass = structuralPass;
+        analysisSettings.fieldKind = c.coupling == seepage ? elementPlaneSeepage
+                                     : c.coupling == heat  ? elementPlaneHeat
+                                                           : settings.fieldKind;
         openedDialogs.clear();
         std::string shown;
         dialogScript = [&](WindowRef dialog, uint16_t number) {
             if (number == staticOptions) {
-                EXPECT_EQ(referenceTemperature, c.kept);
-                click(dialog, itemCancel);
+                click(dialog, c.optionsButton);
                 return;
             }
             if (number != referenceTemperatureDialog) return;
@@ -414,12 +532,15 @@ TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureFirst
             if (&c == cases) saveScreenshot(dialog, "reference-temperature-dialog");
             click(dialog, c.button);
         };
+        solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(50);
         EXPECT_EQ(openedDialogs, c.opened);
         EXPECT_EQ(referenceTemperature, c.kept);
-        EXPECT_EQ(shown, &c == cases ? "20" : "35.5");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(solutionState == statusSolved, c.runs);
     }
+    analysisSettings = settings;
     productVariant = variant;
     referenceTemperature = before;
 }

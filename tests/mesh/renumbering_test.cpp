@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
 #include "analysis/solution_storage.h"
+#include "mesh/boundary_node_order.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/renumbering.h"
@@ -18,6 +19,8 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "tests/model/model_fixture.h"
@@ -278,6 +281,38 @@ TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
     solutionState = 1;
 }
 
+// The outer boundary's marks without the dialog: a free curve is boundary; two curves
+// through the same nodes, each bounding its own square, are inside; in a 3-D model without
+// volume meshes every surface mesh is boundary.
+TEST_F(Renumbering, OuterBoundaryMarksFollowTheSharedAndTwinObjects) {
+    int16_t dimension = analysisSettings.analysisDimension;
+    Node* a[2][2] = {{node(0, 0), node(0, 1)}, {node(1, 0), node(1, 1)}};
+    Node* b[2][2] = {{a[1][0], a[1][1]}, {node(2, 0), node(2, 1)}};
+    Node* loose[2] = {node(5, 0), node(5, 1)};
+    Curve* twinA = edgeCurve({a[1][0], a[1][1]});
+    Curve* twinB = edgeCurve({b[0][0], b[0][1]});
+    edgeCurve({loose[0], loose[1]});
+    SurfaceMesh* left = surfaceWith({element({a[0][0], a[1][0], a[1][1], a[0][1]}, set)});
+    SurfaceMesh* right = surfaceWith({element({b[0][0], b[1][0], b[1][1], b[0][1]}, set)});
+    for (auto [mesh, curve] : {std::pair{left, twinA}, std::pair{right, twinB}}) {
+        mesh->curves = allocateArray<Curve*>(1);
+        mesh->curveCount = 1;
+        mesh->curves[0] = curve;
+    }
+    auto marked = [] {
+        std::vector<uint8_t> marks = markOuterBoundaryNodes();
+        std::set<Node*> nodes;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (marks[(size_t)i]) nodes.insert(modelTables.nodeTable[i]);
+        return nodes;
+    };
+    analysisSettings.analysisDimension = 2;
+    EXPECT_EQ(marked(), (std::set<Node*>{loose[0], loose[1]}));
+    analysisSettings.analysisDimension = 3;
+    EXPECT_EQ(marked(), (std::set<Node*>{a[0][0], a[0][1], a[1][0], a[1][1], b[1][0], b[1][1]}));
+    analysisSettings.analysisDimension = dimension;
+}
+
 class RenumberingInFrame : public InRunningFrame<Renumbering> {};
 
 // From the Solve menu, as a user does it: Stop in the progress dialog ends the passes;
@@ -345,6 +380,74 @@ TEST_F(RenumberingInFrame, ElementOrderFromTheMenuShowsTheFrontsCountedByHand) {
     EXPECT_EQ(shownResult.reduced, 8);
     EXPECT_EQ(measureElementFront(), 8);
     EXPECT_EQ(modelTables.elementTable[1], order[2]);
+}
+
+
+// "Optimize Node No." chosen with Alt held: two 2 x 2 squares side by side, each bounded
+// by four curves, the middle curve shared. Dialog 449 counts the 15 nodes and the 12 on
+// the outer boundary (the shared curve's own middle node is inside, its ends lie on
+// the top and bottom curves); O.K. puts those 12 first and the 3 inner nodes last, each
+// group in its old order; Cancel changes nothing.
+TEST_F(RenumberingInFrame, AltPutsTheOuterBoundaryNodesFirst) {
+    Node* grid[5][3];
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 2; ++j) grid[i][j] = node(i, j);
+    auto cells = [&](int from) {
+        std::vector<Element*> list;
+        for (int i = from; i < from + 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                list.push_back(element({grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]}, set));
+        return list;
+    };
+    auto row = [&](int from, int j) { return std::vector<Node*>{grid[from][j], grid[from + 1][j], grid[from + 2][j]}; };
+    auto column = [&](int i) { return std::vector<Node*>{grid[i][0], grid[i][1], grid[i][2]}; };
+    Curve* middle = edgeCurve(column(2), 3);
+    Curve* left[] = {edgeCurve(row(0, 0), 3), middle, edgeCurve(row(0, 2), 3), edgeCurve(column(0), 3)};
+    Curve* right[] = {edgeCurve(row(2, 0), 3), edgeCurve(column(4), 3), edgeCurve(row(2, 2), 3), middle};
+    for (Curve** bounds : {left, right}) {
+        SurfaceMesh* mesh = surfaceWith(cells(bounds == left ? 0 : 2));
+        mesh->curves = allocateArray<Curve*>(4);
+        mesh->curveCount = 4;
+        for (int k = 0; k < 4; ++k) mesh->curves[k] = bounds[k];
+    }
+    std::mt19937 random(5);
+    std::shuffle(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, random);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    std::vector<Node*> before = nodeTable(), outer, inner;
+    for (Node* n : before) {
+        bool inside = n == grid[1][1] || n == grid[2][1] || n == grid[3][1];
+        (inside ? inner : outer).push_back(n);
+    }
+    std::vector<Node*> expected = outer;
+    expected.insert(expected.end(), inner.begin(), inner.end());
+
+    static int32_t shownTotal, shownBoundary;
+    static int16_t button;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != boundaryNodeRenumberingDialog) return;
+        getDialogItemInt(dialog, totalNodeCountItem, &shownTotal);
+        getDialogItemInt(dialog, boundaryNodeCountItem, &shownBoundary);
+        saveScreenshot(dialog, "boundary-node-renumbering");
+        clickDialogButton(getDialogItem(dialog, button));
+    });
+    for (int16_t answer : {itemCancel, itemOk}) {
+        SCOPED_TRACE(answer);
+        button = answer;
+        shownTotal = shownBoundary = -1;
+        activateWindowForInput(mainFrameWindow);
+        ASSERT_TRUE(simulateKeyPress(vkAlt));
+        pumpProgramFor(50);
+        // Without a view the item keeps its caption; with one it reads "Renumber Boundary Nodes".
+        bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No.");
+        simulateKeyRelease(vkAlt);
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(pumpProgramUntil([] { return shownTotal >= 0; }, 5000));
+        closeMenusWithEscape();
+        EXPECT_EQ(shownTotal, 15);
+        EXPECT_EQ(shownBoundary, 12);
+        EXPECT_EQ(nodeTable(), answer == itemOk ? expected : before);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
 }
 
 }  // namespace
