@@ -4,8 +4,8 @@
 // The mode shown is drawn as the deformed-shape diagram, its members straight between
 // their displaced nodes, scaled by the trackbar, over the members at rest while
 // "Overlay undeformed" is on. A model saved with its modes opens with them.
-// LEAST: no shaded image; Compute always stores its modes (the solve command commits the
-// run), so Save stays disabled.
+// With "Save results automatically" off, Compute keeps the modes in memory only and
+// Save stores them. LEAST: no shaded image.
 #include "results/buckling_panel.h"
 
 #include "analysis/buckling_analysis_options.h"
@@ -68,12 +68,15 @@ DialogTemplateTable bucklingPanelTemplates(bucklingPanelTemplate, 1);
 int16_t massKindAtOpening = 0;
 uint8_t straightMembersAtOpening = 0, undeformedAtOpening = 1;
 bool modeDrawn = false;
+// The last Compute stored nothing: its modes are drawn from memory until Save.
+bool modesOnlyInMemory = false;
 
 // The stored mode as the members' deformed shape; nothing when the run stored none.
 void drawShownMode() {
-    if (!bucklingModesAvailable || !modelFilePath[0] ||
-        !loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex))
-        return;
+    if (!bucklingModesAvailable) return;
+    bool loaded = modesOnlyInMemory ? loadKeptBucklingMode(bucklingModeIndex)
+                                    : modelFilePath[0] && loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex);
+    if (!loaded) return;
     modeDrawn = true;
     showFrameDeformedShape();
 }
@@ -118,6 +121,23 @@ void showBucklingRun(bool draw) {
 // From inside the run: its results are not committed yet.
 void showFinishedRun() { showBucklingRun(false); }
 
+// The run without the options dialog; a run that stores nothing is solved silently, so
+// that neither the model nor its file changes.
+void runBucklingFromPanel(bool store) {
+    uint8_t silent = silentSolveFlag;
+    silentSolveFlag = store ? 0 : 1;
+    if (checkModelBeforeSolve()) {
+        coupledRun = 0;
+        reuseDecomposedMatrix = 0;
+        runSolveCommand();
+    }
+    silentSolveFlag = silent;
+    modesOnlyInMemory = !store && bucklingModesAvailable;
+    if (modesOnlyInMemory) enableDialogItem(bucklingPanel, bucklingSave);
+    else disableDialogItem(bucklingPanel, bucklingSave);
+    showBucklingRun(true);
+}
+
 // Compute asks for the trial modes and the solver, then runs the Solve command's road
 // without its options dialog (also while the line model is solved automatically for its
 // diagrams); the run stores its modes with the model.
@@ -137,15 +157,14 @@ void computeBucklingModes() {
         showNotice(refused);
         return;
     }
-    uint8_t silent = silentSolveFlag;
-    silentSolveFlag = 0;
-    if (checkModelBeforeSolve()) {
-        coupledRun = 0;
-        reuseDecomposedMatrix = 0;
-        runSolveCommand();
-    }
-    silentSolveFlag = silent;
-    showBucklingRun(true);
+    runBucklingFromPanel(bucklingAutoSave != 0);
+}
+
+// Save: the modes shown are stored with the model by the Solve command's road, which
+// runs the analysis again (the same modes) and writes them into the result section.
+void saveBucklingModes() {
+    if (!modesOnlyInMemory) return;
+    runBucklingFromPanel(true);
 }
 
 // The trackbar sets the fine factor of the deformed shape, 2^((p - 6000) / 1000).
@@ -165,6 +184,10 @@ void toggleOverlay() {
 
 // A model saved with its modes, unchanged since: their factors from the model file.
 void takeStoredModes() {
+    // Modes of an earlier run in memory may be another model's: only the file's are shown.
+    bucklingModesAvailable = 0;
+    bucklingModeCount = 0;
+    modesOnlyInMemory = false;
     if (modelModifiedFlag || !modelFilePath[0]) return;
     std::vector<double> values(1000);
     int32_t count = 0;
@@ -228,6 +251,7 @@ intptr_t bucklingPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t
         if (control == bucklingModeNumber && notification == notifyEditChange) takeModeNumber();
         if (control == bucklingCompute) computeBucklingModes();
         if (control == bucklingOverlayItem) toggleOverlay();
+        if (control == bucklingSave) saveBucklingModes();
         return 1;
     }
     case msgClose: destroyBucklingPanel(); return 1;

@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,86 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     clickSpin(true);
     EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
     EXPECT_GT(farthestDrawn(capture("buckling-mode-2-from-the-file.png"), L / 4), 30);
+
+    // A copy of this file kept aside; the model then changed and solved again, so that its
+    // blocks lie elsewhere. The copy, opened, still shows its own modes.
+    const std::string kept = testSettingsFolder() + "/column-kept.mtr";
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    for (int k = 0; k < 6; ++k) addTopLoad();
+    EXPECT_EQ(compute("2", 0, false), std::vector<std::string>{"Processing completed successfully."});
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 3, &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(values[0], eulerLoad / 7, 0.01 * eulerLoad / 7);
+    chooseFrameResult(0);
+    ASSERT_TRUE(openModelFile(kept.c_str()));
+    pumpFor(100);
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    EXPECT_EQ(panelText(bucklingExtracted), "3");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
+    clickSpin(true);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_GT(farthestDrawn(capture("buckling-mode-2-of-the-kept-copy.png"), L / 4), 30);
+}
+
+// "Save results automatically" off: Compute leaves the model file as it was and shows
+// the modes from memory; Save then stores them, π²EI/L² and 4π²EI/L² again.
+TEST_F(BucklingPanelWindow, WithoutSavingAutomaticallyTheModesWaitForSave) {
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    setModalDialogObserver(answerDialog);
+    int opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != bucklingPanelOptions) return;
+        ++opened;
+        type(dialog, bucklingTrialModesItem, "2");
+        if (isChecked(dialog, bucklingAutoSaveItem)) click(dialog, bucklingAutoSaveItem);
+        click(dialog, itemOk);
+    };
+    const std::string before = readWholeFile(path);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
+        pumpFor(300);
+        EXPECT_TRUE(boxTexts(boxes).empty()) << ::testing::PrintToString(boxTexts(boxes));
+    }
+    ASSERT_EQ(opened, 1);
+    EXPECT_FALSE(bucklingAutoSave);
+    EXPECT_EQ(readWholeFile(path), before) << "nothing is stored";
+    double values[2];
+    int32_t count = 0;
+    EXPECT_FALSE(readEigenValues(path.c_str(), values, 2, &count));
+    EXPECT_EQ(panelText(bucklingExtracted), "2");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(bucklingPanel, bucklingSave)));
+    // The mode drawn from memory: the sway at mid-height, none at the held ends.
+    auto sway = [](double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (std::fabs(n->coordinates[1] - y) < 1e-9) return std::fabs(nodalDisplacementsOf(n->numberedNodeIndex)[0]);
+        }
+        return -1.0;
+    };
+    ASSERT_TRUE(lineElementResults.allocated);
+    EXPECT_GT(sway(L / 2), 0.0);
+    EXPECT_EQ(sway(0.0), 0.0);
+    type(bucklingPanel, bucklingModeNumber, "2");
+    pumpFor(50);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_LT(sway(L / 2), 1e-4 * sway(L / 4)) << "the second mode's node at mid-height stays";
+    saveScreenshot(bucklingPanel, "buckling-panel-before-save");
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingSave));
+        pumpFor(300);
+    }
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(bucklingPanel, bucklingSave)));
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 2, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(values[0], eulerLoad, 0.01 * eulerLoad);
+    EXPECT_NEAR(values[1], 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
 }
 
 class ClampedColumnPanelWindow : public BucklingPanelWindow {
