@@ -223,12 +223,27 @@ int16_t computeMemberGeometricStiffness(int16_t type, double P, double L, const 
     return (int16_t)n;
 }
 
-bool loadBucklingModeIntoMemberResults(const char* path, int16_t index) {
+namespace {
+
+// The last run's modes over the DOF positions, as the mode block stores them.
+std::vector<double> keptModeShapes;
+int32_t keptModeLength = 0;
+
+void keepModeShapes(int32_t p) {
+    keptModeLength = systemVectorLength;
+    keptModeShapes.assign((size_t)p * keptModeLength, 0.0);
+    for (int32_t i = 0; i < p; ++i)
+        for (int32_t e = 0; e < equationCount; ++e)
+            keptModeShapes[(size_t)i * keptModeLength + equationToDofMap[e]] = modeVectors[i][e];
+}
+
+int32_t countDofSlots() {
     int32_t slots = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) slots += std::max<int32_t>(modelTables.nodeTable[i]->dofCount, 0);
-    std::vector<double> values((size_t)std::max(slots, 1));
-    int32_t count = 0;
-    if (!readModeShape(path, index, values.data(), slots, &count) || count != slots) return false;
+    return slots;
+}
+
+bool putModeIntoMemberResults(const double* values) {
     numberLineElementsAndNodes();
     allocateLineElementResultArrays();
     clearLineElementResultArrays();
@@ -245,7 +260,25 @@ bool loadBucklingModeIntoMemberResults(const char* path, int16_t index) {
     return true;
 }
 
+}  // namespace
+
+bool loadBucklingModeIntoMemberResults(const char* path, int16_t index) {
+    int32_t slots = countDofSlots();
+    std::vector<double> values((size_t)std::max(slots, 1));
+    int32_t count = 0;
+    if (!readModeShape(path, index, values.data(), slots, &count) || count != slots) return false;
+    return putModeIntoMemberResults(values.data());
+}
+
+bool loadKeptBucklingMode(int16_t index) {
+    if (index < 0 || keptModeLength != countDofSlots() || (size_t)(index + 1) * keptModeLength > keptModeShapes.size())
+        return false;
+    return putModeIntoMemberResults(&keptModeShapes[(size_t)index * keptModeLength]);
+}
+
 void resetBucklingResults() {
+    keptModeShapes.clear();
+    keptModeLength = 0;
     bucklingModeCount = 0;
     bucklingLoadFactor = 0.0;
     bucklingModesAvailable = 0;
@@ -256,6 +289,7 @@ void resetBucklingResults() {
 void runBucklingAnalysis() {
     timingMarks[0] = getTicks();
     bucklingModesAvailable = 0;
+    keptModeShapes.clear();
     int32_t p = bucklingTrialModes;
     bool full = dynamicSettings.massKind == consistentMass;
     int16_t status = prepareBucklingStorage();
@@ -276,6 +310,7 @@ void runBucklingAnalysis() {
             bucklingModeCount = (int16_t)p;
             bucklingLoadFactor = bucklingLoadFactors[critical];
             bucklingModesAvailable = 1;
+            keepModeShapes(p);
             if (!writeModalResults(p)) status = statusDiskFull;
         }
     }

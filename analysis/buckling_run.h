@@ -30,6 +30,8 @@ int16_t computeMemberGeometricStiffness(int16_t elementType, double P, double le
 // member results (the arrays sized for the model), so that the deformed-shape diagram
 // draws it; false when the file holds no such mode.
 bool loadBucklingModeIntoMemberResults(const char* path, int16_t index);
+// The same from the last run's modes kept in memory (a run that stored nothing).
+bool loadKeptBucklingMode(int16_t index);
 
 // The solve command's buckling driver: the status it ends with goes to solutionState.
 void runBucklingAnalysis();

@@ -136,16 +136,19 @@ int16_t solveDynamicStaticPreload() {
 // The stored step of the catalogue at the cursor: its results into the result file.
 bool storeDynamicStepIfListed(int32_t step, double time) {
     ResultStepList* list = dynamicCatalogue();
-    if (dynamicCatalogueCursor >= list->count || list->stepNumbers[dynamicCatalogueCursor] != step) return true;
-    currentStepIndex = (int16_t)step;
-    writePrescribedValuesIntoSolution(1);
-    finishSolutionStep(statusSolved);
-    list->offsets[dynamicCatalogueCursor] = resultWritePosition;
-    list->stepValues[dynamicCatalogueCursor] = time;
-    list->stepFlags[dynamicCatalogueCursor] = 0;
-    resultWritePosition = resultStepEndPosition;
-    ++dynamicCatalogueCursor;
-    return solutionState == statusSolved;
+    if (dynamicCatalogueCursor < list->count && list->stepNumbers[dynamicCatalogueCursor] == step) {
+        currentStepIndex = (int16_t)step;
+        writePrescribedValuesIntoSolution(1);
+        finishSolutionStep(statusSolved);
+        list->offsets[dynamicCatalogueCursor] = resultWritePosition;
+        list->stepValues[dynamicCatalogueCursor] = time;
+        list->stepFlags[dynamicCatalogueCursor] = 0;
+        resultWritePosition = resultStepEndPosition;
+        ++dynamicCatalogueCursor;
+        if (solutionState != statusSolved) return false;
+    }
+    closeRunOutputFileAfterStep(step, dynamicSettings.lastStep);
+    return true;
 }
 
 double dynamicStartTime(int32_t firstStep) {

@@ -1,5 +1,5 @@
 // Eigen result blocks. Both blocks are written in the precision of the results
-// option; readers find them by the offsets remembered while the program runs.
+// option; readers find them through the directory of the file's stored eigen step.
 #include "analysis/eigen_result_blocks.h"
 
 #include "analysis/post_solution.h"
@@ -45,11 +45,29 @@ bool writeEigenResults(FILE* file, int32_t p) {
     return sound;
 }
 
+namespace {
+
+// The offsets kept from the last run name that run's blocks only: in any other file
+// (a model opened since, a copy kept aside) they would read something else.
+bool locateEigenBlocks(FILE* file, int32_t* values, int32_t* vectors) {
+    const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+    if (list.count < 1 || !list.offsets || list.offsets[0] <= 0) return false;
+    int32_t kept[resultDirectoryCapacity];
+    std::copy(resultArea.resultDirectory, resultArea.resultDirectory + resultDirectoryCapacity, kept);
+    bool found = readResultDirectory(file, list.offsets[0]);
+    *values = resultArea.resultDirectory[resultEigenValues];
+    *vectors = resultArea.resultDirectory[resultEigenVectors];
+    std::copy(kept, kept + resultDirectoryCapacity, resultArea.resultDirectory);
+    return found && *values > 0 && *vectors > 0;
+}
+
+}  // namespace
+
 bool readEigenValues(const char* path, double* values, int32_t capacity, int32_t* count) {
     FILE* file = fopen(path, "rb");
     if (!file) return false;
-    int32_t header[resultBlockHeaderWords];
-    bool sound = readResultBlockHeader(file, eigenValueBlockOffset, header) >= 0;
+    int32_t header[resultBlockHeaderWords], at = 0, vectors = 0;
+    bool sound = locateEigenBlocks(file, &at, &vectors) && readResultBlockHeader(file, at, header) >= 0;
     int32_t p = header[1];
     sound = sound && p > 0 && readResultValues(file, p) == 0;
     if (sound) {
@@ -67,8 +85,8 @@ bool readModeShape(const char* path, int32_t n, double* out, int32_t capacity, i
     modeShapeFrequency = std::sqrt(std::max(values[n], 0.0));
     FILE* file = fopen(path, "rb");
     if (!file) return false;
-    int32_t header[resultBlockHeaderWords];
-    int32_t at = readResultBlockHeader(file, eigenVectorBlockOffset, header);
+    int32_t header[resultBlockHeaderWords], valuesAt = 0, vectorsAt = 0;
+    int32_t at = locateEigenBlocks(file, &valuesAt, &vectorsAt) ? readResultBlockHeader(file, vectorsAt, header) : -1;
     int32_t d = header[1];
     int32_t size = resultArea.resultValuesAsDoubles ? 8 : 4;
     bool sound = at >= 0 && d > 0 && fseek(file, at + (long)n * d * size, SEEK_SET) == 0 && readResultValues(file, d) == 0;

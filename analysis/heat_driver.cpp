@@ -139,6 +139,8 @@ int16_t runTransientHeatSteps() {
         if (output && status == statusSolved) ++nextOutputIndex;
         timeStepInProgress = 0;
         if (status != statusSolved) break;
+        // A coupled run's field keeps no end records of its own parts.
+        if (!coupledRun) closeRunOutputFileAfterStep(currentStepIndex, runRangeLast);
     }
     analysisSettings.transient = 1;
     if (nextOutputIndex > 0) --nextOutputIndex;

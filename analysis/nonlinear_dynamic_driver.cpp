@@ -23,6 +23,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
+#include "analysis/stage_result_files.h"
 #include "analysis/time_integration.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/dynamic_motion_sets.h"
@@ -400,6 +401,9 @@ void runNonlinearDynamic() {
         }
     }
     reportLog("Total Number of Iteration= %d\n", dynamicIterationCount);
+    // The run's entry ends here: without it the steps stored in a file of their own
+    // would not be found. A later session still starts again (no plastic state is kept).
+    if (status == statusSolved) writeRestartRecord(s.lastStep);
 cleanup:
     if (state.factorized) releaseEffectiveFactor();
     if (pointsLive) endNonlinearPointStates();

@@ -247,6 +247,8 @@ int16_t runTransientSeepageSteps() {
             advanceNodeFieldHistory();
             elapsedTime = stepEnd;
             timeStepInProgress = 0;
+            // A coupled run's field keeps no end records of its own parts.
+            if (!coupledRun) closeRunOutputFileAfterStep(currentStepIndex, runRangeLast);
         }
         if (status == statusSolved && !silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
         if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);

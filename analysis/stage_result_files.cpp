@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 const char* const temporaryResultFileName = "Kes__Dun";
@@ -49,6 +50,15 @@ StageRunTable liveCopy, allCopy;
 // field run solves its initial state with the transient switch off, and that step's
 // results must go where the rest of the run's go.
 bool sessionRunOpen = false;
+// The entry the run began with, and the parts of the run already closed in output to
+// multiple files: each lies in a work file of its own until the run is committed, so
+// that a run without a solution leaves the stored runs' files as they were.
+int16_t sessionFirstEntry = 0;
+struct ClosedRunPart {
+    int16_t entry;
+    std::string path;
+};
+std::vector<ClosedRunPart> closedRunParts;
 
 StageRunTable& table() { return stageRunTable; }
 
@@ -413,6 +423,44 @@ void setStageRestartPoint() {
         t.currentStageRun = 0;
     }
     t.stageRunCount = (int16_t)(t.currentStageRun + 1);
+    sessionFirstEntry = t.currentStageRun;
+    closedRunParts.clear();
+}
+
+void closeRunOutputFileAfterStep(int32_t step, int32_t lastStep) {
+    StageRunTable& t = table();
+    const SequentialProcessing& q = sequentialProcessing;
+    if (!sessionRunOpen || silentSolveFlag || !resultOutputEnabled || q.outputMode != outputMultipleFiles ||
+        q.stagesPerFile < 1 || step >= lastStep)
+        return;
+    int16_t e = t.currentStageRun;
+    if (e < 0 || e + 1 >= stageRunCapacity || !t.entries[e].ownFile) return;
+    int32_t first = e == 0 ? 0 : t.entries[e - 1].lastStage + 1;
+    if (step + 1 - first < q.stagesPerFile || getRunResultPath() != temporaryResultFileSpec.path) return;
+    // The part's end record, as a run ending here would leave it, so that a later
+    // session can start at any part's end.
+    writeRestartRecord(step);
+    StageRunEntry& entry = t.entries[e];
+    entry.firstStage = (int16_t)first;
+    entry.lastStage = (int16_t)step;
+    char name[40], path[1400];
+    snprintf(name, sizeof name, "%s.%d", temporaryResultFileName, e);
+    makeModelFolderPath(name, path, sizeof path);
+    if (rename(temporaryResultFileSpec.path, path) != 0) {
+        // The run goes on in the same file; its end record is written again at the end.
+        entry.lastStage = -1;
+        return;
+    }
+    closedRunParts.push_back({e, path});
+    StageRunEntry& next = t.entries[e + 1];
+    clearStageRunEntry(&next);
+    next.ownFile = 1;
+    next.firstStage = (int16_t)(step + 1);
+    t.currentStageRun = (int16_t)(e + 1);
+    t.stageRunCount = (int16_t)(e + 2);
+    FILE* temporary = nullptr;
+    if (createTemporaryResultFile(&temporaryResultFileSpec, &temporary)) fclose(temporary);
+    resultWritePosition = resultStepEndPosition = stageFileDataStart;
 }
 
 
@@ -566,7 +614,13 @@ void commitStageRunFiles(bool solved, int16_t countBeforeRun) {
     sessionRunOpen = false;
     if (isMultiSessionRun()) {
         if (solved) {
-            for (int32_t k = t.currentStageRun; k < countBeforeRun; ++k) deleteStageResultFile(k);
+            int32_t end = std::max<int32_t>(countBeforeRun, t.currentStageRun + 1);
+            for (int32_t k = std::min(sessionFirstEntry, t.currentStageRun); k < end; ++k) deleteStageResultFile(k);
+            for (const ClosedRunPart& part : closedRunParts) {
+                char path[1400];
+                makeStageResultFilePath(part.entry, path, sizeof path);
+                rename(part.path.c_str(), path);
+            }
             if (t.currentStageRun > 0) t.entries[t.currentStageRun].ownFile = 1;
             t.stageRunCount = (int16_t)(t.currentStageRun + 1);
             installStageResultFile();
@@ -574,6 +628,9 @@ void commitStageRunFiles(bool solved, int16_t countBeforeRun) {
             restoreLiveStageTable();
         }
     }
+    for (const ClosedRunPart& part : closedRunParts)
+        if (!solved) remove(part.path.c_str());
+    closedRunParts.clear();
     if (temporaryResultFileSpec.path && temporaryResultFileSpec.path[0]) remove(temporaryResultFileSpec.path);
     releaseFileSpecBuffers(&temporaryResultFileSpec);
     temporaryResultFileSpec = FileSpec{};

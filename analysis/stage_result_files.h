@@ -48,6 +48,9 @@ bool readRestartRecord(int32_t startPoint);
 int16_t checkRestartCompatibility();
 bool confirmStagedRestart();
 void setStageRestartPoint();
+// Output to multiple files: once the current entry holds its number of steps, it ends
+// at this step (with its end record) and the steps after it go to the next entry.
+void closeRunOutputFileAfterStep(int32_t step, int32_t lastStep);
 bool trimResultFileForRestart();
 void buildRestartPointList();
 void validateStageFiles();

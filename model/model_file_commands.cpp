@@ -12,6 +12,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_file_writer.h"
 #include "model/result_area_writer.h"
+#include "model/stage_run_table.h"
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
 #include "platform/keys_and_time.h"
@@ -202,6 +203,9 @@ bool saveModelToPath(const char* path) {
     // name that is the old file.
     std::string source = modelFilePath[0] ? resolveSaveTarget(modelFilePath) : target;
     sound = sound && carryStoredResults(source.c_str(), file, oldEnd);
+    // Under a new name the stored runs' own files follow, or its table would name files
+    // that are not there and the runs would be lost on the next opening.
+    if (sound && path != modelFilePath && modelFilePath[0]) sound = copyStageResultFiles(modelFilePath, path);
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     // Only a complete backup, on the disk, takes the model file's place.

@@ -4,12 +4,14 @@
 #include "model/stage_run_table.h"
 
 #include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
 #include "model/model_file_reader.h"
 #include "model/stage_table.h"
 #include "platform/file_primitives.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 StageRunTable stageRunTable;
 
@@ -91,7 +93,63 @@ std::string modelFileNamePart() {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The stage result file of entry n beside another model file, with the extension given.
+std::string stageFileBeside(const char* modelPath, const char* extensionFormat, int32_t n) {
+    std::string path = modelPath;
+    size_t slash = path.find_last_of('/');
+    size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find('.', nameAt);
+    if (dot != std::string::npos) path.resize(dot);
+    char extension[16];
+    snprintf(extension, sizeof extension, extensionFormat, n);
+    return path + extension;
+}
+
+bool copyWholeFile(const std::string& from, const std::string& to) {
+    FILE* source = openFileStream(from.c_str(), "rb");
+    if (!source) return false;
+    FILE* target = openFileStream(to.c_str(), "wb");
+    bool sound = target && copyFileSection(source, target);
+    if (target) sound = fclose(target) == 0 && sound;
+    fclose(source);
+    return sound;
+}
+
 }  // namespace
+
+bool copyStageResultFiles(const char* fromModelPath, const char* toModelPath) {
+    const StageRunTable& t = stageRunTable;
+    bool used[stageRunCapacity] = {};
+    auto mark = [&](const StageRunEntry* entries, int16_t count) {
+        for (int16_t i = 0; i < count && i < stageRunCapacity; ++i)
+            if (entries[i].ownFile && entries[i].lastStage >= 0) used[i] = true;
+    };
+    mark(t.entries, t.stageRunCount);
+    mark(t.structuralStageRunBackup, t.structuralBackupCount);
+    mark(t.fieldStageRunBackup, t.fieldBackupCount);
+    // Both families' names: a coupled model keeps runs of both under either.
+    std::vector<std::pair<std::string, std::string>> copies;
+    bool sound = true;
+    for (int32_t n = 0; n < stageRunCapacity && sound; ++n) {
+        if (!used[n]) continue;
+        for (const char* format : {".s%d", ".f%d"}) {
+            std::string from = stageFileBeside(fromModelPath, format, n), to = stageFileBeside(toModelPath, format, n);
+            FILE* present = from != to ? openFileStream(from.c_str(), "rb") : nullptr;
+            if (!present) continue;
+            fclose(present);
+            std::string work = to + "~";
+            sound = copyWholeFile(from, work);
+            copies.push_back({work, to});
+            if (!sound) break;
+        }
+    }
+    for (const auto& copy : copies) {
+        if (sound && rename(copy.first.c_str(), copy.second.c_str()) == 0) continue;
+        sound = false;
+        remove(copy.first.c_str());
+    }
+    return sound;
+}
 
 void makeStageResultFileName(int32_t n, char* out, size_t capacity) {
     std::string name = modelFileNamePart();

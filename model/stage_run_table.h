@@ -62,6 +62,11 @@ void makeModelFolderPath(const char* name, char* out, size_t capacity);
 // missing. Null when it cannot be opened.
 FILE* openStageResultFile(int32_t n);
 
+// Save As: the stage result files of the stored runs (those with their own file in the
+// live table or a backup) copied beside the model's new file under its name; the copies
+// take their names only once all are whole. False when one cannot be copied.
+bool copyStageResultFiles(const char* fromModelPath, const char* toModelPath);
+
 // The backups in the result trailer: the live table goes into the backup of its family first.
 bool writeStageRunTables(FILE* file);
 bool readStageRunTables(FILE* file);

@@ -2,8 +2,10 @@
 // the full geometric stiffness (the matrix kind is given back on closing); Compute runs
 // the Solve command's road, options dialog included, and the panel then shows the run.
 // The mode shown is drawn as the deformed-shape diagram, its members straight between
-// their displaced nodes. LEAST: no scale trackbar, shaded image, overlay switch or Save;
-// the modes are in the model file's eigen blocks once the run is committed.
+// their displaced nodes, scaled by the trackbar, over the members at rest while
+// "Overlay undeformed" is on. A model saved with its modes opens with them.
+// With "Save results automatically" off, Compute keeps the modes in memory only and
+// Save stores them. LEAST: no shaded image.
 #include "results/buckling_panel.h"
 
 #include "analysis/buckling_analysis_options.h"
@@ -11,23 +13,31 @@
 #include "analysis/dynamic_drivers.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/eigen_extraction.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/solve_command.h"
 #include "analysis/solution_storage.h"
 #include "analysis/line_elements.h"
 #include "analysis/solve_menu_commands.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
 #include "results/diagram_menus.h"
+#include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 WindowRef bucklingPanel = nullptr;
 int16_t bucklingModeIndex = 0;
+uint8_t bucklingOverlayUndeformed = 1;
 
 namespace {
 
@@ -42,23 +52,31 @@ const DialogItemTemplate bucklingPanelItems[] = {
     {bucklingModeNumber, itemEdit, "", 108, 33, 32, 12, 0},
     {bucklingFactorLabel, itemStaticText, "Load factor", 6, 52, 50, 10, 0},
     {bucklingFactor, itemStaticText, "N/A", 58, 52, 82, 10, 0},
-    {bucklingCompute, itemDefaultButton, "Compute", 20, 72, 50, 14, 0},
-    {bucklingSave, itemPushButton, "Save", 76, 72, 50, 14, itemStyleDisabled},
+    {bucklingDisplayGroup, itemGroupBox, "Display Options", 4, 64, 137, 56, 0},
+    {bucklingOverlayItem, itemCheckBox, "Overlay undeformed", 10, 76, 120, 10, 0},
+    {bucklingScaleLabel, itemStaticText, "Display scale", 10, 90, 60, 10, 0},
+    {bucklingTrackbarPlace, itemStaticText, "", 10, 100, 125, 14, itemStyleHidden},
+    {bucklingScaleTrackbar, itemTrackbar, "", 10, 100, 125, 14, 0},
+    {bucklingCompute, itemDefaultButton, "Compute", 20, 126, 50, 14, 0},
+    {bucklingSave, itemPushButton, "Save", 76, 126, 50, 14, itemStyleDisabled},
 };
 const DialogTemplate bucklingPanelTemplate[] = {
-    {bucklingPanelDialog, "Buckling Load", 145, 92, bucklingPanelItems,
+    {bucklingPanelDialog, "Buckling Load", 145, 147, bucklingPanelItems,
      (int32_t)(sizeof bucklingPanelItems / sizeof bucklingPanelItems[0]), nullptr}};
 DialogTemplateTable bucklingPanelTemplates(bucklingPanelTemplate, 1);
 
 int16_t massKindAtOpening = 0;
-uint8_t straightMembersAtOpening = 0;
+uint8_t straightMembersAtOpening = 0, undeformedAtOpening = 1;
 bool modeDrawn = false;
+// The last Compute stored nothing: its modes are drawn from memory until Save.
+bool modesOnlyInMemory = false;
 
 // The stored mode as the members' deformed shape; nothing when the run stored none.
 void drawShownMode() {
-    if (!bucklingModesAvailable || !modelFilePath[0] ||
-        !loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex))
-        return;
+    if (!bucklingModesAvailable) return;
+    bool loaded = modesOnlyInMemory ? loadKeptBucklingMode(bucklingModeIndex)
+                                    : modelFilePath[0] && loadBucklingModeIntoMemberResults(modelFilePath, bucklingModeIndex);
+    if (!loaded) return;
     modeDrawn = true;
     showFrameDeformedShape();
 }
@@ -103,14 +121,84 @@ void showBucklingRun(bool draw) {
 // From inside the run: its results are not committed yet.
 void showFinishedRun() { showBucklingRun(false); }
 
-// Compute is a run of its own, options dialog and stored modes included, also while the
-// line model is solved automatically for its diagrams.
-void computeBucklingModes() {
+// The run without the options dialog; a run that stores nothing is solved silently, so
+// that neither the model nor its file changes.
+void runBucklingFromPanel(bool store) {
     uint8_t silent = silentSolveFlag;
-    silentSolveFlag = 0;
-    solveFromSolveMenu();
+    silentSolveFlag = store ? 0 : 1;
+    if (checkModelBeforeSolve()) {
+        coupledRun = 0;
+        reuseDecomposedMatrix = 0;
+        runSolveCommand();
+    }
     silentSolveFlag = silent;
+    modesOnlyInMemory = !store && bucklingModesAvailable;
+    if (modesOnlyInMemory) enableDialogItem(bucklingPanel, bucklingSave);
+    else disableDialogItem(bucklingPanel, bucklingSave);
     showBucklingRun(true);
+}
+
+// Compute asks for the trial modes and the solver, then runs the Solve command's road
+// without its options dialog (also while the line model is solved automatically for its
+// diagrams); the run stores its modes with the model.
+void computeBucklingModes() {
+    if (!showBucklingOptionsDialog()) return;
+    int32_t n = countDynamicEquations();
+    const char* refused = nullptr;
+    char text[120];
+    if (bucklingTrialModes > n) {
+        snprintf(text, sizeof text, "The number of trial modes should be less than or equal to %d.", n);
+        refused = text;
+    } else if (bucklingTrialModes <= 0) {
+        refused = "The number of trial modes should be greater than 0.";
+    }
+    if (refused) {
+        setDialogItemText(bucklingPanel, bucklingFactor, "N/A");
+        showNotice(refused);
+        return;
+    }
+    runBucklingFromPanel(bucklingAutoSave != 0);
+}
+
+// Save: the modes shown are stored with the model by the Solve command's road, which
+// runs the analysis again (the same modes) and writes them into the result section.
+void saveBucklingModes() {
+    if (!modesOnlyInMemory) return;
+    runBucklingFromPanel(true);
+}
+
+// The trackbar sets the fine factor of the deformed shape, 2^((p - 6000) / 1000).
+void applyBucklingScale() {
+    WindowRef bar = getDialogItem(bucklingPanel, bucklingScaleTrackbar);
+    if (!bar) return;
+    DisplayScaleFactors.deformedFineFactor = trackbarScaleFactor(getTrackbarPosition(bar));
+    refreshDiagramView();
+}
+
+void toggleOverlay() {
+    bucklingOverlayUndeformed = bucklingOverlayUndeformed ? 0 : 1;
+    showUndeformedShape = bucklingOverlayUndeformed;
+    setButtonCheckState(getDialogItem(bucklingPanel, bucklingOverlayItem), bucklingOverlayUndeformed);
+    refreshDiagramView();
+}
+
+// A model saved with its modes, unchanged since: their factors from the model file.
+void takeStoredModes() {
+    // Modes of an earlier run in memory may be another model's: only the file's are shown.
+    bucklingModesAvailable = 0;
+    bucklingModeCount = 0;
+    modesOnlyInMemory = false;
+    if (modelModifiedFlag || !modelFilePath[0]) return;
+    std::vector<double> values(1000);
+    int32_t count = 0;
+    if (!readEigenValues(modelFilePath, values.data(), (int32_t)values.size(), &count) || count <= 0) return;
+    double* factors = allocateArray<double>(count);
+    if (!factors) return;
+    std::copy(values.begin(), values.begin() + count, factors);
+    freeBlock(bucklingLoadFactors);
+    bucklingLoadFactors = factors;
+    bucklingModeCount = (int16_t)count;
+    bucklingModesAvailable = 1;
 }
 
 // A typed mode number within the extracted modes shows that mode's factor.
@@ -133,6 +221,8 @@ void destroyBucklingPanel() {
         modeDrawn = false;
     }
     diagramDisplayOptions.ignoreLocalVariation = straightMembersAtOpening;
+    showUndeformedShape = undeformedAtOpening;
+    bucklingOptionsAnchor = nullptr;
     closeWindowQuietly(bucklingPanel);
     bucklingPanel = nullptr;
     bucklingRunFinishedHook = nullptr;
@@ -143,6 +233,14 @@ void destroyBucklingPanel() {
 
 intptr_t bucklingPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t lng) {
     switch (message) {
+    case msgHorizontalScroll: applyBucklingScale(); return 1;
+    case msgNotify: {
+        // The spin steps the mode itself; its own step is refused.
+        auto* step = (UpDownNotify*)lng;
+        if (!step || step->header.code != notifyUpDownDelta) return 0;
+        stepBucklingMode(step->delta > 0);
+        return 1;
+    }
     case msgCommand: {
         int16_t control = (int16_t)(word & 0xffff);
         uint16_t notification = (uint16_t)((word >> 16) & 0xffff);
@@ -152,6 +250,8 @@ intptr_t bucklingPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t
         }
         if (control == bucklingModeNumber && notification == notifyEditChange) takeModeNumber();
         if (control == bucklingCompute) computeBucklingModes();
+        if (control == bucklingOverlayItem) toggleOverlay();
+        if (control == bucklingSave) saveBucklingModes();
         return 1;
     }
     case msgClose: destroyBucklingPanel(); return 1;
@@ -173,6 +273,8 @@ void openBucklingPanel() {
         finishCommandExit();
         return;
     }
+    initBucklingDefaults();
+    bucklingOptionsAnchor = bucklingPanel;
     bucklingAnalysisActive = 1;
     massKindAtOpening = dynamicSettings.massKind;
     dynamicSettings.massKind = consistentMass;
@@ -181,7 +283,27 @@ void openBucklingPanel() {
     diagramDisplayOptions.ignoreLocalVariation = 1;
     if (bucklingTrialModes <= 0 || bucklingTrialModes > countDynamicEquations())
         bucklingTrialModes = (int16_t)countDynamicEquations();
-    showBucklingRun(false);
+    undeformedAtOpening = showUndeformedShape;
+    showUndeformedShape = bucklingOverlayUndeformed;
+    setButtonCheckState(getDialogItem(bucklingPanel, bucklingOverlayItem), bucklingOverlayUndeformed);
+    if (WindowRef bar = getDialogItem(bucklingPanel, bucklingScaleTrackbar)) {
+        setTrackbarRange(bar, 0, 12000);
+        setTrackbarPosition(bar, trackbarPositionOfFactor(DisplayScaleFactors.deformedFineFactor));
+    }
+    if (WindowRef spin = attachSpinToItem(bucklingPanel, bucklingModeSpin, getDialogItem(bucklingPanel, bucklingModeNumber), 18))
+        setSpinRange(spin, 1, 1000);
+    takeStoredModes();
+    showBucklingRun(bucklingModesAvailable);
+}
+
+void stepBucklingMode(bool up) {
+    if (!bucklingPanel || !bucklingModesAvailable) return;
+    int16_t next = up ? bucklingModeIndex + 1 : bucklingModeIndex - 1;
+    if (next < 0 || next >= bucklingModeCount) return;
+    bucklingModeIndex = next;
+    showInteger(bucklingModeNumber, bucklingModeIndex + 1);
+    showLoadFactor();
+    drawShownMode();
 }
 
 void closeBucklingPanelOnCommand(int16_t newCode) {

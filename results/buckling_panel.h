@@ -13,9 +13,13 @@ extern int16_t bucklingModeIndex;   // the displayed mode, from 0
 enum BucklingPanelItem : int16_t {
     bucklingTotalLabel = 4, bucklingTotal = 5, bucklingExtractedLabel = 8, bucklingExtracted = 9,
     bucklingModeLabel = 10, bucklingModeNumber = 11, bucklingFactorLabel = 12, bucklingFactor = 13,
-    bucklingCompute = 22, bucklingSave = 23
+    bucklingCompute = 22, bucklingSave = 23, bucklingScaleTrackbar = 1, bucklingScaleLabel = 3,
+    bucklingModeSpin = 6, bucklingDisplayGroup = 14, bucklingOverlayItem = 20, bucklingTrackbarPlace = 97
 };
+extern uint8_t bucklingOverlayUndeformed;   // "Overlay undeformed", on at start
 
 void openBucklingPanel();
+// The spin of the mode number: the next or the previous mode, none past the ends.
+void stepBucklingMode(bool up);
 // Closes the panel unless the new command keeps it (its own code and the selection tools).
 void closeBucklingPanelOnCommand(int16_t newCode);

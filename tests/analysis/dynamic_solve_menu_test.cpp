@@ -58,6 +58,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -82,7 +84,7 @@ void type(WindowRef dialog, int16_t item, const char* text) { setItemWindowText(
 // What the user chooses in the options dialog of the next session of a stepped run.
 struct SessionChoices {
     int16_t method = dynamicDirect, integration = dynamicNewmark, outputItem = 0;
-    const char *lastStep = "600", *fromStep = nullptr, *shot = nullptr;
+    const char *lastStep = "600", *fromStep = nullptr, *shot = nullptr, *perFile = nullptr;
     bool multiple = false;
     std::vector<std::string> offered;   // the "From" list as the dialog opened
 };
@@ -105,6 +107,7 @@ void chooseSessionOptions(WindowRef dialog) {
     }
     if (c.multiple) click(dialog, dynamicMultipleSessions);
     if (c.outputItem) click(dialog, c.outputItem);
+    if (c.perFile) type(dialog, dynamicStepsPerFile, c.perFile);
     if (c.fromStep) {
         EXPECT_TRUE(chooseComboEntryByKeys(dialog, dynamicStartStep, c.fromStep));
     }
@@ -833,6 +836,29 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
     EXPECT_NEAR(*std::min_element(u.begin() + highest, u.end()), bottom, 0.01 * top);
     EXPECT_EQ(steps.stepFlags[highest], 1);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("yielding-bar-solved-from-menu.png").c_str()));
+
+    // The same run saved to files of 100 steps each: every part ends with its entry, and
+    // each step read as the result views read it is the one of the run in the model file.
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicMultipleSessions);
+        click(dialog, dynamicMultipleFiles);
+        type(dialog, dynamicStepsPerFile, "100");
+        type(dialog, dynamicEndStep, "300");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(steps.count, 300);
+    ASSERT_EQ(stageRunTable.stageRunCount, 3);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(stageRunTable.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(stageRunTable.entries[n].firstStage, 100 * n) << n;
+        EXPECT_EQ(stageRunTable.entries[n].lastStage, 100 * n + 99) << n;
+    }
+    for (int32_t k = 0; k < steps.count; k += 37) {
+        ASSERT_TRUE(loadResultStep(dynamicStepList, k)) << k;
+        EXPECT_NEAR(nodeValues(resultNodalValues, tipNode, 2)[0], u[k], 1e-12 * top) << k;
+    }
 }
 
 // The failure factor on, as a new model has it: a force of 1.5 Ry reached within one
@@ -1144,4 +1170,151 @@ TEST_F(DynamicSolveMenu, ModalAndExplicitSessionsGoOnFromTheStoredEndAndAChanged
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
     EXPECT_EQ(stageRunTable.entries[0].firstStage, 0);
     EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
+}
+
+namespace {
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The stage result file of entry n beside the model file at path.
+std::string stageFileBesideModel(const std::string& modelPath, int n) {
+    return modelPath.substr(0, modelPath.rfind('.')) + ".s" + std::to_string(n);
+}
+
+}  // namespace
+
+// "Save to multiple files, 1 for" 200 steps: a run over 600 steps leaves three stored
+// runs of 200 steps, each in a file of its own with its end record, whose kept steps
+// equal one whole run's; reopened, "From" offers each part's end, and a session from the
+// second part's end equals the whole run again, for each method whose state the records keep.
+TEST_F(DynamicSolveMenu, OutputToMultipleFilesSplitsTheRunIntoFilesOfItsSteps) {
+    int32_t tipIndex = buildLoadedMassOnBar();
+    struct Case {
+        int16_t method, integration;
+    } cases[] = {{dynamicDirect, dynamicNewmark}, {dynamicSuperposition, dynamicNewmark},
+                 {dynamicDirect, dynamicCentralDifference}};
+    for (const Case& c : cases) {
+        sessions = SessionChoices{};
+        sessions.method = c.method, sessions.integration = c.integration;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<int32_t> wholeSteps, splitSteps, againSteps;
+        std::vector<double> whole = keptTipSteps(tipIndex, &wholeSteps);
+        ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+        const double scale = *std::max_element(whole.begin(), whole.end());
+        ASSERT_GT(scale, 0.0);
+
+        sessions.multiple = true, sessions.outputItem = dynamicMultipleFiles, sessions.perFile = "200";
+        sessions.shot = c.method == dynamicDirect && c.integration == dynamicNewmark ? "dynamic-options-multiple-files"
+                                                                                       : nullptr;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const StageRunTable& t = stageRunTable;
+        ASSERT_EQ(t.stageRunCount, 3) << c.method << " " << c.integration;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+            EXPECT_EQ(t.entries[n].firstStage, 200 * n) << n;
+            EXPECT_EQ(t.entries[n].lastStage, 200 * n + 199) << n;
+            EXPECT_GT(t.entries[n].recordOffset, 0) << n;
+            EXPECT_TRUE(fileExists(stageFileBesideModel(path(), n))) << n;
+        }
+        EXPECT_FALSE(fileExists(stageFileBesideModel(path(), 3)));
+        // No work file of the run is left beside the model.
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find("Kes__Dun"), std::string::npos) << entry.path();
+        std::vector<double> split = keptTipSteps(tipIndex, &splitSteps);
+        ASSERT_EQ(splitSteps, wholeSteps);
+        for (size_t i = 0; i < split.size(); ++i) EXPECT_NEAR(split[i], whole[i], 1e-12 * scale) << splitSteps[i];
+
+        // Each stored step lies in the file of the part that holds it.
+        const ResultStepList& kept = resultArea.resultStepCatalogue[dynamicStepList];
+        for (int32_t k = 0; k < kept.count; ++k) {
+            FILE* file = nullptr;
+            ASSERT_TRUE(openModelFileForStep(k, &file)) << k;
+            ASSERT_TRUE(readResultDirectory(file, kept.offsets[k])) << k;
+            fclose(file);
+            EXPECT_EQ(findStageRunOfStep(kept.stepNumbers[k]), kept.stepNumbers[k] / 200) << k;
+        }
+
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+        }
+        enableMenusForModel(true);
+        sessions.multiple = false, sessions.outputItem = dynamicNewFile, sessions.perFile = nullptr;
+        sessions.fromStep = "401", sessions.shot = nullptr;
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "201", "401", "601"}));
+        ASSERT_EQ(t.stageRunCount, 3);
+        EXPECT_EQ(t.entries[2].firstStage, 400);
+        EXPECT_EQ(t.entries[2].lastStage, 599);
+        std::vector<double> again = keptTipSteps(tipIndex, &againSteps);
+        ASSERT_EQ(againSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
+        for (size_t i = 0, j = 0; i < again.size(); ++i) {
+            while (j < wholeSteps.size() && wholeSteps[j] < againSteps[i]) ++j;
+            if (j < wholeSteps.size() && wholeSteps[j] == againSteps[i]) {
+                EXPECT_NEAR(again[i], whole[j], 1e-12 * scale) << againSteps[i] << " method " << c.method;
+            }
+        }
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("multiple-files-solved.png").c_str()));
+}
+
+// File > Save As takes the stored runs' files along: the copy, opened after the first
+// model's stage files are gone, offers its runs' ends, shows the same kept steps and goes
+// on from its last run's end.
+TEST_F(DynamicSolveMenu, ASavedAsModelKeepsItsStoredRunsAndTheirFiles) {
+    int32_t tipIndex = buildLoadedMassOnBar();
+    openSavedModelInView();
+    sessions.lastStep = "300", sessions.multiple = true, sessions.outputItem = dynamicNewFile;
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(stageRunTable.stageRunCount, 2);
+    std::vector<int32_t> steps, copiedSteps;
+    std::vector<double> before = keptTipSteps(tipIndex, &steps);
+    ASSERT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
+
+    static std::string copy;
+    copy = folder + "/saved-as/copy.mtr";
+    std::filesystem::create_directories(folder + "/saved-as");
+    {
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::strcmp(modelFileName, "copy.mtr") == 0; }, 20000))
+            << typing.typed() << " " << typing.dialogTitle() << " " << modelFileName << " " << describeTopWindows();
+        ASSERT_TRUE(typing.typed());
+    }
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(fileExists(stageFileBesideModel(copy, n))) << n;
+        EXPECT_FALSE(fileExists(stageFileBesideModel(copy, n) + "~")) << n;
+        EXPECT_EQ(std::filesystem::file_size(stageFileBesideModel(copy, n)),
+                  std::filesystem::file_size(stageFileBesideModel(path(), n)));
+        ASSERT_TRUE(std::filesystem::remove(stageFileBesideModel(path(), n)));
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(openModelFile(copy.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    }
+    enableMenusForModel(true);
+    ASSERT_EQ(stageRunTable.stageRunCount, 2);
+    std::vector<double> after = keptTipSteps(tipIndex, &copiedSteps);
+    EXPECT_EQ(copiedSteps, steps);
+    EXPECT_EQ(after, before);
+    saveScreenshot(mainFrameWindow, "saved-as-keeps-stored-runs");
+
+    sessions.lastStep = "900", sessions.fromStep = "601";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "301", "601"}));
+    ASSERT_EQ(stageRunTable.stageRunCount, 3);
+    EXPECT_EQ(stageRunTable.entries[2].firstStage, 600);
+    EXPECT_EQ(stageRunTable.entries[2].lastStage, 899);
+    EXPECT_TRUE(fileExists(stageFileBesideModel(copy, 2)));
+    EXPECT_FALSE(fileExists(stageFileBesideModel(path(), 2)));
 }

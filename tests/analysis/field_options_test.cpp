@@ -531,6 +531,82 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     saveScreenshot(mainFrameWindow, "transient-heat-two-sessions");
 }
 
+// "Save to multiple files, 1 for" 100 steps: a transient heat run over 200 steps leaves
+// two stored runs of 100 steps, each in its own file with its end record, whose kept
+// steps equal one whole run's; reopened, "From" offers each part's end, and a session
+// from the first part's end equals the whole run again.
+TEST_F(FieldOptionsFromTheSolveMenu, ATransientHeatRunSavedToMultipleFilesSplitsIntoFilesOfItsSteps) {
+    useFieldKind(elementPlaneHeat);
+    analysisSettings.transient = 1;
+    Grid g = grid(fieldMaterial(elementPlaneHeat, 1.0, 1.0), 100, 1, 0.0, 2.0, 0.0, 0.02);
+    edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, heatTemperature, 0.0);
+    saveModel();
+    std::vector<int32_t> row;
+    for (int i = 0; i <= 200; i += 2)
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+            if (modelTables.nodeTable[n] == g.node(i, 0)) row.push_back(n);
+    ASSERT_EQ(row.size(), 101u);
+    struct Session {
+        const char* from;
+        bool multiple;
+        int16_t output;
+        const char* perFile;
+    } session{nullptr, false, 0, nullptr};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, transientHeatOptions);
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.0005");
+        type(dialog, fieldIncrementFactor, "1");
+        if (!getButtonCheckState(getDialogItem(dialog, fieldSaveEvery))) click(dialog, fieldSaveEvery);
+        type(dialog, fieldSaveInterval, "20");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.perFile) type(dialog, sequentialStagesPerFile, session.perFile);
+        if (session.from) EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        if (session.perFile) saveScreenshot(dialog, "transient-heat-multiple-files");
+        type(dialog, fieldEndStep, "200");
+        click(dialog, itemOk);
+    };
+    auto temperatures = [&] {
+        std::vector<double> values;
+        for (int32_t n : row) values.push_back(value(modelTables.nodeTable[n]));
+        return values;
+    };
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    Kept whole = keptSteps(temperatures);
+    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
+
+    session = {nullptr, true, sequentialMultipleFiles, "100"};
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(t.entries[n].firstStage, 100 * n) << n;
+        EXPECT_EQ(t.entries[n].lastStage, 100 * n + 99) << n;
+        char file[1400];
+        makeStageResultFilePath(n, file, sizeof file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    expectTheSameSteps(keptSteps(temperatures), whole, 1e-12);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_EQ(t.stageRunCount, 2);
+    session = {"101", false, sequentialNewFile, nullptr};
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "101", "201"}));
+    EXPECT_EQ(t.stageRunCount, 2);
+    EXPECT_EQ(t.entries[1].firstStage, 100);
+    EXPECT_EQ(t.entries[1].lastStage, 199);
+    expectTheSameSteps(keptSteps(temperatures), whole, 1e-10);
+}
+
 // A transient fluid-flow model: Solve from the Solve menu opens "Fluid Analysis Option"
 // on the sparse solver alone, without renumbering. A formulation chosen and cancelled
 // leaves the model as it was; chosen with O.K. it sets the pressure DOF of the nodes and

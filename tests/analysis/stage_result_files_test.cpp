@@ -295,4 +295,53 @@ TEST_F(TransientFieldRecord, ASecondSeepageSessionUnderARisingHeadGoesOnAsOneWho
     expectTwoSessionsToGoOnAsOneWholeRun(g);
 }
 
+// Saved to multiple files of 3 steps: the 8 steps go to three stored runs (0-2, 3-5, 6-7),
+// each with its own file and end record, whose heads are the whole run's; a session from
+// the first part's end, saved to a new file, is the whole run again.
+TEST_F(TransientFieldRecord, ASeepageRunSavedToMultipleFilesSplitsIntoPartsThatGoOnAsOneWholeRun) {
+    Grid g = layer();
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, 4.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, 2.0));
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 2.0);
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    outputStepInterval = 1;
+    timeStepCount = 8;
+    std::vector<Node*> nodes;
+    for (Node* n : g.at)
+        if (n) nodes.push_back(n);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    Kept whole = keptSteps(nodes);
+    ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    sequentialProcessing.outputMode = outputMultipleFiles;
+    sequentialProcessing.stagesPerFile = 3;
+    runSession(0, 7);
+    ASSERT_EQ(solutionState, statusSolved);
+    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 3);
+    const int16_t first[] = {0, 3, 6}, last[] = {2, 5, 7};
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(t.entries[n].firstStage, first[n]) << n;
+        EXPECT_EQ(t.entries[n].lastStage, last[n]) << n;
+        EXPECT_GT(t.entries[n].recordOffset, 0) << n;
+    }
+    auto expectWhole = [&](const Kept& kept) {
+        ASSERT_EQ(kept.steps, whole.steps);
+        for (size_t k = 0; k < kept.steps.size(); ++k) {
+            EXPECT_NEAR(kept.times[k], whole.times[k], 1e-12) << k;
+            for (size_t i = 0; i < nodes.size(); ++i) EXPECT_NEAR(kept.heads[k][i], whole.heads[k][i], 1e-10) << k;
+        }
+    };
+    expectWhole(keptSteps(nodes));
+    sequentialProcessing.outputMode = outputNewFile;
+    runSession(3, 7);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(t.stageRunCount, 2);
+    EXPECT_EQ(t.entries[1].firstStage, 3);
+    EXPECT_EQ(t.entries[1].lastStage, 7);
+    expectWhole(keptSteps(nodes));
+}
+
 }  // namespace

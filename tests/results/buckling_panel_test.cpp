@@ -33,6 +33,8 @@
 #include "platform/menus.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
 #include "analysis/analysis_control.h"
 #include "model/model_file_layout.h"
 #include "shell/command_dispatch.h"
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,29 +137,73 @@ protected:
     std::string path;
 };
 
-// 36 free equations (13 nodes of 3 DOFs, three held); three modes with the consistent
-// matrix from the options dialog: π²EI/L² within 1 % and 4π²EI/L² within 2 %.
+// The options of Compute as the user answers them: the modes typed, the solver clicked
+// and O.K. or Cancel; what the dialog showed at its opening.
+struct ComputeAnswers {
+    const char* modes = "3";
+    int16_t solver = 0;   // a radio to click, 0 none
+    bool cancel = false;
+    int opened = 0;
+    bool skylineShown = false, autoSaveShown = false, autoSaveEnabled = false, postGroupEnabled = true;
+};
+
+// 36 free equations (13 nodes of 3 DOFs, three held). Compute asks its own options:
+// trial modes beyond the equations or none are refused with their notices, Cancel gives
+// back the solver; three modes by the sparse solver give π²EI/L² within 1 % and 4π²EI/L²
+// within 2 %. The spin steps the modes and stops at the ends, the trackbar doubles the
+// drawn sway, the overlay switch hides the column at rest, and the panel opened again on
+// the saved model shows the stored modes.
 TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     chooseModeShape();
     ASSERT_NE(bucklingPanel, nullptr);
     EXPECT_TRUE(bucklingAnalysisActive);
     EXPECT_EQ(panelText(bucklingTotal), "36");
     EXPECT_EQ(panelText(bucklingFactor), "N/A");
+    EXPECT_EQ(solverKind, solverSkyline) << "the panel's first opening takes the skyline solver";
     setModalDialogObserver(answerDialog);
-    AnsweredMessageBoxes boxes(answerOk);
-    int opened = 0;
-    dialogScript = [&](WindowRef dialog, uint16_t number) {
-        if (number != bucklingOptions) return;
-        ++opened;
-        EXPECT_TRUE(isChecked(dialog, bucklingConsistent));
-        type(dialog, bucklingModes, "3");
-        saveScreenshot(dialog, "buckling-options-from-panel");
-        click(dialog, itemOk);
+    static ComputeAnswers answers;
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number != bucklingPanelOptions) return;
+        ComputeAnswers& a = answers;
+        ++a.opened;
+        a.skylineShown = isChecked(dialog, bucklingSkyline) && !isChecked(dialog, bucklingSparse);
+        a.autoSaveShown = isChecked(dialog, bucklingAutoSaveItem);
+        a.autoSaveEnabled = isWindowEnabled(getDialogItem(dialog, bucklingAutoSaveItem));
+        a.postGroupEnabled = isWindowEnabled(getDialogItem(dialog, bucklingPostEnabledItem)) ||
+                             isWindowEnabled(getDialogItem(dialog, bucklingPostStepsItem));
+        type(dialog, bucklingTrialModesItem, a.modes);
+        if (a.solver) click(dialog, a.solver);
+        if (!a.cancel) saveScreenshot(dialog, "buckling-options-from-panel");
+        click(dialog, a.cancel ? itemCancel : itemOk);
     };
-    clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
-    pumpFor(300);
-    ASSERT_EQ(opened, 1) << ::testing::PrintToString(boxTexts(boxes));
-    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Processing completed successfully."});
+    auto compute = [&](const char* modes, int16_t solver, bool cancel) {
+        answers.modes = modes, answers.solver = solver, answers.cancel = cancel, answers.opened = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
+        pumpFor(300);
+        EXPECT_EQ(answers.opened, 1);
+        return boxTexts(boxes);
+    };
+    struct Refused {
+        const char* modes;
+        const char* notice;
+    } refusals[] = {{"40", "The number of trial modes should be less than or equal to 36."},
+                    {"0", "The number of trial modes should be greater than 0."}};
+    for (const Refused& r : refusals) {
+        EXPECT_EQ(compute(r.modes, 0, false), std::vector<std::string>{r.notice}) << r.modes;
+        EXPECT_EQ(panelText(bucklingFactor), "N/A");
+        EXPECT_EQ(panelText(bucklingExtracted), "0");
+    }
+    EXPECT_TRUE(answers.skylineShown);
+    EXPECT_TRUE(answers.autoSaveShown);
+    EXPECT_TRUE(answers.autoSaveEnabled) << "the panel is open";
+    EXPECT_FALSE(answers.postGroupEnabled);
+    EXPECT_TRUE(compute("3", bucklingSparse, true).empty());
+    EXPECT_EQ(solverKind, solverSkyline) << "Cancel gives the solver back";
+    EXPECT_EQ(panelText(bucklingExtracted), "0");
+
+    EXPECT_EQ(compute("3", bucklingSparse, false), std::vector<std::string>{"Processing completed successfully."});
+    EXPECT_EQ(solverKind, solverSparse);
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(panelText(bucklingExtracted), "3");
     EXPECT_EQ(panelText(bucklingModeNumber), "1");
@@ -185,29 +232,80 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     EXPECT_GT(largest, 0.0);
     EXPECT_EQ(middle, largest);
     // In the view the deflected line leaves the column by tens of pixels at mid-height
-    // and meets it at both ends.
-    Picture picture = capture("buckling-mode-1-of-a-pinned-column.png");
+    // and meets it at both ends; the column at rest is drawn under it.
     auto column = [](double y) {
         return std::pair<int32_t, int32_t>{(int32_t)((0.0 - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0]),
                                            (int32_t)(-(y - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1])};
     };
-    auto farthestDrawn = [&](double y) {
+    // The deflected line is drawn blue; its values beside it are black.
+    auto farthestDrawn = [&](const Picture& picture, double y) {
         auto [x, row] = column(y);
         int32_t far = 0;
-        for (int32_t dx = 1; dx < 300; ++dx)
+        for (int32_t dx = 1; dx < 400; ++dx)
             for (int32_t sign : {-1, 1}) {
                 ColorRef c = picture.at(x + sign * dx, row);
-                if (c != invalidColor && c != rgbColor(255, 255, 255)) far = std::max(far, dx);
+                int32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+                if (c != invalidColor && b > 150 && b > r + 60 && b > g + 60) far = std::max(far, dx);
             }
         return far;
     };
-    EXPECT_GT(farthestDrawn(L / 2), 30);
-    EXPECT_LT(farthestDrawn(L / divisions * 0.5), farthestDrawn(L / 2) / 3);
-    // The second mode by its number.
-    type(bucklingPanel, bucklingModeNumber, "2");
-    pumpFor(50);
+    auto restingColumnDrawn = [&](const Picture& picture) {
+        auto [x, row] = column(L / 4 + 0.1);
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            ColorRef c = picture.at(x + dx, row);
+            if (c != invalidColor && c != rgbColor(255, 255, 255)) return true;
+        }
+        return false;
+    };
+    Picture picture = capture("buckling-mode-1-of-a-pinned-column.png");
+    int32_t sway = farthestDrawn(picture, L / 2);
+    EXPECT_GT(sway, 30);
+    EXPECT_LT(farthestDrawn(picture, L / divisions * 0.5), sway / 3);
+    EXPECT_TRUE(restingColumnDrawn(picture));
+
+    // The trackbar one step of its thousand to the right: twice the factor, twice the sway.
+    WindowRef bar = getDialogItem(bucklingPanel, bucklingScaleTrackbar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(getTrackbarPosition(bar), 6000);
+    setTrackbarPosition(bar, 7000);
+    postMessage(bucklingPanel, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)7000 << 16), (intptr_t)bar);
+    pumpFor(200);
+    Picture doubled = capture("buckling-mode-1-scaled-twice.png");
+    EXPECT_NEAR(farthestDrawn(doubled, L / 2), 2 * sway, 0.1 * sway);
+    // "Overlay undeformed" off: the column at rest is no longer drawn; on again, it is.
+    clickDialogButton(getDialogItem(bucklingPanel, bucklingOverlayItem));
+    pumpFor(200);
+    EXPECT_FALSE(bucklingOverlayUndeformed);
+    EXPECT_FALSE(restingColumnDrawn(capture("buckling-mode-1-without-overlay.png")));
+    clickDialogButton(getDialogItem(bucklingPanel, bucklingOverlayItem));
+    pumpFor(200);
+    EXPECT_TRUE(restingColumnDrawn(capture("buckling-mode-1-with-overlay.png")));
+
+    // The spin: down at the first mode stays, up goes to 2 and 3 and stops there.
+    auto clickSpin = [](bool up) {
+        WindowRef spin = getDialogItem(bucklingPanel, bucklingModeSpin);
+        ASSERT_NE(spin, nullptr);
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(200);
+    };
+    clickSpin(false);
+    EXPECT_EQ(panelText(bucklingModeNumber), "1");
+    clickSpin(true);
+    EXPECT_EQ(panelText(bucklingModeNumber), "2");
     double second = std::atof(panelText(bucklingFactor).c_str());
     EXPECT_NEAR(second, 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    clickSpin(true);
+    clickSpin(true);
+    EXPECT_EQ(panelText(bucklingModeNumber), "3");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 9 * eulerLoad, 0.02 * 9 * eulerLoad);
+    saveScreenshot(bucklingPanel, "buckling-panel-mode-3");
+    // The mode number typed.
+    type(bucklingPanel, bucklingModeNumber, "1");
+    pumpFor(50);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
     // The model file holds the factors as eigen blocks.
     double values[3];
     int32_t count = 0;
@@ -222,6 +320,95 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     EXPECT_FALSE(bucklingAnalysisActive);
     ASSERT_TRUE(lineElementResults.allocated);
     for (int32_t e = 0; e < lineElementCount; ++e) EXPECT_NEAR(memberEndForcesOf(e)[0], 1.0, 1e-9);
+    // Opened again on the saved model: its stored modes, stepped from the file.
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    EXPECT_EQ(panelText(bucklingExtracted), "3");
+    EXPECT_EQ(panelText(bucklingModeNumber), "1");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
+    clickSpin(true);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_GT(farthestDrawn(capture("buckling-mode-2-from-the-file.png"), L / 4), 30);
+
+    // A copy of this file kept aside; the model then changed and solved again, so that its
+    // blocks lie elsewhere. The copy, opened, still shows its own modes.
+    const std::string kept = testSettingsFolder() + "/column-kept.mtr";
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    for (int k = 0; k < 6; ++k) addTopLoad();
+    EXPECT_EQ(compute("2", 0, false), std::vector<std::string>{"Processing completed successfully."});
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 3, &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(values[0], eulerLoad / 7, 0.01 * eulerLoad / 7);
+    chooseFrameResult(0);
+    ASSERT_TRUE(openModelFile(kept.c_str()));
+    pumpFor(100);
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    EXPECT_EQ(panelText(bucklingExtracted), "3");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
+    clickSpin(true);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_GT(farthestDrawn(capture("buckling-mode-2-of-the-kept-copy.png"), L / 4), 30);
+}
+
+// "Save results automatically" off: Compute leaves the model file as it was and shows
+// the modes from memory; Save then stores them, π²EI/L² and 4π²EI/L² again.
+TEST_F(BucklingPanelWindow, WithoutSavingAutomaticallyTheModesWaitForSave) {
+    chooseModeShape();
+    ASSERT_NE(bucklingPanel, nullptr);
+    setModalDialogObserver(answerDialog);
+    int opened = 0;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number != bucklingPanelOptions) return;
+        ++opened;
+        type(dialog, bucklingTrialModesItem, "2");
+        if (isChecked(dialog, bucklingAutoSaveItem)) click(dialog, bucklingAutoSaveItem);
+        click(dialog, itemOk);
+    };
+    const std::string before = readWholeFile(path);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
+        pumpFor(300);
+        EXPECT_TRUE(boxTexts(boxes).empty()) << ::testing::PrintToString(boxTexts(boxes));
+    }
+    ASSERT_EQ(opened, 1);
+    EXPECT_FALSE(bucklingAutoSave);
+    EXPECT_EQ(readWholeFile(path), before) << "nothing is stored";
+    double values[2];
+    int32_t count = 0;
+    EXPECT_FALSE(readEigenValues(path.c_str(), values, 2, &count));
+    EXPECT_EQ(panelText(bucklingExtracted), "2");
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(bucklingPanel, bucklingSave)));
+    // The mode drawn from memory: the sway at mid-height, none at the held ends.
+    auto sway = [](double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (std::fabs(n->coordinates[1] - y) < 1e-9) return std::fabs(nodalDisplacementsOf(n->numberedNodeIndex)[0]);
+        }
+        return -1.0;
+    };
+    ASSERT_TRUE(lineElementResults.allocated);
+    EXPECT_GT(sway(L / 2), 0.0);
+    EXPECT_EQ(sway(0.0), 0.0);
+    type(bucklingPanel, bucklingModeNumber, "2");
+    pumpFor(50);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_LT(sway(L / 2), 1e-4 * sway(L / 4)) << "the second mode's node at mid-height stays";
+    saveScreenshot(bucklingPanel, "buckling-panel-before-save");
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingSave));
+        pumpFor(300);
+    }
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(bucklingPanel, bucklingSave)));
+    ASSERT_TRUE(readEigenValues(path.c_str(), values, 2, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(values[0], eulerLoad, 0.01 * eulerLoad);
+    EXPECT_NEAR(values[1], 4 * eulerLoad, 0.02 * 4 * eulerLoad);
+    EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad, 0.01 * eulerLoad);
 }
 
 class ClampedColumnPanelWindow : public BucklingPanelWindow {
