@@ -6,8 +6,7 @@
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
 // the frame diagram window, data range, extra options; "Separate
 // Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
-// greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
-// the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
+// greenhouse menu say plainly that they are not there yet; "Plastic
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
 #include "results/diagram_menus.h"

@@ -1,7 +1,7 @@
 // Member diagrams of trusses, plane and space frames: the shown kinds, values along
 // members from the member end forces and the member loads, the members on their elastic
-// lines, automatic scales and the pass that draws the diagrams, reactions and value
-// labels into the view.
+// lines, automatic scales and the pass that draws the diagrams, reactions, the bond
+// stresses of slip bars and value labels into the view.
 // LEAST: the probe, dragging diagrams apart with the mouse and embedded-bar diagrams
 // are still to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
@@ -11,6 +11,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "analysis/slip_bar_forces.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
@@ -29,6 +30,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -107,6 +109,7 @@ int16_t memberTypeOf(const Element* member) {
 }
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
 std::vector<int32_t> shellEndPixels;   // likewise per shell element
+std::vector<int32_t> bondEndPixels;    // likewise per slip element, by its place among them
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
@@ -428,6 +431,82 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
         drawStraightDiagramBand(axis, tip);
         for (int end = 0; end < 2; ++end)
             addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), force, scale, diagramForce);
+    });
+}
+
+// The bond stresses of the shown step: the run's, else the step's block, read again
+// when the step shown changes.
+bool haveBondStresses() {
+    int32_t n = countSlipBarElements();
+    if (n == 0 || !isMaterialNonlinearStatic()) return false;
+    int32_t stored = resultSlipBars < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultSlipBars] : 0;
+    if (isSolutionAvailable() && stored > 0 && stored != elementScalarResultsOffset && !readElementScalarResults())
+        elementScalarResultsOffset = stored;
+    return elementScalarResultCount == n && elementScalarResults;
+}
+
+// Calls visit(element, place, bond stress) for every slip element shown.
+template <class Visit>
+void forEachSlipBar(Visit visit) {
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < elementScalarResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isSlipBarElement(element)) continue;
+        int32_t place = k;
+        double value = elementScalarResults[k++];
+        if (element->nodeCount < 2 || (isSelectedMembersOnlyActive() && !element->selected)) continue;
+        visit(element, place, value);
+    }
+}
+
+// 0.15 of the largest edge of the box of the slip elements and the members over the
+// largest bond stress; -1 when none.
+double computeBondStressScale() {
+    if (!haveBondStresses()) return -1.0;
+    double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, largest = 0.0;
+    auto widen = [&](const double* p) {
+        for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
+    };
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
+    bool any = false;
+    forEachSlipBar([&](const Element* bar, int32_t, double value) {
+        largest = std::max(largest, std::fabs(value));
+        for (int k = 0; k < bar->nodeCount; ++k) widen(bar->nodes[k]->coordinates);
+        any = true;
+    });
+    double edge = 0.0;
+    for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
+    return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+}
+
+// Each slip element's bond stress as a band of constant height beside its bar, across
+// the bar's local y on the side of the bond-stress diagrams, labelled at both ends.
+void drawBondStressDiagrams(int16_t kind, const double shift[3]) {
+    double scale = updateAutomaticBondStressScale();
+    if (scale <= 0.0) return;
+    scale *= diagramScaleFactor(diagramBondStress) * diagramSideSign.bondStress;
+    forEachSlipBar([&](const Element* bar, int32_t place, double value) {
+        double a[3], b[3], R[3][3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = bar->nodes[0]->coordinates[i] + shift[i], b[i] = bar->nodes[1]->coordinates[i] + shift[i];
+        if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
+        computeLineTriad(a, b, R);
+        double side = bar->diagramReversed ? -1.0 : 1.0;
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double p[3];
+            for (int i = 0; i < 3; ++i) p[i] = at[i] - R[1][i] * value * scale * side;
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        drawStraightDiagramBand(axis, tip);
+        for (int end = 0; end < 2; ++end) {
+            size_t at = ((size_t)place * diagramKindCount + (size_t)kind) * 4 + (size_t)end * 2;
+            if (at + 1 < bondEndPixels.size()) bondEndPixels[at] = tip[end][0], bondEndPixels[at + 1] = tip[end][1];
+            addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), value, scale, diagramBondStress);
+        }
     });
 }
 
@@ -763,6 +842,7 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 }
 
 double computeAutomaticDiagramScale(int16_t category) {
+    if (category == diagramBondStress) return computeBondStressScale();
     // One scale serves every kind of the category: axial force and shears side by side
     // stand in proportion.
     int16_t menu = currentFrameResultMenuId(), components[diagramKindCount];
@@ -874,6 +954,16 @@ double updateAutomaticForceScale() {
 double updateAutomaticMomentScale() {
     DisplayScaleFactorsRecord& f = DisplayScaleFactors;
     return updateAutomaticScale(f.automaticMomentScale, f.recomputeMomentScale, diagramMoment);
+}
+
+double updateAutomaticBondStressScale() {
+    // Bond stresses are shown for static runs alone: a found scale stays across their increments.
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    if (f.recomputeBondStressScale || f.automaticBondStressScale <= 0.0) {
+        f.automaticBondStressScale = computeAutomaticDiagramScaleOverSteps(diagramBondStress);
+        f.recomputeBondStressScale = 0;
+    }
+    return f.automaticBondStressScale;
 }
 
 
@@ -1258,6 +1348,11 @@ void drawShellDiagramPass() {
 
 }  // namespace
 
+int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)place * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < bondEndPixels.size() ? bondEndPixels[at] : -1;
+}
+
 int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis) {
     size_t at = ((size_t)shell * diagramKindCount + kind) * 4 + end * 2 + axis;
     return at < shellEndPixels.size() ? shellEndPixels[at] : -1;
@@ -1267,6 +1362,7 @@ void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
+    bondEndPixels.assign((size_t)countSlipBarElements() * diagramKindCount * 4, -1);
     if (currentFrameResultMenuId() == 619) {
         drawShellDiagramPass();
         return;
@@ -1277,8 +1373,8 @@ void drawMemberDiagramPass() {
         loadMemberForcesForStep();
         members = lineElementResults.allocated != 0;
     }
-    bool anchors = haveAnchorForces();
-    if (!members && !anchors) return;
+    bool anchors = haveAnchorForces(), bonds = haveBondStresses();
+    if (!members && !anchors && !bonds) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -1304,7 +1400,19 @@ void drawMemberDiagramPass() {
         double shift[3] = {0.0, 0.0, 0.0};
         if (separated && isDiagramDisplaced(kinds[s]))
             for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
-        if (!members && d.category != diagramForce) continue;
+        if (!members && d.category != diagramForce && d.category != diagramBondStress) continue;
+        if (d.category == diagramBondStress) {
+            if (!bonds) continue;
+            DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+            DiagramExtremes.maxElement = DiagramExtremes.minElement = DiagramExtremes.maxNode = DiagramExtremes.minNode = -1;
+            clearDiagramTintOverlay(pass);
+            selectForegroundPen();
+            drawBondStressDiagrams(kinds[s], shift);
+            applyDiagramTintOverlay(pass);
+            listed = DiagramExtremes;
+            listedKind = d;
+            continue;
+        }
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
             continue;

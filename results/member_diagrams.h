@@ -97,6 +97,9 @@ double computeAutomaticDiagramScaleOverSteps(int16_t category);
 // shown on the scale of its own step.
 double updateAutomaticForceScale();
 double updateAutomaticMomentScale();
+// The bond-stress scale of the slip elements: found again when a diagram item made it stale
+// or none was found yet.
+double updateAutomaticBondStressScale();
 // At most 199 members: the scales search the values along every member, not only
 // the end values.
 bool hasFewLineMembers();
@@ -209,6 +212,8 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
 
+// The same of the slip elements' bond-stress bands, by their place among the slip elements.
+int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis);
 // The same of the axisymmetric shell elements, by their place among the shells in table order.
 int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis);
 

@@ -9,11 +9,13 @@
 #include "analysis/line_elements.h"
 
 #include "tests/analysis/frame_models.h"
+#include "tests/analysis/slip_bar_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
+#include "analysis/slip_bar_forces.h"
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -599,8 +601,8 @@ protected:
         pumpFor(50);
     }
     // Opens the Diagram menu and chooses an entry of the submenu at its position.
-    static void chooseSubmenuEntry(int32_t position, int32_t index) {
-        MenuRef diagram = getMenuById(614);
+    static void chooseSubmenuEntry(int32_t position, int32_t index, int16_t menu = 614) {
+        MenuRef diagram = getMenuById(menu);
         int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
         ASSERT_GE(bar, 0);
         ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
@@ -1535,6 +1537,95 @@ TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
             }
         }
     }
+}
+
+// A bar pulled out of a held block along two slip elements (its closed form in
+// tests/analysis/slip_bar_models.h): after Solve of the material-nonlinear run the
+// bonded truss "Diagram" menu stands in the bar, and its "Bond Stress Diagram" draws each
+// slip element's bond stress, 0.25 and 0.75, as a band beside the bar, the larger at 15 %
+// of the bar's length; Reverse puts the bands on the other side; opened again, the model
+// draws them from the stored step.
+class BondStressDiagramView : public FrameDiagramView {
+protected:
+    static constexpr int16_t bondKind = 3;   // "Bond Stress Diagram" in the bonded truss menu
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        // The bar's far end: the last node of the curve of truss elements.
+        Node* end = nullptr;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (curve->lineElementCount > 0 && curve->lineElements[0]->propertySet &&
+                curve->lineElements[0]->propertySet->elementType == elementTruss2d && curve->nodeCount == 3)
+                end = curve->nodes[2];
+        }
+        ASSERT_NE(end, nullptr);
+        SlipBarModel::addPull(end);
+    }
+    // Both ends of each band against tau x scale above (side +1) or below the bar.
+    void expectBands(const Picture& picture, double scale, double side) {
+        double tau[2];
+        SlipBarModel::elasticBondStresses(tau);
+        for (int e = 0; e < 2; ++e)
+            for (int end = 0; end < 2; ++end) {
+                double tip[3] = {(double)(e + end), side * tau[e] * scale, 0.0};
+                Pixel p = pixelOf(tip);
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 0), p.x, 1) << e << ", " << end;
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 1), p.y, 1) << e << ", " << end;
+                if (inside(picture, p)) {
+                    EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+                }
+            }
+    }
+    static bool bondLabelsHold(double value) {
+        int32_t found = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            found += diagramValueLabels[k].category == diagramBondStress &&
+                     std::fabs(diagramValueLabels[k].value - value) < 1e-6 * value;
+        return found >= 2;
+    }
+};
+
+TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressBesideTheBar) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(countSlipBarElements(), 2) << "the slip elements came through the model file";
+    MenuRef diagram = getMenuById(616);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
+        << "the bonded truss Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    EXPECT_TRUE((getMenuEntryState(diagram, bondKind) & menuEntryChecked) != 0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    expectBands(capture("bond-stress.png"), scale, 1.0);
+    for (double t : tau) EXPECT_TRUE(bondLabelsHold(t)) << t << " written at both ends of its element";
+    EXPECT_STREQ(extremeCaptionText, "Bond Stress Diagram");
+
+    chooseSubmenuEntry(14, 0, 616);   // Reverse, Diagram
+    EXPECT_EQ(diagramSideSign.bondStress, 1);
+    expectBands(capture("bond-stress-reversed.png"), scale, -1.0);
+    chooseSubmenuEntry(14, 0, 616);
+
+    // Opened again: the stresses come from the step's block.
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(elementScalarResultCount, 0) << "the open model keeps no stresses of the run";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    ASSERT_EQ(elementScalarResultCount, 2);
+    EXPECT_NEAR(elementScalarResults[0], tau[0], 1e-6 * tau[1]);
+    EXPECT_NEAR(elementScalarResults[1], tau[1], 1e-6 * tau[1]);
+    expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
 }
 
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
