@@ -2,8 +2,9 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions, the bond
 // stresses of slip bars and value labels into the view.
-// LEAST: the probe, dragging diagrams apart with the mouse and embedded-bar diagrams
-// are still to come; diagrams are separated only by the "Separate Diagram" stack.
+// LEAST: the probe, dragging diagrams apart with the mouse and the shear and moment
+// diagrams of embedded frames (their stored block keeps the axial force alone) are still
+// to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
@@ -15,6 +16,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -44,6 +46,7 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
+#include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -110,6 +113,7 @@ int16_t memberTypeOf(const Element* member) {
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
 std::vector<int32_t> shellEndPixels;   // likewise per shell element
 std::vector<int32_t> bondEndPixels;    // likewise per slip element, by its place among them
+std::vector<int32_t> embeddedEndPixels;   // likewise per embedded member record
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
@@ -510,6 +514,103 @@ void drawBondStressDiagrams(int16_t kind, const double shift[3]) {
     });
 }
 
+// The "Separate Diagram" cycle of a continuum model hides the embedded members' force
+// diagrams, then the other members' (their moments stay).
+bool embeddedDiagramsSuppressed() { return !isLineElementModel() && diagramSuppression == suppressFrameMembers; }
+bool frameMemberDiagramsSuppressed() { return !isLineElementModel() && diagramSuppression == suppressNone; }
+
+// The records whose forces the arrays hold, and the step's block they came from.
+const void* embeddedForcesRecords = nullptr;
+int32_t embeddedForcesOffset = 0;
+
+// The embedded members' forces of the step: the run's, else the step's block, read again
+// when the step or the records change.
+bool haveEmbeddedMemberForces() {
+    if (!isSolutionAvailable()) return false;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    if (embeddedBarCount == 0) return false;
+    int32_t stored = resultArea.resultDirectory[resultMemberRecords];
+    if (stored > 0 && (stored != embeddedForcesOffset || embeddedBars != embeddedForcesRecords)) {
+        embeddedForcesOffset = stored, embeddedForcesRecords = embeddedBars;
+        readEmbeddedBarResults();
+    }
+    return true;
+}
+
+// Calls visit(record index, record) for every bar or frame embedded in the current stage.
+template <class Visit>
+void forEachEmbeddedMember(Visit visit) {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* set = r && r->barElement ? getPropertySetInCurrentStage(r->barElement) : nullptr;
+        if (!set || !isEmbeddedType((ElementTypeCode)set->elementType) || r->pieceCount <= 0) continue;
+        if (isSelectedMembersOnlyActive() && !r->barElement->selected) continue;
+        visit(k, r);
+    }
+}
+
+// The bar's axial force at its boundaries (its first result array) and where they lie.
+bool embeddedMemberStations(const EmbeddedBarRecord* r, double axes[3][3], const double** values) {
+    double L;
+    if (!r->resultArrays[0] || r->barElement->nodeCount < 2 || !computeLineElementGeometry(r->barElement, axes, &L))
+        return false;
+    *values = r->resultArrays[0];
+    return true;
+}
+
+// The largest axial force of the embedded members and their box.
+void measureEmbeddedMembers(double* largest, double box[2][3]) {
+    forEachEmbeddedMember([&](int32_t, const EmbeddedBarRecord* r) {
+        double axes[3][3];
+        const double* values;
+        if (!embeddedMemberStations(r, axes, &values)) return;
+        for (int16_t j = 0; j <= r->pieceCount; ++j) *largest = std::max(*largest, std::fabs(values[j]));
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 3; ++i) {
+                double v = r->barElement->nodes[k]->coordinates[i];
+                box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+            }
+    });
+}
+
+// Each embedded member's axial force along it, from a base point at its first boundary
+// through the value at every boundary to a base point at its last, across the member's
+// local y; a label at every value point.
+void drawEmbeddedMemberForceDiagrams(int16_t kind, double scale, const double shift[3]) {
+    forEachEmbeddedMember([&](int32_t k, const EmbeddedBarRecord* r) {
+        double axes[3][3];
+        const double* values;
+        if (!embeddedMemberStations(r, axes, &values)) return;
+        const Element* bar = r->barElement;
+        double side = bar->diagramReversed ? -1.0 : 1.0;
+        std::vector<TintPoint> axisPoints, diagramPoints;
+        auto project = [&](int16_t j, double value, int32_t out[2]) {
+            double p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] + axes[1][i] * value * scale * side;
+            projectPointToWindow(p, out);
+        };
+        int32_t base[2], tip[2], first[2], last[2];
+        project(0, 0.0, first);
+        project(r->pieceCount, 0.0, last);
+        moveToPoint(first[0], first[1]);
+        for (int16_t j = 0; j <= r->pieceCount; ++j) {
+            project(j, 0.0, base);
+            project(j, values[j], tip);
+            lineToPoint(tip[0], tip[1]);
+            axisPoints.push_back(TintPoint{base[0], base[1]});
+            diagramPoints.push_back(TintPoint{tip[0], tip[1]});
+            if (j == 0 || j == r->pieceCount) {
+                size_t at = ((size_t)k * diagramKindCount + (size_t)kind) * 4 + (j == 0 ? 0 : 2);
+                if (at + 1 < embeddedEndPixels.size()) embeddedEndPixels[at] = tip[0], embeddedEndPixels[at + 1] = tip[1];
+            }
+            addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, diagramForce);
+        }
+        lineToPoint(base[0], base[1]);
+        fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
+    });
+}
+
 // ---- the elastic line of a member ----
 
 // Global displacement d and rotation r of a numbered node from the solved DOFs.
@@ -866,9 +967,23 @@ double computeAutomaticDiagramScale(int16_t category) {
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
-    // Anchors stand with the force diagrams: their axial forces and their ends count.
+    // Anchors and embedded members stand with the force diagrams: their axial forces and
+    // their ends count.
     bool axial = false;
     for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
+    if (axial && haveEmbeddedMemberForces()) {
+        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, embedded = 0.0;
+        for (int32_t e = 0; e < lineElementCount; ++e)
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < 3; ++i) {
+                    double v = numberedLineElements[e]->nodes[k]->coordinates[i];
+                    box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+                }
+        measureEmbeddedMembers(&embedded, box);
+        largest = std::max(largest, embedded);
+        for (int i = 0; i < 3; ++i)
+            if (box[1][i] >= box[0][i]) edge = std::max(edge, box[1][i] - box[0][i]);
+    }
     if (axial && haveAnchorForces()) {
         double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
         bool any = false;
@@ -1348,6 +1463,11 @@ void drawShellDiagramPass() {
 
 }  // namespace
 
+int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)record * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < embeddedEndPixels.size() ? embeddedEndPixels[at] : -1;
+}
+
 int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis) {
     size_t at = ((size_t)place * diagramKindCount + kind) * 4 + end * 2 + axis;
     return at < bondEndPixels.size() ? bondEndPixels[at] : -1;
@@ -1363,6 +1483,7 @@ void drawMemberDiagramPass() {
     reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
     bondEndPixels.assign((size_t)countSlipBarElements() * diagramKindCount * 4, -1);
+    embeddedEndPixels.assign((size_t)std::max<int32_t>(embeddedBarCount, 0) * diagramKindCount * 4, -1);
     if (currentFrameResultMenuId() == 619) {
         drawShellDiagramPass();
         return;
@@ -1374,7 +1495,8 @@ void drawMemberDiagramPass() {
         members = lineElementResults.allocated != 0;
     }
     bool anchors = haveAnchorForces(), bonds = haveBondStresses();
-    if (!members && !anchors && !bonds) return;
+    bool embedded = !isLineElementModel() && haveEmbeddedMemberForces();
+    if (!members && !anchors && !bonds && !embedded) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -1440,8 +1562,11 @@ void drawMemberDiagramPass() {
         clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
-        if (anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
-        for (int32_t e = 0; e < lineElementCount && members; ++e) {
+        bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
+        if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
+        if (embedded && !embeddedDiagramsSuppressed() && d.category == diagramForce && d.component == 0)
+            drawEmbeddedMemberForceDiagrams(kinds[s], scale, shift);
+        for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
             double a[3];

@@ -212,6 +212,9 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
 
+// The same of the embedded members' axial force diagrams (their first and last boundary),
+// by record.
+int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis);
 // The same of the slip elements' bond-stress bands, by their place among the slip elements.
 int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis);
 // The same of the axisymmetric shell elements, by their place among the shells in table order.

@@ -16,6 +16,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
 #include "analysis/slip_bar_forces.h"
+#include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -1626,6 +1627,155 @@ TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressB
     EXPECT_NEAR(elementScalarResults[0], tau[0], 1e-6 * tau[1]);
     EXPECT_NEAR(elementScalarResults[1], tau[1], 1e-6 * tau[1]);
     expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
+}
+
+// A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
+// and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
+// middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
+// and pulled by Q = 2 N b. The block stretches by u = P L / (E h h t + (E b - E h) A b) and
+// the bar carries N b = E b A b u / L at every point; the truss carries Q. The truss
+// "Diagram" menu draws both axial forces, the larger at 15 % of the members' box; its
+// "Separate Diagram" item steps through hiding the embedded bar's diagram, then the
+// truss's, then neither, its text naming the next step.
+class EmbeddedBarDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double Eh = 1000.0, h = 1.0, Eb = 21000.0, Ab = 0.0125, L = 4.0, P = 10.0;
+    static constexpr int cells = 4;
+    static double barForce() { return Eb * Ab * (P * L / (Eh * h + (Eb - Eh) * Ab)) / L; }
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* host = createPropertySet(elementPlaneStress, 1);
+        PropertySet* bar = createPropertySet(elementEmbeddedBar, 1);
+        PropertySet* truss = createPropertySet(elementTruss2d, 1);
+        for (PropertySet* set : {host, bar, truss}) set->materialModel = 1, set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = host->parameters;
+            p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = Eh;
+            p.thickness[s] = 1.0, p.unloadingFactor[s] = 1.0;
+            bar->parameters.modulusX[s] = Eb, bar->parameters.sectionArea[s] = Ab;
+            truss->parameters.modulusX[s] = 1000.0, truss->parameters.sectionArea[s] = 1.0;
+        }
+        std::vector<Node*> bottom, top;
+        for (int i = 0; i <= cells; ++i) {
+            double b[3] = {L * i / cells, 0.0, 0.0}, t[3] = {L * i / cells, h, 0.0};
+            bottom.push_back(addNodeAt(b));
+            top.push_back(addNodeAt(t));
+        }
+        std::vector<Element*> quads;
+        for (int i = 0; i < cells; ++i)
+            quads.push_back(SlipBarModel::elementOn({bottom[i], bottom[i + 1], top[i + 1], top[i]}, host, 2));
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        surface->elementCount = cells;
+        surface->elements = allocateArray<Element*>(cells);
+        for (int i = 0; i < cells; ++i) surface->elements[i] = quads[(size_t)i];
+        surface->nodeCount = 2 * (cells + 1);
+        surface->nodes = allocateArray<Node*>(surface->nodeCount);
+        for (int i = 0; i <= cells; ++i) surface->nodes[i] = bottom[(size_t)i], surface->nodes[cells + 1 + i] = top[(size_t)i];
+        appendSurfaceMesh(surface);
+        // The embedded bar's curve before the truss's: the truss menu with the embedded-bar cycle.
+        double m0[3] = {0.0, h / 2, 0.0}, m1[3] = {L, h / 2, 0.0}, t0[3] = {0.0, -1.0, 0.0}, t1[3] = {L, -1.0, 0.0};
+        Node *a = addNodeAt(m0), *b = addNodeAt(m1), *c = addNodeAt(t0), *d = addNodeAt(t1);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, bar, 1)});
+        SlipBarModel::curveOn({c, d}, {SlipBarModel::elementOn({c, d}, truss, 1)});
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* slide = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, slide->dofFree[k] = k == 0 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = slide->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        bottom[0]->boundarySet = pin;
+        top[0]->boundarySet = slide;
+        c->boundarySet = pin;
+        d->boundarySet = roller;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "embedded.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    static void pull(Node* node, double force) {
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionX;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = force;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, node);
+    }
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[0] != L) continue;
+            if (n->coordinates[1] == 0.0 || n->coordinates[1] == h) pull(n, P / 2);
+            if (n->coordinates[1] == -1.0) pull(n, 2 * barForce());
+        }
+    }
+    // Where the bar's (e < 0) or the truss's diagram ends, at x = 0 or L.
+    Pixel tipOf(bool embedded, int end, double scale) const {
+        double at[3] = {end ? L : 0.0, embedded ? h / 2 + barForce() * scale : -1.0 + 2 * barForce() * scale, 0.0};
+        return pixelOf(at);
+    }
+    void expectDrawn(bool embedded, bool truss, double scale, const char* picture) {
+        Picture shot = capture(picture);
+        for (int end = 0; end < 2; ++end) {
+            int32_t bx = lastEmbeddedDiagramEndPixel(0, 0, end, 0), by = lastEmbeddedDiagramEndPixel(0, 0, end, 1);
+            int32_t tx = lastDiagramEndPixel(0, 0, end, 0), ty = lastDiagramEndPixel(0, 0, end, 1);
+            if (embedded) {
+                Pixel p = tipOf(true, end, scale);
+                EXPECT_NEAR(bx, p.x, 1) << end;
+                EXPECT_NEAR(by, p.y, 1) << end;
+                if (inside(shot, p)) {
+                    EXPECT_TRUE(drawnNear(shot, p)) << p.x << ", " << p.y;
+                }
+            } else {
+                EXPECT_EQ(bx, -1) << "the embedded bar's diagram is hidden";
+            }
+            if (truss) {
+                Pixel p = tipOf(false, end, scale);
+                EXPECT_NEAR(tx, p.x, 1) << end;
+                EXPECT_NEAR(ty, p.y, 1) << end;
+            } else {
+                EXPECT_EQ(tx, -1) << "the truss's diagram is hidden";
+            }
+        }
+    }
+};
+
+TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSeparateDiagramHidesItOrTheTruss) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(613);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the truss Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    ASSERT_EQ(embeddedBarCount, 1);
+    const double Nb = barForce();
+    for (int16_t j = 0; j <= embeddedBars[0]->pieceCount; ++j)
+        EXPECT_NEAR(embeddedBars[0]->resultArrays[0][j], Nb, 1e-6 * Nb) << j;
+    const double scale = 0.15 * L / (2 * Nb);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    expectDrawn(true, true, scale, "embedded-bar-axial-force.png");
+    int32_t barLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        barLabels += std::fabs(diagramValueLabels[k].value - Nb) < 1e-6 * Nb;
+    EXPECT_GE(barLabels, 2) << "the bar's force written along it";
+
+    const struct Step {
+        const char* item;   // the item's text before the click
+        bool embedded, truss;
+        const char* picture;
+    } steps[] = {{"Suppress Embedded Bar Dia", false, true, "embedded-bar-suppressed.png"},
+                 {"Suppress Frame Member Dia", true, false, "truss-member-suppressed.png"},
+                 {"Suppress None", true, true, "embedded-bar-none-suppressed.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", step.item));
+        pumpFor(150);
+        expectDrawn(step.embedded, step.truss, scale, step.picture);
+    }
 }
 
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
