@@ -36,7 +36,10 @@
 #include "model/work_lists.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/print_job_state.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
@@ -288,17 +291,22 @@ void markLabelUnits(bool axialValuesOnly) {
 int32_t lastLabelAnchor[2] = {-10000, -10000};
 
 // The axial force values are numbers only: they are written even with the diagram
-// values switched off. A label the value search finds is written in red.
+// values switched off. On the screen a label the value search finds is written in red;
+// the printer takes the labels shown at the last screen drawing, in their own colours.
 void drawValueLabels(bool axialValuesOnly) {
     markLabelUnits(axialValuesOnly);
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
     setTransparentBackground(true);
+    bool printing = isPrinting();
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
-        if (!label.shown || (axialValuesOnly && label.category != diagramAxialValue)) continue;
-        int16_t colour = matchesDiagramValueSearch(label.value) ? (int16_t)2 : label.colourCode;
+        if (!(printing ? label.shownLastTime : label.shown) || (axialValuesOnly && label.category != diagramAxialValue))
+            continue;
+        int16_t colour = !printing && matchesDiagramValueSearch(label.value) ? (int16_t)2 : label.colourCode;
         drawDiagramValueLabel(k, colour, label.withUnit != 0);
     }
+    if (!printing)
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) diagramValueLabels[k].shownLastTime = diagramValueLabels[k].shown;
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
 }
 
@@ -1251,15 +1259,18 @@ void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit) {
     composeLabelText(index, withUnit, text, sizeof text);
     const int32_t w = 7;   // character width of the label font
     int32_t n = (int32_t)std::strlen(text), x = at[0], y = at[1];
+    // Printed labels stand off their tips in the printer's scale.
+    const double f = isPrinting() ? printScale : 1.0;
+    auto scaled = [f](double pixels) { return (int32_t)(pixels * f); };
     // The text's origin is its top: the shifts below and right are a line lower.
     if (label.category == diagramAxialValue) {
-        x -= w * n / 3;
+        x -= scaled(w * n / 3.0);
     } else {
         switch (side) {
-        case 0: x -= w * n / 3, y -= 2; break;
-        case 1: x -= w * n / 3, y += 6 + 10; break;
-        case 2: x += 3, y += 2 + 5; break;
-        default: x -= w * n, y += 2 + 5; break;
+        case 0: x -= scaled(w * n / 3.0), y -= scaled(2); break;
+        case 1: x -= scaled(w * n / 3.0), y += scaled(6) + 10; break;
+        case 2: x += scaled(3), y += scaled(2) + 5; break;
+        default: x -= scaled(w * n), y += scaled(2) + 5; break;
         }
     }
     switch (colourCode) {
@@ -1462,6 +1473,47 @@ void drawShellDiagramPass() {
 }
 
 }  // namespace
+
+BitmapRef drawMemberDiagramPage() {
+    WindowRef view = programMainView();
+    if (!view || frameWorkMode != 3 || !isMemberDiagramActive()) return nullptr;
+    PixelRect client{0, 0, 0, 0};
+    getClientRect(view, &client);
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    DcRef screen = getWindowDc(view);
+    if (!screen) return nullptr;
+    DcRef page = createCompatibleDc(screen);
+    releaseDc(screen);
+    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
+    if (!bitmap) {
+        if (page) deleteDc(page);
+        return nullptr;
+    }
+    BitmapRef previousBitmap = selectBitmap(page, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    PixelRect bounds = drawingBounds;
+    int16_t target = OutputTarget;
+    // The page has the view's size: the printer's scale stays that of the screen. The
+    // labels are offered again with the user's edits kept.
+    double scale = printScale;
+    printScale = 1.0;
+    uint8_t fresh = diagramLabelsFresh;
+    diagramLabelsFresh = 0;
+    currentDrawingDc.dc = page;
+    drawingBounds = PixelRect{0, 0, width, height};
+    eraseRectToWhite(0, 0, width - 1, height - 1);
+    OutputTarget = outputToPrinter;
+    drawModelScene();
+    OutputTarget = target;
+    printScale = scale;
+    diagramLabelsFresh = fresh;
+    drawingBounds = bounds;
+    currentDrawingDc.dc = previous;
+    selectBitmap(page, previousBitmap);
+    deleteDc(page);
+    return bitmap;
+}
 
 int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis) {
     size_t at = ((size_t)record * diagramKindCount + kind) * 4 + end * 2 + axis;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "results/diagram_scale.h"
 
@@ -179,6 +180,7 @@ struct DiagramValueLabel {
     int16_t colourCode;   // 0 black, 1 blue, 2 red, 3 silver; any other keeps the colours selected
     int16_t dragOffset[2];   // pixels the label was moved by
     uint8_t shown;
+    uint8_t shownLastTime;   // shown at the last drawing on the screen: what a print writes
     uint8_t withUnit;     // the unit follows the value
 };
 extern DiagramValueLabel* diagramValueLabels;
@@ -222,6 +224,10 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
 
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();
+// The page File > Print takes while member diagrams are shown: the view drawn anew for the
+// printer, its value labels as they were last shown on the screen, in their own colours
+// (a value search's red is left on the screen). Null when no diagram is shown.
+BitmapRef drawMemberDiagramPage();
 bool anyDiagramShown();
 
 void initMemberDiagramDefaults();

@@ -31,6 +31,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/input_simulation.h"
+#include "platform/printing.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
@@ -62,6 +63,7 @@
 #include "results/result_steps.h"
 
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include <cmath>
 
@@ -2152,6 +2154,100 @@ TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenS
     capture("portal-shear-apart-label-moved.png");
     diagramSideSign.force = (int16_t)-diagramSideSign.force;
 }
+
+// Printed while a value search holds the largest shears in red: File > Print writes the
+// view drawn anew as one page, and its labels are those shown at the last drawing on the
+// screen, in their own black: no red, and none of a label hidden since.
+TEST_F(FrameDiagramView, PrintingTheShearDiagramWritesItsLabelsAsLastShownInTheirOwnColours) {
+    constexpr int32_t searchItem = 21;
+    chooseDiagram(1, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    double largest = -1e300;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramForce) largest = std::max(largest, diagramValueLabels[k].value);
+    searchAnswer = SearchAnswer{largest + 1.0, 0.9 * largest, 0};
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        setModalDialogObserver(answerValueSearch);
+        chooseDiagram(searchItem, false);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_EQ(toolState[wordValueSearchMode], 4);
+    // One small label hidden, as the label tools do, and the view drawn again with the edits kept.
+    int32_t hidden = -1;
+    for (int32_t k = 0; k < diagramValueLabelCount && hidden < 0; ++k)
+        if (diagramValueLabels[k].category == diagramForce && diagramValueLabels[k].value < 0.5 * largest &&
+            std::fabs(diagramValueLabels[k].value) > 1e-6)
+            hidden = k;
+    ASSERT_GE(hidden, 0);
+    diagramValueLabels[hidden].shown = 0;
+    diagramLabelsFresh = 0;
+    refreshDiagramView();
+    diagramLabelsFresh = 1;
+    Picture screen = capture("portal-shear-searched-before-print.png");
+
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    const std::string pdf = testArtifactPath("portal-shear-print.pdf");
+    std::remove(pdf.c_str());
+    {
+        FileDialogTyping typing(pdf);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
+        pumpProgramUntil([] { return false; }, 500);
+        EXPECT_TRUE(typing.typed());
+    }
+    EXPECT_EQ(lastPrintedPdfPath(), pdf);
+    std::ifstream in(pdf, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(text.find("/Width " + std::to_string(screen.width()) + "\n"), std::string::npos) << "the view's page";
+
+    BitmapRef page = drawMemberDiagramPage();
+    ASSERT_NE(page, nullptr);
+    DcRef dc = createCompatibleDc(ViewCanvas.dc);
+    BitmapRef kept = selectBitmap(dc, page);
+    Picture printed = Picture::of(dc);
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+    ASSERT_EQ(printed.width(), screen.width());
+    auto darkNear = [](const Picture& picture, const int32_t at[2], int32_t radius) {
+        int32_t n = 0;
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx) {
+                ColorRef c = picture.at(at[0] + dx, at[1] + dy);
+                n += c != invalidColor && (c & 255) < 80 && ((c >> 8) & 255) < 80 && ((c >> 16) & 255) < 80;
+            }
+        return n;
+    };
+    int32_t searched = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        int16_t side;
+        int32_t at[2];
+        computeDiagramLabelAnchor(k, &side, at);
+        if (!inside(printed, Pixel{at[0], at[1]}) || diagramValueLabels[k].value < 0.9 * largest) continue;
+        ++searched;
+        EXPECT_GT(redPixelsNear(screen, at, 25), 10) << "red on the screen";
+        EXPECT_EQ(redPixelsNear(printed, at, 25), 0) << "black on the page";
+        EXPECT_GT(darkNear(printed, at, 25), 10) << "written on the page";
+    }
+    EXPECT_GE(searched, 1);
+    // The hidden label's text is on neither; the diagram tip it stood at is on both.
+    int16_t side;
+    int32_t at[2];
+    computeDiagramLabelAnchor(hidden, &side, at);
+    const DiagramValueLabel& label = diagramValueLabels[hidden];
+    int end = label.position > 0.5 ? 1 : 0;
+    Pixel tip{lastDiagramEndPixel(label.element, 1, end, 0), lastDiagramEndPixel(label.element, 1, end, 1)};
+    ASSERT_TRUE(inside(printed, tip));
+    EXPECT_TRUE(drawnNear(printed, tip)) << "the diagram drawn on the page";
+    int32_t differing = 0;
+    for (int32_t dy = -15; dy <= 15; ++dy)
+        for (int32_t dx = -40; dx <= 40; ++dx) differing += screen.at(at[0] + dx, at[1] + dy) != printed.at(at[0] + dx, at[1] + dy);
+    EXPECT_EQ(differing, 0) << "around the hidden label the page is the screen";
+    EXPECT_EQ(diagramValueLabels[hidden].shown, 0) << "printing keeps the label hidden";
+}
+
 
 // The time-history player walks to a kept step by its number typed in its field, as a user
 // types it and presses Return.
