@@ -1820,7 +1820,18 @@ void clearMemberMarks(uint8_t Element::*mark) {
 
 }  // namespace
 
-bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0; }
+uint8_t noMemberSelected = 0;
+
+bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0 && !noMemberSelected; }
+
+void updateNoMemberSelectedFlag() {
+    noMemberSelected = 0;
+    if (!isGreenhouseVariant()) return;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (s->selected) return;
+    noMemberSelected = 1;
+}
 
 void toggleElementDirectionMarks() { toggleMemberMarks(&Element::diagramReversed); }
 void toggleValueSignMarks() { toggleMemberMarks(&Element::diagramSignReversed); }

@@ -129,8 +129,12 @@ struct DiagramDisplayOptions {
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
-// "Show the diagrams on the selected members only" is on.
+// "Show the diagrams on the selected members only" is on, and in the greenhouse edition a
+// curve is selected: there no selection shows every member's diagram.
 bool isSelectedMembersOnlyActive();
+extern uint8_t noMemberSelected;
+// Set by the curve selection and the OpenGL drawing: in the greenhouse edition, no curve selected.
+void updateNoMemberSelectedFlag();
 // The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.
 int16_t findLatestDiagramKind();
 // Flips the side of the diagrams of the latest category and redraws.

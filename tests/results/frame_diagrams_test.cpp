@@ -1161,6 +1161,48 @@ TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) 
     diagramDisplayOptions = before;
 }
 
+// With "Show the diagrams on the selected members only" on and no member picked, the
+// standard edition shows no diagram; the greenhouse edition shows every member's, until a
+// member is picked again.
+TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembersDiagram) {
+    constexpr int32_t redrawItem = 14;
+    chooseDiagram(2, false);
+    double middle[3] = {span / 2, height, 0.0}, away[3] = {span / 2, height / 2, 0.0};
+    Pixel m = pixelOf(middle), empty = pixelOf(away);
+    clickInView(m.x, m.y);
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{15, itemOk}};   // "Show the diagrams on the selected members only"
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    pumpFor(150);
+    ASSERT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() { productVariant = variant, noMemberSelected = 0; }
+    } restore;
+    struct Step {
+        const char* name;
+        ProductVariant variant;
+        Pixel click;
+        bool columns, beam;
+    } steps[] = {{"standard, nothing picked", variantStandard, empty, false, false},
+                 {"greenhouse, nothing picked", variantGreenhouse, empty, true, true},
+                 {"greenhouse, the beam picked", variantGreenhouse, m, false, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        productVariant = step.variant;
+        clickInView(step.click.x, step.click.y);
+        chooseDiagram(redrawItem, false);
+        EXPECT_EQ(noMemberSelected, step.columns && step.beam ? 1 : 0);
+        EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1) != -1, step.columns);
+        EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1) != -1, step.columns);
+        EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1) != -1, step.beam);
+    }
+    capture("portal-moment-greenhouse-beam-picked.png");
+    diagramDisplayOptions = before;
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);
