@@ -9,6 +9,7 @@
 #include "analysis/slip_bar_forces.h"
 #include "analysis/solver_status.h"
 #include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
 
 #include <cmath>
 
@@ -54,21 +55,27 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
     ASSERT_NEAR(elastic[0], 0.25, 1e-12);
     ASSERT_NEAR(elastic[1], 0.75, 1e-12);
     const double cap = 0.6;
+    const double capped = SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) -
+                          1.000001 * cap;
     struct Case {
         const char* name;
         int16_t model;
         double strength, near, far;
+        int16_t increments;
     } cases[] = {
-        {"linear bond", 1, 0.0, elastic[0], elastic[1]},
-        {"the pulled end's bond at its strength", 2, cap,
-         SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) - 1.000001 * cap,
-         1.000001 * cap},
+        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1},
+        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1},
+        // Elastic up to 0.8 of the load: the last increment takes the bond to its strength
+        // from the stress the increments before left.
+        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startFreshModel();
         SlipBarModel model;
         model.build(c.model, c.strength);
+        analysisSettings.loadIncrementCount = c.increments;
+        setUniformLoadSteps(c.increments);
         SlipBarModel::addPull(model.bar[2]);
         solve();
         ASSERT_EQ(solutionState, statusSolved);
@@ -82,6 +89,32 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         ASSERT_EQ(elementScalarResultCount, 2);
         EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
         EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
+    }
+}
+
+// Kept increments each store their own bond stresses: a linear bond's grow with the load.
+TEST_F(SlipBarBond, EachKeptIncrementStoresItsBondStresses) {
+    double elastic[2];
+    SlipBarModel::elasticBondStresses(elastic);
+    SlipBarModel model;
+    model.build(1, 0.0);
+    analysisSettings.keepIntermediateResults = 1;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+    SlipBarModel::addPull(model.bar[2]);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(list.count, 4);
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+        fclose(file);
+        ASSERT_TRUE(readElementScalarResults());
+        double factor = (k + 1) / 4.0;
+        EXPECT_NEAR(elementScalarResults[0], factor * elastic[0], 1e-6 * elastic[1]);
+        EXPECT_NEAR(elementScalarResults[1], factor * elastic[1], 1e-6 * elastic[1]);
     }
 }
 
