@@ -1673,6 +1673,58 @@ TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressB
     expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
 }
 
+// The same bar pulled in four kept increments: the Multi-step View opens beside the bond
+// stresses, and a step typed into it shows that increment's stresses, a quarter of the
+// load's per increment, on the scale found when the diagram was chosen.
+class SteppedBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        analysisSettings.keepIntermediateResults = 1;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        BondStressDiagramView::TearDown();
+    }
+};
+
+TEST_F(SteppedBondStressView, AStepTypedInTheMultiStepViewShowsThatIncrementsBondStresses) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 4);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    ASSERT_NE(multiStepViewWindow, nullptr) << "the step browser opens beside the diagram";
+    const double scale = DisplayScaleFactors.automaticBondStressScale;
+    ASSERT_GT(scale, 0.0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    PixelRect field;
+    getDialogItemScreenRect(multiStepViewWindow, 3, &field);
+    for (int step : {2, 1, 4}) {
+        SCOPED_TRACE(step);
+        pressKeyInField(field, vkEnd);
+        for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+        typeTextInField(field, std::to_string(step).c_str());
+        pressKeyInField(field, vkReturn);
+        pumpFor(200);
+        const double factor = step / 4.0;
+        ASSERT_EQ(elementScalarResultCount, 2);
+        EXPECT_NEAR(elementScalarResults[1], factor * tau[1], 1e-6 * tau[1]);
+        EXPECT_TRUE(bondLabelsHold(factor * tau[1])) << factor * tau[1];
+        EXPECT_EQ(DisplayScaleFactors.automaticBondStressScale, scale) << "the scale stays";
+        double end[3] = {2.0, factor * tau[1] * scale, 0.0};
+        EXPECT_NEAR(lastBondDiagramEndPixel(1, bondKind, 1, 1), pixelOf(end).y, 1);
+    }
+    capture("bond-stress-last-increment.png");
+}
+
 // A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
 // and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
 // middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
