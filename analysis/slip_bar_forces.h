@@ -1,6 +1,8 @@
 // Slip bars and slip frames in material-nonlinear static runs: the bond stress each one
 // carries, held to its bond law, the share of its stiffness the limit leaves in the
 // nodal forces, and the bond stresses of a step kept in the result file (slot 19).
+// LEAST: limitBarStress holds the slip bars' limit alone (trusses, frames and springs keep
+// their change); the visco-plastic and geometric-nonlinear runs leave slip bars elastic.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,6 @@ double computeBondCapacity(const LibraryElement* element, const PropertySet* set
 double limitBondStress(const LibraryElement* element, const PropertySet* set, double stress);
 // The stress change a bar may take from the base stress: all of it in linear elastic
 // sets (0 below 1e-15), for slip bars what their bond limit leaves.
-// LEAST: the limits of trusses, frames and springs are not here; their change is kept.
 double limitBarStress(const LibraryElement* element, const PropertySet* set, double base, double change);
 
 // Every slip element's bond stress and forces back to zero, one state per element of the

@@ -979,7 +979,7 @@ double computeAutomaticDiagramScale(int16_t category) {
     // their ends count.
     bool axial = false;
     for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
-    if (axial && haveEmbeddedMemberForces()) {
+    if (axial && !isLineElementModel() && haveEmbeddedMemberForces()) {
         double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, embedded = 0.0;
         for (int32_t e = 0; e < lineElementCount; ++e)
             for (int k = 0; k < 2; ++k)
