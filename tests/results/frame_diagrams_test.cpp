@@ -1673,6 +1673,56 @@ TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressB
     expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
 }
 
+// The same bar beside an unloaded plane-frame cantilever under it: the model's members
+// are frames, so the bonded plane-frame menu stands in the bar, its fifth item the bond
+// stresses, drawn as in the truss menu (the cantilever keeps the members' box).
+class FrameBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        PropertySet* frame = createPropertySet(elementFrame2d, 1);
+        frame->materialModel = 1;
+        frame->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = frame->parameters;
+            p.modulusX[s] = 1000.0, p.poissonXY[s] = 0.3, p.sectionArea[s] = 1.0, p.inertiaZ[s] = 0.1;
+        }
+        double at[2][3] = {{0.0, -1.0, 0.0}, {2.0, -1.0, 0.0}};
+        Node *a = addNodeAt(at[0]), *b = addNodeAt(at[1]);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, frame, 1)});
+        BoundarySet* clamp = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) clamp->dofFree[d] = d < 3 ? 0 : 1, clamp->dofValue[d] = 0.0;
+        a->boundarySet = clamp;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(FrameBondStressView, TheBondedPlaneFrameMenuDrawsTheBondStressesToo) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(617);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
+        << "the bonded plane-frame Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    constexpr int16_t frameBondKind = 4;
+    EXPECT_TRUE((getMenuEntryState(diagram, frameBondKind) & menuEntryChecked) != 0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    for (int e = 0; e < 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double tip[3] = {(double)(e + end), tau[e] * scale, 0.0};
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, frameBondKind, end, 1), pixelOf(tip).y, 1) << e << ", " << end;
+        }
+    capture("bond-stress-frame-menu.png");
+}
+
 // The same bar pulled in four kept increments: the Multi-step View opens beside the bond
 // stresses, and a step typed into it shows that increment's stresses, a quarter of the
 // load's per increment, on the scale found when the diagram was chosen.
