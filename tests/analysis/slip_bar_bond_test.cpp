@@ -92,6 +92,34 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
     }
 }
 
+// The slip elements join the nodes of the bar's curve to their own curve's: the model file
+// keeps them, and the pair, and opens again (it was refused as damaged).
+TEST_F(SlipBarBond, AModelWithASlipBarPairIsSavedAndOpensAgain) {
+    SlipBarModel model;
+    model.build(2, 0.6);
+    saveModel();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    const Curve* slip = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->lineElementCount > 0 && isSlipBarElement(curve->lineElements[0])) slip = curve;
+    }
+    ASSERT_NE(slip, nullptr);
+    ASSERT_EQ(slip->lineElementCount, 2);
+    ASSERT_NE(slip->linkedCurve, nullptr);
+    ASSERT_EQ(slip->linkedCurve->nodeCount, 3);
+    for (int16_t e = 0; e < 2; ++e) {
+        const Element* bond = slip->lineElements[e];
+        ASSERT_EQ(bond->nodeCount, 4);
+        EXPECT_EQ(bond->nodes[0], slip->linkedCurve->nodes[e]) << "the bar's nodes first";
+        EXPECT_EQ(bond->nodes[1], slip->linkedCurve->nodes[e + 1]);
+        EXPECT_EQ(bond->nodes[2], slip->nodes[e]);
+        EXPECT_EQ(bond->nodes[3], slip->nodes[e + 1]);
+    }
+    EXPECT_EQ(slip->lineElements[0]->propertySet->materialModel, 2);
+    EXPECT_DOUBLE_EQ(slip->lineElements[0]->propertySet->parameters.bondStrength[0], 0.6);
+}
+
 // Kept increments each store their own bond stresses: a linear bond's grow with the load.
 TEST_F(SlipBarBond, EachKeptIncrementStoresItsBondStresses) {
     double elastic[2];
