@@ -15,6 +15,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
 #include "analysis/bar_anchor_elements.h"
+#include "analysis/slip_bar_forces.h"
 #include "analysis/cam_clay_points.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/constitutive_elastic.h"
@@ -99,6 +100,7 @@ struct ConvergedCopy {
     std::vector<PlasticPointState> points;
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
+    std::vector<double> slipBars;         // bond stresses and forces of the slip elements
     std::vector<CamClayPointState> camClay;
 };
 
@@ -266,6 +268,7 @@ void saveStates(ConvergedCopy* copy) {
     copy->viscoplasticPoints = run.viscoplasticPoints;
     copy->camClay = run.camClay;
     saveEmbeddedMemberStates(&copy->members);
+    saveSlipBarStates(&copy->slipBars);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -277,6 +280,7 @@ void restoreStates(const ConvergedCopy& copy) {
     run.viscoplasticPoints = copy.viscoplasticPoints;
     run.camClay = copy.camClay;
     restoreEmbeddedMemberStates(copy.members);
+    restoreSlipBarStates(copy.slipBars);
 }
 
 // The volume of the current point. A plane-strain slice is as thick as the stiffness
@@ -364,6 +368,10 @@ bool recoverElementForces(bool firstIteration) {
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
+        if (isSlipType((ElementTypeCode)set->elementType)) {
+            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;
@@ -874,6 +882,7 @@ void storeIncrement(int32_t* stored) {
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     int16_t code = incrementResultCode();
+    publishSlipBarBondStresses();
     finishSolutionStep(statusSolved);
     // The caller enters the block as its own step; a later increment writes over it.
     if (nonlinearResultsAsCallersStep) return;
@@ -898,6 +907,7 @@ void endIncrement(int16_t i) {
     tangentStiffnessAssembly = 1;
     lastConvergedIncrement = i;
     commitEmbeddedMemberForces();
+    commitSlipBarBondStresses();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.
@@ -1036,6 +1046,7 @@ void fillNodeArrays() {
     run.incrementStart.assign(n, 0.0);
     run.runStart.assign(n, 0.0);
     run.viscoplasticLoad.assign(n, 0.0);
+    resetSlipBarRunStates();
 }
 
 void releaseRun() {

@@ -11,6 +11,7 @@
 #include "analysis/gradient_recovery.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/nodal_reactions.h"
+#include "analysis/slip_bar_forces.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -102,6 +103,7 @@ bool writeSolvedStep() {
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
         if (!writesAborted && !writeAxisymmetricShellResults()) writesAborted = true;
+        if (!writesAborted && isMaterialNonlinearStatic() && !writeElementScalarResults()) writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {

@@ -133,6 +133,7 @@ void snapshot() {
 
 void openGlView() {
     route("renderViewWithOpenGl");
+    updateNoMemberSelectedFlag();
     renderViewWithOpenGl();
 }
 

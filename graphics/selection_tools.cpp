@@ -40,6 +40,7 @@
 #include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "results/member_diagrams.h"
 #include "platform/keys_and_time.h"
 #include "platform/print_job_state.h"
 #include "platform/rubber_bands.h"
@@ -178,6 +179,7 @@ void afterCurveChange() {
     uint8_t any = anyCurveSelected() ? 1 : 0;
     curvesSelected = undoAvailable = selectionNotEmpty = any;
     updateSelectedCurveNumber();
+    updateNoMemberSelectedFlag();
 }
 
 void afterSurfaceChange() {

@@ -310,9 +310,14 @@ bool elementNodesAreListedByOwners() {
         if (surface && !listed(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount))
             return false;
     }
+    // The 4-node elements of a slip bar or interface curve join its nodes to the nodes
+    // of the curve it is paired with.
     for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (const Curve* partner = s->linkedCurve)
+                for (int32_t i = 0; i < partner->nodeCount; i++) mark[(size_t)partner->nodes[i]->index] = owner;
             if (!listed(s->nodes, s->nodeCount, s->lineElements, s->lineElementCount)) return false;
+        }
     return true;
 }
 

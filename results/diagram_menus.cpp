@@ -4,10 +4,8 @@
 // model display.
 // LEAST: the result windows these menus open (nodal values, multi-step views other
 // than the load cases' one, dynamic response, mode shapes, influence lines, contours,
-// the frame diagram window, data range, extra options; "Separate
-// Diagram" of a continuum model, whose embedded bars draw no diagrams yet) and the
-// greenhouse menu say plainly that they are not there yet; the bond-stress diagrams of
-// the bonded menus draw nothing until slip-bar runs store their bond stresses; "Plastic
+// the frame diagram window, data range, extra options) and the
+// greenhouse menu say plainly that they are not there yet; "Plastic
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
 #include "results/diagram_menus.h"
@@ -39,6 +37,7 @@
 #include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
+#include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
@@ -235,10 +234,16 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         showDiagramItem(m, position);
     } else if (position == m.clearDiagram) {
         resetMemberDiagrams();
+        if (!isLineElementModel() && m.id != 619) cycleDiagramSuppression(false, 0);
         keepSelectionToolAcrossDiagrams(false);
         syncDiagramMenuChecks(m.id, m.diagramItems);
     } else if (position == m.separateDiagram && isLineElementModel()) {
         toggleSeparateDiagrams();
+        refreshDiagramView();
+    } else if (position == m.separateDiagram && m.id != 619) {
+        // In a continuum model the item steps through the members whose force diagrams
+        // are hidden: the embedded ones, the others, none.
+        cycleDiagramSuppression(true, 0);
         refreshDiagramView();
     } else if (position == m.redrawDiagram) {
         if (!anyDiagramShown())

@@ -1,9 +1,10 @@
 // Member diagrams of trusses, plane and space frames: the shown kinds, values along
 // members from the member end forces and the member loads, the members on their elastic
-// lines, automatic scales and the pass that draws the diagrams, reactions and value
-// labels into the view.
-// LEAST: the probe, dragging diagrams apart with the mouse and embedded-bar diagrams
-// are still to come; diagrams are separated only by the "Separate Diagram" stack.
+// lines, automatic scales and the pass that draws the diagrams, reactions, the bond
+// stresses of slip bars and value labels into the view.
+// LEAST: the probe, dragging diagrams apart with the mouse and the shear and moment
+// diagrams of embedded frames (their stored block keeps the axial force alone) are still
+// to come; diagrams are separated only by the "Separate Diagram" stack.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
@@ -11,9 +12,11 @@
 #include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
+#include "analysis/slip_bar_forces.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -29,10 +32,14 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "model/work_lists.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/print_job_state.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
@@ -42,6 +49,7 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
+#include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -107,6 +115,8 @@ int16_t memberTypeOf(const Element* member) {
 }
 std::vector<int32_t> endPixels;   // per member, per kind: end 0 x, y, end 1 x, y
 std::vector<int32_t> shellEndPixels;   // likewise per shell element
+std::vector<int32_t> bondEndPixels;    // likewise per slip element, by its place among them
+std::vector<int32_t> embeddedEndPixels;   // likewise per embedded member record
 
 constexpr double gaussPoints[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
 constexpr double gaussWeights[3] = {5.0 / 18.0, 8.0 / 18.0, 5.0 / 18.0};
@@ -281,17 +291,22 @@ void markLabelUnits(bool axialValuesOnly) {
 int32_t lastLabelAnchor[2] = {-10000, -10000};
 
 // The axial force values are numbers only: they are written even with the diagram
-// values switched off. A label the value search finds is written in red.
+// values switched off. On the screen a label the value search finds is written in red;
+// the printer takes the labels shown at the last screen drawing, in their own colours.
 void drawValueLabels(bool axialValuesOnly) {
     markLabelUnits(axialValuesOnly);
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
     setTransparentBackground(true);
+    bool printing = isPrinting();
     for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
         const DiagramValueLabel& label = diagramValueLabels[k];
-        if (!label.shown || (axialValuesOnly && label.category != diagramAxialValue)) continue;
-        int16_t colour = matchesDiagramValueSearch(label.value) ? (int16_t)2 : label.colourCode;
+        if (!(printing ? label.shownLastTime : label.shown) || (axialValuesOnly && label.category != diagramAxialValue))
+            continue;
+        int16_t colour = !printing && matchesDiagramValueSearch(label.value) ? (int16_t)2 : label.colourCode;
         drawDiagramValueLabel(k, colour, label.withUnit != 0);
     }
+    if (!printing)
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) diagramValueLabels[k].shownLastTime = diagramValueLabels[k].shown;
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
 }
 
@@ -428,6 +443,179 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
         drawStraightDiagramBand(axis, tip);
         for (int end = 0; end < 2; ++end)
             addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), force, scale, diagramForce);
+    });
+}
+
+// The bond stresses of the shown step: the run's, else the step's block, read again
+// when the step shown changes.
+bool haveBondStresses() {
+    int32_t n = countSlipBarElements();
+    if (n == 0 || !isMaterialNonlinearStatic()) return false;
+    int32_t stored = resultSlipBars < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultSlipBars] : 0;
+    if (isSolutionAvailable() && stored > 0 && stored != elementScalarResultsOffset && !readElementScalarResults())
+        elementScalarResultsOffset = stored;
+    return elementScalarResultCount == n && elementScalarResults;
+}
+
+// Calls visit(element, place, bond stress) for every slip element shown.
+template <class Visit>
+void forEachSlipBar(Visit visit) {
+    int32_t k = 0;
+    for (int32_t e = 0; e < modelTables.elementCount && k < elementScalarResultCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!isSlipBarElement(element)) continue;
+        int32_t place = k;
+        double value = elementScalarResults[k++];
+        if (element->nodeCount < 2 || (isSelectedMembersOnlyActive() && !element->selected)) continue;
+        visit(element, place, value);
+    }
+}
+
+// 0.15 of the largest edge of the box of the slip elements and the members over the
+// largest bond stress; -1 when none.
+double computeBondStressScale() {
+    if (!haveBondStresses()) return -1.0;
+    double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, largest = 0.0;
+    auto widen = [&](const double* p) {
+        for (int i = 0; i < 3; ++i) box[0][i] = std::min(box[0][i], p[i]), box[1][i] = std::max(box[1][i], p[i]);
+    };
+    for (int32_t e = 0; e < lineElementCount; ++e)
+        for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
+    bool any = false;
+    forEachSlipBar([&](const Element* bar, int32_t, double value) {
+        largest = std::max(largest, std::fabs(value));
+        for (int k = 0; k < bar->nodeCount; ++k) widen(bar->nodes[k]->coordinates);
+        any = true;
+    });
+    double edge = 0.0;
+    for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);
+    return largest >= 1e-29 && edge > 0.0 ? automaticOrdinateShare * edge / largest : -1.0;
+}
+
+// Each slip element's bond stress as a band of constant height beside its bar, across
+// the bar's local y on the side of the bond-stress diagrams, labelled at both ends.
+void drawBondStressDiagrams(int16_t kind, const double shift[3]) {
+    double scale = updateAutomaticBondStressScale();
+    if (scale <= 0.0) return;
+    scale *= diagramScaleFactor(diagramBondStress) * diagramSideSign.bondStress;
+    forEachSlipBar([&](const Element* bar, int32_t place, double value) {
+        double a[3], b[3], R[3][3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = bar->nodes[0]->coordinates[i] + shift[i], b[i] = bar->nodes[1]->coordinates[i] + shift[i];
+        if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
+        computeLineTriad(a, b, R);
+        double side = bar->diagramReversed ? -1.0 : 1.0;
+        int32_t axis[2][2], tip[2][2];
+        for (int end = 0; end < 2; ++end) {
+            const double* at = end ? b : a;
+            double p[3];
+            for (int i = 0; i < 3; ++i) p[i] = at[i] - R[1][i] * value * scale * side;
+            projectPointToWindow(at, axis[end]);
+            projectPointToWindow(p, tip[end]);
+        }
+        drawStraightDiagramBand(axis, tip);
+        for (int end = 0; end < 2; ++end) {
+            size_t at = ((size_t)place * diagramKindCount + (size_t)kind) * 4 + (size_t)end * 2;
+            if (at + 1 < bondEndPixels.size()) bondEndPixels[at] = tip[end][0], bondEndPixels[at + 1] = tip[end][1];
+            addWindowLabel(tip[end], labelSide(axis[0], axis[1], axis[end], tip[end]), value, scale, diagramBondStress);
+        }
+    });
+}
+
+// The "Separate Diagram" cycle of a continuum model hides the embedded members' force
+// diagrams, then the other members' (their moments stay).
+bool embeddedDiagramsSuppressed() { return !isLineElementModel() && diagramSuppression == suppressFrameMembers; }
+bool frameMemberDiagramsSuppressed() { return !isLineElementModel() && diagramSuppression == suppressNone; }
+
+// The records whose forces the arrays hold, and the step's block they came from.
+const void* embeddedForcesRecords = nullptr;
+int32_t embeddedForcesOffset = 0;
+
+// The embedded members' forces of the step: the run's, else the step's block, read again
+// when the step or the records change.
+bool haveEmbeddedMemberForces() {
+    if (!isSolutionAvailable()) return false;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    if (embeddedBarCount == 0) return false;
+    int32_t stored = resultArea.resultDirectory[resultMemberRecords];
+    if (stored > 0 && (stored != embeddedForcesOffset || embeddedBars != embeddedForcesRecords)) {
+        embeddedForcesOffset = stored, embeddedForcesRecords = embeddedBars;
+        readEmbeddedBarResults();
+    }
+    return true;
+}
+
+// Calls visit(record index, record) for every bar or frame embedded in the current stage.
+template <class Visit>
+void forEachEmbeddedMember(Visit visit) {
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        const PropertySet* set = r && r->barElement ? getPropertySetInCurrentStage(r->barElement) : nullptr;
+        if (!set || !isEmbeddedType((ElementTypeCode)set->elementType) || r->pieceCount <= 0) continue;
+        if (isSelectedMembersOnlyActive() && !r->barElement->selected) continue;
+        visit(k, r);
+    }
+}
+
+// The bar's axial force at its boundaries (its first result array) and where they lie.
+bool embeddedMemberStations(const EmbeddedBarRecord* r, double axes[3][3], const double** values) {
+    double L;
+    if (!r->resultArrays[0] || r->barElement->nodeCount < 2 || !computeLineElementGeometry(r->barElement, axes, &L))
+        return false;
+    *values = r->resultArrays[0];
+    return true;
+}
+
+// The largest axial force of the embedded members and their box.
+void measureEmbeddedMembers(double* largest, double box[2][3]) {
+    forEachEmbeddedMember([&](int32_t, const EmbeddedBarRecord* r) {
+        double axes[3][3];
+        const double* values;
+        if (!embeddedMemberStations(r, axes, &values)) return;
+        for (int16_t j = 0; j <= r->pieceCount; ++j) *largest = std::max(*largest, std::fabs(values[j]));
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 3; ++i) {
+                double v = r->barElement->nodes[k]->coordinates[i];
+                box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+            }
+    });
+}
+
+// Each embedded member's axial force along it, from a base point at its first boundary
+// through the value at every boundary to a base point at its last, across the member's
+// local y; a label at every value point.
+void drawEmbeddedMemberForceDiagrams(int16_t kind, double scale, const double shift[3]) {
+    forEachEmbeddedMember([&](int32_t k, const EmbeddedBarRecord* r) {
+        double axes[3][3];
+        const double* values;
+        if (!embeddedMemberStations(r, axes, &values)) return;
+        const Element* bar = r->barElement;
+        double side = bar->diagramReversed ? -1.0 : 1.0;
+        std::vector<TintPoint> axisPoints, diagramPoints;
+        auto project = [&](int16_t j, double value, int32_t out[2]) {
+            double p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] + axes[1][i] * value * scale * side;
+            projectPointToWindow(p, out);
+        };
+        int32_t base[2], tip[2], first[2], last[2];
+        project(0, 0.0, first);
+        project(r->pieceCount, 0.0, last);
+        moveToPoint(first[0], first[1]);
+        for (int16_t j = 0; j <= r->pieceCount; ++j) {
+            project(j, 0.0, base);
+            project(j, values[j], tip);
+            lineToPoint(tip[0], tip[1]);
+            axisPoints.push_back(TintPoint{base[0], base[1]});
+            diagramPoints.push_back(TintPoint{tip[0], tip[1]});
+            if (j == 0 || j == r->pieceCount) {
+                size_t at = ((size_t)k * diagramKindCount + (size_t)kind) * 4 + (j == 0 ? 0 : 2);
+                if (at + 1 < embeddedEndPixels.size()) embeddedEndPixels[at] = tip[0], embeddedEndPixels[at + 1] = tip[1];
+            }
+            addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, diagramForce);
+        }
+        lineToPoint(base[0], base[1]);
+        fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
     });
 }
 
@@ -763,6 +951,7 @@ int32_t sampleMemberPositions(int32_t e, double step, double* positions, int32_t
 }
 
 double computeAutomaticDiagramScale(int16_t category) {
+    if (category == diagramBondStress) return computeBondStressScale();
     // One scale serves every kind of the category: axial force and shears side by side
     // stand in proportion.
     int16_t menu = currentFrameResultMenuId(), components[diagramKindCount];
@@ -786,9 +975,23 @@ double computeAutomaticDiagramScale(int16_t category) {
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
-    // Anchors stand with the force diagrams: their axial forces and their ends count.
+    // Anchors and embedded members stand with the force diagrams: their axial forces and
+    // their ends count.
     bool axial = false;
     for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
+    if (axial && !isLineElementModel() && haveEmbeddedMemberForces()) {
+        double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, embedded = 0.0;
+        for (int32_t e = 0; e < lineElementCount; ++e)
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < 3; ++i) {
+                    double v = numberedLineElements[e]->nodes[k]->coordinates[i];
+                    box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
+                }
+        measureEmbeddedMembers(&embedded, box);
+        largest = std::max(largest, embedded);
+        for (int i = 0; i < 3; ++i)
+            if (box[1][i] >= box[0][i]) edge = std::max(edge, box[1][i] - box[0][i]);
+    }
     if (axial && haveAnchorForces()) {
         double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
         bool any = false;
@@ -874,6 +1077,16 @@ double updateAutomaticForceScale() {
 double updateAutomaticMomentScale() {
     DisplayScaleFactorsRecord& f = DisplayScaleFactors;
     return updateAutomaticScale(f.automaticMomentScale, f.recomputeMomentScale, diagramMoment);
+}
+
+double updateAutomaticBondStressScale() {
+    // Bond stresses are shown for static runs alone: a found scale stays across their increments.
+    DisplayScaleFactorsRecord& f = DisplayScaleFactors;
+    if (f.recomputeBondStressScale || f.automaticBondStressScale <= 0.0) {
+        f.automaticBondStressScale = computeAutomaticDiagramScaleOverSteps(diagramBondStress);
+        f.recomputeBondStressScale = 0;
+    }
+    return f.automaticBondStressScale;
 }
 
 
@@ -1046,15 +1259,18 @@ void drawDiagramValueLabel(int32_t index, int16_t colourCode, bool withUnit) {
     composeLabelText(index, withUnit, text, sizeof text);
     const int32_t w = 7;   // character width of the label font
     int32_t n = (int32_t)std::strlen(text), x = at[0], y = at[1];
+    // Printed labels stand off their tips in the printer's scale.
+    const double f = isPrinting() ? printScale : 1.0;
+    auto scaled = [f](double pixels) { return (int32_t)(pixels * f); };
     // The text's origin is its top: the shifts below and right are a line lower.
     if (label.category == diagramAxialValue) {
-        x -= w * n / 3;
+        x -= scaled(w * n / 3.0);
     } else {
         switch (side) {
-        case 0: x -= w * n / 3, y -= 2; break;
-        case 1: x -= w * n / 3, y += 6 + 10; break;
-        case 2: x += 3, y += 2 + 5; break;
-        default: x -= w * n, y += 2 + 5; break;
+        case 0: x -= scaled(w * n / 3.0), y -= scaled(2); break;
+        case 1: x -= scaled(w * n / 3.0), y += scaled(6) + 10; break;
+        case 2: x += scaled(3), y += scaled(2) + 5; break;
+        default: x -= scaled(w * n), y += scaled(2) + 5; break;
         }
     }
     switch (colourCode) {
@@ -1258,6 +1474,57 @@ void drawShellDiagramPass() {
 
 }  // namespace
 
+BitmapRef drawMemberDiagramPage() {
+    WindowRef view = programMainView();
+    if (!view || frameWorkMode != 3 || !isMemberDiagramActive()) return nullptr;
+    PixelRect client{0, 0, 0, 0};
+    getClientRect(view, &client);
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    DcRef screen = getWindowDc(view);
+    if (!screen) return nullptr;
+    DcRef page = createCompatibleDc(screen);
+    releaseDc(screen);
+    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
+    if (!bitmap) {
+        if (page) deleteDc(page);
+        return nullptr;
+    }
+    BitmapRef previousBitmap = selectBitmap(page, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    PixelRect bounds = drawingBounds;
+    int16_t target = OutputTarget;
+    // The page has the view's size: the printer's scale stays that of the screen. The
+    // labels are offered again with the user's edits kept.
+    double scale = printScale;
+    printScale = 1.0;
+    uint8_t fresh = diagramLabelsFresh;
+    diagramLabelsFresh = 0;
+    currentDrawingDc.dc = page;
+    drawingBounds = PixelRect{0, 0, width, height};
+    eraseRectToWhite(0, 0, width - 1, height - 1);
+    OutputTarget = outputToPrinter;
+    drawModelScene();
+    OutputTarget = target;
+    printScale = scale;
+    diagramLabelsFresh = fresh;
+    drawingBounds = bounds;
+    currentDrawingDc.dc = previous;
+    selectBitmap(page, previousBitmap);
+    deleteDc(page);
+    return bitmap;
+}
+
+int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)record * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < embeddedEndPixels.size() ? embeddedEndPixels[at] : -1;
+}
+
+int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis) {
+    size_t at = ((size_t)place * diagramKindCount + kind) * 4 + end * 2 + axis;
+    return at < bondEndPixels.size() ? bondEndPixels[at] : -1;
+}
+
 int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis) {
     size_t at = ((size_t)shell * diagramKindCount + kind) * 4 + end * 2 + axis;
     return at < shellEndPixels.size() ? shellEndPixels[at] : -1;
@@ -1267,6 +1534,8 @@ void drawMemberDiagramPass() {
     diagramValueLabelCount = 0;
     reactionDisplayForced = 0;
     endPixels.assign((size_t)lineElementCount * diagramKindCount * 4, -1);
+    bondEndPixels.assign((size_t)countSlipBarElements() * diagramKindCount * 4, -1);
+    embeddedEndPixels.assign((size_t)std::max<int32_t>(embeddedBarCount, 0) * diagramKindCount * 4, -1);
     if (currentFrameResultMenuId() == 619) {
         drawShellDiagramPass();
         return;
@@ -1277,8 +1546,9 @@ void drawMemberDiagramPass() {
         loadMemberForcesForStep();
         members = lineElementResults.allocated != 0;
     }
-    bool anchors = haveAnchorForces();
-    if (!members && !anchors) return;
+    bool anchors = haveAnchorForces(), bonds = haveBondStresses();
+    bool embedded = !isLineElementModel() && haveEmbeddedMemberForces();
+    if (!members && !anchors && !bonds && !embedded) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
     double step = ViewState.mainScale > 0.0 ? samplePixels / ViewState.mainScale : 0.0;
@@ -1304,7 +1574,19 @@ void drawMemberDiagramPass() {
         double shift[3] = {0.0, 0.0, 0.0};
         if (separated && isDiagramDisplaced(kinds[s]))
             for (int i = 0; i < 3; ++i) shift[i] = diagramDisplayOrder.offsets[kinds[s]][i];
-        if (!members && d.category != diagramForce) continue;
+        if (!members && d.category != diagramForce && d.category != diagramBondStress) continue;
+        if (d.category == diagramBondStress) {
+            if (!bonds) continue;
+            DiagramExtremes.maxValue = -1e29, DiagramExtremes.minValue = 1e29;
+            DiagramExtremes.maxElement = DiagramExtremes.minElement = DiagramExtremes.maxNode = DiagramExtremes.minNode = -1;
+            clearDiagramTintOverlay(pass);
+            selectForegroundPen();
+            drawBondStressDiagrams(kinds[s], shift);
+            applyDiagramTintOverlay(pass);
+            listed = DiagramExtremes;
+            listedKind = d;
+            continue;
+        }
         if (d.category == diagramReaction) {
             drawReactionDiagramOfNodes();
             continue;
@@ -1332,8 +1614,11 @@ void drawMemberDiagramPass() {
         clearDiagramTintOverlay(pass);
         if (d.category == diagramMoment) selectRedPen();
         else selectForegroundPen();
-        if (anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
-        for (int32_t e = 0; e < lineElementCount && members; ++e) {
+        bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
+        if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
+        if (embedded && !embeddedDiagramsSuppressed() && d.category == diagramForce && d.component == 0)
+            drawEmbeddedMemberForceDiagrams(kinds[s], scale, shift);
+        for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;
             double a[3];
@@ -1535,7 +1820,18 @@ void clearMemberMarks(uint8_t Element::*mark) {
 
 }  // namespace
 
-bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0; }
+uint8_t noMemberSelected = 0;
+
+bool isSelectedMembersOnlyActive() { return diagramDisplayOptions.selectedMembersOnly != 0 && !noMemberSelected; }
+
+void updateNoMemberSelectedFlag() {
+    noMemberSelected = 0;
+    if (!isGreenhouseVariant()) return;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (s->selected) return;
+    noMemberSelected = 1;
+}
 
 void toggleElementDirectionMarks() { toggleMemberMarks(&Element::diagramReversed); }
 void toggleValueSignMarks() { toggleMemberMarks(&Element::diagramSignReversed); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 #include "results/diagram_scale.h"
 
@@ -97,6 +98,9 @@ double computeAutomaticDiagramScaleOverSteps(int16_t category);
 // shown on the scale of its own step.
 double updateAutomaticForceScale();
 double updateAutomaticMomentScale();
+// The bond-stress scale of the slip elements: found again when a diagram item made it stale
+// or none was found yet.
+double updateAutomaticBondStressScale();
 // At most 199 members: the scales search the values along every member, not only
 // the end values.
 bool hasFewLineMembers();
@@ -125,8 +129,12 @@ struct DiagramDisplayOptions {
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
-// "Show the diagrams on the selected members only" is on.
+// "Show the diagrams on the selected members only" is on, and in the greenhouse edition a
+// curve is selected: there no selection shows every member's diagram.
 bool isSelectedMembersOnlyActive();
+extern uint8_t noMemberSelected;
+// Set by the curve selection and the OpenGL drawing: in the greenhouse edition, no curve selected.
+void updateNoMemberSelectedFlag();
 // The kind (0-19) with the largest order, the lowest on a tie; -1 when none is shown.
 int16_t findLatestDiagramKind();
 // Flips the side of the diagrams of the latest category and redraws.
@@ -176,6 +184,7 @@ struct DiagramValueLabel {
     int16_t colourCode;   // 0 black, 1 blue, 2 red, 3 silver; any other keeps the colours selected
     int16_t dragOffset[2];   // pixels the label was moved by
     uint8_t shown;
+    uint8_t shownLastTime;   // shown at the last drawing on the screen: what a print writes
     uint8_t withUnit;     // the unit follows the value
 };
 extern DiagramValueLabel* diagramValueLabels;
@@ -209,11 +218,20 @@ void composeDiagramLabelText(int32_t index, char* text, size_t capacity);
 // per member and kind [end][x, y].
 int32_t lastDiagramEndPixel(int32_t e, int16_t kind, int end, int axis);
 
+// The same of the embedded members' axial force diagrams (their first and last boundary),
+// by record.
+int32_t lastEmbeddedDiagramEndPixel(int32_t record, int16_t kind, int end, int axis);
+// The same of the slip elements' bond-stress bands, by their place among the slip elements.
+int32_t lastBondDiagramEndPixel(int32_t place, int16_t kind, int end, int axis);
 // The same of the axisymmetric shell elements, by their place among the shells in table order.
 int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis);
 
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();
+// The page File > Print takes while member diagrams are shown: the view drawn anew for the
+// printer, its value labels as they were last shown on the screen, in their own colours
+// (a value search's red is left on the screen). Null when no diagram is shown.
+BitmapRef drawMemberDiagramPage();
 bool anyDiagramShown();
 
 void initMemberDiagramDefaults();

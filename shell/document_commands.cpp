@@ -4,6 +4,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/line_elements.h"
+#include "analysis/slip_bar_forces.h"
 #include "geometry/divide_menu.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stored_views.h"
@@ -61,6 +62,7 @@ bool confirmCloseModel() {
 void closeAllForQuit() {
     closeCurveDivisionWindow();
     freeLineElementResultArrays();
+    freeElementScalarResults();
     startFreshModel();
     resetToEmptyModel();
     closeViewWindow();
@@ -153,6 +155,7 @@ void updateFileStatus() {
     }
     // Results kept in memory were the old ones.
     freeLineElementResultArrays();
+    freeElementScalarResults();
     resetDisplayScaleFactors();
     resetContourSettings();
     resetResultItemSelection();

@@ -1,4 +1,5 @@
-// File > Print. The teaching pictures or tables are drawn anew, whole, for the page; other views
+// File > Print. The teaching pictures or tables, and the model with its member diagrams,
+// are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
 // LEAST: no Page Setup, no cancel panel; the eigen display and the result windows print
 // the model view's image.
@@ -8,6 +9,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "platform/printing.h"
+#include "results/member_diagrams.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "teaching/element_stiffness_view.h"
@@ -27,6 +29,8 @@ void printCommand() {
     } else if (toolState[wordCurrentCommand] == -289 && recoveryView) {
         page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
+    } else if ((page = drawMemberDiagramPage()) != nullptr) {
+        drawnForPage = true;
     }
     if (!page && isImageAllocated(&ViewCanvas)) {
         page = getSelectedBitmap(ViewCanvas.dc);

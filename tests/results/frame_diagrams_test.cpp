@@ -9,11 +9,14 @@
 #include "analysis/line_elements.h"
 
 #include "tests/analysis/frame_models.h"
+#include "tests/analysis/slip_bar_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
+#include "analysis/slip_bar_forces.h"
+#include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
@@ -28,6 +31,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/input_simulation.h"
+#include "platform/printing.h"
 #include "platform/menus.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
@@ -59,6 +63,7 @@
 #include "results/result_steps.h"
 
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include <cmath>
 
@@ -599,8 +604,8 @@ protected:
         pumpFor(50);
     }
     // Opens the Diagram menu and chooses an entry of the submenu at its position.
-    static void chooseSubmenuEntry(int32_t position, int32_t index) {
-        MenuRef diagram = getMenuById(614);
+    static void chooseSubmenuEntry(int32_t position, int32_t index, int16_t menu = 614) {
+        MenuRef diagram = getMenuById(menu);
         int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
         ASSERT_GE(bar, 0);
         ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
@@ -1156,6 +1161,48 @@ TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) 
     diagramDisplayOptions = before;
 }
 
+// With "Show the diagrams on the selected members only" on and no member picked, the
+// standard edition shows no diagram; the greenhouse edition shows every member's, until a
+// member is picked again.
+TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembersDiagram) {
+    constexpr int32_t redrawItem = 14;
+    chooseDiagram(2, false);
+    double middle[3] = {span / 2, height, 0.0}, away[3] = {span / 2, height / 2, 0.0};
+    Pixel m = pixelOf(middle), empty = pixelOf(away);
+    clickInView(m.x, m.y);
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{15, itemOk}};   // "Show the diagrams on the selected members only"
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    pumpFor(150);
+    ASSERT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() { productVariant = variant, noMemberSelected = 0; }
+    } restore;
+    struct Step {
+        const char* name;
+        ProductVariant variant;
+        Pixel click;
+        bool columns, beam;
+    } steps[] = {{"standard, nothing picked", variantStandard, empty, false, false},
+                 {"greenhouse, nothing picked", variantGreenhouse, empty, true, true},
+                 {"greenhouse, the beam picked", variantGreenhouse, m, false, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        productVariant = step.variant;
+        clickInView(step.click.x, step.click.y);
+        chooseDiagram(redrawItem, false);
+        EXPECT_EQ(noMemberSelected, step.columns && step.beam ? 1 : 0);
+        EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1) != -1, step.columns);
+        EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1) != -1, step.columns);
+        EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1) != -1, step.beam);
+    }
+    capture("portal-moment-greenhouse-beam-picked.png");
+    diagramDisplayOptions = before;
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);
@@ -1537,6 +1584,346 @@ TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
     }
 }
 
+// A bar pulled out of a held block along two slip elements (its closed form in
+// tests/analysis/slip_bar_models.h): after Solve of the material-nonlinear run the
+// bonded truss "Diagram" menu stands in the bar, and its "Bond Stress Diagram" draws each
+// slip element's bond stress, 0.25 and 0.75, as a band beside the bar, the larger at 15 %
+// of the bar's length; Reverse puts the bands on the other side; opened again, the model
+// draws them from the stored step.
+class BondStressDiagramView : public FrameDiagramView {
+protected:
+    static constexpr int16_t bondKind = 3;   // "Bond Stress Diagram" in the bonded truss menu
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void addLoads() override {
+        // The bar's far end: the last node of the curve of truss elements.
+        Node* end = nullptr;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            if (curve->lineElementCount > 0 && curve->lineElements[0]->propertySet &&
+                curve->lineElements[0]->propertySet->elementType == elementTruss2d && curve->nodeCount == 3)
+                end = curve->nodes[2];
+        }
+        ASSERT_NE(end, nullptr);
+        SlipBarModel::addPull(end);
+    }
+    // Both ends of each band against tau x scale above (side +1) or below the bar.
+    void expectBands(const Picture& picture, double scale, double side) {
+        double tau[2];
+        SlipBarModel::elasticBondStresses(tau);
+        for (int e = 0; e < 2; ++e)
+            for (int end = 0; end < 2; ++end) {
+                double tip[3] = {(double)(e + end), side * tau[e] * scale, 0.0};
+                Pixel p = pixelOf(tip);
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 0), p.x, 1) << e << ", " << end;
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 1), p.y, 1) << e << ", " << end;
+                if (inside(picture, p)) {
+                    EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+                }
+            }
+    }
+    static bool bondLabelsHold(double value) {
+        int32_t found = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            found += diagramValueLabels[k].category == diagramBondStress &&
+                     std::fabs(diagramValueLabels[k].value - value) < 1e-6 * value;
+        return found >= 2;
+    }
+};
+
+TEST_F(BondStressDiagramView, TheBondedTrussMenuDrawsEachSlipElementsBondStressBesideTheBar) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(countSlipBarElements(), 2) << "the slip elements came through the model file";
+    MenuRef diagram = getMenuById(616);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
+        << "the bonded truss Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    EXPECT_TRUE((getMenuEntryState(diagram, bondKind) & menuEntryChecked) != 0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    expectBands(capture("bond-stress.png"), scale, 1.0);
+    for (double t : tau) EXPECT_TRUE(bondLabelsHold(t)) << t << " written at both ends of its element";
+    EXPECT_STREQ(extremeCaptionText, "Bond Stress Diagram");
+
+    chooseSubmenuEntry(14, 0, 616);   // Reverse, Diagram
+    EXPECT_EQ(diagramSideSign.bondStress, 1);
+    expectBands(capture("bond-stress-reversed.png"), scale, -1.0);
+    chooseSubmenuEntry(14, 0, 616);
+
+    // Opened again: the stresses come from the step's block.
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(elementScalarResultCount, 0) << "the open model keeps no stresses of the run";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    ASSERT_EQ(elementScalarResultCount, 2);
+    EXPECT_NEAR(elementScalarResults[0], tau[0], 1e-6 * tau[1]);
+    EXPECT_NEAR(elementScalarResults[1], tau[1], 1e-6 * tau[1]);
+    expectBands(capture("bond-stress-from-file.png"), scale, 1.0);
+}
+
+// The same bar beside an unloaded plane-frame cantilever under it: the model's members
+// are frames, so the bonded plane-frame menu stands in the bar, its fifth item the bond
+// stresses, drawn as in the truss menu (the cantilever keeps the members' box).
+class FrameBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        PropertySet* frame = createPropertySet(elementFrame2d, 1);
+        frame->materialModel = 1;
+        frame->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = frame->parameters;
+            p.modulusX[s] = 1000.0, p.poissonXY[s] = 0.3, p.sectionArea[s] = 1.0, p.inertiaZ[s] = 0.1;
+        }
+        double at[2][3] = {{0.0, -1.0, 0.0}, {2.0, -1.0, 0.0}};
+        Node *a = addNodeAt(at[0]), *b = addNodeAt(at[1]);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, frame, 1)});
+        BoundarySet* clamp = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) clamp->dofFree[d] = d < 3 ? 0 : 1, clamp->dofValue[d] = 0.0;
+        a->boundarySet = clamp;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(FrameBondStressView, TheBondedPlaneFrameMenuDrawsTheBondStressesToo) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(617);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
+        << "the bonded plane-frame Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    constexpr int16_t frameBondKind = 4;
+    EXPECT_TRUE((getMenuEntryState(diagram, frameBondKind) & menuEntryChecked) != 0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    for (int e = 0; e < 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double tip[3] = {(double)(e + end), tau[e] * scale, 0.0};
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, frameBondKind, end, 1), pixelOf(tip).y, 1) << e << ", " << end;
+        }
+    capture("bond-stress-frame-menu.png");
+}
+
+// The same bar pulled in four kept increments: the Multi-step View opens beside the bond
+// stresses, and a step typed into it shows that increment's stresses, a quarter of the
+// load's per increment, on the scale found when the diagram was chosen.
+class SteppedBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        analysisSettings.keepIntermediateResults = 1;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        BondStressDiagramView::TearDown();
+    }
+};
+
+TEST_F(SteppedBondStressView, AStepTypedInTheMultiStepViewShowsThatIncrementsBondStresses) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 4);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    ASSERT_NE(multiStepViewWindow, nullptr) << "the step browser opens beside the diagram";
+    const double scale = DisplayScaleFactors.automaticBondStressScale;
+    ASSERT_GT(scale, 0.0);
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    PixelRect field;
+    getDialogItemScreenRect(multiStepViewWindow, 3, &field);
+    for (int step : {2, 1, 4}) {
+        SCOPED_TRACE(step);
+        pressKeyInField(field, vkEnd);
+        for (int i = 0; i < 4; ++i) pressKeyInField(field, vkBackspace);
+        typeTextInField(field, std::to_string(step).c_str());
+        pressKeyInField(field, vkReturn);
+        pumpFor(200);
+        const double factor = step / 4.0;
+        ASSERT_EQ(elementScalarResultCount, 2);
+        EXPECT_NEAR(elementScalarResults[1], factor * tau[1], 1e-6 * tau[1]);
+        EXPECT_TRUE(bondLabelsHold(factor * tau[1])) << factor * tau[1];
+        EXPECT_EQ(DisplayScaleFactors.automaticBondStressScale, scale) << "the scale stays";
+        double end[3] = {2.0, factor * tau[1] * scale, 0.0};
+        EXPECT_NEAR(lastBondDiagramEndPixel(1, bondKind, 1, 1), pixelOf(end).y, 1);
+    }
+    capture("bond-stress-last-increment.png");
+}
+
+// A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
+// and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
+// middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
+// and pulled by Q = 2 N b. The block stretches by u = P L / (E h h t + (E b - E h) A b) and
+// the bar carries N b = E b A b u / L at every point; the truss carries Q. The truss
+// "Diagram" menu draws both axial forces, the larger at 15 % of the members' box; its
+// "Separate Diagram" item steps through hiding the embedded bar's diagram, then the
+// truss's, then neither, its text naming the next step.
+class EmbeddedBarDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double Eh = 1000.0, h = 1.0, Eb = 21000.0, Ab = 0.0125, L = 4.0, P = 10.0;
+    static constexpr int cells = 4;
+    static double barForce() { return Eb * Ab * (P * L / (Eh * h + (Eb - Eh) * Ab)) / L; }
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* host = createPropertySet(elementPlaneStress, 1);
+        PropertySet* bar = createPropertySet(elementEmbeddedBar, 1);
+        PropertySet* truss = createPropertySet(elementTruss2d, 1);
+        for (PropertySet* set : {host, bar, truss}) set->materialModel = 1, set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = host->parameters;
+            p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = Eh;
+            p.thickness[s] = 1.0, p.unloadingFactor[s] = 1.0;
+            bar->parameters.modulusX[s] = Eb, bar->parameters.sectionArea[s] = Ab;
+            truss->parameters.modulusX[s] = 1000.0, truss->parameters.sectionArea[s] = 1.0;
+        }
+        std::vector<Node*> bottom, top;
+        for (int i = 0; i <= cells; ++i) {
+            double b[3] = {L * i / cells, 0.0, 0.0}, t[3] = {L * i / cells, h, 0.0};
+            bottom.push_back(addNodeAt(b));
+            top.push_back(addNodeAt(t));
+        }
+        std::vector<Element*> quads;
+        for (int i = 0; i < cells; ++i)
+            quads.push_back(SlipBarModel::elementOn({bottom[i], bottom[i + 1], top[i + 1], top[i]}, host, 2));
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        surface->elementCount = cells;
+        surface->elements = allocateArray<Element*>(cells);
+        for (int i = 0; i < cells; ++i) surface->elements[i] = quads[(size_t)i];
+        surface->nodeCount = 2 * (cells + 1);
+        surface->nodes = allocateArray<Node*>(surface->nodeCount);
+        for (int i = 0; i <= cells; ++i) surface->nodes[i] = bottom[(size_t)i], surface->nodes[cells + 1 + i] = top[(size_t)i];
+        appendSurfaceMesh(surface);
+        // The embedded bar's curve before the truss's: the truss menu with the embedded-bar cycle.
+        double m0[3] = {0.0, h / 2, 0.0}, m1[3] = {L, h / 2, 0.0}, t0[3] = {0.0, -1.0, 0.0}, t1[3] = {L, -1.0, 0.0};
+        Node *a = addNodeAt(m0), *b = addNodeAt(m1), *c = addNodeAt(t0), *d = addNodeAt(t1);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, bar, 1)});
+        SlipBarModel::curveOn({c, d}, {SlipBarModel::elementOn({c, d}, truss, 1)});
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* slide = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, slide->dofFree[k] = k == 0 ? 0 : 1, roller->dofFree[k] = k == 1 ? 0 : 1;
+            pin->dofValue[k] = slide->dofValue[k] = roller->dofValue[k] = 0.0;
+        }
+        bottom[0]->boundarySet = pin;
+        top[0]->boundarySet = slide;
+        c->boundarySet = pin;
+        d->boundarySet = roller;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "embedded.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    static void pull(Node* node, double force) {
+        LoadSet* load = appendLoadSet();
+        load->loadKind = loadNodalForce;
+        load->direction = loadDirectionX;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = force;
+        load->objectKind = loadObjectNodes;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, node);
+    }
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[0] != L) continue;
+            if (n->coordinates[1] == 0.0 || n->coordinates[1] == h) pull(n, P / 2);
+            if (n->coordinates[1] == -1.0) pull(n, 2 * barForce());
+        }
+    }
+    // Where the bar's (e < 0) or the truss's diagram ends, at x = 0 or L.
+    Pixel tipOf(bool embedded, int end, double scale) const {
+        double at[3] = {end ? L : 0.0, embedded ? h / 2 + barForce() * scale : -1.0 + 2 * barForce() * scale, 0.0};
+        return pixelOf(at);
+    }
+    void expectDrawn(bool embedded, bool truss, double scale, const char* picture) {
+        Picture shot = capture(picture);
+        for (int end = 0; end < 2; ++end) {
+            int32_t bx = lastEmbeddedDiagramEndPixel(0, 0, end, 0), by = lastEmbeddedDiagramEndPixel(0, 0, end, 1);
+            int32_t tx = lastDiagramEndPixel(0, 0, end, 0), ty = lastDiagramEndPixel(0, 0, end, 1);
+            if (embedded) {
+                Pixel p = tipOf(true, end, scale);
+                EXPECT_NEAR(bx, p.x, 1) << end;
+                EXPECT_NEAR(by, p.y, 1) << end;
+                if (inside(shot, p)) {
+                    EXPECT_TRUE(drawnNear(shot, p)) << p.x << ", " << p.y;
+                }
+            } else {
+                EXPECT_EQ(bx, -1) << "the embedded bar's diagram is hidden";
+            }
+            if (truss) {
+                Pixel p = tipOf(false, end, scale);
+                EXPECT_NEAR(tx, p.x, 1) << end;
+                EXPECT_NEAR(ty, p.y, 1) << end;
+            } else {
+                EXPECT_EQ(tx, -1) << "the truss's diagram is hidden";
+            }
+        }
+    }
+};
+
+TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSeparateDiagramHidesItOrTheTruss) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(613);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0) << "the truss Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    ASSERT_EQ(embeddedBarCount, 1);
+    const double Nb = barForce();
+    for (int16_t j = 0; j <= embeddedBars[0]->pieceCount; ++j)
+        EXPECT_NEAR(embeddedBars[0]->resultArrays[0][j], Nb, 1e-6 * Nb) << j;
+    const double scale = 0.15 * L / (2 * Nb);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    expectDrawn(true, true, scale, "embedded-bar-axial-force.png");
+    int32_t barLabels = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        barLabels += std::fabs(diagramValueLabels[k].value - Nb) < 1e-6 * Nb;
+    EXPECT_GE(barLabels, 2) << "the bar's force written along it";
+
+    const struct Step {
+        const char* item;   // the item's text before the click
+        bool embedded, truss;
+        const char* picture;
+    } steps[] = {{"Suppress Embedded Bar Dia", false, true, "embedded-bar-suppressed.png"},
+                 {"Suppress Frame Member Dia", true, false, "truss-member-suppressed.png"},
+                 {"Suppress None", true, true, "embedded-bar-none-suppressed.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", step.item));
+        pumpFor(150);
+        expectDrawn(step.embedded, step.truss, scale, step.picture);
+    }
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
@@ -1911,6 +2298,100 @@ TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenS
     capture("portal-shear-apart-label-moved.png");
     diagramSideSign.force = (int16_t)-diagramSideSign.force;
 }
+
+// Printed while a value search holds the largest shears in red: File > Print writes the
+// view drawn anew as one page, and its labels are those shown at the last drawing on the
+// screen, in their own black: no red, and none of a label hidden since.
+TEST_F(FrameDiagramView, PrintingTheShearDiagramWritesItsLabelsAsLastShownInTheirOwnColours) {
+    constexpr int32_t searchItem = 21;
+    chooseDiagram(1, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    double largest = -1e300;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        if (diagramValueLabels[k].category == diagramForce) largest = std::max(largest, diagramValueLabels[k].value);
+    searchAnswer = SearchAnswer{largest + 1.0, 0.9 * largest, 0};
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        setModalDialogObserver(answerValueSearch);
+        chooseDiagram(searchItem, false);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_EQ(toolState[wordValueSearchMode], 4);
+    // One small label hidden, as the label tools do, and the view drawn again with the edits kept.
+    int32_t hidden = -1;
+    for (int32_t k = 0; k < diagramValueLabelCount && hidden < 0; ++k)
+        if (diagramValueLabels[k].category == diagramForce && diagramValueLabels[k].value < 0.5 * largest &&
+            std::fabs(diagramValueLabels[k].value) > 1e-6)
+            hidden = k;
+    ASSERT_GE(hidden, 0);
+    diagramValueLabels[hidden].shown = 0;
+    diagramLabelsFresh = 0;
+    refreshDiagramView();
+    diagramLabelsFresh = 1;
+    Picture screen = capture("portal-shear-searched-before-print.png");
+
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    const std::string pdf = testArtifactPath("portal-shear-print.pdf");
+    std::remove(pdf.c_str());
+    {
+        FileDialogTyping typing(pdf);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Print"));
+        pumpProgramUntil([] { return false; }, 500);
+        EXPECT_TRUE(typing.typed());
+    }
+    EXPECT_EQ(lastPrintedPdfPath(), pdf);
+    std::ifstream in(pdf, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(text.find("/Width " + std::to_string(screen.width()) + "\n"), std::string::npos) << "the view's page";
+
+    BitmapRef page = drawMemberDiagramPage();
+    ASSERT_NE(page, nullptr);
+    DcRef dc = createCompatibleDc(ViewCanvas.dc);
+    BitmapRef kept = selectBitmap(dc, page);
+    Picture printed = Picture::of(dc);
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+    ASSERT_EQ(printed.width(), screen.width());
+    auto darkNear = [](const Picture& picture, const int32_t at[2], int32_t radius) {
+        int32_t n = 0;
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx) {
+                ColorRef c = picture.at(at[0] + dx, at[1] + dy);
+                n += c != invalidColor && (c & 255) < 80 && ((c >> 8) & 255) < 80 && ((c >> 16) & 255) < 80;
+            }
+        return n;
+    };
+    int32_t searched = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        int16_t side;
+        int32_t at[2];
+        computeDiagramLabelAnchor(k, &side, at);
+        if (!inside(printed, Pixel{at[0], at[1]}) || diagramValueLabels[k].value < 0.9 * largest) continue;
+        ++searched;
+        EXPECT_GT(redPixelsNear(screen, at, 25), 10) << "red on the screen";
+        EXPECT_EQ(redPixelsNear(printed, at, 25), 0) << "black on the page";
+        EXPECT_GT(darkNear(printed, at, 25), 10) << "written on the page";
+    }
+    EXPECT_GE(searched, 1);
+    // The hidden label's text is on neither; the diagram tip it stood at is on both.
+    int16_t side;
+    int32_t at[2];
+    computeDiagramLabelAnchor(hidden, &side, at);
+    const DiagramValueLabel& label = diagramValueLabels[hidden];
+    int end = label.position > 0.5 ? 1 : 0;
+    Pixel tip{lastDiagramEndPixel(label.element, 1, end, 0), lastDiagramEndPixel(label.element, 1, end, 1)};
+    ASSERT_TRUE(inside(printed, tip));
+    EXPECT_TRUE(drawnNear(printed, tip)) << "the diagram drawn on the page";
+    int32_t differing = 0;
+    for (int32_t dy = -15; dy <= 15; ++dy)
+        for (int32_t dx = -40; dx <= 40; ++dx) differing += screen.at(at[0] + dx, at[1] + dy) != printed.at(at[0] + dx, at[1] + dy);
+    EXPECT_EQ(differing, 0) << "around the hidden label the page is the screen";
+    EXPECT_EQ(diagramValueLabels[hidden].shown, 0) << "printing keeps the label hidden";
+}
+
 
 // The time-history player walks to a kept step by its number typed in its field, as a user
 // types it and presses Return.

@@ -1,0 +1,149 @@
+// Slip bars in material-nonlinear static runs: the bond law caps the bond stress, and a
+// bar pulled out of a held block carries the bond stresses that its equilibrium gives,
+// kept in the step's slot 19 and read back from it.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/slip_bar_models.h"
+#include "tests/analysis/solved_model_fixture.h"
+
+#include "analysis/slip_bar_forces.h"
+#include "analysis/solver_status.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+
+#include <cmath>
+
+namespace {
+
+class SlipBarBond : public SolvedModel {};
+
+TEST_F(SlipBarBond, TheBondLawCapsTheStressAtItsLimit) {
+    PropertySet* set = createPropertySet(elementSlipBar, 2);
+    PropertyParameters& p = set->parameters;
+    p.sectionArea[0] = 0.25, p.bondingPerimeter[0] = 0.5, p.bondStrength[0] = 2.0, p.yieldStress[0] = 1.0e6;
+    // "Nonlinear bonding": strength times perimeter over area.
+    const double capacity = 2.0 * 0.5 / 0.25;
+    struct Case {
+        const char* name;
+        int16_t model;
+        double yield, base, change, allowed;
+    } cases[] = {
+        {"linear keeps any change", 1, 1e6, 0.2, 50.0, 50.0},
+        {"a change below 1e-15 is none", 1, 1e6, 0.2, 1e-16, 0.0},
+        {"within the capacity", 2, 1e6, 1.0, 2.0, 2.0},
+        {"past the capacity", 2, 1e6, 3.5, 1.0, 1.000001 * capacity - 3.5},
+        {"past it the other way", 2, 1e6, -3.5, -1.0, -1.000001 * capacity + 3.5},
+        {"the yield stress below the capacity limits", 2, 3.0, 0.0, 3.5, 1.000001 * 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set->materialModel = c.model;
+        p.yieldStress[0] = c.yield;
+        EXPECT_NEAR(limitBarStress(nullptr, set, c.base, c.change), c.allowed, 1e-12);
+    }
+    set->materialModel = 2;
+    EXPECT_DOUBLE_EQ(computeBondCapacity(nullptr, set), capacity);
+    // "Friction bonding" without a continuum pressing on the bar holds nothing.
+    set->materialModel = 3;
+    EXPECT_EQ(computeBondCapacity(nullptr, set), 0.0);
+    EXPECT_EQ(limitBondStress(nullptr, set, 0.7), 0.0);
+}
+
+TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
+    double elastic[2];
+    SlipBarModel::elasticBondStresses(elastic);
+    ASSERT_NEAR(elastic[0], 0.25, 1e-12);
+    ASSERT_NEAR(elastic[1], 0.75, 1e-12);
+    const double cap = 0.6;
+    const double capped = SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) -
+                          1.000001 * cap;
+    struct Case {
+        const char* name;
+        int16_t model;
+        double strength, near, far;
+        int16_t increments;
+    } cases[] = {
+        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1},
+        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1},
+        // Elastic up to 0.8 of the load: the last increment takes the bond to its strength
+        // from the stress the increments before left.
+        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        SlipBarModel model;
+        model.build(c.model, c.strength);
+        analysisSettings.loadIncrementCount = c.increments;
+        setUniformLoadSteps(c.increments);
+        SlipBarModel::addPull(model.bar[2]);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(elementScalarResultCount, 2);
+        EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
+        EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
+        // The step's slot 19 gives them back.
+        freeElementScalarResults();
+        ASSERT_GT(resultArea.resultDirectory[resultSlipBars], 0);
+        ASSERT_TRUE(readElementScalarResults());
+        ASSERT_EQ(elementScalarResultCount, 2);
+        EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
+        EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
+    }
+}
+
+// The slip elements join the nodes of the bar's curve to their own curve's: the model file
+// keeps them, and the pair, and opens again (it was refused as damaged).
+TEST_F(SlipBarBond, AModelWithASlipBarPairIsSavedAndOpensAgain) {
+    SlipBarModel model;
+    model.build(2, 0.6);
+    saveModel();
+    ASSERT_TRUE(readModelFile(path().c_str()));
+    const Curve* slip = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->lineElementCount > 0 && isSlipBarElement(curve->lineElements[0])) slip = curve;
+    }
+    ASSERT_NE(slip, nullptr);
+    ASSERT_EQ(slip->lineElementCount, 2);
+    ASSERT_NE(slip->linkedCurve, nullptr);
+    ASSERT_EQ(slip->linkedCurve->nodeCount, 3);
+    for (int16_t e = 0; e < 2; ++e) {
+        const Element* bond = slip->lineElements[e];
+        ASSERT_EQ(bond->nodeCount, 4);
+        EXPECT_EQ(bond->nodes[0], slip->linkedCurve->nodes[e]) << "the bar's nodes first";
+        EXPECT_EQ(bond->nodes[1], slip->linkedCurve->nodes[e + 1]);
+        EXPECT_EQ(bond->nodes[2], slip->nodes[e]);
+        EXPECT_EQ(bond->nodes[3], slip->nodes[e + 1]);
+    }
+    EXPECT_EQ(slip->lineElements[0]->propertySet->materialModel, 2);
+    EXPECT_DOUBLE_EQ(slip->lineElements[0]->propertySet->parameters.bondStrength[0], 0.6);
+}
+
+// Kept increments each store their own bond stresses: a linear bond's grow with the load.
+TEST_F(SlipBarBond, EachKeptIncrementStoresItsBondStresses) {
+    double elastic[2];
+    SlipBarModel::elasticBondStresses(elastic);
+    SlipBarModel model;
+    model.build(1, 0.0);
+    analysisSettings.keepIntermediateResults = 1;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+    SlipBarModel::addPull(model.bar[2]);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+    ASSERT_EQ(list.count, 4);
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+        fclose(file);
+        ASSERT_TRUE(readElementScalarResults());
+        double factor = (k + 1) / 4.0;
+        EXPECT_NEAR(elementScalarResults[0], factor * elastic[0], 1e-6 * elastic[1]);
+        EXPECT_NEAR(elementScalarResults[1], factor * elastic[1], 1e-6 * elastic[1]);
+    }
+}
+
+}  // namespace
