@@ -343,16 +343,16 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     std::memcpy(&mark, bytes.data(), 4);
     EXPECT_EQ(mark, 56789012);
 
-    // The same model file marked with an earlier version of the same view layout.
-    const std::string earlier = folder + "/turned-229.mtr";
-    {
+    // The same model file marked with earlier versions of the same view layout.
+    std::vector<std::string> sources = {viewFile, saved};
+    for (int32_t version : {229, 221}) {
+        sources.push_back(folder + "/turned-" + std::to_string(version) + ".mtr");
         std::string old = bytesOf(saved);
-        const int32_t version = 229;
         std::memcpy(&old[4], &version, 4);
-        std::ofstream out(earlier, std::ios::binary);
+        std::ofstream out(sources.back(), std::ios::binary);
         out.write(old.data(), (std::streamsize)old.size());
     }
-    for (const std::string& source : {viewFile, saved, earlier}) {
+    for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
