@@ -12,8 +12,9 @@
 constexpr uint32_t modelFileMagic = 0xFF439EB2u;
 constexpr int16_t currentModelFileVersion = 231;
 // The oldest version whose sections the current reader takes, with the few rules of the
-// versions between it and the current one (curve list bytes, section values, load kinds).
-constexpr int16_t oldestCurrentLayoutVersion = 224;
+// versions between it and the current one (curve list bytes, section values, load kinds,
+// the summary block, the time-stepping word and the isotropy word of property sets).
+constexpr int16_t oldestCurrentLayoutVersion = 221;
 constexpr int32_t fileHeaderWords = 30;
 constexpr int32_t sectionDirectoryCapacity = 100;
 constexpr int32_t modelSummaryWords = 100;

@@ -392,6 +392,8 @@ bool readAnalysisOptions() {
     if (r[8] < 0.000001) r[8] = 1.5;
     if (r[9] < 0.000001) r[9] = 0.05;
     AnalysisSettings& a = analysisSettings;
+    // The word came with version 223; earlier files step implicitly.
+    if (modelFileState.modelFileVersion < 223) w[32] = 2;
     a.timeSteppingAlgorithm = w[32];
     a.initialTimeStepLength = r[7], a.timeStepIncrementFactor = r[8], a.timeStepStabilityFactor = r[9];
     setFluidFormulation(w[33]);

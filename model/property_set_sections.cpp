@@ -45,6 +45,14 @@ bool readsSectionValues(const PropertySet* set) {
     return carriesSectionValues(set);
 }
 
+// The line types of the old option-word rule: trusses and frames, slip bars to the
+// axisymmetric shell, and the springs.
+bool isOldLineType(int16_t type) {
+    return (type >= elementTruss2d && type <= elementFrame3d) ||
+           (type >= elementSlipBar && type <= elementAxisymmetricShell) || type == elementSpring ||
+           type == elementHertzSpring;
+}
+
 void composeHead(const PropertySet* set, int16_t head[30]) {
     std::memset(head, 0, 30 * sizeof(int16_t));
     head[0] = set->itemCount;
@@ -271,6 +279,9 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         set->dryValuesPresent = head[8] ? 1 : 0;
         set->drainageFlag = (uint8_t)head[9];
         set->choiceFlag = head[10] ? 0 : 1;
+        // Up to version 221 the word said isotropic rather than orthotropic for all but line types.
+        if (modelFileState.modelFileVersion <= 221 && !isOldLineType(set->elementType))
+            set->choiceFlag = head[10] ? 1 : 0;
         set->relationKind = head[11];
         set->relationCount = head[11] ? head[12] : 0;
         set->sectionMode = head[13] < 0 ? 0 : head[13];

@@ -430,6 +430,7 @@ int giveEverySectionNumberItsValues(std::string& bytes, const std::vector<std::s
 // Files of the versions between the oldest the reader takes and the current one, each
 // made by hand from a written file with the rules of its version: the curve byte of
 // version 230, the section values before 228 and the load kinds renumbered in 226 and 228.
+// Version 220 is still refused.
 TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
     buildModel();
     LoadSet* load = appendLoadSet();
@@ -533,7 +534,7 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
 
     // Older versions still wait for their readers, and say so.
     std::string bytes = written;
-    setWord(bytes, 4, 223);
+    setWord(bytes, 4, 220);
     putBytes(file, bytes);
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(readModelFile(file.c_str()));
@@ -541,6 +542,75 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
     EXPECT_EQ(boxes.boxes()[0].text,
               "Model files of this older format version cannot be read by this version of the program yet.");
     modelFileState.modelFileVersion = currentModelFileVersion;
+}
+
+// Versions 221 to 223: the visco-plastic time-stepping word came with 223 (earlier files
+// step implicitly), and up to 221 the isotropy word of a property set said isotropic
+// for every type but the line types. The words are set by hand in a written file.
+TEST_F(ModelFile, FilesOfVersions221To223TakeTheirTimeSteppingAndIsotropyWords) {
+    buildModel();
+    analysisSettings.timeSteppingAlgorithm = 2;
+    std::string file = path("v22x.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string written = bytesOf(file);
+    const std::string open = dumpModel();
+    const size_t steppingWord = (size_t)slotOf(written, slotAnalysisSettings) + 60 + 2 * 32;
+    ASSERT_EQ(valueAt<int16_t>(written, steppingWord), 2);
+    auto isotropyWord = [&](const char* name) {
+        return recordOfNamedSet(written, slotPropertySets, name) + 4 + std::strlen(name) + 1 + 2 * 10;
+    };
+    struct Case {
+        int16_t version;
+        int16_t steppingInFile;   // 1 mixed
+        int16_t steppingRead;
+        uint8_t concreteChoice;   // plane strain: the word's sense changes up to 221
+        uint8_t beamChoice;       // a truss keeps it
+    };
+    const Case cases[] = {
+        {231, 1, 1, 0, 0}, {224, 1, 1, 0, 0}, {223, 1, 1, 0, 0}, {223, 0, 0, 0, 0},
+        {222, 1, 2, 0, 0}, {222, 0, 2, 0, 0}, {221, 1, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + " stepping " + std::to_string(c.steppingInFile));
+        std::string bytes = written;
+        setWord(bytes, 4, c.version);
+        std::memcpy(&bytes[steppingWord], &c.steppingInFile, 2);
+        const int16_t one = 1;
+        std::memcpy(&bytes[isotropyWord("Concrete")], &one, 2);
+        std::memcpy(&bytes[isotropyWord("Beam")], &one, 2);
+        putBytes(file, bytes);
+        clearModelTables();
+        resetModelFileState();
+        analysisSettings.timeSteppingAlgorithm = 0;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, c.steppingRead);
+        const PropertySet* concrete = nullptr;
+        const PropertySet* beam = nullptr;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+            const PropertySet* set = attributeSetTables.propertySetTable[i];
+            if (std::strcmp(set->name, "Concrete") == 0) concrete = set;
+            if (std::strcmp(set->name, "Beam") == 0) beam = set;
+        }
+        ASSERT_TRUE(concrete && beam);
+        EXPECT_EQ(concrete->elementType, elementPlaneStrain);
+        EXPECT_EQ(concrete->choiceFlag, c.concreteChoice);
+        EXPECT_EQ(beam->choiceFlag, c.beamChoice);
+    }
+
+    // With the words as written, a 223 file is the model saved, but for the rope's
+    // negative element-list byte, which files before 231 read as no list.
+    std::string bytes = written;
+    setWord(bytes, 4, 223);
+    putBytes(file, bytes);
+    clearModelTables();
+    resetModelFileState();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.curveTable[1]->attachedElementCount, 0);
+    modelTables.curveTable[1]->attachedElementCount = -1;
+    modelFileState.modelFileVersion = currentModelFileVersion;
+    EXPECT_EQ(dumpModel(), open);
 }
 
 // ---- Writing -----------------------------------------------------------------------

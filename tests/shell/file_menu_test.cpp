@@ -8,7 +8,9 @@
 #include "analysis/solve_command.h"
 #include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/light_sources.h"
@@ -341,16 +343,16 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     std::memcpy(&mark, bytes.data(), 4);
     EXPECT_EQ(mark, 56789012);
 
-    // The same model file marked with an earlier version of the same view layout.
-    const std::string earlier = folder + "/turned-229.mtr";
-    {
+    // The same model file marked with earlier versions of the same view layout.
+    std::vector<std::string> sources = {viewFile, saved};
+    for (int32_t version : {229, 221}) {
+        sources.push_back(folder + "/turned-" + std::to_string(version) + ".mtr");
         std::string old = bytesOf(saved);
-        const int32_t version = 229;
         std::memcpy(&old[4], &version, 4);
-        std::ofstream out(earlier, std::ios::binary);
+        std::ofstream out(sources.back(), std::ios::binary);
         out.write(old.data(), (std::streamsize)old.size());
     }
-    for (const std::string& source : {viewFile, saved, earlier}) {
+    for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
@@ -580,6 +582,86 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
     EXPECT_TRUE(saveLightSettingsIntoModelFile());
+}
+
+// A file of version 221 opens from the menu with that version's words: its isotropy word
+// says isotropic (the current layout says orthotropic there) and it has no time-stepping
+// word, so the run steps implicitly; Save As writes them as the current version does.
+TEST_F(FileMenu, AModelFileOfVersion221OpensWithItsIsotropyAndTimeSteppingWords) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_GT(attributeSetTables.propertySetCount, 0);
+    const PropertySet before = *attributeSetTables.propertySetTable[0];
+    ASSERT_TRUE(isContinuumType(before.elementType)) << before.elementType;
+    ASSERT_EQ(before.choiceFlag, 1);
+    const std::string saved = folder + "/strip-saved.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    std::string bytes = bytesOf(saved);
+    ASSERT_GT(bytes.size(), 1000u);
+    auto slot = [&](int i) {
+        int64_t at = 0;
+        std::memcpy(&at, bytes.data() + 120 + 8 * i, 8);
+        return (size_t)at;
+    };
+    const int32_t oldVersion = 221;
+    std::memcpy(&bytes[4], &oldVersion, 4);
+    // The first set's record: its name (length word and text with its zero), then the head.
+    int32_t nameLength = 0;
+    std::memcpy(&nameLength, bytes.data() + slot(slotPropertySets), 4);
+    ASSERT_EQ(nameLength, (int32_t)std::strlen(before.name) + 1);
+    const size_t isotropyWord = slot(slotPropertySets) + 4 + (size_t)nameLength + 2 * 10;
+    int16_t word = -1;
+    std::memcpy(&word, bytes.data() + isotropyWord, 2);
+    ASSERT_EQ(word, 0);
+    word = 1;
+    std::memcpy(&bytes[isotropyWord], &word, 2);
+    const size_t steppingWord = slot(slotAnalysisSettings) + 60 + 2 * 32;
+    word = 0;   // explicit, were the word read
+    std::memcpy(&bytes[steppingWord], &word, 2);
+    const std::string old = folder + "/strip-221.mtr";
+    {
+        std::ofstream out(old, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    auto expectTheSet = [&] {
+        ASSERT_GT(attributeSetTables.propertySetCount, 0);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_STREQ(set->name, before.name);
+        EXPECT_EQ(set->choiceFlag, 1);
+        EXPECT_EQ(set->itemCount, before.itemCount);
+        EXPECT_EQ(set->parameters.modulusX[0], before.parameters.modulusX[0]);
+        EXPECT_EQ(set->parameters.poissonXY[0], before.parameters.poissonXY[0]);
+        EXPECT_EQ(set->parameters.unitWeight[0], before.parameters.unitWeight[0]);
+        EXPECT_EQ(analysisSettings.timeSteppingAlgorithm, 2);
+    };
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", old, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    EXPECT_EQ(frameTitle(), "Quadrivel :  strip-221.mtr");
+    EXPECT_EQ(modelFileState.modelFileVersion, 221);
+    expectTheSet();
+    saveScreenshot(mainFrameWindow, "file-menu-version-221-opened");
+
+    const std::string copy = folder + "/strip-from-221.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    const std::string written = bytesOf(copy);
+    ASSERT_GT(written.size(), isotropyWord + 2);
+    int32_t version = 0;
+    std::memcpy(&version, written.data() + 4, 4);
+    EXPECT_EQ(version, currentModelFileVersion);
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    analysisSettings.timeSteppingAlgorithm = 0;
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    expectTheSet();
 }
 
 // The curve display switches chosen in the View menu travel with the model: Save As,
