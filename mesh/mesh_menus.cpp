@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the translation, duplication and extrude-to panels, the
+// LEAST: the duplication and extrude-to panels, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -18,6 +18,7 @@
 #include "mesh/mesh_regions.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/sweep_panels.h"
+#include "mesh/translate_panels.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
@@ -773,6 +774,8 @@ void handleMeshMenu(int16_t position) {
     case itemExtrudeSurface: openSweepPanel(meshExtrudedSurface); break;
     case itemExtrudeVolume: openSweepPanel(meshExtrudedVolume); break;
     case itemTwistVolume: openSweepPanel(meshTwistedVolume); break;
+    case itemTranslateSurface: openTranslatePanel(meshTranslatedSurface); break;
+    case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);

@@ -24,6 +24,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -364,6 +365,119 @@ TEST_F(SweepPanels, TheAxisIsShownInBlueWhileDrawnAndInLastMode) {
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(50);
     EXPECT_TRUE(blueNear(capture("sweep-axis-last-mode.png"), 0, 1.2));
+}
+
+// "Translate Surf": the picked section, then the path picked with "Select": a divided path
+// greys Division and shows its own count; the surface has a row at every path node. Undo
+// takes it back and keeps the path. With Input the path is drawn with the line tool and
+// divided by the panel; a drawn path away from the section is refused and removed, a
+// used one stays in the model.
+TEST_F(SweepPanels, TranslateSurfSweepsTheSectionAlongAPickedOrDrawnPath) {
+    constexpr int16_t pathInput = 10, pathSelect = 11, pathLast = 12, division = 13, keepAngle = 16;
+    Curve* section = line(0, 0, 0, 1, 2);
+    Curve* path = line(0, 0, 3, 0, 3);
+    frame();
+    WindowRef panel = openPanel("Translate (Surface)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshTranslatedSurface);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, pathLast));
+    EXPECT_FALSE(isCheckBoxChecked(panel, keepAngle));
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    clickCurve(section);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Path");
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, division));
+    EXPECT_EQ(itemText(panel, division), "3");
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    capture("translate-surf-along-picked-path.png");
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_TRUE(isItemEnabled(panel, pathLast));
+    EXPECT_TRUE(isItemEnabled(panel, division));
+    auto expectGrid = [](const std::vector<double>& xs) {
+        const SurfaceMesh* s = onlySurface();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->nodeCount, (int32_t)(3 * xs.size()));
+        EXPECT_EQ(s->elementCount, (int32_t)(2 * (xs.size() - 1)));
+        int found = 0;
+        for (double x : xs)
+            for (double y : {0.0, 0.5, 1.0})
+                for (int32_t n = 0; n < s->nodeCount; ++n) {
+                    const double* p = s->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-12 && std::fabs(p[1] - y) < 1e-12 && std::fabs(p[2]) < 1e-12) {
+                        ++found;
+                        break;
+                    }
+                }
+        EXPECT_EQ(found, (int)(3 * xs.size()));
+    };
+    expectGrid({0, 1, 2, 3});
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(path->nodeCount, 4);
+
+    // Input: a path drawn away from the section is refused and goes. The line tool draws
+    // between points placed for it.
+    auto placePoints = [](std::vector<std::array<double, 3>> points) {
+        for (auto& p : points) findOrAddPoint(p.data());
+        redrawGraphicView(0, true, true);
+        pumpFor(30);
+    };
+    ASSERT_TRUE(clickDialogItem(panel, pathInput));
+    typeInto(panel, division, "2");
+    clickCurve(section);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(activeMeshPanel, panel);
+    placePoints({{1, 0.5, 0}, {2, 0.8, 0}});
+    clickPoint(1, 0.5);
+    clickPoint(2, 0.8);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(100);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Invalid sweeping path!"});
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+
+    // Drawn from the section's top to (2, 1): divided in two by the panel, kept after use.
+    clickCurve(section);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    placePoints({{2, 1, 0}});
+    clickPoint(0, 1);
+    clickPoint(2, 1);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* drawn = modelTables.curveTable[2];
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    expectGrid({0, 1, 2});
+    ASSERT_GE(modelTables.curveCount, 3);
+    EXPECT_EQ(modelTables.curveTable[2], drawn);
+    EXPECT_EQ(drawn->nodeCount, 3);
 }
 
 }  // namespace

@@ -420,6 +420,87 @@ TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
     EXPECT_EQ(reports.notices().size(), 1u);
 }
 
+// "Translate Vol": the face, then a path from its corner (2, 1, 0) to (3, 2, 2) picked with
+// "Select", divided in two: the layers lie at the path's nodes, every node of the face moved
+// by k (0.5, 0.5, 1); the sheared bricks fill the face's area times the rise, 2. Undo
+// takes the volume back and leaves the path; "Last" sweeps the next pick along it at once.
+TEST_F(SweepVolumes, ATranslatedFaceFollowsThePickedPathLayerByLayer) {
+    constexpr int16_t pathSelect = 9, pathLast = 10, division = 11;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    Curve* path = mapped_test::divided(mapped_test::line({2, 1, 0}, {3, 2, 2}), 2);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Translate (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshTranslatedVolume);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_FALSE(isItemEnabled(panel, pathLast));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Path");
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    EXPECT_EQ(itemText(panel, division), "2");
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "translate-vol-sheared-bricks");
+    auto check = [] {
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        EXPECT_EQ(v->surfaceCount, 6);
+        double total = 0;
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const Point& p : integrationPoints(el->nodeCount)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+            total += volumeOf(el);
+        }
+        EXPECT_NEAR(total, 2, 1e-12);
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        int found = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0})
+                for (int k = 0; k <= 2; ++k)
+                    for (int32_t n = 0; n < v->nodeCount; ++n) {
+                        const double* p = v->nodes[n]->coordinates;
+                        if (std::fabs(p[0] - x - 0.5 * k) < 1e-12 && std::fabs(p[1] - y - 0.5 * k) < 1e-12 &&
+                            std::fabs(p[2] - k) < 1e-12) {
+                            ++found;
+                            break;
+                        }
+                    }
+        EXPECT_EQ(found, 27);
+    };
+    check();
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_TRUE(isItemEnabled(panel, pathLast));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 6);   // the square's sides, the axis and the path
+    EXPECT_EQ(path->nodeCount, 3);
+
+    ASSERT_TRUE(clickDialogItem(panel, pathLast));
+    pumpFor(30);
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    check();
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
