@@ -28,6 +28,7 @@ uint8_t deleteBoundingMesh = 1;
 namespace {
 
 std::vector<SurfaceMesh*> bounds;
+bool deletedBounds = false;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -116,7 +117,10 @@ bool projectOntoBound(const double* x, const double* d, double* out) {
     return extrudingToPlane && projectOntoCoordinatePlane(x, d, out);
 }
 
+bool boundingMeshesWereDeleted() { return deletedBounds; }
+
 bool extrudeSurfacesToBound() {
+    deletedBounds = false;
     if (pickedSurfaceCount < 1 || (!extrudingToPlane && bounds.empty())) {
         reportNotice("No seed or bounding surfaces are selected!");
         bounds.clear();
@@ -134,12 +138,14 @@ bool extrudeSurfacesToBound() {
         if (!ok) reportNotice("The bounding primitive cannot cover the extrusion range!");
     }
     if (ok && deleteBoundingMesh && !extrudingToPlane) {
-        // Faces of volumes stay: only surfaces of their own go.
+        // Faces of volumes stay (a bound the cap coincides with is the new volume's face):
+        // only surfaces of their own go.
         markSurfacesInVolumes();
         for (SurfaceMesh* b : bounds)
             for (int32_t i = modelTables.surfaceMeshCount - 1; i >= 0; i--)
                 if (modelTables.surfaceMeshTable[i] == b && !b->inVolume) {
                     deleteSurfaceMeshAt(i);
+                    deletedBounds = true;
                     break;
                 }
         purgeDeletedSurfaceMeshesFromStages();

@@ -28,3 +28,4 @@ bool projectOntoBound(const double* x, const double* d, double* out);
 // the bounding meshes that are no volume's faces are deleted after a run (so the run
 // cannot be undone: the table positions Undo relies on have moved).
 bool extrudeSurfacesToBound();
+bool boundingMeshesWereDeleted();

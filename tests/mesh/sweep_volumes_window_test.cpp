@@ -8,9 +8,11 @@
 #include "analysis/solver_status.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/defining_line.h"
+#include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -20,6 +22,8 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -498,6 +502,145 @@ TEST_F(SweepVolumes, ATranslatedFaceFollowsThePickedPathLayerByLayer) {
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
     pumpFor(100);
     check();
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Extrude to" > "XYZ Plane": the face carried along Z down to the plane z = -1.5 typed as
+// the elevation, in two layers; "YZ" turns the direction to X and the label to "X
+// Elevation". Undo takes it back. "Extrude to" > "Surface Mesh": the face carried along the
+// picked line (0.75, 0, 1) to a one-element square mesh at z = 2 that lies 1.5 further along
+// x: every node of the face moved by t (1.5, 0, 2), the sheared bricks fill the area times
+// the rise, 2, and the bounding mesh is deleted (so Undo is not offered).
+TEST_F(SweepVolumes, AFaceExtrudedToAPlaneOrABoundingMeshStopsThere) {
+    constexpr int16_t zRadio = 10, selectLine = 13, xyPlane = 18, yzPlane = 19, elevationLabel = 21, elevation = 22,
+                      division = 15, deleteBounding = 18;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    auto extrudeTo = [](const char* item) {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo), item));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    auto volumeOfAll = [](const VolumeMesh* v) {
+        double total = 0;
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const Point& p : integrationPoints(el->nodeCount)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+            total += volumeOf(el);
+        }
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        return total;
+    };
+    // Every node of the face's 3 x 3 grid moved by t (dx, 0, dz), t = 0, 1/2, 1.
+    auto expectSheared = [](const VolumeMesh* v, double dx, double dz) {
+        int found = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0})
+                for (double t : {0.0, 0.5, 1.0})
+                    for (int32_t n = 0; n < v->nodeCount; ++n) {
+                        const double* p = v->nodes[n]->coordinates;
+                        if (std::fabs(p[0] - x - t * dx) < 1e-12 && std::fabs(p[1] - y) < 1e-12 && std::fabs(p[2] - t * dz) < 1e-12) {
+                            ++found;
+                            break;
+                        }
+                    }
+        EXPECT_EQ(found, 27);
+    };
+
+    WindowRef panel = extrudeTo("XYZ Plane");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -2401);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+    ASSERT_TRUE(clickDialogItem(panel, yzPlane));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, elevationLabel), "X Elevation");
+    EXPECT_TRUE(isCheckBoxChecked(panel, 8));   // the direction follows: X
+    ASSERT_TRUE(clickDialogItem(panel, zRadio));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, elevationLabel), "Z Elevation");
+    EXPECT_TRUE(isCheckBoxChecked(panel, xyPlane));
+    typeInto(panel, elevation, "-1.5");
+    typeInto(panel, division, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "extrude-to-plane");
+    {
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        EXPECT_NEAR(volumeOfAll(v), 1.5, 1e-12);
+        expectSheared(v, 0, -1.5);
+        EXPECT_EQ(v->surfaceCount, 6);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+
+    // The bounding square at z = 2 over [3, 4] x [0, 1], and the line giving the direction.
+    std::vector<Curve*> far;
+    const double c[4][2] = {{2.5, 0}, {3.5, 0}, {3.5, 1}, {2.5, 1}};
+    for (int k = 0; k < 4; ++k)
+        far.push_back(mapped_test::divided(mapped_test::line({c[k][0], c[k][1], 2}, {c[(k + 1) % 4][0], c[(k + 1) % 4][1], 2}), 1));
+    Curve* direction = mapped_test::divided(mapped_test::line({0, 0, 0}, {0.75, 0, 1}), 1);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    {
+        WindowRef fourEdges = openPanel("4 Edges");
+        ASSERT_NE(fourEdges, nullptr);
+        ASSERT_TRUE(clickDialogItem(fourEdges, 4));   // Quad 4
+        // The right side is clicked near its top: the panel stands over its middle.
+        clickCurve(far[0]);
+        clickAt(3.5, 0.9, 2, true);
+        clickCurve(far[2], true);
+        clickCurve(far[3], true);
+        ASSERT_TRUE(clickDialogItem(fourEdges, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+        pumpFor(50);
+    }
+    SurfaceMesh* bound = modelTables.surfaceMeshTable[1];
+
+    panel = extrudeTo("Surface Mesh");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -240);
+    EXPECT_TRUE(isCheckBoxChecked(panel, deleteBounding));
+    typeInto(panel, division, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Bounding Surface");
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    clickAt(2.7, 0.5);
+    ASSERT_EQ(bound->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, selectLine));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Target Surface");
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Extrusion Dir");
+    clickCurve(direction);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "extrude-to-mesh");
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 8);
+    ASSERT_EQ(v->nodeCount, 27);
+    EXPECT_NEAR(volumeOfAll(v), 2, 1e-12);
+    expectSheared(v, 1.5, 2);
+    // The seed, the cap and four sides; the bounding square is gone.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) EXPECT_NE(modelTables.surfaceMeshTable[i], bound);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+    EXPECT_TRUE(isItemEnabled(panel, 14));   // Last
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
     EXPECT_TRUE(reports.notices().empty());
 }
 
