@@ -17,6 +17,7 @@
 #include "graphics/selection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/curve_node_chains.h"
+#include "mesh/edge_sweeps.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
@@ -269,6 +270,10 @@ bool capPointMissed = false;
 
 // The cap placement of the running generator, for a facet point or a node at p.
 void placeCapPoint(const double* p, const SeedPoint* point, const Node* node, double a, double b, double* out) {
+    if (meshGeneratorCode == 34) {
+        placeEdgeSweepCapPoint(p, node, out);
+        return;
+    }
     if (meshGeneratorCode == 11) {
         // a < 0: the seed carried to the path's start; else the path row a.
         if (a < 0) placeSeedAtPathStart(p, out);
@@ -620,6 +625,17 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
             ok = generateTwoEdgeSurface();
         } else if (keptCode == 11) {
             ok = sweepCurveAlongPath(b.bottom->curves[i]);
+        } else if (keptCode == 34) {
+            // A four-edge surface between the seed's curve, the two edges at its ends and the far curve.
+            Curve* four[4];
+            ok = sideSurfaceCurves(i, four);
+            if (ok) {
+                ensurePickedCurveListCapacity(4);
+                std::copy(four, four + 4, pickedCurveList);
+                pickedCurveCount = 4;
+                ok = mapFourEdgeRegion(true) && modelTables.surfaceMeshCount > before;
+            }
+            if (ok) recordSideSurface(i, modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
         } else if (keptCode == 10) {
             ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
         } else {
@@ -643,11 +659,12 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
     SurfaceMesh* seed = b.bottom;
     int32_t N = seed->nodeCount, L = b.layers, step = ElementOrder < 1 ? 1 : ElementOrder;
     bool extruded = meshGeneratorCode == 7 || meshGeneratorCode == 33, alongPath = meshGeneratorCode == 11;
+    bool alongEdges = meshGeneratorCode == 34;
     int32_t angleCount = 0, heightCount = 0;
     const double* angles = sweepAngles(&angleCount);
     const double* heights = sweepHeights(&heightCount);
     if (alongPath && pathSweepRowCount() < L * step + 1) return false;
-    if (!extruded && !alongPath && (angleCount < L * step + 1 || heightCount < L * step + 1)) return false;
+    if (!extruded && !alongPath && !alongEdges && (angleCount < L * step + 1 || heightCount < L * step + 1)) return false;
     // An extrusion's layers lie between the seed and the cap at the graded positions; only
     // its nodes on the seed's boundary meet the side surfaces' nodes.
     std::vector<double> positions((size_t)L + 1);
@@ -687,6 +704,9 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                     const double* to = b.top->nodes[k]->coordinates;
                     for (int c = 0; c < 3; c++) p[c] = (1 - positions[(size_t)s]) * from[c] + positions[(size_t)s] * to[c];
                     node = onBoundary.count(seed->nodes[k]) ? finder.take(p) : addNodeAt(p);
+                } else if (alongEdges) {
+                    node = edgeSweepLayerNode(s, k);
+                    if (node)                    if (!node) return false;
                 } else if (alongPath) {
                     placeAlongPath(seed->nodes[k]->coordinates, s * step, p);
                     node = finder.take(p);
@@ -791,7 +811,10 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
         auto facet = facetOfNode.find(seed->nodes[k]);
         placeCapPoint(seed->nodes[k]->coordinates, facet == facetOfNode.end() ? nullptr : facet->second, seed->nodes[k], a,
                       b, p);
-        Node* node = finder.take(p);
+        // The free nodes of an edge sweep's cap are its own: moved by one corner's sweep
+        // vector they may fall on a far corner until they are smoothed.
+        bool own = meshGeneratorCode == 34 && !edgeSweepHasFarNode(seed->nodes[k]);
+        Node* node = own ? addNodeAt(p) : finder.take(p);
         links[seed->nodes[k]] = node;
         l.surfaceNodes[k] = node;
     }
@@ -857,7 +880,7 @@ bool buildLayeredVolume(int16_t index) {
     int32_t surfaces = modelTables.surfaceMeshCount, volumes = modelTables.volumeMeshCount;
     int32_t curves = modelTables.curveCount;
     int16_t code = meshGeneratorCode;
-    if (code != 7 && code != 10 && code != 23 && code != 11 && code != 33) return false;
+    if (code != 7 && code != 10 && code != 23 && code != 11 && code != 33 && code != 34) return false;
     bool full = code == 10 && sweepSettings.fullRevolution;
     LayeredBuild b;
     b.bottom = seed;
@@ -874,6 +897,7 @@ bool buildLayeredVolume(int16_t index) {
     bool capped = true;
     if (full) b.top = seed;
     else if (code == 33) capped = buildOffsetCapSurface(seed, 0.0, 0.0);
+    else if (code == 34) capped = buildSweepTargetSurface(seed);
     else if (code == 11) buildOffsetCapSurface(b.bottom, (double)(pathSweepRowCount() - 1), 0.0);
     else if (code == 7) buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, 0.0);
     else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180);

@@ -13,6 +13,7 @@
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/defining_line.h"
+#include "mesh/edge_sweep_panel.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/bound_extrusion_panels.h"
 #include "mesh/mapped_meshing.h"
@@ -777,6 +778,7 @@ void handleMeshMenu(int16_t position) {
     case itemTwistVolume: openSweepPanel(meshTwistedVolume); break;
     case itemTranslateSurface: openTranslatePanel(meshTranslatedSurface); break;
     case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
+    case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);

@@ -644,6 +644,69 @@ TEST_F(SweepVolumes, AFaceExtrudedToAPlaneOrABoundingMeshStopsThere) {
     EXPECT_TRUE(reports.notices().empty());
 }
 
+// "Surf & Edge": the face, then four edges from its corners to a square half its size 2 above
+// it: Generate stays grey until an edge is picked; the volume is the frustum's trilinear
+// lattice, node (1 - t) s + t (c + (s - c) / 2) over every face node s with c its centre,
+// and fills h / 3 (A1 + A2 + sqrt(A1 A2)) = 7 / 6. Undo takes it back.
+TEST_F(SweepVolumes, AFaceSweptAlongFourEdgesFillsTheFrustumTheyBound) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    std::vector<Curve*> edges;
+    for (const auto& c : corners)
+        edges.push_back(mapped_test::divided(
+            mapped_test::line({c[0], c[1], 0}, {1.5 + (c[0] - 1.5) / 2, 0.5 + (c[1] - 0.5) / 2, 2}), 2));
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshSurfaceAndEdges);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    clickAt(1.5, 0.5);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Edges");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    for (size_t k = 0; k < edges.size(); ++k) clickCurve(edges[k], k > 0);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "surf-and-edges-frustum");
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 8);
+    ASSERT_EQ(v->nodeCount, 27);
+    EXPECT_EQ(v->surfaceCount, 6);
+    int found = 0;
+    for (double x : {1.0, 1.5, 2.0})
+        for (double y : {0.0, 0.5, 1.0})
+            for (double t : {0.0, 0.5, 1.0}) {
+                double want[3] = {(1 - t) * x + t * (1.5 + (x - 1.5) / 2), (1 - t) * y + t * (0.5 + (y - 0.5) / 2), 2 * t};
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - want[0]) < 1e-12 && std::fabs(p[1] - want[1]) < 1e-12 &&
+                        std::fabs(p[2] - want[2]) < 1e-12) {
+                        ++found;
+                        break;
+                    }
+                }
+            }
+    EXPECT_EQ(found, 27);
+    double total = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e) total += volumeOf(v->elements[e]);
+    EXPECT_NEAR(total, 7.0 / 6, 1e-12);
+    EXPECT_TRUE(reports.notices().empty());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 9);   // the square's sides, the axis and the four edges
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
