@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -705,6 +706,68 @@ TEST_F(SweepVolumes, AFaceSweptAlongFourEdgesFillsTheFrustumTheyBound) {
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.curveCount, 9);   // the square's sides, the axis and the four edges
+}
+
+// Edit > "Duplicate and" > "Move": two steps of (1, 0, 0) copy the face to x + 1 and x + 2,
+// each copy sharing the nodes it meets; Undo takes both copies back. With "Delete the
+// original." the face goes and only the copy stays, and Undo is not offered.
+TEST_F(SweepVolumes, DuplicateAndMoveCopiesTheFaceStepByStep) {
+    constexpr int16_t duplicate = 1, offsetX = 2, steps = 5, deleteOriginal = 6;
+    meshTheSquare();
+    auto openMove = [] {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    WindowRef panel = openMove();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -236);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_FALSE(isItemEnabled(panel, duplicate));
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, steps, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move");
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    for (int k = 1; k <= 2; ++k) {
+        const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+        ASSERT_EQ(copy->nodeCount, face->nodeCount);
+        ASSERT_EQ(copy->elementCount, face->elementCount);
+        for (int32_t n = 0; n < face->nodeCount; ++n) {
+            const double* p = face->nodes[n]->coordinates;
+            const double* q = copy->nodes[n]->coordinates;
+            EXPECT_NEAR(q[0], p[0] + k, 1e-12);
+            EXPECT_NEAR(q[1], p[1], 1e-12);
+            EXPECT_NEAR(q[2], p[2], 1e-12);
+        }
+    }
+    // Three nodes on each line where two squares meet are shared: 27 - 2 x 3.
+    std::set<const Node*> nodes;
+    for (int k = 0; k < 3; ++k)
+        for (int32_t n = 0; n < modelTables.surfaceMeshTable[k]->nodeCount; ++n) nodes.insert(modelTables.surfaceMeshTable[k]->nodes[n]);
+    EXPECT_EQ(nodes.size(), 21u);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], face);
+
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    static const SurfaceMesh* original;
+    original = face;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1 && modelTables.surfaceMeshTable[0] != original; }, 5000));
+    pumpFor(50);
+    const SurfaceMesh* moved = modelTables.surfaceMeshTable[0];
+    for (int32_t n = 0; n < moved->nodeCount; ++n) {
+        EXPECT_GE(moved->nodes[n]->coordinates[0], 2 - 1e-12);
+        EXPECT_LE(moved->nodes[n]->coordinates[0], 3 + 1e-12);
+    }
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
 }
 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
