@@ -4,19 +4,30 @@
 // those of the extrusion.
 #include "mesh/bound_extrusion.h"
 
+#include "geometry/curve_display_points.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/curve_tangents.h"
+#include "geometry/division_settings.h"
 #include "graphics/selection.h"
+#include "mesh/curve_division.h"
+#include "mesh/curve_node_chains.h"
+#include "mesh/defining_line.h"
 #include "mesh/extrusion_generators.h"
+#include "mesh/mapped_grid_nodes.h"
+#include "mesh/sweep_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/stage_object_lists.h"
 #include "model/work_lists.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +39,7 @@ uint8_t deleteBoundingMesh = 1;
 namespace {
 
 std::vector<SurfaceMesh*> bounds;
+std::vector<Curve*> boundCurves;
 bool deletedBounds = false;
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -97,7 +109,164 @@ bool projectOntoCoordinatePlane(const double* x, const double* d, double* out) {
     return true;
 }
 
+// The axis along which each source point looks for its target: its tangent for Normal,
+// else the coordinate the chain spreads along most (the next one when that is the
+// extrusion axis), for a defining line turned square to the line in their plane.
+std::vector<std::array<double, 3>> boundingCurveSweepAxes(const CurveNodeChain* chain, Curve* const* curves,
+                                                          int32_t count) {
+    std::vector<std::array<double, 3>> axes((size_t)chain->pointCount);
+    if (extrusionDirectionKind == extrudeAlongNormal) {
+        computeDivisionPointTangents(curves, count);
+        for (int32_t i = 0; i < chain->pointCount; i++) {
+            for (int k = 0; k < 3; k++) axes[(size_t)i][k] = chain->points[i]->tangent[k];
+            unit(axes[(size_t)i].data());
+        }
+        return axes;
+    }
+    double m[3] = {0, 0, 0};
+    for (int32_t i = 0; i + 1 < chain->nodeCount; i++) {
+        double d[3];
+        for (int k = 0; k < 3; k++) d[k] = chain->nodes[i + 1]->coordinates[k] - chain->nodes[i]->coordinates[k];
+        unit(d);
+        for (int k = 0; k < 3; k++) m[k] = std::max(m[k], std::fabs(d[k]));
+    }
+    int main = 0;
+    double best = -1.0;
+    for (int k = 0; k < 3; k++)
+        if (m[k] > best) best = m[k], main = k;
+    int second = -1;
+    best = -1.0;
+    for (int k = 0; k < 3; k++)
+        if (k != main && m[k] > best) best = m[k], second = k;
+    double D[3] = {0, 0, 0};
+    if (extrusionDirectionKind >= extrudeAlongX && extrusionDirectionKind <= extrudeAlongZ) {
+        D[main == extrusionDirectionKind - extrudeAlongX ? second : main] = 1;
+    } else {
+        double g[3];
+        for (int k = 0; k < 3; k++) g[k] = extrusionDirectionPoints[1][k] - extrusionDirectionPoints[0][k];
+        unit(g);
+        D[main] = 1;
+        if (std::fabs(dot(D, g)) > 0.99) D[main] = 0, D[second] = 1;
+        double t[3];
+        cross(D, g, t);
+        unit(t);
+        cross(t, g, D);
+        unit(D);
+    }
+    for (auto& a : axes) a = {D[0], D[1], D[2]};
+    return axes;
+}
+
+// The point of the bounding curves nearest x with the same coordinate along D.
+bool findBoundingCurveTarget(const double* x, const double* D, double* target) {
+    double s = dot(D, x), best = 1e29, f = 0, last = 0;
+    bool found = false, first = true;
+    double F[3] = {0, 0, 0}, L[3] = {0, 0, 0};
+    for (const Curve* head : boundCurves)
+        for (const Curve* segment = head; segment; segment = segment->next) {
+            tessellateCurve(segment);
+            const double(*P)[3] = CurvePointBuffer.points;
+            int32_t n = CurvePointBuffer.pointCount;
+            if (n < 1) continue;
+            if (first) {
+                for (int k = 0; k < 3; k++) F[k] = P[0][k];
+                f = dot(D, P[0]);
+                first = false;
+            }
+            for (int32_t k = 1; k < n; k++) {
+                double a = dot(D, P[k - 1]), b = dot(D, P[k]), c[3];
+                bool candidate = false;
+                if (std::fabs(b - a) >= 1e-6) {
+                    double t = (s - a) / (b - a);
+                    if (t >= 0 && t <= 1) {
+                        for (int j = 0; j < 3; j++) c[j] = (1 - t) * P[k - 1][j] + t * P[k][j];
+                        candidate = true;
+                    }
+                } else if (std::fabs(s - a) < 1e-6) {
+                    for (int j = 0; j < 3; j++) c[j] = P[k][j];
+                    candidate = true;
+                }
+                if (candidate) {
+                    double r[3] = {c[0] - x[0], c[1] - x[1], c[2] - x[2]};
+                    double d = std::sqrt(dot(r, r));
+                    if (d < best) best = d, found = true, target[0] = c[0], target[1] = c[1], target[2] = c[2];
+                }
+            }
+            for (int k = 0; k < 3; k++) L[k] = P[n - 1][k];
+            last = dot(D, P[n - 1]);
+        }
+    if (found) return true;
+    if (!first && std::fabs(s - f) <= 1e-4) {
+        for (int k = 0; k < 3; k++) target[k] = F[k];
+        return true;
+    }
+    if (!first && std::fabs(s - last) <= 1e-4) {
+        for (int k = 0; k < 3; k++) target[k] = L[k];
+        return true;
+    }
+    return false;
+}
+
+struct ImageChain {
+    const CurveNodeChain* source;
+    const std::vector<std::array<double, 3>>* targets;
+    GridNodeFinder* finder;
+};
+
+void fillImagePoint(int32_t i, SeedPoint* out, void* context) {
+    const ImageChain& c = *static_cast<const ImageChain*>(context);
+    copyChainPoint(c.source->points[i], out);
+    for (int k = 0; k < 3; k++) out->coordinates[k] = (*c.targets)[(size_t)i][k];
+    out->node = i % (ElementOrder < 1 ? 1 : ElementOrder) == 0 ? c.finder->take(out->coordinates) : nullptr;
+}
+
 }  // namespace
+
+void setBoundingCurves(Curve* const* curves, int32_t count) { boundCurves.assign(curves, curves + count); }
+
+bool extrudeCurvesToBoundingCurve() {
+    std::vector<Curve*> sources(pickedCurveList, pickedCurveList + pickedCurveCount);
+    if (sources.empty() || boundCurves.empty()) {
+        boundCurves.clear();
+        return false;
+    }
+    int16_t kept = ElementOrder;
+    if (ElementOrder < 1) ElementOrder = 1;
+    CurveNodeChain* chain = buildCurveNodeChain(pickedCurveList, pickedCurveCount);
+    bool ok = chain->pointCount >= 2 && checkEvenDivisionForShape(chain->nodeCount - 1);
+    if (ok) {
+        setExtrusionDirections(false);
+        std::vector<std::array<double, 3>> axes = boundingCurveSweepAxes(chain, pickedCurveList, pickedCurveCount);
+        std::vector<std::array<double, 3>> targets((size_t)chain->pointCount);
+        for (int32_t i = 0; i < chain->pointCount && ok; i++)
+            ok = findBoundingCurveTarget(chain->points[i]->coordinates, axes[(size_t)i].data(), targets[(size_t)i].data());
+        if (!ok) reportNotice("Insufficient coverage of the bounding curve.");
+        if (ok) {
+            GridNodeFinder finder;
+            ImageChain image = {chain, &targets, &finder};
+            Curve* far = createCurveThroughPoints(chain->pointCount, fillImagePoint, &image);
+            ok = far != nullptr;
+            if (!ok) reportNotice("Improper setting for mesh extrusion.");
+            if (ok) {
+                appendCurve(far);
+                if (!isLineElementModel()) setCurveChainDivision(far, curveDivision.weightFirst, curveDivision.weightSecond);
+                ensurePickedCurveListCapacity(pickedCurveCount + 1);
+                pickedCurveList[pickedCurveCount++] = far;
+                ok = generateTwoEdgeSurface();
+                meshGeneratorCode = 1;
+            }
+        }
+    }
+    destroyCurveNodeChain(chain);
+    ElementOrder = kept;
+    ensurePickedCurveListCapacity((int32_t)sources.size());
+    std::copy(sources.begin(), sources.end(), pickedCurveList);
+    pickedCurveCount = (int16_t)sources.size();
+    boundCurves.clear();
+    mergeDuplicateCurves();
+    clearCurveMarks();
+    return ok;
+}
 
 void setBoundingSurfaces(SurfaceMesh* const* surfaces, int32_t count) { bounds.assign(surfaces, surfaces + count); }
 

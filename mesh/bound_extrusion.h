@@ -16,6 +16,13 @@ extern int16_t boundingPlaneAxis;
 extern double boundingPlaneElevation;
 extern uint8_t deleteBoundingMesh;
 
+// "Extr To Curve": the picked curves carried to the bounding curves of setBoundingCurves,
+// every point to the point of the bounds with the same coordinate along its sweep axis,
+// and lofted into one surface mesh; false, with the notice, when a point finds none.
+struct Curve;
+void setBoundingCurves(Curve* const* curves, int32_t count);
+bool extrudeCurvesToBoundingCurve();
+
 // Area coordinates of q in the triangle (A, B, C) of the plane (x, y); false when the
 // triangle is degenerate (|det| <= 1e-6). Inside when all three are at least -1e-5.
 bool computeTriangleAreaCoordinates(const double* A, const double* B, const double* C, const double* q, double l[3]);

@@ -1,6 +1,7 @@
-// The "Extrude to" panels of the Mesh menu: "Extr To Mesh" carries the picked seed surface
-// meshes up to the bounding surface meshes picked next, "Extr To XYZ Plane" up to a
-// coordinate plane at an elevation. The direction is an axis, the normals or a defining
+// The extrude-to-bound panels of the Mesh menu: "Extr To Curve" carries the picked curves
+// up to the bounding curves picked next into a surface mesh; "Extr To Mesh" carries the
+// picked seed surface meshes up to the bounding surface meshes picked next, "Extr To XYZ
+// Plane" up to a coordinate plane at an elevation. The direction is an axis, the normals or a defining
 // line, drawn, picked or the last one used; a line drawn or picked is the last pick step.
 #include "mesh/bound_extrusion_panels.h"
 
@@ -28,10 +29,9 @@
 
 namespace {
 
-constexpr int16_t meshExtrudedToMesh = -240, meshExtrudedToPlane = -2401;
-constexpr int16_t itemPickButton = 1, itemTetrahedron = 2, itemFirstDirection = 8, itemInput = 12, itemLast = 14,
-                  itemDivision = 15, itemDeleteBounding = 18, itemFirstPlane = 18, itemElevationLabel = 21,
-                  itemElevation = 22;
+constexpr int16_t meshExtrudedToCurve = -239, meshExtrudedToMesh = -240, meshExtrudedToPlane = -2401;
+constexpr int16_t itemPickButton = 1, itemTetrahedron = 2, itemDeleteBounding = 18, itemFirstPlane = 18,
+                  itemElevationLabel = 21, itemElevation = 22;
 constexpr const char* directionRefusal = "The extrusion direction cannot be defined by this outline!";
 constexpr size_t mostPicks = 60;
 
@@ -44,6 +44,13 @@ uint8_t keptDeleteBoundingMesh = 1;
 std::vector<SurfaceMesh*> seeds, boundingMeshes;
 
 bool isPlanePanel(int16_t code) { return code == meshExtrudedToPlane; }
+bool isCurvePanel(int16_t code) { return code == meshExtrudedToCurve; }
+// The curve panel has the surface shapes and arrangements before its direction radios.
+int16_t firstDirection(int16_t code) { return isCurvePanel(code) ? 10 : 8; }
+int16_t divisionItem(int16_t code) { return isCurvePanel(code) ? 17 : 15; }
+int16_t sourceTool(int16_t code) { return isCurvePanel(code) ? toolSelectCurve : toolSelectSurfaceMesh; }
+int16_t curveShape = 3;
+std::vector<Curve*> sourceCurves, boundingCurveList;
 int16_t lineStep(int16_t code) { return isPlanePanel(code) ? 1 : 2; }
 bool inLineStep(int16_t code) { return panelPickStep == lineStep(code) && lineInputMode != lineInputLast; }
 
@@ -55,6 +62,11 @@ void enablePickButton(WindowRef panel, bool on) {
 void setNeededSteps(int16_t code) {
     bool line = panelDirectionKind == extrudeAlongLine && lineInputMode != lineInputLast;
     panelPickStepsNeeded = (int16_t)((isPlanePanel(code) ? 0 : 1) + (line ? 1 : 0));
+}
+
+void takeSelectedCurves(std::vector<Curve*>& into) {
+    collectSelectedDividedCurves(false, false);
+    into.assign(pickedCurveList, pickedCurveList + std::min<size_t>((size_t)pickedCurveCount, mostPicks));
 }
 
 std::vector<SurfaceMesh*> selectedSurfaces() {
@@ -89,16 +101,32 @@ const DialogItemTemplate toPlaneItems[] = {
     {itemElevation, itemEdit, "", 64, 98, 60, 12, 0},
     {itemPickButton, itemDefaultButton, "Set Source Surface", 70, 118, 84, 14, 0},
 };
+const DialogItemTemplate toCurveItems[] = {
+    {2, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup}, {3, itemRadioButton, "Tria 6", 44, 6, 36, 10, 0},
+    {4, itemRadioButton, "Quad 4", 82, 6, 36, 10, 0}, {5, itemRadioButton, "Quad 8", 120, 6, 36, 10, 0},
+    {6, itemRadioButton, "Optimal", 6, 20, 36, 10, itemStyleGroup}, {7, itemRadioButton, "Union Jack", 44, 20, 44, 10, 0},
+    {8, itemRadioButton, "Left", 90, 20, 28, 10, 0}, {9, itemRadioButton, "Right", 120, 20, 30, 10, 0},
+    {37, itemGroupBox, "Extruding Direction", 4, 32, 152, 36, 0},
+    {10, itemRadioButton, "X", 10, 42, 24, 10, itemStyleGroup}, {11, itemRadioButton, "Y", 40, 42, 24, 10, 0},
+    {12, itemRadioButton, "Z", 70, 42, 24, 10, 0}, {13, itemRadioButton, "Normal", 100, 42, 40, 10, 0},
+    {14, itemRadioButton, "Input", 10, 54, 36, 10, 0}, {15, itemRadioButton, "Select", 56, 54, 40, 10, 0},
+    {16, itemRadioButton, "Last", 106, 54, 36, 10, 0},
+    {33, itemStaticText, "Division", 6, 76, 34, 10, 0}, {17, itemEdit, "", 42, 74, 24, 12, 0},
+    {34, itemStaticText, "Weight", 72, 76, 28, 10, 0}, {18, itemEdit, "", 100, 74, 22, 12, 0},
+    {35, itemStaticText, ":", 123, 76, 4, 10, 0}, {19, itemEdit, "", 128, 74, 22, 12, 0},
+    {itemPickButton, itemDefaultButton, "Set Source Curve", 70, 92, 84, 14, 0},
+};
 const DialogTemplate boundTemplates[] = {
+    {593, "Extr To Curve", 160, 110, DIALOG_ITEMS(toCurveItems), nullptr},
     {594, "Extr To Mesh", 160, 110, DIALOG_ITEMS(toMeshItems), nullptr},
     {603, "Extr To XYZ Plane", 160, 136, DIALOG_ITEMS(toPlaneItems), nullptr},
 };
 DialogTemplateTable boundTemplateTable(boundTemplates, (int32_t)(sizeof boundTemplates / sizeof boundTemplates[0]));
 
-void checkDirectionRadio(WindowRef panel) {
-    int16_t item = panelDirectionKind == extrudeAlongLine ? (int16_t)(itemInput + lineInputMode)
-                                                           : (int16_t)(itemFirstDirection + panelDirectionKind - extrudeAlongX);
-    checkRadioButton(panel, itemFirstDirection, itemLast, item);
+void checkDirectionRadio(WindowRef panel, int16_t code) {
+    int16_t item = panelDirectionKind == extrudeAlongLine ? (int16_t)((firstDirection(code) + 4) + lineInputMode)
+                                                           : (int16_t)(firstDirection(code) + panelDirectionKind - extrudeAlongX);
+    checkRadioButton(panel, firstDirection(code), (firstDirection(code) + 6), item);
 }
 
 // The plane normal to the code's axis: its radio, the elevation's label and value.
@@ -118,9 +146,21 @@ void afterPick(WindowRef panel, int16_t code) {
         if (taken) redrawGraphicView(0, false, true);
         return;
     }
-    collectSelectedSurfaces();
-    enablePickButton(panel, pickedSurfaceCount > 0 || (panelPickStep > 0 && panelPickStep >= panelPickStepsNeeded));
+    bool any;
+    if (isCurvePanel(code)) {
+        // Sources must be divided and form one chain; bounds may be any curves.
+        if (panelPickStep == 0)
+            any = collectSelectedDividedCurves(true, false) && pickedCurveCount >= 1 &&
+                  curvesFormChains(pickedCurveList, pickedCurveCount, 0);
+        else
+            any = collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1;
+    } else {
+        collectSelectedSurfaces();
+        any = pickedSurfaceCount > 0;
+    }
+    enablePickButton(panel, any || (panelPickStep > 0 && panelPickStep >= panelPickStepsNeeded));
 }
+void afterCurvePick(WindowRef panel) { afterPick(panel, meshExtrudedToCurve); }
 void afterMeshPick(WindowRef panel) { afterPick(panel, meshExtrudedToMesh); }
 void afterPlanePick(WindowRef panel) { afterPick(panel, meshExtrudedToPlane); }
 
@@ -133,18 +173,26 @@ void initPanel(WindowRef panel, int16_t code) {
     endDefiningLineStep();
     definingLineInUse = panelDirectionKind == extrudeAlongLine;
     setNeededSteps(code);
-    checkRadioButton(panel, itemTetrahedron, itemTetrahedron + 1, itemTetrahedron + meshPanelSettings.volumeElementKind);
-    checkDirectionRadio(panel);
-    if (lastLineAvailable) enableDialogItem(panel, itemLast);
-    else disableDialogItem(panel, itemLast);
-    setDialogItemInt(panel, itemDivision, curveDivision.divisionCount);
-    setDialogItemReal(panel, itemDivision + 1, curveDivision.weightFirst);
-    setDialogItemReal(panel, itemDivision + 2, curveDivision.weightSecond);
+    sourceCurves.clear();
+    boundingCurveList.clear();
+    if (isCurvePanel(code)) {
+        checkRadioButton(panel, 2, 5, curveShape - 1);
+        enableArrangementForShape(panel, curveShape);
+        checkRadioButton(panel, 6, 9, 6 + meshPanelSettings.triangleArrangement);
+    } else {
+        checkRadioButton(panel, itemTetrahedron, itemTetrahedron + 1, itemTetrahedron + meshPanelSettings.volumeElementKind);
+    }
+    checkDirectionRadio(panel, code);
+    if (lastLineAvailable) enableDialogItem(panel, (firstDirection(code) + 6));
+    else disableDialogItem(panel, (firstDirection(code) + 6));
+    setDialogItemInt(panel, divisionItem(code), curveDivision.divisionCount);
+    setDialogItemReal(panel, divisionItem(code) + 1, curveDivision.weightFirst);
+    setDialogItemReal(panel, divisionItem(code) + 2, curveDivision.weightSecond);
     if (isPlanePanel(code)) {
         keptDeleteBoundingMesh = deleteBoundingMesh;
         deleteBoundingMesh = 0;
         showBoundingPlane(panel);
-    } else {
+    } else if (!isCurvePanel(code)) {
         setCheckBox(panel, itemDeleteBounding, deleteBoundingMesh != 0);
     }
 }
@@ -162,22 +210,29 @@ bool runToPlane() {
 
 void backToSources(WindowRef panel, int16_t code) {
     panelPickStep = 0;
-    setDialogItemText(panel, itemPickButton, "Set Source Surface");
+    setDialogItemText(panel, itemPickButton, isCurvePanel(code) ? "Set Source Curve" : "Set Source Surface");
     endDefiningLineStep();
-    selectTool(toolSelectSurfaceMesh);
+    selectTool(sourceTool(code));
     afterPick(panel, code);
 }
 
 void generate(WindowRef panel, int16_t code) {
+    bool curves = isCurvePanel(code);
     if (panelPickStep < panelPickStepsNeeded) {
-        if (panelPickStep == 0) {
+        if (panelPickStep == 0 && curves) {
+            takeSelectedCurves(sourceCurves);
+            clearCurveMarks();
+        } else if (panelPickStep == 0) {
             seeds = selectedSurfaces();
             saveAndClearSurfaceSelection();
+        } else if (curves) {
+            takeSelectedCurves(boundingCurveList);
         } else if (!isPlanePanel(code)) {
             boundingMeshes = selectedSurfaces();
         }
         bool toLine = panelPickStep + 1 == lineStep(code);
-        setDialogItemText(panel, itemPickButton, toLine ? "Set Extrusion Dir" : "Set Bounding Surface");
+        setDialogItemText(panel, itemPickButton,
+                          toLine ? "Set Extrusion Dir" : curves ? "Set Bounding Curve" : "Set Bounding Surface");
         panelPickStep++;
         disableDefaultButton(panel);
         if (toLine) {
@@ -187,21 +242,33 @@ void generate(WindowRef panel, int16_t code) {
         redrawGraphicView(0, false, true);
         return;
     }
-    if (panelPickStep == 0) seeds = selectedSurfaces();
+    if (panelPickStep == 1 && curves) takeSelectedCurves(boundingCurveList);
+    else if (panelPickStep == 0) seeds = selectedSurfaces();
     else if (panelPickStep == 1 && !isPlanePanel(code)) boundingMeshes = selectedSurfaces();
     if (isDivisionInputInvalid()) return;
-    if (!confirmSolidConversion()) return;
+    if (!curves && !confirmSolidConversion()) return;
     if (panelDirectionKind == extrudeAlongLine && lineInputMode != lineInputLast) {
         storeDefiningLinePoints();
         if (lineInputMode == lineInputDraw) discardTemporaryLine();
     }
     pickedLineCurve = nullptr;
     extrusionDirectionKind = panelDirectionKind;
-    ensurePickedSurfaceListCapacity((int32_t)seeds.size());
-    std::copy(seeds.begin(), seeds.end(), pickedSurfaceList);
-    pickedSurfaceCount = (int32_t)seeds.size();
-    setBoundingSurfaces(boundingMeshes.data(), (int32_t)boundingMeshes.size());
-    bool ok = runMeshGeneration(findMeshCommandPanel(code), isPlanePanel(code) ? runToPlane : runToMesh, nullptr);
+    bool ok;
+    if (curves) {
+        meshWorkLists.elementShapeCode = curveShape;
+        ensurePickedCurveListCapacity((int32_t)sourceCurves.size());
+        std::copy(sourceCurves.begin(), sourceCurves.end(), pickedCurveList);
+        pickedCurveCount = (int16_t)sourceCurves.size();
+        pickedCurveSavedCount = pickedCurveCount;
+        setBoundingCurves(boundingCurveList.data(), (int32_t)boundingCurveList.size());
+        ok = runMeshGeneration(findMeshCommandPanel(code), extrudeCurvesToBoundingCurve, nullptr);
+    } else {
+        ensurePickedSurfaceListCapacity((int32_t)seeds.size());
+        std::copy(seeds.begin(), seeds.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)seeds.size();
+        setBoundingSurfaces(boundingMeshes.data(), (int32_t)boundingMeshes.size());
+        ok = runMeshGeneration(findMeshCommandPanel(code), isPlanePanel(code) ? runToPlane : runToMesh, nullptr);
+    }
     if (ok && boundingMeshesWereDeleted()) {
         // The bounds are gone: Undo would no longer find the run's own surfaces.
         meshUndoStep = MeshUndoStep::none;
@@ -209,10 +276,12 @@ void generate(WindowRef panel, int16_t code) {
     }
     if (panelDirectionKind == extrudeAlongLine) {
         lastLineAvailable = 1;
-        enableDialogItem(panel, itemLast);
+        enableDialogItem(panel, (firstDirection(code) + 6));
     }
     seeds.clear();
     boundingMeshes.clear();
+    sourceCurves.clear();
+    boundingCurveList.clear();
     backToSources(panel, code);
     redrawGraphicView(0, true, true);
 }
@@ -249,7 +318,7 @@ void chooseLineMode(WindowRef panel, int16_t code, int16_t mode) {
     definingLineInUse = 1;
     lineInputMode = mode;
     setNeededSteps(code);
-    checkDirectionRadio(panel);
+    checkDirectionRadio(panel, code);
     if (mode == lineInputLast) {
         if (lineStepNow) {
             panelPickStep = (int16_t)(lineStep(code) - 1);
@@ -277,39 +346,44 @@ void choosePlane(WindowRef panel, int16_t code, int16_t item) {
     int16_t normalKind = newCode;   // 4 X, 5 Y, 6 Z
     if (panelDirectionKind >= extrudeAlongX && panelDirectionKind <= extrudeAlongZ && panelDirectionKind != normalKind) {
         panelDirectionKind = normalKind;
-        checkDirectionRadio(panel);
+        checkDirectionRadio(panel, code);
     }
     showBoundingPlane(panel);
     (void)code;
     redrawGraphicView(0, false, true);
 }
 
-void readEdit(WindowRef panel, int16_t item) {
+void readEdit(WindowRef panel, int16_t code, int16_t item) {
     double v;
     if (!getDialogItemReal(panel, item, &v) || !(v > -1e29 && v < 1e29)) return;
     if (item == itemElevation) {
         boundingPlaneElevation = v;
         return;
     }
-    if (item == itemDivision) curveDivision.divisionCount = (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0);
-    if (item == itemDivision + 1) curveDivision.weightFirst = v;
-    if (item == itemDivision + 2) curveDivision.weightSecond = v;
+    if (item == divisionItem(code)) curveDivision.divisionCount = (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0);
+    if (item == divisionItem(code) + 1) curveDivision.weightFirst = v;
+    if (item == divisionItem(code) + 2) curveDivision.weightSecond = v;
     meshUndoStep = MeshUndoStep::none;
 }
 
 void handleControl(WindowRef panel, int16_t code, int16_t item, int16_t notification) {
-    if ((item >= itemDivision && item <= itemDivision + 2) || (isPlanePanel(code) && item == itemElevation)) {
-        if (notification == notifyEditChange) readEdit(panel, item);
+    if ((item >= divisionItem(code) && item <= divisionItem(code) + 2) || (isPlanePanel(code) && item == itemElevation)) {
+        if (notification == notifyEditChange) readEdit(panel, code, item);
         return;
     }
     if (notification != notifyClicked) return;
-    if (item == itemTetrahedron || item == itemTetrahedron + 1) {
+    if (isCurvePanel(code) && item >= 2 && item <= 5) {
+        curveShape = (int16_t)(item + 1);
+        enableArrangementForShape(panel, curveShape);
+    } else if (isCurvePanel(code) && item >= 6 && item <= 9) {
+        meshPanelSettings.triangleArrangement = (int16_t)(item - 6);
+    } else if (item == itemTetrahedron || item == itemTetrahedron + 1) {
         meshPanelSettings.volumeElementKind = (int16_t)(item - itemTetrahedron);
-    } else if (item >= itemFirstDirection && item < itemInput) {
-        chooseAxis(panel, code, (int16_t)(extrudeAlongX + item - itemFirstDirection));
-    } else if (item >= itemInput && item <= itemLast) {
-        chooseLineMode(panel, code, (int16_t)(item - itemInput));
-    } else if (!isPlanePanel(code) && item == itemDeleteBounding) {
+    } else if (item >= firstDirection(code) && item < (firstDirection(code) + 4)) {
+        chooseAxis(panel, code, (int16_t)(extrudeAlongX + item - firstDirection(code)));
+    } else if (item >= (firstDirection(code) + 4) && item <= (firstDirection(code) + 6)) {
+        chooseLineMode(panel, code, (int16_t)(item - (firstDirection(code) + 4)));
+    } else if (!isPlanePanel(code) && !isCurvePanel(code) && item == itemDeleteBounding) {
         deleteBoundingMesh = !deleteBoundingMesh;
         setCheckBox(panel, itemDeleteBounding, deleteBoundingMesh != 0);
     } else if (isPlanePanel(code) && item >= itemFirstPlane && item <= itemFirstPlane + 2) {
@@ -334,7 +408,13 @@ void closePanel(int16_t code) {
 void closeMeshPanel(int16_t) { closePanel(meshExtrudedToMesh); }
 void closePlanePanel(int16_t) { closePanel(meshExtrudedToPlane); }
 
+void initCurvePanel(WindowRef panel) { initPanel(panel, meshExtrudedToCurve); }
+void handleCurveControl(WindowRef panel, int16_t item, int16_t n) { handleControl(panel, meshExtrudedToCurve, item, n); }
+void closeCurvePanel(int16_t) { closePanel(meshExtrudedToCurve); }
+
 MeshCommandPanel boundPanels[] = {
+    {meshExtrudedToCurve, 593, "Extr To Curve", toolSelectCurve, false, true, initCurvePanel, handleCurveControl,
+     afterCurvePick, closeCurvePanel, nullptr},
     {meshExtrudedToMesh, 594, "Extr To Mesh", toolSelectSurfaceMesh, true, true, initMeshPanel, handleMeshControl,
      afterMeshPick, closeMeshPanel, nullptr},
     {meshExtrudedToPlane, 603, "Extr To XYZ Plane", toolSelectSurfaceMesh, true, true, initPlanePanel,
@@ -351,3 +431,4 @@ struct RegisterBoundPanels {
 
 void openExtrudeToSurfaceMeshPanel() { openMeshCommandPanel(meshExtrudedToMesh); }
 void openExtrudeToPlanePanel() { openMeshCommandPanel(meshExtrudedToPlane); }
+void openExtrudeToCurvePanel() { openMeshCommandPanel(meshExtrudedToCurve); }

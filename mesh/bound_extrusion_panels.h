@@ -1,5 +1,7 @@
-// The "Extr To Mesh" and "Extr To XYZ Plane" panels of the Mesh menu's "Extrude to" submenu.
+// The "Extr To Curve" panel of the Mesh menu and the "Extr To Mesh" and "Extr To XYZ Plane"
+// panels of its "Extrude to" submenu.
 #pragma once
 
+void openExtrudeToCurvePanel();
 void openExtrudeToSurfaceMeshPanel();
 void openExtrudeToPlanePanel();

@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the duplication panels, extrusion to a curve or a surface primitive, the
+// LEAST: most duplication panels, extrusion to a surface primitive, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -779,6 +779,7 @@ void handleMeshMenu(int16_t position) {
     case itemTranslateSurface: openTranslatePanel(meshTranslatedSurface); break;
     case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
     case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
+    case itemExtrudeToCurve: openExtrudeToCurvePanel(); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);

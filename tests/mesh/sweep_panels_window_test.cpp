@@ -480,4 +480,76 @@ TEST_F(SweepPanels, TranslateSurfSweepsTheSectionAlongAPickedOrDrawnPath) {
     EXPECT_EQ(drawn->nodeCount, 3);
 }
 
+// "Extrude to Curve" along Y: every point of the source line goes to the point of the
+// bounding line y = 1 + x / 2 with its x, so the surface fills the area under it, 3, with
+// nodes at (x, t (1 + x / 2)); a bound that leaves part of the source uncovered is refused.
+TEST_F(SweepPanels, ExtrudeToCurveCarriesTheLineUpToTheBoundingCurve) {
+    constexpr int16_t yRadio = 11, division = 17;
+    Curve* source = line(0, 0, 2, 0, 2);
+    Curve* short_ = line(0.5, 1, 3, 1, 1);
+    Curve* bound = line(-1, 0.5, 3, 2.5, 1);
+    frame();
+    WindowRef panel = openPanel("Extrude to Curve");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -239);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Source Curve");
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    ASSERT_TRUE(clickDialogItem(panel, yRadio));
+    typeInto(panel, division, "2");
+    auto generateTo = [&](const Curve* target) {
+        clickCurve(source);
+        ASSERT_TRUE(isItemEnabled(panel, pickButton));
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(50);
+        EXPECT_EQ(itemText(panel, pickButton), "Set Bounding Curve");
+        EXPECT_FALSE(isItemEnabled(panel, pickButton));
+        clickCurve(target);
+        ASSERT_TRUE(isItemEnabled(panel, pickButton));
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(100);
+    };
+    {
+        AnsweredMessageBoxes boxes;
+        generateTo(short_);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Insufficient coverage of the bounding curve."});
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 3);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Source Curve");
+    generateTo(bound);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    capture("extrude-to-curve.png");
+    const SurfaceMesh* s = onlySurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->nodeCount, 9);
+    ASSERT_EQ(s->elementCount, 4);
+    int found = 0;
+    for (double x : {0.0, 1.0, 2.0})
+        for (double t : {0.0, 0.5, 1.0})
+            for (int32_t n = 0; n < s->nodeCount; ++n) {
+                const double* p = s->nodes[n]->coordinates;
+                if (std::fabs(p[0] - x) < 1e-12 && std::fabs(p[1] - t * (1 + x / 2)) < 1e-12 && std::fabs(p[2]) < 1e-12) {
+                    ++found;
+                    break;
+                }
+            }
+    EXPECT_EQ(found, 9);
+    double area = 0;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* el = s->elements[e];
+        double a = 0;
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const double* p = el->nodes[k]->coordinates;
+            const double* q = el->nodes[(k + 1) % el->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, 3, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, 3);
+}
+
 }  // namespace
