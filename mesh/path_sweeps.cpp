@@ -20,6 +20,7 @@
 #include "model/project_setup.h"
 #include "model/work_lists.h"
 #include "platform/reporting.h"
+#include "shell/boundary_snapping.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -270,6 +271,7 @@ bool translateCurvesAlongPath() {
             addSweptBoundaryCurve(grid + n - 1, rows, n);
         }
         commitGeneratedSurfaceMesh(1);
+        snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
         compactNodeTable();
     }
     releasePathChain();

@@ -18,6 +18,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "shell/boundary_snapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +219,7 @@ bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height
 bool revolveCurvesIntoSurface() {
     prepareSweepTables(0.0);
     bool ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
+    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }
@@ -225,6 +227,7 @@ bool revolveCurvesIntoSurface() {
 bool twistCurvesIntoSurface() {
     prepareSweepTables(sweepSettings.extrusionHeight);
     bool ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
+    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }

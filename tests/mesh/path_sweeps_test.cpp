@@ -8,6 +8,7 @@
 #include "geometry/geometry_kinds.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/path_sweeps.h"
+#include "shell/boundary_snapping.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
@@ -236,6 +237,45 @@ TEST_F(PathSweeps, SurfacesSweptAlongAPathFillTheSweptRegion) {
         EXPECT_LT(p[0], 1 + 1e-12);
         EXPECT_GT(p[2], -1e-12);
         EXPECT_LT(p[2], 3 + 1e-12);
+    }
+}
+
+// A boundary curve whose node is not the surface's (here a twin put in its place, a little
+// off) takes the nearest surface node back in its node list, its line elements and its
+// seed point, which moves onto it.
+TEST_F(PathSweeps, BoundaryCurvesEndOnTheSurfacesNodes) {
+    std::vector<Curve*> square = rectangle(2, 2, 2, 2);
+    pick(square);
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    Curve* side = square[0];
+    Node* own = side->nodes[1];
+    const double off[3] = {own->coordinates[0] + 1e-3, own->coordinates[1] - 1e-3, 0};
+    Node* twin = addNodeAt(off);
+    side->nodes[1] = twin;
+    int32_t elements = 0, seeds = 0;
+    for (int32_t e = 0; e < side->lineElementCount; ++e)
+        for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k)
+            if (side->lineElements[e]->nodes[k] == own) side->lineElements[e]->nodes[k] = twin, ++elements;
+    for (int32_t p = 0; p < side->seedPointCount; ++p)
+        if (side->seedPoints[p]->node == own) {
+            side->seedPoints[p]->node = twin;
+            for (int k = 0; k < 3; ++k) side->seedPoints[p]->coordinates[k] = off[k];
+            ++seeds;
+        }
+    ASSERT_EQ(elements, 2);
+    ASSERT_EQ(seeds, 1);
+    snapBoundaryCurvesToSurfaceNodes(-1);
+    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount);
+    EXPECT_EQ(side->nodes[1], twin);
+    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
+    EXPECT_EQ(side->nodes[1], own);
+    for (int32_t e = 0; e < side->lineElementCount; ++e)
+        for (int32_t k = 0; k < side->lineElements[e]->nodeCount; ++k) EXPECT_NE(side->lineElements[e]->nodes[k], twin);
+    for (int32_t p = 0; p < side->seedPointCount; ++p) {
+        EXPECT_NE(side->seedPoints[p]->node, twin);
+        if (side->seedPoints[p]->node == own) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(side->seedPoints[p]->coordinates[k], own->coordinates[k]);
+        }
     }
 }
 
