@@ -770,6 +770,52 @@ TEST_F(SweepVolumes, DuplicateAndMoveCopiesTheFaceStepByStep) {
     EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
 }
 
+// "Duplicate and" > "Move Normal": two sets at distance 0.5 along the face's normal lie at
+// z = 0.5 and 1 on one side; Reverse makes them again on the other side and shows -0.5.
+TEST_F(SweepVolumes, DuplicateAndMoveNormalCopiesAlongTheNormalAndReverseTurnsThemOver) {
+    constexpr int16_t duplicate = 1, distance = 2, sets = 3, reverse = 4;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move Normal"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -238);
+    EXPECT_FALSE(isItemEnabled(panel, reverse));
+    typeInto(panel, distance, "0.5");
+    typeInto(panel, sets, "2");
+    // The panels keep "Delete the original." from their last use.
+    if (isCheckBoxChecked(panel, 5)) {
+        ASSERT_TRUE(clickDialogItem(panel, 5));
+    }
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(50);
+    // The heights of the copies' nodes: one sign, 0.5 and 1.
+    auto heights = [](double* sign) {
+        std::set<double> zs;
+        for (int k = 1; k <= 2; ++k) {
+            const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+            for (int32_t n = 0; n < copy->nodeCount; ++n) zs.insert(std::round(copy->nodes[n]->coordinates[2] * 1e9) / 1e9);
+        }
+        *sign = zs.empty() ? 0 : (*zs.begin() < 0 ? -1 : 1);
+        return zs;
+    };
+    double first = 0, second = 0;
+    std::set<double> zs = heights(&first);
+    EXPECT_EQ(zs, (std::set<double>{0.5 * first, 1.0 * first}));
+    EXPECT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    EXPECT_EQ(itemText(panel, distance), "-0.5");
+    zs = heights(&second);
+    EXPECT_EQ(second, -first);
+    EXPECT_EQ(zs, (std::set<double>{0.5 * second, 1.0 * second}));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
