@@ -816,6 +816,62 @@ TEST_F(SweepVolumes, DuplicateAndMoveNormalCopiesAlongTheNormalAndReverseTurnsTh
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
 }
 
+// "Duplicate and" > "Revolve": two steps of 90 degrees about the picked axis along +y from
+// (0, -1, 0) turn the face's node (x, y, 0) to (0, y, x) and (-x, y, 0); Reverse turns the
+// first copy the other way, to (0, y, -x), and shows -90.
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsCopiesAboutThePickedAxis) {
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -237);
+    EXPECT_EQ(itemText(panel, setObject), "Set Object");
+    EXPECT_FALSE(isItemEnabled(panel, reverse));
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Axis");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-revolve");
+    EXPECT_EQ(itemText(panel, setObject), "Set Object");
+    auto check = [](double sign) {
+        const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+        for (int k = 1; k <= 2; ++k) {
+            const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+            ASSERT_EQ(copy->nodeCount, face->nodeCount);
+            for (int32_t n = 0; n < face->nodeCount; ++n) {
+                const double* p = face->nodes[n]->coordinates;
+                const double* q = copy->nodes[n]->coordinates;
+                double want[3] = {k == 1 ? 0 : -p[0], p[1], k == 1 ? sign * p[0] : 0};
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(q[c], want[c], 1e-12) << k << " " << n << " " << c;
+            }
+        }
+    };
+    check(1);
+    EXPECT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
