@@ -317,7 +317,7 @@ Node* edgeSweepLayerNode(int32_t layer, int32_t seedNodeIndex) {
             auto found = w.sideGrids[(size_t)curve].find({position, (int)layer});
             if (found != w.sideGrids[(size_t)curve].end()) return found->second;
         }
-        for (auto& [g, n] : w.sideGrids[(size_t)curve])        reportNotice("No matching side surface node.");
+        reportNotice("No matching side surface node.");
         return nullptr;
     }
     // Inside: between the seed and the cap, spaced like the first edge's nodes.

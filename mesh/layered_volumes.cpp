@@ -268,8 +268,18 @@ bool splitPrismIntoTetrahedra(Element* const* three, Node* const* prism, int8_t 
 // Set when a cap point found no bound.
 bool capPointMissed = false;
 
+}  // namespace
+
+void (*capPlacementOverride)(const double* p, double* out) = nullptr;
+
+namespace {
+
 // The cap placement of the running generator, for a facet point or a node at p.
 void placeCapPoint(const double* p, const SeedPoint* point, const Node* node, double a, double b, double* out) {
+    if (capPlacementOverride) {
+        capPlacementOverride(p, out);
+        return;
+    }
     if (meshGeneratorCode == 34) {
         placeEdgeSweepCapPoint(p, node, out);
         return;
@@ -706,7 +716,7 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                     node = onBoundary.count(seed->nodes[k]) ? finder.take(p) : addNodeAt(p);
                 } else if (alongEdges) {
                     node = edgeSweepLayerNode(s, k);
-                    if (node)                    if (!node) return false;
+                    if (!node) return false;
                 } else if (alongPath) {
                     placeAlongPath(seed->nodes[k]->coordinates, s * step, p);
                     node = finder.take(p);
