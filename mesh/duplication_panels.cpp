@@ -3,8 +3,10 @@
 // "No. of Sets" copies, the k-th moved by k times the distance along the surfaces' normals
 // (Reverse makes them again on the other side); "Dup & Revolve" makes "No. of Steps"
 // copies, the k-th turned by k times the step angle about an axis drawn, picked or the last
-// one used. Each optionally deletes the originals. Copies that meet share their nodes.
-// LEAST: "Mirror", and copies of curves, volume meshes and surface
+// one used; "Dup & Mirror" makes one copy reflected in the plane through a mirror line
+// square to the chosen coordinate plane. Each optionally deletes the originals. Copies that
+// meet share their nodes.
+// LEAST: copies of curves, volume meshes and surface
 // primitives, are not built yet: their items say so.
 #include "mesh/duplication_panels.h"
 
@@ -37,7 +39,9 @@
 
 namespace {
 
-constexpr int16_t meshDuplicateMove = -236, meshDuplicateMoveNormal = -238, meshDuplicateRevolve = -237;
+constexpr int16_t meshDuplicateMove = -236, meshDuplicateMoveNormal = -238, meshDuplicateRevolve = -237,
+                  meshDuplicateMirror = -241;
+constexpr int16_t itemMirrorInput = 2, itemMirrorLast = 4, itemFirstMirrorPlane = 5, itemMirrorDeleteOriginal = 8;
 constexpr int16_t itemAxisInput = 2, itemAxisLast = 4, itemStepAngle = 5, itemRevolveSteps = 6, itemRevolveReverse = 7,
                   itemRevolveDeleteOriginal = 8;
 constexpr const char* axisRefusal = "This outline is not a valid axis of rotation!";
@@ -53,6 +57,11 @@ bool aboutAxis = false;
 double duplicationStepAngle = 90.0;
 int16_t revolvePickStep = 0;   // 0 the objects, 1 the axis
 std::vector<SurfaceMesh*> revolveObjects;
+int16_t mirrorLineMode = lineInputDraw;
+int16_t mirrorPlaneKind = 0;   // the plane the mirror stands square to: 0 XY, 1 YZ, 2 ZX
+double mirrorLinePoints[2][3] = {{0, 0, 0}, {0, 1, 0}};
+uint8_t mirrorLineAvailable = 0;
+double mirrorPlanePoint[3], mirrorPlaneNormal[3];
 std::vector<SurfaceMesh*> lastCollectedSurfaces;
 
 const DialogItemTemplate moveItems[] = {
@@ -81,12 +90,23 @@ const DialogItemTemplate revolveItems[] = {
     {itemRevolveReverse, itemPushButton, "Reverse", 6, 82, 44, 14, 0},
     {itemDuplicate, itemDefaultButton, "Set Object", 100, 82, 54, 14, 0},
 };
+const DialogItemTemplate mirrorItems[] = {
+    {30, itemGroupBox, "Mirror Setting", 4, 4, 152, 24, 0},
+    {itemMirrorInput, itemRadioButton, "Input", 10, 14, 36, 10, itemStyleGroup},
+    {3, itemRadioButton, "Select", 56, 14, 40, 10, 0}, {itemMirrorLast, itemRadioButton, "Last", 106, 14, 36, 10, 0},
+    {31, itemGroupBox, "Mirror plane normal to", 4, 32, 152, 24, 0},
+    {5, itemRadioButton, "XY plane", 10, 42, 44, 10, itemStyleGroup}, {6, itemRadioButton, "YZ plane", 58, 42, 44, 10, 0},
+    {7, itemRadioButton, "ZX plane", 106, 42, 44, 10, 0},
+    {itemMirrorDeleteOriginal, itemCheckBox, "Delete the original.", 6, 62, 100, 10, 0},
+    {itemDuplicate, itemDefaultButton, "Set Object", 100, 76, 54, 14, 0},
+};
 const DialogTemplate duplicationTemplates[] = {
+    {590, "Dup & Mirror", 160, 96, DIALOG_ITEMS(mirrorItems), nullptr},
     {592, "Dup & Revolve", 160, 102, DIALOG_ITEMS(revolveItems), nullptr},
     {591, "Dup & Move", 160, 106, DIALOG_ITEMS(moveItems), nullptr},
     {602, "Dup & Move Normal", 160, 74, DIALOG_ITEMS(moveNormalItems), nullptr},
 };
-DialogTemplateTable duplicationTemplateTable(duplicationTemplates, 3);
+DialogTemplateTable duplicationTemplateTable(duplicationTemplates, 4);
 
 void afterPick(WindowRef panel) {
     collectSelectedSurfaces();
@@ -299,6 +319,153 @@ void closeRevolvePanel(int16_t) {
     lastCollectedSurfaces.clear();
 }
 
+void mirrorPoint(const double* p, double* out) {
+    double d = 0;
+    for (int k = 0; k < 3; k++) d += (p[k] - mirrorPlanePoint[k]) * mirrorPlaneNormal[k];
+    for (int k = 0; k < 3; k++) out[k] = p[k] - 2 * d * mirrorPlaneNormal[k];
+}
+
+// One copy of every picked surface mesh reflected in the plane through the mirror line that
+// holds the chosen coordinate plane's normal; false, with the notice, when the line is not
+// parallel to that coordinate plane.
+bool duplicateByMirror() {
+    static const char* const refusals[3] = {"Mirror normal to XY plane is not defined.",
+                                            "Mirror normal to YZ plane is not defined.",
+                                            "Mirror normal to ZX plane is not defined."};
+    const int axisOfPlane[3] = {2, 0, 1};
+    double line[3], normalOfPlane[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++) line[k] = mirrorLinePoints[1][k] - mirrorLinePoints[0][k];
+    double l = std::sqrt(line[0] * line[0] + line[1] * line[1] + line[2] * line[2]);
+    if (l < 1e-29) return false;
+    for (double& c : line) c /= l;
+    normalOfPlane[axisOfPlane[mirrorPlaneKind]] = 1;
+    if (std::fabs(line[axisOfPlane[mirrorPlaneKind]]) > 0.001) {
+        reportNotice(refusals[mirrorPlaneKind]);
+        return false;
+    }
+    double* n = mirrorPlaneNormal;
+    n[0] = line[1] * normalOfPlane[2] - line[2] * normalOfPlane[1];
+    n[1] = line[2] * normalOfPlane[0] - line[0] * normalOfPlane[2];
+    n[2] = line[0] * normalOfPlane[1] - line[1] * normalOfPlane[0];
+    double m = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; k++) n[k] /= m, mirrorPlanePoint[k] = mirrorLinePoints[0][k];
+    int16_t keptSteps = duplicationStepCount;
+    duplicationStepCount = 1;
+    int32_t first = modelTables.surfaceMeshCount;
+    capPlacementOverride = mirrorPoint;
+    bool ok = duplicateByMove();
+    capPlacementOverride = nullptr;
+    // A reflection turns every element over: its nodes and facets are read the other way
+    // round, so the copies keep the originals' orientation (plane models need it).
+    for (int32_t i = first; ok && i < modelTables.surfaceMeshCount; i++) {
+        SurfaceMesh* copy = modelTables.surfaceMeshTable[i];
+        for (int32_t e = 0; e < copy->elementCount; e++) {
+            Element* el = copy->elements[e];
+            std::reverse(el->nodes + 1, el->nodes + el->nodeCount);
+            for (int32_t t = 0; t < el->triangleCount; t++) std::swap(el->triangles[3 * t + 1], el->triangles[3 * t + 2]);
+        }
+    }
+    // Mirrored surface meshes are made once: the other panels' step count reads 1 afterwards.
+    if (!ok) duplicationStepCount = keptSteps;
+    return ok;
+}
+
+void afterMirrorPick(WindowRef panel) {
+    if (revolvePickStep == 1 && mirrorLineMode != lineInputLast) {
+        bool taken = takeDefiningLine("This outline is not a valid axis of mirror!");
+        if (taken) enableDefaultButton(panel);
+        else disableDefaultButton(panel);
+        return;
+    }
+    afterPick(panel);
+}
+
+void initMirrorPanel(WindowRef panel) {
+    meshUndoStep = MeshUndoStep::none;
+    meshPanelAdjustReady = 0;
+    revolveObjects.clear();
+    if (mirrorLineMode != lineInputLast || !mirrorLineAvailable) revolvePickStep = 0;
+    if (mirrorLineMode == lineInputLast && !mirrorLineAvailable) mirrorLineMode = lineInputDraw;
+    pickedLineCurve = nullptr;
+    endDefiningLineStep();
+    checkRadioButton(panel, itemMirrorInput, itemMirrorLast, itemMirrorInput + mirrorLineMode);
+    if (mirrorLineAvailable) enableDialogItem(panel, itemMirrorLast);
+    else disableDialogItem(panel, itemMirrorLast);
+    checkRadioButton(panel, itemFirstMirrorPlane, itemFirstMirrorPlane + 2, itemFirstMirrorPlane + mirrorPlaneKind);
+    setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
+}
+
+void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
+    aboutAxis = alongNormals = false;
+    if (notification != notifyClicked) return;
+    if (item >= itemMirrorInput && item <= itemMirrorLast) {
+        int16_t mode = (int16_t)(item - itemMirrorInput);
+        if (mode == mirrorLineMode) return;
+        checkRadioButton(panel, itemMirrorInput, itemMirrorLast, item);
+        if (revolvePickStep == 1 && mirrorLineMode == lineInputDraw) discardTemporaryLine();
+        endDefiningLineStep();
+        pickedLineCurve = nullptr;
+        mirrorLineMode = mode;
+        lineInputMode = mode;
+        if (mode == lineInputLast) {
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+            selectTool(toolSelectSurfaceMesh);
+            afterPick(panel);
+        } else if (revolvePickStep == 1) {
+            setDialogItemText(panel, itemDuplicate, "Set Mirror");
+            disableDefaultButton(panel);
+            startDefiningLinePick();
+        }
+    } else if (item >= itemFirstMirrorPlane && item <= itemFirstMirrorPlane + 2) {
+        mirrorPlaneKind = (int16_t)(item - itemFirstMirrorPlane);
+    } else if (item == itemMirrorDeleteOriginal) {
+        deleteOriginal = !deleteOriginal;
+        setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
+    } else if (item == itemDuplicate) {
+        if (revolvePickStep == 0 && mirrorLineMode != lineInputLast) {
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            saveAndClearSurfaceSelection();
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Mirror");
+            disableDefaultButton(panel);
+            lineInputMode = mirrorLineMode;
+            startDefiningLinePick();
+            return;
+        }
+        if (mirrorLineMode == lineInputLast) {
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        } else if (pickedLineCurve) {
+            for (int e = 0; e < 2; e++)
+                for (int k = 0; k < 3; k++) mirrorLinePoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
+            if (mirrorLineMode == lineInputDraw) discardTemporaryLine();
+            endDefiningLineStep();
+            revolvePickStep = 0;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+        }
+        pickedLineCurve = nullptr;
+        ensurePickedSurfaceListCapacity((int32_t)revolveObjects.size());
+        std::copy(revolveObjects.begin(), revolveObjects.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)revolveObjects.size();
+        bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
+        if (ok) {
+            mirrorLineAvailable = 1;
+            enableDialogItem(panel, itemMirrorLast);
+        }
+        afterRun(ok);
+        revolveObjects.clear();
+        selectTool(toolSelectSurfaceMesh);
+        afterPick(panel);
+    }
+}
+
+void closeMirrorPanel(int16_t) {
+    if (revolvePickStep == 1 && mirrorLineMode == lineInputDraw) discardTemporaryLine();
+    endDefiningLineStep();
+    pickedLineCurve = nullptr;
+    revolveObjects.clear();
+}
+
 void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
     alongNormals = true;
     aboutAxis = false;
@@ -379,8 +546,12 @@ MeshCommandPanel moveNormalPanel = {meshDuplicateMoveNormal, 602, "Dup & Move No
 MeshCommandPanel revolvePanel = {meshDuplicateRevolve, 592, "Dup & Revolve", toolSelectSurfaceMesh, false, false,
                                  initRevolvePanel, handleRevolveControl, afterRevolvePick, closeRevolvePanel, nullptr};
 
+MeshCommandPanel mirrorPanel = {meshDuplicateMirror, 590, "Dup & Mirror", toolSelectSurfaceMesh, false, false,
+                                initMirrorPanel, handleMirrorControl, afterMirrorPick, closeMirrorPanel, nullptr};
+
 struct RegisterDuplicationPanels {
     RegisterDuplicationPanels() {
+        registerMeshCommandPanel(&mirrorPanel);
         registerMeshCommandPanel(&revolvePanel);
         registerMeshCommandPanel(&movePanel);
         registerMeshCommandPanel(&moveNormalPanel);
@@ -391,11 +562,11 @@ struct RegisterDuplicationPanels {
 
 void handleDuplicateMenu(int16_t position) {
     // 1 "Move", 2 "Move Normal", 3 "Revolve", 4 "Mirror".
-    if (position < 1 || position > 3) {
+    if (position < 1 || position > 4) {
         reportChosenItemNotAvailable(position);
         return;
     }
     if (!confirmDiscardResults(1, "Generating a mesh by duplication", 0)) return;
-    const int16_t codes[3] = {meshDuplicateMove, meshDuplicateMoveNormal, meshDuplicateRevolve};
+    const int16_t codes[4] = {meshDuplicateMove, meshDuplicateMoveNormal, meshDuplicateRevolve, meshDuplicateMirror};
     openMeshCommandPanel(codes[position - 1]);
 }

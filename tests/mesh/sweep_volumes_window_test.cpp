@@ -872,6 +872,68 @@ TEST_F(SweepVolumes, DuplicateAndRevolveTurnsCopiesAboutThePickedAxis) {
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
 }
 
+// "Duplicate and" > "Mirror": the picked line x = 0 along y with "XY plane" mirrors the face
+// in the plane x = 0: node (x, y, 0) to (-x, y, 0), every element still turning the way the
+// face's do; with "ZX plane" the same line is refused, as it is not parallel to that plane.
+TEST_F(SweepVolumes, DuplicateAndMirrorReflectsTheFaceInThePlaneThroughTheLine) {
+    constexpr int16_t setObject = 1, select = 3, last = 4, xyPlane = 5, zxPlane = 7, deleteOriginal = 8;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -241);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Mirror");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror");
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    const SurfaceMesh* copy = modelTables.surfaceMeshTable[1];
+    ASSERT_EQ(copy->nodeCount, face->nodeCount);
+    for (int32_t n = 0; n < face->nodeCount; ++n) {
+        EXPECT_NEAR(copy->nodes[n]->coordinates[0], -face->nodes[n]->coordinates[0], 1e-12);
+        EXPECT_NEAR(copy->nodes[n]->coordinates[1], face->nodes[n]->coordinates[1], 1e-12);
+        EXPECT_NEAR(copy->nodes[n]->coordinates[2], 0, 1e-12);
+    }
+    auto signedArea = [](const Element* el) {
+        double a = 0;
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const double* p = el->nodes[k]->coordinates;
+            const double* q = el->nodes[(k + 1) % el->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        return a / 2;
+    };
+    for (int32_t e = 0; e < copy->elementCount; ++e) {
+        EXPECT_NEAR(signedArea(copy->elements[e]), signedArea(face->elements[e]), 1e-12);
+    }
+    EXPECT_TRUE(isItemEnabled(panel, last));
+
+    ASSERT_TRUE(clickDialogItem(panel, last));
+    ASSERT_TRUE(clickDialogItem(panel, zxPlane));
+    clickAt(1.3, 0.3);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, setObject));
+        pumpFor(100);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Mirror normal to ZX plane is not defined.");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
