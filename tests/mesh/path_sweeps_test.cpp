@@ -13,6 +13,7 @@
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -277,6 +278,70 @@ TEST_F(PathSweeps, BoundaryCurvesEndOnTheSurfacesNodes) {
             for (int k = 0; k < 3; ++k) EXPECT_EQ(side->seedPoints[p]->coordinates[k], own->coordinates[k]);
         }
     }
+}
+
+// A unit square standing in the plane x = 0 outside an L path keeps its angle to it: its
+// node (0, y, z) ends at (2 - y, 2, z) square to the second leg, and every brick between
+// the rows has one Jacobian sign.
+TEST_F(PathSweeps, ASurfaceKeepingItsAngleTurnsRoundTheCornerOfThePath) {
+    pick({divided(line({0, 0, 0}, {0, -1, 0}), 1), divided(line({0, -1, 0}, {0, -1, 1}), 1),
+          divided(line({0, -1, 1}, {0, 0, 1}), 1), divided(line({0, 0, 1}, {0, 0, 0}), 1)});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* seed = lastSurface();
+    Curve* path = polyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 4);
+    pickedSurfaceCount = 0;
+    ensurePickedSurfaceListCapacity(1);
+    pickedSurfaceList[pickedSurfaceCount++] = seed;
+    sweepPathCurve = path;
+    keepAngleToPath = 1;
+    firstNewVolumeIndex = modelTables.volumeMeshCount;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    ASSERT_TRUE(translateSurfacesAlongPath());
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 4);
+    EXPECT_EQ(v->nodeCount, 4 * 5);
+    int atEnd = 0, positive = 0, negative = 0;
+    for (int32_t n = 0; n < v->nodeCount; ++n) {
+        const double* p = v->nodes[n]->coordinates;
+        if (std::fabs(p[1] - 2) > 1e-12) continue;
+        ++atEnd;
+        EXPECT_TRUE(std::fabs(p[0] - 2) < 1e-12 || std::fabs(p[0] - 3) < 1e-12) << p[0];
+        EXPECT_TRUE(std::fabs(p[2]) < 1e-12 || std::fabs(p[2] - 1) < 1e-12) << p[2];
+    }
+    EXPECT_EQ(atEnd, 4);
+    for (int32_t e = 0; e < v->elementCount; ++e)
+        for (const auto& q : solid_measures::integrationPoints(v->elements[e]->nodeCount))
+            (solid_measures::jacobianAt(v->elements[e], q) > 0 ? positive : negative)++;
+    EXPECT_TRUE(positive == 0 || negative == 0);
+}
+
+// A path through the seed's corner from below: the seed is carried to the path's start at
+// z = -1 first, and the volume runs over the whole path, 3 high.
+TEST_F(PathSweeps, ASeedTouchingThePathInsideIsCarriedToItsStartFirst) {
+    pick(rectangle(1, 1, 1, 1));
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* seed = lastSurface();
+    sweepPathCurve = divided(line({0, 0, -1}, {0, 0, 2}), 3);
+    pickedSurfaceCount = 0;
+    ensurePickedSurfaceListCapacity(1);
+    pickedSurfaceList[pickedSurfaceCount++] = seed;
+    ASSERT_TRUE(translateSurfacesAlongPath());
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->elementCount, 3);
+    EXPECT_EQ(v->nodeCount, 16);
+    double total = 0, lowest = 1e29, highest = -1e29;
+    for (int32_t e = 0; e < v->elementCount; ++e) total += solid_measures::volumeOf(v->elements[e]);
+    for (int32_t n = 0; n < v->nodeCount; ++n) {
+        lowest = std::min(lowest, v->nodes[n]->coordinates[2]);
+        highest = std::max(highest, v->nodes[n]->coordinates[2]);
+    }
+    EXPECT_NEAR(total, 3, 1e-12);
+    EXPECT_NEAR(lowest, -1, 1e-12);
+    EXPECT_NEAR(highest, 2, 1e-12);
+    // The seed itself is no face of the volume: the start cap below it is.
+    for (int16_t f = 0; f < v->surfaceCount; ++f) EXPECT_NE(v->surfaces[f], seed);
 }
 
 }  // namespace
