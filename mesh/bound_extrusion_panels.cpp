@@ -349,7 +349,6 @@ void choosePlane(WindowRef panel, int16_t code, int16_t item) {
         checkDirectionRadio(panel, code);
     }
     showBoundingPlane(panel);
-    (void)code;
     redrawGraphicView(0, false, true);
 }
 

@@ -14,6 +14,7 @@
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/layered_volumes.h"
+#include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -237,9 +238,30 @@ bool buildSweepTargetSurface(SurfaceMesh* seed) {
     EdgeSweep& w = sweep;
     const std::vector<Node*>& first = w.edgeChains.front();
     for (int k = 0; k < 3; k++) w.shift[k] = first.back()->coordinates[k] - first.front()->coordinates[k];
+    // The nodes there before the cap: a far surface meshed already keeps its own.
+    GridNodeFinder existing;
     if (!buildOffsetCapSurface(seed, 0.0, 0.0)) return false;
     w.cap = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
     smoothCapSurface(w.cap);
+    std::unordered_map<Node*, Node*> replaced;
+    for (int32_t i = 0; i < w.cap->nodeCount; i++) {
+        Node* there = existing.find(w.cap->nodes[i]->coordinates);
+        if (there && there != w.cap->nodes[i]) replaced[w.cap->nodes[i]] = there;
+    }
+    if (replaced.empty()) return true;
+    auto swap = [&](Node*& n) {
+        auto r = replaced.find(n);
+        if (r != replaced.end()) n = r->second;
+    };
+    for (int32_t i = 0; i < w.cap->nodeCount; i++) swap(w.cap->nodes[i]);
+    for (int32_t e = 0; e < w.cap->elementCount; e++)
+        for (int32_t k = 0; k < w.cap->elements[e]->nodeCount; k++) swap(w.cap->elements[e]->nodes[k]);
+    for (int32_t e = 0; e < w.cap->edgeCount; e++) swap(w.cap->edges[e]->nodes[0]), swap(w.cap->edges[e]->nodes[1]);
+    for (int32_t p = 0; p < w.cap->facetPointCount; p++)
+        if (w.cap->facetPoints[p]->node) swap(w.cap->facetPoints[p]->node);
+    for (int16_t c = 0; c < w.cap->curveCount; c++)
+        for (Curve* s = w.cap->curves[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; i++) swap(s->nodes[i]);
     return true;
 }
 

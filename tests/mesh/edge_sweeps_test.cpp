@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,31 @@ TEST_F(EdgeSweeps, EdgesThatDoNotFitTheSeedAreRefused) {
     ReportRecorder reports;
     EXPECT_FALSE(sweep({seed->curves[0]}));
     EXPECT_EQ(reports.notices(), std::vector<std::string>{"Invalid sweep edges!"});
+}
+
+// A far square meshed before the sweep is the volume's far face: its curves are the far
+// curves, the cap takes its nodes and the two are one surface; no node is doubled.
+TEST_F(EdgeSweeps, AFarSurfaceMeshedBeforeIsTheVolumesFarFace) {
+    pick({divided(line({0.5, 0.5, 2}, {1.5, 0.5, 2}), 2), divided(line({1.5, 0.5, 2}, {1.5, 1.5, 2}), 2),
+          divided(line({1.5, 1.5, 2}, {0.5, 1.5, 2}), 2), divided(line({0.5, 1.5, 2}, {0.5, 0.5, 2}), 2)});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* far = lastSurface();
+    int32_t curves = modelTables.curveCount;
+    ASSERT_TRUE(sweep({edge(0, 0, 2), edge(2, 0, 2), edge(2, 2, 2), edge(0, 2, 2)}));
+    const VolumeMesh* v = lastVolume();
+    ASSERT_NE(v, nullptr);
+    bool listed = false;
+    for (int16_t f = 0; f < v->surfaceCount; ++f) listed = listed || v->surfaces[f] == far;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    EXPECT_EQ(v->nodeCount, 27);
+    std::set<const Node*> used;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t n = 0; n < modelTables.surfaceMeshTable[s]->nodeCount; ++n) used.insert(modelTables.surfaceMeshTable[s]->nodes[n]);
+    for (int32_t n = 0; n < v->nodeCount; ++n) used.insert(v->nodes[n]);
+    EXPECT_EQ(used.size(), 27u);
+    // The four edges were added; no far curve was made.
+    EXPECT_LE(modelTables.curveCount, curves + 4 + 4);
 }
 
 }  // namespace
