@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -342,6 +343,28 @@ TEST_F(PathSweeps, ASeedTouchingThePathInsideIsCarriedToItsStartFirst) {
     EXPECT_NEAR(highest, 2, 1e-12);
     // The seed itself is no face of the volume: the start cap below it is.
     for (int16_t f = 0; f < v->surfaceCount; ++f) EXPECT_NE(v->surfaces[f], seed);
+}
+
+// Quad 8 along a path: the path's divisions are the rows and must be even like the
+// section's; 2 x 4 divisions give 2 elements on 13 nodes.
+TEST_F(PathSweeps, QuadraticSurfacesNeedAnEvenlyDividedPath) {
+    Curve* section = divided(line({0, 0, 0}, {0, 1, 0}), 2);
+    Curve* odd = divided(line({0, 0, 0}, {3, 0, 0}), 3);
+    pick({section});
+    sweepPathCurve = odd;
+    meshWorkLists.elementShapeCode = shapeQuad8;
+    ReportRecorder reports;
+    EXPECT_FALSE(translateCurvesAlongPath());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Even number of division is required for the element shape."});
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    Curve* even = divided(line({0, 0, 0}, {0, 0, 4}), 4);
+    pick({section});
+    sweepPathCurve = even;
+    ASSERT_TRUE(translateCurvesAlongPath());
+    const SurfaceMesh* s = lastSurface();
+    EXPECT_EQ(s->elementCount, 2);
+    EXPECT_EQ(s->nodeCount, 13);
+    for (int32_t e = 0; e < s->elementCount; ++e) EXPECT_EQ(s->elements[e]->nodeCount, 8);
 }
 
 }  // namespace
