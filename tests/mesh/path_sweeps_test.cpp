@@ -193,10 +193,16 @@ TEST_F(PathSweeps, APathAwayFromTheSectionIsRefused) {
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 
-    // No path at all.
+    // No path at all, or the last run's path deleted since.
     sweepPathCurve = nullptr;
     EXPECT_FALSE(translateCurvesAlongPath());
     EXPECT_EQ(reports.notices().back(), "Invalid sweeping path!");
+    sweepPathCurve = path;
+    destroyCurveInTable(path);
+    EXPECT_FALSE(translateCurvesAlongPath());
+    EXPECT_EQ(reports.notices().size(), 3u);
+    EXPECT_EQ(reports.notices().back(), "Invalid sweeping path!");
+    EXPECT_EQ(sweepPathCurve, nullptr);
 }
 
 // A 1 x 1 square swept 3 along z: hexahedra filling the 3-unit box with one Jacobian sign,
