@@ -117,7 +117,6 @@ void handleEditMenu(int16_t position) {
     }
 }
 void handleDivideMenu(int16_t position) { runDivideMenuCommand(position); }
-void handleDuplicateMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleElementOrientationMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleConvertCoordinateMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 

@@ -1,4 +1,4 @@
-// The menus of the geometry editing commands (Edit, Divide, Duplicate,
+// The menus of the geometry editing commands (Edit, Divide,
 // element orientation, coordinate conversion), their item states and the
 // exit routines of the editing panels.
 #pragma once
@@ -10,7 +10,6 @@ extern int16_t elementOrientationDisplay;
 
 void handleEditMenu(int16_t position);
 void handleDivideMenu(int16_t position);
-void handleDuplicateMenu(int16_t position);
 void handleElementOrientationMenu(int16_t position);
 void handleConvertCoordinateMenu(int16_t position);
 

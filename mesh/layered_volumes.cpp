@@ -17,10 +17,13 @@
 #include "graphics/selection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/curve_node_chains.h"
+#include "mesh/edge_sweeps.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
+#include "mesh/bound_extrusion.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/path_sweeps.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/sweep_generators.h"
 #include "model/element_shapes.h"
@@ -262,11 +265,41 @@ bool splitPrismIntoTetrahedra(Element* const* three, Node* const* prism, int8_t 
     return true;
 }
 
+// Set when a cap point found no bound.
+bool capPointMissed = false;
+
+}  // namespace
+
+void (*capPlacementOverride)(const double* p, double* out) = nullptr;
+
+namespace {
+
 // The cap placement of the running generator, for a facet point or a node at p.
 void placeCapPoint(const double* p, const SeedPoint* point, const Node* node, double a, double b, double* out) {
-    if (meshGeneratorCode == 7) {
+    if (capPlacementOverride) {
+        capPlacementOverride(p, out);
+        return;
+    }
+    if (meshGeneratorCode == 34) {
+        placeEdgeSweepCapPoint(p, node, out);
+        return;
+    }
+    if (meshGeneratorCode == 11) {
+        // a < 0: the seed carried to the path's start; else the path row a.
+        if (a < 0) placeSeedAtPathStart(p, out);
+        else placeAlongPath(p, (int32_t)a, out);
+        return;
+    }
+    if (meshGeneratorCode == 7 || meshGeneratorCode == 33) {
         double d[3];
         extrusionDirectionAt(point, node, d);
+        if (meshGeneratorCode == 33) {
+            if (!projectOntoBound(p, d, out)) {
+                capPointMissed = true;
+                for (int k = 0; k < 3; k++) out[k] = p[k];
+            }
+            return;
+        }
         for (int k = 0; k < 3; k++) out[k] = p[k] + a * d[k];
         return;
     }
@@ -595,11 +628,24 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
         pickedCurveList[0] = b.bottom->curves[i];
         pickedCurveCount = 1;
         int32_t before = modelTables.surfaceMeshCount;
-        if (keptCode == 7) {
+        if (keptCode == 7 || keptCode == 33) {
             // Lofted between the seed's curve and the cap's.
             pickedCurveList[1] = b.top->curves[i];
             pickedCurveCount = 2;
             ok = generateTwoEdgeSurface();
+        } else if (keptCode == 11) {
+            ok = sweepCurveAlongPath(b.bottom->curves[i]);
+        } else if (keptCode == 34) {
+            // A four-edge surface between the seed's curve, the two edges at its ends and the far curve.
+            Curve* four[4];
+            ok = sideSurfaceCurves(i, four);
+            if (ok) {
+                ensurePickedCurveListCapacity(4);
+                std::copy(four, four + 4, pickedCurveList);
+                pickedCurveCount = 4;
+                ok = mapFourEdgeRegion(true) && modelTables.surfaceMeshCount > before;
+            }
+            if (ok) recordSideSurface(i, modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
         } else if (keptCode == 10) {
             ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
         } else {
@@ -622,11 +668,13 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
 bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& volumeNodes) {
     SurfaceMesh* seed = b.bottom;
     int32_t N = seed->nodeCount, L = b.layers, step = ElementOrder < 1 ? 1 : ElementOrder;
-    bool extruded = meshGeneratorCode == 7;
+    bool extruded = meshGeneratorCode == 7 || meshGeneratorCode == 33, alongPath = meshGeneratorCode == 11;
+    bool alongEdges = meshGeneratorCode == 34;
     int32_t angleCount = 0, heightCount = 0;
     const double* angles = sweepAngles(&angleCount);
     const double* heights = sweepHeights(&heightCount);
-    if (!extruded && (angleCount < L * step + 1 || heightCount < L * step + 1)) return false;
+    if (alongPath && pathSweepRowCount() < L * step + 1) return false;
+    if (!extruded && !alongPath && !alongEdges && (angleCount < L * step + 1 || heightCount < L * step + 1)) return false;
     // An extrusion's layers lie between the seed and the cap at the graded positions; only
     // its nodes on the seed's boundary meet the side surfaces' nodes.
     std::vector<double> positions((size_t)L + 1);
@@ -666,6 +714,12 @@ bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& vo
                     const double* to = b.top->nodes[k]->coordinates;
                     for (int c = 0; c < 3; c++) p[c] = (1 - positions[(size_t)s]) * from[c] + positions[(size_t)s] * to[c];
                     node = onBoundary.count(seed->nodes[k]) ? finder.take(p) : addNodeAt(p);
+                } else if (alongEdges) {
+                    node = edgeSweepLayerNode(s, k);
+                    if (!node) return false;
+                } else if (alongPath) {
+                    placeAlongPath(seed->nodes[k]->coordinates, s * step, p);
+                    node = finder.take(p);
                 } else {
                     placeSweptPoint(heights[(size_t)s * step], thetas[(size_t)k] + angles[(size_t)s * step],
                                     &frames[(size_t)k * 3], radii[(size_t)k], p);
@@ -750,6 +804,7 @@ void removeEmptyFacesOfVolume(VolumeMesh* volume) {
 
 bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
     MeshWorkLists& l = meshWorkLists;
+    capPointMissed = false;
     int16_t keptPicked = pickedCurveCount;
     pickedCurveCount = 0;
     startSurfaceMeshForPickedCurves();
@@ -766,7 +821,10 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
         auto facet = facetOfNode.find(seed->nodes[k]);
         placeCapPoint(seed->nodes[k]->coordinates, facet == facetOfNode.end() ? nullptr : facet->second, seed->nodes[k], a,
                       b, p);
-        Node* node = finder.take(p);
+        // The free nodes of an edge sweep's cap are its own: moved by one corner's sweep
+        // vector they may fall on a far corner until they are smoothed.
+        bool own = meshGeneratorCode == 34 && !edgeSweepHasFarNode(seed->nodes[k]);
+        Node* node = own ? addNodeAt(p) : finder.take(p);
         links[seed->nodes[k]] = node;
         l.surfaceNodes[k] = node;
     }
@@ -822,7 +880,7 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
     cap->curves = allocateArray<Curve*>((int32_t)bounding.size());
     std::copy(bounding.begin(), bounding.end(), cap->curves);
     cap->curveCount = (int16_t)bounding.size();
-    return true;
+    return !capPointMissed;
 }
 
 bool buildLayeredVolume(int16_t index) {
@@ -832,25 +890,39 @@ bool buildLayeredVolume(int16_t index) {
     int32_t surfaces = modelTables.surfaceMeshCount, volumes = modelTables.volumeMeshCount;
     int32_t curves = modelTables.curveCount;
     int16_t code = meshGeneratorCode;
-    if (code != 7 && code != 10 && code != 23) return false;
+    if (code != 7 && code != 10 && code != 23 && code != 11 && code != 33 && code != 34) return false;
     bool full = code == 10 && sweepSettings.fullRevolution;
     LayeredBuild b;
     b.bottom = seed;
+    if (code == 11 && !pathStartsAtBase()) {
+        // A seed touching the path inside is first carried to the path's start.
+        buildOffsetCapSurface(seed, -1.0, 0.0);
+        b.bottom = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        b.bottom->isStandalone = 0;
+        if (b.bottom->curveCount != seed->curveCount) {
+            rollBackVolumeGeneration(volumes, surfaces, curves);
+            return false;
+        }
+    }
+    bool capped = true;
     if (full) b.top = seed;
+    else if (code == 33) capped = buildOffsetCapSurface(seed, 0.0, 0.0);
+    else if (code == 34) capped = buildSweepTargetSurface(seed);
+    else if (code == 11) buildOffsetCapSurface(b.bottom, (double)(pathSweepRowCount() - 1), 0.0);
     else if (code == 7) buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, 0.0);
     else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180);
     else buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, sweepSettings.revolveAngle * piValue / 180);
     if (!full) b.top = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-    if (b.top->curveCount != seed->curveCount) {
+    if (!capped || b.top->curveCount != seed->curveCount) {
         rollBackVolumeGeneration(volumes, surfaces, curves);
         return false;
     }
     b.top->isStandalone = full ? b.top->isStandalone : 0;
 
     prepareVolumeLayers(b);
-    int8_t solid = solidShapeOfSeed(seed->elements[0]->shapeCode);
+    int8_t solid = solidShapeOfSeed(b.bottom->elements[0]->shapeCode);
     if (b.tetrahedra) solid = b.quadratic ? shapeTetra10 : shapeTetra4;
-    if (b.tetrahedra && !choosePrismSplitDiagonals(seed, b.split)) {
+    if (b.tetrahedra && !choosePrismSplitDiagonals(b.bottom, b.split)) {
         reportNotice("Wrong composition of tetra elements in prism.");
         rollBackVolumeGeneration(volumes, surfaces, curves);
         return false;

@@ -12,6 +12,8 @@ struct SurfaceMesh;
 // a along it), appended to the surface table with its own boundary curves. Its nodes
 // follow the seed's node list, one for one; nodes at existing places are shared.
 bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b);
+// While set, every cap point is placed by it instead (copies by other transformations).
+extern void (*capPlacementOverride)(const double* p, double* out);
 
 // One volume from the picked surface at index (pickedSurfaceList), by meshGeneratorCode;
 // false when refused (the notice is given), with everything it made removed.

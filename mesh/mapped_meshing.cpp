@@ -27,6 +27,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "shell/boundary_snapping.h"
 
 #include <algorithm>
 #include <array>
@@ -1173,6 +1174,7 @@ bool generateTwoEdgeSurface() {
     int32_t picked = pickedCurveCount;
     if (!buildTwoEdgeSurface()) return false;
     pickedCurveCount = (int16_t)picked;
+    snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     compactNodeTable();
     for (int32_t c = 0; c < modelTables.curveCount; c++) modelTables.curveTable[c]->selected = 0;
     return true;

@@ -1,6 +1,6 @@
 // The Mesh menu, the mesh command frame and the mapped-region panels ("2 Edge Surf",
 // "4 Edge Surf", "3 Edge Surf", "Box Edges", "Prism Edges", "Tetra Edges").
-// LEAST: the translation, duplication and extrude-to panels, the
+// LEAST: most duplication panels, extrusion to a surface primitive, the
 // intersection, carving, operation and deformation panels and the mesh refinement and
 // special treatment menus are not built yet: their items say so plainly. The automatic
 // panels come from the meshers that register them (registerMeshCommandPanel).
@@ -13,11 +13,14 @@
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/defining_line.h"
+#include "mesh/edge_sweep_panel.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/bound_extrusion_panels.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/sweep_panels.h"
+#include "mesh/translate_panels.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
@@ -773,6 +776,10 @@ void handleMeshMenu(int16_t position) {
     case itemExtrudeSurface: openSweepPanel(meshExtrudedSurface); break;
     case itemExtrudeVolume: openSweepPanel(meshExtrudedVolume); break;
     case itemTwistVolume: openSweepPanel(meshTwistedVolume); break;
+    case itemTranslateSurface: openTranslatePanel(meshTranslatedSurface); break;
+    case itemTranslateVolume: openTranslatePanel(meshTranslatedVolume); break;
+    case itemSurfAndEdges: openSurfaceAndEdgesPanel(); break;
+    case itemExtrudeToCurve: openExtrudeToCurvePanel(); break;
     case itemAutoSurface:
         pickCurvesOrRegionsFor(meshAutoSurface);
         if (findMeshCommandPanel(meshAutoSurface)) openMeshCommandPanel(meshAutoSurface);
@@ -798,7 +805,19 @@ void handleAutoMeshOverMenu(int16_t position) {
     if (findMeshCommandPanel(code)) openMeshCommandPanel(code);
     else reportChosenItemNotAvailable(position);
 }
-void handleExtrudeToMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleExtrudeToMenu(int16_t position) {
+    // 1 "Surface Primitive", 2 "Surface Mesh", 3 "XYZ Plane".
+    if (position != 2 && position != 3) {
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    if (!confirmDiscardResults(1, "Generating a new mesh", 0)) return;
+    if (position == 2) openExtrudeToSurfaceMeshPanel();
+    else openExtrudeToPlanePanel();
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+}
 void handleMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGeotechnicalMeshRefinementMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSpecialTreatmentMenu(int16_t position) { reportChosenItemNotAvailable(position); }

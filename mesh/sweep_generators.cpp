@@ -18,6 +18,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "shell/boundary_snapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,10 @@ std::vector<double> gradedSweepPositions(double whole) {
     return out;
 }
 
+}  // namespace
+
+namespace {
+
 struct GridRun {
     SeedPoint* const* first;
     int32_t stride;
@@ -67,13 +72,17 @@ void copyGridRunPoint(int32_t i, SeedPoint* out, void* context) {
     copyChainPoint(run.first[(size_t)i * run.stride], out);
 }
 
-// A curve through count grid points stride apart, appended to the curve table and to
-// the boundary curves of the surface being built.
+}  // namespace
+
 void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t stride) {
     GridRun run = {first, stride};
     Curve* curve = createCurveThroughPoints(count, copyGridRunPoint, &run);
     if (!curve) return;
     appendCurve(curve);
+    addBoundaryCurveToCurrentSurface(curve);
+}
+
+void addBoundaryCurveToCurrentSurface(Curve* curve) {
     if (isLineElementModel() || meshWorkLists.currentSurfaceIndex < 0) return;
     SurfaceMesh* surface = modelTables.surfaceMeshTable[meshWorkLists.currentSurfaceIndex];
     Curve** curves = allocateArray<Curve*>(surface->curveCount + 1);
@@ -83,8 +92,6 @@ void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t strid
     surface->curves = curves;
     surface->curveCount = (int16_t)(surface->curveCount + 1);
 }
-
-}  // namespace
 
 Curve* createCurveThroughPoints(int32_t count, void (*fill)(int32_t, SeedPoint*, void*), void* context) {
     CurveNodeChain* chain = allocateCurveNodeChain(countNodesFromChainPoints(count));
@@ -212,6 +219,7 @@ bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height
 bool revolveCurvesIntoSurface() {
     prepareSweepTables(0.0);
     bool ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
+    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }
@@ -219,6 +227,7 @@ bool revolveCurvesIntoSurface() {
 bool twistCurvesIntoSurface() {
     prepareSweepTables(sweepSettings.extrusionHeight);
     bool ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
+    if (ok) snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     if (ok) compactNodeTable();
     return ok;
 }

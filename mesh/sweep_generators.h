@@ -41,6 +41,11 @@ struct Curve;
 struct SeedPoint;
 Curve* createCurveThroughPoints(int32_t count, void (*fill)(int32_t i, SeedPoint* out, void* context), void* context);
 
+// A curve through count grid points stride apart, appended to the curve table and to
+// the boundary curves of the surface being built; or a curve of the table added to them.
+void addSweptBoundaryCurve(SeedPoint* const* first, int32_t count, int32_t stride);
+void addBoundaryCurveToCurrentSurface(Curve* curve);
+
 bool revolveCurvesIntoSurface();
 bool twistCurvesIntoSurface();
 bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height);

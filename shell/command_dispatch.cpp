@@ -22,6 +22,7 @@
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"

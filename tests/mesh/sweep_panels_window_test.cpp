@@ -24,6 +24,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -364,6 +365,191 @@ TEST_F(SweepPanels, TheAxisIsShownInBlueWhileDrawnAndInLastMode) {
     ASSERT_TRUE(clickDialogItem(panel, lastRadio));
     pumpFor(50);
     EXPECT_TRUE(blueNear(capture("sweep-axis-last-mode.png"), 0, 1.2));
+}
+
+// "Translate Surf": the picked section, then the path picked with "Select": a divided path
+// greys Division and shows its own count; the surface has a row at every path node. Undo
+// takes it back and keeps the path. With Input the path is drawn with the line tool and
+// divided by the panel; a drawn path away from the section is refused and removed, a
+// used one stays in the model.
+TEST_F(SweepPanels, TranslateSurfSweepsTheSectionAlongAPickedOrDrawnPath) {
+    constexpr int16_t pathInput = 10, pathSelect = 11, pathLast = 12, division = 13, keepAngle = 16;
+    Curve* section = line(0, 0, 0, 1, 2);
+    Curve* path = line(0, 0, 3, 0, 3);
+    frame();
+    WindowRef panel = openPanel("Translate (Surface)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshTranslatedSurface);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, pathLast));
+    EXPECT_FALSE(isCheckBoxChecked(panel, keepAngle));
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    clickCurve(section);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Path");
+    EXPECT_FALSE(isItemEnabled(panel, pickButton));
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    EXPECT_FALSE(isItemEnabled(panel, division));
+    EXPECT_EQ(itemText(panel, division), "3");
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        pumpFor(100);
+        EXPECT_TRUE(boxTexts(boxes).empty());
+    }
+    capture("translate-surf-along-picked-path.png");
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+    EXPECT_TRUE(isItemEnabled(panel, pathLast));
+    EXPECT_TRUE(isItemEnabled(panel, division));
+    auto expectGrid = [](const std::vector<double>& xs) {
+        const SurfaceMesh* s = onlySurface();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->nodeCount, (int32_t)(3 * xs.size()));
+        EXPECT_EQ(s->elementCount, (int32_t)(2 * (xs.size() - 1)));
+        int found = 0;
+        for (double x : xs)
+            for (double y : {0.0, 0.5, 1.0})
+                for (int32_t n = 0; n < s->nodeCount; ++n) {
+                    const double* p = s->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-12 && std::fabs(p[1] - y) < 1e-12 && std::fabs(p[2]) < 1e-12) {
+                        ++found;
+                        break;
+                    }
+                }
+        EXPECT_EQ(found, (int)(3 * xs.size()));
+    };
+    expectGrid({0, 1, 2, 3});
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(path->nodeCount, 4);
+
+    // Input: a path drawn away from the section is refused and goes. The line tool draws
+    // between points placed for it.
+    auto placePoints = [](std::vector<std::array<double, 3>> points) {
+        for (auto& p : points) findOrAddPoint(p.data());
+        redrawGraphicView(0, true, true);
+        pumpFor(30);
+    };
+    ASSERT_TRUE(clickDialogItem(panel, pathInput));
+    typeInto(panel, division, "2");
+    clickCurve(section);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    EXPECT_EQ(activeMeshPanel, panel);
+    placePoints({{1, 0.5, 0}, {2, 0.8, 0}});
+    clickPoint(1, 0.5);
+    clickPoint(2, 0.8);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    ASSERT_TRUE(isItemEnabled(panel, pickButton));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(100);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Invalid sweeping path!"});
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Curve");
+
+    // Drawn from the section's top to (2, 1): divided in two by the panel, kept after use.
+    clickCurve(section);
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    pumpFor(50);
+    placePoints({{2, 1, 0}});
+    clickPoint(0, 1);
+    clickPoint(2, 1);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* drawn = modelTables.curveTable[2];
+    ASSERT_TRUE(clickDialogItem(panel, pickButton));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    expectGrid({0, 1, 2});
+    ASSERT_GE(modelTables.curveCount, 3);
+    EXPECT_EQ(modelTables.curveTable[2], drawn);
+    EXPECT_EQ(drawn->nodeCount, 3);
+}
+
+// "Extrude to Curve" along Y: every point of the source line goes to the point of the
+// bounding line y = 1 + x / 2 with its x, so the surface fills the area under it, 3, with
+// nodes at (x, t (1 + x / 2)); a bound that leaves part of the source uncovered is refused.
+TEST_F(SweepPanels, ExtrudeToCurveCarriesTheLineUpToTheBoundingCurve) {
+    constexpr int16_t yRadio = 11, division = 17;
+    Curve* source = line(0, 0, 2, 0, 2);
+    Curve* short_ = line(0.5, 1, 3, 1, 1);
+    Curve* bound = line(-1, 0.5, 3, 2.5, 1);
+    frame();
+    WindowRef panel = openPanel("Extrude to Curve");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -239);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Source Curve");
+    ASSERT_TRUE(clickDialogItem(panel, quad4Radio));
+    ASSERT_TRUE(clickDialogItem(panel, yRadio));
+    typeInto(panel, division, "2");
+    auto generateTo = [&](const Curve* target) {
+        clickCurve(source);
+        ASSERT_TRUE(isItemEnabled(panel, pickButton));
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(50);
+        EXPECT_EQ(itemText(panel, pickButton), "Set Bounding Curve");
+        EXPECT_FALSE(isItemEnabled(panel, pickButton));
+        clickCurve(target);
+        ASSERT_TRUE(isItemEnabled(panel, pickButton));
+        ASSERT_TRUE(clickDialogItem(panel, pickButton));
+        pumpFor(100);
+    };
+    {
+        AnsweredMessageBoxes boxes;
+        generateTo(short_);
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Insufficient coverage of the bounding curve."});
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.curveCount, 3);
+    EXPECT_EQ(itemText(panel, pickButton), "Set Source Curve");
+    generateTo(bound);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    capture("extrude-to-curve.png");
+    const SurfaceMesh* s = onlySurface();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->nodeCount, 9);
+    ASSERT_EQ(s->elementCount, 4);
+    int found = 0;
+    for (double x : {0.0, 1.0, 2.0})
+        for (double t : {0.0, 0.5, 1.0})
+            for (int32_t n = 0; n < s->nodeCount; ++n) {
+                const double* p = s->nodes[n]->coordinates;
+                if (std::fabs(p[0] - x) < 1e-12 && std::fabs(p[1] - t * (1 + x / 2)) < 1e-12 && std::fabs(p[2]) < 1e-12) {
+                    ++found;
+                    break;
+                }
+            }
+    EXPECT_EQ(found, 9);
+    double area = 0;
+    for (int32_t e = 0; e < s->elementCount; ++e) {
+        const Element* el = s->elements[e];
+        double a = 0;
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const double* p = el->nodes[k]->coordinates;
+            const double* q = el->nodes[(k + 1) % el->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, 3, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.curveCount, 3);
 }
 
 }  // namespace

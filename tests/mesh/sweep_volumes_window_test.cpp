@@ -8,9 +8,11 @@
 #include "analysis/solver_status.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/defining_line.h"
+#include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -20,6 +22,8 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -33,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -418,6 +423,515 @@ TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
         EXPECT_NEAR(p[2], 0, 1e-12);
     }
     EXPECT_EQ(reports.notices().size(), 1u);
+}
+
+// "Translate Vol": the face, then a path from its corner (2, 1, 0) to (3, 2, 2) picked with
+// "Select", divided in two: the layers lie at the path's nodes, every node of the face moved
+// by k (0.5, 0.5, 1); the sheared bricks fill the face's area times the rise, 2. Undo
+// takes the volume back and leaves the path; "Last" sweeps the next pick along it at once.
+TEST_F(SweepVolumes, ATranslatedFaceFollowsThePickedPathLayerByLayer) {
+    constexpr int16_t pathSelect = 9, pathLast = 10, division = 11;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    Curve* path = mapped_test::divided(mapped_test::line({2, 1, 0}, {3, 2, 2}), 2);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Translate (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshTranslatedVolume);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_FALSE(isItemEnabled(panel, pathLast));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Path");
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    EXPECT_EQ(itemText(panel, division), "2");
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "translate-vol-sheared-bricks");
+    auto check = [] {
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        EXPECT_EQ(v->surfaceCount, 6);
+        double total = 0;
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const Point& p : integrationPoints(el->nodeCount)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+            total += volumeOf(el);
+        }
+        EXPECT_NEAR(total, 2, 1e-12);
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        int found = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0})
+                for (int k = 0; k <= 2; ++k)
+                    for (int32_t n = 0; n < v->nodeCount; ++n) {
+                        const double* p = v->nodes[n]->coordinates;
+                        if (std::fabs(p[0] - x - 0.5 * k) < 1e-12 && std::fabs(p[1] - y - 0.5 * k) < 1e-12 &&
+                            std::fabs(p[2] - k) < 1e-12) {
+                            ++found;
+                            break;
+                        }
+                    }
+        EXPECT_EQ(found, 27);
+    };
+    check();
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_TRUE(isItemEnabled(panel, pathLast));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 6);   // the square's sides, the axis and the path
+    EXPECT_EQ(path->nodeCount, 3);
+
+    ASSERT_TRUE(clickDialogItem(panel, pathLast));
+    pumpFor(30);
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    check();
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Extrude to" > "XYZ Plane": the face carried along Z down to the plane z = -1.5 typed as
+// the elevation, in two layers; "YZ" turns the direction to X and the label to "X
+// Elevation". Undo takes it back. "Extrude to" > "Surface Mesh": the face carried along the
+// picked line (0.75, 0, 1) to a one-element square mesh at z = 2 that lies 1.5 further along
+// x: every node of the face moved by t (1.5, 0, 2), the sheared bricks fill the area times
+// the rise, 2, and the bounding mesh is deleted (so Undo is not offered).
+TEST_F(SweepVolumes, AFaceExtrudedToAPlaneOrABoundingMeshStopsThere) {
+    constexpr int16_t zRadio = 10, selectLine = 13, xyPlane = 18, yzPlane = 19, elevationLabel = 21, elevation = 22,
+                      division = 15, deleteBounding = 18;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    auto extrudeTo = [](const char* item) {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo), item));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    auto volumeOfAll = [](const VolumeMesh* v) {
+        double total = 0;
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e) {
+            const Element* el = v->elements[e];
+            for (const Point& p : integrationPoints(el->nodeCount)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+            total += volumeOf(el);
+        }
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        return total;
+    };
+    // Every node of the face's 3 x 3 grid moved by t (dx, 0, dz), t = 0, 1/2, 1.
+    auto expectSheared = [](const VolumeMesh* v, double dx, double dz) {
+        int found = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0})
+                for (double t : {0.0, 0.5, 1.0})
+                    for (int32_t n = 0; n < v->nodeCount; ++n) {
+                        const double* p = v->nodes[n]->coordinates;
+                        if (std::fabs(p[0] - x - t * dx) < 1e-12 && std::fabs(p[1] - y) < 1e-12 && std::fabs(p[2] - t * dz) < 1e-12) {
+                            ++found;
+                            break;
+                        }
+                    }
+        EXPECT_EQ(found, 27);
+    };
+
+    WindowRef panel = extrudeTo("XYZ Plane");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -2401);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+    ASSERT_TRUE(clickDialogItem(panel, yzPlane));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, elevationLabel), "X Elevation");
+    EXPECT_TRUE(isCheckBoxChecked(panel, 8));   // the direction follows: X
+    ASSERT_TRUE(clickDialogItem(panel, zRadio));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, elevationLabel), "Z Elevation");
+    EXPECT_TRUE(isCheckBoxChecked(panel, xyPlane));
+    typeInto(panel, elevation, "-1.5");
+    typeInto(panel, division, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "extrude-to-plane");
+    {
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        EXPECT_NEAR(volumeOfAll(v), 1.5, 1e-12);
+        expectSheared(v, 0, -1.5);
+        EXPECT_EQ(v->surfaceCount, 6);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+
+    // The bounding square at z = 2 over [3, 4] x [0, 1], and the line giving the direction.
+    std::vector<Curve*> far;
+    const double c[4][2] = {{2.5, 0}, {3.5, 0}, {3.5, 1}, {2.5, 1}};
+    for (int k = 0; k < 4; ++k)
+        far.push_back(mapped_test::divided(mapped_test::line({c[k][0], c[k][1], 2}, {c[(k + 1) % 4][0], c[(k + 1) % 4][1], 2}), 1));
+    Curve* direction = mapped_test::divided(mapped_test::line({0, 0, 0}, {0.75, 0, 1}), 1);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    {
+        WindowRef fourEdges = openPanel("4 Edges");
+        ASSERT_NE(fourEdges, nullptr);
+        ASSERT_TRUE(clickDialogItem(fourEdges, 4));   // Quad 4
+        // The right side is clicked near its top: the panel stands over its middle.
+        clickCurve(far[0]);
+        clickAt(3.5, 0.9, 2, true);
+        clickCurve(far[2], true);
+        clickCurve(far[3], true);
+        ASSERT_TRUE(clickDialogItem(fourEdges, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+        pumpFor(50);
+    }
+    SurfaceMesh* bound = modelTables.surfaceMeshTable[1];
+
+    panel = extrudeTo("Surface Mesh");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -240);
+    EXPECT_TRUE(isCheckBoxChecked(panel, deleteBounding));
+    typeInto(panel, division, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Bounding Surface");
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    clickAt(2.7, 0.5);
+    ASSERT_EQ(bound->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, selectLine));
+    pumpFor(30);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Target Surface");
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Extrusion Dir");
+    clickCurve(direction);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "extrude-to-mesh");
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 8);
+    ASSERT_EQ(v->nodeCount, 27);
+    EXPECT_NEAR(volumeOfAll(v), 2, 1e-12);
+    expectSheared(v, 1.5, 2);
+    // The seed, the cap and four sides; the bounding square is gone.
+    EXPECT_EQ(modelTables.surfaceMeshCount, 6);
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) EXPECT_NE(modelTables.surfaceMeshTable[i], bound);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+    EXPECT_TRUE(isItemEnabled(panel, 14));   // Last
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Surf & Edge": the face, then four edges from its corners to a square half its size 2 above
+// it: Generate stays grey until an edge is picked; the volume is the frustum's trilinear
+// lattice, node (1 - t) s + t (c + (s - c) / 2) over every face node s with c its centre,
+// and fills h / 3 (A1 + A2 + sqrt(A1 A2)) = 7 / 6. Undo takes it back.
+TEST_F(SweepVolumes, AFaceSweptAlongFourEdgesFillsTheFrustumTheyBound) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    std::vector<Curve*> edges;
+    for (const auto& c : corners)
+        edges.push_back(mapped_test::divided(
+            mapped_test::line({c[0], c[1], 0}, {1.5 + (c[0] - 1.5) / 2, 0.5 + (c[1] - 0.5) / 2, 2}), 2));
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshSurfaceAndEdges);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    clickAt(1.5, 0.5);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setSurf), "Set Edges");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_FALSE(isItemEnabled(panel, setSurf));
+    for (size_t k = 0; k < edges.size(); ++k) clickCurve(edges[k], k > 0);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "surf-and-edges-frustum");
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 8);
+    ASSERT_EQ(v->nodeCount, 27);
+    EXPECT_EQ(v->surfaceCount, 6);
+    int found = 0;
+    for (double x : {1.0, 1.5, 2.0})
+        for (double y : {0.0, 0.5, 1.0})
+            for (double t : {0.0, 0.5, 1.0}) {
+                double want[3] = {(1 - t) * x + t * (1.5 + (x - 1.5) / 2), (1 - t) * y + t * (0.5 + (y - 0.5) / 2), 2 * t};
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - want[0]) < 1e-12 && std::fabs(p[1] - want[1]) < 1e-12 &&
+                        std::fabs(p[2] - want[2]) < 1e-12) {
+                        ++found;
+                        break;
+                    }
+                }
+            }
+    EXPECT_EQ(found, 27);
+    double total = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e) total += volumeOf(v->elements[e]);
+    EXPECT_NEAR(total, 7.0 / 6, 1e-12);
+    EXPECT_TRUE(reports.notices().empty());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, 9);   // the square's sides, the axis and the four edges
+}
+
+// Edit > "Duplicate and" > "Move": two steps of (1, 0, 0) copy the face to x + 1 and x + 2,
+// each copy sharing the nodes it meets; Undo takes both copies back. With "Delete the
+// original." the face goes and only the copy stays, and Undo is not offered.
+TEST_F(SweepVolumes, DuplicateAndMoveCopiesTheFaceStepByStep) {
+    constexpr int16_t duplicate = 1, offsetX = 2, steps = 5, deleteOriginal = 6;
+    meshTheSquare();
+    auto openMove = [] {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    WindowRef panel = openMove();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -236);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    EXPECT_FALSE(isItemEnabled(panel, duplicate));
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, steps, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move");
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    for (int k = 1; k <= 2; ++k) {
+        const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+        ASSERT_EQ(copy->nodeCount, face->nodeCount);
+        ASSERT_EQ(copy->elementCount, face->elementCount);
+        for (int32_t n = 0; n < face->nodeCount; ++n) {
+            const double* p = face->nodes[n]->coordinates;
+            const double* q = copy->nodes[n]->coordinates;
+            EXPECT_NEAR(q[0], p[0] + k, 1e-12);
+            EXPECT_NEAR(q[1], p[1], 1e-12);
+            EXPECT_NEAR(q[2], p[2], 1e-12);
+        }
+    }
+    // Three nodes on each line where two squares meet are shared: 27 - 2 x 3.
+    std::set<const Node*> nodes;
+    for (int k = 0; k < 3; ++k)
+        for (int32_t n = 0; n < modelTables.surfaceMeshTable[k]->nodeCount; ++n) nodes.insert(modelTables.surfaceMeshTable[k]->nodes[n]);
+    EXPECT_EQ(nodes.size(), 21u);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], face);
+
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    static const SurfaceMesh* original;
+    original = face;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1 && modelTables.surfaceMeshTable[0] != original; }, 5000));
+    pumpFor(50);
+    const SurfaceMesh* moved = modelTables.surfaceMeshTable[0];
+    for (int32_t n = 0; n < moved->nodeCount; ++n) {
+        EXPECT_GE(moved->nodes[n]->coordinates[0], 2 - 1e-12);
+        EXPECT_LE(moved->nodes[n]->coordinates[0], 3 + 1e-12);
+    }
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
+}
+
+// "Duplicate and" > "Move Normal": two sets at distance 0.5 along the face's normal lie at
+// z = 0.5 and 1 on one side; Reverse makes them again on the other side and shows -0.5.
+TEST_F(SweepVolumes, DuplicateAndMoveNormalCopiesAlongTheNormalAndReverseTurnsThemOver) {
+    constexpr int16_t duplicate = 1, distance = 2, sets = 3, reverse = 4;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move Normal"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -238);
+    EXPECT_FALSE(isItemEnabled(panel, reverse));
+    typeInto(panel, distance, "0.5");
+    typeInto(panel, sets, "2");
+    // The panels keep "Delete the original." from their last use.
+    if (isCheckBoxChecked(panel, 5)) {
+        ASSERT_TRUE(clickDialogItem(panel, 5));
+    }
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(50);
+    // The heights of the copies' nodes: one sign, 0.5 and 1.
+    auto heights = [](double* sign) {
+        std::set<double> zs;
+        for (int k = 1; k <= 2; ++k) {
+            const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+            for (int32_t n = 0; n < copy->nodeCount; ++n) zs.insert(std::round(copy->nodes[n]->coordinates[2] * 1e9) / 1e9);
+        }
+        *sign = zs.empty() ? 0 : (*zs.begin() < 0 ? -1 : 1);
+        return zs;
+    };
+    double first = 0, second = 0;
+    std::set<double> zs = heights(&first);
+    EXPECT_EQ(zs, (std::set<double>{0.5 * first, 1.0 * first}));
+    EXPECT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    EXPECT_EQ(itemText(panel, distance), "-0.5");
+    zs = heights(&second);
+    EXPECT_EQ(second, -first);
+    EXPECT_EQ(zs, (std::set<double>{0.5 * second, 1.0 * second}));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+}
+
+// "Duplicate and" > "Revolve": two steps of 90 degrees about the picked axis along +y from
+// (0, -1, 0) turn the face's node (x, y, 0) to (0, y, x) and (-x, y, 0); Reverse turns the
+// first copy the other way, to (0, y, -x), and shows -90.
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsCopiesAboutThePickedAxis) {
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -237);
+    EXPECT_EQ(itemText(panel, setObject), "Set Object");
+    EXPECT_FALSE(isItemEnabled(panel, reverse));
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Axis");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-revolve");
+    EXPECT_EQ(itemText(panel, setObject), "Set Object");
+    auto check = [](double sign) {
+        const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+        for (int k = 1; k <= 2; ++k) {
+            const SurfaceMesh* copy = modelTables.surfaceMeshTable[k];
+            ASSERT_EQ(copy->nodeCount, face->nodeCount);
+            for (int32_t n = 0; n < face->nodeCount; ++n) {
+                const double* p = face->nodes[n]->coordinates;
+                const double* q = copy->nodes[n]->coordinates;
+                double want[3] = {k == 1 ? 0 : -p[0], p[1], k == 1 ? sign * p[0] : 0};
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(q[c], want[c], 1e-12) << k << " " << n << " " << c;
+            }
+        }
+    };
+    check(1);
+    EXPECT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 3000));
+}
+
+// "Duplicate and" > "Mirror": the picked line x = 0 along y with "XY plane" mirrors the face
+// in the plane x = 0: node (x, y, 0) to (-x, y, 0), every element still turning the way the
+// face's do; with "ZX plane" the same line is refused, as it is not parallel to that plane.
+TEST_F(SweepVolumes, DuplicateAndMirrorReflectsTheFaceInThePlaneThroughTheLine) {
+    constexpr int16_t setObject = 1, select = 3, last = 4, xyPlane = 5, zxPlane = 7, deleteOriginal = 8;
+    meshTheSquare();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -241);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Mirror");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror");
+    const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+    const SurfaceMesh* copy = modelTables.surfaceMeshTable[1];
+    ASSERT_EQ(copy->nodeCount, face->nodeCount);
+    for (int32_t n = 0; n < face->nodeCount; ++n) {
+        EXPECT_NEAR(copy->nodes[n]->coordinates[0], -face->nodes[n]->coordinates[0], 1e-12);
+        EXPECT_NEAR(copy->nodes[n]->coordinates[1], face->nodes[n]->coordinates[1], 1e-12);
+        EXPECT_NEAR(copy->nodes[n]->coordinates[2], 0, 1e-12);
+    }
+    auto signedArea = [](const Element* el) {
+        double a = 0;
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            const double* p = el->nodes[k]->coordinates;
+            const double* q = el->nodes[(k + 1) % el->nodeCount]->coordinates;
+            a += p[0] * q[1] - q[0] * p[1];
+        }
+        return a / 2;
+    };
+    for (int32_t e = 0; e < copy->elementCount; ++e) {
+        EXPECT_NEAR(signedArea(copy->elements[e]), signedArea(face->elements[e]), 1e-12);
+    }
+    EXPECT_TRUE(isItemEnabled(panel, last));
+
+    ASSERT_TRUE(clickDialogItem(panel, last));
+    ASSERT_TRUE(clickDialogItem(panel, zxPlane));
+    clickAt(1.3, 0.3);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(clickDialogItem(panel, setObject));
+        pumpFor(100);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Mirror normal to ZX plane is not defined.");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2);
 }
 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the

@@ -1,0 +1,572 @@
+// The Edit menu's "Duplicate and" submenu. "Dup & Move" copies the picked surface meshes
+// "No. of Steps" times, the k-th moved by k times the offset; "Dup & Move Normal" makes
+// "No. of Sets" copies, the k-th moved by k times the distance along the surfaces' normals
+// (Reverse makes them again on the other side); "Dup & Revolve" makes "No. of Steps"
+// copies, the k-th turned by k times the step angle about an axis drawn, picked or the last
+// one used; "Dup & Mirror" makes one copy reflected in the plane through a mirror line
+// square to the chosen coordinate plane. Each optionally deletes the originals. Copies that
+// meet share their nodes.
+// LEAST: copies of curves, volume meshes and surface
+// primitives, are not built yet: their items say so.
+#include "mesh/duplication_panels.h"
+
+#include "analysis/results_discard.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/vector_math.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "mesh/defining_line.h"
+#include "mesh/extrusion_generators.h"
+#include "mesh/sweep_generators.h"
+#include "mesh/layered_volumes.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int16_t meshDuplicateMove = -236, meshDuplicateMoveNormal = -238, meshDuplicateRevolve = -237,
+                  meshDuplicateMirror = -241;
+constexpr int16_t itemMirrorInput = 2, itemMirrorLast = 4, itemFirstMirrorPlane = 5, itemMirrorDeleteOriginal = 8;
+constexpr int16_t itemAxisInput = 2, itemAxisLast = 4, itemStepAngle = 5, itemRevolveSteps = 6, itemRevolveReverse = 7,
+                  itemRevolveDeleteOriginal = 8;
+constexpr const char* axisRefusal = "This outline is not a valid axis of rotation!";
+constexpr int16_t itemDuplicate = 1, itemOffsetX = 2, itemSteps = 5, itemDeleteOriginal = 6, itemDistance = 2,
+                  itemSets = 3, itemReverse = 4, itemNormalDeleteOriginal = 5;
+
+double duplicationOffset[3] = {0, 0, 0};
+int16_t duplicationStepCount = 1;
+uint8_t deleteOriginal = 0;
+double normalOffsetDistance = 1.0;
+bool alongNormals = false;
+bool aboutAxis = false;
+double duplicationStepAngle = 90.0;
+int16_t revolvePickStep = 0;   // 0 the objects, 1 the axis
+std::vector<SurfaceMesh*> revolveObjects;
+int16_t mirrorLineMode = lineInputDraw;
+int16_t mirrorPlaneKind = 0;   // the plane the mirror stands square to: 0 XY, 1 YZ, 2 ZX
+double mirrorLinePoints[2][3] = {{0, 0, 0}, {0, 1, 0}};
+uint8_t mirrorLineAvailable = 0;
+double mirrorPlanePoint[3], mirrorPlaneNormal[3];
+std::vector<SurfaceMesh*> lastCollectedSurfaces;
+
+const DialogItemTemplate moveItems[] = {
+    {20, itemStaticText, "Offset X", 6, 8, 40, 10, 0}, {itemOffsetX, itemEdit, "", 60, 6, 60, 12, 0},
+    {21, itemStaticText, "Offset Y", 6, 24, 40, 10, 0}, {3, itemEdit, "", 60, 22, 60, 12, 0},
+    {22, itemStaticText, "Offset Z", 6, 40, 40, 10, 0}, {4, itemEdit, "", 60, 38, 60, 12, 0},
+    {23, itemStaticText, "No. of Steps", 6, 56, 50, 10, 0}, {itemSteps, itemEdit, "", 60, 54, 30, 12, 0},
+    {itemDeleteOriginal, itemCheckBox, "Delete the original.", 6, 72, 100, 10, 0},
+    {itemDuplicate, itemDefaultButton, "Duplicate", 100, 86, 54, 14, 0},
+};
+const DialogItemTemplate moveNormalItems[] = {
+    {20, itemStaticText, "Offset Distance", 6, 8, 60, 10, 0}, {itemDistance, itemEdit, "", 70, 6, 60, 12, 0},
+    {21, itemStaticText, "No. of Sets", 6, 24, 60, 10, 0}, {itemSets, itemEdit, "", 70, 22, 30, 12, 0},
+    {itemNormalDeleteOriginal, itemCheckBox, "Delete the original.", 6, 40, 100, 10, 0},
+    {itemReverse, itemPushButton, "Reverse", 6, 54, 44, 14, 0},
+    {itemDuplicate, itemDefaultButton, "Duplicate", 100, 54, 54, 14, 0},
+};
+const DialogItemTemplate revolveItems[] = {
+    {30, itemGroupBox, "Axis Setting", 4, 4, 152, 24, 0},
+    {itemAxisInput, itemRadioButton, "Input", 10, 14, 36, 10, itemStyleGroup},
+    {3, itemRadioButton, "Select", 56, 14, 40, 10, 0}, {itemAxisLast, itemRadioButton, "Last", 106, 14, 36, 10, 0},
+    {20, itemStaticText, "Step Angle", 6, 36, 44, 10, 0}, {itemStepAngle, itemEdit, "", 54, 34, 40, 12, 0},
+    {21, itemStaticText, "(Degree)", 98, 36, 40, 10, 0},
+    {22, itemStaticText, "No. of Steps", 6, 52, 50, 10, 0}, {itemRevolveSteps, itemEdit, "", 60, 50, 30, 12, 0},
+    {itemRevolveDeleteOriginal, itemCheckBox, "Delete the original.", 6, 68, 100, 10, 0},
+    {itemRevolveReverse, itemPushButton, "Reverse", 6, 82, 44, 14, 0},
+    {itemDuplicate, itemDefaultButton, "Set Object", 100, 82, 54, 14, 0},
+};
+const DialogItemTemplate mirrorItems[] = {
+    {30, itemGroupBox, "Mirror Setting", 4, 4, 152, 24, 0},
+    {itemMirrorInput, itemRadioButton, "Input", 10, 14, 36, 10, itemStyleGroup},
+    {3, itemRadioButton, "Select", 56, 14, 40, 10, 0}, {itemMirrorLast, itemRadioButton, "Last", 106, 14, 36, 10, 0},
+    {31, itemGroupBox, "Mirror plane normal to", 4, 32, 152, 24, 0},
+    {5, itemRadioButton, "XY plane", 10, 42, 44, 10, itemStyleGroup}, {6, itemRadioButton, "YZ plane", 58, 42, 44, 10, 0},
+    {7, itemRadioButton, "ZX plane", 106, 42, 44, 10, 0},
+    {itemMirrorDeleteOriginal, itemCheckBox, "Delete the original.", 6, 62, 100, 10, 0},
+    {itemDuplicate, itemDefaultButton, "Set Object", 100, 76, 54, 14, 0},
+};
+const DialogTemplate duplicationTemplates[] = {
+    {590, "Dup & Mirror", 160, 96, DIALOG_ITEMS(mirrorItems), nullptr},
+    {592, "Dup & Revolve", 160, 102, DIALOG_ITEMS(revolveItems), nullptr},
+    {591, "Dup & Move", 160, 106, DIALOG_ITEMS(moveItems), nullptr},
+    {602, "Dup & Move Normal", 160, 74, DIALOG_ITEMS(moveNormalItems), nullptr},
+};
+DialogTemplateTable duplicationTemplateTable(duplicationTemplates, 4);
+
+void afterPick(WindowRef panel) {
+    collectSelectedSurfaces();
+    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
+}
+
+void initPanel(WindowRef panel) {
+    meshUndoStep = MeshUndoStep::none;
+    for (int k = 0; k < 3; k++) setDialogItemReal(panel, itemOffsetX + k, duplicationOffset[k]);
+    setDialogItemInt(panel, itemSteps, duplicationStepCount);
+    setCheckBox(panel, itemDeleteOriginal, deleteOriginal != 0);
+}
+
+// The k-th copy of every picked surface mesh moved by k times the offset: the extrusion's
+// cap of the surface along the offset.
+bool duplicateByMove() {
+    std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    lastCollectedSurfaces = originals;
+    double length = std::sqrt(duplicationOffset[0] * duplicationOffset[0] + duplicationOffset[1] * duplicationOffset[1] +
+                              duplicationOffset[2] * duplicationOffset[2]);
+    int16_t keptKind = extrusionDirectionKind, keptCode = meshGeneratorCode;
+    double keptDirection[3] = {extrusionDirection[0], extrusionDirection[1], extrusionDirection[2]};
+    meshGeneratorCode = aboutAxis ? 10 : 7;
+    if (aboutAxis) {
+        setAxisFrame(extrusionDirectionPoints[0], extrusionDirectionPoints[1]);
+        length = 0;
+    } else if (alongNormals) {
+        // The normals of the picked surfaces, turned alike over them.
+        extrusionDirectionKind = extrudeAlongNormal;
+        setExtrusionDirections(true);
+        length = normalOffsetDistance;
+    } else {
+        extrusionDirectionKind = extrudeAlongLine;
+        for (int k = 0; k < 3; k++) extrusionDirection[k] = length > 0 ? duplicationOffset[k] / length : 0;
+    }
+    for (int16_t step = 1; step <= duplicationStepCount; step++)
+        for (SurfaceMesh* original : originals) {
+            buildOffsetCapSurface(original, step * length, aboutAxis ? step * duplicationStepAngle * piValue / 180 : 0.0);
+            modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]->isStandalone = 1;
+        }
+    extrusionDirectionKind = keptKind;
+    meshGeneratorCode = keptCode;
+    for (int k = 0; k < 3; k++) extrusionDirection[k] = keptDirection[k];
+    mergeDuplicateCurves();
+    if (deleteOriginal) {
+        // The faces of volumes stay with their volumes.
+        markSurfacesInVolumes();
+        for (SurfaceMesh* original : originals)
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+                if (modelTables.surfaceMeshTable[i] == original && !original->inVolume) {
+                    parkSurfaceMeshAt(i);
+                    break;
+                }
+        purgeDeletedSurfaceMeshesFromStages();
+    }
+    saveAndClearSurfaceSelection();
+    pickedSurfaceCount = 0;
+    return true;
+}
+
+void readEdit(WindowRef panel, int16_t item) {
+    double v;
+    if (!getDialogItemReal(panel, item, &v) || !(v > -1e29 && v < 1e29)) return;
+    meshUndoStep = MeshUndoStep::none;
+    if (alongNormals) {
+        if (item == itemDistance) normalOffsetDistance = v;
+        if (item == itemSets) duplicationStepCount = (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0);
+        return;
+    }
+    if (item >= itemOffsetX && item < itemSteps) duplicationOffset[item - itemOffsetX] = v;
+    if (item == itemSteps) duplicationStepCount = (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0);
+    meshUndoStep = MeshUndoStep::none;
+}
+
+void afterRun(bool ok) {
+    if (ok && deleteOriginal) {
+        // One step of Undo cannot bring back both the copies and the originals.
+        meshUndoStep = MeshUndoStep::none;
+        updateEditMenuState();
+    }
+    redrawGraphicView(0, true, true);
+}
+
+void afterRevolvePick(WindowRef panel) {
+    if (revolvePickStep == 1 && lineInputMode != lineInputLast) {
+        bool taken = takeDefiningLine(axisRefusal);
+        if (taken) enableDefaultButton(panel);
+        else disableDefaultButton(panel);
+        return;
+    }
+    afterPick(panel);
+}
+
+void initRevolvePanel(WindowRef panel) {
+    meshUndoStep = MeshUndoStep::none;
+    meshPanelAdjustReady = 0;
+    lastCollectedSurfaces.clear();
+    revolveObjects.clear();
+    revolvePickStep = 0;
+    if (lineInputMode == lineInputLast && !lastLineAvailable) lineInputMode = lineInputDraw;
+    pickedLineCurve = nullptr;
+    endDefiningLineStep();
+    checkRadioButton(panel, itemAxisInput, itemAxisLast, itemAxisInput + lineInputMode);
+    if (lastLineAvailable) enableDialogItem(panel, itemAxisLast);
+    else disableDialogItem(panel, itemAxisLast);
+    setDialogItemReal(panel, itemStepAngle, duplicationStepAngle);
+    setDialogItemInt(panel, itemRevolveSteps, duplicationStepCount);
+    setCheckBox(panel, itemRevolveDeleteOriginal, deleteOriginal != 0);
+    disableDialogItem(panel, itemRevolveReverse);
+}
+
+void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects) {
+    ensurePickedSurfaceListCapacity((int32_t)objects.size());
+    std::copy(objects.begin(), objects.end(), pickedSurfaceList);
+    pickedSurfaceCount = (int32_t)objects.size();
+    bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateRevolve), duplicateByMove, nullptr);
+    if (ok) {
+        lastLineAvailable = 1;
+        enableDialogItem(panel, itemAxisLast);
+        enableDialogItem(panel, itemRevolveReverse);
+    }
+    afterRun(ok);
+    selectTool(toolSelectSurfaceMesh);
+    afterPick(panel);
+}
+
+void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
+    aboutAxis = true;
+    alongNormals = false;
+    if (item == itemStepAngle || item == itemRevolveSteps) {
+        double v;
+        if (notification != notifyEditChange || !getDialogItemReal(panel, item, &v) || !(v > -1e29 && v < 1e29)) return;
+        if (item == itemStepAngle) duplicationStepAngle = v;
+        else duplicationStepCount = (int16_t)std::clamp(std::trunc(v), -32768.0, 32767.0);
+        meshUndoStep = MeshUndoStep::none;
+        return;
+    }
+    if (notification != notifyClicked) return;
+    if (item >= itemAxisInput && item <= itemAxisLast) {
+        int16_t mode = (int16_t)(item - itemAxisInput);
+        if (mode == lineInputMode) return;
+        checkRadioButton(panel, itemAxisInput, itemAxisLast, item);
+        if (revolvePickStep == 1 && lineInputMode == lineInputDraw) discardTemporaryLine();
+        endDefiningLineStep();
+        pickedLineCurve = nullptr;
+        lineInputMode = mode;
+        if (mode == lineInputLast) {
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+            selectTool(toolSelectSurfaceMesh);
+            afterPick(panel);
+        } else if (revolvePickStep == 1) {
+            setDialogItemText(panel, itemDuplicate, "Set Axis");
+            disableDefaultButton(panel);
+            startDefiningLinePick();
+        }
+    } else if (item == itemRevolveDeleteOriginal) {
+        deleteOriginal = !deleteOriginal;
+        setCheckBox(panel, itemRevolveDeleteOriginal, deleteOriginal != 0);
+    } else if (item == itemDuplicate) {
+        if (revolvePickStep == 0 && lineInputMode != lineInputLast) {
+            // The objects are kept aside while the axis is given.
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            saveAndClearSurfaceSelection();
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Axis");
+            disableDefaultButton(panel);
+            startDefiningLinePick();
+            return;
+        }
+        if (lineInputMode == lineInputLast) {
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        } else {
+            storeDefiningLinePoints();
+            if (lineInputMode == lineInputDraw) discardTemporaryLine();
+            endDefiningLineStep();
+            revolvePickStep = 0;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+        }
+        pickedLineCurve = nullptr;
+        runRevolveCopies(panel, revolveObjects);
+        revolveObjects.clear();
+    } else if (item == itemRevolveReverse) {
+        bool live = !lastCollectedSurfaces.empty();
+        for (SurfaceMesh* original : lastCollectedSurfaces) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++) found = modelTables.surfaceMeshTable[i] == original;
+            live = live && found;
+        }
+        if (!live) {
+            reportNotice("The direction of this surface cannot be reversed.");
+            return;
+        }
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+        duplicationStepAngle = -duplicationStepAngle;
+        setDialogItemReal(panel, itemStepAngle, duplicationStepAngle);
+        runRevolveCopies(panel, lastCollectedSurfaces);
+    }
+}
+
+void closeRevolvePanel(int16_t) {
+    if (revolvePickStep == 1 && lineInputMode == lineInputDraw) discardTemporaryLine();
+    endDefiningLineStep();
+    pickedLineCurve = nullptr;
+    revolvePickStep = 0;
+    revolveObjects.clear();
+    lastCollectedSurfaces.clear();
+}
+
+void mirrorPoint(const double* p, double* out) {
+    double d = 0;
+    for (int k = 0; k < 3; k++) d += (p[k] - mirrorPlanePoint[k]) * mirrorPlaneNormal[k];
+    for (int k = 0; k < 3; k++) out[k] = p[k] - 2 * d * mirrorPlaneNormal[k];
+}
+
+// One copy of every picked surface mesh reflected in the plane through the mirror line that
+// holds the chosen coordinate plane's normal; false, with the notice, when the line is not
+// parallel to that coordinate plane.
+bool duplicateByMirror() {
+    static const char* const refusals[3] = {"Mirror normal to XY plane is not defined.",
+                                            "Mirror normal to YZ plane is not defined.",
+                                            "Mirror normal to ZX plane is not defined."};
+    const int axisOfPlane[3] = {2, 0, 1};
+    double line[3], normalOfPlane[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k++) line[k] = mirrorLinePoints[1][k] - mirrorLinePoints[0][k];
+    double l = std::sqrt(line[0] * line[0] + line[1] * line[1] + line[2] * line[2]);
+    if (l < 1e-29) return false;
+    for (double& c : line) c /= l;
+    normalOfPlane[axisOfPlane[mirrorPlaneKind]] = 1;
+    if (std::fabs(line[axisOfPlane[mirrorPlaneKind]]) > 0.001) {
+        reportNotice(refusals[mirrorPlaneKind]);
+        return false;
+    }
+    double* n = mirrorPlaneNormal;
+    n[0] = line[1] * normalOfPlane[2] - line[2] * normalOfPlane[1];
+    n[1] = line[2] * normalOfPlane[0] - line[0] * normalOfPlane[2];
+    n[2] = line[0] * normalOfPlane[1] - line[1] * normalOfPlane[0];
+    double m = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; k++) n[k] /= m, mirrorPlanePoint[k] = mirrorLinePoints[0][k];
+    int16_t keptSteps = duplicationStepCount;
+    duplicationStepCount = 1;
+    int32_t first = modelTables.surfaceMeshCount;
+    capPlacementOverride = mirrorPoint;
+    bool ok = duplicateByMove();
+    capPlacementOverride = nullptr;
+    // A reflection turns every element over: its nodes and facets are read the other way
+    // round, so the copies keep the originals' orientation (plane models need it).
+    for (int32_t i = first; ok && i < modelTables.surfaceMeshCount; i++) {
+        SurfaceMesh* copy = modelTables.surfaceMeshTable[i];
+        for (int32_t e = 0; e < copy->elementCount; e++) {
+            Element* el = copy->elements[e];
+            std::reverse(el->nodes + 1, el->nodes + el->nodeCount);
+            for (int32_t t = 0; t < el->triangleCount; t++) std::swap(el->triangles[3 * t + 1], el->triangles[3 * t + 2]);
+        }
+    }
+    // Mirrored surface meshes are made once: the other panels' step count reads 1 afterwards.
+    if (!ok) duplicationStepCount = keptSteps;
+    return ok;
+}
+
+void afterMirrorPick(WindowRef panel) {
+    if (revolvePickStep == 1 && mirrorLineMode != lineInputLast) {
+        bool taken = takeDefiningLine("This outline is not a valid axis of mirror!");
+        if (taken) enableDefaultButton(panel);
+        else disableDefaultButton(panel);
+        return;
+    }
+    afterPick(panel);
+}
+
+void initMirrorPanel(WindowRef panel) {
+    meshUndoStep = MeshUndoStep::none;
+    meshPanelAdjustReady = 0;
+    revolveObjects.clear();
+    if (mirrorLineMode != lineInputLast || !mirrorLineAvailable) revolvePickStep = 0;
+    if (mirrorLineMode == lineInputLast && !mirrorLineAvailable) mirrorLineMode = lineInputDraw;
+    pickedLineCurve = nullptr;
+    endDefiningLineStep();
+    checkRadioButton(panel, itemMirrorInput, itemMirrorLast, itemMirrorInput + mirrorLineMode);
+    if (mirrorLineAvailable) enableDialogItem(panel, itemMirrorLast);
+    else disableDialogItem(panel, itemMirrorLast);
+    checkRadioButton(panel, itemFirstMirrorPlane, itemFirstMirrorPlane + 2, itemFirstMirrorPlane + mirrorPlaneKind);
+    setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
+}
+
+void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
+    aboutAxis = alongNormals = false;
+    if (notification != notifyClicked) return;
+    if (item >= itemMirrorInput && item <= itemMirrorLast) {
+        int16_t mode = (int16_t)(item - itemMirrorInput);
+        if (mode == mirrorLineMode) return;
+        checkRadioButton(panel, itemMirrorInput, itemMirrorLast, item);
+        if (revolvePickStep == 1 && mirrorLineMode == lineInputDraw) discardTemporaryLine();
+        endDefiningLineStep();
+        pickedLineCurve = nullptr;
+        mirrorLineMode = mode;
+        lineInputMode = mode;
+        if (mode == lineInputLast) {
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+            selectTool(toolSelectSurfaceMesh);
+            afterPick(panel);
+        } else if (revolvePickStep == 1) {
+            setDialogItemText(panel, itemDuplicate, "Set Mirror");
+            disableDefaultButton(panel);
+            startDefiningLinePick();
+        }
+    } else if (item >= itemFirstMirrorPlane && item <= itemFirstMirrorPlane + 2) {
+        mirrorPlaneKind = (int16_t)(item - itemFirstMirrorPlane);
+    } else if (item == itemMirrorDeleteOriginal) {
+        deleteOriginal = !deleteOriginal;
+        setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
+    } else if (item == itemDuplicate) {
+        if (revolvePickStep == 0 && mirrorLineMode != lineInputLast) {
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            saveAndClearSurfaceSelection();
+            revolvePickStep = 1;
+            setDialogItemText(panel, itemDuplicate, "Set Mirror");
+            disableDefaultButton(panel);
+            lineInputMode = mirrorLineMode;
+            startDefiningLinePick();
+            return;
+        }
+        if (mirrorLineMode == lineInputLast) {
+            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        } else if (pickedLineCurve) {
+            for (int e = 0; e < 2; e++)
+                for (int k = 0; k < 3; k++) mirrorLinePoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
+            if (mirrorLineMode == lineInputDraw) discardTemporaryLine();
+            endDefiningLineStep();
+            revolvePickStep = 0;
+            setDialogItemText(panel, itemDuplicate, "Set Object");
+        }
+        pickedLineCurve = nullptr;
+        ensurePickedSurfaceListCapacity((int32_t)revolveObjects.size());
+        std::copy(revolveObjects.begin(), revolveObjects.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)revolveObjects.size();
+        bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
+        if (ok) {
+            mirrorLineAvailable = 1;
+            enableDialogItem(panel, itemMirrorLast);
+        }
+        afterRun(ok);
+        revolveObjects.clear();
+        selectTool(toolSelectSurfaceMesh);
+        afterPick(panel);
+    }
+}
+
+void closeMirrorPanel(int16_t) {
+    if (revolvePickStep == 1 && mirrorLineMode == lineInputDraw) discardTemporaryLine();
+    endDefiningLineStep();
+    pickedLineCurve = nullptr;
+    revolveObjects.clear();
+}
+
+void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
+    alongNormals = true;
+    aboutAxis = false;
+    if (item == itemDistance || item == itemSets) {
+        if (notification == notifyEditChange) readEdit(panel, item);
+        return;
+    }
+    if (notification != notifyClicked) return;
+    if (item == itemNormalDeleteOriginal) {
+        deleteOriginal = !deleteOriginal;
+        setCheckBox(panel, itemNormalDeleteOriginal, deleteOriginal != 0);
+    } else if (item == itemDuplicate) {
+        bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr);
+        if (ok) enableDialogItem(panel, itemReverse);
+        afterRun(ok);
+        afterPick(panel);
+    } else if (item == itemReverse) {
+        bool live = !lastCollectedSurfaces.empty();
+        for (SurfaceMesh* original : lastCollectedSurfaces) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++) found = modelTables.surfaceMeshTable[i] == original;
+            live = live && found;
+        }
+        // Originals deleted by the last run cannot be copied again.
+        if (!live) {
+            reportNotice("The direction of this surface cannot be reversed.");
+            return;
+        }
+        // The last copies go and are made again on the other side of the originals.
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+        normalOffsetDistance = -normalOffsetDistance;
+        setDialogItemReal(panel, itemDistance, normalOffsetDistance);
+        std::vector<SurfaceMesh*> again = lastCollectedSurfaces;
+        ensurePickedSurfaceListCapacity((int32_t)again.size());
+        std::copy(again.begin(), again.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)again.size();
+        afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr));
+        afterPick(panel);
+    }
+}
+
+void handleControl(WindowRef panel, int16_t item, int16_t notification) {
+    alongNormals = false;
+    aboutAxis = false;
+    if (item >= itemOffsetX && item <= itemSteps) {
+        if (notification == notifyEditChange) readEdit(panel, item);
+        return;
+    }
+    if (notification != notifyClicked) return;
+    if (item == itemDeleteOriginal) {
+        deleteOriginal = !deleteOriginal;
+        setCheckBox(panel, itemDeleteOriginal, deleteOriginal != 0);
+    } else if (item == itemDuplicate) {
+        afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMove), duplicateByMove, nullptr));
+        afterPick(panel);
+    }
+}
+
+void initNormalPanel(WindowRef panel) {
+    meshUndoStep = MeshUndoStep::none;
+    meshPanelAdjustReady = 0;
+    lastCollectedSurfaces.clear();
+    setDialogItemReal(panel, itemDistance, normalOffsetDistance);
+    setDialogItemInt(panel, itemSets, duplicationStepCount);
+    setCheckBox(panel, itemNormalDeleteOriginal, deleteOriginal != 0);
+    disableDialogItem(panel, itemReverse);
+}
+
+void closePanel(int16_t) { lastCollectedSurfaces.clear(); }
+
+MeshCommandPanel movePanel = {meshDuplicateMove, 591, "Dup & Move", toolSelectSurfaceMesh, false, false, initPanel,
+                              handleControl, afterPick, closePanel, nullptr};
+
+MeshCommandPanel moveNormalPanel = {meshDuplicateMoveNormal, 602, "Dup & Move Normal", toolSelectSurfaceMesh, false,
+                                    false, initNormalPanel, handleNormalControl, afterPick, closePanel, nullptr};
+
+MeshCommandPanel revolvePanel = {meshDuplicateRevolve, 592, "Dup & Revolve", toolSelectSurfaceMesh, false, false,
+                                 initRevolvePanel, handleRevolveControl, afterRevolvePick, closeRevolvePanel, nullptr};
+
+MeshCommandPanel mirrorPanel = {meshDuplicateMirror, 590, "Dup & Mirror", toolSelectSurfaceMesh, false, false,
+                                initMirrorPanel, handleMirrorControl, afterMirrorPick, closeMirrorPanel, nullptr};
+
+struct RegisterDuplicationPanels {
+    RegisterDuplicationPanels() {
+        registerMeshCommandPanel(&mirrorPanel);
+        registerMeshCommandPanel(&revolvePanel);
+        registerMeshCommandPanel(&movePanel);
+        registerMeshCommandPanel(&moveNormalPanel);
+    }
+} registerDuplicationPanels;
+
+}  // namespace
+
+void handleDuplicateMenu(int16_t position) {
+    // 1 "Move", 2 "Move Normal", 3 "Revolve", 4 "Mirror".
+    if (position < 1 || position > 4) {
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    if (!confirmDiscardResults(1, "Generating a mesh by duplication", 0)) return;
+    const int16_t codes[4] = {meshDuplicateMove, meshDuplicateMoveNormal, meshDuplicateRevolve, meshDuplicateMirror};
+    openMeshCommandPanel(codes[position - 1]);
+}

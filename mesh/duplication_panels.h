@@ -1,0 +1,6 @@
+// The Edit menu's "Duplicate and" submenu and its panels.
+#pragma once
+
+#include <cstdint>
+
+void handleDuplicateMenu(int16_t position);

@@ -1,0 +1,4 @@
+// The "Surf & Edge" panel of the Mesh menu.
+#pragma once
+
+void openSurfaceAndEdgesPanel();
