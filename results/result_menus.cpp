@@ -1,7 +1,7 @@
 // The result view menus: the post-processing menu's items and their states, and the
 // contour scale item kept in step with the legend.
-// LEAST: of the post-processing menu only the contour, deformed shape, step window and
-// scale items and Save As Text run; the other result views say plainly that they are not there.
+// LEAST: of the post-processing menu only the contour, deformed shape, step window, mode
+// shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 
 #include "analysis/analysis_control.h"
@@ -15,6 +15,7 @@
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
@@ -126,6 +127,7 @@ void runPostprocessingCommand(int16_t position) {
         }
         break;
     case 12: openStepWindow(); break;
+    case 15: openModeShapeControl(); break;
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
@@ -258,7 +260,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
 void closeMohrCircleWindow(int16_t) { finishCommandExit(); }
 void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
-void closeModeShapeWindow(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }

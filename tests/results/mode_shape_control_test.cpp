@@ -1,0 +1,370 @@
+// The Mode Shape Control as the user meets it: a slender cantilever strip of 20 eight-node
+// elements is solved from the Solve menu for its first two natural modes, and Postpro >
+// "Mode Shape" opens the window over the view. The shape drawn is the stored mode times
+// the animation factor and the automatic scale; the modes themselves are checked against
+// the Euler-Bernoulli cantilever.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/solver_status.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
+#include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
+#include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "results/mode_shape_control.h"
+#include "results/result_views.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 1e7, L = 10.0, h = 0.2, density = 2.0;
+const double EI = E * h * h * h / 12, massPerLength = density * h;
+
+// The Euler-Bernoulli cantilever: beta L of the first two modes and their shapes.
+const double betaL[2] = {1.87510406871196, 4.69409113297418};
+double cantileverOmega(int mode) { return betaL[mode] * betaL[mode] * std::sqrt(EI / (massPerLength * std::pow(L, 4))); }
+double cantileverShape(int mode, double x) {
+    double b = betaL[mode] / L;
+    double sigma = (std::cosh(betaL[mode]) + std::cos(betaL[mode])) / (std::sinh(betaL[mode]) + std::sin(betaL[mode]));
+    return std::cosh(b * x) - std::cos(b * x) - sigma * (std::sinh(b * x) - std::sin(b * x));
+}
+
+class ModalStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0, density);
+        strip = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 1);
+        BoundarySet* fixed = support(3);
+        for (Node* n : strip.column(0)) n->boundarySet = fixed;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 2;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        SolvedModel::TearDown();
+    }
+    QuadraticMesh strip;
+};
+
+class ModeShapeWindow : public InRunningFrame<ModalStrip> {
+protected:
+    void SetUp() override {
+        InRunningFrame<ModalStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        AnsweredMessageBoxes boxes(answerYes);   // the run without loads goes on
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) undeformed.push_back(modelTables.nodeTable[i]->coordinates[k]);
+        DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+        DisplayScaleFactors.animationSpeedFactor = 1.0;
+    }
+    void TearDown() override {
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<ModalStrip>::TearDown();
+    }
+    static std::string text(int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(modeShapeWindow, item, buffer);
+        return buffer;
+    }
+    static void press(int16_t button) {
+        WindowRef bar = modeShapeToolbar();
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    }
+    static void clickArrow(bool up) {
+        WindowRef spin = getDialogItem(modeShapeWindow, modeNumberSpin);
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(200);
+    }
+    // The stored mode over the DOF positions, and its automatic scale: 0.2 x the strip's
+    // length over the largest node translation.
+    std::vector<double> storedMode(int32_t mode, double* R) const {
+        std::vector<double> v(4000, 0.0);
+        int32_t count = 0;
+        EXPECT_TRUE(readModeShape(modelFilePath, mode, v.data(), (int32_t)v.size(), &count));
+        double largest = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (n->dofCount > 0) largest = std::max(largest, std::hypot(v[(size_t)n->firstDof], v[(size_t)n->firstDof + 1]));
+        }
+        *R = 0.2 * L / largest;
+        return v;
+    }
+    double undeformedY(const Node* n) const {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n) return undeformed[(size_t)i * 3 + 1];
+        return 0;
+    }
+    // Every node at x + R f u of the stored mode.
+    void expectShape(const std::vector<double>& mode, double R, double f) const {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (n->dofCount <= 0) continue;
+            for (int k = 0; k < 2; ++k)
+                ASSERT_NEAR(n->coordinates[k], undeformed[(size_t)i * 3 + k] + R * f * mode[(size_t)n->firstDof + k], 1e-9)
+                    << "node " << i << " factor " << f;
+        }
+    }
+    std::vector<double> undeformed;
+};
+
+}  // namespace
+
+TEST(ModeFrequencyText, HasTheGeneralFormOutsideOneToAHundredHertz) {
+    const struct {
+        double hertz;
+        const char* text;
+    } cases[] = {{0.5, "  0.5    Hz"}, {12.3456, "  12.3   Hz"}, {1.0, "  1.0    Hz"},
+                 {99.94, "  99.9   Hz"}, {100.0, "  100    Hz"}, {1234.5, "  1234.5 Hz"}};
+    for (const auto& c : cases) {
+        char text[48];
+        formatFrequencyText(c.hertz, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.hertz;
+    }
+}
+
+TEST_F(ModeShapeWindow, AnimatesTheCantileverModesAndStepsThroughThemFromPostpro) {
+    // The run's frequencies against the Euler-Bernoulli cantilever.
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    for (int m = 0; m < 2; ++m) EXPECT_NEAR(std::sqrt(values[m]), cantileverOmega(m), 0.01 * cantileverOmega(m)) << m;
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 615);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(deformedShapeSource, 2);
+    EXPECT_EQ(text(modeNumberField), "1");
+    char frequency[48];
+    formatFrequencyText(std::sqrt(values[0]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    EXPECT_EQ(frequency[2], '0') << "the first mode is below 1 Hz: general form";
+    WindowRef bar = modeShapeToolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modePlay));
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modeRepeat));
+    char tip[64];
+    ASSERT_TRUE(requestToolTipText(bar, modeRepeat, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Repeat animation");
+
+    // Paused while playing it stays where it is; paused again while stopped it goes back
+    // to frame 0, the full shape at factor -1.
+    double R1 = 0;
+    std::vector<double> first = storedMode(0, &R1);
+    press(modePause);
+    EXPECT_EQ(modeShapePlaying, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modePlay));
+    press(modePause);
+    EXPECT_EQ(modeShapeFrameIndex, 0);
+    expectShape(first, R1, -1.0);
+    // Eleven steps on: frame 11, factor 0.1.
+    for (int i = 0; i < 11; ++i) press(modeForward);
+    EXPECT_EQ(modeShapeFrameIndex, 11);
+    EXPECT_NEAR(modeShapeAnimationFactor, 0.1, 1e-15);
+    EXPECT_NEAR(getDistortionFactor(), R1, 1e-9 * R1);
+    expectShape(first, R1, 0.1);
+    // The drawn shape is the cantilever's first mode: the middle against the tip.
+    const Node* tip1 = strip.at(40, 1);
+    const Node* middle = strip.at(20, 1);
+    double tipMove = tip1->coordinates[1] - undeformedY(tip1), middleMove = middle->coordinates[1] - undeformedY(middle);
+    double ratio = cantileverShape(0, L / 2) / cantileverShape(0, L);
+    EXPECT_NEAR(middleMove / tipMove, ratio, 0.01 * ratio);
+    // The tip moves the most: 0.1 of 0.2 of the length.
+    EXPECT_NEAR(std::fabs(tipMove), 0.1 * 0.2 * L, 0.002 * 0.2 * L);
+    double tipAt[3] = {tip1->coordinates[0], tip1->coordinates[1], 0};
+    int32_t pixel[2];
+    projectPointToWindow(tipAt, pixel);
+    std::string shot = saveScreenshot(mainFrameWindow, "mode-shape-first-mode");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) drawn = drawn || picture.at(pixel[0] + dx, pixel[1] + dy) != background;
+    EXPECT_TRUE(drawn) << shot;
+
+    // Two steps back: factor -0.1.
+    press(modeBack);
+    press(modeBack);
+    EXPECT_EQ(modeShapeFrameIndex, 9);
+    expectShape(first, R1, -0.1);
+
+    // The idle step plays back and forth with repeat on: up to 0.9, back down to -1, up again.
+    press(modePlay);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modePlay));
+    static std::vector<double> factors;
+    factors.clear();
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            if (factors.empty() || factors.back() != modeShapeAnimationFactor) factors.push_back(modeShapeAnimationFactor);
+            return factors.size() > 2 && factors.back() < factors[factors.size() - 2] &&
+                   std::find(factors.begin(), factors.end(), 0.9) != factors.end();
+        },
+        20000));
+    EXPECT_NEAR(*std::max_element(factors.begin(), factors.end()), 0.9, 1e-12);
+
+    // The frames one by one from the idle routine at a speed above 1 (a frame at every
+    // tick): from frame 17 the factors run 0.7, 0.8, 0.9, 0.8 ... -1.0, -0.9.
+    press(modePause);
+    press(modePause);
+    for (int i = 0; i < 17; ++i) press(modeForward);
+    ASSERT_EQ(modeShapeFrameIndex, 17);
+    press(modePlay);
+    DisplayScaleFactors.animationSpeedFactor = 2.0;
+    std::vector<int> tenths;
+    for (int n = 0; n < 24; ++n) {
+        int32_t was = getTicks();
+        while (getTicks() == was) pumpFor(1);
+        double before = modeShapeAnimationFactor;
+        int16_t index = modeShapeFrameIndex;
+        stepModeShapeAnimation();
+        if (modeShapeAnimationFactor != before || index != modeShapeFrameIndex)
+            tenths.push_back((int)std::lround(modeShapeAnimationFactor * 10));
+    }
+    std::vector<int> expected = {7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -9, -8};
+    tenths.resize(std::min(tenths.size(), expected.size()));
+    EXPECT_EQ(tenths, expected);
+
+    // Repeat off: played again it stops by itself at the last frame, factor 0.9.
+    DisplayScaleFactors.animationSpeedFactor = 1.0;
+    press(modeRepeat);
+    EXPECT_EQ(repeatAnimation, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modeRepeat));
+    press(modePlay);
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapePlaying == 0; }, 20000));
+    EXPECT_EQ(modeShapeFrameIndex, 19);
+    EXPECT_NEAR(modeShapeAnimationFactor, 0.9, 1e-15);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modePlay));
+    expectShape(first, R1, 0.9);
+
+    // Mode numbers typed out of range go to the nearest mode with a notice; a changed mode
+    // is shown at the full factor.
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(replaceDialogFieldText(modeShapeWindow, modeNumberField, "0"));
+        ASSERT_TRUE(pumpProgramUntil([] { return text(modeNumberField) == "1"; }, 3000));
+        ASSERT_TRUE(replaceDialogFieldText(modeShapeWindow, modeNumberField, "7"));
+        ASSERT_TRUE(pumpProgramUntil([] { return text(modeNumberField) == "2"; }, 3000));
+        pumpFor(100);
+        std::vector<std::string> said;
+        for (const RecordedBox& box : notices.boxes()) said.push_back(box.text);
+        std::vector<std::string> expectedNotices = {
+            "Mode No. should be greater than 0!",
+            "Mode No. should not exceed the total number of computed modes(2)!"};
+        EXPECT_EQ(said, expectedNotices);
+    }
+    EXPECT_EQ(currentMode, 1);
+    EXPECT_EQ(modeShapeFrameIndex, 20);
+    double R2 = 0;
+    std::vector<double> second = storedMode(1, &R2);
+    EXPECT_NEAR(modeShapeAnimationFactor, 1.0, 1e-15);
+    expectShape(second, R2, 1.0);
+    formatFrequencyText(std::sqrt(values[1]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    char closedForm[48];
+    formatFrequencyText(cantileverOmega(1) / (2 * M_PI), closedForm, sizeof closedForm);
+    EXPECT_STREQ(frequency, closedForm) << "4.5 Hz, one decimal";
+    double ratio2 = cantileverShape(1, L / 2) / cantileverShape(1, L);
+    EXPECT_NEAR((middle->coordinates[1] - undeformedY(middle)) / (tip1->coordinates[1] - undeformedY(tip1)), ratio2,
+                0.02 * std::fabs(ratio2));
+    saveScreenshot(mainFrameWindow, "mode-shape-second-mode");
+
+    // The arrows step the modes and stop at the ends.
+    clickArrow(false);
+    EXPECT_EQ(currentMode, 0);
+    EXPECT_EQ(text(modeNumberField), "1");
+    clickArrow(false);
+    EXPECT_EQ(currentMode, 0);
+    clickArrow(true);
+    EXPECT_EQ(currentMode, 1);
+    clickArrow(true);
+    EXPECT_EQ(currentMode, 1);
+
+    // The scale trackbar one notch of 1000 up doubles the shape.
+    WindowRef scale = getDialogItem(modeShapeWindow, modeScaleTrackbar);
+    EXPECT_EQ(getTrackbarPosition(scale), 6000);
+    setTrackbarPosition(scale, 7000);
+    sendMessage(modeShapeWindow, msgHorizontalScroll, scrollThumbTrack, (intptr_t)scale);
+    pumpFor(50);
+    EXPECT_NEAR(getDistortionFactor(), 2 * R2, 1e-9 * R2);
+    expectShape(second, 2 * R2, modeShapeAnimationFactor);
+    DisplayScaleFactors.deformedFineFactor = 1.0;
+
+    // Closed from its title bar: the model's own coordinates come back bit for bit.
+    saveScreenshot(modeShapeWindow, "mode-shape-control");
+    X11TopWindow top = findTopWindowByTitle("Mode Shape Control", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(modeShapePlaying, 0);
+    EXPECT_EQ(deformedShapeSource, 0);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], undeformed[(size_t)j]);
+}
+
+TEST_F(ModeShapeWindow, AnotherCommandClosesTheWindowAndGivesTheModelItsShapeBack) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    press(modePause);
+    press(modePause);   // stopped: frame 0, the full shape the other way
+    const Node* tip = strip.at(40, 1);
+    EXPECT_GT(std::fabs(tip->coordinates[1] - undeformedY(tip)), 0.1 * L);
+    // Choosing the item again only raises the window.
+    WindowRef window = modeShapeWindow;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    pumpFor(100);
+    EXPECT_EQ(modeShapeWindow, window);
+    // Another tool is another command.
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordLastCommand], 615);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], undeformed[(size_t)j]);
+}
