@@ -43,7 +43,7 @@ void handleResponseSpectrumMenu(int16_t position) { reportChosenItemNotAvailable
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
-void handleModeSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleModeSelectionMenu(int16_t position) { chooseDynamicModeFromMenu(position); }
 void handleClippingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCrossPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscSizeMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -86,6 +86,11 @@ bool loadAdaptiveCycleResults();
 // last one back, item 21 asks for a number.
 void chooseIncrementFromMenu(int16_t item);
 int16_t askNonlinearStepNumber();
+// The dynamic-mode submenu's choice for the eigen-mode view: item 1 all modes, item k
+// mode k - 2, item 21 asks for a number in dialog 853; the choice, -1 for all modes.
+void chooseDynamicModeFromMenu(int16_t item);
+int16_t askDynamicModeNumber();
+extern int16_t eigenViewModeChoice;
 // The dialogs' commands: 0 keeps the dialog open, else the value that ends it (-1 for
 // the Cancel answer of 0).
 int32_t handleStepNumberCommand(WindowRef dialog, int16_t command, int16_t maximum, int16_t* value);

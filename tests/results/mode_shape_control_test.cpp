@@ -23,6 +23,7 @@
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "results/mode_shape_control.h"
+#include "results/result_steps.h"
 #include "results/result_views.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
@@ -367,4 +368,62 @@ TEST_F(ModeShapeWindow, AnotherCommandClosesTheWindowAndGivesTheModelItsShapeBac
     EXPECT_EQ(toolState[wordLastCommand], 615);
     for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k, ++j) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], undeformed[(size_t)j]);
+}
+
+// The dynamic-mode submenu keeps no items of its own; its choices arrive through the
+// dispatcher with the 1-based item, item 21 asking for a number in dialog 853.
+namespace {
+std::vector<std::string> typedModes;
+std::string modeDialogTitle, modeDialogLabel;
+void answerModeDialog(WindowRef dialog, uint16_t number) {
+    if (number != 853) return;
+    char text[128] = {};
+    getWindowTitle(dialog, text, sizeof text);
+    modeDialogTitle = text;
+    getDialogItemText(dialog, itemHeadline, text);
+    modeDialogLabel = text;
+    if (typedModes.empty()) clickDialogButton(getDialogItem(dialog, itemCancel));
+    for (const std::string& typed : typedModes) {
+        setControlText(dialog, 3, typed.c_str());
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);   // the refusal's notice comes and goes before the next number
+    }
+    typedModes.clear();
+}
+}  // namespace
+
+TEST_F(ModeShapeWindow, TheDynamicModeChoicesTakeAModeOrAskForItsNumber) {
+    setModalDialogObserver(answerModeDialog);
+    AnsweredMessageBoxes boxes(answerOk);
+    auto choose = [&boxes](int16_t item) {
+        size_t said = boxes.boxes().size();
+        dispatchMenuCommand(menuModeSelection, item, 0);
+        pumpFor(30);
+        std::vector<std::string> texts;
+        for (size_t k = said; k < boxes.boxes().size(); ++k) texts.push_back(boxes.boxes()[k].text);
+        return texts;
+    };
+    // Item 1 is every mode, item k mode k - 2; two modes list three items.
+    const struct {
+        int16_t item, mode;
+    } listed[] = {{1, -1}, {3, 1}, {2, 0}, {4, 0}, {9, 0}};
+    for (const auto& c : listed) {
+        choose(c.item);
+        EXPECT_EQ(eigenViewModeChoice, c.mode) << "item " << c.item;
+    }
+    // Item 21: 3 is refused with the notice and the dialog stays; 2 chooses the second mode.
+    typedModes = {"3", "0", "2"};
+    std::vector<std::string> said = choose(21);
+    EXPECT_EQ(modeDialogTitle, "Dynamic Mode Selection");
+    EXPECT_EQ(modeDialogLabel, "Dynamic Mode No. ");
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], "The number is out of range!");
+    EXPECT_EQ(said[1], "The number is out of range!");
+    EXPECT_EQ(eigenViewModeChoice, 1);
+    // Cancel changes nothing.
+    choose(2);
+    EXPECT_EQ(eigenViewModeChoice, 0);
+    choose(21);
+    EXPECT_EQ(eigenViewModeChoice, 0);
+    setModalDialogObserver(nullptr);
 }
