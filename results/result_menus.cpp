@@ -53,11 +53,6 @@ void handleDiscViewMenu(int16_t position) { reportChosenItemNotAvailable(positio
 void handleDiscColourScaleMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscOptionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-void openNodalValueWindow() {
-    leaveCurrentCommand(commandNodalValueWindow);
-    reportCommandNotAvailable("The nodal value window");
-}
-
 void drawNodalReactions() {
     leaveCurrentCommand(commandNodalReactionWindow);
     reportCommandNotAvailable("The nodal reaction display");
@@ -265,4 +260,3 @@ void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }
-void closeNodalValueWindow(int16_t) { finishCommandExit(); }

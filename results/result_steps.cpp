@@ -24,6 +24,7 @@
 #include "platform/menus.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/nodal_value_window.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -208,7 +209,17 @@ void showResultStep(int32_t n, bool refresh) {
         return;
     }
     if (kind == browseStages || kind == browseStageSteps) markObjectsShownForStageView();
-    if (MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
+    if (MultiStepOptions.instantUpdate && refresh) {
+        refreshResultDisplay();
+        refreshNodalQueryWindows();
+    }
+}
+
+void refreshNodalQueryWindows() {
+    if (!nodalValueWindow) return;
+    // The values of the new step are read afresh.
+    nodalValueShownMode = -1;
+    refreshNodalValueWindow(true);
 }
 
 bool loadBrowseRecord(int16_t kind, int32_t n) {
@@ -236,8 +247,10 @@ void showStageSubStep(int32_t step, bool refresh) {
     const ResultStepList& stages = catalogue(stageStepList);
     int32_t stage = StepBrowseRange.position;
     if (!stages.nested || stage < 0 || stage >= stages.count || !isKept(&stages.nested[stage], step)) return;
-    if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh)
+    if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh) {
         refreshResultDisplay();
+        refreshNodalQueryWindows();
+    }
 }
 
 void showBrowsePosition() {

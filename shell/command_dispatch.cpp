@@ -36,6 +36,7 @@
 #include "results/diagram_menus.h"
 #include "results/deformed_shape.h"
 #include "results/mode_shape_control.h"
+#include "results/nodal_value_window.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/custom_views.h"
