@@ -8,6 +8,7 @@
 #include "analysis/line_elements.h"
 #include "attributes/attribute_windows.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "model/analysis_kind.h"
@@ -185,6 +186,16 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
     }
 }
 
+// The picked node becomes the one selected node, as a click on it would leave it; the
+// step window's graph takes its records from the selection.
+void markPickedNode(Node* node) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+    node->selected = 1;
+    setSelectedNodeNumber(node);
+    refreshMultiStepGraph();
+    redrawGraphicView(-1, false, false);
+}
+
 void setLabel(int16_t label, const char* text) { setDialogItemText(nodalValueWindow, label, text); }
 
 void writeNoValues() {
@@ -245,8 +256,8 @@ void takeNodeNumber() {
     Node* node = modelTables.nodeTable[clamped - 1];
     if (node == pickedNode) return;
     pickedNode = node;
-    setSelectedNodeNumber(node);
     refreshNodalValueWindow(false);
+    markPickedNode(node);
 }
 
 void chooseComponent(int16_t k) {
@@ -395,9 +406,10 @@ void stepNodalValueNode(bool forward) {
     if (!pickedNode) return;
     int32_t at = pickedNode->index + (forward ? 1 : -1);
     if (at < 0 || at >= modelTables.nodeCount) return;
-    pickedNode = modelTables.nodeTable[at];
-    setSelectedNodeNumber(pickedNode);
+    Node* node = modelTables.nodeTable[at];
+    pickedNode = node;
     refreshNodalValueWindow(true);
+    markPickedNode(node);
 }
 
 bool composeNodalValueText(int16_t target, char* text, size_t capacity) {

@@ -17,6 +17,7 @@
 #include "results/deformed_shape.h"
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
+#include "results/nodal_value_window.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
@@ -121,6 +122,8 @@ void runPostprocessingCommand(int16_t position) {
             reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
         }
         break;
+    // Heat and seepage menus open the Nodal Value window from the item itself.
+    case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
     case 15: openModeShapeControl(); break;
     case 24: toggleContourScale(); break;

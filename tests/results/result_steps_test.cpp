@@ -867,5 +867,26 @@ TEST_F(MultiStepWindow, TheNodalValueWindowFollowsTheStepChosenInTheMultiStepVie
     EXPECT_EQ(label(0), expected);
     EXPECT_NEAR(value(label(0)), 0.25 * lameBore(), 0.01 * 0.25 * lameBore());
     saveScreenshot(nodalValueWindow, "nodal-value-multi-step");
+
+    // The typed node is the one marked: the graph plots the window's chosen component of
+    // it over the increments, the radial one each increment's quarter of Lame's, the
+    // axial one nothing.
+    ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 10));   // Graph
+    pumpFor(200);
+    if (!MultiStepOptions.consistentScale) {
+        ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));   // Consistent Scale
+        pumpFor(200);
+    }
+    ASSERT_EQ(historyRecordCount, 1);
+    ASSERT_EQ(modelTables.nodeTable[historyRecordNode(0)], boreNode);
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == 0; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.25 * lameBore(), 0.01 * 0.25 * lameBore()) << i;
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio + 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == 1; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.0, 1e-6 * lameBore()) << i;
+    saveScreenshot(multiStepViewWindow, "multi-step-graph-of-nodal-value");
     closeNodalValueWindow(0);
 }
