@@ -8,9 +8,14 @@
 #include "analysis/dynamic_settings.h"
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
+#include "geometry/element_normals.h"
+#include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "mesh/surface_planarity.h"
 #include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/drawing_targets.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
@@ -26,7 +31,9 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 #include "shell/menu_states.h"
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
@@ -99,9 +106,39 @@ void openStepWindow() {
 
 }  // namespace
 
+// A section plot makes no sense when every displayed surface (the selected ones, if any)
+// is flat and parallel to the first: the section would cut them all along one line.
 bool isPlanarSectionModel() {
-    // LEAST: surface meshes of 3-D models are not tested for flat, parallel planes.
-    return analysisSettings.analysisDimension != 3;
+    if (analysisSettings.analysisDimension != 3) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (isVolumeMeshDisplayed(modelTables.volumeMeshTable[v])) return false;
+    std::vector<const SurfaceMesh*> tested, displayed;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        displayed.push_back(surface);
+        if (surface->selected) tested.push_back(surface);
+    }
+    if (tested.empty()) tested = displayed;
+    if (tested.empty()) return true;
+    double frame[3][3];
+    for (const SurfaceMesh* surface : tested)
+        if (!testSurfaceMeshPlanarity(surface, frame)) return false;
+    auto normalOf = [](const SurfaceMesh* surface, double n[3]) {
+        n[0] = n[1] = n[2] = 0.0;
+        const Element* e = surface->elementCount > 0 ? surface->elements[0] : nullptr;
+        if (!e || !computeSurfaceElementNormalAtNode(e, e->nodeCount, n)) return;
+        double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) n[k] = length > 0.0 ? n[k] / length : 0.0;
+    };
+    double first[3];
+    normalOf(tested[0], first);
+    for (size_t k = 1; k < tested.size(); ++k) {
+        double n[3];
+        normalOf(tested[k], n);
+        if (std::fabs(first[0] * n[0] + first[1] * n[1] + first[2] * n[2]) < 0.99) return false;
+    }
+    return true;
 }
 
 // The "Solid" and "Shell" items of the contour submenu of solid models with shells.
