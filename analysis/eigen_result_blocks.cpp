@@ -45,11 +45,28 @@ bool writeEigenResults(FILE* file, int32_t p) {
     return sound;
 }
 
+namespace {
+
+// The blocks as the result directory of the model read names them, else as the run in
+// this session wrote them: offsets kept from another model's run never reach this file.
+int32_t valueBlockOffset() {
+    int32_t stored = resultArea.resultDirectory[resultEigenValues];
+    return stored > 0 ? stored : eigenValueBlockOffset;
+}
+int32_t vectorBlockOffset() {
+    int32_t stored = resultArea.resultDirectory[resultEigenVectors];
+    return stored > 0 ? stored : eigenVectorBlockOffset;
+}
+
+}  // namespace
+
 bool readEigenValues(const char* path, double* values, int32_t capacity, int32_t* count) {
+    int32_t offset = valueBlockOffset();
+    if (offset <= 0) return false;
     FILE* file = fopen(path, "rb");
     if (!file) return false;
     int32_t header[resultBlockHeaderWords];
-    bool sound = readResultBlockHeader(file, eigenValueBlockOffset, header) >= 0;
+    bool sound = readResultBlockHeader(file, offset, header) >= 0;
     int32_t p = header[1];
     sound = sound && p > 0 && readResultValues(file, p) == 0;
     if (sound) {
@@ -68,7 +85,7 @@ bool readModeShape(const char* path, int32_t n, double* out, int32_t capacity, i
     FILE* file = fopen(path, "rb");
     if (!file) return false;
     int32_t header[resultBlockHeaderWords];
-    int32_t at = readResultBlockHeader(file, eigenVectorBlockOffset, header);
+    int32_t at = vectorBlockOffset() > 0 ? readResultBlockHeader(file, vectorBlockOffset(), header) : -1;
     int32_t d = header[1];
     int32_t size = resultArea.resultValuesAsDoubles ? 8 : 4;
     bool sound = at >= 0 && d > 0 && fseek(file, at + (long)n * d * size, SEEK_SET) == 0 && readResultValues(file, d) == 0;

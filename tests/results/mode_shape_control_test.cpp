@@ -427,3 +427,42 @@ TEST_F(ModeShapeWindow, TheDynamicModeChoicesTakeAModeOrAskForItsNumber) {
     EXPECT_EQ(eigenViewModeChoice, 0);
     setModalDialogObserver(nullptr);
 }
+
+// The modes stay with the model: closed and opened again from the File menu in a later
+// session, the Mode Shape Control shows the same modes, frequencies and shapes.
+TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    double R = 0;
+    std::vector<double> first = storedMode(0, &R);
+    const std::string file = modelFilePath;
+    auto choose = [](const char* item, const std::string& path) {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    };
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    // As in a session started afresh, nothing of the run's own bookkeeping is left.
+    eigenValueBlockOffset = eigenVectorBlockOffset = 0;
+    choose("Open...", file);
+    ASSERT_NE(currentViewWindow, nullptr);
+    updateMenuStates();
+    AnsweredMessageBoxes notices(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    EXPECT_TRUE(notices.boxes().empty());
+    EXPECT_EQ(modeCount, 2);
+    char frequency[48];
+    formatFrequencyText(std::sqrt(values[0]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    press(modePause);
+    press(modePause);   // frame 0: the whole first mode, the other way
+    // The nodes are read back in their order: the coordinates kept before still hold.
+    ASSERT_EQ((size_t)modelTables.nodeCount * 3, undeformed.size());
+    expectShape(first, R, -1.0);
+}
