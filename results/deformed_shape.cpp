@@ -267,6 +267,18 @@ void drawDeformedShapeView() {
             if (kind == elementSolid) drawSolidElementEdges(e, false);
             else drawPlanarElementOutline(e);
         }
+        // Trusses and frames: each member straight between its moved end nodes.
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
+                const Element* e = curve->lineElements[k];
+                if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
+                const double* a = e->nodes[0]->screenCoordinates;
+                const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+                moveToPoint((int32_t)a[0], (int32_t)a[1]);
+                lineToPoint((int32_t)b[0], (int32_t)b[1]);
+            }
+        }
     }
     char line[160];
     std::snprintf(line, sizeof line, "%s%s", DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ",

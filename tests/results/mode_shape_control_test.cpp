@@ -466,3 +466,90 @@ TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
     ASSERT_EQ((size_t)modelTables.nodeCount * 3, undeformed.size());
     expectShape(first, R, -1.0);
 }
+
+// A frame cantilever of ten members, its own mass consistent: "Mode Shape" of the frame
+// result menu opens the same window, the members drawn straight between their moved nodes.
+namespace {
+class ModalFrame : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementFrame2d);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementFrame2d, E, 0.3, 1.0, density);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = h;
+            set->parameters.inertiaZ[s] = h * h * h / 12;
+        }
+        for (int i = 0; i <= 10; ++i) nodes.push_back(node(i * L / 10, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes[0]->boundarySet = support(7);
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 2;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        SolvedModel::TearDown();
+    }
+    std::vector<Node*> nodes;
+};
+class FrameModeShape : public InRunningFrame<ModalFrame> {
+protected:
+    void TearDown() override {
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<ModalFrame>::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(FrameModeShape, TheFrameMenusModeShapeAnimatesTheCantileversMembers) {
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerYes);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    acceptRunOptionsAsTheyOpen(false);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(std::sqrt(values[0]), cantileverOmega(0), 0.01 * cantileverOmega(0));
+    std::vector<double> kept;
+    for (const Node* n : nodes) kept.push_back(n->coordinates[1]);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    WindowRef bar = modeShapeToolbar();
+    auto press = [bar](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    };
+    press(modePause);
+    press(modePause);   // frame 0, factor -1: the whole mode the other way
+    ASSERT_EQ(modeShapeFrameIndex, 0);
+    double tipMove = nodes[10]->coordinates[1] - kept[10], middleMove = nodes[5]->coordinates[1] - kept[5];
+    EXPECT_NEAR(std::fabs(tipMove), 0.2 * L, 0.002 * L);
+    double ratio = cantileverShape(0, L / 2) / cantileverShape(0, L);
+    EXPECT_NEAR(middleMove / tipMove, ratio, 0.01 * ratio);
+    // The tip member drawn from the moved node: the pixels just inside it from the tip.
+    std::string shot = saveScreenshot(mainFrameWindow, "mode-shape-frame");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    int32_t a[2], b[2];
+    projectPointToWindow(nodes[10]->coordinates, a);
+    projectPointToWindow(nodes[9]->coordinates, b);
+    int32_t mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) drawn = drawn || picture.at(mid[0] + dx, mid[1] + dy) != background;
+    EXPECT_TRUE(drawn) << shot;
+    closeModeShapeControl(0);
+    for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->coordinates[1], kept[i]);
+}
