@@ -1,6 +1,6 @@
 // The "Nodal Value" window (template 312): the picked node's values by the mode of its
 // combo, refreshed when the node or the shown step changes.
-// LEAST: resultant forces come from the stored reactions (or the members' reaction rows);
+// LEAST: resultant forces come from the stored reactions (or the members' result rows);
 // recomputing them from the elements when the run stored none is still to come.
 #include "results/nodal_value_window.h"
 
@@ -120,6 +120,16 @@ struct LoadedItemKept {
     }
 };
 
+// A static truss or frame model keeps its solution in the members' result rows (six a
+// node, in its DOF order); null for other models or a node no member numbered.
+const double* memberResultRow(const Node* node, bool displacements) {
+    const LineElementResults& r = lineElementResults;
+    if (!isLineElementModel() || isDynamicStructural() || !r.allocated) return nullptr;
+    if (node->numberedNodeIndex < 0 || node->numberedNodeIndex >= r.nodeCount) return nullptr;
+    if (displacements) return r.nodalDisplacements ? nodalDisplacementsOf(node->numberedNodeIndex) : nullptr;
+    return r.nodalReactions ? nodalReactionsOf(node->numberedNodeIndex) : nullptr;
+}
+
 // The values of the picked node in the mode, with their names; false with none to show.
 bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<double>* values) {
     names->clear();
@@ -138,6 +148,13 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         }
         return true;
     case 1: {
+        if (const double* row = memberResultRow(node, true)) {
+            for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) {
+                names->push_back(kindNames.displacements[d]);
+                values->push_back(row[d]);
+            }
+            return !values->empty();
+        }
         LoadedItemKept kept;
         int32_t count = 0;
         if (!loadCurrentResultStep() || !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
@@ -151,8 +168,7 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
     }
     case 2: {
         std::vector<double> forces;
-        if (isLineElementModel() && !isDynamicStructural() && lineElementResults.nodalReactions) {
-            const double* row = nodalReactionsOf(node->index);
+        if (const double* row = memberResultRow(node, false)) {
             for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) forces.push_back(row[d]);
         } else {
             LoadedItemKept kept;

@@ -23,6 +23,7 @@
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "results/mode_shape_control.h"
+#include "results/nodal_value_window.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
 #include "shell/command_dispatch.h"
@@ -552,4 +553,56 @@ TEST_F(FrameModeShape, TheFrameMenusModeShapeAnimatesTheCantileversMembers) {
     EXPECT_TRUE(drawn) << shot;
     closeModeShapeControl(0);
     for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->coordinates[1], kept[i]);
+}
+
+// The same cantilever solved statically under a tip load P: Diagram > "Nodal Values"
+// shows the members' reaction rows at the root (P and P L) and the tip's deflection
+// P L^3 / 3 E I.
+TEST_F(FrameModeShape, NodalValuesOfTheFrameMenuShowTheRootReactionsAndTheTipDeflection) {
+    analysisSettings.dynamic = 0;
+    const double P = 2.0;
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes[10]});
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerOk);
+    // Line models are solved as their diagrams are asked for.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Deformed Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return solutionState == statusSolved; }, 5000));
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Nodal Values"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    auto label = [](int16_t k) {
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+        return std::string(text);
+    };
+    auto value = [](const std::string& text) { return std::atof(text.c_str() + text.find("= ") + 2); };
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    auto chooseMode = [combo](int32_t entry) {
+        setControlSelection(combo, entry);
+        sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)combo);
+        pumpFor(30);
+    };
+    auto typeNode = [](const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n)
+                ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+        pumpFor(50);
+    };
+    const double EI = E * h * h * h / 12;
+    typeNode(nodes[10]);
+    chooseMode(1);
+    EXPECT_EQ(label(0).rfind("u  = ", 0), 0u) << label(0);
+    EXPECT_EQ(label(2).rfind("Rz = ", 0), 0u) << label(2);
+    EXPECT_NEAR(value(label(1)), -P * L * L * L / (3 * EI), 1e-4 * P * L * L * L / (3 * EI));
+    EXPECT_NEAR(value(label(2)), -P * L * L / (2 * EI), 1e-4 * P * L * L / (2 * EI));
+    typeNode(nodes[0]);
+    chooseMode(2);
+    EXPECT_EQ(label(0).rfind("Fx = ", 0), 0u) << label(0);
+    EXPECT_NEAR(value(label(0)), 0.0, 1e-9);
+    EXPECT_NEAR(value(label(1)), P, 1e-4 * P);
+    EXPECT_NEAR(std::fabs(value(label(2))), P * L, 1e-4 * P * L);
+    EXPECT_EQ(label(2).rfind("Mz = ", 0), 0u) << label(2);
+    saveScreenshot(nodalValueWindow, "nodal-value-frame-reactions");
+    closeNodalValueWindow(0);
 }
