@@ -1,7 +1,7 @@
 // The "Nodal Value" window (template 312): the picked node's values by the mode of its
 // combo, refreshed when the node or the shown step changes.
-// LEAST: resultant forces come from the stored reactions (or the members' result rows);
-// recomputing them from the elements when the run stored none is still to come.
+// Resultant forces come from the stored reactions, the members' result rows, or else are
+// recomputed from the node's elements.
 #include "results/nodal_value_window.h"
 
 #include "analysis/analysis_control.h"
@@ -13,6 +13,7 @@
 #include "graphics/selection.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
@@ -26,6 +27,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "results/multi_step_graph.h"
+#include "results/nodal_reaction_computation.h"
 #include "results/multi_step_view.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
@@ -157,7 +159,8 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         }
         LoadedItemKept kept;
         int32_t count = 0;
-        if (!loadCurrentResultStep() || !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
+        if (!loadCurrentResultStep() || resultArea.resultDirectory[resultNodalValues] == 0 ||
+            !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
             return false;
         for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) {
             int32_t at = node->firstDof + d;
@@ -173,11 +176,17 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         } else {
             LoadedItemKept kept;
             int32_t count = 0;
-            if (!loadCurrentResultStep() || !loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count))
+            // Asked only when the step holds them: the reader takes a missing item for damage.
+            bool stored = loadCurrentResultStep() && resultArea.resultDirectory[resultReactions] != 0 &&
+                          loadResultComponent(resultReactions, 0, 1, evaluateStoredComponent, &count);
+            double computed[6] = {};
+            // Without stored reactions the force is recomputed from the node's elements.
+            // (a nonlinear run gets a notice and the springs' part alone).
+            if (!stored && !computeNodeReactionFromElements(node, computed) && !analysisSettings.materialNonlinear)
                 return false;
             for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) {
                 int32_t at = node->firstDof + d;
-                forces.push_back(at >= 0 && at < count ? getResultValue(at) : 0.0);
+                forces.push_back(!stored ? computed[d < 6 ? d : 5] : at >= 0 && at < count ? getResultValue(at) : 0.0);
             }
         }
         for (size_t d = 0; d < forces.size(); ++d) {
@@ -217,9 +226,6 @@ void setLabel(int16_t label, const char* text) { setDialogItemText(nodalValueWin
 void writeNoValues() {
     if (nodalValueMode == 3) {
         setLabel(valueLabels, "No contour");
-        setLabel(valueLabels + 1, "at this node.");
-    } else if (nodalValueMode == 2) {
-        setLabel(valueLabels, "No stored reactions");
         setLabel(valueLabels + 1, "at this node.");
     }
 }

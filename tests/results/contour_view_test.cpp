@@ -20,6 +20,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
@@ -1136,4 +1137,47 @@ TEST_F(SeeingResults, TheNodalValueWindowShowsThePickedNodesCoordinatesDisplacem
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow == nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// Without stored reactions the window recomputes the force at a node from its elements:
+// the root's forces balance the tip load P, a free inside node carries nothing and a
+// node of the loaded tip edge its consistent share of the traction, P / 12 at a corner
+// shared by two of the edge's four eight-node elements.
+TEST_F(SeeingResults, TheNodalValueWindowRecomputesTheForcesTheRunDidNotStore) {
+    solveFromMenu();
+    ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0) << "the run stores no reactions";
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    setControlSelection(combo, 2);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    ASSERT_EQ(nodalValueMode, 2);
+    auto forcesAt = [](const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n)
+                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+        pumpFor(50);
+        EXPECT_EQ(pickedNode, n);
+        std::array<double, 2> f{labelValue(nodalLabel(0)), labelValue(nodalLabel(1))};
+        EXPECT_EQ(nodalLabel(0).rfind("Fx = ", 0), 0u) << nodalLabel(0);
+        EXPECT_EQ(nodalLabel(1).rfind("Fy = ", 0), 0u) << nodalLabel(1);
+        return f;
+    };
+    double sumX = 0, sumY = 0;
+    for (Node* n : beam.column(0)) {
+        std::array<double, 2> f = forcesAt(n);
+        sumX += f[0], sumY += f[1];
+    }
+    EXPECT_NEAR(sumX, 0.0, 1e-4 * P);
+    EXPECT_NEAR(sumY, P, 1e-4 * P);
+    std::array<double, 2> inside = forcesAt(beam.at(20, 4));
+    EXPECT_NEAR(inside[0], 0.0, 1e-6 * P);
+    EXPECT_NEAR(inside[1], 0.0, 1e-6 * P);
+    std::array<double, 2> edge = forcesAt(beam.at(40, 4));
+    EXPECT_NEAR(edge[1], -P / 12, 1e-5 * P);
+    saveScreenshot(nodalValueWindow, "nodal-value-recomputed-forces");
+    closeNodalValueWindow(0);
 }
