@@ -196,6 +196,28 @@ void drawBorderOverlay(const std::vector<std::array<Corner, 3>>& triangles, int1
 
 }  // namespace
 
+int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity) {
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    bool atNodes = contourValueLocation == resultAtNodes;
+    int32_t found = 0, running = 0;
+    std::vector<Corner> ring;
+    for (int32_t i = 0; i < modelTables.elementCount && found < capacity; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        int32_t first = running;
+        running += e->nodeCount;
+        if (!e->contourFlag || e->nodeCount < 3) continue;
+        contourRing(e, first, nodeSlot, atNodes, ring);
+        for (int32_t k = 0; k < e->nodeCount && found < capacity; ++k) {
+            if (e->nodes[k] != node) continue;
+            double v = ring[(size_t)k].value;
+            bool known = false;
+            for (int32_t j = 0; j < found; ++j) known = known || std::fabs(out[j] - v) < 1e-15;
+            if (!known) out[found++] = v;
+        }
+    }
+    return found;
+}
+
 int16_t contourBandOfValue(double value, const double* levels, int16_t n) {
     for (int16_t k = n - 1; k > 0; --k)
         if (value >= levels[k]) return k;
@@ -265,7 +287,7 @@ void renderContourView(bool rebuild) {
     beginViewDrawing(&ViewCanvas, rebuild);
     drawViewLogo(false);
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
-    bool atNodes = currentResultLocation == resultAtNodes;
+    bool atNodes = contourValueLocation == resultAtNodes;
     bool openGl = isOpenGlDrawing();
     // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
@@ -361,7 +383,7 @@ void renderContourView(bool rebuild) {
 bool contourValueAtPixel(double x, double y, double* value) {
     if (DisplayMode != displayContours || contourValueCount <= 0) return false;
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
-    bool atNodes = currentResultLocation == resultAtNodes;
+    bool atNodes = contourValueLocation == resultAtNodes;
     std::vector<Corner> ring;
     int32_t running = 0;
     // The triangles the view bands, so the value is the one whose colour the pixel shows.

@@ -9,6 +9,10 @@ void renderContourView(bool rebuild);
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);
+struct Node;
+// The distinct values (within 1e-15) the contour gives the node in the elements it
+// corners, up to capacity of them, in element order; 0 with no contour at the node.
+int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity);
 // The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.

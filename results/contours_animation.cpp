@@ -53,6 +53,7 @@ char contourItemUnit[32] = "";
 uint8_t valuesPrepared = 0;
 double* contourValues = nullptr;
 int32_t contourValueCount = 0;
+int32_t contourValueLocation = 0;
 
 // ---- Levels ------------------------------------------------------------------------
 
@@ -260,6 +261,7 @@ void keepPreparedValues(int32_t count) {
     contourValues = reallocateArray(contourValues, count > 0 ? count : 1);
     for (int32_t i = 0; i < count; ++i) contourValues[i] = getResultValue(i);
     contourValueCount = count;
+    contourValueLocation = currentResultLocation;
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ bool isUnfilteredContourRange();
 // The values of the last preparation, as the result buffer held them.
 extern double* contourValues;
 extern int32_t contourValueCount;
+// Where the prepared values stand (nodes or element nodes), as they were read: later reads
+// of other items change the reader's own notion.
+extern int32_t contourValueLocation;
 
 // Shows the contours of the chosen item after the dialog; redraws the contour view.
 void showContourDisplay();

@@ -40,6 +40,7 @@
 #include <vector>
 
 DeformedShapeSettingsRecord DeformedShapeSettings = {1, 100, 1, 4, 0, 0, 1, 20, 0, -1.0};
+int16_t deformedShapeSource = 0;
 uint8_t modelDeformed = 0;
 uint8_t displacementsStale = 1;
 double deformationMagnitude = 0.0;
@@ -122,6 +123,19 @@ bool computeNodalDisplacements(int16_t) {
 bool takeLoadedStepDisplacements() {
     nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
     return addStoredDisplacements(1.0);
+}
+
+void takeDofVectorDisplacements(const double* values, int32_t count, double factor) {
+    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    int t = translationCount();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        if (node->dofCount <= 0) continue;
+        for (int k = 0; k < t; ++k) {
+            int32_t at = node->firstDof + dofLayout.firstTranslation + k;
+            if (at >= 0 && at < count) nodeDisplacements[(size_t)i * 3 + k] = factor * values[at];
+        }
+    }
 }
 
 void getNodeDisplacement(int32_t i, double out[3]) {
@@ -252,6 +266,18 @@ void drawDeformedShapeView() {
             int16_t kind = analysisSettings.activeAnalysisKind;
             if (kind == elementSolid) drawSolidElementEdges(e, false);
             else drawPlanarElementOutline(e);
+        }
+        // Trusses and frames: each member straight between its moved end nodes.
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            const Curve* curve = modelTables.curveTable[c];
+            for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
+                const Element* e = curve->lineElements[k];
+                if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
+                const double* a = e->nodes[0]->screenCoordinates;
+                const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+                moveToPoint((int32_t)a[0], (int32_t)a[1]);
+                lineToPoint((int32_t)b[0], (int32_t)b[1]);
+            }
         }
     }
     char line[160];

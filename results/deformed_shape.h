@@ -16,6 +16,9 @@ struct DeformedShapeSettingsRecord {
 };
 extern DeformedShapeSettingsRecord DeformedShapeSettings;
 
+// What the deformed shape shows: 0 the step's displacements, 1 the dynamic mode of the
+// response window, 2 the animated mode of the Mode Shape Control.
+extern int16_t deformedShapeSource;
 // The node coordinates may differ from the kept undeformed ones.
 extern uint8_t modelDeformed;
 extern uint8_t displacementsStale;
@@ -36,6 +39,9 @@ void restoreNodeCoordinates();
 bool computeNodalDisplacements(int16_t component);
 // The same from the step whose directory is loaded now, whichever it is.
 bool takeLoadedStepDisplacements();
+// The shown displacements from a vector over the DOF positions (a mode shape): factor x
+// each node's translations, from its first DOF position on.
+void takeDofVectorDisplacements(const double* values, int32_t count, double factor);
 // The displacement of a node as last computed; zeros for a node without one.
 void getNodeDisplacement(int32_t nodeIndex, double out[3]);
 // Over every stored step: the range of the translations, the automatic scale and the magnitude.

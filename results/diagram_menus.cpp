@@ -35,6 +35,8 @@
 #include "results/diagram_scale.h"
 #include "results/diagram_value_search.h"
 #include "results/member_diagrams.h"
+#include "results/mode_shape_control.h"
+#include "results/nodal_value_window.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 #include "shell/analysis_menus.h"
@@ -265,6 +267,11 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
     } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {
         // The modes of a static truss or frame model are its buckling modes.
         openBucklingPanel();
+    } else if (position == m.diagramItems + 1) {
+        // "Nodal Values" follows the diagram items in every result menu of line models.
+        openNodalValueWindow();
+    } else if (m.modeShape && position == m.modeShape && analysisSettings.dynamic) {
+        openModeShapeControl();
     } else if (position == m.displayOptions) {
         showDiagramDisplayOptions();
     } else if (m.plasticHinge && position == m.plasticHinge) {

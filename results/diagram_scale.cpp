@@ -11,6 +11,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "results/deformed_shape.h"
+#include "results/mode_shape_control.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
@@ -209,7 +210,9 @@ void syncScalePanelControls(WindowRef owner) {
 }
 
 void redrawScalePanelOwner(WindowRef owner) {
-    if (!owner || (owner != diagramScalePanel && owner != multiStepViewWindow && owner != multiStepViewWindowB)) return;
+    if (!owner || (owner != diagramScalePanel && owner != multiStepViewWindow && owner != multiStepViewWindowB &&
+                   owner != modeShapeWindow))
+        return;
     // A deformed shape moves its nodes by the new factor.
     if (DisplayMode == displayDeformedShape && modelDeformed) drawDeformedShapeView();
     else redrawGraphicView(-1, false, true);

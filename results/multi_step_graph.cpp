@@ -18,6 +18,7 @@
 #include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/nodal_value_window.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
 
@@ -437,7 +438,12 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
         drawRefusal("Select a node (nodes) to view multi-step value.", nullptr, 35);
     } else {
         bool collected = false;
-        if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
+        // The Nodal Value window showing displacements graphs them, its chosen translation
+        // or else the norm.
+        if (nodalValueWindow && nodalValueMode == 1)
+            collected = collectDisplacementHistory(nodalValueComponent >= 0 && nodalValueComponent < 3 ? nodalValueComponent
+                                                                                                      : 6000);
+        else if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
             collected = collectContourHistory();
         else if (modelDeformed)
             collected = collectDisplacementHistory(6000);

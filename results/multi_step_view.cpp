@@ -26,6 +26,7 @@
 #include "platform/product_variants.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/mode_shape_control.h"
 #include "results/multi_step_graph.h"
 #include "results/result_menus.h"
 #include "results/result_views.h"
@@ -581,7 +582,7 @@ bool openStepBrowserForAnalysis() {
         return true;
     }
     if (isDynamicStructural()) {
-        if (!multiStepViewWindowB) openDynamicMultiStepView(true);
+        if (!multiStepViewWindowB && !modeShapeWindow) openDynamicMultiStepView(true);
         return true;
     }
     if (isMaterialNonlinearStatic() || isGeometricNonlinear()) {

@@ -1,21 +1,28 @@
 // The result view menus: the post-processing menu's items and their states, and the
 // contour scale item kept in step with the legend.
-// LEAST: of the post-processing menu only the contour, deformed shape, step window and
-// scale items and Save As Text run; the other result views say plainly that they are not there.
+// LEAST: of the post-processing menu only the contour, deformed shape, step window, mode
+// shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/dynamic_settings.h"
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
+#include "geometry/element_normals.h"
+#include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "mesh/surface_planarity.h"
 #include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/drawing_targets.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
+#include "results/nodal_value_window.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_steps.h"
@@ -24,7 +31,9 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <vector>
 #include "shell/menu_states.h"
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
@@ -42,7 +51,7 @@ void handleResponseSpectrumMenu(int16_t position) { reportChosenItemNotAvailable
 void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
-void handleModeSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleModeSelectionMenu(int16_t position) { chooseDynamicModeFromMenu(position); }
 void handleClippingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCrossPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscSizeMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -51,11 +60,6 @@ void handleDiscFileMenu(int16_t position) { reportChosenItemNotAvailable(positio
 void handleDiscViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscColourScaleMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscOptionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-
-void openNodalValueWindow() {
-    leaveCurrentCommand(commandNodalValueWindow);
-    reportCommandNotAvailable("The nodal value window");
-}
 
 void drawNodalReactions() {
     leaveCurrentCommand(commandNodalReactionWindow);
@@ -102,9 +106,39 @@ void openStepWindow() {
 
 }  // namespace
 
+// A section plot makes no sense when every displayed surface (the selected ones, if any)
+// is flat and parallel to the first: the section would cut them all along one line.
 bool isPlanarSectionModel() {
-    // LEAST: surface meshes of 3-D models are not tested for flat, parallel planes.
-    return analysisSettings.analysisDimension != 3;
+    if (analysisSettings.analysisDimension != 3) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (isVolumeMeshDisplayed(modelTables.volumeMeshTable[v])) return false;
+    std::vector<const SurfaceMesh*> tested, displayed;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        displayed.push_back(surface);
+        if (surface->selected) tested.push_back(surface);
+    }
+    if (tested.empty()) tested = displayed;
+    if (tested.empty()) return true;
+    double frame[3][3];
+    for (const SurfaceMesh* surface : tested)
+        if (!testSurfaceMeshPlanarity(surface, frame)) return false;
+    auto normalOf = [](const SurfaceMesh* surface, double n[3]) {
+        n[0] = n[1] = n[2] = 0.0;
+        const Element* e = surface->elementCount > 0 ? surface->elements[0] : nullptr;
+        if (!e || !computeSurfaceElementNormalAtNode(e, e->nodeCount, n)) return;
+        double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) n[k] = length > 0.0 ? n[k] / length : 0.0;
+    };
+    double first[3];
+    normalOf(tested[0], first);
+    for (size_t k = 1; k < tested.size(); ++k) {
+        double n[3];
+        normalOf(tested[k], n);
+        if (std::fabs(first[0] * n[0] + first[1] * n[1] + first[2] * n[2]) < 0.99) return false;
+    }
+    return true;
 }
 
 // The "Solid" and "Shell" items of the contour submenu of solid models with shells.
@@ -125,7 +159,10 @@ void runPostprocessingCommand(int16_t position) {
             reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
         }
         break;
+    // Heat and seepage menus open the Nodal Value window from the item itself.
+    case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
+    case 15: openModeShapeControl(); break;
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
@@ -258,10 +295,8 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points) {
 void closeMohrCircleWindow(int16_t) { finishCommandExit(); }
 void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
-void closeModeShapeWindow(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeClipSectionDiagram(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }
-void closeNodalValueWindow(int16_t) { finishCommandExit(); }

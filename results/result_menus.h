@@ -34,8 +34,7 @@ void handleDiscFileMenu(int16_t position);
 void handleDiscViewMenu(int16_t position);
 void handleDiscColourScaleMenu(int16_t position);
 void handleDiscOptionMenu(int16_t position);
-// Items 1 and 2 of the nodal-values menus.
-void openNodalValueWindow();
+// Item 2 of the nodal-values menus.
 void drawNodalReactions();
 
 extern int16_t postprocessingSelection;   // set to 100 before a post-processing menu command runs
@@ -71,7 +70,6 @@ int32_t gatherVolumeNodeValues(double** values, PixelPoint** points);
 void closeMohrCircleWindow(int16_t newCode);
 void closeCurvePlot(int16_t newCode);
 void closeDynamicResponseWindow(int16_t newCode);
-void closeModeShapeWindow(int16_t newCode);
 void closeDynamicMultiStepView(int16_t newCode);
 void closeStepBrowser(int16_t newCode);
 void closeFrameAnimationPanel(int16_t newCode);
@@ -79,4 +77,3 @@ void closeFlowPathWindow(int16_t newCode);
 void closeClipSectionDiagram(int16_t newCode);
 void closeYieldSurfaceWindow(int16_t newCode);
 void closeNodalReactionWindow(int16_t newCode);
-void closeNodalValueWindow(int16_t newCode);

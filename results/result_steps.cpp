@@ -1,8 +1,12 @@
 // Stored result steps: which record each display shows, the range the step windows
 // browse, the loaders that read a record and the step choices of the result menus.
+// LEAST: the eigen-mode view that the dynamic-mode choice is for, and the adaptive-cycle
+// choice (no menu reaches it), are still to come.
 #include "results/result_steps.h"
 
 #include "analysis/dynamic_drivers.h"
+#include "analysis/eigen_result_blocks.h"
+#include "model/model_file_reader.h"
 #include "attributes/load_combinations.h"
 #include "graphics/model_drawing.h"
 #include "model/analysis_kind.h"
@@ -20,11 +24,14 @@
 #include "platform/menus.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/nodal_value_window.h"
 #include "results/result_windows.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -202,7 +209,17 @@ void showResultStep(int32_t n, bool refresh) {
         return;
     }
     if (kind == browseStages || kind == browseStageSteps) markObjectsShownForStageView();
-    if (MultiStepOptions.instantUpdate && refresh) refreshResultDisplay();
+    if (MultiStepOptions.instantUpdate && refresh) {
+        refreshResultDisplay();
+        refreshNodalQueryWindows();
+    }
+}
+
+void refreshNodalQueryWindows() {
+    if (!nodalValueWindow) return;
+    // The values of the new step are read afresh.
+    nodalValueShownMode = -1;
+    refreshNodalValueWindow(true);
 }
 
 bool loadBrowseRecord(int16_t kind, int32_t n) {
@@ -230,8 +247,10 @@ void showStageSubStep(int32_t step, bool refresh) {
     const ResultStepList& stages = catalogue(stageStepList);
     int32_t stage = StepBrowseRange.position;
     if (!stages.nested || stage < 0 || stage >= stages.count || !isKept(&stages.nested[stage], step)) return;
-    if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh)
+    if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh) {
         refreshResultDisplay();
+        refreshNodalQueryWindows();
+    }
 }
 
 void showBrowsePosition() {
@@ -415,7 +434,7 @@ bool loadAdaptiveCycleResults() {
 
 namespace {
 
-constexpr uint16_t nonlinearStepDialog = 851;
+constexpr uint16_t nonlinearStepDialog = 851, dynamicModeDialog = 853;
 constexpr int16_t listedSteps = 20, askItem = 21;
 
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
@@ -427,12 +446,20 @@ const DialogItemTemplate stepNumberItems[] = {
     {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
 };
 
+const DialogItemTemplate modeNumberItems[] = {
+    {itemHeadline, itemStaticText, "Dynamic Mode No. ", 8, 10, 80, 10, 0},
+    {3, itemEdit, "", 90, 8, 40, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 20, 30, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
+};
+
 intptr_t stepNumberProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
 
 const DialogTemplate stepNumberTemplates[] = {
     {nonlinearStepDialog, "Nonlinear Step", 140, 50, stepNumberItems, COUNT(stepNumberItems), stepNumberProc},
+    {dynamicModeDialog, "Dynamic Mode Selection", 140, 50, modeNumberItems, COUNT(modeNumberItems), stepNumberProc},
 };
-DialogTemplateTable stepNumberTable(stepNumberTemplates, 1);
+DialogTemplateTable stepNumberTable(stepNumberTemplates, 2);
 
 int16_t askedValue = 0, askedMaximum = 0;
 
@@ -476,6 +503,41 @@ int16_t askNonlinearStepNumber() {
     askedMaximum = (int16_t)catalogue(nonlinearStepList).count;
     intptr_t result = runModalDialog(nonlinearStepDialog, currentViewWindow, stepNumberProc);
     return result > 0 ? (int16_t)result : (int16_t)0;
+}
+
+int16_t askDynamicModeNumber() {
+    askedValue = 0;
+    double values[1000];
+    int32_t modes = 0;
+    if (!modelFilePath[0] || !readEigenValues(modelFilePath, values, 1000, &modes)) modes = 0;
+    askedMaximum = (int16_t)std::min<int32_t>(modes, 1000);
+    intptr_t result = runModalDialog(dynamicModeDialog, currentViewWindow, stepNumberProc);
+    return result > 0 ? (int16_t)result : (int16_t)0;
+}
+
+int16_t eigenViewModeChoice = -1;
+
+void chooseDynamicModeFromMenu(int16_t item) {
+    MenuRef menu = menuHandleById(menuModeSelection);
+    double values[1000];
+    int32_t modes = 0;
+    if (!modelFilePath[0] || !readEigenValues(modelFilePath, values, 1000, &modes)) modes = 0;
+    int16_t mode;
+    if (item >= askItem) {
+        int16_t n = askDynamicModeNumber();
+        if (n <= 0) return;
+        mode = (int16_t)(n - 1);
+        for (int16_t i = 1; i <= listedSteps; ++i) checkMenuItemAt(menu, i, false);
+        checkMenuItemAt(menu, askItem, true);
+    } else {
+        int16_t listed = (int16_t)std::min<int32_t>(modes + 1, askItem);
+        // An item past the computed modes names no mode.
+        if (item < 1 || item > listed) return;
+        for (int16_t k = 1; k <= listed; ++k) checkMenuItemAt(menu, k, k == item);
+        mode = (int16_t)(item - 2);
+    }
+    eigenViewModeChoice = mode;
+    reportCommandNotAvailable("The eigen-mode view");
 }
 
 void chooseIncrementFromMenu(int16_t item) {

@@ -85,7 +85,14 @@ bool loadAdaptiveCycleResults();
 // The nonlinear-step submenu's choice: items 1 to 20 the stored increments from the
 // last one back, item 21 asks for a number.
 void chooseIncrementFromMenu(int16_t item);
+// After the shown step changed: the Nodal Value window shows the new step's values.
+void refreshNodalQueryWindows();
 int16_t askNonlinearStepNumber();
+// The dynamic-mode submenu's choice for the eigen-mode view: item 1 all modes, item k
+// mode k - 2, item 21 asks for a number in dialog 853; the choice, -1 for all modes.
+void chooseDynamicModeFromMenu(int16_t item);
+int16_t askDynamicModeNumber();
+extern int16_t eigenViewModeChoice;
 // The dialogs' commands: 0 keeps the dialog open, else the value that ends it (-1 for
 // the Cancel answer of 0).
 int32_t handleStepNumberCommand(WindowRef dialog, int16_t command, int16_t maximum, int16_t* value);

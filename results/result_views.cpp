@@ -2,11 +2,11 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "results/result_views.h"
 
+#include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 
 uint8_t dynamicResponseAnimating = 0;
-uint8_t modeShapeAnimating = 0;
 uint8_t multiStepAnimating = 0;
 uint8_t animationRunning = 0;
 int16_t animationDirection = 1;
@@ -20,9 +20,7 @@ void initPlotLabels() {}
 void initDynamicResponseWindow() {
     dynamicResponseAnimating = 0;
 }
-void initModeShapeWindow() {
-    modeShapeAnimating = 0;
-}
+void initModeShapeWindow() { resetModeShapeControlState(); }
 void initMultiStepView() {
     multiStepAnimating = 0;
     animationRunning = 0;
@@ -38,5 +36,4 @@ void initStepSelection() {
 void resetResponseSpectrum() {}
 void resetCurvePlot() {}
 void stepDynamicResponseAnimation() {}
-void stepModeShapeAnimation() {}
 void stepMultiStepAnimation() { animateDynamicSteps(); }

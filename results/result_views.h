@@ -4,7 +4,6 @@
 #include <cstdint>
 
 extern uint8_t dynamicResponseAnimating; // the dynamic-response view is animating
-extern uint8_t modeShapeAnimating;      // the mode-shape view is animating
 extern uint8_t multiStepAnimating;      // the multi-step view is animating
 // Shared by the animations of the result windows.
 extern uint8_t animationRunning;        // some animation runs
@@ -27,5 +26,4 @@ void initStepSelection();
 void resetResponseSpectrum();
 void resetCurvePlot();
 void stepDynamicResponseAnimation();
-void stepModeShapeAnimation();
 void stepMultiStepAnimation();

@@ -36,6 +36,8 @@
 #include "platform/product_variants.h"
 #include "results/diagram_menus.h"
 #include "results/deformed_shape.h"
+#include "results/mode_shape_control.h"
+#include "results/nodal_value_window.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/custom_views.h"
@@ -258,7 +260,7 @@ const CommandExit commandExits[] = {
     {commandNodalValueWindow, commandNodalValueWindow, closeNodalValueWindow, nullptr, 0},
     {511, 511, nullptr, closeInfoWindow, 0},
     {610, 610, closeDynamicResponseWindow, nullptr, 0},
-    {615, 615, closeModeShapeWindow, nullptr, 0},
+    {615, 615, closeModeShapeControl, nullptr, 0},
     {620, 620, closeDynamicMultiStepView, nullptr, 0},
     {621, 621, closeStepBrowser, nullptr, 0},
 };

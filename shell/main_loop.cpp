@@ -10,6 +10,7 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
+#include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "analysis/seepage_slope.h"
 #include "shell/frame_window.h"
@@ -49,7 +50,7 @@ bool runIdleStep() {
     if (elementEigenView) turn("stepElementEigenAnimation", stepElementEigenAnimation);
     if (realtimeInspectionWindow) turn("pollRealtimeInspection", pollRealtimeInspection);
     if (dynamicResponseAnimating) turn("stepDynamicResponseAnimation", stepDynamicResponseAnimation);
-    if (modeShapeAnimating) turn("stepModeShapeAnimation", stepModeShapeAnimation);
+    if (modeShapePlaying) turn("stepModeShapeAnimation", stepModeShapeAnimation);
     if (multiStepAnimating) turn("stepMultiStepAnimation", stepMultiStepAnimation);
 
     bool control = isKeyDown(keyControl), shift = isKeyDown(keyShift);

@@ -20,6 +20,7 @@
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "results/mode_shape_control.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_procedures.h"
@@ -439,7 +440,9 @@ const char* toolWindowToolTipText(WindowRef window, int16_t control) {
     if (!window) return nullptr;
 #define QV_TIPS(table) findTip(table, (int32_t)(sizeof table / sizeof table[0]), control)
     if (window == dynamicResponseWindow) return QV_TIPS(dynamicResponseTips);
-    if (window == multiStepViewWindow || window == multiStepViewWindowB) return QV_TIPS(multiStepTips);
+    // The Mode Shape Control's player buttons are those of the Multi-step View.
+    if (window == multiStepViewWindow || window == multiStepViewWindowB || window == modeShapeWindow)
+        return QV_TIPS(multiStepTips);
     if (window == clipSectionDiagramWindow) return QV_TIPS(clipSectionTips);
     if (window == mohrCircleWindow) return QV_TIPS(mohrCircleTips);
     if (window == yieldSurfaceWindow) return QV_TIPS(yieldSurfaceTips);

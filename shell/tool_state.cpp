@@ -15,6 +15,7 @@
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/multi_step_view.h"
+#include "results/nodal_value_window.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -114,7 +115,10 @@ void pressCurrentTool() {
         return;
     }
     if (pressSelectionTool(tool)) {
-        if (tool == toolSelectNode) refreshMultiStepGraph();
+        if (tool == toolSelectNode) {
+            refreshMultiStepGraph();
+            takeNodalValuePick();
+        }
         return;
     }
     if (tool == toolZoomDial) {

@@ -20,6 +20,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
@@ -27,10 +28,14 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/menus.h"
+#include "platform/clipboard_text.h"
+#include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/multi_step_graph.h"
+#include "results/nodal_value_window.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -48,6 +53,9 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -286,6 +294,35 @@ TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
             EXPECT_TRUE(after.near(at[0], at[1], 1, colours[i])) << "pass " << pass << " point " << i << " " << shot;
         }
     }
+}
+
+// A text report written while the contour is shown reads the nodal displacements; the
+// contour drawn again afterwards (here by a pan) still bands the stresses it was made of.
+TEST_F(SeeingResults, TheContourKeepsItsValuesAfterAReportReadsTheDisplacements) {
+    solveFromMenu();
+    choosePost(0);   // Contour of "Normal Stress X"
+    ASSERT_EQ(DisplayMode, displayContours);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    {
+        FileDialogTyping typing(testSettingsFolder() + "/displacements.txt");
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+        pumpFor(50);
+        ASSERT_TRUE(typing.typed());
+    }
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+    dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}}, simulatedRight);
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-after-report");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    double top[3] = {0.02, h / 2 - 0.02, 0}, bottom[3] = {0.02, -h / 2 + 0.02, 0};
+    auto pt = pixelOf(top), pb = pixelOf(bottom);
+    EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
+    EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
 }
 
 TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
@@ -926,4 +963,221 @@ TEST_F(SeeingResults, MarkContourReadsTheBendingStressUnderThePointer) {
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, pixel[0], pixel[1]));
     pumpFor(80);
     EXPECT_EQ(contourLevelValue, last);
+}
+
+// Postpro > Nodal Values > "Display Nodal Value": the window shows the node picked in the
+// view or typed, its coordinates, the stored displacements and reactions and the contour
+// values drawn at it; its right-click menu copies and saves them.
+namespace {
+std::string nodalLabel(int16_t k) {
+    char text[128] = {};
+    getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+    return text;
+}
+std::string nodalNumberText() {
+    char text[64] = {};
+    getDialogItemText(nodalValueWindow, nodalNumberField, text);
+    return text;
+}
+std::string formatted(const char* format, double value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+// The value after " = " of a label.
+double labelValue(const std::string& label) {
+    size_t at = label.find("= ");
+    return at == std::string::npos ? std::nan("") : std::atof(label.c_str() + at + 2);
+}
+}  // namespace
+
+TEST_F(SeeingResults, TheNodalValueWindowShowsThePickedNodesCoordinatesDisplacementsReactionsAndContour) {
+    modelFileState.analysisOptionFlags[outputReaction] = 1;
+    solveFromMenu();
+    // A contour first, so that the window offers the values drawn at the node.
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 510);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    // Nothing selected: no node yet.
+    EXPECT_EQ(nodalNumberText(), "0");
+    EXPECT_EQ(nodalLabel(0), "Select a node");
+    EXPECT_EQ(nodalLabel(1), "to display its values.");
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    std::vector<std::string> entries;
+    for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+        char text[64];
+        getControlString(combo, i, text, sizeof text);
+        entries.push_back(text);
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Coordinates", "Displacements", "Resultant forces", "Contour value"}));
+    auto chooseMode = [combo](int32_t entry) {
+        setControlSelection(combo, entry);
+        sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)combo);
+        pumpFor(30);
+    };
+    auto indexOf = [](const Node* node) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == node) return i;
+        return -1;
+    };
+
+    // The tip's middle node clicked in the view: its coordinates.
+    Node* tip = beam.at(40, 4);
+    auto at = pixelOf(tip->coordinates);
+    clickInView(at[0], at[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalNumberText() != "0"; }, 3000));
+    EXPECT_EQ(nodalNumberText(), std::to_string(indexOf(tip) + 1));
+    EXPECT_EQ(nodalLabel(0), "X = 10");
+    EXPECT_EQ(nodalLabel(1), "Y = 0");
+    EXPECT_EQ(nodalLabel(2), "Z = 0");
+    saveScreenshot(nodalValueWindow, "nodal-value-coordinates");
+
+    // Displacements: the stored values, the deflection of the textbook cantilever.
+    chooseMode(1);
+    std::vector<double> u = component(resultNodalValues, 0);
+    double ux = u[(size_t)tip->firstDof], uy = u[(size_t)tip->firstDof + 1];
+    EXPECT_EQ(nodalLabel(0), formatted("u = %g", ux));
+    EXPECT_EQ(nodalLabel(1), formatted("v = %g", uy));
+    double I = h * h * h / 12, G = E / (2 * (1 + nu));
+    double deflection = P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * h);
+    EXPECT_NEAR(-labelValue(nodalLabel(1)), deflection, 0.01 * deflection);
+    // The component radios: chosen twice, the choice goes.
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio + 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == 1; }, 3000));
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio + 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == -1; }, 3000));
+
+    // The copies from the right-click menu: with names, two blanks and a line feed each;
+    // without them, the values joined by a comma and two blanks.
+    auto copyBy = [](const char* item) {
+        PixelRect r;
+        getClientRect(nodalValueWindow, &r);
+        putTextOnClipboard("");
+        EXPECT_TRUE(simulateClick(nodalValueWindow, r.right - 10, r.bottom - 6, simulatedRight));
+        EXPECT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000));
+        EXPECT_TRUE(clickMenuItem(getShownPopupMenu(), item));
+        pumpFor(100);
+        char text[256] = {};
+        readClipboardText(text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(copyBy("Copy"), formatted("u = %g  \n", ux) + formatted("v = %g  \n", uy));
+    EXPECT_EQ(copyBy("Copy Without Heading"), formatted("%g,  ", ux) + formatted("%g", uy));
+
+    // Save As Text: one line a value.
+    std::string target = testSettingsFolder() + "/tip-values.txt";
+    {
+        FileDialogTyping typing(target);
+        PixelRect r;
+        getClientRect(nodalValueWindow, &r);
+        ASSERT_TRUE(simulateClick(nodalValueWindow, r.right - 10, r.bottom - 6, simulatedRight));
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000));
+        ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Save As Text"));
+        pumpFor(100);
+        EXPECT_TRUE(typing.typed());
+    }
+    EXPECT_EQ(readWholeFile(target), formatted("u = %g\n", ux) + formatted("v = %g\n", uy));
+
+    // Resultant forces of the supported root: the stored reactions, their sum in y the load.
+    chooseMode(2);
+    std::vector<double> reactions = component(resultReactions, 0);
+    double sumY = 0;
+    for (Node* n : beam.column(0)) {
+        ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(indexOf(n) + 1).c_str()));
+        pumpFor(50);
+        ASSERT_EQ(pickedNode, n);
+        EXPECT_EQ(nodalLabel(1), formatted("Fy = %g", reactions[(size_t)n->firstDof + 1]));
+        sumY += labelValue(nodalLabel(1));
+    }
+    EXPECT_NEAR(sumY, P, 1e-4 * P);
+    // Coordinates without heading: a comma and one blank.
+    chooseMode(0);
+    const Node* root = pickedNode;
+    EXPECT_EQ(copyBy("Copy Without Heading"),
+              formatted("%g, ", root->coordinates[0]) + formatted("%g, ", root->coordinates[1]) + "0");
+
+    // A number beyond the nodes is set to the last; the arrows stop at the ends.
+    ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, "99999"));
+    pumpFor(50);
+    EXPECT_EQ(nodalNumberText(), std::to_string(modelTables.nodeCount));
+    EXPECT_EQ(pickedNode, modelTables.nodeTable[modelTables.nodeCount - 1]);
+    auto arrow = [](bool up) {
+        WindowRef spin = getDialogItem(nodalValueWindow, nodalNumberSpin);
+        PixelRect r;
+        getClientRect(spin, &r);
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4));
+        pumpFor(150);
+    };
+    arrow(true);
+    EXPECT_EQ(pickedNode, modelTables.nodeTable[modelTables.nodeCount - 1]);
+    arrow(false);
+    EXPECT_EQ(pickedNode, modelTables.nodeTable[modelTables.nodeCount - 2]);
+    EXPECT_EQ(nodalNumberText(), std::to_string(modelTables.nodeCount - 1));
+
+    // The contour values drawn at the root's top corner: the bending stress M c / I there.
+    Node* corner = beam.at(0, 8);
+    ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(indexOf(corner) + 1).c_str()));
+    pumpFor(50);
+    chooseMode(3);
+    std::string first = nodalLabel(0);
+    ASSERT_EQ(first.rfind("f", 0), 0u) << first;
+    double bending = P * L * (h / 2) / I, largest = 0;
+    for (int16_t k = 0; k < 6 && !nodalLabel(k).empty() && nodalLabel(k) != " "; ++k)
+        largest = std::max(largest, labelValue(nodalLabel(k)));
+    EXPECT_NEAR(largest, bending, 0.05 * bending);
+    saveScreenshot(nodalValueWindow, "nodal-value-contour");
+
+    // Closed from its title bar.
+    X11TopWindow top = findTopWindowByTitle("Nodal Value", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// Without stored reactions the window recomputes the force at a node from its elements:
+// the root's forces balance the tip load P, a free inside node carries nothing and a
+// node of the loaded tip edge its consistent share of the traction, P / 12 at a corner
+// shared by two of the edge's four eight-node elements.
+TEST_F(SeeingResults, TheNodalValueWindowRecomputesTheForcesTheRunDidNotStore) {
+    solveFromMenu();
+    ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0) << "the run stores no reactions";
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    setControlSelection(combo, 2);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    ASSERT_EQ(nodalValueMode, 2);
+    auto forcesAt = [](const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n)
+                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+        pumpFor(50);
+        EXPECT_EQ(pickedNode, n);
+        std::array<double, 2> f{labelValue(nodalLabel(0)), labelValue(nodalLabel(1))};
+        EXPECT_EQ(nodalLabel(0).rfind("Fx = ", 0), 0u) << nodalLabel(0);
+        EXPECT_EQ(nodalLabel(1).rfind("Fy = ", 0), 0u) << nodalLabel(1);
+        return f;
+    };
+    double sumX = 0, sumY = 0;
+    for (Node* n : beam.column(0)) {
+        std::array<double, 2> f = forcesAt(n);
+        sumX += f[0], sumY += f[1];
+    }
+    EXPECT_NEAR(sumX, 0.0, 1e-4 * P);
+    EXPECT_NEAR(sumY, P, 1e-4 * P);
+    std::array<double, 2> inside = forcesAt(beam.at(20, 4));
+    EXPECT_NEAR(inside[0], 0.0, 1e-6 * P);
+    EXPECT_NEAR(inside[1], 0.0, 1e-6 * P);
+    std::array<double, 2> edge = forcesAt(beam.at(40, 4));
+    EXPECT_NEAR(edge[1], -P / 12, 1e-5 * P);
+    saveScreenshot(nodalValueWindow, "nodal-value-recomputed-forces");
+    closeNodalValueWindow(0);
 }

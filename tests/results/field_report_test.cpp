@@ -13,7 +13,13 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "graphics/render_switches.h"
+#include "shell/analysis_menus.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
+#include "results/nodal_value_window.h"
 #include "results/result_reports.h"
+#include "tests/support/view_input.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -226,3 +232,54 @@ TEST_F(FieldReport, OneSwitchGivesOneColumnGroupAndNoHeadingKeepsTheNumbers) {
 }
 
 }  // namespace
+
+// In a seepage run "Nodal Values" of Postpro opens the Nodal Value window itself, which
+// offers the coordinates and the contour value: the head drawn at a node is 12 - 0.75 x.
+namespace {
+void acceptContourDialog(WindowRef dialog, uint16_t number) {
+    if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+}  // namespace
+
+TEST_F(FieldReport, TheNodalValueWindowOfASeepageRunShowsTheHeadDrawnAtTheNode) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveLayer();
+    if (HasFatalFailure()) return;
+    acceptRunOptionsAsTheyOpen(false);
+    // The result menu of a seepage project, as its set-up installs it.
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_EQ(currentPostMenuId, menuSeepagePostprocessing);
+    setModalDialogObserver(acceptContourDialog);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    std::vector<std::string> entries;
+    for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+        char text[64];
+        getControlString(combo, i, text, sizeof text);
+        entries.push_back(text);
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"Coordinates", "Contour value"}));
+    setControlSelection(combo, 1);
+    sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                (intptr_t)combo);
+    pumpFor(30);
+    EXPECT_EQ(nodalValueMode, 3);
+    for (int number : {1, modelTables.nodeCount / 2, modelTables.nodeCount}) {
+        ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(number).c_str()));
+        pumpFor(50);
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, nodalFirstValueLabel, text);
+        std::string label = text;
+        ASSERT_EQ(label.rfind("f = ", 0), 0u) << label;
+        double x = nodeNumbered(number)->coordinates[0];
+        EXPECT_NEAR(std::atof(label.c_str() + 4), head(x), 1e-4 * h1) << "node " << number;
+    }
+    saveScreenshot(nodalValueWindow, "nodal-value-seepage-head");
+    setModalDialogObserver(nullptr);
+    closeNodalValueWindow(0);
+}

@@ -31,6 +31,7 @@
 #include "results/diagram_scale.h"
 #include "results/multi_step_graph.h"
 #include "results/multi_step_view.h"
+#include "results/nodal_value_window.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
@@ -806,3 +807,86 @@ TEST_F(FactorCaptions, TheFactorFollowsTheSearchAndTheStepsConvergence) {
 }
 
 }  // namespace
+
+// The Nodal Value window opened over a stepped run brings the Multi-step View with it; a
+// step chosen there refreshes the window: the bore's radial stress drawn at the bore node
+// is -p times each increment's load factor, its stored displacement the increment's own.
+TEST_F(MultiStepWindow, TheNodalValueWindowFollowsTheStepChosenInTheMultiStepView) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values", menuHandleById(menuNodalValues),
+                                          "Display Nodal Value"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr && multiStepViewWindow != nullptr; }, 3000));
+    auto label = [](int16_t k) {
+        char buffer[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), buffer);
+        return std::string(buffer);
+    };
+    const Node* boreNode = ring.at(0, 1);
+    int32_t number = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i] == boreNode) number = i + 1;
+    ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(number).c_str()));
+    pumpFor(50);
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    auto chooseMode = [combo](int32_t entry) {
+        setControlSelection(combo, entry);
+        sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)combo);
+        pumpFor(30);
+    };
+    chooseMode(3);   // the contour value
+    auto value = [](const std::string& text) { return std::atof(text.c_str() + text.find("= ") + 2); };
+    EXPECT_EQ(label(0).rfind("f = ", 0), 0u) << label(0);
+    EXPECT_NEAR(value(label(0)), -p, 0.05 * p) << "the last increment, at the full load";
+    const struct {
+        const char* action;
+        int16_t increment;
+        double factor;
+    } rows[] = {{"list 1", 0, 0.25}, {"up", 1, 0.5}, {"up", 2, 0.75}, {"down", 1, 0.5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.action);
+        if (std::string(row.action) == "list 1") {
+            WindowRef list = getDialogItem(multiStepViewWindow, 4);
+            setControlSelection(list, 0);
+            sendMessage(multiStepViewWindow, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16),
+                        (intptr_t)list);
+            pumpFor(50);
+        } else {
+            clickArrow(std::string(row.action) == "up");
+        }
+        ASSERT_EQ(CurrentResultStep.loadIncrement, row.increment);
+        EXPECT_NEAR(value(label(0)), -p * row.factor, 0.05 * p * row.factor);
+    }
+    // The displacements of the shown increment, as stored.
+    chooseMode(1);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "u = %g", nodeValues(resultNodalValues, boreNode, 2)[0]);
+    EXPECT_EQ(label(0), expected);
+    EXPECT_NEAR(value(label(0)), 0.25 * lameBore(), 0.01 * 0.25 * lameBore());
+    saveScreenshot(nodalValueWindow, "nodal-value-multi-step");
+
+    // The typed node is the one marked: the graph plots the window's chosen component of
+    // it over the increments, the radial one each increment's quarter of Lame's, the
+    // axial one nothing.
+    ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 10));   // Graph
+    pumpFor(200);
+    if (!MultiStepOptions.consistentScale) {
+        ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));   // Consistent Scale
+        pumpFor(200);
+    }
+    ASSERT_EQ(historyRecordCount, 1);
+    ASSERT_EQ(modelTables.nodeTable[historyRecordNode(0)], boreNode);
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == 0; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.25 * lameBore(), 0.01 * 0.25 * lameBore()) << i;
+    ASSERT_TRUE(clickDialogItem(nodalValueWindow, nodalFirstRadio + 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueComponent == 1; }, 3000));
+    pumpFor(100);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.0, 1e-6 * lameBore()) << i;
+    saveScreenshot(multiStepViewWindow, "multi-step-graph-of-nodal-value");
+    closeNodalValueWindow(0);
+}

@@ -6,6 +6,7 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
+#include "results/mode_shape_control.h"
 #include "results/result_views.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override {
         idleTurnObserver = nullptr;
-        framePlayerRunning = dynamicResponseAnimating = modeShapeAnimating = multiStepAnimating = 0;
+        framePlayerRunning = dynamicResponseAnimating = modeShapePlaying = multiStepAnimating = 0;
         memberProbeShownA = memberProbeShownB = memberProbeShownC = 0;
         elementEigenView = realtimeInspectionWindow = systemEquationsView = elementStiffnessView = nullptr;
         shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = nullptr;
@@ -70,7 +71,7 @@ TEST_F(IdleStep, EveryLiveDisplayGetsItsTurnInOrder) {
     framePlayerRunning = 1;
     elementEigenView = openDisplay();
     realtimeInspectionWindow = openDisplay();
-    dynamicResponseAnimating = modeShapeAnimating = multiStepAnimating = 1;
+    dynamicResponseAnimating = modeShapePlaying = multiStepAnimating = 1;
     memberProbeShownC = 1;
     systemEquationsView = openDisplay();
     shapeFunctionView = recoveryView = safetyFactorWindow = frameSectionPanel = sunshineAnalysisWindow = openDisplay();

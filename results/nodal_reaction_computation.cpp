@@ -1,0 +1,102 @@
+// Reactions recomputed node by node from the element matrices and the loaded displacements.
+// LEAST: springs in local axes and distributed springs are not added yet.
+#include "results/nodal_reaction_computation.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/constitutive_elastic.h"
+#include "analysis/element_matrices.h"
+#include "analysis/library_element.h"
+#include "attributes/boundary_sets.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/notices.h"
+#include "results/result_windows.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The stored DOF values of the current step, as the result reader leaves them.
+struct LoadedDisplacements {
+    int32_t count = 0;
+    bool load() {
+        int32_t item = currentResultItem, component = currentResultComponent, selector = currentResultSelector,
+                location = currentResultLocation;
+        bool sound = loadCurrentResultStep() && resultArea.resultDirectory[resultNodalValues] != 0 &&
+                     loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count);
+        currentResultItem = item, currentResultComponent = component, currentResultSelector = selector,
+        currentResultLocation = location;
+        return sound;
+    }
+    double at(const Node* node, int32_t d) const {
+        int32_t i = node->firstDof + d;
+        return node->dofCount > d && i >= 0 && i < count ? getResultValue(i) : 0.0;
+    }
+};
+
+}  // namespace
+
+bool computeNodeSupportSpringForces(const Node* node, double result[6]) {
+    for (int k = 0; k < 6; ++k) result[k] = 0.0;
+    const BoundarySet* set = node->boundarySet;
+    if (!set) return false;
+    LoadedDisplacements u;
+    if (!u.load() || set->localDirections || set->springPerUnitArea) return true;
+    for (int16_t p = 0; p < node->dofCount && p < 6 && p < boundaryDofLimit; ++p)
+        if (set->dofFree[p] && set->inputMode != 0 && std::fabs(set->dofValue[p]) >= 1e-30)
+            result[p] += std::fabs(set->dofValue[p]) * u.at(node, p);
+    return true;
+}
+
+bool computeNodeReactionFromElements(const Node* node, double result[6]) {
+    for (int k = 0; k < 6; ++k) result[k] = 0.0;
+    bool sound = true;
+    int16_t n = node->dofCount < 6 ? node->dofCount : 6;
+    if (analysisSettings.materialNonlinear) {
+        showNotice("Reactions not available for nonlinear analysis");
+        sound = false;
+    } else {
+        LoadedDisplacements u;
+        if (!u.load()) return false;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            Element* element = modelTables.elementTable[i];
+            int32_t at = -1;
+            for (int32_t k = 0; k < element->nodeCount; ++k)
+                if (element->nodes[k] == node) at = k;
+            if (at < 0 || element->nodeCount > 20) continue;
+            LibraryNode nodes[20] = {};
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                std::memcpy(nodes[k].coordinates, element->nodes[k]->coordinates, sizeof nodes[k].coordinates);
+                nodes[k].firstDof = -1;
+            }
+            LibraryElement view = {};
+            view.nodeCount = element->nodeCount;
+            view.nodes = nodes;
+            view.links = element;
+            view.localAxisSet = element->localAxisSet;
+            SetElasticMatrices elastic;
+            resolveLibraryElement(&view, &elastic);
+            int16_t size = computeElementMatricesWithoutRecord(&view);
+            if (size <= 0 || size % element->nodeCount != 0) continue;
+            int16_t d = (int16_t)(size / element->nodeCount);
+            double values[160] = {};
+            for (int32_t k = 0; k < element->nodeCount; ++k)
+                for (int16_t c = 0; c < d; ++c) values[k * d + c] = u.at(element->nodes[k], c);
+            for (int16_t c = 0; c < n && c < d; ++c) {
+                int32_t row = at * d + c;
+                double sum = 0.0;
+                for (int32_t m = 0; m < size; ++m) sum += packedElementMatrix[packedSymmetricIndex(row, m)] * values[m];
+                result[c] += sum;
+            }
+        }
+    }
+    double springs[6];
+    if (computeNodeSupportSpringForces(node, springs))
+        for (int16_t c = 0; c < n; ++c) result[c] += springs[c];
+    return sound;
+}

@@ -1,0 +1,608 @@
+// The Mode Shape Control as the user meets it: a slender cantilever strip of 20 eight-node
+// elements is solved from the Solve menu for its first two natural modes, and Postpro >
+// "Mode Shape" opens the window over the view. The shape drawn is the stored mode times
+// the animation factor and the automatic scale; the modes themselves are checked against
+// the Euler-Bernoulli cantilever.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_result_blocks.h"
+#include "analysis/solver_status.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
+#include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
+#include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
+#include "results/mode_shape_control.h"
+#include "results/nodal_value_window.h"
+#include "results/result_steps.h"
+#include "results/result_views.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 1e7, L = 10.0, h = 0.2, density = 2.0;
+const double EI = E * h * h * h / 12, massPerLength = density * h;
+
+// The Euler-Bernoulli cantilever: beta L of the first two modes and their shapes.
+const double betaL[2] = {1.87510406871196, 4.69409113297418};
+double cantileverOmega(int mode) { return betaL[mode] * betaL[mode] * std::sqrt(EI / (massPerLength * std::pow(L, 4))); }
+double cantileverShape(int mode, double x) {
+    double b = betaL[mode] / L;
+    double sigma = (std::cosh(betaL[mode]) + std::cos(betaL[mode])) / (std::sinh(betaL[mode]) + std::sin(betaL[mode]));
+    return std::cosh(b * x) - std::cos(b * x) - sigma * (std::sinh(b * x) - std::sin(b * x));
+}
+
+class ModalStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0, density);
+        strip = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 1);
+        BoundarySet* fixed = support(3);
+        for (Node* n : strip.column(0)) n->boundarySet = fixed;
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 2;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        SolvedModel::TearDown();
+    }
+    QuadraticMesh strip;
+};
+
+class ModeShapeWindow : public InRunningFrame<ModalStrip> {
+protected:
+    void SetUp() override {
+        InRunningFrame<ModalStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        AnsweredMessageBoxes boxes(answerYes);   // the run without loads goes on
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) undeformed.push_back(modelTables.nodeTable[i]->coordinates[k]);
+        DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+        DisplayScaleFactors.animationSpeedFactor = 1.0;
+    }
+    void TearDown() override {
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<ModalStrip>::TearDown();
+    }
+    static std::string text(int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(modeShapeWindow, item, buffer);
+        return buffer;
+    }
+    static void press(int16_t button) {
+        WindowRef bar = modeShapeToolbar();
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    }
+    static void clickArrow(bool up) {
+        WindowRef spin = getDialogItem(modeShapeWindow, modeNumberSpin);
+        PixelRect r;
+        getClientRect(spin, &r);
+        int32_t y = up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4;
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, y));
+        pumpFor(200);
+    }
+    // The stored mode over the DOF positions, and its automatic scale: 0.2 x the strip's
+    // length over the largest node translation.
+    std::vector<double> storedMode(int32_t mode, double* R) const {
+        std::vector<double> v(4000, 0.0);
+        int32_t count = 0;
+        EXPECT_TRUE(readModeShape(modelFilePath, mode, v.data(), (int32_t)v.size(), &count));
+        double largest = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (n->dofCount > 0) largest = std::max(largest, std::hypot(v[(size_t)n->firstDof], v[(size_t)n->firstDof + 1]));
+        }
+        *R = 0.2 * L / largest;
+        return v;
+    }
+    double undeformedY(const Node* n) const {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n) return undeformed[(size_t)i * 3 + 1];
+        return 0;
+    }
+    // Every node at x + R f u of the stored mode.
+    void expectShape(const std::vector<double>& mode, double R, double f) const {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            if (n->dofCount <= 0) continue;
+            for (int k = 0; k < 2; ++k)
+                ASSERT_NEAR(n->coordinates[k], undeformed[(size_t)i * 3 + k] + R * f * mode[(size_t)n->firstDof + k], 1e-9)
+                    << "node " << i << " factor " << f;
+        }
+    }
+    std::vector<double> undeformed;
+};
+
+}  // namespace
+
+TEST(ModeFrequencyText, HasTheGeneralFormOutsideOneToAHundredHertz) {
+    const struct {
+        double hertz;
+        const char* text;
+    } cases[] = {{0.5, "  0.5    Hz"}, {12.3456, "  12.3   Hz"}, {1.0, "  1.0    Hz"},
+                 {99.94, "  99.9   Hz"}, {100.0, "  100    Hz"}, {1234.5, "  1234.5 Hz"}};
+    for (const auto& c : cases) {
+        char text[48];
+        formatFrequencyText(c.hertz, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.hertz;
+    }
+}
+
+TEST_F(ModeShapeWindow, AnimatesTheCantileverModesAndStepsThroughThemFromPostpro) {
+    // The run's frequencies against the Euler-Bernoulli cantilever.
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    for (int m = 0; m < 2; ++m) EXPECT_NEAR(std::sqrt(values[m]), cantileverOmega(m), 0.01 * cantileverOmega(m)) << m;
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 615);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(deformedShapeSource, 2);
+    EXPECT_EQ(text(modeNumberField), "1");
+    char frequency[48];
+    formatFrequencyText(std::sqrt(values[0]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    EXPECT_EQ(frequency[2], '0') << "the first mode is below 1 Hz: general form";
+    WindowRef bar = modeShapeToolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modePlay));
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modeRepeat));
+    char tip[64];
+    ASSERT_TRUE(requestToolTipText(bar, modeRepeat, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Repeat animation");
+
+    // Paused while playing it stays where it is; paused again while stopped it goes back
+    // to frame 0, the full shape at factor -1.
+    double R1 = 0;
+    std::vector<double> first = storedMode(0, &R1);
+    press(modePause);
+    EXPECT_EQ(modeShapePlaying, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modePlay));
+    press(modePause);
+    EXPECT_EQ(modeShapeFrameIndex, 0);
+    expectShape(first, R1, -1.0);
+    // Eleven steps on: frame 11, factor 0.1.
+    for (int i = 0; i < 11; ++i) press(modeForward);
+    EXPECT_EQ(modeShapeFrameIndex, 11);
+    EXPECT_NEAR(modeShapeAnimationFactor, 0.1, 1e-15);
+    EXPECT_NEAR(getDistortionFactor(), R1, 1e-9 * R1);
+    expectShape(first, R1, 0.1);
+    // The drawn shape is the cantilever's first mode: the middle against the tip.
+    const Node* tip1 = strip.at(40, 1);
+    const Node* middle = strip.at(20, 1);
+    double tipMove = tip1->coordinates[1] - undeformedY(tip1), middleMove = middle->coordinates[1] - undeformedY(middle);
+    double ratio = cantileverShape(0, L / 2) / cantileverShape(0, L);
+    EXPECT_NEAR(middleMove / tipMove, ratio, 0.01 * ratio);
+    // The tip moves the most: 0.1 of 0.2 of the length.
+    EXPECT_NEAR(std::fabs(tipMove), 0.1 * 0.2 * L, 0.002 * 0.2 * L);
+    double tipAt[3] = {tip1->coordinates[0], tip1->coordinates[1], 0};
+    int32_t pixel[2];
+    projectPointToWindow(tipAt, pixel);
+    std::string shot = saveScreenshot(mainFrameWindow, "mode-shape-first-mode");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) drawn = drawn || picture.at(pixel[0] + dx, pixel[1] + dy) != background;
+    EXPECT_TRUE(drawn) << shot;
+
+    // Two steps back: factor -0.1.
+    press(modeBack);
+    press(modeBack);
+    EXPECT_EQ(modeShapeFrameIndex, 9);
+    expectShape(first, R1, -0.1);
+
+    // The idle step plays back and forth with repeat on: up to 0.9, back down to -1, up again.
+    press(modePlay);
+    EXPECT_TRUE(isToolBarButtonChecked(bar, modePlay));
+    static std::vector<double> factors;
+    factors.clear();
+    ASSERT_TRUE(pumpProgramUntil(
+        [] {
+            if (factors.empty() || factors.back() != modeShapeAnimationFactor) factors.push_back(modeShapeAnimationFactor);
+            return factors.size() > 2 && factors.back() < factors[factors.size() - 2] &&
+                   std::find(factors.begin(), factors.end(), 0.9) != factors.end();
+        },
+        20000));
+    EXPECT_NEAR(*std::max_element(factors.begin(), factors.end()), 0.9, 1e-12);
+
+    // The frames one by one from the idle routine at a speed above 1 (a frame at every
+    // tick): from frame 17 the factors run 0.7, 0.8, 0.9, 0.8 ... -1.0, -0.9.
+    press(modePause);
+    press(modePause);
+    for (int i = 0; i < 17; ++i) press(modeForward);
+    ASSERT_EQ(modeShapeFrameIndex, 17);
+    press(modePlay);
+    DisplayScaleFactors.animationSpeedFactor = 2.0;
+    std::vector<int> tenths;
+    for (int n = 0; n < 24; ++n) {
+        int32_t was = getTicks();
+        while (getTicks() == was) pumpFor(1);
+        double before = modeShapeAnimationFactor;
+        int16_t index = modeShapeFrameIndex;
+        stepModeShapeAnimation();
+        if (modeShapeAnimationFactor != before || index != modeShapeFrameIndex)
+            tenths.push_back((int)std::lround(modeShapeAnimationFactor * 10));
+    }
+    std::vector<int> expected = {7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -9, -8};
+    tenths.resize(std::min(tenths.size(), expected.size()));
+    EXPECT_EQ(tenths, expected);
+
+    // Repeat off: played again it stops by itself at the last frame, factor 0.9.
+    DisplayScaleFactors.animationSpeedFactor = 1.0;
+    press(modeRepeat);
+    EXPECT_EQ(repeatAnimation, 0);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modeRepeat));
+    press(modePlay);
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapePlaying == 0; }, 20000));
+    EXPECT_EQ(modeShapeFrameIndex, 19);
+    EXPECT_NEAR(modeShapeAnimationFactor, 0.9, 1e-15);
+    EXPECT_FALSE(isToolBarButtonChecked(bar, modePlay));
+    expectShape(first, R1, 0.9);
+
+    // Mode numbers typed out of range go to the nearest mode with a notice; a changed mode
+    // is shown at the full factor.
+    {
+        AnsweredMessageBoxes notices(answerOk);
+        ASSERT_TRUE(replaceDialogFieldText(modeShapeWindow, modeNumberField, "0"));
+        ASSERT_TRUE(pumpProgramUntil([] { return text(modeNumberField) == "1"; }, 3000));
+        ASSERT_TRUE(replaceDialogFieldText(modeShapeWindow, modeNumberField, "7"));
+        ASSERT_TRUE(pumpProgramUntil([] { return text(modeNumberField) == "2"; }, 3000));
+        pumpFor(100);
+        std::vector<std::string> said;
+        for (const RecordedBox& box : notices.boxes()) said.push_back(box.text);
+        std::vector<std::string> expectedNotices = {
+            "Mode No. should be greater than 0!",
+            "Mode No. should not exceed the total number of computed modes(2)!"};
+        EXPECT_EQ(said, expectedNotices);
+    }
+    EXPECT_EQ(currentMode, 1);
+    EXPECT_EQ(modeShapeFrameIndex, 20);
+    double R2 = 0;
+    std::vector<double> second = storedMode(1, &R2);
+    EXPECT_NEAR(modeShapeAnimationFactor, 1.0, 1e-15);
+    expectShape(second, R2, 1.0);
+    formatFrequencyText(std::sqrt(values[1]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    char closedForm[48];
+    formatFrequencyText(cantileverOmega(1) / (2 * M_PI), closedForm, sizeof closedForm);
+    EXPECT_STREQ(frequency, closedForm) << "4.5 Hz, one decimal";
+    double ratio2 = cantileverShape(1, L / 2) / cantileverShape(1, L);
+    EXPECT_NEAR((middle->coordinates[1] - undeformedY(middle)) / (tip1->coordinates[1] - undeformedY(tip1)), ratio2,
+                0.02 * std::fabs(ratio2));
+    saveScreenshot(mainFrameWindow, "mode-shape-second-mode");
+
+    // The arrows step the modes and stop at the ends.
+    clickArrow(false);
+    EXPECT_EQ(currentMode, 0);
+    EXPECT_EQ(text(modeNumberField), "1");
+    clickArrow(false);
+    EXPECT_EQ(currentMode, 0);
+    clickArrow(true);
+    EXPECT_EQ(currentMode, 1);
+    clickArrow(true);
+    EXPECT_EQ(currentMode, 1);
+
+    // The scale trackbar one notch of 1000 up doubles the shape.
+    WindowRef scale = getDialogItem(modeShapeWindow, modeScaleTrackbar);
+    EXPECT_EQ(getTrackbarPosition(scale), 6000);
+    setTrackbarPosition(scale, 7000);
+    sendMessage(modeShapeWindow, msgHorizontalScroll, scrollThumbTrack, (intptr_t)scale);
+    pumpFor(50);
+    EXPECT_NEAR(getDistortionFactor(), 2 * R2, 1e-9 * R2);
+    expectShape(second, 2 * R2, modeShapeAnimationFactor);
+    DisplayScaleFactors.deformedFineFactor = 1.0;
+
+    // Closed from its title bar: the model's own coordinates come back bit for bit.
+    saveScreenshot(modeShapeWindow, "mode-shape-control");
+    X11TopWindow top = findTopWindowByTitle("Mode Shape Control", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(modeShapePlaying, 0);
+    EXPECT_EQ(deformedShapeSource, 0);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], undeformed[(size_t)j]);
+}
+
+TEST_F(ModeShapeWindow, AnotherCommandClosesTheWindowAndGivesTheModelItsShapeBack) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    press(modePause);
+    press(modePause);   // stopped: frame 0, the full shape the other way
+    const Node* tip = strip.at(40, 1);
+    EXPECT_GT(std::fabs(tip->coordinates[1] - undeformedY(tip)), 0.1 * L);
+    // Choosing the item again only raises the window.
+    WindowRef window = modeShapeWindow;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    pumpFor(100);
+    EXPECT_EQ(modeShapeWindow, window);
+    // Another tool is another command.
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordLastCommand], 615);
+    for (int32_t i = 0, j = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k, ++j) ASSERT_EQ(modelTables.nodeTable[i]->coordinates[k], undeformed[(size_t)j]);
+}
+
+// The dynamic-mode submenu keeps no items of its own; its choices arrive through the
+// dispatcher with the 1-based item, item 21 asking for a number in dialog 853.
+namespace {
+std::vector<std::string> typedModes;
+std::string modeDialogTitle, modeDialogLabel;
+void answerModeDialog(WindowRef dialog, uint16_t number) {
+    if (number != 853) return;
+    char text[128] = {};
+    getWindowTitle(dialog, text, sizeof text);
+    modeDialogTitle = text;
+    getDialogItemText(dialog, itemHeadline, text);
+    modeDialogLabel = text;
+    if (typedModes.empty()) clickDialogButton(getDialogItem(dialog, itemCancel));
+    for (const std::string& typed : typedModes) {
+        setControlText(dialog, 3, typed.c_str());
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);   // the refusal's notice comes and goes before the next number
+    }
+    typedModes.clear();
+}
+}  // namespace
+
+TEST_F(ModeShapeWindow, TheDynamicModeChoicesTakeAModeOrAskForItsNumber) {
+    setModalDialogObserver(answerModeDialog);
+    AnsweredMessageBoxes boxes(answerOk);
+    auto choose = [&boxes](int16_t item) {
+        size_t said = boxes.boxes().size();
+        dispatchMenuCommand(menuModeSelection, item, 0);
+        pumpFor(30);
+        std::vector<std::string> texts;
+        for (size_t k = said; k < boxes.boxes().size(); ++k) texts.push_back(boxes.boxes()[k].text);
+        return texts;
+    };
+    // Item 1 is every mode, item k mode k - 2; two modes list three items.
+    const struct {
+        int16_t item, mode;
+    } listed[] = {{1, -1}, {3, 1}, {2, 0}, {4, 0}, {9, 0}};
+    for (const auto& c : listed) {
+        choose(c.item);
+        EXPECT_EQ(eigenViewModeChoice, c.mode) << "item " << c.item;
+    }
+    // Item 21: 3 is refused with the notice and the dialog stays; 2 chooses the second mode.
+    typedModes = {"3", "0", "2"};
+    std::vector<std::string> said = choose(21);
+    EXPECT_EQ(modeDialogTitle, "Dynamic Mode Selection");
+    EXPECT_EQ(modeDialogLabel, "Dynamic Mode No. ");
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], "The number is out of range!");
+    EXPECT_EQ(said[1], "The number is out of range!");
+    EXPECT_EQ(eigenViewModeChoice, 1);
+    // Cancel changes nothing.
+    choose(2);
+    EXPECT_EQ(eigenViewModeChoice, 0);
+    choose(21);
+    EXPECT_EQ(eigenViewModeChoice, 0);
+    setModalDialogObserver(nullptr);
+}
+
+// The modes stay with the model: closed and opened again from the File menu in a later
+// session, the Mode Shape Control shows the same modes, frequencies and shapes.
+TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    double R = 0;
+    std::vector<double> first = storedMode(0, &R);
+    const std::string file = modelFilePath;
+    auto choose = [](const char* item, const std::string& path) {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    };
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    // As in a session started afresh, nothing of the run's own bookkeeping is left.
+    eigenValueBlockOffset = eigenVectorBlockOffset = 0;
+    choose("Open...", file);
+    ASSERT_NE(currentViewWindow, nullptr);
+    updateMenuStates();
+    AnsweredMessageBoxes notices(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    EXPECT_TRUE(notices.boxes().empty());
+    EXPECT_EQ(modeCount, 2);
+    char frequency[48];
+    formatFrequencyText(std::sqrt(values[0]) / (2 * M_PI), frequency, sizeof frequency);
+    EXPECT_EQ(text(modeFrequencyText), frequency);
+    press(modePause);
+    press(modePause);   // frame 0: the whole first mode, the other way
+    // The nodes are read back in their order: the coordinates kept before still hold.
+    ASSERT_EQ((size_t)modelTables.nodeCount * 3, undeformed.size());
+    expectShape(first, R, -1.0);
+}
+
+// A frame cantilever of ten members, its own mass consistent: "Mode Shape" of the frame
+// result menu opens the same window, the members drawn straight between their moved nodes.
+namespace {
+class ModalFrame : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementFrame2d);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementFrame2d, E, 0.3, 1.0, density);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = h;
+            set->parameters.inertiaZ[s] = h * h * h / 12;
+        }
+        for (int i = 0; i <= 10; ++i) nodes.push_back(node(i * L / 10, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes[0]->boundarySet = support(7);
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 2;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        SolvedModel::TearDown();
+    }
+    std::vector<Node*> nodes;
+};
+class FrameModeShape : public InRunningFrame<ModalFrame> {
+protected:
+    void TearDown() override {
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<ModalFrame>::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(FrameModeShape, TheFrameMenusModeShapeAnimatesTheCantileversMembers) {
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerYes);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    acceptRunOptionsAsTheyOpen(false);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(modelFilePath, values, 4, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(std::sqrt(values[0]), cantileverOmega(0), 0.01 * cantileverOmega(0));
+    std::vector<double> kept;
+    for (const Node* n : nodes) kept.push_back(n->coordinates[1]);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    WindowRef bar = modeShapeToolbar();
+    auto press = [bar](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    };
+    press(modePause);
+    press(modePause);   // frame 0, factor -1: the whole mode the other way
+    ASSERT_EQ(modeShapeFrameIndex, 0);
+    double tipMove = nodes[10]->coordinates[1] - kept[10], middleMove = nodes[5]->coordinates[1] - kept[5];
+    EXPECT_NEAR(std::fabs(tipMove), 0.2 * L, 0.002 * L);
+    double ratio = cantileverShape(0, L / 2) / cantileverShape(0, L);
+    EXPECT_NEAR(middleMove / tipMove, ratio, 0.01 * ratio);
+    // The tip member drawn from the moved node: the pixels just inside it from the tip.
+    std::string shot = saveScreenshot(mainFrameWindow, "mode-shape-frame");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    int32_t a[2], b[2];
+    projectPointToWindow(nodes[10]->coordinates, a);
+    projectPointToWindow(nodes[9]->coordinates, b);
+    int32_t mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) drawn = drawn || picture.at(mid[0] + dx, mid[1] + dy) != background;
+    EXPECT_TRUE(drawn) << shot;
+    closeModeShapeControl(0);
+    for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->coordinates[1], kept[i]);
+}
+
+// The same cantilever solved statically under a tip load P: Diagram > "Nodal Values"
+// shows the members' reaction rows at the root (P and P L) and the tip's deflection
+// P L^3 / 3 E I.
+TEST_F(FrameModeShape, NodalValuesOfTheFrameMenuShowTheRootReactionsAndTheTipDeflection) {
+    analysisSettings.dynamic = 0;
+    const double P = 2.0;
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes[10]});
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerOk);
+    // Line models are solved as their diagrams are asked for.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Deformed Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return solutionState == statusSolved; }, 5000));
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Nodal Values"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    auto label = [](int16_t k) {
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, (int16_t)(nodalFirstValueLabel + k), text);
+        return std::string(text);
+    };
+    auto value = [](const std::string& text) { return std::atof(text.c_str() + text.find("= ") + 2); };
+    WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+    auto chooseMode = [combo](int32_t entry) {
+        setControlSelection(combo, entry);
+        sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)combo);
+        pumpFor(30);
+    };
+    auto typeNode = [](const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n)
+                ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+        pumpFor(50);
+    };
+    const double EI = E * h * h * h / 12;
+    typeNode(nodes[10]);
+    chooseMode(1);
+    EXPECT_EQ(label(0).rfind("u  = ", 0), 0u) << label(0);
+    EXPECT_EQ(label(2).rfind("Rz = ", 0), 0u) << label(2);
+    EXPECT_NEAR(value(label(1)), -P * L * L * L / (3 * EI), 1e-4 * P * L * L * L / (3 * EI));
+    EXPECT_NEAR(value(label(2)), -P * L * L / (2 * EI), 1e-4 * P * L * L / (2 * EI));
+    typeNode(nodes[0]);
+    chooseMode(2);
+    EXPECT_EQ(label(0).rfind("Fx = ", 0), 0u) << label(0);
+    EXPECT_NEAR(value(label(0)), 0.0, 1e-9);
+    EXPECT_NEAR(value(label(1)), P, 1e-4 * P);
+    EXPECT_NEAR(std::fabs(value(label(2))), P * L, 1e-4 * P * L);
+    EXPECT_EQ(label(2).rfind("Mz = ", 0), 0u) << label(2);
+    saveScreenshot(nodalValueWindow, "nodal-value-frame-reactions");
+    closeNodalValueWindow(0);
+}
