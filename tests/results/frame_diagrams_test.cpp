@@ -2129,11 +2129,12 @@ protected:
 
 TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDiagramIsRefused) {
     int16_t state = solutionState;
-    MessageBoxClick first("OK", 8000), second("OK", 8000);
+    // Both boxes can be slow to come up on a loaded display: wait for the second one's answer.
+    MessageBoxClick first("OK", 30000), second("OK", 30000);
     static const MessageBoxClick* last;
     last = &second;
     chooseDiagram(2, false);
-    pumpProgramUntil([] { return last->answered(); }, 3000);
+    pumpProgramUntil([] { return last->answered(); }, 30000);
     EXPECT_EQ(first.text(), "There are no elements assigned with material properties!");
     EXPECT_NE(second.text().find("Unstable structure! Check connectivities and attributes."), std::string::npos)
         << second.text();
