@@ -18,6 +18,8 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_items.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_help_dialogs.h"
 #include "attributes/property_library.h"
 #include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
@@ -31,6 +33,7 @@
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/soil_defaults.h"
+#include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
 #include "graphics/colour_tables.h"
@@ -85,7 +88,8 @@ enum PropertyControl : int16_t {
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
-    firstYieldRadio = 202, lastYieldRadio = 206
+    firstYieldRadio = 202, lastYieldRadio = 206, familyHelpButton = 107, rigidityHelpButton = 110,
+    taperingGroup = 131, firstTaperingText = 132, firstTaperingEdit = 136, lastTaperingEdit = 139
 };
 constexpr int16_t rowCount = 20;
 // The set list and the file buttons under it, shown and hidden together.
@@ -130,6 +134,19 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
     {104, itemRadioButton, "Y", 122, 72, 28, 10, itemStyleHidden},                                 \
     {lastDirectionRadio, itemRadioButton, "Z", 152, 72, 28, 10, itemStyleHidden}
+#define FAMILY_HELP {familyHelpButton, itemPushButton, "?", 153, 4, 14, 14, 0}
+#define RIGIDITY_HELP {rigidityHelpButton, itemPushButton, "?", 164, 70, 14, 13, itemStyleHidden}
+// The tapering factors of tapered frames: placed under the last row when shown.
+#define TAPERING                                                                                   \
+    {taperingGroup, itemGroupBox, "Tapering section factors", 4, 0, 190, 44, itemStyleHidden},     \
+    {firstTaperingText, itemStaticText, "Left end", 10, 22, 50, 10, itemStyleHidden},              \
+    {133, itemStaticText, "Right end", 10, 36, 50, 10, itemStyleHidden},                           \
+    {134, itemStaticText, "Height", 132, 10, 50, 10, itemStyleHidden},                             \
+    {135, itemStaticText, "Width", 64, 10, 50, 10, itemStyleHidden},                               \
+    {firstTaperingEdit, itemEdit, "", 64, 20, 60, 12, itemStyleHidden},                            \
+    {137, itemEdit, "", 132, 20, 60, 12, itemStyleHidden},                                         \
+    {138, itemEdit, "", 64, 34, 60, 12, itemStyleHidden},                                          \
+    {lastTaperingEdit, itemEdit, "", 132, 34, 60, 12, itemStyleHidden}
 #define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 172, 96, 24, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
@@ -149,12 +166,12 @@ const DialogItemTemplate solidItems[] = {
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate planeItems[] = {
     HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate seepageItems[] = {
     HEAD, CHOICE("Edit", "Edit"),
     {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
@@ -174,11 +191,11 @@ const DialogItemTemplate distributorSeepageItems[] = {
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL, TWENTY(ROW_WITH_F)};
 const DialogItemTemplate flowItems[] = {
-    HEAD,
+    HEAD, FAMILY_HELP,
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL, TWENTY(ROW_WITH_F)};
 const DialogItemTemplate geotechnicalItems[] = {
-    HEAD,
+    HEAD, FAMILY_HELP,
     {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},
     {optionA, itemCheckBox, "Drained material", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "Reduced integration", 98, 86, 96, 10, 0},
@@ -557,6 +574,65 @@ void showValueSetButton(const PropertySet* set, int16_t type) {
     }
 }
 
+// Items 131-139 stand in the template relative to the group's top; for tapered sets
+// they move under the last row and show the four factors. Returns the height they take.
+uint8_t taperingGroupHidden = 0;
+int32_t layOutTaperingGroup(int16_t rows) {
+    WindowRef w = window();
+    if (!getDialogItem(w, taperingGroup)) return 0;
+    const PropertySet* set = currentPropertySet;
+    if (rows < 0 || !set || !isTaperedPropertySet(set)) {
+        if (!taperingGroupHidden || rows < 0)
+            for (int16_t item = taperingGroup; item <= lastTaperingEdit; ++item) showItem(item, false);
+        taperingGroupHidden = 1;
+        return 0;
+    }
+    const DialogTemplate* page = findDialogTemplate(getDialogTemplateNumber(w));
+    if (!page) return 0;
+    int32_t top = rowTop + 14 * rows + 8, height = 0;
+    for (int32_t i = 0; i < page->itemCount; ++i) {
+        const DialogItemTemplate& item = page->items[i];
+        if (item.number < taperingGroup || item.number > lastTaperingEdit) continue;
+        moveWindow(getDialogItem(w, item.number), dialogUnitsToPixelsX(item.x), dialogUnitsToPixelsY(top + item.y),
+                   dialogUnitsToPixelsX(item.width), dialogUnitsToPixelsY(item.height), true);
+        if (item.number == taperingGroup) height = dialogUnitsToPixelsY(item.height);
+    }
+    {
+        FillingControls filling;
+        for (int16_t k = 0; k < 4; ++k) setDialogItemReal(w, firstTaperingEdit + k, set->taperingFactors[k]);
+    }
+    for (int16_t item = taperingGroup; item <= lastTaperingEdit; ++item) showItem(item, true);
+    taperingGroupHidden = 0;
+    return height;
+}
+
+bool mayChangeCurrentSet();
+
+// Edits 136-139: width left, height left, width right, height right; never negative.
+void editTaperingFactor(int16_t item) {
+    PropertySet* set = currentPropertySet;
+    if (isEnterKeyDown() || !set || !isTaperedPropertySet(set)) return;
+    double value = 0.0;
+    if (!getDialogItemReal(window(), item, &value) || !std::isfinite(value)) return;
+    int16_t k = (int16_t)(item - firstTaperingEdit);
+    if (value == set->taperingFactors[k]) return;
+    if (!mayChangeCurrentSet()) {
+        FillingControls filling;
+        setDialogItemReal(window(), item, set->taperingFactors[k]);
+        return;
+    }
+    set = currentPropertySet;
+    if (value < 0.0) {
+        showNotice("Invalid negative value.");
+        FillingControls filling;
+        setDialogItemReal(window(), item, set->taperingFactors[k]);
+        return;
+    }
+    set->taperingFactors[k] = value;
+    noteAttributeChange();
+    undoAvailable = 0;
+}
+
 void refreshPropertyPage() {
     PropertySet* set = currentPropertySet;
     if (!window() || indexOfPropertySet(set) < 0) return;
@@ -565,8 +641,11 @@ void refreshPropertyPage() {
         FillingControls filling;
         setDialogItemText(window(), attributeName, set->name);
         bool member = type >= 6 && type <= 9;
-        setDialogItemText(window(), isotropicRadio, member ? "Section unspecified" : "Isotropic");
-        setDialogItemText(window(), orthotropicRadio, member ? "Section specified" : "Orthotropic");
+        bool rigidity = type == elementJoint || type == elementBeamInterface;
+        setDialogItemText(window(), isotropicRadio,
+                          member ? "Section unspecified" : rigidity ? "Relative rigidity" : "Isotropic");
+        setDialogItemText(window(), orthotropicRadio,
+                          member ? "Section specified" : rigidity ? "Absolute rigidity" : "Orthotropic");
         checkRadioButton(window(), isotropicRadio, orthotropicRadio,
                          member ? (set->sectionShape < 0 ? isotropicRadio : orthotropicRadio)
                                 : (set->choiceFlag ? isotropicRadio : orthotropicRadio));
@@ -623,7 +702,17 @@ void refreshPropertyPage() {
     showItem(orthotropicRadio, !spring);
     // The section of members and the axis of orthotropic continua, plates and shells.
     showItem(editButtonA, false);
-    showItem(editButtonB, (type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) || (type == 4 && activeKindIsSolid()));
+    bool rigidity = type == elementJoint || type == elementBeamInterface;
+    showItem(editButtonB, !rigidity && ((type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) ||
+                                        (type == 4 && activeKindIsSolid())));
+    {
+        FillingControls filling;
+        setDialogItemText(window(), editButtonB,
+                          type >= 6 ? "Edit" : isPreAndPostProcessingVariant() ? "Dir." : "Axis");
+    }
+    showItem(rigidityHelpButton, rigidity);
+    if (rigidity) showItem(optionB, false);
+    else if (getDialogItem(window(), optionB)) showItem(optionB, true);
     for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
     if (spring) {
         FillingControls filling;
@@ -659,6 +748,7 @@ void fillPageRows(PropertySet* set, int16_t type) {
         showItem(firstFunctionButton + r, r < set->itemCount && propertyRowVariation[r] != variationNone);
         showItem(firstHelpButton + r, r < set->itemCount && propertyRowHelpMark[r] != 0);
     }
+    layOutTaperingGroup(set->itemCount);
     setCheck(colourBox, propertyColourSwitch);
     showItem(paletteButton, propertyColourSwitch);
     showColourSwatch();
@@ -925,15 +1015,40 @@ void changeChoice(bool isotropic) {
     refreshPropertyPage();
 }
 
-// The soil function boxes of the seepage page switch a function on or off; the
-// distributor edition's pair chooses the equation or the table.
+void notBuilt(const char* what);
+
+// The soil function editors open with the window aside; a changed table makes the set's
+// soil the user's own. The function's box shows whether it is in use.
+void editSoilFunction(SoilEditorKind kind) {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    if (!isStandardVariant() && !isGeotechnicalVariant()) {
+        notBuilt("The soil function editor of this edition");
+        return;
+    }
+    hideWindow(window());
+    bool changed = false;
+    if (openSoilFunctionEditor(kind, &changed)) {
+        modelModifiedFlag = 1;
+        if (changed && set->materialModel != materialPlainList && markPropertySetUserDefined(set)) fillMaterialList(set);
+    }
+    showWindow(window(), showNormal);
+    const SoilFunctionRecord* f = kind == soilConductivityFunction ? set->conductivityFunction : set->waterContentFunction;
+    setCheck(kind == soilConductivityFunction ? optionA : optionB, f && f->inUse);
+}
+
+// The soil function boxes of the seepage page: a function that is off opens its editor,
+// one in use is switched off; the distributor edition's pair chooses the equation or the
+// table.
 void toggleSoilOption(PropertySet* set, int16_t item) {
     if (isDistributorVariant()) {
         set->optionFlagA = item == optionB ? 1 : 0;
         return;
     }
     SoilFunctionRecord* f = item == optionA ? set->conductivityFunction : set->waterContentFunction;
-    if (f) f->inUse = f->inUse ? 0 : 1;
+    if (!f) return;
+    if (f->inUse) f->inUse = 0;
+    else editSoilFunction(item == optionA ? soilConductivityFunction : soilWaterContentFunction);
 }
 
 // The window stands aside while the editor runs; its O.K. stores the relations and
@@ -1288,6 +1403,40 @@ void selectPropertySet(int32_t position) {
     undoAvailable = 0;
 }
 
+namespace {
+
+// Button 15: the conductivity function of seepage sets.
+void editWithButtonA() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
+    int16_t type = effectiveType(set);
+    if ((isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) &&
+        !isDistributorVariant())
+        editSoilFunction(soilConductivityFunction);
+    else
+        notBuilt("This editor");
+}
+
+// Button 16 beside the choice pair: the material axis of orthotropic continua, plates and
+// shells; the section of members.
+void editWithButtonB() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !confirmDiscardResults(0, "Modifying an element property", 0)) return;
+    int16_t type = effectiveType(set);
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        if (isDistributorVariant()) notBuilt("The soil table editor of this edition");
+        else editSoilFunction(soilWaterContentFunction);
+    } else if (type <= 5 && isPreAndPostProcessingVariant()) {
+        notBuilt("The material direction dialog");
+    } else if (type <= 5) {
+        if (confirmDiscardResults(0, "Changing the material axis", 0)) showMaterialAxisPicture();
+    } else {
+        notBuilt("The section dialog");
+    }
+}
+
+}  // namespace
+
 void handlePropertyMenuItem(int16_t position) {
     if (position == propertyBucketItem) {
         checkAttributeMenuForActiveWindow(!bucketMode);
@@ -1306,6 +1455,10 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     if (!elementPropertyWindow) return;
     if (control >= firstRowEdit && control < firstRowEdit + rowCount) {
         if (notification == notifyEditChange) editRow((int16_t)(control - firstRowEdit));
+        return;
+    }
+    if (control >= firstTaperingEdit && control <= lastTaperingEdit) {
+        if (notification == notifyEditChange) editTaperingFactor(control);
         return;
     }
     if (notification != notifyClicked && control != attributeSetNumber && control != attributeName &&
@@ -1390,7 +1543,14 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         noteAttributeChange();
         redrawAssignments();
         break;
-    case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case editButtonA: editWithButtonA(); break;
+    case editButtonB: editWithButtonB(); break;
+    case familyHelpButton: showElementFamilyPictures(); break;
+    case rigidityHelpButton:
+        if (!currentPropertySet) break;
+        if (currentPropertySet->elementType == elementJoint) showJointRigidityPicture();
+        else if (currentPropertySet->elementType == elementBeamInterface) showBeamRigidityPicture();
+        break;
     case valueSetButton: switchValueSet(); break;
     case firstYieldRadio: case 203: case 204: case 205: case lastYieldRadio:
         if (!currentPropertySet) break;
@@ -1424,7 +1584,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         if (control >= firstFunctionButton && control < firstFunctionButton + rowCount)
             editRowVariation((int16_t)(control - firstFunctionButton));
         else if (control >= firstHelpButton && control < firstHelpButton + rowCount)
-            notBuilt("This editor");
+            showParameterPicture(propertyRowHelpMark[control - firstHelpButton]);
         break;
     }
 }
