@@ -2,7 +2,7 @@
 // in a working copy, the reserved materials' default tables, and O.K. that sorts the
 // points by temperature and stores them in the set.
 // Export and Import keep one relation in a property curve text file.
-// LEAST: the graph and the dynamic reduction factors are not built.
+// LEAST: the graph is not built.
 #include "attributes/property_relation_editor.h"
 
 #include "attributes/property_set_records.h"
@@ -52,14 +52,19 @@ const DialogTemplate relationTemplate[] = {
 DialogTemplateTable relationTemplates(relationTemplate, 1);
 
 // The relations are held only in coarse tables: a point limit of 20, slots 0 and 1 in use.
-constexpr int16_t slotsInUse = 2, userDefinedCode = 1, steelCode = 2;
+constexpr int16_t slotsInUse = 2, userDefinedCode = 1, steelCode = 2, sandCode = 3;
 constexpr double largestValue = 1e29;
+
+// Which items the relations stand for: temperature relations of heat runs and of the
+// structural pass of coupled heat runs, strain relations of dynamic runs.
+enum RelationVariant : uint8_t { conductivityVariant, elasticityVariant, reductionVariant };
 
 struct RelationEditorState {
     double points[3][relationPointLimit][2];
     int16_t counts[3];
     int16_t slot, code, slotCount, selection;
     bool changed, conductivity;
+    RelationVariant variant;
     WindowRef dialog;
 };
 RelationEditorState editor;
@@ -98,6 +103,49 @@ const DefaultTable aluminumModulus = {4, {{0, 1.0}, {300, 0.95}, {700, 0.8}, {10
 const DefaultTable otherExpansion = {4, {{0, 1.0}, {300, 1.03}, {700, 1.07}, {1000, 1.1}}};
 
 const char* const materialNames[] = {"Steel", "Copper", "Aluminum", "Carbon", "Cast Iron", "Concrete", "User Defined"};
+const char* const reductionMaterialNames[] = {"Linear", "Sand", "Clay", "Rock", "User Defined"};
+
+// The strain relations of dynamic runs: one strain list per material for all three slots
+// (shear modulus, damping; the modulus slot takes the shear factors).
+const double soilStrains[11] = {0.0001, 0.0003162, 0.001, 0.003162, 0.01, 0.03162, 0.1, 0.3162, 1.0, 3.162, 10.0};
+const double sandShear[11] = {1.0, 0.913, 0.761, 0.565, 0.4, 0.261, 0.152, 0.076, 0.037, 0.013, 0.004};
+const double sandDamping[11] = {0.025, 0.025, 0.025, 0.0255, 0.0475, 0.065, 0.0925, 0.138, 0.2, 0.26, 0.29};
+const double clayShear[11] = {1.0, 0.984, 0.934, 0.826, 0.656, 0.443, 0.246, 0.115, 0.049, 0.049, 0.049};
+const double clayDamping[11] = {0.005, 0.008, 0.017, 0.032, 0.056, 0.1, 0.155, 0.21, 0.246, 0.246, 0.246};
+const double rockStrains[15] = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02,
+                                0.05,   0.1,    0.2,    0.5,   1.0,   2.0,   5.0};
+const double rockShear[15] = {1.0, 1.0, 1.0, 0.986, 0.966, 0.931, 0.9, 0.85, 0.779, 0.72, 0.671, 0.6, 0.55, 0.5, 0.447};
+const double rockDamping[15] = {0.004, 0.005, 0.007, 0.008, 0.009, 0.012, 0.015, 0.019,
+                                0.024, 0.03,  0.035, 0.04,  0.046, 0.051, 0.057};
+
+void installStrainTable(int16_t slot, int16_t count, const double* strains, const double* factors) {
+    editor.counts[slot] = count;
+    for (int16_t i = 0; i < count; ++i) editor.points[slot][i][0] = strains[i], editor.points[slot][i][1] = factors[i];
+}
+
+void loadDefaultReductions() {
+    const double linearStrains[2] = {0.0001, 10.0}, ones[2] = {1.0, 1.0};
+    switch (editor.code) {
+    case 2:
+        for (int16_t s = 0; s < 3; ++s) installStrainTable(s, 2, linearStrains, ones);
+        break;
+    case 3: case 4: {
+        const double* shear = editor.code == 3 ? sandShear : clayShear;
+        installStrainTable(0, 11, soilStrains, shear);
+        installStrainTable(1, 11, soilStrains, shear);
+        installStrainTable(2, 11, soilStrains, editor.code == 3 ? sandDamping : clayDamping);
+        break;
+    }
+    case 5:
+        installStrainTable(0, 15, rockStrains, rockShear);
+        installStrainTable(1, 15, rockStrains, rockShear);
+        installStrainTable(2, 15, rockStrains, rockDamping);
+        break;
+    default: break;
+    }
+}
+
+int16_t userDefinedEntry() { return editor.variant == reductionVariant ? 4 : 6; }
 
 void install(int16_t slot, const DefaultTable& table) {
     editor.counts[slot] = table.count;
@@ -111,6 +159,10 @@ void loadDefaultRelations() {
     if (code == userDefinedCode) {
         for (int16_t s = 0; s < editor.slotCount; ++s)
             if (editor.counts[s] == 0) install(s, DefaultTable{2, {{0, 1.0}, {100, 1.0}}});
+        return;
+    }
+    if (editor.variant == reductionVariant) {
+        loadDefaultReductions();
         return;
     }
     if (editor.conductivity) {
@@ -145,7 +197,7 @@ void writeRow(int32_t row) {
 // The abscissa column is wider than the designed 60 pixels, so that its title shows whole.
 void setRelationColumnTitles() {
     addListViewColumn(list(), "No.", 30);
-    addListViewColumn(list(), "Temperature", 75);
+    addListViewColumn(list(), editor.variant == reductionVariant ? "Strain" : "Temperature", 75);
     addListViewColumn(list(), " Factor", 90);
 }
 
@@ -177,7 +229,7 @@ void showSelectedRelationPoint() {
 void markRelationsUserDefined() {
     editor.code = userDefinedCode;
     FillingEditor filling;
-    setControlSelection(getDialogItem(editor.dialog, relationMaterialBox), 6);
+    setControlSelection(getDialogItem(editor.dialog, relationMaterialBox), userDefinedEntry());
 }
 
 void afterPointChange() {
@@ -298,17 +350,30 @@ void sortSlots() {
 void initRelationEditor(WindowRef dialog) {
     editor.dialog = dialog;
     FillingEditor filling;
+    const bool reduction = editor.variant == reductionVariant;
     setDialogItemText(dialog, itemHeadline,
-                      editor.conductivity ? "Temperature-Conductivity Relation" : "Temperature-Elasticity Relation");
+                      reduction ? "Dynamic Property Reduction Factor"
+                      : editor.conductivity ? "Temperature-Conductivity Relation" : "Temperature-Elasticity Relation");
     setItemHeadlineFont(dialog, itemHeadline);
     WindowRef items = getDialogItem(dialog, relationItemBox);
     addControlString(items, editor.conductivity ? "Thermal Conductivity" : "Elastic Modulus");
-    if (!editor.conductivity) addControlString(items, "Thermal Expansion Coefficient");
-    else if (analysisSettings.transient) addControlString(items, "Specific Heat");
+    if (reduction) {
+        addControlString(items, "Shear Modulus");
+        addControlString(items, "Damping Coefficient");
+    } else if (!editor.conductivity) {
+        addControlString(items, "Thermal Expansion Coefficient");
+    } else if (analysisSettings.transient) {
+        addControlString(items, "Specific Heat");
+    }
     setControlSelection(items, editor.slot);
     WindowRef materials = getDialogItem(dialog, relationMaterialBox);
-    for (const char* name : materialNames) addControlString(materials, name);
-    setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
+    if (reduction) {
+        for (const char* name : reductionMaterialNames) addControlString(materials, name);
+        setControlSelection(materials, editor.code >= 2 && editor.code <= 5 ? editor.code - 2 : 4);
+    } else {
+        for (const char* name : materialNames) addControlString(materials, name);
+        setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
+    }
     setRelationColumnTitles();
     fillRelationList();
     showSelectedRelationPoint();
@@ -351,6 +416,13 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case relationItemBox: {
         if (notification != notifySelectionChange) return 1;
         int32_t slot = getControlSelection(getDialogItem(dialog, relationItemBox));
+        // Dynamic runs reduce the shear modulus; the modulus slot only follows it.
+        if (editor.variant == reductionVariant && slot == 0) {
+            showNotice("Not applicable for nonlinear dynamic model.");
+            FillingEditor filling;
+            setControlSelection(getDialogItem(dialog, relationItemBox), 1);
+            slot = 1;
+        }
         if (slot < 0 || slot >= editor.slotCount || slot == editor.slot) return 1;
         editor.slot = (int16_t)slot;
         editor.selection = -1;
@@ -361,7 +433,8 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case relationMaterialBox: {
         if (notification != notifySelectionChange) return 1;
         int32_t entry = getControlSelection(getDialogItem(dialog, relationMaterialBox));
-        int16_t code = entry >= 0 && entry < 6 ? (int16_t)(entry + 2) : userDefinedCode;
+        int16_t reserved = editor.variant == reductionVariant ? 4 : 6;
+        int16_t code = entry >= 0 && entry < reserved ? (int16_t)(entry + 2) : userDefinedCode;
         if (code == editor.code) return 1;
         editor.code = code;
         loadDefaultRelations();
@@ -376,14 +449,14 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
 
 // The set's relations into the working copy; a set never edited starts with steel.
 void takeRelationsOf(const PropertySet* set) {
-    editor.slotCount = slotsInUse;
+    editor.slotCount = editor.variant == reductionVariant ? 3 : slotsInUse;
     for (int16_t s = 0; s < 3; ++s) {
         const PropertyRelation& r = set->relationCurves[s];
         editor.counts[s] = std::clamp<int16_t>(r.pointCount, 0, relationPointLimit);
         std::memcpy(editor.points[s], r.points, sizeof editor.points[s]);
     }
     if (set->relationKind == 0) {
-        editor.code = steelCode;
+        editor.code = editor.variant == reductionVariant ? sandCode : steelCode;
         loadDefaultRelations();
     } else {
         editor.code = set->relationKind;
@@ -398,7 +471,8 @@ void storeRelationsIn(PropertySet* set) {
         r.pointCount = editor.counts[s];
         std::memcpy(r.points, editor.points[s], sizeof r.points);
     }
-    set->drainageFlag = 1;
+    // Temperature relations apply while flag B is set; strain relations always.
+    if (editor.variant != reductionVariant) set->drainageFlag = 1;
 }
 
 }  // namespace
@@ -408,7 +482,11 @@ bool editPropertyRelations() {
     if (!set) return false;
     editor = RelationEditorState{};
     editor.conductivity = isHeatKind();
-    editor.slot = editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
+    bool coupledHeat = analysisSettings.coupled && isHeatFieldKind();
+    editor.variant = editor.conductivity                        ? conductivityVariant
+                     : isDynamicStructural() && !coupledHeat ? reductionVariant
+                                                             : elasticityVariant;
+    editor.slot = editor.variant == reductionVariant ? 1 : editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
     editor.selection = 0;
     takeRelationsOf(set);
     // Over the frame: the property window stands aside while the editor runs.

@@ -701,7 +701,14 @@ void refreshPropertyPage() {
     showItem(isotropicRadio, !spring);
     showItem(orthotropicRadio, !spring);
     // The section of members and the axis of orthotropic continua, plates and shells.
-    showItem(editButtonA, false);
+    // Dynamic runs: button 15 edits the strain relations of the nonlinear models.
+    bool reductionFactors = isDynamicStructural() && !analysisSettings.materialNonlinear;
+    showItem(editButtonA, reductionFactors);
+    if (reductionFactors) {
+        FillingControls filling;
+        setDialogItemText(window(), editButtonA, "Factor");
+        enableItem(editButtonA, set->materialModel == 23 || set->materialModel == 26);
+    }
     bool rigidity = type == elementJoint || type == elementBeamInterface;
     showItem(editButtonB, !rigidity && ((type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) ||
                                         (type == 4 && activeKindIsSolid())));
@@ -1413,6 +1420,8 @@ void editWithButtonA() {
     if ((isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) &&
         !isDistributorVariant())
         editSoilFunction(soilConductivityFunction);
+    else if (isDynamicStructural() && (set->materialModel == 23 || set->materialModel == 26))
+        editRelationsOfCurrentSet();
     else
         notBuilt("This editor");
 }
