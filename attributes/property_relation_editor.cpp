@@ -2,10 +2,11 @@
 // in a working copy, the reserved materials' default tables, and O.K. that sorts the
 // points by temperature and stores them in the set.
 // Export and Import keep one relation in a property curve text file.
-// LEAST: the graph is not built.
+// LEAST: points are not picked, dragged or added on the graph.
 #include "attributes/property_relation_editor.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
@@ -28,6 +29,9 @@
 
 namespace {
 
+// The table's width; the graph stands to its right while shown.
+constexpr int16_t narrowUnits = 165, graphUnits = 210;
+
 const DialogItemTemplate relationItems[] = {
     {itemHeadline, itemStaticText, "", 6, 4, 153, 12, itemStyleCentred},
     {30, itemStaticText, "Property Item", 6, 20, 48, 10, 0},
@@ -42,13 +46,18 @@ const DialogItemTemplate relationItems[] = {
     {relationDeleteButton, itemPushButton, "Delete", 45, 200, 36, 14, 0},
     {relationExportButton, itemPushButton, "Export", 84, 200, 36, 14, 0},
     {relationImportButton, itemPushButton, "Import", 123, 200, 36, 14, 0},
-    {32, itemStaticText, "Click the point for selection.", 6, 218, 153, 10, 0},
-    {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 228, 153, 18, 0},
+    {32, itemStaticText, "Click the point for selection.", 6, 216, 153, 9, 0},
+    {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 225, 153, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 250, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 250, 50, 14, 0},
+    {relationGraphButton, itemPushButton, "Show Graph", 6, 235, 60, 13, 0},
+    {relationGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, 0},
+    {relationZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, 0},
+    {relationZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, 0},
 };
 const DialogTemplate relationTemplate[] = {
-    {propertyRelationDialog, "Property Relation", 165, 270, DIALOG_ITEMS(relationItems), nullptr}};
+    {propertyRelationDialog, "Property Relation", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(relationItems),
+     nullptr}};
 DialogTemplateTable relationTemplates(relationTemplate, 1);
 
 // The relations are held only in coarse tables: a point limit of 20, slots 0 and 1 in use.
@@ -62,12 +71,16 @@ enum RelationVariant : uint8_t { conductivityVariant, elasticityVariant, reducti
 struct RelationEditorState {
     double points[3][relationPointLimit][2];
     int16_t counts[3];
-    int16_t slot, code, slotCount, selection;
+    int16_t slot, code, slotCount, selection, zoomIndex;
     bool changed, conductivity;
     RelationVariant variant;
+    int32_t narrowWidth, wideWidth;
     WindowRef dialog;
 };
 RelationEditorState editor;
+// The graph stays shown or hidden from one opening to the next.
+bool relationGraphShown = true;
+OffscreenImage relationGraphImage;
 
 // While one lives the editor fills its controls itself: their notifications are ignored.
 struct FillingEditor {
@@ -184,6 +197,39 @@ void loadDefaultRelations() {
 
 WindowRef list() { return getDialogItem(editor.dialog, relationPointList); }
 
+void redrawRelationGraph() {
+    if (!editor.dialog || !relationGraphShown) return;
+    drawRelationGraph(&relationGraphImage, getDialogItem(editor.dialog, relationGraphCanvas), editor.points[editor.slot],
+                      editor.counts[editor.slot], editor.variant == reductionVariant, editor.zoomIndex);
+}
+
+// Wide with the graph, narrow without; the button says what it will do.
+void showRelationGraph() {
+    WindowRef d = editor.dialog;
+    PixelRect outer;
+    getWindowRect(d, &outer);
+    setWindowSize(d, relationGraphShown ? editor.wideWidth : editor.narrowWidth, outer.bottom - outer.top);
+    for (int16_t item : {relationGraphCanvas, relationZoomOutButton, relationZoomInButton}) {
+        if (relationGraphShown) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    // Only temperature axes widen.
+    if (editor.variant == reductionVariant) {
+        hideDialogItem(d, relationZoomOutButton);
+        hideDialogItem(d, relationZoomInButton);
+    }
+    FillingEditor filling;
+    setDialogItemText(d, relationGraphButton, relationGraphShown ? "Hide Graph" : "Show Graph");
+    redrawRelationGraph();
+}
+
+void zoomRelationGraph(bool up) {
+    int16_t before = editor.zoomIndex;
+    if (up && editor.zoomIndex <= relationZoomSteps - 2) ++editor.zoomIndex;
+    if (!up && editor.zoomIndex > 0) --editor.zoomIndex;
+    if (editor.zoomIndex != before) redrawRelationGraph();
+}
+
 void writeRow(int32_t row) {
     char text[32];
     snprintf(text, sizeof text, "%d", row + 1);
@@ -208,6 +254,7 @@ void fillRelationList() {
         addListViewRow(list(), "");
         writeRow(row);
     }
+    redrawRelationGraph();
 }
 
 void showSelectedRelationPoint() {
@@ -279,6 +326,7 @@ void readPointValue(int16_t item) {
     if (!getDialogItemReal(editor.dialog, item, &value) || value <= -largestValue || value >= largestValue) return;
     editor.points[editor.slot][editor.selection][item == relationXEdit ? 0 : 1] = value;
     writeRow(editor.selection);
+    redrawRelationGraph();
     afterPointChange();
 }
 
@@ -375,6 +423,11 @@ void initRelationEditor(WindowRef dialog) {
         setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
     }
     setRelationColumnTitles();
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    editor.wideWidth = outer.right - outer.left;
+    editor.narrowWidth = editor.wideWidth - dialogUnitsToPixelsX(graphUnits + 10 - 0);
+    showRelationGraph();
     fillRelationList();
     showSelectedRelationPoint();
 }
@@ -383,6 +436,11 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     if (message == msgInitDialog) {
         initRelationEditor(dialog);
         return 1;
+    }
+    if (message == msgPaint) {
+        if ((int16_t)(word & 0xffff) == relationGraphCanvas && relationGraphShown && isImageAllocated(&relationGraphImage))
+            copyDcToWindow(relationGraphImage.dc, (WindowRef)lng);
+        return 0;
     }
     if (message == msgNotify && lng) {
         auto* header = (NotifyHeader*)lng;
@@ -406,6 +464,12 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case itemCancel: endDialog(dialog, -1); return 1;
     case relationAddButton: insertRelationPoint(); return 1;
     case relationDeleteButton: deleteSelectedRelationPoint(); return 1;
+    case relationGraphButton:
+        relationGraphShown = !relationGraphShown;
+        showRelationGraph();
+        return 1;
+    case relationZoomOutButton: zoomRelationGraph(true); return 1;
+    case relationZoomInButton: zoomRelationGraph(false); return 1;
     case relationExportButton: exportRelationFile(); return 1;
     case relationImportButton:
         if (importRelationFile()) afterPointChange();
@@ -492,6 +556,7 @@ bool editPropertyRelations() {
     // Over the frame: the property window stands aside while the editor runs.
     intptr_t result = runModalDialog(propertyRelationDialog, programFrameWindow(), relationEditorProc);
     editor.dialog = nullptr;
+    if (isImageAllocated(&relationGraphImage)) deleteOffscreenImage(&relationGraphImage);
     if (result <= 0) return false;
     storeRelationsIn(set);
     return true;

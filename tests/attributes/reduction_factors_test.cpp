@@ -7,6 +7,9 @@
 #include "attributes/property_relation_editor.h"
 #include "attributes/property_relations.h"
 #include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
 #include "model/analysis_kind.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -14,6 +17,7 @@
 #include "platform/input_simulation.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,9 +36,38 @@ std::string chosen(WindowRef dialog, int16_t item) {
 }
 int32_t rows(WindowRef dialog) { return getListViewRowCount(getDialogItem(dialog, relationPointList)); }
 
+// The colour the canvas shows at a pixel of its client area.
+ColorRef canvasPixel(WindowRef canvas, int32_t x, int32_t y) {
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    DcRef dc = acquireWindowDc(canvas);
+    ColorRef colour = dc ? getPixelColor(dc, x, y) : 0xFFFFFFFF;
+    releaseWindowDc();
+    setCurrentDrawingDc(previous);
+    return colour;
+}
+
+// How many of the points the graph marks in blue where its layout puts them.
+int32_t markedPoints(WindowRef dialog, const double (*points)[2], int32_t count) {
+    WindowRef canvas = getDialogItem(dialog, relationGraphCanvas);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    StrainGraphLayout layout;
+    if (!layOutStrainGraph(points, count, relationGraphPlotArea(client), &layout)) return -1;
+    int32_t marked = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint p = strainGraphToScreen(layout, points[i][0], points[i][1]);
+        marked += canvasPixel(canvas, p.x, p.y) == rgbColor(0, 0, 255);
+    }
+    return marked;
+}
+
 struct Seen {
     std::string headline, item, material, sandFirst, sandSecond, itemAfterRefusal, dampingFourth, rockLast;
-    int32_t sandRows = 0, rockRows = 0;
+    int32_t sandRows = 0, rockRows = 0, sandMarks = 0, rockMarks = 0;
+    std::string graphButton, graphButtonHidden;
+    bool canvasShown = false, canvasHidden = false;
+    int32_t wide = 0, narrow = 0;
     std::vector<std::string> notices;
 } seen;
 
@@ -49,6 +82,15 @@ void workInEditor(WindowRef dialog, uint16_t number) {
     seen.sandRows = rows(dialog);
     seen.sandFirst = cell(dialog, 0, 1) + " " + cell(dialog, 0, 2);
     seen.sandSecond = cell(dialog, 1, 1) + " " + cell(dialog, 1, 2);
+    getDialogItemText(dialog, relationGraphButton, text);
+    seen.graphButton = text;
+    seen.canvasShown = isWindowVisible(getDialogItem(dialog, relationGraphCanvas));
+    {
+        const double sandShear[11][2] = {{0.0001, 1.0}, {0.0003162, 0.913}, {0.001, 0.761}, {0.003162, 0.565},
+                                         {0.01, 0.4},   {0.03162, 0.261},  {0.1, 0.152},   {0.3162, 0.076},
+                                         {1.0, 0.037},  {3.162, 0.013},    {10.0, 0.004}};
+        seen.sandMarks = markedPoints(dialog, sandShear, 11);
+    }
     // Up from "Shear Modulus" reaches "Elastic Modulus", which is refused; the box goes
     // back, so Down then reaches "Damping Coefficient".
     auto key = [dialog](uint16_t virtualKey) {
@@ -73,7 +115,26 @@ void workInEditor(WindowRef dialog, uint16_t number) {
     for (int waited = 0; waited < 3000 && rows(dialog) != 15; waited += 50) pumpFor(50);
     seen.rockRows = rows(dialog);
     seen.rockLast = cell(dialog, 14, 1) + " " + cell(dialog, 14, 2);
+    {
+        const double rockDamping[15][2] = {{0.0001, 0.004}, {0.0002, 0.005}, {0.0005, 0.007}, {0.001, 0.008},
+                                           {0.002, 0.009},  {0.005, 0.012},  {0.01, 0.015},   {0.02, 0.019},
+                                           {0.05, 0.024},   {0.1, 0.03},     {0.2, 0.035},    {0.5, 0.04},
+                                           {1.0, 0.046},    {2.0, 0.051},    {5.0, 0.057}};
+        seen.rockMarks = markedPoints(dialog, rockDamping, 15);
+    }
     saveScreenshot(dialog, "relation-editor-reduction");
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    seen.wide = outer.right - outer.left;
+    EXPECT_TRUE(pressDialogItem(dialog, relationGraphButton));
+    pumpFor(100);
+    getWindowRect(dialog, &outer);
+    seen.narrow = outer.right - outer.left;
+    getDialogItemText(dialog, relationGraphButton, text);
+    seen.graphButtonHidden = text;
+    seen.canvasHidden = !isWindowVisible(getDialogItem(dialog, relationGraphCanvas));
+    EXPECT_TRUE(pressDialogItem(dialog, relationGraphButton));
+    pumpFor(50);
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -125,6 +186,13 @@ TEST_F(ReductionFactors, FactorEditsTheStrainRelationsOfANonlinearSetInADynamicR
     EXPECT_EQ(seen.dampingFourth, "0.0255");
     EXPECT_EQ(seen.rockRows, 15);
     EXPECT_EQ(seen.rockLast, "5 0.057");
+    EXPECT_EQ(seen.graphButton, "Hide Graph");
+    EXPECT_TRUE(seen.canvasShown);
+    EXPECT_EQ(seen.sandMarks, 11) << "every Sand point marked where the strain axis puts it";
+    EXPECT_EQ(seen.rockMarks, 15) << "the damping of Rock";
+    EXPECT_EQ(seen.graphButtonHidden, "Show Graph");
+    EXPECT_TRUE(seen.canvasHidden);
+    EXPECT_LT(seen.narrow, seen.wide - 200) << "the dialog folds the graph away";
     EXPECT_TRUE(isWindowVisible(window));
 
     EXPECT_EQ(set->relationKind, 5);
@@ -139,6 +207,80 @@ TEST_F(ReductionFactors, FactorEditsTheStrainRelationsOfANonlinearSetInADynamicR
     // The lookup the analyses use reads the stored table: halfway in x between 0.001 and
     // 0.002 lies halfway between 0.986 and 0.966.
     EXPECT_NEAR(lookupRelationFactor(set, 1, 0.0015), 0.976, 1e-12);
+}
+
+// The grids of the graph against the tables' own ranges: Sand's strains span the decades
+// 1e-4 to 1e+1 and its factors 0.004 to 1 a 0.1 grid from 0 to 1.1; the steel table over
+// 0-1000 degrees a 100-degree grid, widened tenfold at the last zoom step to -4500..5500
+// with a 1000-degree grid from -4000 to 5000.
+TEST(RelationGraphs, GridsFollowTheRangesOfTheTables) {
+    PixelRect area;
+    setPixelRect(&area, 50, 10, 350, 310);
+    const double sand[11][2] = {{0.0001, 1.0}, {0.0003162, 0.913}, {0.001, 0.761}, {0.003162, 0.565},
+                                {0.01, 0.4},   {0.03162, 0.261},  {0.1, 0.152},   {0.3162, 0.076},
+                                {1.0, 0.037},  {3.162, 0.013},    {10.0, 0.004}};
+    StrainGraphLayout s;
+    ASSERT_TRUE(layOutStrainGraph(sand, 11, area, &s));
+    EXPECT_EQ(s.firstDecade, -4);
+    EXPECT_EQ(s.lastDecade, 1);
+    EXPECT_DOUBLE_EQ(s.firstDecadeValue, 1e-4);
+    EXPECT_DOUBLE_EQ(s.factorStep, 0.1);
+    EXPECT_EQ(s.firstFactorLine, 0);
+    EXPECT_EQ(s.lastFactorLine, 11);
+    EXPECT_EQ(s.pixelsPerDecade, 300 / 5);
+    EXPECT_EQ(s.pixelsPerInterval, 300 / 11);
+    EXPECT_EQ(s.rect.top, 310 - 11 * (300 / 11));
+    // The lines of 2 to 9 within a decade lie at log10 of them, ascending, the last at the next decade.
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(s.lineOffsets[k], 60 * std::log10(k + 2.0), 1.0) << k;
+    EXPECT_EQ(s.lineOffsets[8], 60);
+    // A decade further right per tenfold strain, the bottom line at factor 0.
+    PixelPoint a = strainGraphToScreen(s, 0.001, 0.0), b = strainGraphToScreen(s, 0.01, 0.5);
+    EXPECT_EQ(a.x, 50 + 60);
+    EXPECT_EQ(b.x - a.x, 60);
+    EXPECT_EQ(a.y, 310);
+    EXPECT_EQ(b.y, 310 - 5 * (300 / 11));
+
+    const double steel[11][2] = {{0, 1.0},      {100, 0.9278}, {200, 0.8751}, {300, 0.8126}, {400, 0.7501},
+                                 {500, 0.6877}, {600, 0.6252}, {700, 0.5821}, {800, 0.5523}, {900, 0.5353},
+                                 {1000, 0.5313}};
+    TemperatureGraphLayout t;
+    ASSERT_TRUE(layOutTemperatureGraph(steel, 11, area, 0, &t));
+    EXPECT_DOUBLE_EQ(t.xStep, 100.0);
+    EXPECT_EQ(t.firstXLine, 0);
+    EXPECT_EQ(t.lastXLine, 10);
+    EXPECT_DOUBLE_EQ(t.topFactor, 1.1);
+    EXPECT_DOUBLE_EQ(t.bottomFactor, 0.4);
+    EXPECT_EQ(t.factorIntervals, 7);
+    PixelPoint hot = temperatureGraphToScreen(t, 1000, 0.4);
+    EXPECT_EQ(hot.x, t.rect.right);
+    EXPECT_EQ(hot.y, t.rect.bottom);
+    ASSERT_TRUE(layOutTemperatureGraph(steel, 11, area, 9, &t));
+    EXPECT_DOUBLE_EQ(t.xLow, -4500.0);
+    EXPECT_DOUBLE_EQ(t.xHigh, 5500.0);
+    EXPECT_DOUBLE_EQ(t.xStep, 1000.0);
+    EXPECT_EQ(t.firstXLine, -4);
+    EXPECT_EQ(t.lastXLine, 5);
+
+    // One temperature for every point gives no graph; nor does a single point.
+    const double flat[2][2] = {{20, 1.0}, {20, 0.5}};
+    EXPECT_FALSE(layOutTemperatureGraph(flat, 2, area, 0, &t));
+    EXPECT_FALSE(layOutStrainGraph(sand, 1, area, &s));
+
+    struct Label {
+        double value;
+        const char* text;
+    } labels[] = {{0, "       0"}, {2.5, "     2.5"}, {50, "    50.0"}, {100, "     100"}, {-4000, "   -4000"},
+                  {20000, "   2e+04"}};
+    char text[32];
+    for (const Label& l : labels) {
+        formatTemperatureAxisLabel(l.value, text, sizeof text);
+        EXPECT_STREQ(text, l.text) << l.value;
+    }
+    struct Step {
+        double range, base, step;
+    } steps[] = {{0.996, 0.001, 0.1}, {1000, 0.01, 100}, {10000, 0.01, 1000}, {150, 0.01, 20}, {24, 0.01, 2.5},
+                 {0.0001, 0.001, 0.01}};
+    for (const Step& c : steps) EXPECT_DOUBLE_EQ(relationGraphStep(c.range, c.base), c.step) << c.range;
 }
 
 }  // namespace
