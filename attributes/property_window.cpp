@@ -32,6 +32,7 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
+#include "attributes/slip_bar_companions.h"
 #include "attributes/soil_defaults.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
@@ -1370,6 +1371,7 @@ void closePropertySetWindow(int16_t newCode) {
         if (code == newCode) return;
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
+    if (analysisSettings.analysisFamily == analysisStructural && joinSlipBarCompanionNodes()) modelModifiedFlag = 1;
     setIntraSurfaceSelection(false);
     freeUserDefinedSoilSet();
     dryValuesShown = 0;
