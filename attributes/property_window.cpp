@@ -18,6 +18,7 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_items.h"
+#include "attributes/property_layers.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_help_dialogs.h"
 #include "attributes/property_library.h"
@@ -37,12 +38,14 @@
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -335,8 +338,18 @@ bool modelHasEmbeddedElements() {
 
 // "Rebuild Embedded Bars" is offered while the model has embedded members.
 void updatePropertyMenuItems() {
-    if (activeAttributeWindow && activeAttributeWindow == window())
-        enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+    if (!activeAttributeWindow || activeAttributeWindow != window()) return;
+    enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+    // Layers turn on the selected curves or surface meshes of the tool that picks them.
+    bool layered = false;
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectCurve)
+        for (int32_t c = 0; c < modelTables.curveCount && !layered; ++c)
+            layered = modelTables.curveTable[c]->selected && curveHasPropertyLayer(modelTables.curveTable[c]);
+    else if (tool == toolSelectSurfaceMesh)
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount && !layered; ++k)
+            layered = modelTables.surfaceMeshTable[k]->selected && surfaceHasPropertyLayer(modelTables.surfaceMeshTable[k]);
+    enableAttributeMenuItem(propertyReverseLayerItem, layered);
 }
 
 // Shells and interfaces inside a solid model lie on the surfaces between volumes.
@@ -1202,6 +1215,16 @@ bool assignToCurves(int16_t type) {
         return true;
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
+    if (type == elementAnalysisType) {
+        // Plane models take layers on curves, models in space on surface meshes.
+        if (getModelDimension() != 2) {
+            showNotice("This type of element property cannot be assigned to curves.");
+            return false;
+        }
+        if (!collectSelectedDividedCurves(true, true)) return false;
+        attachPropertyLayerToSelectedCurves(currentPropertySet);
+        return true;
+    }
     if (isSpecialGeneratedType(type)) {
         notBuilt("The generation of these elements on curves");
         return false;
@@ -1213,6 +1236,10 @@ bool assignToCurves(int16_t type) {
 bool assignToSurfaces(int16_t type) {
     bool plane = type <= 4 || type == 10 || type == 11 || type == 13 || type == 14 || type == 29 || type == 51;
     if (!plane && isSpringType(type)) return createSpringsOnSelectedSurfaces();
+    if (type == elementAnalysisType && getModelDimension() == 3) {
+        attachPropertyLayerToSelectedSurfaces(currentPropertySet);
+        return true;
+    }
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");
@@ -1395,6 +1422,8 @@ bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
     return true;
 }
 
+void updatePropertyWindowMenuItems() { updatePropertyMenuItems(); }
+
 void syncPropertyWindowCurrentOnlyBox() {
     if (elementPropertyWindow) setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
 }
@@ -1457,6 +1486,13 @@ void handlePropertyMenuItem(int16_t position) {
         redrawAssignments();
     } else if (position == propertyIntraSurfacesItem) {
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);
+    } else if (position == propertyReverseLayerItem) {
+        int16_t tool = toolState[wordCurrentTool];
+        if ((tool == toolSelectCurve || tool == toolSelectSurfaceMesh) &&
+            reversePropertyLayerSides(tool == toolSelectCurve)) {
+            modelModifiedFlag = 1;
+            redrawAssignments();
+        }
     } else if (position >= 18) {
         notBuilt("This command");
     }
@@ -1779,6 +1815,7 @@ void deleteCurrentPropertySet() {
         forEachAttributeElement([set](Element* e) { clearElementProperty(e, set, true); });
     }
     int16_t position = indexOfPropertySet(set);
+    if (set->elementType == elementAnalysisType) removePropertyLayerEverywhere(set);
     if (attributeSetTables.propertySetCount > (annexed ? 2 : 1)) {
         for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 1;
         set->keepFlag = 0;
@@ -1802,6 +1839,9 @@ void condensePropertySets() {
     forEachAttributeElement([](Element* e) {
         if (e->propertySet) e->propertySet->keepFlag = 1;
     });
+    // Layers are carried by curves and surface meshes, not by elements.
+    for (int16_t i = 0; i < count; ++i)
+        if (isPropertyLayerInUse(attributeSetTables.propertySetTable[i])) attributeSetTables.propertySetTable[i]->keepFlag = 1;
     if (current && position == count - 1) current->keepFlag = 1;
     saveLinks();
     condensePropertySetTable();
@@ -1864,6 +1904,136 @@ void drawLineElementsByProperty(bool current) {
                 selectSetPen(set, current);
                 drawElementOutlineOnScreen(element);
             }
+    }
+}
+
+// A layer is drawn as ticks from the nodes of its curve to its side, 10 pixels long,
+// joined at their tips. The side is the mean normal of the node's sides turned to the
+// upper side, or the lower one when the slot's side byte is set.
+struct LayerTick {
+    double normal[3];
+    int32_t count;
+};
+
+void drawLayerTicks(const std::vector<Node*>& nodes, std::unordered_map<const Node*, LayerTick>& ticks, uint8_t side) {
+    double offset = ViewState.mainScale > 0 ? 10.0 / ViewState.mainScale : 0.0;
+    int32_t previous[2] = {0, 0};
+    const Node* last = nullptr;
+    for (const Node* node : nodes) {
+        if (node == last) continue;
+        LayerTick& t = ticks[node];
+        double at[3];
+        for (int k = 0; k < 3; ++k) {
+            double n = t.count > 0 ? t.normal[k] / t.count : 0.0;
+            at[k] = node->coordinates[k] + offset * (side ? -n : n);
+        }
+        int32_t base[2], tip[2];
+        projectPointToWindow(node->coordinates, base);
+        projectPointToWindow(at, tip);
+        moveToPoint(base[0], base[1]);
+        lineToPoint(tip[0], tip[1]);
+        if (last) {
+            moveToPoint(previous[0], previous[1]);
+            lineToPoint(tip[0], tip[1]);
+        }
+        previous[0] = tip[0], previous[1] = tip[1];
+        last = node;
+    }
+}
+
+void addLayerNormal(std::unordered_map<const Node*, LayerTick>& ticks, const Node* node, const double* n) {
+    LayerTick& t = ticks[node];
+    for (int k = 0; k < 3; ++k) t.normal[k] += n[k];
+    ++t.count;
+}
+
+// The upper side of a line piece in the plane: its direction turned a quarter back,
+// pointing along the vertical axis.
+void addPieceNormal(std::unordered_map<const Node*, LayerTick>& ticks, const Node* a, const Node* b) {
+    double d[3] = {b->coordinates[0] - a->coordinates[0], b->coordinates[1] - a->coordinates[1], 0.0};
+    double length = std::hypot(d[0], d[1]);
+    if (length <= 0.0) return;
+    double n[3] = {d[1] / length, -d[0] / length, 0.0};
+    if (n[VerticalAxis] < 0) n[0] = -n[0], n[1] = -n[1];
+    addLayerNormal(ticks, a, n);
+    addLayerNormal(ticks, b, n);
+}
+
+void drawCurvePropertyLayer(const Curve* curve, int slot) {
+    std::unordered_map<const Node*, LayerTick> ticks;
+    std::vector<Node*> nodes;
+    for (const Curve* s = curve; s; s = s->next) {
+        if (s->lineElementCount > 0)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                addPieceNormal(ticks, s->lineElements[e]->nodes[0], s->lineElements[e]->nodes[1]);
+        else
+            for (int16_t i = 0; i + 1 < s->nodeCount; ++i) addPieceNormal(ticks, s->nodes[i], s->nodes[i + 1]);
+        for (int16_t i = 0; i < s->nodeCount; ++i) nodes.push_back(s->nodes[i]);
+    }
+    drawLayerTicks(nodes, ticks, curve->propertyFlags[slot]);
+}
+
+// Surface meshes in space: along each boundary curve, the normals of the mesh elements
+// that hold its pieces.
+void drawSurfacePropertyLayer(const SurfaceMesh* surface, int slot) {
+    for (int16_t b = 0; b < surface->curveCount; ++b) {
+        std::unordered_map<const Node*, LayerTick> ticks;
+        std::vector<Node*> nodes;
+        for (const Curve* s = surface->curves[b]; s; s = s->next) {
+            for (int16_t i = 0; i + 1 < s->nodeCount; ++i) {
+                const Node *p = s->nodes[i], *q = s->nodes[i + 1];
+                for (int32_t e = 0; e < surface->elementCount; ++e) {
+                    const Element* element = surface->elements[e];
+                    int32_t corners = element->nodeCount > 4 ? element->nodeCount / 2 : element->nodeCount;
+                    bool holds = false;
+                    for (int32_t k = 0; k < corners && !holds; ++k) {
+                        const Node *u = element->nodes[k], *v = element->nodes[(k + 1) % corners];
+                        holds = (u == p && v == q) || (u == q && v == p);
+                    }
+                    if (!holds || corners < 3) continue;
+                    const double *x0 = element->nodes[0]->coordinates, *x1 = element->nodes[1]->coordinates,
+                                 *x2 = element->nodes[2]->coordinates;
+                    double u[3], v[3], n[3];
+                    for (int k = 0; k < 3; ++k) u[k] = x1[k] - x0[k], v[k] = x2[k] - x1[k];
+                    n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+                    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                    if (length <= 0.0) continue;
+                    for (double& c : n) c /= length;
+                    addLayerNormal(ticks, p, n);
+                    addLayerNormal(ticks, q, n);
+                    break;
+                }
+            }
+            for (int16_t i = 0; i < s->nodeCount; ++i) nodes.push_back(s->nodes[i]);
+        }
+        for (auto& [node, t] : ticks)
+            if (t.normal[VerticalAxis] < 0)
+                for (double& c : t.normal) c = -c;
+        drawLayerTicks(nodes, ticks, surface->propertyFlags[slot]);
+    }
+}
+
+// The current set's layers with the flag on, otherwise the first slot holding another set.
+void drawPropertyLayers(bool current) {
+    auto slotOf = [current](PropertySet* const* slots) {
+        for (int k = 0; k < 2; ++k)
+            if (slots[k] && (current ? slots[k] == currentPropertySet : slots[k] != currentPropertySet)) return k;
+        return -1;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        int slot = slotOf(curve->propertySets);
+        if (slot < 0 || !isCurveDisplayed(curve)) continue;
+        selectSetPen(curve->propertySets[slot], current);
+        drawCurvePropertyLayer(curve, slot);
+    }
+    if (getModelDimension() != 3) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        int slot = slotOf(surface->propertySets);
+        if (slot < 0) continue;
+        selectSetPen(surface->propertySets[slot], current);
+        drawSurfacePropertyLayer(surface, slot);
     }
 }
 
@@ -1934,11 +2104,13 @@ void drawPropertyAssignments() {
         drawVolumesByProperty(false);
         drawLineElementsByProperty(false);
         drawSurfacesByProperty(false);
+        drawPropertyLayers(false);
     }
     if (currentPropertySet) {
         drawVolumesByProperty(true);
         drawLineElementsByProperty(true);
         drawSurfacesByProperty(true);
+        drawPropertyLayers(true);
     }
     if (propertyColourSwitch) deletePropertySetPens();
     selectForegroundPen();
