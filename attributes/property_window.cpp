@@ -34,6 +34,7 @@
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/slip_bar_companions.h"
+#include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
@@ -1215,6 +1216,7 @@ bool assignToCurves(int16_t type) {
         return true;
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
+    if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
     if (type == elementAnalysisType) {
         // Plane models take layers on curves, models in space on surface meshes.
         if (getModelDimension() != 2) {
@@ -1668,7 +1670,7 @@ void assignPropertyToSelection() {
     }
     if (!done) return;
     // Made springs, like the other generated elements, do not come back out by Undo.
-    undoAvailable = isSpringType(type) ? 0 : 1;
+    undoAvailable = isSpringType(type) || isSlipType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();

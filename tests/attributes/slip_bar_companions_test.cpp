@@ -1,8 +1,8 @@
-// The companion nodes of slip bars, joined when the property window closes in the
-// running program (tests/data/model-files/two-surfaces.mtr with slip bars laid above it
-// in the tables): a bar that ends where a frame starts runs on into the frame's node, a
-// bar that ends on another slip bar shares its companion node, and the companion nodes
-// no longer used leave the node table.
+// Slip bars in the running program (tests/data/model-files/two-surfaces.mtr): made on
+// picked edges from the property window, and their companion nodes joined when the
+// window closes (slip bars laid above the model in the tables): a bar that ends where a
+// frame starts runs on into the frame's node, a bar that ends on another slip bar shares
+// its companion node, and the companion nodes no longer used leave the node table.
 #include <gtest/gtest.h>
 
 #include "attributes/assignment_panels.h"
@@ -109,6 +109,96 @@ TEST_F(SlipBarCompanions, ClosingThePropertyWindowJoinsTheCompanionEndsToWhatThe
     // Nothing more to join: a second closing leaves every node where it is.
     EXPECT_FALSE(joinSlipBarCompanionNodes());
     EXPECT_EQ(modelTables.nodeCount, nodesBefore - 2);
+}
+
+// "Slip Bar" assigned to the bottom edge: its four pieces become slip elements on the
+// edge's nodes and their duplicates, a new bar curve on the duplicates carries the
+// annexed truss set; the right edge picked next shares the duplicate at the corner; a
+// picked bar curve stands for its slip curve; an edge of other elements is refused.
+TEST_F(SlipBarCompanions, SlipBarsAreMadeOnPickedEdgesWithTheirBarCurves) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Slip Bar");
+    PropertySet* slip = currentPropertySet;
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_NE(slip->annexedSet, nullptr);
+    PropertySet* bar = slip->annexedSet;
+    Curve* bottom = nullptr;
+    Curve* right = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->nodes[0] == nodeAt(0, 0) && curve->nodeCount == 5) bottom = curve;
+        if (curve->nodes[0] == nodeAt(4, 0) && curve->nodeCount == 3) right = curve;
+    }
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(right, nullptr);
+    const int32_t nodesBefore = modelTables.nodeCount, curvesBefore = modelTables.curveCount;
+
+    clickAt(1.5, 0.0);
+    ASSERT_TRUE(bottom->selected);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* bottomBar = modelTables.curveTable[curvesBefore];
+    EXPECT_EQ(bottom->linkedCurve, bottomBar);
+    EXPECT_EQ(bottomBar->linkedCurve, bottom);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 5);
+    ASSERT_EQ(bottom->lineElementCount, 4);
+    ASSERT_EQ(bottomBar->lineElementCount, 4);
+    for (int16_t e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        Element* s = bottom->lineElements[e];
+        Element* b = bottomBar->lineElements[e];
+        ASSERT_EQ(s->nodeCount, 4);
+        EXPECT_EQ(s->propertySet, slip);
+        EXPECT_EQ(s->nodes[0], nodeAt(e, 0)) << "the slip element keeps the continuum's nodes";
+        EXPECT_EQ(s->nodes[1], nodeAt(e + 1, 0));
+        EXPECT_NE(s->nodes[2], s->nodes[0]);
+        EXPECT_EQ(b->propertySet, bar);
+        EXPECT_EQ(b->nodeCount, 2);
+        EXPECT_EQ(b->nodes[0], s->nodes[2]) << "the bar runs on the duplicates";
+        EXPECT_EQ(b->nodes[1], s->nodes[3]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(s->nodes[2]->coordinates[k], s->nodes[0]->coordinates[k]);
+    }
+    Node* corner = bottom->lineElements[3]->nodes[3];
+
+    // The right edge lies under the window: the user moves the window aside.
+    PixelRect place;
+    getWindowRect(window, &place);
+    setWindowPosition(window, place.left + 150, place.top);
+    pumpFor(100);
+    clickAt(4.0, 0.5);
+    ASSERT_TRUE(right->selected);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 5 + 2) << "the corner's duplicate is shared";
+    EXPECT_EQ(right->lineElements[0]->nodes[2], corner);
+    saveScreenshot(mainFrameWindow, "slip-bars-made");
+
+    // The bar curve picked again stands for its slip curve: nothing new is made.
+    clickAt(2.5, 0.0);
+    press(window, attributeAssign);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 7);
+
+    // The left edge carries a truss: no slip bar over it.
+    Curve* left = nullptr;
+    for (int32_t c = 0; c < curvesBefore; ++c)
+        if (modelTables.curveTable[c]->nodes[0] == nodeAt(0, 0) && modelTables.curveTable[c]->nodeCount == 3)
+            left = modelTables.curveTable[c];
+    ASSERT_NE(left, nullptr);
+    for (int16_t e = 0; e < left->lineElementCount; ++e) left->lineElements[e]->propertySet = bar;
+    clickAt(0.0, 0.5);
+    ASSERT_TRUE(left->selected);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, attributeAssign);
+        bool refused = false;
+        for (const RecordedBox& box : boxes.boxes()) refused = refused || box.text == "Non-slip-bars are already assigned.";
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(left->lineElements[0]->nodeCount, 2);
 }
 
 }  // namespace
