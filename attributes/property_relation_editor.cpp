@@ -1,8 +1,8 @@
-// The property relation editor: the points of the current set's temperature relations
-// in a working copy, the reserved materials' default tables, and O.K. that sorts the
-// points by temperature and stores them in the set.
-// Export and Import keep one relation in a property curve text file.
-// LEAST: points are not picked, dragged or added on the graph.
+// The property relation editor: the points of the current set's temperature or strain
+// relations in a working copy, the reserved materials' default tables, the graph on
+// which points are dragged and added, and O.K. that sorts the points by their abscissa
+// and stores them in the set. Export and Import keep one relation in a property curve
+// text file.
 #include "attributes/property_relation_editor.h"
 
 #include "attributes/property_set_records.h"
@@ -14,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
@@ -48,6 +49,7 @@ const DialogItemTemplate relationItems[] = {
     {relationImportButton, itemPushButton, "Import", 123, 200, 36, 14, 0},
     {32, itemStaticText, "Click the point for selection.", 6, 216, 153, 9, 0},
     {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 225, 153, 9, 0},
+    {34, itemStaticText, "Double click to add a new point.", 70, 238, 95, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 250, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 250, 50, 14, 0},
     {relationGraphButton, itemPushButton, "Show Graph", 6, 235, 60, 13, 0},
@@ -71,8 +73,11 @@ enum RelationVariant : uint8_t { conductivityVariant, elasticityVariant, reducti
 struct RelationEditorState {
     double points[3][relationPointLimit][2];
     int16_t counts[3];
-    int16_t slot, code, slotCount, selection, zoomIndex;
-    bool changed, conductivity;
+    int16_t slot, code, slotCount, selection, zoomIndex, graphSelection;
+    bool changed, conductivity, dragging;
+    RelationGraphView graph;
+    int32_t lastClickTicks;
+    PixelPoint lastClick;
     RelationVariant variant;
     int32_t narrowWidth, wideWidth;
     WindowRef dialog;
@@ -197,10 +202,13 @@ void loadDefaultRelations() {
 
 WindowRef list() { return getDialogItem(editor.dialog, relationPointList); }
 
-void redrawRelationGraph() {
+// With newRanges the grid follows the points; otherwise it stays as last drawn.
+void redrawRelationGraph(bool newRanges = true) {
     if (!editor.dialog || !relationGraphShown) return;
+    if (newRanges) editor.graphSelection = -1;
     drawRelationGraph(&relationGraphImage, getDialogItem(editor.dialog, relationGraphCanvas), editor.points[editor.slot],
-                      editor.counts[editor.slot], editor.variant == reductionVariant, editor.zoomIndex);
+                      editor.counts[editor.slot], editor.variant == reductionVariant, editor.zoomIndex, newRanges,
+                      &editor.graph, editor.graphSelection);
 }
 
 // Wide with the graph, narrow without; the button says what it will do.
@@ -247,13 +255,17 @@ void setRelationColumnTitles() {
     addListViewColumn(list(), " Factor", 90);
 }
 
-void fillRelationList() {
+void fillRelationListKeepingGraph() {
     FillingEditor filling;
     clearListView(list());
     for (int32_t row = 0; row < editor.counts[editor.slot]; ++row) {
         addListViewRow(list(), "");
         writeRow(row);
     }
+}
+
+void fillRelationList() {
+    fillRelationListKeepingGraph();
     redrawRelationGraph();
 }
 
@@ -328,6 +340,96 @@ void readPointValue(int16_t item) {
     writeRow(editor.selection);
     redrawRelationGraph();
     afterPointChange();
+}
+
+// ---- editing on the graph ----
+
+PixelPoint canvasPoint(intptr_t position) {
+    PixelRect canvas;
+    getDialogItemClientRect(editor.dialog, relationGraphCanvas, &canvas);
+    return PixelPoint{lowWordSigned(position) - canvas.left, highWordSigned(position) - canvas.top};
+}
+
+void takePointerValues(int16_t point, PixelPoint p) {
+    double x, factor;
+    relationGraphFromScreen(editor.graph, p, &x, &factor);
+    editor.points[editor.slot][point][0] = x;
+    editor.points[editor.slot][point][1] = factor;
+    writeRow(point);
+    showSelectedRelationPoint();
+}
+
+// A double click on a point selects it; elsewhere a point is put in at the pointer, among
+// its neighbours on the screen.
+void addRelationPointAtCursor(PixelPoint p) {
+    const int16_t n = editor.counts[editor.slot];
+    auto& points = editor.points[editor.slot];
+    int32_t hit = hitRelationGraphPoint(editor.graph, points, n, p);
+    if (hit >= 0) {
+        editor.graphSelection = (int16_t)hit;
+        redrawRelationGraph(false);
+        return;
+    }
+    bool descending = n > 1 && relationGraphToScreen(editor.graph, points[0][0], points[0][1]).x >
+                                   relationGraphToScreen(editor.graph, points[n - 1][0], points[n - 1][1]).x;
+    int16_t at = n;
+    for (int16_t i = 0; i < n; ++i) {
+        int32_t x = relationGraphToScreen(editor.graph, points[i][0], points[i][1]).x;
+        if (descending ? x < p.x : x > p.x) {
+            at = i;
+            break;
+        }
+    }
+    if (n >= relationPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    // Room at the place: the points from there move up by one.
+    for (int16_t i = n; i > at; --i) points[i][0] = points[i - 1][0], points[i][1] = points[i - 1][1];
+    ++editor.counts[editor.slot];
+    editor.selection = at;
+    editor.graphSelection = at;
+    fillRelationListKeepingGraph();
+    takePointerValues(at, p);
+    redrawRelationGraph(false);
+}
+
+void startRelationPointDrag(PixelPoint p) {
+    int32_t hit = hitRelationGraphPoint(editor.graph, editor.points[editor.slot], editor.counts[editor.slot], p);
+    editor.graphSelection = (int16_t)hit;
+    redrawRelationGraph(false);
+    if (hit < 0) return;
+    editor.selection = (int16_t)hit;
+    showSelectedRelationPoint();
+    editor.dragging = true;
+}
+
+void onRelationGraphPress(intptr_t position, bool doubleClick) {
+    if (!relationGraphShown || !editor.graph.valid) return;
+    PixelPoint p = canvasPoint(position);
+    int32_t now = getTicks();
+    doubleClick = doubleClick || (now - editor.lastClickTicks < getDoubleClickTime() &&
+                                  std::abs(p.x - editor.lastClick.x) + std::abs(p.y - editor.lastClick.y) < 5);
+    editor.lastClickTicks = now;
+    editor.lastClick = p;
+    if (!isInsideRelationGraph(editor.graph, p)) return;
+    if (doubleClick) addRelationPointAtCursor(p);
+    else startRelationPointDrag(p);
+    editor.changed = true;
+    markRelationsUserDefined();
+}
+
+// Points are not sorted while they are dragged; O.K. does that.
+void onRelationGraphMove(intptr_t position) {
+    if (!editor.dragging) return;
+    if (!isMouseButtonDown()) {
+        editor.dragging = false;
+        return;
+    }
+    PixelPoint p = canvasPoint(position);
+    if (!isInsideRelationGraph(editor.graph, p) || editor.graphSelection < 0) return;
+    takePointerValues(editor.graphSelection, p);
+    redrawRelationGraph(false);
 }
 
 // The property curve file: its type code, the point count, then one point a line.
@@ -436,6 +538,18 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     if (message == msgInitDialog) {
         initRelationEditor(dialog);
         return 1;
+    }
+    if (message == msgLeftButtonDown || message == msgLeftButtonDoubleClick) {
+        onRelationGraphPress(lng, message == msgLeftButtonDoubleClick);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        onRelationGraphMove(lng);
+        return 0;
+    }
+    if (message == msgLeftButtonUp) {
+        editor.dragging = false;
+        return 0;
     }
     if (message == msgPaint) {
         if ((int16_t)(word & 0xffff) == relationGraphCanvas && relationGraphShown && isImageAllocated(&relationGraphImage))
@@ -552,6 +666,8 @@ bool editPropertyRelations() {
                                                              : elasticityVariant;
     editor.slot = editor.variant == reductionVariant ? 1 : editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
     editor.selection = 0;
+    editor.graphSelection = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
     takeRelationsOf(set);
     // Over the frame: the property window stands aside while the editor runs.
     intptr_t result = runModalDialog(propertyRelationDialog, programFrameWindow(), relationEditorProc);

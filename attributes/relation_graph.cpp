@@ -5,6 +5,7 @@
 #include "platform/drawing_primitives.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -119,6 +120,38 @@ PixelPoint temperatureGraphToScreen(const TemperatureGraphLayout& g, double x, d
     return PixelPoint{(int32_t)std::lround(sx), (int32_t)std::lround(sy)};
 }
 
+PixelPoint relationGraphToScreen(const RelationGraphView& view, double x, double factor) {
+    return view.strain ? strainGraphToScreen(view.strainLayout, x, factor)
+                       : temperatureGraphToScreen(view.temperatureLayout, x, factor);
+}
+
+void relationGraphFromScreen(const RelationGraphView& view, PixelPoint p, double* x, double* factor) {
+    if (view.strain) {
+        const StrainGraphLayout& g = view.strainLayout;
+        *x = std::pow(10.0, (double)(p.x - g.rect.left) / g.pixelsPerDecade) * g.firstDecadeValue;
+        *factor = g.factorOrigin - (double)(p.y - g.rect.bottom) * g.factorStep / g.pixelsPerInterval;
+    } else {
+        const TemperatureGraphLayout& g = view.temperatureLayout;
+        *x = (double)(p.x - g.rect.left) * g.xStep / g.pixelsPerXInterval + g.xOrigin;
+        *factor = g.topFactor - (double)(p.y - g.rect.top) * g.factorStep / g.pixelsPerFactorInterval;
+    }
+}
+
+bool isInsideRelationGraph(const RelationGraphView& view, PixelPoint p) {
+    if (!view.valid) return false;
+    const PixelRect& r = view.strain ? view.strainLayout.rect : view.temperatureLayout.rect;
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+int32_t hitRelationGraphPoint(const RelationGraphView& view, const double (*points)[2], int32_t count, PixelPoint p) {
+    if (!view.valid) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint q = relationGraphToScreen(view, points[i][0], points[i][1]);
+        if (std::abs(q.x - p.x) < 2 && std::abs(q.y - p.y) < 2) return i;
+    }
+    return -1;
+}
+
 void formatTemperatureAxisLabel(double value, char* text, int32_t capacity) {
     double a = std::fabs(value);
     const char* format = a < 10 ? "%8.2g" : a < 100 ? "%8.1f" : a < 10000 ? "%8.0f" : "%8.1g";
@@ -189,17 +222,23 @@ void drawTemperatureGrid(const TemperatureGraphLayout& g, const GraphPens& pens)
 }  // namespace
 
 bool drawRelationGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count, bool strain,
-                       int16_t zoomIndex) {
-    if (!canvas) return false;
+                       int16_t zoomIndex, bool newRanges, RelationGraphView* view, int32_t selected) {
+    if (!canvas || count < 2) return false;
     PixelRect content;
     getClientRect(canvas, &content);
     if (content.bottom - content.top < 40 || content.right - content.left < 80) return false;
-    StrainGraphLayout strainLayout;
-    TemperatureGraphLayout temperatureLayout;
-    PixelRect area = relationGraphPlotArea(content);
-    bool laidOut = strain ? layOutStrainGraph(points, count, area, &strainLayout)
-                          : layOutTemperatureGraph(points, count, area, zoomIndex, &temperatureLayout);
-    if (!laidOut) return false;
+    if (newRanges || !view->valid || view->strain != strain) {
+        PixelRect area = relationGraphPlotArea(content);
+        RelationGraphView fresh{};
+        fresh.strain = strain;
+        fresh.valid = strain ? layOutStrainGraph(points, count, area, &fresh.strainLayout)
+                             : layOutTemperatureGraph(points, count, area, zoomIndex, &fresh.temperatureLayout);
+        // Points at one temperature give no graph; the last one stays on show.
+        if (!fresh.valid) return false;
+        *view = fresh;
+    }
+    const StrainGraphLayout& strainLayout = view->strainLayout;
+    const TemperatureGraphLayout& temperatureLayout = view->temperatureLayout;
     if (isImageAllocated(image)) {
         PixelRect had;
         getBitmapRect(&had, image->bitmap);
@@ -237,6 +276,18 @@ bool drawRelationGraph(OffscreenImage* image, WindowRef canvas, const double (*p
     }
     currentFillBrush = keptBrush;
     deleteGdiObject(blue);
+    if (selected >= 0 && selected < count) {
+        PenRef red = createSolidPen(1, rgbColor(255, 0, 0));
+        selectPen(red);
+        PixelPoint p = relationGraphToScreen(*view, points[selected][0], points[selected][1]);
+        moveToPoint(p.x - 3, p.y - 3);
+        lineToPoint(p.x + 3, p.y - 3);
+        lineToPoint(p.x + 3, p.y + 3);
+        lineToPoint(p.x - 3, p.y + 3);
+        lineToPoint(p.x - 3, p.y - 3);
+        selectPen(pens.black);
+        deleteGdiObject(red);
+    }
     selectFont(keptFont);
     selectPen(keptPen);
     deleteGdiObject(small);

@@ -48,7 +48,21 @@ PixelPoint temperatureGraphToScreen(const TemperatureGraphLayout& layout, double
 // The axis label of a temperature line.
 void formatTemperatureAxisLabel(double value, char* text, int32_t capacity);
 
-// Draws the relation into the image, fitted to the canvas item, and shows it there;
-// false when nothing was drawn (the canvas keeps its last picture).
+// The graph as last drawn: its layout stays while points are picked and dragged, so the
+// grid does not move under the pointer.
+struct RelationGraphView {
+    bool valid, strain;
+    StrainGraphLayout strainLayout;
+    TemperatureGraphLayout temperatureLayout;
+};
+PixelPoint relationGraphToScreen(const RelationGraphView& view, double x, double factor);
+void relationGraphFromScreen(const RelationGraphView& view, PixelPoint p, double* x, double* factor);
+bool isInsideRelationGraph(const RelationGraphView& view, PixelPoint p);
+// The first point within 2 pixels of p in both directions; -1 when none.
+int32_t hitRelationGraphPoint(const RelationGraphView& view, const double (*points)[2], int32_t count, PixelPoint p);
+
+// Draws the relation into the image, fitted to the canvas item, and shows it there; with
+// newRanges the layout is worked out again, else the view's is kept. The selected point
+// is marked in red. False when nothing was drawn (the canvas keeps its last picture).
 bool drawRelationGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
-                       bool strain, int16_t zoomIndex);
+                       bool strain, int16_t zoomIndex, bool newRanges, RelationGraphView* view, int32_t selected);

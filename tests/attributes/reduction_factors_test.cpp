@@ -209,6 +209,104 @@ TEST_F(ReductionFactors, FactorEditsTheStrainRelationsOfANonlinearSetInADynamicR
     EXPECT_NEAR(lookupRelationFactor(set, 1, 0.0015), 0.976, 1e-12);
 }
 
+// On the graph: a point dragged takes the values under the pointer; a double click
+// between two points puts a new one between them with the values under the pointer.
+struct GraphEdits {
+    std::string draggedRow, draggedFactor, material, insertedRow;
+    int32_t rowsAfterAdd = 0;
+    double expectedFactor = 0, expectedStrain = 0, expectedInsertedFactor = 0;
+    std::string insertedStrain, insertedFactor;
+} edits;
+
+void editOnTheGraph(WindowRef dialog, uint16_t number) {
+    if (number != propertyRelationDialog) return;
+    pumpFor(100);
+    WindowRef canvas = getDialogItem(dialog, relationGraphCanvas);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    const double sand[11][2] = {{0.0001, 1.0}, {0.0003162, 0.913}, {0.001, 0.761}, {0.003162, 0.565},
+                                {0.01, 0.4},   {0.03162, 0.261},  {0.1, 0.152},   {0.3162, 0.076},
+                                {1.0, 0.037},  {3.162, 0.013},    {10.0, 0.004}};
+    RelationGraphView view{};
+    view.valid = view.strain = true;
+    ASSERT_TRUE(layOutStrainGraph(sand, 11, relationGraphPlotArea(client), &view.strainLayout));
+    char text[64];
+
+    PixelPoint third = relationGraphToScreen(view, sand[2][0], sand[2][1]);
+    PixelPoint dropped{third.x, third.y + 20};
+    ASSERT_TRUE(simulateMousePress(canvas, third.x, third.y));
+    pumpFor(80);
+    ASSERT_TRUE(simulateMouseMove(canvas, third.x, third.y + 10, simulatedLeft));
+    pumpFor(80);
+    ASSERT_TRUE(simulateMouseMove(canvas, dropped.x, dropped.y, simulatedLeft));
+    pumpFor(80);
+    ASSERT_TRUE(simulateMouseRelease(canvas, dropped.x, dropped.y));
+    pumpFor(150);
+    double x, factor;
+    relationGraphFromScreen(view, dropped, &x, &factor);
+    edits.expectedStrain = x;
+    edits.expectedFactor = factor;
+    getDialogItemText(dialog, relationPointNumber, text);
+    edits.draggedRow = text;
+    edits.draggedFactor = cell(dialog, 2, 2);
+    edits.material = chosen(dialog, relationMaterialBox);
+
+    PixelPoint fourth = relationGraphToScreen(view, sand[3][0], sand[3][1]);
+    PixelPoint fifth = relationGraphToScreen(view, sand[4][0], sand[4][1]);
+    PixelPoint between{(fourth.x + fifth.x) / 2, (fourth.y + fifth.y) / 2 - 15};
+    ASSERT_TRUE(simulateDoubleClick(canvas, between.x, between.y));
+    for (int waited = 0; waited < 3000 && rows(dialog) != 12; waited += 50) pumpFor(50);
+    pumpFor(100);
+    edits.rowsAfterAdd = rows(dialog);
+    getDialogItemText(dialog, relationPointNumber, text);
+    edits.insertedRow = text;
+    relationGraphFromScreen(view, between, &x, &factor);
+    snprintf(text, sizeof text, "%g", x);
+    edits.insertedStrain = text;
+    snprintf(text, sizeof text, "%g", factor);
+    edits.insertedFactor = text;
+    edits.expectedInsertedFactor = factor;
+    saveScreenshot(dialog, "relation-graph-edited");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(ReductionFactors, PointsAreDraggedAndAddedOnTheGraph) {
+    analysisSettings.dynamic = 1;
+    analysisSettings.materialNonlinear = 0;
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 12, "Nonlinear");
+    PropertySet* set = currentPropertySet;
+    ASSERT_EQ(set->materialModel, 23);
+    edits = GraphEdits();
+    setModalDialogObserver(editOnTheGraph);
+    press(window, 15);
+    setModalDialogObserver(nullptr);
+
+    EXPECT_EQ(edits.draggedRow, "3") << "the dragged point is the selected one";
+    char text[64];
+    snprintf(text, sizeof text, "%g", edits.expectedFactor);
+    EXPECT_EQ(edits.draggedFactor, text);
+    EXPECT_LT(edits.expectedFactor, 0.761) << "dragged down";
+    EXPECT_EQ(edits.material, "User Defined");
+    EXPECT_EQ(edits.rowsAfterAdd, 12);
+    EXPECT_EQ(edits.insertedRow, "5") << "between the fourth and the fifth point";
+
+    ASSERT_EQ(set->relationKind, 1);
+    ASSERT_EQ(set->relationCurves[1].pointCount, 12);
+    const auto& stored = set->relationCurves[1].points;
+    EXPECT_NEAR(stored[2][0], edits.expectedStrain, 1e-12) << "the drag keeps the strain of a vertical move";
+    EXPECT_NEAR(stored[2][0], 0.001, 1e-12);
+    EXPECT_DOUBLE_EQ(stored[2][1], edits.expectedFactor);
+    snprintf(text, sizeof text, "%g", stored[4][0]);
+    EXPECT_EQ(std::string(text), edits.insertedStrain);
+    EXPECT_DOUBLE_EQ(stored[4][1], edits.expectedInsertedFactor);
+    EXPECT_GT(stored[4][0], 0.003162);
+    EXPECT_LT(stored[4][0], 0.01);
+}
+
 // The grids of the graph against the tables' own ranges: Sand's strains span the decades
 // 1e-4 to 1e+1 and its factors 0.004 to 1 a 0.1 grid from 0 to 1.1; the steel table over
 // 0-1000 degrees a 100-degree grid, widened tenfold at the last zoom step to -4500..5500
