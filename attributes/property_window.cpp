@@ -1799,6 +1799,9 @@ void deleteCurrentPropertySet() {
             // The saved links may name the spring elements that go now.
             savedLinks.clear();
             deleteSpringsOfSet(set);
+        } else if (isSlipType(set->elementType)) {
+            savedLinks.clear();
+            deleteSlipBarsOfSet(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.

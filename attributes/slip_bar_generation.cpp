@@ -5,6 +5,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "model/element_type_codes.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -156,4 +157,38 @@ bool assignSlipPropertyToSelectedCurves(PropertySet* set) {
     createSlipCurves(fresh);
     assignSlipPropertyPair(picked, set);
     return true;
+}
+
+void deleteSlipBarsOfSet(const PropertySet* set) {
+    if (!set) return;
+    std::vector<Curve*> bars;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        Element* first = firstLineElement(curve);
+        if (!first || first->propertySet != set) continue;
+        forEachLineElement(curve, [](Element* e) {
+            if (e->nodeCount >= slipNodeCount) e->nodeCount = 2;
+        });
+        if (Curve* bar = curve->linkedCurve) {
+            bar->linkedCurve = nullptr;
+            bars.push_back(bar);
+        }
+        curve->linkedCurve = nullptr;
+    }
+    if (bars.empty()) return;
+    // The live curves close up; the parked run behind them follows.
+    std::vector<Curve*> live, parked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (std::find(bars.begin(), bars.end(), modelTables.curveTable[c]) == bars.end())
+            live.push_back(modelTables.curveTable[c]);
+    for (int32_t c = modelTables.curveCount; c < modelTables.curveCapacity && modelTables.curveTable[c]; ++c)
+        parked.push_back(modelTables.curveTable[c]);
+    int32_t at = 0;
+    for (Curve* curve : live) modelTables.curveTable[at++] = curve;
+    for (Curve* curve : parked) modelTables.curveTable[at++] = curve;
+    for (size_t k = 0; k < bars.size(); ++k) modelTables.curveTable[at++] = nullptr;
+    modelTables.curveCount = (int32_t)live.size();
+    for (Curve* bar : bars) destroyCurve(bar);
+    purgeUnusedPoints();
+    compactNodeTable();
 }

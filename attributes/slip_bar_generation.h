@@ -9,3 +9,7 @@ struct PropertySet;
 // The slip set goes to the selected curves (a picked bar curve stands for its slip
 // curve); false, with the notice, when the selection is refused.
 bool assignSlipPropertyToSelectedCurves(PropertySet* set);
+
+// The slip curves of the set become ordinary curves again, their pieces two-node and
+// without a set; their bar curves go, and so do the duplicated nodes.
+void deleteSlipBarsOfSet(const PropertySet* set);

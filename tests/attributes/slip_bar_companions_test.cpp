@@ -7,6 +7,7 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
 #include "attributes/slip_bar_companions.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
@@ -199,6 +200,24 @@ TEST_F(SlipBarCompanions, SlipBarsAreMadeOnPickedEdgesWithTheirBarCurves) {
     }
     EXPECT_EQ(modelTables.curveCount, curvesBefore + 2);
     EXPECT_EQ(left->lineElements[0]->nodeCount, 2);
+
+    // Deleting the slip set gives the edges back as they were: two-node pieces without a
+    // set, no bar curves, no duplicated nodes.
+    selectPropertySet(indexOfPropertySet(slip));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(window, attributeDelete);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes()[0].text, "All the slip bars with the same property will be deleted.  This action cannot be undone.");
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    for (Curve* edge : {bottom, right})
+        for (int16_t e = 0; e < edge->lineElementCount; ++e) {
+            EXPECT_EQ(edge->lineElements[e]->nodeCount, 2);
+            EXPECT_EQ(edge->lineElements[e]->propertySet, nullptr);
+        }
+    EXPECT_EQ(bottom->linkedCurve, nullptr);
 }
 
 }  // namespace
