@@ -53,6 +53,7 @@
 #include "model/project_queries.h"
 #include "model/stage_table.h"
 #include "platform/colour_dialog.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -760,7 +761,10 @@ void fillPageRows(PropertySet* set, int16_t type) {
         bool shown = r < set->itemCount;
         {
             FillingControls filling;
-            setDialogItemText(window(), firstRowLabel + r, shown && currentItemList.names[r] ? currentItemList.names[r] : "");
+            const char* name = shown && currentItemList.names[r] ? currentItemList.names[r] : "";
+            setDialogItemText(window(), firstRowLabel + r, name);
+            // The name whole, where the label is too narrow for it.
+            setDialogItemTip(window(), firstRowLabel + r, name);
         }
         showItem(firstRowLabel + r, shown);
         showItem(firstRowEdit + r, shown);

@@ -8,6 +8,7 @@
 #include "attributes/property_help_dialogs.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window_rows.h"
+#include "platform/dialog_item_tips.h"
 #include "model/analysis_kind.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -200,6 +201,12 @@ TEST_F(PropertyHelp, TaperedFramesTakeTheirFourFactorsUnderTheLastRow) {
     EXPECT_GT(group.top, lastRow.bottom);
     EXPECT_LT(group.top, lastRow.bottom + 30);
     EXPECT_FALSE(shown(31 + set->itemCount));
+    // The row names, cut short by their labels, show whole in their tips.
+    char tip[128] = "";
+    ASSERT_TRUE(getDialogItemTip(window, 71 + set->itemCount - 1, tip, sizeof tip));
+    EXPECT_STREQ(tip, "Thermal expansion coefficient");
+    ASSERT_TRUE(getDialogItemTip(window, 71 + set->itemCount, tip, sizeof tip));
+    EXPECT_STREQ(tip, "") << "a hidden row has none";
 
     const double before[4] = {set->taperingFactors[0], set->taperingFactors[1], set->taperingFactors[2],
                               set->taperingFactors[3]};
