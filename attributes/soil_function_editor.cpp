@@ -3,6 +3,8 @@
 #include "attributes/soil_function_editor.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
+#include "attributes/soil_function_graph.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
@@ -25,6 +27,9 @@
 
 namespace {
 
+// The table's width; the graph stands to its right while shown.
+constexpr int16_t narrowUnits = 165, graphUnits = 210;
+
 const DialogItemTemplate soilEditorItems[] = {
     {itemHeadline, itemStaticText, "Hydraulic Conductivity Function", 6, 4, 153, 12, itemStyleCentred},
     {soilPointList, itemListView, "", 6, 20, 153, 110, 0},
@@ -40,15 +45,20 @@ const DialogItemTemplate soilEditorItems[] = {
     {soilByEquationRadio, itemRadioButton, "Defined by equation", 6, 184, 80, 10, itemStyleGroup},
     {soilByTableRadio, itemRadioButton, "Defined by table", 90, 184, 70, 10, 0},
     {49, itemStaticText, "c = 1 / (1 + a |P|^n)", 6, 198, 153, 10, 0},
-    {50, itemStaticText, "a", 6, 214, 10, 10, 0},
+    {63, itemStaticText, "a", 6, 214, 10, 10, 0},
     {soilAEdit, itemEdit, "", 18, 212, 60, 12, 0},
-    {51, itemStaticText, "n", 84, 214, 10, 10, 0},
+    {64, itemStaticText, "n", 84, 214, 10, 10, 0},
     {soilNEdit, itemEdit, "", 96, 212, 63, 12, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 230, 60, 13, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 248, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 248, 50, 14, 0},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, itemStyleHidden},
 };
 const DialogTemplate soilEditorTemplate[] = {
-    {soilFunctionEditorDialog, "Soil Function", 165, 270, DIALOG_ITEMS(soilEditorItems), nullptr}};
+    {soilFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(soilEditorItems),
+     nullptr}};
 DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
 
 constexpr double largestValue = 1e29;
@@ -65,6 +75,12 @@ struct SoilFunctionEditor {
     WindowRef dialog;
 };
 SoilFunctionEditor editor;
+// The graph stays shown or hidden, and each function keeps its zoom, from one opening to
+// the next.
+bool soilGraphShown = false;
+int16_t soilZoomSteps[2] = {0, 0};
+int32_t narrowWidth = 0, wideWidth = 0;
+OffscreenImage soilGraphImage;
 
 // While one lives the editor fills its controls itself: their notifications are ignored.
 struct FillingEditor {
@@ -74,6 +90,36 @@ struct FillingEditor {
 };
 
 WindowRef list() { return getDialogItem(editor.dialog, soilPointList); }
+
+void redrawSoilGraph() {
+    if (!editor.dialog || !soilGraphShown || editor.byEquation) return;
+    drawSoilFunctionGraph(&soilGraphImage, getDialogItem(editor.dialog, soilGraphCanvas), editor.table,
+                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind]);
+}
+
+// Wide with the graph, narrow without; an equation has no table to draw.
+void showSoilGraph() {
+    WindowRef d = editor.dialog;
+    bool wide = soilGraphShown && !editor.byEquation;
+    PixelRect outer;
+    getWindowRect(d, &outer);
+    setWindowSize(d, wide ? wideWidth : narrowWidth, outer.bottom - outer.top);
+    for (int16_t item : {soilGraphCanvas, soilZoomOutButton, soilZoomInButton}) {
+        if (wide) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    FillingEditor filling;
+    setDialogItemText(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph");
+    redrawSoilGraph();
+}
+
+void stepSoilGraphZoom(bool up) {
+    int16_t& step = soilZoomSteps[editor.kind];
+    int16_t before = step;
+    if (up && step < relationZoomSteps - 1) ++step;
+    if (!up && step > 0) --step;
+    if (step != before) redrawSoilGraph();
+}
 
 const char* valueTitle() { return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content"; }
 
@@ -91,6 +137,7 @@ void refillSoilTableList() {
         addListViewRow(list(), "");
         for (int32_t column = 0; column < 3; ++column) setSoilTableCell(row, column);
     }
+    redrawSoilGraph();
 }
 
 void showCurrentSoilTableRow() {
@@ -116,7 +163,8 @@ void enableItem(int16_t item, bool enabled) {
 
 // The table's buttons and fields, or the equation's coefficients.
 void setSoilTableMode(bool tableMode) {
-    for (int16_t item : {soilAddButton, soilDeleteButton, soilExportButton, soilImportButton, soilXEdit, soilYEdit})
+    for (int16_t item : {soilAddButton, soilDeleteButton, soilExportButton, soilImportButton, soilXEdit, soilYEdit,
+                         soilGraphButton})
         enableItem(item, tableMode);
     enableItem(soilAEdit, !tableMode);
     enableItem(soilNEdit, !tableMode);
@@ -164,6 +212,7 @@ void readRowValue(int16_t item) {
     int16_t column = item == soilXEdit ? 0 : 1;
     editor.table[editor.currentRow][column] = value;
     setSoilTableCell(editor.currentRow, column + 1);
+    redrawSoilGraph();
     editor.changed = true;
 }
 
@@ -258,17 +307,27 @@ void initSoilEditorDialog(WindowRef dialog) {
         // The water content function is always a table.
         editor.byEquation = 0;
         disableDialogItem(dialog, soilByEquationRadio);
-        for (int16_t item : {49, 50, 51}) hideDialogItem(dialog, item);
+        for (int16_t item : {49, 63, 64}) hideDialogItem(dialog, item);
     }
     checkRadioButton(dialog, soilByEquationRadio, soilByTableRadio,
                      editor.byEquation ? soilByEquationRadio : soilByTableRadio);
     setSoilTableMode(!editor.byEquation);
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    wideWidth = outer.right - outer.left;
+    narrowWidth = wideWidth - dialogUnitsToPixelsX(graphUnits + 10);
+    showSoilGraph();
 }
 
 intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) {
         initSoilEditorDialog(dialog);
         return 1;
+    }
+    if (message == msgPaint) {
+        if ((int16_t)(word & 0xffff) == soilGraphCanvas && soilGraphShown && isImageAllocated(&soilGraphImage))
+            copyDcToWindow(soilGraphImage.dc, (WindowRef)lng);
+        return 0;
     }
     if (message == msgNotify && lng) {
         auto* header = (NotifyHeader*)lng;
@@ -308,7 +367,14 @@ intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intp
         checkRadioButton(dialog, soilByEquationRadio, soilByTableRadio, item);
         editor.changed = true;
         setSoilTableMode(!editor.byEquation);
+        showSoilGraph();
         return 1;
+    case soilGraphButton:
+        soilGraphShown = !soilGraphShown;
+        showSoilGraph();
+        return 1;
+    case soilZoomOutButton: stepSoilGraphZoom(true); return 1;
+    case soilZoomInButton: stepSoilGraphZoom(false); return 1;
     default: return 0;
     }
 }
@@ -334,6 +400,7 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     editor.n = f->n;
     intptr_t result = runModalDialog(soilFunctionEditorDialog, programFrameWindow(), soilEditorProc);
     editor.dialog = nullptr;
+    if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
     if (result <= 0) return false;
     f->inUse = 1;
     f->byEquation = editor.byEquation;

@@ -2,7 +2,9 @@
 // function of the current seepage property set, edited as a table of up to 20 points in
 // a working copy that reaches the set only on O.K. The conductivity function may instead
 // follow the Gardner equation of a and n. Export and Import keep one table in a text file.
-// LEAST: the graph beside the table and the initial seepage condition are not built.
+// A graph of the table can be shown beside it.
+// LEAST: points are not picked or dragged on the graph; the initial seepage condition
+// is not built.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@ enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFu
 enum : int16_t {
     soilAddButton = 3, soilDeleteButton = 4, soilExportButton = 5, soilImportButton = 6, soilPointList = 8,
     soilRowNumber = 9, soilXEdit = 41, soilYEdit = 42, soilByEquationRadio = 45, soilByTableRadio = 46,
-    soilAEdit = 47, soilNEdit = 48
+    soilAEdit = 47, soilNEdit = 48, soilGraphButton = 7, soilGraphCanvas = 51, soilZoomOutButton = 53,
+    soilZoomInButton = 54
 };
 
 // Opens the editor on the current set's function of that kind; true when it closed with

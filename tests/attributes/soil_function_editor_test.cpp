@@ -6,7 +6,11 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
 #include "attributes/soil_function_editor.h"
+#include "attributes/soil_function_graph.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/modeless_dialogs.h"
@@ -17,6 +21,7 @@
 #include "tests/support/view_input.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -75,6 +80,33 @@ void typeField(WindowRef dialog, int16_t item, const char* text) {
     ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
     for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
     pumpFor(50);
+}
+
+ColorRef canvasPixel(WindowRef canvas, int32_t x, int32_t y) {
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    DcRef dc = acquireWindowDc(canvas);
+    ColorRef colour = dc ? getPixelColor(dc, x, y) : 0xFFFFFFFF;
+    releaseWindowDc();
+    setCurrentDrawingDc(previous);
+    return colour;
+}
+
+// How many of the working table's points the graph marks in blue where its layout puts them.
+int32_t markedSoilPoints(WindowRef dialog, const SoilFunctionRecord& f, bool conductivity) {
+    WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    SoilGraphLayout g;
+    bool laidOut = conductivity ? layOutConductivityGraph(f.points, f.pointCount, relationGraphPlotArea(client), 0, &g)
+                                : layOutWaterContentGraph(f.points, f.pointCount, relationGraphPlotArea(client), 0, &g);
+    if (!laidOut) return -1;
+    int32_t marked = 0;
+    for (int32_t i = 0; i < f.pointCount; ++i) {
+        PixelPoint p = soilGraphToScreen(g, f.points[i][0], f.points[i][1]);
+        marked += canvasPixel(canvas, p.x, p.y) == rgbColor(0, 0, 255);
+    }
+    return marked;
 }
 
 class SoilFunctionEditor : public TwoSurfacesInFrame {
@@ -189,15 +221,28 @@ TEST_F(SoilFunctionEditor, TheEquationTakesItsTwoCoefficients) {
     ASSERT_EQ(k.byEquation, 0);
     struct Seen {
         bool tableGreyed = false, coefficientsOpen = false, coefficientsGreyedBefore = false;
+        bool graphShown = false, graphGoneWithTheEquation = false;
+        std::string graphButton;
+        int32_t marked = 0;
     } seen;
-    workInEditor = [&seen](WindowRef dialog) {
+    const SoilFunctionRecord table = k;
+    workInEditor = [&seen, &table](WindowRef dialog) {
         seen.coefficientsGreyedBefore = !isWindowEnabled(getDialogItem(dialog, soilAEdit));
+        // The graph of the table, folded away while the equation defines the function.
+        ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        pumpFor(100);
+        seen.graphButton = itemText(dialog, soilGraphButton);
+        seen.graphShown = isWindowVisible(getDialogItem(dialog, soilGraphCanvas));
+        seen.marked = markedSoilPoints(dialog, table, true);
+        saveScreenshot(dialog, "soil-function-graph");
         ASSERT_TRUE(pressDialogItem(dialog, soilByEquationRadio));
         pumpFor(100);
         seen.tableGreyed = !isWindowEnabled(getDialogItem(dialog, soilAddButton)) &&
                            !isWindowEnabled(getDialogItem(dialog, soilXEdit));
         seen.coefficientsOpen = isWindowEnabled(getDialogItem(dialog, soilAEdit)) &&
                                 isWindowEnabled(getDialogItem(dialog, soilNEdit));
+        seen.graphGoneWithTheEquation = !isWindowVisible(getDialogItem(dialog, soilGraphCanvas)) &&
+                                        !isWindowEnabled(getDialogItem(dialog, soilGraphButton));
         typeField(dialog, soilAEdit, "0.5");
         typeField(dialog, soilNEdit, "2");
         typeField(dialog, soilNEdit, "-3");   // refused: the coefficients are not negative
@@ -206,6 +251,10 @@ TEST_F(SoilFunctionEditor, TheEquationTakesItsTwoCoefficients) {
     };
     pressInWindow(15);
     EXPECT_TRUE(seen.coefficientsGreyedBefore);
+    EXPECT_EQ(seen.graphButton, "Hide Graph");
+    EXPECT_TRUE(seen.graphShown);
+    EXPECT_EQ(seen.marked, table.pointCount) << "every point marked where the decades put it";
+    EXPECT_TRUE(seen.graphGoneWithTheEquation);
     EXPECT_TRUE(seen.tableGreyed);
     EXPECT_TRUE(seen.coefficientsOpen);
     EXPECT_TRUE(question.empty());
@@ -289,6 +338,56 @@ TEST_F(SoilFunctionEditor, TheWaterContentTableGoesOutToAFileAndComesBackFromOne
         EXPECT_EQ(theta.points[i][0], read[i][0]) << i;
         EXPECT_EQ(theta.points[i][1], read[i][1]) << i;
     }
+}
+
+// The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
+// pressures -100 to 20 take the decades 1e-10 to 1e-2 (a decade of room each way) and a
+// 20-unit pressure grid from -100 to 20; water contents 0.05 to 0.35 over -100 to 0 a
+// 0.05 grid from 0 (a fraction is never below 0) to 0.4 and a 10-unit pressure grid.
+TEST(SoilFunctionGraphs, AxesFollowTheRangesOfTheTables) {
+    PixelRect area;
+    setPixelRect(&area, 45, 12, 285, 312);
+    const double conductivity[4][2] = {{-100, 1.0313e-09}, {-50, 2.36e-8}, {0, 0.0001}, {20, 0.00011}};
+    SoilGraphLayout g;
+    ASSERT_TRUE(layOutConductivityGraph(conductivity, 4, area, 0, &g));
+    EXPECT_TRUE(g.logarithmic);
+    EXPECT_NEAR(g.yBottom, 1e-10, 1e-22);
+    EXPECT_NEAR(g.yTop, 1e-2, 1e-14);
+    EXPECT_EQ(g.yIntervals, 8);
+    EXPECT_DOUBLE_EQ(g.xStep, 20.0);
+    EXPECT_EQ(g.firstXLine, -5);
+    EXPECT_EQ(g.lastXLine, 1);
+    EXPECT_EQ(g.yPixelsPerStep, 300 / 8);
+    EXPECT_EQ(g.xPixelsPerStep, 240 / 6);
+    // One decade up per tenfold conductivity, the top at 1e-2.
+    PixelPoint a = soilGraphToScreen(g, -100, 1e-4), b = soilGraphToScreen(g, 20, 1e-2);
+    EXPECT_EQ(a.y - b.y, 2 * (300 / 8));
+    EXPECT_EQ(b.y, g.rect.top);
+    EXPECT_EQ(a.x, g.rect.left);
+    EXPECT_EQ(b.x, g.rect.right);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(g.decadeOffsets[k], (300 / 8) * std::log10(k + 2.0), 1.0) << k;
+    // Zoomed to the last step the pressures spread tenfold about their centre.
+    ASSERT_TRUE(layOutConductivityGraph(conductivity, 4, area, 9, &g));
+    EXPECT_DOUBLE_EQ(g.xStep, 200.0);
+    EXPECT_EQ(g.firstXLine, -3);
+    EXPECT_EQ(g.lastXLine, 3);
+
+    const double water[3][2] = {{-100, 0.05}, {-10, 0.2}, {0, 0.35}};
+    ASSERT_TRUE(layOutWaterContentGraph(water, 3, area, 0, &g));
+    EXPECT_FALSE(g.logarithmic);
+    EXPECT_DOUBLE_EQ(g.yBottom, 0.0);
+    EXPECT_NEAR(g.yTop, 0.4, 1e-12);
+    EXPECT_EQ(g.yIntervals, 8);
+    EXPECT_NEAR(g.yStep, 0.05, 1e-12);
+    EXPECT_DOUBLE_EQ(g.xStep, 10.0);
+    EXPECT_EQ(g.firstXLine, -10);
+    EXPECT_EQ(g.lastXLine, 0);
+    PixelPoint dry = soilGraphToScreen(g, -100, 0.0);
+    EXPECT_EQ(dry.x, g.rect.left);
+    EXPECT_EQ(dry.y, g.rect.bottom);
+
+    const double single[1][2] = {{0, 1}};
+    EXPECT_FALSE(layOutWaterContentGraph(single, 1, area, 0, &g));
 }
 
 }  // namespace
