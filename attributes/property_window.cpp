@@ -33,6 +33,7 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
+#include "attributes/section_dialog.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
@@ -1021,6 +1022,20 @@ void changeMaterial(int16_t code) {
     redrawAssignments();
 }
 
+// The window stands aside while the section dialog runs; a section written back makes
+// "Section specified" the choice and its constants the rows.
+void editSectionOfCurrentSet() {
+    if (!currentPropertySet || !mayChangeCurrentSet()) return;
+    hideWindow(window());
+    bool written = editFrameSection();
+    showWindow(window(), showNormal);
+    if (written) {
+        syncAnnexedSet(currentPropertySet);
+        noteAttributeChange();
+        undoAvailable = 0;
+    }
+}
+
 void changeChoice(bool isotropic) {
     PropertySet* set = currentPropertySet;
     if (!set) return;
@@ -1032,7 +1047,7 @@ void changeChoice(bool isotropic) {
     int16_t type = effectiveType(set);
     if (type >= 6 && type <= 9) {
         if (isotropic) set->sectionShape = -1;
-        else showNotice("The section dialog is not available in this version of the program yet.");
+        else editSectionOfCurrentSet();
     } else {
         if (set->choiceFlag != (isotropic ? 1 : 0) && set->materialModel != materialPlainList)
             markPropertySetUserDefined(set);
@@ -1476,6 +1491,9 @@ void editWithButtonB() {
         notBuilt("The material direction dialog");
     } else if (type <= 5) {
         if (confirmDiscardResults(0, "Changing the material axis", 0)) showMaterialAxisPicture();
+    } else if (type >= 6 && type <= 9) {
+        editSectionOfCurrentSet();
+        refreshPropertyPage();
     } else {
         notBuilt("The section dialog");
     }
