@@ -4,7 +4,12 @@
 // section's constants into the set's rows.
 #include <gtest/gtest.h>
 
+#include "analysis/line_elements.h"
+#include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_dialog.h"
@@ -13,6 +18,10 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/results/member_models.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "shell/program_entry.h"
 
 #include <cmath>
 #include <string>
@@ -190,6 +199,90 @@ TEST_F(SectionDialog, ASectionTypedInTheDialogGivesTheFrameItsConstants) {
     EXPECT_NEAR(shown, 0.15, 1e-12);
     ASSERT_TRUE(getDialogItemReal(window, 33, &shown));
     EXPECT_NEAR(shown, 0.003125, 1e-12);
+}
+
+// A cantilever of length L, fixed at x = 0, pulled by F along it and pushed down by P at
+// its tip, whose section is typed into the dialog (B 0.1, H 0.2): the Solve menu gives the
+// tip F L / (E A) along and P L^3 / (3 E I) across, A = B H and I = B H^3 / 12.
+class SectionedCantilever : public ViewFixture {
+protected:
+    static constexpr double E = 2.0e8, L = 3.0, F = 40.0, P = 5.0;
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        openGlOn = 0;
+        path = testSettingsFolder() + "/sectioned-cantilever.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, 1.0, 1.0);
+        (void)set;
+        double a[3] = {0, 0, 0}, b[3] = {L, 0, 0};
+        Node* fixed = addNodeAt(a);
+        Node* tip = addNodeAt(b);
+        addMember(fixed, tip, set);
+        BoundarySet* clamp = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0.0;
+        fixed->boundarySet = clamp;
+        for (auto [direction, value] : {std::pair{loadDirectionX, F}, std::pair{loadDirectionY, -P}}) {
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = direction;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = value;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, tip);
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "sectioned-cantilever.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        ViewFixture::TearDown();
+    }
+    std::string path;
+};
+
+void typeBeamSection(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    pumpFor(100);
+    const std::pair<int16_t, const char*> typed[] = {{sectionFirstDimension, "0.1"},
+                                                     {(int16_t)(sectionFirstDimension + 1), "0.2"}};
+    for (auto [item, text] : typed) {
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+    }
+    for (int waited = 0; waited < 3000 && itemText(dialog, sectionAreaValue) != "0.02"; waited += 50) pumpFor(50);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(SectionedCantilever, TheTypedSectionCarriesTheCantileverToItsClosedForm) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->elementType, elementFrame2d);
+    setModalDialogObserver(typeBeamSection);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const double A = 0.1 * 0.2, I = 0.1 * 0.008 / 12;
+    ASSERT_NEAR(set->parameters.sectionArea[0], A, 1e-15);
+    ASSERT_NEAR(set->parameters.inertiaZ[0], I, 1e-18);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    ASSERT_TRUE(lineElementResults.allocated);
+    // Of the two nodes the tip is the one that moves.
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[0], F * L / (E * A), 1e-10 * F * L / (E * A));
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * I), 1e-10 * P * L * L * L / (3 * E * I));
 }
 
 }  // namespace
