@@ -1,11 +1,12 @@
-// The property relation editor: the points of the current set's temperature relations
-// in a working copy, the reserved materials' default tables, and O.K. that sorts the
-// points by temperature and stores them in the set.
-// Export and Import keep one relation in a property curve text file.
-// LEAST: the graph and the dynamic reduction factors are not built.
+// The property relation editor: the points of the current set's temperature or strain
+// relations in a working copy, the reserved materials' default tables, the graph on
+// which points are dragged and added, and O.K. that sorts the points by their abscissa
+// and stores them in the set. Export and Import keep one relation in a property curve
+// text file.
 #include "attributes/property_relation_editor.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
@@ -13,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
@@ -28,6 +30,9 @@
 
 namespace {
 
+// The table's width; the graph stands to its right while shown.
+constexpr int16_t narrowUnits = 165, graphUnits = 210;
+
 const DialogItemTemplate relationItems[] = {
     {itemHeadline, itemStaticText, "", 6, 4, 153, 12, itemStyleCentred},
     {30, itemStaticText, "Property Item", 6, 20, 48, 10, 0},
@@ -42,27 +47,45 @@ const DialogItemTemplate relationItems[] = {
     {relationDeleteButton, itemPushButton, "Delete", 45, 200, 36, 14, 0},
     {relationExportButton, itemPushButton, "Export", 84, 200, 36, 14, 0},
     {relationImportButton, itemPushButton, "Import", 123, 200, 36, 14, 0},
-    {32, itemStaticText, "Click the point for selection.", 6, 218, 153, 10, 0},
-    {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 228, 153, 18, 0},
+    {32, itemStaticText, "Click the point for selection.", 6, 216, 153, 9, 0},
+    {33, itemStaticText, "Click <Delete> button to delete a selected point.", 6, 225, 153, 9, 0},
+    {34, itemStaticText, "Double click to add a new point.", 70, 238, 95, 9, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 250, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 250, 50, 14, 0},
+    {relationGraphButton, itemPushButton, "Show Graph", 6, 235, 60, 13, 0},
+    {relationGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, 0},
+    {relationZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, 0},
+    {relationZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, 0},
 };
 const DialogTemplate relationTemplate[] = {
-    {propertyRelationDialog, "Property Relation", 165, 270, DIALOG_ITEMS(relationItems), nullptr}};
+    {propertyRelationDialog, "Property Relation", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(relationItems),
+     nullptr}};
 DialogTemplateTable relationTemplates(relationTemplate, 1);
 
 // The relations are held only in coarse tables: a point limit of 20, slots 0 and 1 in use.
-constexpr int16_t slotsInUse = 2, userDefinedCode = 1, steelCode = 2;
+constexpr int16_t slotsInUse = 2, userDefinedCode = 1, steelCode = 2, sandCode = 3;
 constexpr double largestValue = 1e29;
+
+// Which items the relations stand for: temperature relations of heat runs and of the
+// structural pass of coupled heat runs, strain relations of dynamic runs.
+enum RelationVariant : uint8_t { conductivityVariant, elasticityVariant, reductionVariant };
 
 struct RelationEditorState {
     double points[3][relationPointLimit][2];
     int16_t counts[3];
-    int16_t slot, code, slotCount, selection;
-    bool changed, conductivity;
+    int16_t slot, code, slotCount, selection, zoomIndex, graphSelection;
+    bool changed, conductivity, dragging;
+    RelationGraphView graph;
+    int32_t lastClickTicks;
+    PixelPoint lastClick;
+    RelationVariant variant;
+    int32_t narrowWidth, wideWidth;
     WindowRef dialog;
 };
 RelationEditorState editor;
+// The graph stays shown or hidden from one opening to the next.
+bool relationGraphShown = true;
+OffscreenImage relationGraphImage;
 
 // While one lives the editor fills its controls itself: their notifications are ignored.
 struct FillingEditor {
@@ -98,6 +121,49 @@ const DefaultTable aluminumModulus = {4, {{0, 1.0}, {300, 0.95}, {700, 0.8}, {10
 const DefaultTable otherExpansion = {4, {{0, 1.0}, {300, 1.03}, {700, 1.07}, {1000, 1.1}}};
 
 const char* const materialNames[] = {"Steel", "Copper", "Aluminum", "Carbon", "Cast Iron", "Concrete", "User Defined"};
+const char* const reductionMaterialNames[] = {"Linear", "Sand", "Clay", "Rock", "User Defined"};
+
+// The strain relations of dynamic runs: one strain list per material for all three slots
+// (shear modulus, damping; the modulus slot takes the shear factors).
+const double soilStrains[11] = {0.0001, 0.0003162, 0.001, 0.003162, 0.01, 0.03162, 0.1, 0.3162, 1.0, 3.162, 10.0};
+const double sandShear[11] = {1.0, 0.913, 0.761, 0.565, 0.4, 0.261, 0.152, 0.076, 0.037, 0.013, 0.004};
+const double sandDamping[11] = {0.025, 0.025, 0.025, 0.0255, 0.0475, 0.065, 0.0925, 0.138, 0.2, 0.26, 0.29};
+const double clayShear[11] = {1.0, 0.984, 0.934, 0.826, 0.656, 0.443, 0.246, 0.115, 0.049, 0.049, 0.049};
+const double clayDamping[11] = {0.005, 0.008, 0.017, 0.032, 0.056, 0.1, 0.155, 0.21, 0.246, 0.246, 0.246};
+const double rockStrains[15] = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02,
+                                0.05,   0.1,    0.2,    0.5,   1.0,   2.0,   5.0};
+const double rockShear[15] = {1.0, 1.0, 1.0, 0.986, 0.966, 0.931, 0.9, 0.85, 0.779, 0.72, 0.671, 0.6, 0.55, 0.5, 0.447};
+const double rockDamping[15] = {0.004, 0.005, 0.007, 0.008, 0.009, 0.012, 0.015, 0.019,
+                                0.024, 0.03,  0.035, 0.04,  0.046, 0.051, 0.057};
+
+void installStrainTable(int16_t slot, int16_t count, const double* strains, const double* factors) {
+    editor.counts[slot] = count;
+    for (int16_t i = 0; i < count; ++i) editor.points[slot][i][0] = strains[i], editor.points[slot][i][1] = factors[i];
+}
+
+void loadDefaultReductions() {
+    const double linearStrains[2] = {0.0001, 10.0}, ones[2] = {1.0, 1.0};
+    switch (editor.code) {
+    case 2:
+        for (int16_t s = 0; s < 3; ++s) installStrainTable(s, 2, linearStrains, ones);
+        break;
+    case 3: case 4: {
+        const double* shear = editor.code == 3 ? sandShear : clayShear;
+        installStrainTable(0, 11, soilStrains, shear);
+        installStrainTable(1, 11, soilStrains, shear);
+        installStrainTable(2, 11, soilStrains, editor.code == 3 ? sandDamping : clayDamping);
+        break;
+    }
+    case 5:
+        installStrainTable(0, 15, rockStrains, rockShear);
+        installStrainTable(1, 15, rockStrains, rockShear);
+        installStrainTable(2, 15, rockStrains, rockDamping);
+        break;
+    default: break;
+    }
+}
+
+int16_t userDefinedEntry() { return editor.variant == reductionVariant ? 4 : 6; }
 
 void install(int16_t slot, const DefaultTable& table) {
     editor.counts[slot] = table.count;
@@ -111,6 +177,10 @@ void loadDefaultRelations() {
     if (code == userDefinedCode) {
         for (int16_t s = 0; s < editor.slotCount; ++s)
             if (editor.counts[s] == 0) install(s, DefaultTable{2, {{0, 1.0}, {100, 1.0}}});
+        return;
+    }
+    if (editor.variant == reductionVariant) {
+        loadDefaultReductions();
         return;
     }
     if (editor.conductivity) {
@@ -132,6 +202,42 @@ void loadDefaultRelations() {
 
 WindowRef list() { return getDialogItem(editor.dialog, relationPointList); }
 
+// With newRanges the grid follows the points; otherwise it stays as last drawn.
+void redrawRelationGraph(bool newRanges = true) {
+    if (!editor.dialog || !relationGraphShown) return;
+    if (newRanges) editor.graphSelection = -1;
+    drawRelationGraph(&relationGraphImage, getDialogItem(editor.dialog, relationGraphCanvas), editor.points[editor.slot],
+                      editor.counts[editor.slot], editor.variant == reductionVariant, editor.zoomIndex, newRanges,
+                      &editor.graph, editor.graphSelection);
+}
+
+// Wide with the graph, narrow without; the button says what it will do.
+void showRelationGraph() {
+    WindowRef d = editor.dialog;
+    PixelRect outer;
+    getWindowRect(d, &outer);
+    setWindowSize(d, relationGraphShown ? editor.wideWidth : editor.narrowWidth, outer.bottom - outer.top);
+    for (int16_t item : {relationGraphCanvas, relationZoomOutButton, relationZoomInButton}) {
+        if (relationGraphShown) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    // Only temperature axes widen.
+    if (editor.variant == reductionVariant) {
+        hideDialogItem(d, relationZoomOutButton);
+        hideDialogItem(d, relationZoomInButton);
+    }
+    FillingEditor filling;
+    setDialogItemText(d, relationGraphButton, relationGraphShown ? "Hide Graph" : "Show Graph");
+    redrawRelationGraph();
+}
+
+void zoomRelationGraph(bool up) {
+    int16_t before = editor.zoomIndex;
+    if (up && editor.zoomIndex <= relationZoomSteps - 2) ++editor.zoomIndex;
+    if (!up && editor.zoomIndex > 0) --editor.zoomIndex;
+    if (editor.zoomIndex != before) redrawRelationGraph();
+}
+
 void writeRow(int32_t row) {
     char text[32];
     snprintf(text, sizeof text, "%d", row + 1);
@@ -145,17 +251,22 @@ void writeRow(int32_t row) {
 // The abscissa column is wider than the designed 60 pixels, so that its title shows whole.
 void setRelationColumnTitles() {
     addListViewColumn(list(), "No.", 30);
-    addListViewColumn(list(), "Temperature", 75);
+    addListViewColumn(list(), editor.variant == reductionVariant ? "Strain" : "Temperature", 75);
     addListViewColumn(list(), " Factor", 90);
 }
 
-void fillRelationList() {
+void fillRelationListKeepingGraph() {
     FillingEditor filling;
     clearListView(list());
     for (int32_t row = 0; row < editor.counts[editor.slot]; ++row) {
         addListViewRow(list(), "");
         writeRow(row);
     }
+}
+
+void fillRelationList() {
+    fillRelationListKeepingGraph();
+    redrawRelationGraph();
 }
 
 void showSelectedRelationPoint() {
@@ -177,7 +288,7 @@ void showSelectedRelationPoint() {
 void markRelationsUserDefined() {
     editor.code = userDefinedCode;
     FillingEditor filling;
-    setControlSelection(getDialogItem(editor.dialog, relationMaterialBox), 6);
+    setControlSelection(getDialogItem(editor.dialog, relationMaterialBox), userDefinedEntry());
 }
 
 void afterPointChange() {
@@ -227,7 +338,98 @@ void readPointValue(int16_t item) {
     if (!getDialogItemReal(editor.dialog, item, &value) || value <= -largestValue || value >= largestValue) return;
     editor.points[editor.slot][editor.selection][item == relationXEdit ? 0 : 1] = value;
     writeRow(editor.selection);
+    redrawRelationGraph();
     afterPointChange();
+}
+
+// ---- editing on the graph ----
+
+PixelPoint canvasPoint(intptr_t position) {
+    PixelRect canvas;
+    getDialogItemClientRect(editor.dialog, relationGraphCanvas, &canvas);
+    return PixelPoint{lowWordSigned(position) - canvas.left, highWordSigned(position) - canvas.top};
+}
+
+void takePointerValues(int16_t point, PixelPoint p) {
+    double x, factor;
+    relationGraphFromScreen(editor.graph, p, &x, &factor);
+    editor.points[editor.slot][point][0] = x;
+    editor.points[editor.slot][point][1] = factor;
+    writeRow(point);
+    showSelectedRelationPoint();
+}
+
+// A double click on a point selects it; elsewhere a point is put in at the pointer, among
+// its neighbours on the screen.
+void addRelationPointAtCursor(PixelPoint p) {
+    const int16_t n = editor.counts[editor.slot];
+    auto& points = editor.points[editor.slot];
+    int32_t hit = hitRelationGraphPoint(editor.graph, points, n, p);
+    if (hit >= 0) {
+        editor.graphSelection = (int16_t)hit;
+        redrawRelationGraph(false);
+        return;
+    }
+    bool descending = n > 1 && relationGraphToScreen(editor.graph, points[0][0], points[0][1]).x >
+                                   relationGraphToScreen(editor.graph, points[n - 1][0], points[n - 1][1]).x;
+    int16_t at = n;
+    for (int16_t i = 0; i < n; ++i) {
+        int32_t x = relationGraphToScreen(editor.graph, points[i][0], points[i][1]).x;
+        if (descending ? x < p.x : x > p.x) {
+            at = i;
+            break;
+        }
+    }
+    if (n >= relationPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    // Room at the place: the points from there move up by one.
+    for (int16_t i = n; i > at; --i) points[i][0] = points[i - 1][0], points[i][1] = points[i - 1][1];
+    ++editor.counts[editor.slot];
+    editor.selection = at;
+    editor.graphSelection = at;
+    fillRelationListKeepingGraph();
+    takePointerValues(at, p);
+    redrawRelationGraph(false);
+}
+
+void startRelationPointDrag(PixelPoint p) {
+    int32_t hit = hitRelationGraphPoint(editor.graph, editor.points[editor.slot], editor.counts[editor.slot], p);
+    editor.graphSelection = (int16_t)hit;
+    redrawRelationGraph(false);
+    if (hit < 0) return;
+    editor.selection = (int16_t)hit;
+    showSelectedRelationPoint();
+    editor.dragging = true;
+}
+
+void onRelationGraphPress(intptr_t position, bool doubleClick) {
+    if (!relationGraphShown || !editor.graph.valid) return;
+    PixelPoint p = canvasPoint(position);
+    int32_t now = getTicks();
+    doubleClick = doubleClick || (now - editor.lastClickTicks < getDoubleClickTime() &&
+                                  std::abs(p.x - editor.lastClick.x) + std::abs(p.y - editor.lastClick.y) < 5);
+    editor.lastClickTicks = now;
+    editor.lastClick = p;
+    if (!isInsideRelationGraph(editor.graph, p)) return;
+    if (doubleClick) addRelationPointAtCursor(p);
+    else startRelationPointDrag(p);
+    editor.changed = true;
+    markRelationsUserDefined();
+}
+
+// Points are not sorted while they are dragged; O.K. does that.
+void onRelationGraphMove(intptr_t position) {
+    if (!editor.dragging) return;
+    if (!isMouseButtonDown()) {
+        editor.dragging = false;
+        return;
+    }
+    PixelPoint p = canvasPoint(position);
+    if (!isInsideRelationGraph(editor.graph, p) || editor.graphSelection < 0) return;
+    takePointerValues(editor.graphSelection, p);
+    redrawRelationGraph(false);
 }
 
 // The property curve file: its type code, the point count, then one point a line.
@@ -298,18 +500,36 @@ void sortSlots() {
 void initRelationEditor(WindowRef dialog) {
     editor.dialog = dialog;
     FillingEditor filling;
+    const bool reduction = editor.variant == reductionVariant;
     setDialogItemText(dialog, itemHeadline,
-                      editor.conductivity ? "Temperature-Conductivity Relation" : "Temperature-Elasticity Relation");
+                      reduction ? "Dynamic Property Reduction Factor"
+                      : editor.conductivity ? "Temperature-Conductivity Relation" : "Temperature-Elasticity Relation");
     setItemHeadlineFont(dialog, itemHeadline);
     WindowRef items = getDialogItem(dialog, relationItemBox);
     addControlString(items, editor.conductivity ? "Thermal Conductivity" : "Elastic Modulus");
-    if (!editor.conductivity) addControlString(items, "Thermal Expansion Coefficient");
-    else if (analysisSettings.transient) addControlString(items, "Specific Heat");
+    if (reduction) {
+        addControlString(items, "Shear Modulus");
+        addControlString(items, "Damping Coefficient");
+    } else if (!editor.conductivity) {
+        addControlString(items, "Thermal Expansion Coefficient");
+    } else if (analysisSettings.transient) {
+        addControlString(items, "Specific Heat");
+    }
     setControlSelection(items, editor.slot);
     WindowRef materials = getDialogItem(dialog, relationMaterialBox);
-    for (const char* name : materialNames) addControlString(materials, name);
-    setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
+    if (reduction) {
+        for (const char* name : reductionMaterialNames) addControlString(materials, name);
+        setControlSelection(materials, editor.code >= 2 && editor.code <= 5 ? editor.code - 2 : 4);
+    } else {
+        for (const char* name : materialNames) addControlString(materials, name);
+        setControlSelection(materials, editor.code >= 2 && editor.code <= 7 ? editor.code - 2 : 6);
+    }
     setRelationColumnTitles();
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    editor.wideWidth = outer.right - outer.left;
+    editor.narrowWidth = editor.wideWidth - dialogUnitsToPixelsX(graphUnits + 10 - 0);
+    showRelationGraph();
     fillRelationList();
     showSelectedRelationPoint();
 }
@@ -318,6 +538,23 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     if (message == msgInitDialog) {
         initRelationEditor(dialog);
         return 1;
+    }
+    if (message == msgLeftButtonDown || message == msgLeftButtonDoubleClick) {
+        onRelationGraphPress(lng, message == msgLeftButtonDoubleClick);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        onRelationGraphMove(lng);
+        return 0;
+    }
+    if (message == msgLeftButtonUp) {
+        editor.dragging = false;
+        return 0;
+    }
+    if (message == msgPaint) {
+        if ((int16_t)(word & 0xffff) == relationGraphCanvas && relationGraphShown && isImageAllocated(&relationGraphImage))
+            copyDcToWindow(relationGraphImage.dc, (WindowRef)lng);
+        return 0;
     }
     if (message == msgNotify && lng) {
         auto* header = (NotifyHeader*)lng;
@@ -341,6 +578,12 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case itemCancel: endDialog(dialog, -1); return 1;
     case relationAddButton: insertRelationPoint(); return 1;
     case relationDeleteButton: deleteSelectedRelationPoint(); return 1;
+    case relationGraphButton:
+        relationGraphShown = !relationGraphShown;
+        showRelationGraph();
+        return 1;
+    case relationZoomOutButton: zoomRelationGraph(true); return 1;
+    case relationZoomInButton: zoomRelationGraph(false); return 1;
     case relationExportButton: exportRelationFile(); return 1;
     case relationImportButton:
         if (importRelationFile()) afterPointChange();
@@ -351,6 +594,13 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case relationItemBox: {
         if (notification != notifySelectionChange) return 1;
         int32_t slot = getControlSelection(getDialogItem(dialog, relationItemBox));
+        // Dynamic runs reduce the shear modulus; the modulus slot only follows it.
+        if (editor.variant == reductionVariant && slot == 0) {
+            showNotice("Not applicable for nonlinear dynamic model.");
+            FillingEditor filling;
+            setControlSelection(getDialogItem(dialog, relationItemBox), 1);
+            slot = 1;
+        }
         if (slot < 0 || slot >= editor.slotCount || slot == editor.slot) return 1;
         editor.slot = (int16_t)slot;
         editor.selection = -1;
@@ -361,7 +611,8 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     case relationMaterialBox: {
         if (notification != notifySelectionChange) return 1;
         int32_t entry = getControlSelection(getDialogItem(dialog, relationMaterialBox));
-        int16_t code = entry >= 0 && entry < 6 ? (int16_t)(entry + 2) : userDefinedCode;
+        int16_t reserved = editor.variant == reductionVariant ? 4 : 6;
+        int16_t code = entry >= 0 && entry < reserved ? (int16_t)(entry + 2) : userDefinedCode;
         if (code == editor.code) return 1;
         editor.code = code;
         loadDefaultRelations();
@@ -376,14 +627,14 @@ intptr_t relationEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, 
 
 // The set's relations into the working copy; a set never edited starts with steel.
 void takeRelationsOf(const PropertySet* set) {
-    editor.slotCount = slotsInUse;
+    editor.slotCount = editor.variant == reductionVariant ? 3 : slotsInUse;
     for (int16_t s = 0; s < 3; ++s) {
         const PropertyRelation& r = set->relationCurves[s];
         editor.counts[s] = std::clamp<int16_t>(r.pointCount, 0, relationPointLimit);
         std::memcpy(editor.points[s], r.points, sizeof editor.points[s]);
     }
     if (set->relationKind == 0) {
-        editor.code = steelCode;
+        editor.code = editor.variant == reductionVariant ? sandCode : steelCode;
         loadDefaultRelations();
     } else {
         editor.code = set->relationKind;
@@ -398,7 +649,8 @@ void storeRelationsIn(PropertySet* set) {
         r.pointCount = editor.counts[s];
         std::memcpy(r.points, editor.points[s], sizeof r.points);
     }
-    set->drainageFlag = 1;
+    // Temperature relations apply while flag B is set; strain relations always.
+    if (editor.variant != reductionVariant) set->drainageFlag = 1;
 }
 
 }  // namespace
@@ -408,12 +660,19 @@ bool editPropertyRelations() {
     if (!set) return false;
     editor = RelationEditorState{};
     editor.conductivity = isHeatKind();
-    editor.slot = editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
+    bool coupledHeat = analysisSettings.coupled && isHeatFieldKind();
+    editor.variant = editor.conductivity                        ? conductivityVariant
+                     : isDynamicStructural() && !coupledHeat ? reductionVariant
+                                                             : elasticityVariant;
+    editor.slot = editor.variant == reductionVariant ? 1 : editor.conductivity || analysisSettings.heatNonlinear ? 0 : 1;
     editor.selection = 0;
+    editor.graphSelection = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
     takeRelationsOf(set);
     // Over the frame: the property window stands aside while the editor runs.
     intptr_t result = runModalDialog(propertyRelationDialog, programFrameWindow(), relationEditorProc);
     editor.dialog = nullptr;
+    if (isImageAllocated(&relationGraphImage)) deleteOffscreenImage(&relationGraphImage);
     if (result <= 0) return false;
     storeRelationsIn(set);
     return true;

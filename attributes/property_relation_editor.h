@@ -8,7 +8,8 @@ constexpr uint16_t propertyRelationDialog = 533;
 enum : int16_t {
     relationAddButton = 3, relationDeleteButton = 4, relationExportButton = 5, relationImportButton = 6,
     relationPointList = 8, relationPointNumber = 9,
-    relationXEdit = 41, relationFactorEdit = 42, relationItemBox = 43, relationMaterialBox = 44
+    relationXEdit = 41, relationFactorEdit = 42, relationItemBox = 43, relationMaterialBox = 44,
+    relationGraphButton = 7, relationGraphCanvas = 51, relationZoomOutButton = 53, relationZoomInButton = 54
 };
 
 // Opens the editor on the current property set, in the conductivity variant in heat

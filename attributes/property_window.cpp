@@ -18,6 +18,9 @@
 #include "attributes/parameter_item_lists.h"
 #include "attributes/property_initial_values.h"
 #include "attributes/property_items.h"
+#include "attributes/property_layers.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_help_dialogs.h"
 #include "attributes/property_library.h"
 #include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
@@ -30,21 +33,28 @@
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
+#include "attributes/section_dialog.h"
+#include "attributes/slip_bar_companions.h"
+#include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
+#include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
 #include "platform/colour_dialog.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -85,7 +95,8 @@ enum PropertyControl : int16_t {
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
-    firstYieldRadio = 202, lastYieldRadio = 206
+    firstYieldRadio = 202, lastYieldRadio = 206, familyHelpButton = 107, rigidityHelpButton = 110,
+    taperingGroup = 131, firstTaperingText = 132, firstTaperingEdit = 136, lastTaperingEdit = 139
 };
 constexpr int16_t rowCount = 20;
 // The set list and the file buttons under it, shown and hidden together.
@@ -130,6 +141,19 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {103, itemRadioButton, "X", 92, 72, 28, 10, itemStyleHidden},                                  \
     {104, itemRadioButton, "Y", 122, 72, 28, 10, itemStyleHidden},                                 \
     {lastDirectionRadio, itemRadioButton, "Z", 152, 72, 28, 10, itemStyleHidden}
+#define FAMILY_HELP {familyHelpButton, itemPushButton, "?", 153, 4, 14, 14, 0}
+#define RIGIDITY_HELP {rigidityHelpButton, itemPushButton, "?", 164, 70, 14, 13, itemStyleHidden}
+// The tapering factors of tapered frames: placed under the last row when shown.
+#define TAPERING                                                                                   \
+    {taperingGroup, itemGroupBox, "Tapering section factors", 4, 0, 190, 44, itemStyleHidden},     \
+    {firstTaperingText, itemStaticText, "Left end", 10, 22, 50, 10, itemStyleHidden},              \
+    {133, itemStaticText, "Right end", 10, 36, 50, 10, itemStyleHidden},                           \
+    {134, itemStaticText, "Height", 132, 10, 50, 10, itemStyleHidden},                             \
+    {135, itemStaticText, "Width", 64, 10, 50, 10, itemStyleHidden},                               \
+    {firstTaperingEdit, itemEdit, "", 64, 20, 60, 12, itemStyleHidden},                            \
+    {137, itemEdit, "", 132, 20, 60, 12, itemStyleHidden},                                         \
+    {138, itemEdit, "", 64, 34, 60, 12, itemStyleHidden},                                          \
+    {lastTaperingEdit, itemEdit, "", 132, 34, 60, 12, itemStyleHidden}
 #define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 172, 96, 24, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
@@ -149,12 +173,12 @@ const DialogItemTemplate solidItems[] = {
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate planeItems[] = {
     HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, TAIL, TWENTY(ROW)};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate seepageItems[] = {
     HEAD, CHOICE("Edit", "Edit"),
     {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
@@ -174,11 +198,11 @@ const DialogItemTemplate distributorSeepageItems[] = {
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL, TWENTY(ROW_WITH_F)};
 const DialogItemTemplate flowItems[] = {
-    HEAD,
+    HEAD, FAMILY_HELP,
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL, TWENTY(ROW_WITH_F)};
 const DialogItemTemplate geotechnicalItems[] = {
-    HEAD,
+    HEAD, FAMILY_HELP,
     {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},
     {optionA, itemCheckBox, "Drained material", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "Reduced integration", 98, 86, 96, 10, 0},
@@ -317,8 +341,18 @@ bool modelHasEmbeddedElements() {
 
 // "Rebuild Embedded Bars" is offered while the model has embedded members.
 void updatePropertyMenuItems() {
-    if (activeAttributeWindow && activeAttributeWindow == window())
-        enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+    if (!activeAttributeWindow || activeAttributeWindow != window()) return;
+    enableAttributeMenuItem(propertyRebuildEmbeddedItem, modelHasEmbeddedElements());
+    // Layers turn on the selected curves or surface meshes of the tool that picks them.
+    bool layered = false;
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectCurve)
+        for (int32_t c = 0; c < modelTables.curveCount && !layered; ++c)
+            layered = modelTables.curveTable[c]->selected && curveHasPropertyLayer(modelTables.curveTable[c]);
+    else if (tool == toolSelectSurfaceMesh)
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount && !layered; ++k)
+            layered = modelTables.surfaceMeshTable[k]->selected && surfaceHasPropertyLayer(modelTables.surfaceMeshTable[k]);
+    enableAttributeMenuItem(propertyReverseLayerItem, layered);
 }
 
 // Shells and interfaces inside a solid model lie on the surfaces between volumes.
@@ -557,6 +591,65 @@ void showValueSetButton(const PropertySet* set, int16_t type) {
     }
 }
 
+// Items 131-139 stand in the template relative to the group's top; for tapered sets
+// they move under the last row and show the four factors. Returns the height they take.
+uint8_t taperingGroupHidden = 0;
+int32_t layOutTaperingGroup(int16_t rows) {
+    WindowRef w = window();
+    if (!getDialogItem(w, taperingGroup)) return 0;
+    const PropertySet* set = currentPropertySet;
+    if (rows < 0 || !set || !isTaperedPropertySet(set)) {
+        if (!taperingGroupHidden || rows < 0)
+            for (int16_t item = taperingGroup; item <= lastTaperingEdit; ++item) showItem(item, false);
+        taperingGroupHidden = 1;
+        return 0;
+    }
+    const DialogTemplate* page = findDialogTemplate(getDialogTemplateNumber(w));
+    if (!page) return 0;
+    int32_t top = rowTop + 14 * rows + 8, height = 0;
+    for (int32_t i = 0; i < page->itemCount; ++i) {
+        const DialogItemTemplate& item = page->items[i];
+        if (item.number < taperingGroup || item.number > lastTaperingEdit) continue;
+        moveWindow(getDialogItem(w, item.number), dialogUnitsToPixelsX(item.x), dialogUnitsToPixelsY(top + item.y),
+                   dialogUnitsToPixelsX(item.width), dialogUnitsToPixelsY(item.height), true);
+        if (item.number == taperingGroup) height = dialogUnitsToPixelsY(item.height);
+    }
+    {
+        FillingControls filling;
+        for (int16_t k = 0; k < 4; ++k) setDialogItemReal(w, firstTaperingEdit + k, set->taperingFactors[k]);
+    }
+    for (int16_t item = taperingGroup; item <= lastTaperingEdit; ++item) showItem(item, true);
+    taperingGroupHidden = 0;
+    return height;
+}
+
+bool mayChangeCurrentSet();
+
+// Edits 136-139: width left, height left, width right, height right; never negative.
+void editTaperingFactor(int16_t item) {
+    PropertySet* set = currentPropertySet;
+    if (isEnterKeyDown() || !set || !isTaperedPropertySet(set)) return;
+    double value = 0.0;
+    if (!getDialogItemReal(window(), item, &value) || !std::isfinite(value)) return;
+    int16_t k = (int16_t)(item - firstTaperingEdit);
+    if (value == set->taperingFactors[k]) return;
+    if (!mayChangeCurrentSet()) {
+        FillingControls filling;
+        setDialogItemReal(window(), item, set->taperingFactors[k]);
+        return;
+    }
+    set = currentPropertySet;
+    if (value < 0.0) {
+        showNotice("Invalid negative value.");
+        FillingControls filling;
+        setDialogItemReal(window(), item, set->taperingFactors[k]);
+        return;
+    }
+    set->taperingFactors[k] = value;
+    noteAttributeChange();
+    undoAvailable = 0;
+}
+
 void refreshPropertyPage() {
     PropertySet* set = currentPropertySet;
     if (!window() || indexOfPropertySet(set) < 0) return;
@@ -565,8 +658,11 @@ void refreshPropertyPage() {
         FillingControls filling;
         setDialogItemText(window(), attributeName, set->name);
         bool member = type >= 6 && type <= 9;
-        setDialogItemText(window(), isotropicRadio, member ? "Section unspecified" : "Isotropic");
-        setDialogItemText(window(), orthotropicRadio, member ? "Section specified" : "Orthotropic");
+        bool rigidity = type == elementJoint || type == elementBeamInterface;
+        setDialogItemText(window(), isotropicRadio,
+                          member ? "Section unspecified" : rigidity ? "Relative rigidity" : "Isotropic");
+        setDialogItemText(window(), orthotropicRadio,
+                          member ? "Section specified" : rigidity ? "Absolute rigidity" : "Orthotropic");
         checkRadioButton(window(), isotropicRadio, orthotropicRadio,
                          member ? (set->sectionShape < 0 ? isotropicRadio : orthotropicRadio)
                                 : (set->choiceFlag ? isotropicRadio : orthotropicRadio));
@@ -622,8 +718,25 @@ void refreshPropertyPage() {
     showItem(isotropicRadio, !spring);
     showItem(orthotropicRadio, !spring);
     // The section of members and the axis of orthotropic continua, plates and shells.
-    showItem(editButtonA, false);
-    showItem(editButtonB, (type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) || (type == 4 && activeKindIsSolid()));
+    // Dynamic runs: button 15 edits the strain relations of the nonlinear models.
+    bool reductionFactors = isDynamicStructural() && !analysisSettings.materialNonlinear;
+    showItem(editButtonA, reductionFactors);
+    if (reductionFactors) {
+        FillingControls filling;
+        setDialogItemText(window(), editButtonA, "Factor");
+        enableItem(editButtonA, set->materialModel == 23 || set->materialModel == 26);
+    }
+    bool rigidity = type == elementJoint || type == elementBeamInterface;
+    showItem(editButtonB, !rigidity && ((type >= 6 && type <= 9) || (type <= 5 && !set->choiceFlag) ||
+                                        (type == 4 && activeKindIsSolid())));
+    {
+        FillingControls filling;
+        setDialogItemText(window(), editButtonB,
+                          type >= 6 ? "Edit" : isPreAndPostProcessingVariant() ? "Dir." : "Axis");
+    }
+    showItem(rigidityHelpButton, rigidity);
+    if (rigidity) showItem(optionB, false);
+    else if (getDialogItem(window(), optionB)) showItem(optionB, true);
     for (int16_t id = firstDirectionRadio; id <= lastDirectionRadio; ++id) showItem(id, spring);
     if (spring) {
         FillingControls filling;
@@ -649,7 +762,10 @@ void fillPageRows(PropertySet* set, int16_t type) {
         bool shown = r < set->itemCount;
         {
             FillingControls filling;
-            setDialogItemText(window(), firstRowLabel + r, shown && currentItemList.names[r] ? currentItemList.names[r] : "");
+            const char* name = shown && currentItemList.names[r] ? currentItemList.names[r] : "";
+            setDialogItemText(window(), firstRowLabel + r, name);
+            // The name whole, where the label is too narrow for it.
+            setDialogItemTip(window(), firstRowLabel + r, name);
         }
         showItem(firstRowLabel + r, shown);
         showItem(firstRowEdit + r, shown);
@@ -659,6 +775,7 @@ void fillPageRows(PropertySet* set, int16_t type) {
         showItem(firstFunctionButton + r, r < set->itemCount && propertyRowVariation[r] != variationNone);
         showItem(firstHelpButton + r, r < set->itemCount && propertyRowHelpMark[r] != 0);
     }
+    layOutTaperingGroup(set->itemCount);
     setCheck(colourBox, propertyColourSwitch);
     showItem(paletteButton, propertyColourSwitch);
     showColourSwatch();
@@ -905,6 +1022,20 @@ void changeMaterial(int16_t code) {
     redrawAssignments();
 }
 
+// The window stands aside while the section dialog runs; a section written back makes
+// "Section specified" the choice and its constants the rows.
+void editSectionOfCurrentSet() {
+    if (!currentPropertySet || !mayChangeCurrentSet()) return;
+    hideWindow(window());
+    bool written = editFrameSection();
+    showWindow(window(), showNormal);
+    if (written) {
+        syncAnnexedSet(currentPropertySet);
+        noteAttributeChange();
+        undoAvailable = 0;
+    }
+}
+
 void changeChoice(bool isotropic) {
     PropertySet* set = currentPropertySet;
     if (!set) return;
@@ -916,7 +1047,7 @@ void changeChoice(bool isotropic) {
     int16_t type = effectiveType(set);
     if (type >= 6 && type <= 9) {
         if (isotropic) set->sectionShape = -1;
-        else showNotice("The section dialog is not available in this version of the program yet.");
+        else editSectionOfCurrentSet();
     } else {
         if (set->choiceFlag != (isotropic ? 1 : 0) && set->materialModel != materialPlainList)
             markPropertySetUserDefined(set);
@@ -925,15 +1056,40 @@ void changeChoice(bool isotropic) {
     refreshPropertyPage();
 }
 
-// The soil function boxes of the seepage page switch a function on or off; the
-// distributor edition's pair chooses the equation or the table.
+void notBuilt(const char* what);
+
+// The soil function editors open with the window aside; a changed table makes the set's
+// soil the user's own. The function's box shows whether it is in use.
+void editSoilFunction(SoilEditorKind kind) {
+    PropertySet* set = currentPropertySet;
+    if (!set) return;
+    if (!isStandardVariant() && !isGeotechnicalVariant()) {
+        notBuilt("The soil function editor of this edition");
+        return;
+    }
+    hideWindow(window());
+    bool changed = false;
+    if (openSoilFunctionEditor(kind, &changed)) {
+        modelModifiedFlag = 1;
+        if (changed && set->materialModel != materialPlainList && markPropertySetUserDefined(set)) fillMaterialList(set);
+    }
+    showWindow(window(), showNormal);
+    const SoilFunctionRecord* f = kind == soilConductivityFunction ? set->conductivityFunction : set->waterContentFunction;
+    setCheck(kind == soilConductivityFunction ? optionA : optionB, f && f->inUse);
+}
+
+// The soil function boxes of the seepage page: a function that is off opens its editor,
+// one in use is switched off; the distributor edition's pair chooses the equation or the
+// table.
 void toggleSoilOption(PropertySet* set, int16_t item) {
     if (isDistributorVariant()) {
         set->optionFlagA = item == optionB ? 1 : 0;
         return;
     }
     SoilFunctionRecord* f = item == optionA ? set->conductivityFunction : set->waterContentFunction;
-    if (f) f->inUse = f->inUse ? 0 : 1;
+    if (!f) return;
+    if (f->inUse) f->inUse = 0;
+    else editSoilFunction(item == optionA ? soilConductivityFunction : soilWaterContentFunction);
 }
 
 // The window stands aside while the editor runs; its O.K. stores the relations and
@@ -1079,6 +1235,17 @@ bool assignToCurves(int16_t type) {
         return true;
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
+    if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
+    if (type == elementAnalysisType) {
+        // Plane models take layers on curves, models in space on surface meshes.
+        if (getModelDimension() != 2) {
+            showNotice("This type of element property cannot be assigned to curves.");
+            return false;
+        }
+        if (!collectSelectedDividedCurves(true, true)) return false;
+        attachPropertyLayerToSelectedCurves(currentPropertySet);
+        return true;
+    }
     if (isSpecialGeneratedType(type)) {
         notBuilt("The generation of these elements on curves");
         return false;
@@ -1090,6 +1257,10 @@ bool assignToCurves(int16_t type) {
 bool assignToSurfaces(int16_t type) {
     bool plane = type <= 4 || type == 10 || type == 11 || type == 13 || type == 14 || type == 29 || type == 51;
     if (!plane && isSpringType(type)) return createSpringsOnSelectedSurfaces();
+    if (type == elementAnalysisType && getModelDimension() == 3) {
+        attachPropertyLayerToSelectedSurfaces(currentPropertySet);
+        return true;
+    }
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");
@@ -1248,6 +1419,7 @@ void closePropertySetWindow(int16_t newCode) {
         if (code == newCode) return;
     savedLinks.clear();
     closeAttributeWindow(elementPropertyWindow, commandPropertyWindow);
+    if (analysisSettings.analysisFamily == analysisStructural && joinSlipBarCompanionNodes()) modelModifiedFlag = 1;
     setIntraSurfaceSelection(false);
     freeUserDefinedSoilSet();
     dryValuesShown = 0;
@@ -1271,6 +1443,8 @@ bool drawPropertyColourSwatch(WindowRef item, int16_t number) {
     return true;
 }
 
+void updatePropertyWindowMenuItems() { updatePropertyMenuItems(); }
+
 void syncPropertyWindowCurrentOnlyBox() {
     if (elementPropertyWindow) setCheck(currentOnlyBox, DisplayFlags[flagCurrentSetOnlyShown]);
 }
@@ -1288,6 +1462,45 @@ void selectPropertySet(int32_t position) {
     undoAvailable = 0;
 }
 
+namespace {
+
+// Button 15: the conductivity function of seepage sets.
+void editWithButtonA() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !confirmDiscardResults(0, "Modifying an element property", 1)) return;
+    int16_t type = effectiveType(set);
+    if ((isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) &&
+        !isDistributorVariant())
+        editSoilFunction(soilConductivityFunction);
+    else if (isDynamicStructural() && (set->materialModel == 23 || set->materialModel == 26))
+        editRelationsOfCurrentSet();
+    else
+        notBuilt("This editor");
+}
+
+// Button 16 beside the choice pair: the material axis of orthotropic continua, plates and
+// shells; the section of members.
+void editWithButtonB() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !confirmDiscardResults(0, "Modifying an element property", 0)) return;
+    int16_t type = effectiveType(set);
+    if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
+        if (isDistributorVariant()) notBuilt("The soil table editor of this edition");
+        else editSoilFunction(soilWaterContentFunction);
+    } else if (type <= 5 && isPreAndPostProcessingVariant()) {
+        notBuilt("The material direction dialog");
+    } else if (type <= 5) {
+        if (confirmDiscardResults(0, "Changing the material axis", 0)) showMaterialAxisPicture();
+    } else if (type >= 6 && type <= 9) {
+        editSectionOfCurrentSet();
+        refreshPropertyPage();
+    } else {
+        notBuilt("The section dialog");
+    }
+}
+
+}  // namespace
+
 void handlePropertyMenuItem(int16_t position) {
     if (position == propertyBucketItem) {
         checkAttributeMenuForActiveWindow(!bucketMode);
@@ -1297,6 +1510,13 @@ void handlePropertyMenuItem(int16_t position) {
         redrawAssignments();
     } else if (position == propertyIntraSurfacesItem) {
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);
+    } else if (position == propertyReverseLayerItem) {
+        int16_t tool = toolState[wordCurrentTool];
+        if ((tool == toolSelectCurve || tool == toolSelectSurfaceMesh) &&
+            reversePropertyLayerSides(tool == toolSelectCurve)) {
+            modelModifiedFlag = 1;
+            redrawAssignments();
+        }
     } else if (position >= 18) {
         notBuilt("This command");
     }
@@ -1306,6 +1526,10 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     if (!elementPropertyWindow) return;
     if (control >= firstRowEdit && control < firstRowEdit + rowCount) {
         if (notification == notifyEditChange) editRow((int16_t)(control - firstRowEdit));
+        return;
+    }
+    if (control >= firstTaperingEdit && control <= lastTaperingEdit) {
+        if (notification == notifyEditChange) editTaperingFactor(control);
         return;
     }
     if (notification != notifyClicked && control != attributeSetNumber && control != attributeName &&
@@ -1390,7 +1614,14 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         noteAttributeChange();
         redrawAssignments();
         break;
-    case editButtonA: case editButtonB: notBuilt("This editor"); break;
+    case editButtonA: editWithButtonA(); break;
+    case editButtonB: editWithButtonB(); break;
+    case familyHelpButton: showElementFamilyPictures(); break;
+    case rigidityHelpButton:
+        if (!currentPropertySet) break;
+        if (currentPropertySet->elementType == elementJoint) showJointRigidityPicture();
+        else if (currentPropertySet->elementType == elementBeamInterface) showBeamRigidityPicture();
+        break;
     case valueSetButton: switchValueSet(); break;
     case firstYieldRadio: case 203: case 204: case 205: case lastYieldRadio:
         if (!currentPropertySet) break;
@@ -1424,7 +1655,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         if (control >= firstFunctionButton && control < firstFunctionButton + rowCount)
             editRowVariation((int16_t)(control - firstFunctionButton));
         else if (control >= firstHelpButton && control < firstHelpButton + rowCount)
-            notBuilt("This editor");
+            showParameterPicture(propertyRowHelpMark[control - firstHelpButton]);
         break;
     }
 }
@@ -1461,7 +1692,7 @@ void assignPropertyToSelection() {
     }
     if (!done) return;
     // Made springs, like the other generated elements, do not come back out by Undo.
-    undoAvailable = isSpringType(type) ? 0 : 1;
+    undoAvailable = isSpringType(type) || isSlipType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();
@@ -1590,6 +1821,9 @@ void deleteCurrentPropertySet() {
             // The saved links may name the spring elements that go now.
             savedLinks.clear();
             deleteSpringsOfSet(set);
+        } else if (isSlipType(set->elementType)) {
+            savedLinks.clear();
+            deleteSlipBarsOfSet(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.
@@ -1608,6 +1842,7 @@ void deleteCurrentPropertySet() {
         forEachAttributeElement([set](Element* e) { clearElementProperty(e, set, true); });
     }
     int16_t position = indexOfPropertySet(set);
+    if (set->elementType == elementAnalysisType) removePropertyLayerEverywhere(set);
     if (attributeSetTables.propertySetCount > (annexed ? 2 : 1)) {
         for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) attributeSetTables.propertySetTable[i]->keepFlag = 1;
         set->keepFlag = 0;
@@ -1631,6 +1866,9 @@ void condensePropertySets() {
     forEachAttributeElement([](Element* e) {
         if (e->propertySet) e->propertySet->keepFlag = 1;
     });
+    // Layers are carried by curves and surface meshes, not by elements.
+    for (int16_t i = 0; i < count; ++i)
+        if (isPropertyLayerInUse(attributeSetTables.propertySetTable[i])) attributeSetTables.propertySetTable[i]->keepFlag = 1;
     if (current && position == count - 1) current->keepFlag = 1;
     saveLinks();
     condensePropertySetTable();
@@ -1693,6 +1931,136 @@ void drawLineElementsByProperty(bool current) {
                 selectSetPen(set, current);
                 drawElementOutlineOnScreen(element);
             }
+    }
+}
+
+// A layer is drawn as ticks from the nodes of its curve to its side, 10 pixels long,
+// joined at their tips. The side is the mean normal of the node's sides turned to the
+// upper side, or the lower one when the slot's side byte is set.
+struct LayerTick {
+    double normal[3];
+    int32_t count;
+};
+
+void drawLayerTicks(const std::vector<Node*>& nodes, std::unordered_map<const Node*, LayerTick>& ticks, uint8_t side) {
+    double offset = ViewState.mainScale > 0 ? 10.0 / ViewState.mainScale : 0.0;
+    int32_t previous[2] = {0, 0};
+    const Node* last = nullptr;
+    for (const Node* node : nodes) {
+        if (node == last) continue;
+        LayerTick& t = ticks[node];
+        double at[3];
+        for (int k = 0; k < 3; ++k) {
+            double n = t.count > 0 ? t.normal[k] / t.count : 0.0;
+            at[k] = node->coordinates[k] + offset * (side ? -n : n);
+        }
+        int32_t base[2], tip[2];
+        projectPointToWindow(node->coordinates, base);
+        projectPointToWindow(at, tip);
+        moveToPoint(base[0], base[1]);
+        lineToPoint(tip[0], tip[1]);
+        if (last) {
+            moveToPoint(previous[0], previous[1]);
+            lineToPoint(tip[0], tip[1]);
+        }
+        previous[0] = tip[0], previous[1] = tip[1];
+        last = node;
+    }
+}
+
+void addLayerNormal(std::unordered_map<const Node*, LayerTick>& ticks, const Node* node, const double* n) {
+    LayerTick& t = ticks[node];
+    for (int k = 0; k < 3; ++k) t.normal[k] += n[k];
+    ++t.count;
+}
+
+// The upper side of a line piece in the plane: its direction turned a quarter back,
+// pointing along the vertical axis.
+void addPieceNormal(std::unordered_map<const Node*, LayerTick>& ticks, const Node* a, const Node* b) {
+    double d[3] = {b->coordinates[0] - a->coordinates[0], b->coordinates[1] - a->coordinates[1], 0.0};
+    double length = std::hypot(d[0], d[1]);
+    if (length <= 0.0) return;
+    double n[3] = {d[1] / length, -d[0] / length, 0.0};
+    if (n[VerticalAxis] < 0) n[0] = -n[0], n[1] = -n[1];
+    addLayerNormal(ticks, a, n);
+    addLayerNormal(ticks, b, n);
+}
+
+void drawCurvePropertyLayer(const Curve* curve, int slot) {
+    std::unordered_map<const Node*, LayerTick> ticks;
+    std::vector<Node*> nodes;
+    for (const Curve* s = curve; s; s = s->next) {
+        if (s->lineElementCount > 0)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                addPieceNormal(ticks, s->lineElements[e]->nodes[0], s->lineElements[e]->nodes[1]);
+        else
+            for (int16_t i = 0; i + 1 < s->nodeCount; ++i) addPieceNormal(ticks, s->nodes[i], s->nodes[i + 1]);
+        for (int16_t i = 0; i < s->nodeCount; ++i) nodes.push_back(s->nodes[i]);
+    }
+    drawLayerTicks(nodes, ticks, curve->propertyFlags[slot]);
+}
+
+// Surface meshes in space: along each boundary curve, the normals of the mesh elements
+// that hold its pieces.
+void drawSurfacePropertyLayer(const SurfaceMesh* surface, int slot) {
+    for (int16_t b = 0; b < surface->curveCount; ++b) {
+        std::unordered_map<const Node*, LayerTick> ticks;
+        std::vector<Node*> nodes;
+        for (const Curve* s = surface->curves[b]; s; s = s->next) {
+            for (int16_t i = 0; i + 1 < s->nodeCount; ++i) {
+                const Node *p = s->nodes[i], *q = s->nodes[i + 1];
+                for (int32_t e = 0; e < surface->elementCount; ++e) {
+                    const Element* element = surface->elements[e];
+                    int32_t corners = element->nodeCount > 4 ? element->nodeCount / 2 : element->nodeCount;
+                    bool holds = false;
+                    for (int32_t k = 0; k < corners && !holds; ++k) {
+                        const Node *u = element->nodes[k], *v = element->nodes[(k + 1) % corners];
+                        holds = (u == p && v == q) || (u == q && v == p);
+                    }
+                    if (!holds || corners < 3) continue;
+                    const double *x0 = element->nodes[0]->coordinates, *x1 = element->nodes[1]->coordinates,
+                                 *x2 = element->nodes[2]->coordinates;
+                    double u[3], v[3], n[3];
+                    for (int k = 0; k < 3; ++k) u[k] = x1[k] - x0[k], v[k] = x2[k] - x1[k];
+                    n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+                    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                    if (length <= 0.0) continue;
+                    for (double& c : n) c /= length;
+                    addLayerNormal(ticks, p, n);
+                    addLayerNormal(ticks, q, n);
+                    break;
+                }
+            }
+            for (int16_t i = 0; i < s->nodeCount; ++i) nodes.push_back(s->nodes[i]);
+        }
+        for (auto& [node, t] : ticks)
+            if (t.normal[VerticalAxis] < 0)
+                for (double& c : t.normal) c = -c;
+        drawLayerTicks(nodes, ticks, surface->propertyFlags[slot]);
+    }
+}
+
+// The current set's layers with the flag on, otherwise the first slot holding another set.
+void drawPropertyLayers(bool current) {
+    auto slotOf = [current](PropertySet* const* slots) {
+        for (int k = 0; k < 2; ++k)
+            if (slots[k] && (current ? slots[k] == currentPropertySet : slots[k] != currentPropertySet)) return k;
+        return -1;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        int slot = slotOf(curve->propertySets);
+        if (slot < 0 || !isCurveDisplayed(curve)) continue;
+        selectSetPen(curve->propertySets[slot], current);
+        drawCurvePropertyLayer(curve, slot);
+    }
+    if (getModelDimension() != 3) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        int slot = slotOf(surface->propertySets);
+        if (slot < 0) continue;
+        selectSetPen(surface->propertySets[slot], current);
+        drawSurfacePropertyLayer(surface, slot);
     }
 }
 
@@ -1763,11 +2131,13 @@ void drawPropertyAssignments() {
         drawVolumesByProperty(false);
         drawLineElementsByProperty(false);
         drawSurfacesByProperty(false);
+        drawPropertyLayers(false);
     }
     if (currentPropertySet) {
         drawVolumesByProperty(true);
         drawLineElementsByProperty(true);
         drawSurfacesByProperty(true);
+        drawPropertyLayers(true);
     }
     if (propertyColourSwitch) deletePropertySetPens();
     selectForegroundPen();

@@ -10,7 +10,8 @@
 struct Element;
 
 // Positions of the items the window appends to the Assign menu.
-constexpr int16_t propertyIntraSurfacesItem = 18, propertyRebuildEmbeddedItem = 19, propertyBucketItem = 22;
+constexpr int16_t propertyIntraSurfacesItem = 18, propertyRebuildEmbeddedItem = 19, propertyBucketItem = 22,
+                  propertyReverseLayerItem = 23;
 
 void openPropertyWindow();
 // Makes the selection tool of the objects that the current set's type goes to current.
@@ -18,6 +19,8 @@ void selectToolForCurrentSetType();
 void handlePropertyWindowCommand(int16_t control, uint16_t notification);
 // The appended Assign items while the window is active.
 void handlePropertyMenuItem(int16_t position);
+// Their enabled states, as the menus open.
+void updatePropertyWindowMenuItems();
 // Check boxes 24 and 106 follow the switches.
 void syncPropertyWindowCurrentOnlyBox();
 // The paint of the colour swatch (item 9): filled with the current set's colour.

@@ -16,6 +16,7 @@
 #include "attributes/attribute_menus.h"
 #include "attributes/multi_load_view.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/property_window.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_menus.h"
 #include "graphics/graphics_menus.h"
@@ -486,6 +487,7 @@ void updateMenuStates() {
     updateMeshMenuState();
     relabelFlac3dDataItem();
     updateAssignMenuClearItem();
+    updatePropertyWindowMenuItems();
 }
 
 uint8_t contourMenuDismissed = 0;

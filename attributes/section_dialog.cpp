@@ -1,0 +1,215 @@
+// The geometric form of the section dialog.
+#include "attributes/section_dialog.h"
+
+#include "attributes/property_set_records.h"
+#include "attributes/section_constants.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/program_hooks.h"
+#include "platform/window_system.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+#define DIMENSION(k)                                                                                        \
+    {(int16_t)(sectionFirstDimensionLabel + (k)), itemStaticText, "", 120, (int16_t)(48 + 16 * (k)), 20, 10, 0}, \
+    {(int16_t)(sectionFirstDimension + (k)), itemEdit, "", 142, (int16_t)(46 + 16 * (k)), 60, 12, 0}
+#define CONSTANT(label, value, text, row)                                                              \
+    {label, itemStaticText, text, 214, (int16_t)(48 + 14 * (row)), 20, 10, 0},                         \
+    {value, itemStaticText, "", 236, (int16_t)(48 + 14 * (row)), 70, 10, 0}
+
+const DialogItemTemplate sectionItems[] = {
+    {itemHeadline, itemStaticText, "Section Properties", 6, 4, 300, 12, itemStyleCentred},
+    {sectionGeometricRadio, itemRadioButton, "Geometric shapes", 6, 20, 90, 10, itemStyleGroup},
+    {sectionStandardRadio, itemRadioButton, "Standard sections", 100, 20, 90, 10, itemStyleDisabled},
+    {sectionFreeformRadio, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, itemStyleDisabled},
+    {40, itemStaticText, "Section Shapes", 6, 36, 100, 10, 0},
+    {sectionShapeList, itemListBox, "", 6, 46, 100, 130, 0},
+    {41, itemStaticText, "Section Parameters", 120, 36, 90, 10, 0},
+    DIMENSION(0), DIMENSION(1), DIMENSION(2), DIMENSION(3), DIMENSION(4), DIMENSION(5),
+    {sectionIncompleteNote, itemStaticText, "Incomplete dimensions", 120, 146, 90, 10, itemStyleHidden},
+    {sectionUnreasonableNote, itemStaticText, "Unreasonable dimensions", 120, 158, 90, 10, itemStyleHidden},
+    {42, itemStaticText, "Section Constants", 214, 36, 90, 10, 0},
+    CONSTANT(43, sectionAreaValue, "A", 0), CONSTANT(44, sectionTorsionValue, "J", 1),
+    CONSTANT(45, sectionInertiaZValue, "Iz", 2), CONSTANT(46, sectionInertiaYValue, "Iy", 3),
+    CONSTANT(47, sectionElasticZValue, "Zz", 4), CONSTANT(48, sectionElasticYValue, "Zy", 5),
+    CONSTANT(49, sectionPlasticZValue, "Sz", 6), CONSTANT(50, sectionPlasticYValue, "Sy", 7),
+    {54, itemGroupBox, "Section Orientation", 6, 180, 300, 40, 0},
+    {sectionFirstOrientation, itemRadioButton, "Original", 12, 192, 90, 10, itemStyleGroup},
+    {56, itemRadioButton, "Flip Vertical", 106, 192, 90, 10, 0},
+    {57, itemRadioButton, "Flip Horizontal", 200, 192, 100, 10, 0},
+    {58, itemRadioButton, "Rotate Left", 12, 205, 90, 10, 0},
+    {59, itemRadioButton, "Rotate Right", 106, 205, 90, 10, 0},
+    {sectionLastOrientation, itemRadioButton, "Rotate 180 Degree", 200, 205, 100, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 90, 228, 60, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 162, 228, 60, 14, 0},
+};
+const DialogTemplate sectionTemplate[] = {
+    {sectionPropertiesDialog, "Section Properties", 312, 248, DIALOG_ITEMS(sectionItems), nullptr}};
+DialogTemplateTable sectionTemplates(sectionTemplate, 1);
+
+struct SectionEditor {
+    int16_t shape, orientation;
+    double dimensions[6];
+    SectionConstants constants;
+    bool acceptable;
+    WindowRef dialog;
+};
+SectionEditor editor;
+
+struct FillingEditor {
+    uint8_t kept = messageSuppressionFlag;
+    FillingEditor() { messageSuppressionFlag = 1; }
+    ~FillingEditor() { messageSuppressionFlag = kept; }
+};
+
+// The constants of the dimensions typed so far; notes say what keeps them from counting.
+void refreshConstants() {
+    WindowRef d = editor.dialog;
+    int16_t count = sectionDimensionCount(editor.shape);
+    bool complete = count > 0;
+    for (int16_t k = 0; k < count; ++k) complete = complete && editor.dimensions[k] > 0.0;
+    bool reasonable = complete && areShapeDimensionsReasonable(editor.shape, editor.dimensions);
+    editor.acceptable = reasonable;
+    editor.constants = reasonable ? computeShapeConstants(editor.shape, editor.dimensions) : SectionConstants{};
+    if (reasonable) swapConstantsForRotation(editor.orientation, &editor.constants);
+    if (complete && !reasonable) showDialogItem(d, sectionUnreasonableNote);
+    else hideDialogItem(d, sectionUnreasonableNote);
+    if (!complete) showDialogItem(d, sectionIncompleteNote);
+    else hideDialogItem(d, sectionIncompleteNote);
+    const SectionConstants& c = editor.constants;
+    const double values[8] = {c.area,           c.torsionConstant, c.inertiaZ,        c.inertiaY,
+                              c.elasticModulusZ, c.elasticModulusY, c.plasticModulusZ, c.plasticModulusY};
+    FillingEditor filling;
+    char text[40];
+    for (int16_t k = 0; k < 8; ++k) {
+        if (reasonable) snprintf(text, sizeof text, "%.6g", values[k]);
+        else text[0] = 0;
+        setDialogItemText(d, (int16_t)(sectionAreaValue + k), text);
+    }
+}
+
+void showShape() {
+    WindowRef d = editor.dialog;
+    int16_t count = sectionDimensionCount(editor.shape);
+    FillingEditor filling;
+    setControlSelection(getDialogItem(d, sectionShapeList), editor.shape);
+    for (int16_t k = 0; k < 6; ++k) {
+        bool shown = k < count;
+        const char* label = sectionDimensionLabel(editor.shape, k);
+        setDialogItemText(d, (int16_t)(sectionFirstDimensionLabel + k), label ? label : "");
+        if (shown) {
+            showDialogItem(d, (int16_t)(sectionFirstDimension + k));
+            showDialogItem(d, (int16_t)(sectionFirstDimensionLabel + k));
+            if (editor.dimensions[k] > 0.0) setDialogItemReal(d, (int16_t)(sectionFirstDimension + k), editor.dimensions[k]);
+            else setDialogItemText(d, (int16_t)(sectionFirstDimension + k), "");
+        } else {
+            hideDialogItem(d, (int16_t)(sectionFirstDimension + k));
+            hideDialogItem(d, (int16_t)(sectionFirstDimensionLabel + k));
+        }
+    }
+    refreshConstants();
+}
+
+void initSectionDialog(WindowRef dialog) {
+    editor.dialog = dialog;
+    FillingEditor filling;
+    setItemHeadlineFont(dialog, itemHeadline);
+    WindowRef list = getDialogItem(dialog, sectionShapeList);
+    for (int16_t s = 0; s < sectionShapeCount; ++s) addControlString(list, sectionShapeName(s));
+    checkRadioButton(dialog, sectionGeometricRadio, sectionFreeformRadio, sectionGeometricRadio);
+    // Linear members never reach their plastic moduli.
+    if (currentPropertySet && currentPropertySet->materialModel == 1)
+        for (int16_t item : {(int16_t)49, (int16_t)50, (int16_t)sectionPlasticZValue, (int16_t)sectionPlasticYValue}) hideDialogItem(dialog, item);
+    checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation,
+                     (int16_t)(sectionFirstOrientation + editor.orientation));
+    showShape();
+}
+
+intptr_t sectionDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        initSectionDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    int16_t item = (int16_t)(word & 0xffff);
+    uint16_t notification = (uint16_t)(word >> 16);
+    if (item >= sectionFirstDimension && item < sectionFirstDimension + 6) {
+        if (notification != notifyEditChange) return 1;
+        double value = 0.0;
+        // A field that holds no number counts as missing.
+        if (!getDialogItemReal(dialog, item, &value) || !std::isfinite(value) || value >= 1e29) value = 0.0;
+        editor.dimensions[item - sectionFirstDimension] = value;
+        refreshConstants();
+        return 1;
+    }
+    if (item >= sectionFirstOrientation && item <= sectionLastOrientation) {
+        editor.orientation = (int16_t)(item - sectionFirstOrientation);
+        checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation, item);
+        refreshConstants();
+        return 1;
+    }
+    switch (item) {
+    case sectionShapeList: {
+        if (notification != notifySelectionChange) return 1;
+        int32_t shape = getControlSelection(getDialogItem(dialog, sectionShapeList));
+        if (shape < 0 || shape >= sectionShapeCount || shape == editor.shape) return 1;
+        editor.shape = (int16_t)shape;
+        for (double& v : editor.dimensions) v = 0.0;
+        showShape();
+        return 1;
+    }
+    case itemOk:
+        if (!editor.acceptable) {
+            showNotice("Improperly defined section dimension(s)!");
+            return 1;
+        }
+        endDialog(dialog, 1);
+        return 1;
+    case itemCancel: endDialog(dialog, -1); return 1;
+    default: return 0;
+    }
+}
+
+void setPair(ParameterPair& pair, double value) {
+    pair[0] = value;
+    pair[1] = value;
+}
+
+}  // namespace
+
+bool editFrameSection() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    editor = SectionEditor{};
+    bool sectioned = set->sectionShape >= 0 && set->sectionShape < sectionShapeCount && set->sectionMode == 0;
+    editor.shape = sectioned ? set->sectionShape : (int16_t)shapeRectangle;
+    editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    if (sectioned)
+        for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
+    intptr_t result = runModalDialog(sectionPropertiesDialog, programFrameWindow(), sectionDialogProc);
+    editor.dialog = nullptr;
+    if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
+    int16_t count = sectionDimensionCount(editor.shape);
+    set->sectionMode = 0;
+    set->sectionShape = editor.shape;
+    for (int16_t k = 0; k < 6; ++k) set->sectionValues[k] = k < count ? editor.dimensions[k] : 0.0;
+    set->directionCode = (uint16_t)editor.orientation;
+    // The dimensions are taken in the model's own length unit.
+    set->sectionForceUnit = set->sectionLengthUnit = 10;
+    const SectionConstants& c = editor.constants;
+    PropertyParameters& p = set->parameters;
+    setPair(p.sectionArea, c.area);
+    setPair(p.inertiaY, c.inertiaY);
+    setPair(p.inertiaZ, c.inertiaZ);
+    setPair(p.torsionalConstant, c.torsionConstant);
+    setPair(p.plasticModulus, c.plasticModulusZ);
+    setPair(p.plasticModulusY, c.plasticModulusY);
+    return true;
+}

@@ -1,0 +1,20 @@
+// The "Section Properties" dialog (527) of truss and frame property sets: a geometric
+// shape, its dimensions and orientation, and the constants they give; O.K. writes the
+// section and its constants into the current set.
+// LEAST: only the geometric shapes; the standard library, freeform sections, units,
+// reinforcement and the preview are not built.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t sectionPropertiesDialog = 527;
+enum : int16_t {
+    sectionShapeList = 5, sectionGeometricRadio = 6, sectionStandardRadio = 7, sectionFreeformRadio = 8,
+    sectionFirstDimension = 11, sectionFirstDimensionLabel = 31, sectionFirstOrientation = 55,
+    sectionLastOrientation = 60, sectionAreaValue = 22, sectionTorsionValue = 23, sectionInertiaZValue = 24,
+    sectionInertiaYValue = 25, sectionElasticZValue = 26, sectionElasticYValue = 27, sectionPlasticZValue = 28,
+    sectionPlasticYValue = 29, sectionIncompleteNote = 61, sectionUnreasonableNote = 62
+};
+
+// Edits the section of the current property set; true when a section was written back.
+bool editFrameSection();

@@ -1,0 +1,413 @@
+// The soil function editor: the working table, its list and fields, Add and Delete,
+// the equation or the table, Export and Import, and O.K. that sorts the points.
+#include "attributes/soil_function_editor.h"
+
+#include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
+#include "attributes/soil_function_graph.h"
+#include "model/companion_files.h"
+#include "model/stage_files.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "platform/program_hooks.h"
+#include "platform/window_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The table's width; the graph stands to its right while shown.
+constexpr int16_t narrowUnits = 165, graphUnits = 210;
+
+const DialogItemTemplate soilEditorItems[] = {
+    {itemHeadline, itemStaticText, "Hydraulic Conductivity Function", 6, 4, 153, 12, itemStyleCentred},
+    {soilPointList, itemListView, "", 6, 20, 153, 110, 0},
+    {soilRowNumber, itemStaticText, "", 6, 138, 20, 10, itemStyleRightAligned},
+    {soilXEdit, itemEdit, "", 28, 136, 60, 12, 0},
+    {soilYEdit, itemEdit, "", 94, 136, 65, 12, 0},
+    {43, itemStaticText, "(t/m2)", 28, 150, 60, 10, 0},
+    {44, itemStaticText, "(m/sec)", 94, 150, 65, 10, 0},
+    {soilAddButton, itemPushButton, "Add", 6, 164, 36, 14, 0},
+    {soilDeleteButton, itemPushButton, "Delete", 45, 164, 36, 14, 0},
+    {soilExportButton, itemPushButton, "Export", 84, 164, 36, 14, 0},
+    {soilImportButton, itemPushButton, "Import", 123, 164, 36, 14, 0},
+    {soilByEquationRadio, itemRadioButton, "Defined by equation", 6, 184, 80, 10, itemStyleGroup},
+    {soilByTableRadio, itemRadioButton, "Defined by table", 90, 184, 70, 10, 0},
+    {49, itemStaticText, "c = 1 / (1 + a |P|^n)", 6, 198, 153, 10, 0},
+    {63, itemStaticText, "a", 6, 214, 10, 10, 0},
+    {soilAEdit, itemEdit, "", 18, 212, 60, 12, 0},
+    {64, itemStaticText, "n", 84, 214, 10, 10, 0},
+    {soilNEdit, itemEdit, "", 96, 212, 63, 12, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 230, 60, 13, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 248, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 88, 248, 50, 14, 0},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, itemStyleHidden},
+};
+const DialogTemplate soilEditorTemplate[] = {
+    {soilFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(soilEditorItems),
+     nullptr}};
+DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
+
+constexpr double largestValue = 1e29;
+// The table files of the two kinds.
+constexpr int16_t conductivityFileType = 18, waterContentFileType = 19;
+
+struct SoilFunctionEditor {
+    SoilEditorKind kind;
+    uint8_t byEquation;
+    bool changed;
+    int16_t pointCount, currentRow;
+    double table[soilFunctionPointLimit][2];
+    double a, n;
+    WindowRef dialog;
+};
+SoilFunctionEditor editor;
+// The graph stays shown or hidden, and each function keeps its zoom, from one opening to
+// the next.
+bool soilGraphShown = false;
+int16_t soilZoomSteps[2] = {0, 0};
+int32_t narrowWidth = 0, wideWidth = 0;
+OffscreenImage soilGraphImage;
+
+// While one lives the editor fills its controls itself: their notifications are ignored.
+struct FillingEditor {
+    uint8_t kept = messageSuppressionFlag;
+    FillingEditor() { messageSuppressionFlag = 1; }
+    ~FillingEditor() { messageSuppressionFlag = kept; }
+};
+
+WindowRef list() { return getDialogItem(editor.dialog, soilPointList); }
+
+void redrawSoilGraph() {
+    if (!editor.dialog || !soilGraphShown || editor.byEquation) return;
+    drawSoilFunctionGraph(&soilGraphImage, getDialogItem(editor.dialog, soilGraphCanvas), editor.table,
+                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind]);
+}
+
+// Wide with the graph, narrow without; an equation has no table to draw.
+void showSoilGraph() {
+    WindowRef d = editor.dialog;
+    bool wide = soilGraphShown && !editor.byEquation;
+    PixelRect outer;
+    getWindowRect(d, &outer);
+    setWindowSize(d, wide ? wideWidth : narrowWidth, outer.bottom - outer.top);
+    for (int16_t item : {soilGraphCanvas, soilZoomOutButton, soilZoomInButton}) {
+        if (wide) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    FillingEditor filling;
+    setDialogItemText(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph");
+    redrawSoilGraph();
+}
+
+void stepSoilGraphZoom(bool up) {
+    int16_t& step = soilZoomSteps[editor.kind];
+    int16_t before = step;
+    if (up && step < relationZoomSteps - 1) ++step;
+    if (!up && step > 0) --step;
+    if (step != before) redrawSoilGraph();
+}
+
+const char* valueTitle() { return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content"; }
+
+void setSoilTableCell(int32_t row, int32_t column) {
+    char text[40];
+    if (column == 0) snprintf(text, sizeof text, "%d", row + 1);
+    else snprintf(text, sizeof text, "%g", editor.table[row][column - 1]);
+    setListViewCell(list(), row, column, text);
+}
+
+void refillSoilTableList() {
+    FillingEditor filling;
+    clearListView(list());
+    for (int32_t row = 0; row < editor.pointCount; ++row) {
+        addListViewRow(list(), "");
+        for (int32_t column = 0; column < 3; ++column) setSoilTableCell(row, column);
+    }
+    redrawSoilGraph();
+}
+
+void showCurrentSoilTableRow() {
+    WindowRef d = editor.dialog;
+    bool shown = editor.currentRow >= 0 && editor.currentRow < editor.pointCount;
+    for (int16_t item : {soilRowNumber, soilXEdit, soilYEdit}) {
+        if (shown) showDialogItem(d, item);
+        else hideDialogItem(d, item);
+    }
+    if (!shown) return;
+    FillingEditor filling;
+    char number[16];
+    snprintf(number, sizeof number, "%d", editor.currentRow + 1);
+    setDialogItemText(d, soilRowNumber, number);
+    setDialogItemReal(d, soilXEdit, editor.table[editor.currentRow][0]);
+    setDialogItemReal(d, soilYEdit, editor.table[editor.currentRow][1]);
+}
+
+void enableItem(int16_t item, bool enabled) {
+    if (enabled) enableDialogItem(editor.dialog, item);
+    else disableDialogItem(editor.dialog, item);
+}
+
+// The table's buttons and fields, or the equation's coefficients.
+void setSoilTableMode(bool tableMode) {
+    for (int16_t item : {soilAddButton, soilDeleteButton, soilExportButton, soilImportButton, soilXEdit, soilYEdit,
+                         soilGraphButton})
+        enableItem(item, tableMode);
+    enableItem(soilAEdit, !tableMode);
+    enableItem(soilNEdit, !tableMode);
+}
+
+// Add: the current row doubled, the lower copy current.
+void insertSoilTableRow() {
+    if (editor.pointCount >= soilFunctionPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    int16_t at = editor.currentRow >= 0 && editor.currentRow < editor.pointCount ? editor.currentRow
+                                                                                 : (int16_t)(editor.pointCount - 1);
+    auto& t = editor.table;
+    if (at < 0) {
+        t[0][0] = 0.0, t[0][1] = 1.0;
+        editor.pointCount = 1;
+        editor.currentRow = 0;
+    } else {
+        for (int16_t i = editor.pointCount; i > at; --i) t[i][0] = t[i - 1][0], t[i][1] = t[i - 1][1];
+        ++editor.pointCount;
+        editor.currentRow = (int16_t)(at + 1);
+    }
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    editor.changed = true;
+}
+
+// Delete keeps at least two points.
+void deleteCurrentSoilTableRow() {
+    if (editor.pointCount <= 2 || editor.currentRow < 0 || editor.currentRow >= editor.pointCount) return;
+    auto& t = editor.table;
+    for (int16_t i = editor.currentRow; i + 1 < editor.pointCount; ++i) t[i][0] = t[i + 1][0], t[i][1] = t[i + 1][1];
+    --editor.pointCount;
+    editor.currentRow = std::min<int16_t>(editor.currentRow, (int16_t)(editor.pointCount - 1));
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    editor.changed = true;
+}
+
+void readRowValue(int16_t item) {
+    double value;
+    if (editor.currentRow < 0 || editor.currentRow >= editor.pointCount) return;
+    if (!getDialogItemReal(editor.dialog, item, &value) || !(value > -largestValue && value < largestValue)) return;
+    int16_t column = item == soilXEdit ? 0 : 1;
+    editor.table[editor.currentRow][column] = value;
+    setSoilTableCell(editor.currentRow, column + 1);
+    redrawSoilGraph();
+    editor.changed = true;
+}
+
+// The coefficients are never negative.
+void readCoefficient(int16_t item) {
+    double value;
+    if (!getDialogItemReal(editor.dialog, item, &value) || !(value >= 0.0 && value < largestValue)) return;
+    (item == soilAEdit ? editor.a : editor.n) = value;
+    editor.changed = true;
+}
+
+int16_t fileTypeOfKind() { return editor.kind == soilConductivityFunction ? conductivityFileType : waterContentFileType; }
+
+// The file: its type code, the point count, then x and y of one point a line. Written
+// with all their digits: six decimals would turn small conductivities into 0.
+void exportSoilTable() {
+    const char *filter, *extension;
+    getDataFileFilter(fileTypeOfKind(), &filter, &extension);
+    std::string path = chooseFilePath(true, editor.dialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    std::string text = std::to_string(fileTypeOfKind()) + "\n" + std::to_string(editor.pointCount) + "\n";
+    char line[96];
+    for (int16_t i = 0; i < editor.pointCount; ++i) {
+        snprintf(line, sizeof line, "%.17g %.17g \n", editor.table[i][0], editor.table[i][1]);
+        text += line;
+    }
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+// The working table takes the file's points; a refused file leaves it as it was.
+bool importSoilTable() {
+    FILE* file = openCompanionDataFile(fileTypeOfKind());
+    if (!file) return false;
+    short count = 0;
+    double points[soilFunctionPointLimit][2];
+    bool counted = fscanf(file, "%hd", &count) == 1;
+    if (counted && (count < 1 || count > soilFunctionPointLimit)) {
+        fclose(file);
+        showNoticeFormat("The number of data (%d) is out of range.", count);
+        return false;
+    }
+    int16_t read = 0;
+    while (counted && read < count && fscanf(file, "%lf %lf", &points[read][0], &points[read][1]) == 2 &&
+           std::isfinite(points[read][0]) && std::isfinite(points[read][1]))
+        ++read;
+    fclose(file);
+    // A file cut short would leave points of the old table behind its end.
+    if (!counted || read < count) {
+        showNotice("The soil function file holds fewer points than its count.");
+        return false;
+    }
+    editor.pointCount = count;
+    std::memcpy(editor.table, points, sizeof points);
+    if (editor.currentRow >= count) editor.currentRow = (int16_t)(count - 1);
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    return true;
+}
+
+bool isAscending() {
+    for (int16_t i = 0; i + 1 < editor.pointCount; ++i)
+        if (editor.table[i][0] > editor.table[i + 1][0]) return false;
+    return true;
+}
+
+void sortTable() {
+    std::vector<std::pair<double, double>> points;
+    for (int16_t i = 0; i < editor.pointCount; ++i) points.push_back({editor.table[i][0], editor.table[i][1]});
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < points.size(); ++i) editor.table[i][0] = points[i].first, editor.table[i][1] = points[i].second;
+}
+
+void initSoilEditorDialog(WindowRef dialog) {
+    editor.dialog = dialog;
+    FillingEditor filling;
+    if (editor.kind == soilWaterContentFunction) {
+        setDialogItemText(dialog, itemHeadline, "Water Content Function");
+        setDialogItemText(dialog, 44, "(%)");
+    }
+    setItemHeadlineFont(dialog, itemHeadline);
+    addListViewColumn(list(), "No.", 30);
+    addListViewColumn(list(), "Pore Pressure", 85);
+    addListViewColumn(list(), valueTitle(), 85);
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    char text[40];
+    snprintf(text, sizeof text, "%g", editor.a);
+    setDialogItemText(dialog, soilAEdit, text);
+    snprintf(text, sizeof text, "%g", editor.n);
+    setDialogItemText(dialog, soilNEdit, text);
+    if (editor.kind == soilWaterContentFunction) {
+        // The water content function is always a table.
+        editor.byEquation = 0;
+        disableDialogItem(dialog, soilByEquationRadio);
+        for (int16_t item : {49, 63, 64}) hideDialogItem(dialog, item);
+    }
+    checkRadioButton(dialog, soilByEquationRadio, soilByTableRadio,
+                     editor.byEquation ? soilByEquationRadio : soilByTableRadio);
+    setSoilTableMode(!editor.byEquation);
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    wideWidth = outer.right - outer.left;
+    narrowWidth = wideWidth - dialogUnitsToPixelsX(graphUnits + 10);
+    showSoilGraph();
+}
+
+intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgInitDialog) {
+        initSoilEditorDialog(dialog);
+        return 1;
+    }
+    if (message == msgPaint) {
+        if ((int16_t)(word & 0xffff) == soilGraphCanvas && soilGraphShown && isImageAllocated(&soilGraphImage))
+            copyDcToWindow(soilGraphImage.dc, (WindowRef)lng);
+        return 0;
+    }
+    if (message == msgNotify && lng) {
+        auto* header = (NotifyHeader*)lng;
+        if (header->item != soilPointList || header->code != notifyListViewClick) return 0;
+        int32_t row = getListViewCurrentRow(header->from);
+        editor.currentRow = (int16_t)(row >= 0 && row < editor.pointCount ? row : -1);
+        showCurrentSoilTableRow();
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    int16_t item = (int16_t)(word & 0xffff);
+    uint16_t notification = (uint16_t)(word >> 16);
+    switch (item) {
+    case itemOk:
+        if (editor.changed && !isAscending()) {
+            if (!askOkCancel("Data will be rearranged in ascending order.")) return 1;
+            sortTable();
+        }
+        endDialog(dialog, 1);
+        return 1;
+    case itemCancel: endDialog(dialog, -1); return 1;
+    case soilAddButton: insertSoilTableRow(); return 1;
+    case soilDeleteButton: deleteCurrentSoilTableRow(); return 1;
+    case soilExportButton: exportSoilTable(); return 1;
+    case soilImportButton:
+        if (importSoilTable()) editor.changed = true;
+        return 1;
+    case soilXEdit: case soilYEdit:
+        if (notification == notifyEditChange) readRowValue(item);
+        return 1;
+    case soilAEdit: case soilNEdit:
+        if (notification == notifyEditChange) readCoefficient(item);
+        return 1;
+    case soilByEquationRadio: case soilByTableRadio:
+        if (editor.kind == soilWaterContentFunction) return 1;
+        editor.byEquation = item == soilByEquationRadio ? 1 : 0;
+        checkRadioButton(dialog, soilByEquationRadio, soilByTableRadio, item);
+        editor.changed = true;
+        setSoilTableMode(!editor.byEquation);
+        showSoilGraph();
+        return 1;
+    case soilGraphButton:
+        soilGraphShown = !soilGraphShown;
+        showSoilGraph();
+        return 1;
+    case soilZoomOutButton: stepSoilGraphZoom(true); return 1;
+    case soilZoomInButton: stepSoilGraphZoom(false); return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
+    if (changed) *changed = false;
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    SoilFunctionRecord* f = kind == soilConductivityFunction ? set->conductivityFunction : set->waterContentFunction;
+    if (!f) return false;
+    if (f->pointCount <= 0) {
+        f->pointCount = 1;
+        f->points[0][0] = 0.0, f->points[0][1] = 1.0;
+    }
+    editor = SoilFunctionEditor{};
+    editor.kind = kind;
+    editor.byEquation = f->byEquation;
+    editor.pointCount = std::clamp<int16_t>(f->pointCount, 1, soilFunctionPointLimit);
+    std::memcpy(editor.table, f->points, sizeof editor.table);
+    editor.a = f->a;
+    editor.n = f->n;
+    intptr_t result = runModalDialog(soilFunctionEditorDialog, programFrameWindow(), soilEditorProc);
+    editor.dialog = nullptr;
+    if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
+    if (result <= 0) return false;
+    f->inUse = 1;
+    f->byEquation = editor.byEquation;
+    f->pointCount = editor.pointCount;
+    std::memcpy(f->points, editor.table, sizeof f->points);
+    f->a = editor.a;
+    f->n = editor.n;
+    if (changed) *changed = editor.changed;
+    return true;
+}

@@ -1,0 +1,24 @@
+// The soil function editor (dialog 528): the conductivity function or the water content
+// function of the current seepage property set, edited as a table of up to 20 points in
+// a working copy that reaches the set only on O.K. The conductivity function may instead
+// follow the Gardner equation of a and n. Export and Import keep one table in a text file.
+// A graph of the table can be shown beside it.
+// LEAST: points are not picked or dragged on the graph; the initial seepage condition
+// is not built.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t soilFunctionEditorDialog = 528;
+enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFunction = 1 };
+enum : int16_t {
+    soilAddButton = 3, soilDeleteButton = 4, soilExportButton = 5, soilImportButton = 6, soilPointList = 8,
+    soilRowNumber = 9, soilXEdit = 41, soilYEdit = 42, soilByEquationRadio = 45, soilByTableRadio = 46,
+    soilAEdit = 47, soilNEdit = 48, soilGraphButton = 7, soilGraphCanvas = 51, soilZoomOutButton = 53,
+    soilZoomInButton = 54
+};
+
+// Opens the editor on the current set's function of that kind; true when it closed with
+// O.K.: the function is stored and in use. A set never edited starts with the point (0, 1).
+// When the points were changed, *changed is set (the set's soil is then the user's own).
+bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);

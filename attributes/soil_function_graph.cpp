@@ -1,0 +1,215 @@
+// Layouts and drawing of the soil function graphs.
+#include "attributes/soil_function_graph.h"
+
+#include "attributes/relation_graph.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/product_variants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double countSlack = 1e-9;
+
+struct Extents {
+    double xMin = 1e29, xMax = -1e29, yMin = 1e29, yMax = 0.0;
+};
+
+Extents extentsOf(const double (*points)[2], int32_t count) {
+    Extents e;
+    for (int32_t i = 0; i < count; ++i) {
+        e.xMin = std::min(e.xMin, points[i][0]), e.xMax = std::max(e.xMax, points[i][0]);
+        e.yMin = std::min(e.yMin, points[i][1]), e.yMax = std::max(e.yMax, points[i][1]);
+    }
+    e.yMin = std::max(e.yMin, 1e-20);
+    return e;
+}
+
+// The pore-pressure axis, widened about its centre, on whole steps; false without intervals.
+bool layOutXAxis(const Extents& e, int16_t zoomIndex, SoilGraphLayout* g) {
+    double centre = (e.xMin + e.xMax) / 2, half = e.xMax - centre;
+    double z = relationZoomTable[std::clamp<int16_t>(zoomIndex, 0, relationZoomSteps - 1)];
+    g->xEnd = centre + half * z;
+    g->xStart = centre - half * z;
+    g->xStep = relationGraphStep(g->xEnd - g->xStart, 0.01);
+    g->firstXLine = (int32_t)std::trunc(g->xStart / g->xStep);
+    g->xStart = g->firstXLine * g->xStep;
+    g->lastXLine = (int32_t)std::trunc(g->xEnd / g->xStep);
+    if (0.999 * g->xEnd > g->lastXLine * g->xStep) ++g->lastXLine;
+    return g->lastXLine - g->firstXLine >= 1;
+}
+
+void fitRect(const PixelRect& area, int32_t xIntervals, int32_t yIntervals, SoilGraphLayout* g) {
+    g->rect = area;
+    g->yPixelsPerStep = (area.bottom - area.top) / yIntervals;
+    g->xPixelsPerStep = (area.right - area.left) / xIntervals;
+    g->rect.top = area.bottom - yIntervals * g->yPixelsPerStep;
+    g->rect.right = area.left + xIntervals * g->xPixelsPerStep;
+}
+
+}  // namespace
+
+bool layOutConductivityGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
+                             SoilGraphLayout* g) {
+    if (count < 2) return false;
+    *g = SoilGraphLayout{};
+    g->logarithmic = true;
+    Extents e = extentsOf(points, count);
+    // A decade of room below the smallest and above the largest conductivity.
+    e.yMin *= 0.1;
+    if (10 * e.yMin > e.yMax) e.yMax = 10 * e.yMin;
+    e.yMax *= 10;
+    if (!layOutXAxis(e, zoomIndex, g)) return false;
+    double t = 1e5;
+    int32_t p = 0, q = 0;
+    while (t > e.yMin * (1 + countSlack) && p < 100) t *= 0.1, ++p;
+    g->yBottom = t;
+    t = 1e5;
+    while (!(t < e.yMax) && q < 100) t *= 0.1, ++q;
+    g->yTop = 10 * t;
+    g->yIntervals = std::max(1, p - (q - 1));
+    fitRect(area, g->lastXLine - g->firstXLine, g->yIntervals, g);
+    int32_t* o = g->decadeOffsets;
+    for (int k = 0; k < 8; ++k) o[k] = (int32_t)std::trunc(g->yPixelsPerStep * std::log10(k + 2.0));
+    o[8] = g->yPixelsPerStep;
+    for (int i = 0; i < 7; ++i)
+        for (int j = i; j <= 6; ++j)
+            if (o[j + 2] - o[j + 1] > o[j + 1] - o[j]) ++o[j + 1];
+    return true;
+}
+
+bool layOutWaterContentGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
+                             SoilGraphLayout* g) {
+    if (count < 2) return false;
+    *g = SoilGraphLayout{};
+    Extents e = extentsOf(points, count);
+    if (!layOutXAxis(e, zoomIndex, g)) return false;
+    g->yTop = std::trunc(10 * e.yMax + countSlack) / 10 + 0.1;
+    g->yBottom = std::trunc(10 * e.yMin + countSlack) / 10 - 0.1;
+    // The water content is a fraction, except in the distributor's own tables.
+    if (!isDistributorVariant()) {
+        g->yBottom = std::clamp(g->yBottom, 0.0, 1.0);
+        g->yTop = std::min(g->yTop, 1.0);
+    }
+    int32_t ny = (int32_t)std::trunc((g->yTop - g->yBottom) / 0.1 + countSlack);
+    if (ny < 1) return false;
+    while (ny < 5) ny *= 2;
+    while (ny > 20) ny /= 2;
+    g->yIntervals = ny;
+    g->yStep = (g->yTop - g->yBottom) / ny;
+    fitRect(area, g->lastXLine - g->firstXLine, ny, g);
+    return true;
+}
+
+PixelPoint soilGraphToScreen(const SoilGraphLayout& g, double x, double y) {
+    double sx = g.xPixelsPerStep * (x - g.xStart) / g.xStep + g.rect.left;
+    double sy = g.logarithmic ? g.rect.top - g.yPixelsPerStep * std::log10(std::max(y, 1e-30) / g.yTop)
+                              : g.yPixelsPerStep * (g.yTop - y) / g.yStep + g.rect.top;
+    return PixelPoint{(int32_t)std::lround(sx), (int32_t)std::lround(sy)};
+}
+
+namespace {
+
+void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    moveToPoint(x0, y0);
+    lineToPoint(x1, y1);
+}
+
+void label(int32_t x, int32_t y, const char* text) {
+    while (*text == ' ') ++text;
+    drawTextAt(x, y, text);
+}
+
+void drawGrid(const SoilGraphLayout& g, PenRef grey, PenRef silver) {
+    const PixelRect& r = g.rect;
+    char text[32];
+    selectPen(grey);
+    if (g.logarithmic) {
+        line(r.left - 5, r.bottom, r.right, r.bottom);
+        snprintf(text, sizeof text, "%3.0e", g.yBottom);
+        label(r.left - 35, r.bottom + 3, text);
+        double value = g.yBottom;
+        for (int32_t d = 0; d < g.yIntervals; ++d) {
+            int32_t base = r.bottom - d * g.yPixelsPerStep;
+            value *= 10;
+            for (int k = 0; k < 9; ++k) {
+                int32_t y = base - g.decadeOffsets[k];
+                selectPen(k == 8 ? grey : silver);
+                line(k == 8 ? r.left - 5 : r.left, y, r.right, y);
+            }
+            snprintf(text, sizeof text, "%3.0e", value);
+            label(r.left - 35, base - g.decadeOffsets[8] + 3, text);
+        }
+        selectPen(grey);
+    } else {
+        for (int32_t k = 0; k <= g.yIntervals; ++k) {
+            int32_t y = r.top + (g.yIntervals - k) * g.yPixelsPerStep;
+            line(r.left - 5, y, r.right, y);
+            snprintf(text, sizeof text, "%4.2f", g.yBottom + k * g.yStep);
+            label(r.left - 25, y + 3, text);
+        }
+    }
+    for (int32_t i = g.firstXLine; i <= g.lastXLine; ++i) {
+        int32_t x = r.left + (i - g.firstXLine) * g.xPixelsPerStep;
+        line(x, r.top, x, r.bottom + 7);
+        snprintf(text, sizeof text, g.logarithmic ? "%6.2f" : "%8.3g", i * g.xStep);
+        label(x - 15, r.bottom + 15, text);
+    }
+}
+
+}  // namespace
+
+bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
+                           bool conductivity, int16_t zoomIndex) {
+    if (!canvas) return false;
+    PixelRect content;
+    getClientRect(canvas, &content);
+    if (content.bottom - content.top < 40 || content.right - content.left < 80) return false;
+    SoilGraphLayout g;
+    PixelRect area = relationGraphPlotArea(content);
+    if (!(conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &g)
+                       : layOutWaterContentGraph(points, count, area, zoomIndex, &g)))
+        return false;
+    if (isImageAllocated(image)) {
+        PixelRect had;
+        getBitmapRect(&had, image->bitmap);
+        if (had.right - had.left != content.right || had.bottom - had.top != content.bottom) deleteOffscreenImage(image);
+    }
+    if (!isImageAllocated(image) && !createOffscreenImage(image, canvas, 0, 0, content.right - 1, content.bottom - 1))
+        return false;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(image, nullptr, &content, true);
+    PenRef grey = createSolidPen(1, rgbColor(128, 128, 128)), silver = createSolidPen(1, rgbColor(192, 192, 192)),
+           blue = createSolidPen(1, rgbColor(0, 0, 255));
+    FontRef small = createFontObject("arial", 13, 400, false);
+    FontRef keptFont = selectFont(small);
+    PenRef keptPen = selectPen(grey);
+    setTextColor(rgbColor(0, 0, 0));
+    setTransparentBackground(true);
+    drawGrid(g, grey, silver);
+    selectPen(blue);
+    BrushRef fill = createSolidBrush(rgbColor(0, 0, 255));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = fill;
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint p = soilGraphToScreen(g, points[i][0], points[i][1]);
+        if (i > 0) lineToPoint(p.x, p.y);
+        PixelRect mark;
+        setPixelRect(&mark, p.x - 1, p.y - 1, p.x + 2, p.y + 2);
+        fillRectWithCurrentBrush(mark);
+        moveToPoint(p.x, p.y);
+    }
+    currentFillBrush = keptBrush;
+    deleteGdiObject(fill);
+    selectFont(keptFont);
+    selectPen(keptPen);
+    deleteGdiObject(small);
+    for (PenRef pen : {grey, silver, blue}) deleteGdiObject(pen);
+    copyDcToWindow(image->dc, canvas);
+    setCurrentDrawingDc(previous);
+    return true;
+}

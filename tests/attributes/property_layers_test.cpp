@@ -1,0 +1,133 @@
+// Property layers on the curves of the running program's plane model
+// (tests/data/model-files/two-surfaces.mtr): a "Property Layer" set assigned to a picked
+// edge, drawn as ticks 10 pixels to its upper side, turned below by the Assign menu's
+// "Reverse Prop. Layer Direct.", kept by Condense Set and let go by the set's deletion.
+#include <gtest/gtest.h>
+
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_layers.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "model/element_type_codes.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <string>
+
+namespace {
+
+class PropertyLayers : public TwoSurfacesInFrame {
+protected:
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+    static Curve* bottomEdge() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (curve->nodes[0] == nodeAt(0, 0) && curve->nodes[curve->nodeCount - 1] == nodeAt(4, 0)) return curve;
+        }
+        return nullptr;
+    }
+    // Purple pixels in the view's column at x between the rows from and to.
+    static int32_t purpleBetween(const Picture& p, int32_t x, int32_t from, int32_t to) {
+        int32_t n = 0;
+        for (int32_t y = from; y <= to; ++y) n += p.at(x, y) == attributePurple;
+        return n;
+    }
+    static int16_t reverseItemState() { return (int16_t)menuItemState(mainFrameWindow, "Assign", "Reverse Prop. Layer Direct."); }
+};
+
+TEST_F(PropertyLayers, ALayerOnAnEdgeIsDrawnOnItsSideAndTurnsFromTheAssignMenu) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* soil = currentPropertySet;
+    clickAt(0.5, 0.5);
+    press(window, attributeAssign);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    chooseListEntry(window, 11, "Property Layer");
+    PropertySet* layer = currentPropertySet;
+    ASSERT_NE(layer, soil);
+    ASSERT_EQ(layer->elementType, elementAnalysisType);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+
+    Curve* bottom = bottomEdge();
+    ASSERT_NE(bottom, nullptr);
+    clickAt(1.5, 0.0);
+    ASSERT_TRUE(bottom->selected);
+    press(window, attributeAssign);
+    EXPECT_EQ(bottom->propertySets[0], layer);
+    EXPECT_EQ(bottom->propertySets[1], nullptr);
+    EXPECT_EQ(bottom->propertyFlags[0], 0);
+    for (int32_t e = 0; e < bottom->lineElementCount; ++e)
+        EXPECT_NE(bottom->lineElements[e]->propertySet, layer) << "no element carries a layer";
+
+    // Ticks from each node 10 pixels up, joined at their tips: the joining line crosses
+    // the column between two nodes 10 pixels above the edge, nothing 10 pixels below.
+    redrawModelView();
+    pumpFor(100);
+    PixelPoint mid = pixelOf(1.5, 0.0), node = pixelOf(1.0, 0.0);
+    Picture up = capture("property-layer-up.png");
+    EXPECT_GT(purpleBetween(up, mid.x, mid.y - 12, mid.y - 8), 0);
+    EXPECT_EQ(purpleBetween(up, mid.x, mid.y + 6, mid.y + 14), 0);
+    EXPECT_GT(purpleBetween(up, node.x, mid.y - 9, mid.y - 3), 0) << "the tick at the node";
+
+    // The item turns the layers of selected curves while the curve tool is on.
+    clickAt(1.5, 0.0);
+    ASSERT_TRUE(bottom->selected);
+    pumpFor(100);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "Assign"), nullptr);
+    EXPECT_EQ(reverseItemState() & 3, 0) << "enabled while a selected curve has a layer";
+    closeMenusWithEscape();
+    pumpFor(100);
+    choose("Assign", "Reverse Prop. Layer Direct.");
+    EXPECT_EQ(bottom->propertyFlags[0], 1);
+    redrawModelView();
+    pumpFor(100);
+    Picture down = capture("property-layer-down.png");
+    EXPECT_GT(purpleBetween(down, mid.x, mid.y + 8, mid.y + 12), 0);
+    EXPECT_EQ(purpleBetween(down, mid.x, mid.y - 14, mid.y - 6), 0);
+
+    // Condense keeps the layer no element carries; deleting it lets the edge go.
+    press(window, 29);
+    ASSERT_EQ(indexOfPropertySet(layer) >= 0, true) << "condensed away while an edge holds it";
+    EXPECT_EQ(bottom->propertySets[0], layer);
+    selectPropertySet(indexOfPropertySet(layer));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, attributeDelete);
+    }
+    EXPECT_LT(indexOfPropertySet(layer), 0);
+    EXPECT_GE(indexOfPropertySet(soil), 0);
+    EXPECT_EQ(bottom->propertySets[0], nullptr);
+    EXPECT_EQ(bottom->propertySets[1], nullptr);
+}
+
+// Two other layers in place: the new one replaces the first, on the side opposite the
+// second; assigned again it stays and its side goes back to 0.
+TEST(PropertyLayerSlots, NewLayersTakeTheFreeSlotOrTheFirstOnTheOtherSide) {
+    PropertySet a{}, b{}, c{};
+    PropertySet* slots[2] = {nullptr, nullptr};
+    uint8_t sides[2] = {0, 0};
+    attachPropertyLayer(&a, slots, sides);
+    EXPECT_EQ(slots[0], &a);
+    EXPECT_EQ(sides[0], 0);
+    attachPropertyLayer(&b, slots, sides);
+    EXPECT_EQ(slots[1], &b);
+    EXPECT_EQ(sides[1], 1) << "the other side of the first";
+    attachPropertyLayer(&c, slots, sides);
+    EXPECT_EQ(slots[0], &c);
+    EXPECT_EQ(sides[0], 0) << "opposite the second";
+    EXPECT_EQ(slots[1], &b);
+    sides[0] = 1;
+    attachPropertyLayer(&c, slots, sides);
+    EXPECT_EQ(slots[0], &c);
+    EXPECT_EQ(sides[0], 0);
+}
+
+}  // namespace

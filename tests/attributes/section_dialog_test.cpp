@@ -1,0 +1,288 @@
+// Frame sections: the constants of the geometric shapes against the textbook formulas,
+// and the "Section Properties" dialog reached from the property window of the running
+// program (tests/data/model-files/two-surfaces.mtr, a frame set), whose O.K. writes the
+// section's constants into the set's rows.
+#include <gtest/gtest.h>
+
+#include "analysis/line_elements.h"
+#include "analysis/solver_status.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "attributes/section_constants.h"
+#include "attributes/section_dialog.h"
+#include "shell/command_dispatch.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "tests/results/member_models.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "shell/program_entry.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// The Part's own rounded thirds (0.3333333 in torsion, 0.33333333 elsewhere) differ from
+// 1/3 by about 1e-8; the tolerances allow that much and no more.
+TEST(SectionConstants, ShapesGiveTheTextbookConstants) {
+    const double rectangle[6] = {0.3, 0.5};
+    SectionConstants r = computeShapeConstants(shapeRectangle, rectangle);
+    EXPECT_NEAR(r.area, 0.15, 1e-15);
+    EXPECT_NEAR(r.inertiaZ, 0.3 * 0.125 / 12, 1e-15);   // b h^3 / 12 = 0.003125
+    EXPECT_NEAR(r.inertiaY, 0.027 * 0.5 / 12, 1e-15);   // b^3 h / 12 = 0.001125
+    EXPECT_NEAR(r.elasticModulusZ, 0.0125, 1e-15);
+    EXPECT_NEAR(r.elasticModulusY, 0.0075, 1e-15);
+    EXPECT_NEAR(r.plasticModulusZ, 0.3 * 0.25 / 4, 1e-15);   // b h^2 / 4 = 0.01875
+    EXPECT_NEAR(r.plasticModulusY, 0.09 * 0.5 / 4, 1e-15);   // b^2 h / 4 = 0.01125
+    // Saint-Venant's rectangle: a^3 b (1/3 - 0.21 (a/b)(1 - (a/b)^4 / 12)), a the shorter side.
+    const double q = 0.6;
+    EXPECT_NEAR(r.torsionConstant, 0.027 * 0.5 * (1.0 / 3 - 0.21 * q * (1 - q * q * q * q / 12)), 1e-9);
+
+    const double circle[6] = {0.2};
+    SectionConstants c = computeShapeConstants(shapeCircle, circle);
+    EXPECT_NEAR(c.area, pi * 0.04, 1e-15);
+    EXPECT_NEAR(c.inertiaZ, pi * 0.0016 / 4, 1e-15);
+    EXPECT_NEAR(c.torsionConstant, pi * 0.0016 / 2, 1e-15);   // polar moment
+    EXPECT_NEAR(c.plasticModulusZ, 4 * 0.008 / 3, 1e-12);      // 4 R^3 / 3
+
+    const double tube[6] = {0.2, 0.05};
+    SectionConstants t = computeShapeConstants(shapeHollowCircle, tube);
+    EXPECT_NEAR(t.area, pi * (0.04 - 0.0225), 1e-15);
+    EXPECT_NEAR(t.inertiaZ, pi * (0.0016 - 0.15 * 0.15 * 0.15 * 0.15) / 4, 1e-15);
+    SectionConstants pipe = computeShapeConstants(shapeGreenhousePipe, tube);
+    EXPECT_EQ(pipe.inertiaZ, t.inertiaZ) << "the greenhouse code of the hollow circle";
+
+    // An I beam 0.2 wide, 0.4 deep, web 0.01, flanges 0.02: the rectangle less the two
+    // side cut-outs.
+    const double beam[6] = {0.2, 0.4, 0.01, 0.02};
+    SectionConstants i = computeShapeConstants(shapeIBeam, beam);
+    EXPECT_NEAR(i.area, 0.2 * 0.4 - 0.19 * 0.36, 1e-15);
+    EXPECT_NEAR(i.inertiaZ, (0.2 * 0.064 - 0.19 * 0.36 * 0.36 * 0.36) / 12, 1e-15);
+    EXPECT_NEAR(i.inertiaY, (2 * 0.02 * 0.008 + 0.36 * 1e-6) / 12, 1e-15);
+    EXPECT_NEAR(i.plasticModulusZ, 0.2 * 0.16 / 4 - 0.19 * 0.36 * 0.36 / 4, 1e-12);
+
+    // A T of flange 0.3 x 0.05 on a web 0.05 x 0.35: centroid and inertia by parts.
+    const double tee[6] = {0.3, 0.4, 0.05, 0.05};
+    SectionConstants te = computeShapeConstants(shapeTee, tee);
+    const double aw = 0.05 * 0.35, yw = 0.175, af = 0.3 * 0.05, yf = 0.375, a = aw + af, y = (aw * yw + af * yf) / a;
+    const double iz = 0.05 * std::pow(0.35, 3) / 12 + aw * (yw - y) * (yw - y) + 0.3 * std::pow(0.05, 3) / 12 +
+                      af * (yf - y) * (yf - y);
+    EXPECT_NEAR(te.area, a, 1e-15);
+    EXPECT_NEAR(te.inertiaZ, iz, 1e-9);
+    EXPECT_NEAR(te.elasticModulusZ, iz / y, 1e-8);
+
+    const double triangle[6] = {0.6, 0.9};
+    SectionConstants tr = computeShapeConstants(shapeTriangle, triangle);
+    EXPECT_NEAR(tr.area, 0.27, 1e-15);
+    EXPECT_NEAR(tr.inertiaZ, 0.6 * 0.729 / 36, 1e-15);   // b h^3 / 36
+    EXPECT_NEAR(tr.inertiaY, 0.216 * 0.9 / 48, 1e-15);   // b^3 h / 48, symmetric
+
+    const double box[6] = {0.3, 0.5, 0.02, 0.03};
+    SectionConstants bx = computeShapeConstants(shapeHollowRectangle, box);
+    EXPECT_NEAR(bx.area, 0.15 - 0.26 * 0.44, 1e-15);
+    EXPECT_NEAR(bx.inertiaZ, (0.3 * 0.125 - 0.26 * 0.44 * 0.44 * 0.44) / 12, 1e-15);
+
+    // A trapezoid with equal widths is the rectangle.
+    const double even[6] = {0.3, 0.3, 0.5};
+    SectionConstants tz = computeShapeConstants(shapeTrapezoid, even);
+    EXPECT_NEAR(tz.area, r.area, 1e-15);
+    EXPECT_NEAR(tz.inertiaZ, r.inertiaZ, 1e-9);
+    EXPECT_NEAR(tz.plasticModulusZ, r.plasticModulusZ, 1e-15);
+
+    // Turned a quarter, the two axes change places; flipped, they stay.
+    SectionConstants turned = r;
+    swapConstantsForRotation(3, &turned);
+    EXPECT_EQ(turned.inertiaZ, r.inertiaY);
+    EXPECT_EQ(turned.plasticModulusY, r.plasticModulusZ);
+    SectionConstants flipped = r;
+    swapConstantsForRotation(1, &flipped);
+    EXPECT_EQ(flipped.inertiaZ, r.inertiaZ);
+
+    struct Plausible {
+        int16_t shape;
+        double d[6];
+        bool reasonable;
+    } cases[] = {{shapeIBeam, {0.2, 0.4, 0.01, 0.02}, true},  {shapeIBeam, {0.2, 0.03, 0.01, 0.02}, false},
+                 {shapeChannel, {0.1, 0.4, 0.06, 0.02}, false}, {shapeHollowCircle, {0.1, 0.2}, false},
+                 {shapeIVariant, {0.2, 0.2, 0.3, 0.01, 0.2, 0.2}, false}, {shapeRectangle, {0.3, 0.5}, true}};
+    for (const Plausible& p : cases) EXPECT_EQ(areShapeDimensionsReasonable(p.shape, p.d), p.reasonable) << p.shape;
+    EXPECT_EQ(sectionDimensionCount(shapeIVariant), 6);
+    EXPECT_STREQ(sectionDimensionLabel(shapeTee, 2), "t1");
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+struct SectionSeen {
+    std::string headline, incomplete, area, inertiaZ;
+    bool incompleteShown = false, refusedShown = false, plasticHidden = false;
+} seen;
+
+void typeSection(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    pumpFor(100);
+    seen.headline = itemText(dialog, itemHeadline);
+    seen.incompleteShown = isWindowVisible(getDialogItem(dialog, sectionIncompleteNote));
+    seen.plasticHidden = !isWindowVisible(getDialogItem(dialog, sectionPlasticZValue));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        seen.refusedShown = !boxes.boxes().empty() && boxes.boxes()[0].text == "Improperly defined section dimension(s)!";
+    }
+    const std::pair<int16_t, const char*> typed[] = {{sectionFirstDimension, "0.3"},
+                                                     {(int16_t)(sectionFirstDimension + 1), "0.5"}};
+    for (auto [item, text] : typed) {
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+    }
+    for (int waited = 0; waited < 3000 && itemText(dialog, sectionAreaValue) != "0.15"; waited += 50) pumpFor(50);
+    seen.area = itemText(dialog, sectionAreaValue);
+    seen.inertiaZ = itemText(dialog, sectionInertiaZValue);
+    saveScreenshot(dialog, "section-properties");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class SectionDialog : public TwoSurfacesInFrame {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+};
+
+// "Section specified" of a frame set opens the dialog on a rectangle; O.K. without its
+// dimensions is refused; B 0.3 and H 0.5 show A 0.15 and Iz 0.003125, and O.K. puts them
+// into the set's rows, "Section specified" checked.
+TEST_F(SectionDialog, ASectionTypedInTheDialogGivesTheFrameItsConstants) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Frame");
+    PropertySet* set = currentPropertySet;
+    ASSERT_EQ(set->sectionShape, -1);
+    seen = SectionSeen();
+    setModalDialogObserver(typeSection);
+    press(window, 14);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.headline, "Section Properties");
+    EXPECT_TRUE(seen.incompleteShown);
+    EXPECT_TRUE(seen.refusedShown);
+    EXPECT_TRUE(seen.plasticHidden) << "a linear frame";
+    EXPECT_EQ(seen.area, "0.15");
+    EXPECT_EQ(seen.inertiaZ, "0.003125");
+    EXPECT_TRUE(isWindowVisible(window));
+
+    EXPECT_EQ(set->sectionShape, shapeRectangle);
+    EXPECT_EQ(set->sectionValues[0], 0.3);
+    EXPECT_EQ(set->sectionValues[1], 0.5);
+    EXPECT_EQ(set->sectionValues[2], 0.0);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 0.15, 1e-15);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], 0.003125, 1e-15);
+    EXPECT_NEAR(set->parameters.inertiaY[0], 0.001125, 1e-15);
+    EXPECT_EQ(getButtonCheckState(getDialogItem(window, 14)), 1) << "Section specified";
+    // Rows 2 and 3 of a plane frame: the section area and the moment of inertia.
+    double shown = 0;
+    ASSERT_TRUE(getDialogItemReal(window, 32, &shown));
+    EXPECT_NEAR(shown, 0.15, 1e-12);
+    ASSERT_TRUE(getDialogItemReal(window, 33, &shown));
+    EXPECT_NEAR(shown, 0.003125, 1e-12);
+}
+
+// A cantilever of length L, fixed at x = 0, pulled by F along it and pushed down by P at
+// its tip, whose section is typed into the dialog (B 0.1, H 0.2): the Solve menu gives the
+// tip F L / (E A) along and P L^3 / (3 E I) across, A = B H and I = B H^3 / 12.
+class SectionedCantilever : public ViewFixture {
+protected:
+    static constexpr double E = 2.0e8, L = 3.0, F = 40.0, P = 5.0;
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        openGlOn = 0;
+        path = testSettingsFolder() + "/sectioned-cantilever.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, E, 0.3, 1.0, 1.0);
+        (void)set;
+        double a[3] = {0, 0, 0}, b[3] = {L, 0, 0};
+        Node* fixed = addNodeAt(a);
+        Node* tip = addNodeAt(b);
+        addMember(fixed, tip, set);
+        BoundarySet* clamp = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0.0;
+        fixed->boundarySet = clamp;
+        for (auto [direction, value] : {std::pair{loadDirectionX, F}, std::pair{loadDirectionY, -P}}) {
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = direction;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = value;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, tip);
+        }
+        snprintf(modelFileName, sizeof modelFileName, "%s", "sectioned-cantilever.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        ViewFixture::TearDown();
+    }
+    std::string path;
+};
+
+void typeBeamSection(WindowRef dialog, uint16_t number) {
+    if (number != sectionPropertiesDialog) return;
+    pumpFor(100);
+    const std::pair<int16_t, const char*> typed[] = {{sectionFirstDimension, "0.1"},
+                                                     {(int16_t)(sectionFirstDimension + 1), "0.2"}};
+    for (auto [item, text] : typed) {
+        ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+        for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+    }
+    for (int waited = 0; waited < 3000 && itemText(dialog, sectionAreaValue) != "0.02"; waited += 50) pumpFor(50);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(SectionedCantilever, TheTypedSectionCarriesTheCantileverToItsClosedForm) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->elementType, elementFrame2d);
+    setModalDialogObserver(typeBeamSection);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    const double A = 0.1 * 0.2, I = 0.1 * 0.008 / 12;
+    ASSERT_NEAR(set->parameters.sectionArea[0], A, 1e-15);
+    ASSERT_NEAR(set->parameters.inertiaZ[0], I, 1e-18);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    ASSERT_TRUE(lineElementResults.allocated);
+    // Of the two nodes the tip is the one that moves.
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[0], F * L / (E * A), 1e-10 * F * L / (E * A));
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * I), 1e-10 * P * L * L * L / (3 * E * I));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Slip bars in the running program (tests/data/model-files/two-surfaces.mtr): made on
+// picked edges from the property window, and their companion nodes joined when the
+// window closes (slip bars laid above the model in the tables): a bar that ends where a
+// frame starts runs on into the frame's node, a bar that ends on another slip bar shares
+// its companion node, and the companion nodes no longer used leave the node table.
+#include <gtest/gtest.h>
+
+#include "attributes/assignment_panels.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "attributes/slip_bar_companions.h"
+#include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+#include "shell/command_dispatch.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/graphics/model_builders.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class SlipBarCompanions : public TwoSurfacesInFrame {
+protected:
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+    static Node* node(double x, double y) {
+        double at[3] = {x, y, 0};
+        return addNodeAt(at);
+    }
+    // A straight curve through the nodes with the elements given, node lists as listed.
+    static Curve* curveOf(const std::vector<Node*>& nodes, const std::vector<std::vector<Node*>>& elements,
+                          PropertySet* set) {
+        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
+        freeBlock(curve->nodes);
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(nodes.size());
+        std::copy(nodes.begin(), nodes.end(), curve->nodes);
+        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
+        freeBlock(curve->lineElements);
+        curve->lineElementCount = (int16_t)elements.size();
+        curve->lineElements = allocateArray<Element*>(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i) {
+            Element* e = createElementRecord((int32_t)elements[i].size(), 1);
+            std::copy(elements[i].begin(), elements[i].end(), e->nodes);
+            e->propertySet = set;
+            curve->lineElements[i] = e;
+        }
+        appendCurve(curve);
+        return curve;
+    }
+    static bool inNodeTable(const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n) return true;
+        return false;
+    }
+};
+
+TEST_F(SlipBarCompanions, ClosingThePropertyWindowJoinsTheCompanionEndsToWhatTheBarsMeet) {
+    PropertySet* truss = createPropertySet(elementTruss2d, 1);
+    PropertySet* slip = createPropertySet(elementSlipBar, 1);
+    PropertySet* frame = createPropertySet(elementFrame2d, 1);
+    slip->annexedSet = truss;
+    truss->annexedSet = slip;
+
+    // Bar P from (0, 3) to (2, 3) on its companions a', b', c'; a frame from c onwards; bar
+    // S from (-1, 3) ending at a on its companions z'', a''.
+    Node *a = node(0, 3), *b = node(1, 3), *c = node(2, 3), *d = node(3, 3), *z = node(-1, 3);
+    Node *a1 = node(0, 3), *b1 = node(1, 3), *c1 = node(2, 3), *z2 = node(-1, 3), *a2 = node(0, 3);
+    Curve* p = curveOf({a, b, c}, {{a, b, a1, b1}, {b, c, b1, c1}}, slip);
+    Curve* pCompanion = curveOf({a1, b1, c1}, {{a1, b1}, {b1, c1}}, truss);
+    p->linkedCurve = pCompanion, pCompanion->linkedCurve = p;
+    curveOf({c, d}, {{c, d}}, frame);
+    Curve* s = curveOf({z, a}, {{z, a, z2, a2}}, slip);
+    Curve* sCompanion = curveOf({z2, a2}, {{z2, a2}}, truss);
+    s->linkedCurve = sCompanion, sCompanion->linkedCurve = s;
+    const int32_t nodesBefore = modelTables.nodeCount;
+
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    EXPECT_EQ(p->lineElements[1]->nodes[3], c1) << "joined only when the window closes";
+    // Another window opened from the Assign menu closes this one.
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_EQ(elementPropertyWindow, nullptr);
+
+    // The end at the frame: the bar's member runs into the frame's node.
+    EXPECT_EQ(p->lineElements[1]->nodes[3], c);
+    EXPECT_EQ(pCompanion->nodes[2], c);
+    EXPECT_EQ(pCompanion->lineElements[1]->nodes[1], c);
+    // The end on bar S: both bars' members share S's companion node.
+    EXPECT_EQ(p->lineElements[0]->nodes[2], a2);
+    EXPECT_EQ(pCompanion->nodes[0], a2);
+    EXPECT_EQ(pCompanion->lineElements[0]->nodes[0], a2);
+    EXPECT_EQ(s->lineElements[0]->nodes[3], a2);
+    // The inner companion and the far ends stay.
+    EXPECT_EQ(p->lineElements[0]->nodes[3], b1);
+    EXPECT_EQ(p->lineElements[1]->nodes[2], b1);
+    EXPECT_EQ(s->lineElements[0]->nodes[2], z2);
+    // The bar nodes stay the bars' own.
+    EXPECT_EQ(p->lineElements[0]->nodes[0], a);
+    EXPECT_EQ(p->lineElements[1]->nodes[1], c);
+    // a' and c' have no users left.
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore - 2);
+    EXPECT_TRUE(inNodeTable(b1));
+    EXPECT_TRUE(inNodeTable(a2));
+
+    // Nothing more to join: a second closing leaves every node where it is.
+    EXPECT_FALSE(joinSlipBarCompanionNodes());
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore - 2);
+}
+
+// "Slip Bar" assigned to the bottom edge: its four pieces become slip elements on the
+// edge's nodes and their duplicates, a new bar curve on the duplicates carries the
+// annexed truss set; the right edge picked next shares the duplicate at the corner; a
+// picked bar curve stands for its slip curve; an edge of other elements is refused.
+TEST_F(SlipBarCompanions, SlipBarsAreMadeOnPickedEdgesWithTheirBarCurves) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Slip Bar");
+    PropertySet* slip = currentPropertySet;
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_NE(slip->annexedSet, nullptr);
+    PropertySet* bar = slip->annexedSet;
+    Curve* bottom = nullptr;
+    Curve* right = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->nodes[0] == nodeAt(0, 0) && curve->nodeCount == 5) bottom = curve;
+        if (curve->nodes[0] == nodeAt(4, 0) && curve->nodeCount == 3) right = curve;
+    }
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(right, nullptr);
+    const int32_t nodesBefore = modelTables.nodeCount, curvesBefore = modelTables.curveCount;
+
+    clickAt(1.5, 0.0);
+    ASSERT_TRUE(bottom->selected);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* bottomBar = modelTables.curveTable[curvesBefore];
+    EXPECT_EQ(bottom->linkedCurve, bottomBar);
+    EXPECT_EQ(bottomBar->linkedCurve, bottom);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 5);
+    ASSERT_EQ(bottom->lineElementCount, 4);
+    ASSERT_EQ(bottomBar->lineElementCount, 4);
+    for (int16_t e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        Element* s = bottom->lineElements[e];
+        Element* b = bottomBar->lineElements[e];
+        ASSERT_EQ(s->nodeCount, 4);
+        EXPECT_EQ(s->propertySet, slip);
+        EXPECT_EQ(s->nodes[0], nodeAt(e, 0)) << "the slip element keeps the continuum's nodes";
+        EXPECT_EQ(s->nodes[1], nodeAt(e + 1, 0));
+        EXPECT_NE(s->nodes[2], s->nodes[0]);
+        EXPECT_EQ(b->propertySet, bar);
+        EXPECT_EQ(b->nodeCount, 2);
+        EXPECT_EQ(b->nodes[0], s->nodes[2]) << "the bar runs on the duplicates";
+        EXPECT_EQ(b->nodes[1], s->nodes[3]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(s->nodes[2]->coordinates[k], s->nodes[0]->coordinates[k]);
+    }
+    Node* corner = bottom->lineElements[3]->nodes[3];
+
+    // The right edge lies under the window: the user moves the window aside.
+    PixelRect place;
+    getWindowRect(window, &place);
+    setWindowPosition(window, place.left + 150, place.top);
+    pumpFor(100);
+    clickAt(4.0, 0.5);
+    ASSERT_TRUE(right->selected);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 5 + 2) << "the corner's duplicate is shared";
+    EXPECT_EQ(right->lineElements[0]->nodes[2], corner);
+    saveScreenshot(mainFrameWindow, "slip-bars-made");
+
+    // The bar curve picked again stands for its slip curve: nothing new is made.
+    clickAt(2.5, 0.0);
+    press(window, attributeAssign);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore + 7);
+
+    // The left edge carries a truss: no slip bar over it.
+    Curve* left = nullptr;
+    for (int32_t c = 0; c < curvesBefore; ++c)
+        if (modelTables.curveTable[c]->nodes[0] == nodeAt(0, 0) && modelTables.curveTable[c]->nodeCount == 3)
+            left = modelTables.curveTable[c];
+    ASSERT_NE(left, nullptr);
+    for (int16_t e = 0; e < left->lineElementCount; ++e) left->lineElements[e]->propertySet = bar;
+    clickAt(0.0, 0.5);
+    ASSERT_TRUE(left->selected);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(window, attributeAssign);
+        bool refused = false;
+        for (const RecordedBox& box : boxes.boxes()) refused = refused || box.text == "Non-slip-bars are already assigned.";
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 2);
+    EXPECT_EQ(left->lineElements[0]->nodeCount, 2);
+
+    // Deleting the slip set gives the edges back as they were: two-node pieces without a
+    // set, no bar curves, no duplicated nodes.
+    selectPropertySet(indexOfPropertySet(slip));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(window, attributeDelete);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes()[0].text, "All the slip bars with the same property will be deleted.  This action cannot be undone.");
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    for (Curve* edge : {bottom, right})
+        for (int16_t e = 0; e < edge->lineElementCount; ++e) {
+            EXPECT_EQ(edge->lineElements[e]->nodeCount, 2);
+            EXPECT_EQ(edge->lineElements[e]->propertySet, nullptr);
+        }
+    EXPECT_EQ(bottom->linkedCurve, nullptr);
+}
+
+}  // namespace

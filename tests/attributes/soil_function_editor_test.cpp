@@ -1,0 +1,393 @@
+// The soil function editor of seepage sets, reached from the property window of the
+// running program on tests/data/model-files/two-surfaces.mtr made a transient plane
+// seepage model: the function boxes and the "Edit" buttons, the table edited by clicks
+// and typing, the equation, the ascending order on O.K., Cancel, and the table files.
+#include <gtest/gtest.h>
+
+#include "attributes/assignment_panels.h"
+#include "attributes/property_set_records.h"
+#include "attributes/relation_graph.h"
+#include "attributes/soil_function_editor.h"
+#include "attributes/soil_function_graph.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/command_dispatch.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cstdio>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t okCancelQuestion = 401;
+
+// What the test does in the editor once it has opened, and what it saw there.
+std::function<void(WindowRef)> workInEditor;
+// Set by the work once its O.K. has closed the editor; otherwise the editor is cancelled.
+bool closedByWork = false;
+int32_t editorOpenings = 0;
+bool propertyWindowHidden = false;
+std::string question;
+
+void answerEditor(WindowRef dialog, uint16_t number) {
+    if (number == okCancelQuestion) {
+        question = dialogTextLines[0];
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number != soilFunctionEditorDialog) return;
+    ++editorOpenings;
+    propertyWindowHidden = !isWindowVisible(elementPropertyWindow);
+    pumpFor(50);
+    closedByWork = false;
+    if (workInEditor) workInEditor(dialog);
+    if (!closedByWork) clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+std::string cell(WindowRef dialog, int32_t row, int32_t column) {
+    char text[64] = {};
+    getListViewCell(getDialogItem(dialog, soilPointList), row, column, text, sizeof text);
+    return text;
+}
+int32_t rows(WindowRef dialog) { return getListViewRowCount(getDialogItem(dialog, soilPointList)); }
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+// A row clicked as a person does; the fields under the list then show it.
+void clickRow(WindowRef dialog, int32_t row) {
+    std::string number = std::to_string(row + 1);
+    for (int attempt = 0; attempt < 3 && itemText(dialog, soilRowNumber) != number; ++attempt) {
+        ASSERT_TRUE(clickListViewRow(dialog, soilPointList, row));
+        for (int waited = 0; waited < 2000 && itemText(dialog, soilRowNumber) != number; waited += 50) pumpFor(50);
+    }
+    ASSERT_EQ(itemText(dialog, soilRowNumber), number);
+}
+void typeField(WindowRef dialog, int16_t item, const char* text) {
+    ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+    for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+    pumpFor(50);
+}
+
+ColorRef canvasPixel(WindowRef canvas, int32_t x, int32_t y) {
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    DcRef dc = acquireWindowDc(canvas);
+    ColorRef colour = dc ? getPixelColor(dc, x, y) : 0xFFFFFFFF;
+    releaseWindowDc();
+    setCurrentDrawingDc(previous);
+    return colour;
+}
+
+// How many of the working table's points the graph marks in blue where its layout puts them.
+int32_t markedSoilPoints(WindowRef dialog, const SoilFunctionRecord& f, bool conductivity) {
+    WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    SoilGraphLayout g;
+    bool laidOut = conductivity ? layOutConductivityGraph(f.points, f.pointCount, relationGraphPlotArea(client), 0, &g)
+                                : layOutWaterContentGraph(f.points, f.pointCount, relationGraphPlotArea(client), 0, &g);
+    if (!laidOut) return -1;
+    int32_t marked = 0;
+    for (int32_t i = 0; i < f.pointCount; ++i) {
+        PixelPoint p = soilGraphToScreen(g, f.points[i][0], f.points[i][1]);
+        marked += canvasPixel(canvas, p.x, p.y) == rgbColor(0, 0, 255);
+    }
+    return marked;
+}
+
+class SoilFunctionEditor : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        workInEditor = nullptr;
+        editorOpenings = 0;
+        question.clear();
+        setModalDialogObserver(answerEditor);
+        clearAllPropertySets();
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        choose("Assign", "Element Property (Structure)");
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        workInEditor = nullptr;
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+    static bool checked(int16_t item) { return getButtonCheckState(getDialogItem(elementPropertyWindow, item)) == 1; }
+    static std::string chosenMaterial() {
+        WindowRef combo = getDialogItem(elementPropertyWindow, 12);
+        char text[256] = "";
+        getControlString(combo, getControlSelection(combo), text, sizeof text);
+        return text;
+    }
+    static void pressInWindow(int16_t item) {
+        ASSERT_TRUE(clickDialogItem(elementPropertyWindow, item));
+        pumpFor(200);
+    }
+    static std::string folder() {
+        std::string f = testSettingsFolder() + "/soil-function-editor";
+        std::filesystem::create_directories(f);
+        return f;
+    }
+};
+
+// Box 17 switches the conductivity function off; on again, it opens the editor, whose
+// Cancel leaves the function off and its table as it was. "Edit" opens it on the table:
+// Add doubles the clicked row, a typed x out of order is sorted on O.K. after the
+// question, the function is in use and the soil the user's own.
+TEST_F(SoilFunctionEditor, TheConductivityTableIsEditedAndSortedOnOk) {
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->conductivityFunction, nullptr);
+    SoilFunctionRecord& k = *set->conductivityFunction;
+    const SoilFunctionRecord before = k;
+    ASSERT_EQ(before.pointCount, 10);
+    ASSERT_TRUE(checked(17));
+
+    pressInWindow(17);
+    EXPECT_EQ(editorOpenings, 0) << "a function in use is only switched off";
+    EXPECT_EQ(k.inUse, 0);
+    EXPECT_FALSE(checked(17));
+    pressInWindow(17);
+    EXPECT_EQ(editorOpenings, 1);
+    EXPECT_TRUE(propertyWindowHidden);
+    EXPECT_EQ(k.inUse, 0) << "cancelled";
+    EXPECT_FALSE(checked(17));
+    EXPECT_EQ(std::memcmp(k.points, before.points, sizeof k.points), 0);
+    EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
+
+    struct Seen {
+        std::string headline, rowNumber, third, fourth;
+        int32_t first = 0, afterAdd = 0;
+    } seen;
+    workInEditor = [&seen](WindowRef dialog) {
+        seen.headline = itemText(dialog, itemHeadline);
+        seen.first = rows(dialog);
+        clickRow(dialog, 2);
+        ASSERT_TRUE(pressDialogItem(dialog, soilAddButton));
+        for (int waited = 0; waited < 3000 && rows(dialog) != 11; waited += 50) pumpFor(50);
+        seen.afterAdd = rows(dialog);
+        seen.rowNumber = itemText(dialog, soilRowNumber);
+        seen.third = cell(dialog, 2, 1) + " " + cell(dialog, 2, 2);
+        seen.fourth = cell(dialog, 3, 1) + " " + cell(dialog, 3, 2);
+        typeField(dialog, soilXEdit, "25");
+        EXPECT_EQ(cell(dialog, 3, 1), "25");
+        saveScreenshot(dialog, "soil-function-editor-table");
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_EQ(editorOpenings, 2);
+    EXPECT_EQ(seen.headline, "Hydraulic Conductivity Function");
+    EXPECT_EQ(seen.first, 10);
+    EXPECT_EQ(seen.afterAdd, 11);
+    EXPECT_EQ(seen.rowNumber, "4") << "the lower copy is current";
+    EXPECT_EQ(seen.third, seen.fourth);
+    EXPECT_EQ(question, "Data will be rearranged in ascending order.");
+    EXPECT_EQ(k.inUse, 1);
+    EXPECT_TRUE(checked(17));
+    ASSERT_EQ(k.pointCount, 11);
+    // The doubled row 3 stays once, the edited copy moves to the end.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    for (int i = 3; i < 10; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    EXPECT_EQ(k.points[10][0], 25.0);
+    EXPECT_EQ(k.points[10][1], before.points[2][1]);
+    for (int i = 0; i + 1 < k.pointCount; ++i) EXPECT_LE(k.points[i][0], k.points[i + 1][0]) << i;
+    EXPECT_EQ(chosenMaterial(), "User Defined");
+}
+
+// "Defined by equation" greys the table and takes a and n (never negative); the points
+// are in order, so O.K. asks nothing; the soil is the user's own.
+TEST_F(SoilFunctionEditor, TheEquationTakesItsTwoCoefficients) {
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    ASSERT_EQ(k.byEquation, 0);
+    struct Seen {
+        bool tableGreyed = false, coefficientsOpen = false, coefficientsGreyedBefore = false;
+        bool graphShown = false, graphGoneWithTheEquation = false;
+        std::string graphButton;
+        int32_t marked = 0;
+    } seen;
+    const SoilFunctionRecord table = k;
+    workInEditor = [&seen, &table](WindowRef dialog) {
+        seen.coefficientsGreyedBefore = !isWindowEnabled(getDialogItem(dialog, soilAEdit));
+        // The graph of the table, folded away while the equation defines the function.
+        ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        pumpFor(100);
+        seen.graphButton = itemText(dialog, soilGraphButton);
+        seen.graphShown = isWindowVisible(getDialogItem(dialog, soilGraphCanvas));
+        seen.marked = markedSoilPoints(dialog, table, true);
+        saveScreenshot(dialog, "soil-function-graph");
+        ASSERT_TRUE(pressDialogItem(dialog, soilByEquationRadio));
+        pumpFor(100);
+        seen.tableGreyed = !isWindowEnabled(getDialogItem(dialog, soilAddButton)) &&
+                           !isWindowEnabled(getDialogItem(dialog, soilXEdit));
+        seen.coefficientsOpen = isWindowEnabled(getDialogItem(dialog, soilAEdit)) &&
+                                isWindowEnabled(getDialogItem(dialog, soilNEdit));
+        seen.graphGoneWithTheEquation = !isWindowVisible(getDialogItem(dialog, soilGraphCanvas)) &&
+                                        !isWindowEnabled(getDialogItem(dialog, soilGraphButton));
+        typeField(dialog, soilAEdit, "0.5");
+        typeField(dialog, soilNEdit, "2");
+        typeField(dialog, soilNEdit, "-3");   // refused: the coefficients are not negative
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_TRUE(seen.coefficientsGreyedBefore);
+    EXPECT_EQ(seen.graphButton, "Hide Graph");
+    EXPECT_TRUE(seen.graphShown);
+    EXPECT_EQ(seen.marked, table.pointCount) << "every point marked where the decades put it";
+    EXPECT_TRUE(seen.graphGoneWithTheEquation);
+    EXPECT_TRUE(seen.tableGreyed);
+    EXPECT_TRUE(seen.coefficientsOpen);
+    EXPECT_TRUE(question.empty());
+    EXPECT_EQ(k.byEquation, 1);
+    EXPECT_EQ(k.a, 0.5);
+    EXPECT_EQ(k.n, 2.0);
+    EXPECT_EQ(chosenMaterial(), "User Defined");
+}
+
+// The water content editor ("Edit" beside it in a run in time) is always a table; Export
+// writes its points with all their digits, Import refuses a count out of range and
+// takes a good file.
+TEST_F(SoilFunctionEditor, TheWaterContentTableGoesOutToAFileAndComesBackFromOne) {
+    SoilFunctionRecord& theta = *currentPropertySet->waterContentFunction;
+    const SoilFunctionRecord before = theta;
+    ASSERT_GT(before.pointCount, 2);
+    const std::string exported = folder() + "/water-content.txt";
+    std::filesystem::remove(exported);
+    auto write = [](const char* name, const char* text) {
+        std::string path = folder() + "/" + name;
+        FILE* file = fopen(path.c_str(), "w");
+        fputs(text, file);
+        fclose(file);
+        return path;
+    };
+    const std::string tooMany = write("too-many.txt", "19\n21\n0 1\n");
+    const std::string good = write("good.txt", "19\n3\n-20 0.1\n-5 0.25 0 0.3\n");
+    struct Seen {
+        std::string headline;
+        bool equationGreyed = false;
+        std::vector<int32_t> rowsAfterImports;
+    } seen;
+    std::vector<std::string> notices;
+    workInEditor = [&](WindowRef dialog) {
+        seen.headline = itemText(dialog, itemHeadline);
+        seen.equationGreyed = !isWindowEnabled(getDialogItem(dialog, soilByEquationRadio));
+        {
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(pressDialogItem(dialog, soilExportButton));
+            for (int waited = 0; waited < 10000 && !std::filesystem::exists(exported); waited += 50) pumpFor(50);
+            EXPECT_TRUE(typing.typed());
+        }
+        for (const std::string* file : {&tooMany, &good}) {
+            FileDialogTyping typing(*file);
+            ASSERT_TRUE(pressDialogItem(dialog, soilImportButton));
+            for (int waited = 0; waited < 10000 && !typing.typed(); waited += 50) pumpFor(50);
+            pumpFor(100);
+            seen.rowsAfterImports.push_back(rows(dialog));
+        }
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        pressInWindow(16);
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+    }
+    EXPECT_EQ(seen.headline, "Water Content Function");
+    EXPECT_TRUE(seen.equationGreyed);
+    EXPECT_EQ(notices, (std::vector<std::string>{"The number of data (21) is out of range."}));
+    EXPECT_EQ(seen.rowsAfterImports, (std::vector<int32_t>{before.pointCount, 3}));
+
+    // The exported file: its type, its count, and each point as stored.
+    std::istringstream text(readWholeFile(exported));
+    int type = 0, count = 0;
+    text >> type >> count;
+    EXPECT_EQ(type, 19);
+    ASSERT_EQ(count, before.pointCount);
+    for (int i = 0; i < count; ++i) {
+        double x = 0, y = 0;
+        text >> x >> y;
+        EXPECT_EQ(x, before.points[i][0]) << i;
+        EXPECT_EQ(y, before.points[i][1]) << i;
+    }
+
+    EXPECT_EQ(theta.inUse, 1);
+    EXPECT_TRUE(checked(18));
+    ASSERT_EQ(theta.pointCount, 3);
+    const double read[3][2] = {{-20, 0.1}, {-5, 0.25}, {0, 0.3}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(theta.points[i][0], read[i][0]) << i;
+        EXPECT_EQ(theta.points[i][1], read[i][1]) << i;
+    }
+}
+
+// The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
+// pressures -100 to 20 take the decades 1e-10 to 1e-2 (a decade of room each way) and a
+// 20-unit pressure grid from -100 to 20; water contents 0.05 to 0.35 over -100 to 0 a
+// 0.05 grid from 0 (a fraction is never below 0) to 0.4 and a 10-unit pressure grid.
+TEST(SoilFunctionGraphs, AxesFollowTheRangesOfTheTables) {
+    PixelRect area;
+    setPixelRect(&area, 45, 12, 285, 312);
+    const double conductivity[4][2] = {{-100, 1.0313e-09}, {-50, 2.36e-8}, {0, 0.0001}, {20, 0.00011}};
+    SoilGraphLayout g;
+    ASSERT_TRUE(layOutConductivityGraph(conductivity, 4, area, 0, &g));
+    EXPECT_TRUE(g.logarithmic);
+    EXPECT_NEAR(g.yBottom, 1e-10, 1e-22);
+    EXPECT_NEAR(g.yTop, 1e-2, 1e-14);
+    EXPECT_EQ(g.yIntervals, 8);
+    EXPECT_DOUBLE_EQ(g.xStep, 20.0);
+    EXPECT_EQ(g.firstXLine, -5);
+    EXPECT_EQ(g.lastXLine, 1);
+    EXPECT_EQ(g.yPixelsPerStep, 300 / 8);
+    EXPECT_EQ(g.xPixelsPerStep, 240 / 6);
+    // One decade up per tenfold conductivity, the top at 1e-2.
+    PixelPoint a = soilGraphToScreen(g, -100, 1e-4), b = soilGraphToScreen(g, 20, 1e-2);
+    EXPECT_EQ(a.y - b.y, 2 * (300 / 8));
+    EXPECT_EQ(b.y, g.rect.top);
+    EXPECT_EQ(a.x, g.rect.left);
+    EXPECT_EQ(b.x, g.rect.right);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(g.decadeOffsets[k], (300 / 8) * std::log10(k + 2.0), 1.0) << k;
+    // Zoomed to the last step the pressures spread tenfold about their centre.
+    ASSERT_TRUE(layOutConductivityGraph(conductivity, 4, area, 9, &g));
+    EXPECT_DOUBLE_EQ(g.xStep, 200.0);
+    EXPECT_EQ(g.firstXLine, -3);
+    EXPECT_EQ(g.lastXLine, 3);
+
+    const double water[3][2] = {{-100, 0.05}, {-10, 0.2}, {0, 0.35}};
+    ASSERT_TRUE(layOutWaterContentGraph(water, 3, area, 0, &g));
+    EXPECT_FALSE(g.logarithmic);
+    EXPECT_DOUBLE_EQ(g.yBottom, 0.0);
+    EXPECT_NEAR(g.yTop, 0.4, 1e-12);
+    EXPECT_EQ(g.yIntervals, 8);
+    EXPECT_NEAR(g.yStep, 0.05, 1e-12);
+    EXPECT_DOUBLE_EQ(g.xStep, 10.0);
+    EXPECT_EQ(g.firstXLine, -10);
+    EXPECT_EQ(g.lastXLine, 0);
+    PixelPoint dry = soilGraphToScreen(g, -100, 0.0);
+    EXPECT_EQ(dry.x, g.rect.left);
+    EXPECT_EQ(dry.y, g.rect.bottom);
+
+    const double single[1][2] = {{0, 1}};
+    EXPECT_FALSE(layOutWaterContentGraph(single, 1, area, 0, &g));
+}
+
+}  // namespace
