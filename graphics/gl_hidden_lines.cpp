@@ -215,9 +215,11 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     glDisable(GL_LIGHTING);
     selectForegroundPen();
     drawModelHiddenLineGl(kind, rebuildFaces);
+    // The selection is part of the picture, hidden where the faces cover it.
+    drawSelectionHighlightIntoGlFrame();
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
-    // The overlays and the selection go over the finished picture.
+    // The overlays go over the finished picture.
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }

@@ -26,6 +26,7 @@
 RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
 int16_t faceColorMode = 0;
+int16_t glEdgeMode = glEdgeNormal;
 uint8_t keepBackFaces = 0;
 uint8_t nodesDeformed = 0;
 int16_t resultTarget = 5;
@@ -555,6 +556,11 @@ void assignPropertyColorsToElements() { assignElementColourIndices(); }
 
 void applyFaceColorToGl(const RenderFace* face, uint8_t edges) {
     glLineWidth(1);
+    // The selection's edges keep the highlight pen the highlight selected.
+    if (edges && glEdgeMode == glEdgeHighlight) {
+        applyPenColorToGl();
+        return;
+    }
     currentPenColor = fillColorIndex;
     if (faceColorMode == 1 && colorByPropertySet && face && face->element) {
         if (edges) selectForegroundPen();

@@ -68,6 +68,10 @@ extern FaceEdge* faceEdgeTable;
 extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.
 extern int16_t faceColorMode;
+// How the OpenGL edge passes colour face edges: the face colour, the highlight pen while
+// the selection is drawn into a frame, or the surface reservation's colouring.
+constexpr int16_t glEdgeNormal = 1, glEdgeHighlight = 2, glEdgeReservation = 3;
+extern int16_t glEdgeMode;
 extern uint8_t keepBackFaces;
 // The result target of the contour displays: 4 plates and shells, 5 continua.
 extern int16_t resultTarget;

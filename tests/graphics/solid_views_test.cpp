@@ -330,6 +330,83 @@ TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut
     saveWindowImage(currentViewWindow, testArtifactPath("software-hidden-volume-highlight.png").c_str());
     EXPECT_TRUE(blueNear(lit, front)) << "the nearest edge";
     EXPECT_FALSE(blueNear(lit, back)) << "the edge behind the block";
+
+    // A wheel zoom redraws the picture at the new scale: the highlight follows it there.
+    turnWheelInView((a.x + b.x) / 2, (a.y + b.y) / 2, 120);
+    pumpFor(50);
+    front = quarterAlong(nearest), back = quarterAlong(far);
+    lit = windowPicture(currentViewWindow);
+    EXPECT_TRUE(blueNear(lit, front)) << "the nearest edge after the zoom";
+    EXPECT_FALSE(blueNear(lit, back)) << "the edge behind the block after the zoom";
+}
+
+// In the OpenGL hidden-line pictures the picked volume is drawn into the picture itself:
+// its near edge in the highlight pen, the edge behind the block hidden by the faces in
+// front, through every full redraw (a wheel zoom, another hidden-line kind) until Shift
+// takes it off or the tool is left.
+TEST_F(SolidView, InOpenGlHiddenLinePicturesTheHighlightIsPartOfThePictureBehindTheFaces) {
+    openBlocks({{{0, 0, 0}, 2}}, "two-bricks-opengl-pick.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double q[3];
+        projectPointToScreen(corners[c], q, 3);
+        if (q[2] < farDepth) farDepth = q[2], far = c;
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = c;
+    }
+    // A quarter along the x edges from the nearest and the farthest corner, where the view is now.
+    auto quarterAlong = [&](int from) {
+        const double* a = corners[from];
+        return pixelOf(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+    auto middle = [&] {
+        PixelPoint a = pixelOf(corners[nearest][0], corners[nearest][1], corners[nearest][2]);
+        PixelPoint b = pixelOf(corners[far][0], corners[far][1], corners[far][2]);
+        return PixelPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    };
+    auto expectHighlight = [&](bool shown, const char* when) {
+        SCOPED_TRACE(when);
+        Picture window = windowPicture(currentViewWindow), image = Picture::of(ViewCanvas.dc);
+        PixelPoint front = quarterAlong(nearest), back = quarterAlong(far);
+        EXPECT_EQ(blueNear(window, front), shown) << "the nearest edge on the window";
+        EXPECT_EQ(blueNear(image, front), shown) << "the nearest edge in the view's picture";
+        EXPECT_FALSE(blueNear(window, back)) << "the edge behind the block";
+    };
+
+    chooseTool(toolSelectVolumeMesh);
+    PixelPoint m = middle();
+    clickInView(m.x, m.y);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+    saveWindowImage(currentViewWindow, testArtifactPath("opengl-hidden-volume-highlight.png").c_str());
+    expectHighlight(true, "after the pick");
+
+    turnWheelInView(m.x, m.y, 120);
+    pumpFor(50);
+    expectHighlight(true, "after a wheel zoom");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenWithBack);
+    expectHighlight(true, "in Hidden Removed With Back");
+
+    m = middle();
+    clickInView(m.x, m.y, simulatedShift);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 0);
+    expectHighlight(false, "after Shift-click");
+
+    clickInView(m.x, m.y);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+    expectHighlight(true, "picked again");
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    expectHighlight(false, "after leaving the tool");
 }
 
 // Two bricks side by side that share the side between them. While the surface tool is
