@@ -101,6 +101,8 @@ void linkInnerEdges(RenderFace* first, int32_t nodeCount) {
     }
 }
 
+}  // namespace
+
 void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace* first, int16_t* count,
                              bool linkNeighbours, Node* centre) {
     int8_t table[8][3];
@@ -122,6 +124,8 @@ void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace*
     }
     if (openGlViewFlag || linkNeighbours) linkInnerEdges(first, element->nodeCount);
 }
+
+namespace {
 
 Node* takeCentreNode(Element* element) {
     if (element->nodeCount < 8) return nullptr;

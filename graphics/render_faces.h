@@ -88,6 +88,10 @@ extern uint8_t noMatchingVolumeSuppressed;
 int16_t selectElementTriangulation(const Element* element, int8_t triangles[8][3]);
 int16_t getElementFaceTriangles(const Element* element, int8_t triangles[8][3]);
 // The serendipity centre of an eight-node element.
+// An element's face cut into triangles written from first on (count of them); with
+// linkNeighbours the triangles of one element know each other; 8-node faces take centre.
+void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace* first, int16_t* count,
+                             bool linkNeighbours, Node* centre);
 void interpolateCentreCoordinates(const Element* element, double out[3]);
 void interpolateCentreScreenPosition(const Element* element, double out[3]);
 void refreshCentreNodes(RenderFace** faces, int32_t count);

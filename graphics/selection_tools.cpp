@@ -190,6 +190,13 @@ bool showsSoftwareFacePicture() {
     }
 }
 
+// A side inside the solid has no faces in the picture's list.
+bool hasFacesInRenderList(const SurfaceMesh* surface) {
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+        if (renderFaceList.faces[f]->surface == surface) return true;
+    return false;
+}
+
 }  // namespace
 
 void drawSurfaceHighlight(SurfaceMesh* surface) {
@@ -197,7 +204,8 @@ void drawSurfaceHighlight(SurfaceMesh* surface) {
     // Inside the frame of a hidden-line picture: its faces outlined by the stencil, so that
     // the faces in front hide what they cover.
     if (openGlOn && openGlViewFlag && renderFaceList.faceCount > 0) {
-        outlineFacesOfSurfaceGl(surface);
+        if (hasFacesInRenderList(surface)) outlineFacesOfSurfaceGl(surface);
+        else outlineSurfaceMeshGl(surface);
         return;
     }
     projectNodesOf(surface->elements, surface->elementCount);

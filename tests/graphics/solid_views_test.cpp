@@ -447,6 +447,42 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
 }
 
+// The side between two bricks has no faces in the OpenGL hidden-line picture (it lies
+// inside the solid): picked with "Intra Surface Only", its own outline is drawn into the
+// picture, in the highlight pen where the seam shows and hidden behind the block elsewhere.
+TEST_F(SolidView, InOpenGlHiddenLinesTheSideInsideTheSolidShowsWhereItsSeamShows) {
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(20, 50, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Intra Surface Only"));
+    pumpFor(50);
+    // The seam's four edges at x = 1, by the depth of their middles.
+    const double middles[4][3] = {{1, 0.5, 0}, {1, 1, 0.5}, {1, 0.5, 1}, {1, 0, 0.5}};
+    int nearest = 0, farthest = 0;
+    double nearDepth = -1e29, farDepth = 1e29;
+    for (int k = 0; k < 4; ++k) {
+        double q[3];
+        projectPointToScreen(middles[k], q, 3);
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = k;
+        if (q[2] < farDepth) farDepth = q[2], farthest = k;
+    }
+    auto at = [&](int k) { return pixelOf(middles[k][0], middles[k][1], middles[k][2]); };
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), at(nearest)));
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    ASSERT_EQ(between->selected, 1);
+    Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("opengl-hidden-inner-side-highlight.png").c_str());
+    EXPECT_TRUE(blueNear(lit, at(nearest))) << "the seam on the sides toward the viewer";
+    EXPECT_FALSE(blueNear(lit, at(farthest))) << "the seam behind the block";
+}
+
 // While an element tool is current its Select menu stands in the bar, once: it changes
 // the pick kind by changing the element tool, shows element or node numbers that stay
 // and leaves the bar with the tool.
