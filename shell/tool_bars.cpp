@@ -3,11 +3,13 @@
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
 // LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the pads show their pictures; a press on the trackball pad makes its tool
-// current, one on the zoom pad goes to the zoom button's handler (the cube and the
-// zoom ruler inside the pads are not built).
+// aids; the trackball pad shows the orientation cube and a plain press on it turns the
+// view (with Alt, Ctrl or the right button it makes its tool current: the cube's lock
+// modes and the floating cube are not built); a press on the zoom pad goes to the zoom
+// button's handler.
 #include "shell/tool_bars.h"
 
+#include "graphics/orientation_cube.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "graphics/view_slots.h"
@@ -16,6 +18,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/interface_language.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
@@ -134,11 +137,12 @@ void drawPadPicture(WindowRef pad) {
     acquireWindowDc(pad);
     eraseRectToWhite(client.left, client.top, client.right, client.bottom);
     if (pad == trackballPad) {
-        frameEllipse(client.left + 12, client.top + 4, client.right - 12, client.bottom - 4);
-        moveToPoint(client.right / 2, client.top + 4);
-        lineToPoint(client.right / 2, client.bottom - 4);
-        moveToPoint(client.left + 12, client.bottom / 2);
-        lineToPoint(client.right - 12, client.bottom / 2);
+        // The cube turns with the view while the button is usable.
+        if (currentViewWindow && toolButtonImage(toolTrackball) > imageGreyed) {
+            PixelRect area = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+            PixelPoint centre = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+            drawOrientationCube(centre, (int16_t)((area.right - area.left) * 0.5 - 1.0));
+        }
     } else {
         drawZoomRulerPicture(client);
     }
@@ -146,7 +150,11 @@ void drawPadPicture(WindowRef pad) {
 }
 
 // Pads of the view navigation.
-void useTrackballPad() { selectTool(toolTrackball); }
+void useTrackballPad(bool rightButton) {
+    if (toolButtonImage(toolTrackball) <= imageGreyed) return;
+    if (rightButton || isKeyDown(keyAlt) || isKeyDown(keyControl)) selectTool(toolTrackball);
+    else rotateViewWithCube(1);
+}
 void useZoomDial() { pressZoomToolButton(); }
 
 }  // namespace
@@ -321,7 +329,7 @@ intptr_t viewToolWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
         return hoverBackgroundProc(window, message, word, lng);
     case msgLeftButtonDown:
     case msgRightButtonDown:
-        if (window == trackballPad) useTrackballPad();
+        if (window == trackballPad) useTrackballPad(message == msgRightButtonDown);
         else useZoomDial();
         return 0;
     case msgLeftButtonUp:

@@ -13,6 +13,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
@@ -407,6 +408,61 @@ TEST_F(SolidView, InOpenGlHiddenLinePicturesTheHighlightIsPartOfThePictureBehind
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
     expectHighlight(false, "after leaving the tool");
+}
+
+// The trackball pad shows the orientation cube; a drag in it turns the view by the
+// arcball: from the pad's centre half the ball's radius (40 px) to the right is 30 degrees
+// about the vertical, the orientation at the press times the turn, and the cube then
+// shows the edges at its far corner (1, the end of the X edge) grey, the others black.
+TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
+    openBlocks({{{0, 0, 0}, 1}}, "trackball-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_NE(trackballPad, nullptr);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    int16_t tool = toolState[wordCurrentTool];
+
+    // A press that does not move turns nothing.
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    simulateClick(trackballPad, c.x, c.y);
+    pumpFor(80);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(ViewState.orientation[i][j], before[i][j]);
+
+    int32_t ball = (pad.right - pad.left - 4) / 2;
+    simulateMousePress(trackballPad, c.x, c.y);
+    simulateMouseMove(trackballPad, c.x + ball / 4, c.y, simulatedLeft);
+    simulateMouseMove(trackballPad, c.x + ball / 2, c.y, simulatedLeft);
+    simulateMouseRelease(trackballPad, c.x + ball / 2, c.y);
+    pumpUntil([] { return ViewState.viewAngles[1] != 0; }, 3000);
+    pumpFor(80);
+    const double cs = std::sqrt(3.0) / 2, sn = 0.5;
+    const double turn[3][3] = {{cs, 0, -sn}, {0, 1, 0}, {sn, 0, cs}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += before[i][k] * turn[k][j];
+            // The angles are kept to tenths of a degree.
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 2e-3) << i << j;
+        }
+    EXPECT_NEAR(ViewState.viewAngles[1], 30.0, 0.1 + 1e-9) << "truncated to tenths";
+    EXPECT_EQ(tool, toolState[wordCurrentTool]) << "the drag changes no tool";
+    saveWindowImage(trackballPad, testArtifactPath("trackball-pad-turned.png").c_str());
+    // The cube turned by 30 degrees, 16 px to a unit: the Y edge at x = -(cos 30 + sin 30)
+    // stands black, the edge from corner 1 to 4 at x = cos 30 - sin 30 grey.
+    Picture cube = windowPicture(trackballPad);
+    auto colourNear = [&](int32_t x, int32_t y, ColorRef colour) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (cube.at(x + dx, y) == colour) return true;
+        return false;
+    };
+    EXPECT_TRUE(colourNear((int32_t)std::floor(c.x - 16 * (cs + sn)), c.y, rgbColor(0, 0, 0)));
+    EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
 }
 
 // Two bricks side by side that share the side between them. While the surface tool is

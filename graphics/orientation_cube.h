@@ -1,0 +1,34 @@
+// The orientation cube of the trackball pad, a wire cube that turns with the view, and
+// the arcball rotation of the view by a drag in the pad.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+// The point of the sphere of centre (cx, cy) and radius r (pixels) under a window point;
+// a point on or beyond the rim lands on the rim (w = 0).
+void mapPointToArcball(int32_t x, int32_t y, int32_t cx, int32_t cy, int16_t radius, double out[3]);
+// The rotation about a x b by the angle between the unit vectors a and b (row vectors:
+// a times it gives b); equal vectors give the identity.
+void makeRotationBetweenVectors(double out[3][3], const double a[3], const double b[3]);
+// The rotation that carries the start point's sphere point to the current one's.
+void computeArcballRotation(int32_t startX, int32_t startY, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                            int16_t radius, double out[3][3]);
+// Both differences taken as 16-bit integers.
+bool isWithinSquareOfCentre(PixelPoint p, PixelPoint centre, int16_t halfSize);
+int32_t distanceFromCentre(PixelPoint p, PixelPoint centre);
+
+// The cube turned as the view, into the current drawing target round the centre: the
+// edges at the corner farthest from the viewer grey, the others black, the axis edges
+// labelled "X", "Y" and "Z".
+void drawOrientationCube(PixelPoint centre, int16_t radius);
+// The cube's corner k (0 the origin corner; 1, 2, 3 end the X, Y and Z edges) on the
+// pad, round the centre, for the orientation of the view.
+PixelPoint orientationCubeCorner(int16_t k, PixelPoint centre);
+// The drag in the trackball pad from a press until every button is up: the view turns
+// with the arcball, a sketch of the curves follows the pointer, and the whole view is
+// drawn again at the end.
+void rotateViewWithCube(uint8_t track);
+// The sketch of the curves in exclusive-or: drawn twice it is gone.
+void redrawWireframeDuringRotation();
