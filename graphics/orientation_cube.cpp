@@ -2,13 +2,14 @@
 // the press point to the current point applied to the orientation at the press, never
 // an accumulation of small steps; the angles are kept to tenths of a degree.
 // LEAST: the cube's lock modes (the view box's edge drag and face pick), the floating
-// cube, the trackball over the model in the view and the teaching views' own turn are
-// not built; the sketch during a drag is the model's curves only.
+// cube and the teaching views' own turn are not built; the sketch during a drag is the
+// model's curves only.
 #include "graphics/orientation_cube.h"
 
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
@@ -182,26 +183,25 @@ void redrawWireframeDuringRotation() {
     endWindowDrawing();
 }
 
-void rotateViewWithCube(uint8_t track) {
-    if (rotationRunning || !trackballPad) return;
-    rotationRunning = 1;
-    if (track) showToolInCoordinateBar(toolTrackball);
-    PixelRect area = rotationArea();
-    PixelPoint c{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-    int16_t ballRadius = (int16_t)std::trunc((area.right - area.left) * 0.5);
-    // Where the press was: polling first would take the drag's first move instead.
-    PixelPoint start = lastPointerInWindow(trackballPad), last = start;
+namespace {
+
+constexpr int16_t rotateCommandWord = 998;   // the command word while the view turns in the view
+
+// The drag of one arcball from the press until every button is up; a press outside the
+// ball's square starts the drag at the first point polled. True when it started.
+bool followArcball(PixelPoint start, PixelPoint c, int16_t ballRadius, bool track, PixelPoint (*poll)(),
+                   bool hover) {
+    PixelPoint last = start;
     bool started = isWithinSquareOfCentre(start, c, ballRadius);
     double kept[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) kept[i][j] = ViewState.orientation[i][j];
-    bool current = toolState[wordCurrentTool] == toolTrackball;
-    if (!current) setToolButtonImage(toolTrackball, imageHeld);
     redrawWireframeDuringRotation();
     while (track && isPointerButtonDown()) {
-        PixelPoint p = pollPointerInWindow(trackballPad);
+        PixelPoint p = poll();
         if (p.x == last.x && p.y == last.y) continue;
         last = p;
+        if (hover) refreshHoverAfterRedraw();
         if (!started) {
             start = p;
             started = true;
@@ -221,12 +221,43 @@ void rotateViewWithCube(uint8_t track) {
         redrawNavigationPads();
         redrawWireframeDuringRotation();
     }
-    if (started) {
-        redrawAfterViewChange(1, true);
-    } else {
-        redrawWireframeDuringRotation();   // the first sketch off again
-    }
+    if (started) redrawAfterViewChange(1, true);
+    else redrawWireframeDuringRotation();   // the first sketch off again
+    return started;
+}
+
+PixelPoint pollPad() { return pollPointerInWindow(trackballPad); }
+
+}  // namespace
+
+void rotateViewWithCube(uint8_t track) {
+    if (rotationRunning || !trackballPad) return;
+    rotationRunning = 1;
+    if (track) showToolInCoordinateBar(toolTrackball);
+    PixelRect area = rotationArea();
+    PixelPoint c{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    int16_t ballRadius = (int16_t)std::trunc((area.right - area.left) * 0.5);
+    bool current = toolState[wordCurrentTool] == toolTrackball;
+    if (!current) setToolButtonImage(toolTrackball, imageHeld);
+    // Where the press was: polling first would take the drag's first move instead.
+    followArcball(lastPointerInWindow(trackballPad), c, ballRadius, track != 0, pollPad, false);
     if (!current) setToolButtonImage(toolTrackball, imageNormal);
     redrawNavigationPads();
     rotationRunning = 0;
+}
+
+void rotateViewInMainWindow() {
+    if (!currentViewWindow) return;
+    double centre[3], size;
+    computeDisplayedModelBox(centre, &size);
+    int32_t w[2];
+    projectPointToWindow(centre, w);
+    int16_t ballRadius = (int16_t)std::trunc(size * ViewState.mainScale);
+    if (ballRadius <= 0) return;
+    PixelPoint start = pointerState.position;
+    getQueuePointer(&start);
+    int16_t word = toolState[wordCurrentCommand];
+    toolState[wordCurrentCommand] = rotateCommandWord;
+    followArcball(start, PixelPoint{w[0], w[1]}, ballRadius, true, pollPointerInView, true);
+    toolState[wordCurrentCommand] = word;
 }

@@ -30,5 +30,8 @@ PixelPoint orientationCubeCorner(int16_t k, PixelPoint centre);
 // with the arcball, a sketch of the curves follows the pointer, and the whole view is
 // drawn again at the end.
 void rotateViewWithCube(uint8_t track);
+// The middle-button drag in the view: the same turn with the ball laid over the displayed
+// model.
+void rotateViewInMainWindow();
 // The sketch of the curves in exclusive-or: drawn twice it is gone.
 void redrawWireframeDuringRotation();

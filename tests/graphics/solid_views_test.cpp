@@ -465,6 +465,51 @@ TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
     EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
 }
 
+// A middle-button drag in the view turns it the same way, with the ball laid over the
+// displayed model: centred on the brick's projected centre, its radius the brick's size
+// in pixels. Half that radius to the left is 30 degrees about the vertical, the other way.
+TEST_F(SolidView, AMiddleButtonDragInTheViewTurnsItByATrackballOverTheModel) {
+    openBlocks({{{0, 0, 0}, 1}}, "trackball-view-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    ViewState.zoom *= 0.5;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelPoint c = pixelOf(0.5, 0.5, 0.5);
+    // The brick is a unit cube: the ball's radius is one unit in pixels.
+    int32_t ball = (int32_t)std::trunc(1.0 * ViewState.mainScale);
+    ASSERT_GT(ball, 40);
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    int16_t command = toolState[wordCurrentCommand];
+    dragInView({c, PixelPoint{c.x - ball / 4, c.y}, PixelPoint{c.x - ball / 2, c.y}}, simulatedMiddle);
+    pumpUntil([] { return ViewState.viewAngles[1] != 0; }, 3000);
+    pumpFor(50);
+    // The start maps to (0, 0, 1), the end to (-1/2, 0, sqrt 3 / 2) when the half is exact.
+    double u = -(double)(ball / 2) / ball, w = std::sqrt(1 - u * u);
+    const double turn[3][3] = {{w, 0, -u}, {0, 1, 0}, {u, 0, w}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += before[i][k] * turn[k][j];
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 2e-3) << i << j;
+        }
+    EXPECT_EQ(toolState[wordCurrentCommand], command) << "the command word comes back";
+    // The picture is the turned brick: the middle of its edge from (1, 0, 1) to (1, 1, 1)
+    // is drawn where the turned view puts it.
+    double middle[3] = {1, 0.5, 1}, at[3];
+    projectPointToScreen(middle, at, 2);
+    Picture turned = capture("trackball-view-turned.png");
+    PixelRect r;
+    getClientRect(currentViewWindow, &r);
+    ASSERT_TRUE(at[0] > r.left + 2 && at[0] < r.right - 2 && at[1] > r.top + 2 && at[1] < r.bottom - 2);
+    bool drawn = false;
+    for (int dx = -1; dx <= 1; ++dx) drawn = drawn || turned.at((int32_t)at[0] + dx, (int32_t)at[1]) != rgbColor(255, 255, 255);
+    EXPECT_TRUE(drawn);
+}
+
 // Two bricks side by side that share the side between them. While the surface tool is
 // current its Select menu stands in the bar: "Intra Surface Only" picks the shared side
 // behind the outer ones, "Any Surface" the outer side in front of it.
