@@ -3,7 +3,8 @@
 // an accumulation of small steps; the angles are kept to tenths of a degree.
 // LEAST: the cube's lock modes (the view box's edge drag and face pick), the floating
 // cube and the teaching views' own turn are not built; the sketch during a drag is the
-// model's curves only.
+// model's curves only (with "Instant Update", on by default, the whole view is drawn at
+// every step instead).
 #include "graphics/orientation_cube.h"
 
 #include "graphics/curve_drawing.h"
@@ -11,10 +12,12 @@
 #include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -172,6 +175,14 @@ void redrawWireframeDuringRotation() {
     updateScaledViewMatrix();
     setPixelOrthoProjection();
     if (!currentViewWindow) return;
+    if (DisplayFlags[flagInstantUpdate]) {
+        // A small line model is drawn in full at every step; the others reuse what they can.
+        uint8_t fast = DisplayFlags[flagFastRedraw];
+        if (!(isLineElementModel() && modelTables.elementCount < 20)) DisplayFlags[flagFastRedraw] = 1;
+        redrawAfterViewChange(1, true);
+        DisplayFlags[flagFastRedraw] = fast;
+        return;
+    }
     beginWindowDrawing(currentViewWindow, 2);
     selectSalmonPen();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
@@ -196,7 +207,9 @@ bool followArcball(PixelPoint start, PixelPoint c, int16_t ballRadius, bool trac
     double kept[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) kept[i][j] = ViewState.orientation[i][j];
-    redrawWireframeDuringRotation();
+    // With "Instant Update" each step draws the whole view: there is no sketch to take off.
+    bool sketch = !DisplayFlags[flagInstantUpdate];
+    if (sketch) redrawWireframeDuringRotation();
     while (track && isPointerButtonDown()) {
         PixelPoint p = poll();
         if (p.x == last.x && p.y == last.y) continue;
@@ -208,7 +221,7 @@ bool followArcball(PixelPoint start, PixelPoint c, int16_t ballRadius, bool trac
             continue;
         }
         int32_t d = distanceFromCentre(p, c);
-        redrawWireframeDuringRotation();
+        if (sketch) redrawWireframeDuringRotation();
         double turned[3][3], rotation[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) turned[i][j] = kept[i][j];
@@ -222,7 +235,7 @@ bool followArcball(PixelPoint start, PixelPoint c, int16_t ballRadius, bool trac
         redrawWireframeDuringRotation();
     }
     if (started) redrawAfterViewChange(1, true);
-    else redrawWireframeDuringRotation();   // the first sketch off again
+    else if (sketch) redrawWireframeDuringRotation();   // the first sketch off again
     return started;
 }
 

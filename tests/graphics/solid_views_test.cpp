@@ -465,6 +465,39 @@ TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
     EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
 }
 
+// "Instant Update" (on for a new model) draws the whole view at every step of a trackball
+// drag; switched off in the Graphic menu, only the end of the drag draws it (the steps
+// sketch the curves in exclusive-or).
+TEST_F(SolidView, InstantUpdateDrawsTheViewAtEveryStepOfATrackballDrag) {
+    openBlocks({{{0, 0, 0}, 1}}, "instant-update-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    static int redraws;
+    redrawRouteObserver = [](const char*) { ++redraws; };
+    auto drag = [&] {
+        redraws = 0;
+        simulateMousePress(trackballPad, c.x, c.y);
+        for (int dx : {4, 8, 12}) simulateMouseMove(trackballPad, c.x + dx, c.y, simulatedLeft);
+        simulateMouseRelease(trackballPad, c.x + 12, c.y);
+        pumpUntil([] { return redraws > 0; }, 3000);
+        pumpFor(100);
+    };
+    ASSERT_EQ(DisplayFlags[flagInstantUpdate], 1);
+    drag();
+    EXPECT_GE(redraws, 2) << "the steps and the end";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Instant Update"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayFlags[flagInstantUpdate], 0);
+    drag();
+    EXPECT_EQ(redraws, 1) << "the end only";
+    redrawRouteObserver = nullptr;
+}
+
 // A middle-button drag in the view turns it the same way, with the ball laid over the
 // displayed model: centred on the brick's projected centre, its radius the brick's size
 // in pixels. Half that radius to the left is 30 degrees about the vertical, the other way.
