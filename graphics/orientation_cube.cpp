@@ -1,8 +1,9 @@
 // The orientation cube and the arcball. The rotation of a drag is always the one from
 // the press point to the current point applied to the orientation at the press, never
 // an accumulation of small steps; the angles are kept to tenths of a degree.
-// LEAST: the cube's lock modes (the view box's edge drag and face pick), the floating
-// cube and the teaching views' own turn are not built; the sketch during a drag is the
+// The floating cube is drawn into the view's image, so that repaints keep it.
+// LEAST: the cube's lock modes (the view box's edge drag and face pick) and the teaching
+// views' own turn are not built; the sketch during a drag is the
 // model's curves only (with "Instant Update", on by default, the whole view is drawn at
 // every step instead).
 #include "graphics/orientation_cube.h"
@@ -22,6 +23,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "shell/coordinate_bar.h"
+#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -30,6 +32,10 @@
 
 #include <cmath>
 #include <cstdlib>
+
+PixelPoint floatingCubePosition = {0, 0};
+int16_t floatingCubeHalfSize = 0;
+uint8_t floatingCubeShown = 0;
 
 namespace {
 
@@ -41,6 +47,7 @@ const int16_t cubeEdges[12][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {2, 4}, {2, 5}
 constexpr double cornerScale = 16.0, labelScale = 18.0;
 
 uint8_t rotationRunning = 0;
+constexpr int32_t noCubePoint = -10000;
 
 void cornerInView(int16_t k, double view[3]) {
     const double (*m)[3] = ViewState.orientation;
@@ -51,10 +58,24 @@ void cornerInView(int16_t k, double view[3]) {
     view[1] = -view[1];
 }
 
+PixelPoint viewPointAt(const double p[3], PixelPoint c, double scale) {
+    const double (*m)[3] = ViewState.orientation;
+    double v[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) v[i] += p[j] * m[j][i];
+    return PixelPoint{(int32_t)std::trunc(v[0] * scale + c.x), (int32_t)std::trunc(-v[1] * scale + c.y)};
+}
+
 PixelPoint cornerAt(int16_t k, PixelPoint c, double scale) {
-    double v[3];
-    cornerInView(k, v);
-    return PixelPoint{(int32_t)std::trunc(v[0] * scale + c.x), (int32_t)std::trunc(v[1] * scale + c.y)};
+    const double p[3] = {(double)cubeCorners[k][0], (double)cubeCorners[k][1], (double)cubeCorners[k][2]};
+    return viewPointAt(p, c, scale);
+}
+
+// The floating cube's axes run on beyond the cube to these points.
+PixelPoint axisPointAt(int16_t axis, PixelPoint c, double scale) {
+    double p[3] = {-1, -1, -1};
+    p[axis] = 2;
+    return viewPointAt(p, c, scale);
 }
 
 void drawAxisLabel(int32_t x, int32_t y, int16_t index) {
@@ -68,14 +89,56 @@ void drawEdge(int16_t e, PixelPoint c) {
     lineToPoint(b.x, b.y);
 }
 
-void drawLabel(int16_t axis, PixelPoint c) {
-    PixelPoint at = cornerAt((int16_t)(axis + 1), c, labelScale);
+void drawLabel(int16_t axis, PixelPoint c, bool floating) {
+    PixelPoint at = floating ? axisPointAt(axis, c, labelScale) : cornerAt((int16_t)(axis + 1), c, labelScale);
     drawAxisLabel(at.x, at.y, axis);
 }
 
 void fillOriginMarker(PixelPoint c) {
     PixelPoint o = cornerAt(0, c, cornerScale);
     fillRectWithCurrentBrush(PixelRect{o.x - 2, o.y - 2, o.x + 2, o.y + 2});
+}
+
+// The pad's cube and the floating one: the edges at the far corner grey first, then the
+// others black; the floating cube's axes run on to their axis points.
+void drawCube(PixelPoint c, bool floating) {
+    int16_t far = 0;
+    double farDepth = 0.0;
+    for (int16_t k = 0; k < 8; ++k) {
+        double v[3];
+        cornerInView(k, v);
+        if (k == 0 || v[2] < farDepth) farDepth = v[2], far = k;
+    }
+    FontRef previous = selectFontArial13();
+    bool hidden[12] = {};
+    const ColorRef black = rgbColor(0, 0, 0), grey = rgbColor(144, 144, 144);
+    selectRubberBandPenOnly();   // the grey of 144
+    for (int16_t e = 0; e < 12; ++e) {
+        if (cubeEdges[e][0] != far && cubeEdges[e][1] != far) continue;
+        hidden[e] = true;
+        drawEdge(e, c);
+        if (e < 3) {
+            setTextColor(far == e + 1 ? grey : black);
+            drawLabel(e, c, floating);
+        }
+    }
+    selectBlackPenOnly();
+    if (floating)
+        for (int16_t axis = 0; axis < 3; ++axis) {
+            PixelPoint a = cornerAt((int16_t)(axis + 1), c, cornerScale), b = axisPointAt(axis, c, cornerScale);
+            moveToPoint(a.x, a.y);
+            lineToPoint(b.x, b.y);
+        }
+    bool markerFirst = far == 0;
+    if (markerFirst) fillOriginMarker(c);
+    setTextColor(black);
+    for (int16_t e = 0; e < 12; ++e) {
+        if (hidden[e]) continue;
+        drawEdge(e, c);
+        if (e < 3) drawLabel(e, c, floating);
+    }
+    if (!markerFirst) fillOriginMarker(c);
+    selectFont(previous);
 }
 
 PixelRect rotationArea() {
@@ -137,38 +200,49 @@ int32_t distanceFromCentre(PixelPoint p, PixelPoint centre) {
 
 PixelPoint orientationCubeCorner(int16_t k, PixelPoint centre) { return cornerAt(k, centre, cornerScale); }
 
-void drawOrientationCube(PixelPoint c, int16_t) {
-    int16_t far = 0;
-    double farDepth = 0.0;
-    for (int16_t k = 0; k < 8; ++k) {
-        double v[3];
-        cornerInView(k, v);
-        if (k == 0 || v[2] < farDepth) farDepth = v[2], far = k;
+void drawOrientationCube(PixelPoint c, int16_t) { drawCube(c, false); }
+
+void drawFloatingOrientationCube() {
+    if (floatingCubeShown) drawCube(floatingCubePosition, true);
+}
+
+void placeFloatingCube() {
+    if (!currentViewWindow || !trackballPad) return;
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    floatingCubeHalfSize = (int16_t)std::trunc((pad.right - pad.left) * 0.5 - 1.0);
+    floatingCubeShown = 0;
+    PixelRect content;
+    getClientRect(currentViewWindow, &content);
+    auto inside = [&content](PixelPoint p) {
+        return p.x >= content.left && p.x < content.right && p.y >= content.top && p.y < content.bottom;
+    };
+    PixelPoint last{noCubePoint, noCubePoint};
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInWindow(currentViewWindow);
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        presentMainViewImage();
+        if (!inside(p)) continue;
+        // Shown on the window while it moves; the picture itself is left alone.
+        acquireWindowDc(currentViewWindow);
+        drawCube(p, true);
+        releaseWindowDc();
     }
-    FontRef previous = selectFontArial13();
-    bool hidden[12] = {};
-    const ColorRef black = rgbColor(0, 0, 0), grey = rgbColor(144, 144, 144);
-    selectRubberBandPenOnly();   // the grey of 144
-    for (int16_t e = 0; e < 12; ++e) {
-        if (cubeEdges[e][0] != far && cubeEdges[e][1] != far) continue;
-        hidden[e] = true;
-        drawEdge(e, c);
-        if (e < 3) {
-            setTextColor(far == e + 1 ? grey : black);
-            drawLabel(e, c);
-        }
-    }
-    bool markerFirst = far == 0;
-    if (markerFirst) fillOriginMarker(c);
-    selectBlackPenOnly();
-    setTextColor(black);
-    for (int16_t e = 0; e < 12; ++e) {
-        if (hidden[e]) continue;
-        drawEdge(e, c);
-        if (e < 3) drawLabel(e, c);
-    }
-    if (!markerFirst) fillOriginMarker(c);
-    selectFont(previous);
+    presentMainViewImage();
+    if (!inside(last)) return;
+    floatingCubePosition = last;
+    floatingCubeShown = 1;
+    drawFloatingCubeIntoView();
+}
+
+void drawFloatingCubeIntoView() {
+    if (!floatingCubeShown || !currentViewWindow) return;
+    // Into the view's image, so that the window's repaint keeps it.
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    drawFloatingOrientationCube();
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
 }
 
 void redrawWireframeDuringRotation() {

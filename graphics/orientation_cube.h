@@ -23,6 +23,17 @@ int32_t distanceFromCentre(PixelPoint p, PixelPoint centre);
 // edges at the corner farthest from the viewer grey, the others black, the axis edges
 // labelled "X", "Y" and "Z".
 void drawOrientationCube(PixelPoint centre, int16_t radius);
+// A copy of the cube left floating in the view: its centre in the view's client pixels.
+extern PixelPoint floatingCubePosition;
+extern int16_t floatingCubeHalfSize;
+extern uint8_t floatingCubeShown;
+// The floating cube into the current drawing target while it is shown.
+void drawFloatingOrientationCube();
+// The overlay pass of the view: the floating cube into the view's image.
+void drawFloatingCubeIntoView();
+// The right-drag from the trackball pad that places the floating cube where the button
+// comes up inside the view; up anywhere else it is hidden.
+void placeFloatingCube();
 // The cube's corner k (0 the origin corner; 1, 2, 3 end the X, Y and Z edges) on the
 // pad, round the centre, for the orientation of the view.
 PixelPoint orientationCubeCorner(int16_t k, PixelPoint centre);

@@ -10,6 +10,7 @@
 #include "geometry/relative_lines.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
@@ -49,6 +50,7 @@ void drawActiveToolOverlays() {
     }
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
+    drawFloatingCubeIntoView();
 }
 
 void drawExtrusionSources() {

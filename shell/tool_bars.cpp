@@ -3,10 +3,10 @@
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
 // LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the trackball pad shows the orientation cube and a plain press on it turns the
-// view (with Alt, Ctrl or the right button it makes its tool current: the cube's lock
-// modes and the floating cube are not built); a press on the zoom pad goes to the zoom
-// button's handler.
+// aids; the trackball pad shows the orientation cube, a plain press on it turns the
+// view and a right press drags a copy of the cube into the view (with Alt or Ctrl it
+// makes its tool current: the cube's lock modes are not built); a press on the zoom pad
+// goes to the zoom button's handler.
 #include "shell/tool_bars.h"
 
 #include "graphics/orientation_cube.h"
@@ -152,7 +152,8 @@ void drawPadPicture(WindowRef pad) {
 // Pads of the view navigation.
 void useTrackballPad(bool rightButton) {
     if (toolButtonImage(toolTrackball) <= imageGreyed) return;
-    if (rightButton || isKeyDown(keyAlt) || isKeyDown(keyControl)) selectTool(toolTrackball);
+    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) selectTool(toolTrackball);
+    else if (rightButton) placeFloatingCube();
     else rotateViewWithCube(1);
 }
 void useZoomDial() { pressZoomToolButton(); }

@@ -465,6 +465,50 @@ TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
     EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
 }
 
+// A right drag from the trackball pad into the view leaves a copy of the cube floating
+// where the button comes up, its axes running on beyond the cube (the X axis, at zero
+// angles, from 16 to 32 px right of the centre, 16 px down); full redraws keep it, and a
+// drag that ends outside the view hides it.
+TEST_F(SolidView, ARightDragFromTheTrackballPadLeavesTheCubeFloatingInTheView) {
+    openBlocks({{{0, 0, 0}, 1}}, "floating-cube-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    const PixelPoint drop{80, 80};
+    const ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+    ASSERT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), white);
+
+    simulateMousePress(trackballPad, c.x, c.y, simulatedRight);
+    simulateMouseMove(currentViewWindow, 60, 60, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop.x, drop.y, simulatedRight);
+    simulateMouseRelease(currentViewWindow, drop.x, drop.y, simulatedRight);
+    pumpUntil([] { return floatingCubeShown != 0; }, 3000);
+    ASSERT_EQ(floatingCubeShown, 1);
+    EXPECT_EQ(floatingCubePosition.x, drop.x);
+    EXPECT_EQ(floatingCubePosition.y, drop.y);
+    pumpFor(50);
+    Picture placed = capture("floating-cube.png");
+    EXPECT_EQ(placed.at(drop.x + 24, drop.y + 16), black) << "the X axis beyond the cube";
+    EXPECT_EQ(windowPicture(currentViewWindow).at(drop.x + 24, drop.y + 16), black);
+
+    turnWheelInView(600, 500, 120);
+    pumpFor(50);
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), black) << "after a full redraw";
+
+    simulateMousePress(trackballPad, c.x, c.y, simulatedRight);
+    simulateMouseMove(trackballPad, c.x + 5, c.y, simulatedRight);
+    simulateMouseRelease(trackballPad, c.x + 5, c.y, simulatedRight);
+    pumpUntil([] { return floatingCubeShown == 0; }, 3000);
+    EXPECT_EQ(floatingCubeShown, 0);
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), white);
+}
+
 // "Instant Update" (on for a new model) draws the whole view at every step of a trackball
 // drag; switched off in the Graphic menu, only the end of the drag draws it (the steps
 // sketch the curves in exclusive-or).
