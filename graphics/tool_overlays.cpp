@@ -14,6 +14,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "mesh/defining_line.h"
 #include "platform/drawing_primitives.h"
@@ -45,6 +46,7 @@ void drawActiveToolOverlays() {
         redrawSelectionHighlight();
         break;
     case toolStraightLine: drawBaseCurveHighlight(); break;
+    case toolTrackball: drawRotateToolViewBox(); break;
     default:
         break;
     }

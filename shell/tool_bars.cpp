@@ -152,8 +152,16 @@ void drawPadPicture(WindowRef pad) {
 // Pads of the view navigation.
 void useTrackballPad(bool rightButton) {
     if (toolButtonImage(toolTrackball) <= imageGreyed) return;
-    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) selectTool(toolTrackball);
-    else if (rightButton) placeFloatingCube();
+    // Alt or Ctrl switches the rotate tool on, and back to the tool before it.
+    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) {
+        int16_t current = toolState[wordCurrentTool];
+        if (current != toolTrackball) {
+            savedToolBeforeNavigation = current;
+            selectTool(toolTrackball);
+        } else {
+            selectTool(savedToolBeforeNavigation);
+        }
+    } else if (rightButton) placeFloatingCube();
     else rotateViewWithCube(1);
 }
 void useZoomDial() { pressZoomToolButton(); }

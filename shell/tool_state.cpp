@@ -11,6 +11,7 @@
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/selection_tools.h"
+#include "graphics/view_box.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
@@ -58,6 +59,7 @@ void startTool(int16_t code) {
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
     if (code == toolSelectRegionBoundary) startRegionTool();
     else if (code == toolClippingPlane) startClipPlaneTool();
+    else if (code == toolTrackball) startFaceTurnMode();
     else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
@@ -76,6 +78,9 @@ void leaveCurrentTool() {
     } else if (tool == toolClippingPlane) {
         toolState[wordCurrentTool] = toolNone;
         exitClipPlaneTool();
+    } else if (tool == toolTrackball) {
+        toolState[wordCurrentTool] = toolNone;
+        leaveFaceTurnMode();
     } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         leaveSelectionTool(tool);

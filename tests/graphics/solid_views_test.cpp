@@ -14,6 +14,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
+#include "graphics/view_box.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
@@ -463,6 +464,57 @@ TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
     };
     EXPECT_TRUE(colourNear((int32_t)std::floor(c.x - 16 * (cs + sn)), c.y, rgbColor(0, 0, 0)));
     EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
+}
+
+// Alt-click on the trackball pad makes the rotate tool current: every redraw then draws
+// the view box round the model in the box pen, its three edges at the farthest corner
+// left out; a second Alt-click goes back to the tool before and the view loses the box.
+TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner) {
+    openBlocks({{{0, 0, 0}, 2}}, "view-box-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double q[3];
+        projectPointToScreen(corners[c], q, 3);
+        if (q[2] < farDepth) farDepth = q[2], far = c;
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = c;
+    }
+    // A quarter along the x edges from the nearest and the farthest corner; the middle of
+    // the y edge at the nearest corner.
+    auto quarterAlong = [&](int from) {
+        const double* a = corners[from];
+        return pixelOf(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+    auto alongY = [&](int from) { return pixelOf(corners[from][0], 0.5, corners[from][2]); };
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest)));
+
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    Picture boxed = capture("view-box.png");
+    EXPECT_TRUE(blueNear(boxed, quarterAlong(nearest))) << "an edge at the nearest corner";
+    EXPECT_TRUE(blueNear(boxed, alongY(nearest)));
+    EXPECT_FALSE(blueNear(boxed, quarterAlong(far))) << "an edge at the farthest corner";
+    EXPECT_FALSE(blueNear(boxed, alongY(far)));
+    int frontFaces = 0;
+    for (const ViewBoxFace& f : ViewBox.faces) frontFaces += f.front;
+    EXPECT_EQ(frontFaces, 3);
+
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    pumpFor(50);
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest))) << "the box is gone";
 }
 
 // A right drag from the trackball pad into the view leaves a copy of the cube floating
