@@ -15,6 +15,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -22,6 +23,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
@@ -36,6 +38,7 @@
 PixelPoint floatingCubePosition = {0, 0};
 int16_t floatingCubeHalfSize = 0;
 uint8_t floatingCubeShown = 0;
+int16_t cubeLockMode = 0;
 
 namespace {
 
@@ -347,4 +350,26 @@ void rotateViewInMainWindow() {
     toolState[wordCurrentCommand] = rotateCommandWord;
     followArcball(start, PixelPoint{w[0], w[1]}, ballRadius, true, pollPointerInView, true);
     toolState[wordCurrentCommand] = word;
+}
+
+void pressRotateToolButton(bool rightButton) {
+    int16_t current = toolState[wordCurrentTool];
+    // Alt: the edge lock on and off; Ctrl: the face pick; from another tool the tool before
+    // is kept to come back to.
+    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) {
+        int16_t lock = isKeyDown(keyAlt) ? 1 : 2;
+        if (cubeLockMode == lock) {
+            cubeLockMode = 0;
+            selectTool(savedToolBeforeNavigation);
+            return;
+        }
+        if (cubeLockMode == 0) savedToolBeforeNavigation = current;
+        else leaveCurrentTool();
+        cubeLockMode = lock;
+        selectTool(toolTrackball);
+        redrawNavigationPads();
+        return;
+    }
+    if (rightButton) placeFloatingCube();
+    else rotateViewWithCube(1);
 }

@@ -23,6 +23,11 @@ int32_t distanceFromCentre(PixelPoint p, PixelPoint centre);
 // edges at the corner farthest from the viewer grey, the others black, the axis edges
 // labelled "X", "Y" and "Z".
 void drawOrientationCube(PixelPoint centre, int16_t radius);
+// The sub-mode of the rotate tool: 0 none, 1 edge drag of the view box, 2 face pick.
+extern int16_t cubeLockMode;
+// The rotate button's press (the trackball pad): Alt and Ctrl switch the lock modes, the
+// right button places the floating cube, a plain press turns the view with the cube.
+void pressRotateToolButton(bool rightButton);
 // A copy of the cube left floating in the view: its centre in the view's client pixels.
 extern PixelPoint floatingCubePosition;
 extern int16_t floatingCubeHalfSize;

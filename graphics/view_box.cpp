@@ -3,7 +3,7 @@
 // edges seen end-on and faces seen edge-on.
 // LEAST: the Aerial View's box, the selection extents of the move and scale tools, the
 // shifted and scaled drawings, the OpenGL box of the section displays and the rotate
-// tool's face pick and edge drag are not built; the rotate tool draws the box into the
+// tool's edge drag are not built; the face cross is not drawn again after redraws; the rotate tool draws the box into the
 // view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
@@ -13,11 +13,16 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/vector_math.h"
+#include "graphics/orientation_cube.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
+#include "shell/main_loop.h"
 #include "shell/main_view_image.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -217,6 +222,140 @@ void startFaceTurnMode() {
     classifyViewBoxEdges();
     markFrontFaces();
     drawAllViewBoxEdges();
+    ViewBox.faceCross.face = -1;
+    hitTestViewBoxFaces(PixelPoint{(int32_t)ViewBox.boxCentreOnScreen[0], (int32_t)ViewBox.boxCentreOnScreen[1]}, 0);
+}
+
+void startEdgeRotateMode() {
+    showToolInCoordinateBar(toolTrackball);
+    buildViewBox(0);
+    updateScaledViewMatrix();
+    setPixelOrthoProjection();
+    projectViewBoxCorners();
+    classifyViewBoxEdges();
+    drawVisibleViewBoxEdges(1);
+}
+
+// The box is in the view's image: the view is drawn again without it.
+void leaveEdgeRotateMode() {
+    closeCoordinateInputBox();
+    redrawGraphicView(-1, false, false);
+    resetCoordinateBar();
+}
+
+namespace {
+
+int16_t pixel16(double v) { return (int16_t)(int32_t)std::trunc(v); }
+
+void drawCrossLines(const FaceCross& cross) {
+    moveToPoint(pixel16(ViewBox.boxCentreOnScreen[0]), pixel16(ViewBox.boxCentreOnScreen[1]));
+    lineToPoint(cross.point.x, cross.point.y);
+    moveToPoint(cross.ends[0].x, cross.ends[0].y);
+    lineToPoint(cross.ends[1].x, cross.ends[1].y);
+    moveToPoint(cross.ends[2].x, cross.ends[2].y);
+    lineToPoint(cross.ends[3].x, cross.ends[3].y);
+}
+
+}  // namespace
+
+void hitTestViewBoxFaces(PixelPoint point, int16_t mode) {
+    if (!currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 2);
+    const double x = point.x, y = point.y;
+    for (int16_t f = 0; f < 6; ++f) {
+        const ViewBoxFace& face = ViewBox.faces[f];
+        if (mode <= 1 ? face.front != 1 : face.front != 0) continue;
+        double X[4], Y[4];
+        for (int k = 0; k < 4; ++k) X[k] = face.corners[k]->screen[0], Y[k] = face.corners[k]->screen[1];
+        double det = (X[0] - X[1]) * (Y[1] - Y[2]) - (X[1] - X[2]) * (Y[0] - Y[1]);
+        if (std::fabs(det) < 1e-5) continue;
+        double fs = ((x - X[2]) * (Y[1] - Y[2]) - (X[1] - X[2]) * (y - Y[2])) / det;
+        double ft = ((X[0] - X[1]) * (y - Y[2]) - (x - X[2]) * (Y[0] - Y[1])) / det;
+        if (fs < 0 || fs > 1 || ft < 0 || ft > 1) continue;
+        auto mix = [](double a, double b, double w) { return a * w + b * (1 - w); };
+        FaceCross cross;
+        cross.ends[0] = PixelPoint{pixel16(mix(X[0], X[1], fs)), pixel16(mix(Y[0], Y[1], fs))};
+        cross.ends[1] = PixelPoint{pixel16(mix(X[3], X[2], fs)), pixel16(mix(Y[3], Y[2], fs))};
+        cross.ends[2] = PixelPoint{pixel16(mix(X[1], X[2], ft)), pixel16(mix(Y[1], Y[2], ft))};
+        cross.ends[3] = PixelPoint{pixel16(mix(X[0], X[3], ft)), pixel16(mix(Y[0], Y[3], ft))};
+        selectSilverPen();
+        if (mode != 0 && ViewBox.faceCross.face >= 0) drawCrossLines(ViewBox.faceCross);
+        cross.point = point;
+        cross.face = f;
+        cross.s = fs;
+        cross.t = ft;
+        ViewBox.faceCross = cross;
+        drawCrossLines(cross);
+        selectForegroundPenAndBrush();
+        break;
+    }
+    endWindowDrawing();
+}
+
+void trackViewBoxFacePoint() {
+    if (takeDoubleClickFlag()) {
+        turnViewToFacePoint();
+        return;
+    }
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == ViewBox.faceCross.point.x && p.y == ViewBox.faceCross.point.y) continue;
+        hitTestViewBoxFaces(p, isKeyDown(keyAlt) ? 2 : 1);
+    }
+}
+
+void turnViewToFacePoint() {
+    const FaceCross& cross = ViewBox.faceCross;
+    if (cross.face < 0) return;
+    const ViewBoxFace& face = ViewBox.faces[cross.face];
+    double d[3];
+    for (int i = 0; i < 3; ++i) {
+        const double* q[4];
+        for (int k = 0; k < 4; ++k) q[k] = face.corners[k]->point;
+        double p = (q[0][i] * cross.s + q[1][i] * (1 - cross.s)) * cross.t +
+                   (q[3][i] * cross.s + q[2][i] * (1 - cross.s)) * (1 - cross.t);
+        d[i] = p - ViewBox.boxCentre[i];
+    }
+    double length = computeGuardedSquareRoot(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double lengthXz = computeGuardedSquareRoot(d[0] * d[0] + d[2] * d[2]);
+    double yaw, pitch;
+    if (lengthXz >= 1e-6) {
+        double a = computeGuardedArcCosine(d[2] / lengthXz);
+        yaw = d[0] > 0 ? 2 * pi - a : a;
+        const double angles[3] = {0, yaw * 57.29577951, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        double turned[3];
+        rotateToView(d, turned, 3);
+        pitch = computeGuardedArcCosine(turned[2] / length);
+        if (turned[1] < 0) pitch = 2 * pi - pitch;
+    } else {
+        // Straight above or below the centre.
+        yaw = 0;
+        pitch = d[1] < 0 ? pi / 2 : 3 * pi / 2;
+    }
+    makeAxisRotationMatrix(yaw, 1, ViewState.orientation);
+    double tilt[3][3];
+    makeAxisRotationMatrix(pitch, 0, tilt);
+    multiplyMatrix3InPlace(tilt, ViewState.orientation);
+    extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+    roundAnglesToTenths(ViewState.viewAngles);
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    keepModelCentreFixedOnScreen();
+    setPixelOrthoProjection();
+    redrawGraphicView(1, true, false);
+    projectViewBoxCorners();
+    classifyViewBoxEdges();
+    markFrontFaces();
+    drawAllViewBoxEdges();
+    refreshCoordinateValues();
+    ViewBox.faceCross.face = -1;
+    hitTestViewBoxFaces(PixelPoint{(int32_t)ViewBox.boxCentreOnScreen[0], (int32_t)ViewBox.boxCentreOnScreen[1]}, 0);
+}
+
+void pressRotateTool() {
+    if (cubeLockMode != 1) trackViewBoxFacePoint();
 }
 
 void leaveFaceTurnMode() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 struct ViewBoxCorner {
     double point[3];
     double screen[3];   // x, y in pixels and the depth, larger nearer the viewer
@@ -25,6 +27,15 @@ struct ViewBoxFace {
     uint8_t front;
 };
 
+// The cross on a face of the box that the face pick follows: the picked point, the ends
+// of its two lines, the face and the point's face parameters.
+struct FaceCross {
+    PixelPoint point;
+    PixelPoint ends[4];
+    int16_t face;   // -1 none
+    double s, t;
+};
+
 struct ViewBoxRecord {
     ViewBoxCorner cornerRecords[8];
     ViewBoxCorner* corners[8];   // by depth after each projection: the farthest first
@@ -33,6 +44,7 @@ struct ViewBoxRecord {
     double boxCentre[3];
     double boxCentreOnScreen[3];
     double boxPanOffset[2];
+    FaceCross faceCross;
 };
 extern ViewBoxRecord ViewBox;
 
@@ -52,3 +64,16 @@ void drawRotateToolViewBox();
 // again without it at the end.
 void startFaceTurnMode();
 void leaveFaceTurnMode();
+// The rotate tool with the edge lock (cube lock mode 1): the visible edges at its start;
+// the press that drags an edge is not built. Left, the view is drawn again.
+void startEdgeRotateMode();
+void leaveEdgeRotateMode();
+// The face pick: the cross on the front face under a window point (mode 0 the first
+// drawing, 1 following, 2 following on the back faces), drawn in exclusive-or; the press
+// of the rotate tool follows the pointer with it, and a double click turns the view so
+// that the picked point of the box faces the viewer.
+void hitTestViewBoxFaces(PixelPoint point, int16_t mode);
+void trackViewBoxFacePoint();
+void turnViewToFacePoint();
+// The press of the rotate tool in the view, by its lock mode.
+void pressRotateTool();

@@ -3,10 +3,10 @@
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
 // LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the trackball pad shows the orientation cube, a plain press on it turns the
-// view and a right press drags a copy of the cube into the view (with Alt or Ctrl it
-// makes its tool current: the cube's lock modes are not built); a press on the zoom pad
-// goes to the zoom button's handler.
+// aids; the trackball pad shows the orientation cube and goes to the rotate button's
+// press (a drag turns the view, the right button places a floating cube, Alt and Ctrl
+// switch the rotate tool's lock modes); a press on the zoom pad goes to the zoom
+// button's handler.
 #include "shell/tool_bars.h"
 
 #include "graphics/orientation_cube.h"
@@ -18,7 +18,6 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/interface_language.h"
-#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
@@ -151,18 +150,7 @@ void drawPadPicture(WindowRef pad) {
 
 // Pads of the view navigation.
 void useTrackballPad(bool rightButton) {
-    if (toolButtonImage(toolTrackball) <= imageGreyed) return;
-    // Alt or Ctrl switches the rotate tool on, and back to the tool before it.
-    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) {
-        int16_t current = toolState[wordCurrentTool];
-        if (current != toolTrackball) {
-            savedToolBeforeNavigation = current;
-            selectTool(toolTrackball);
-        } else {
-            selectTool(savedToolBeforeNavigation);
-        }
-    } else if (rightButton) placeFloatingCube();
-    else rotateViewWithCube(1);
+    if (toolButtonImage(toolTrackball) > imageGreyed) pressRotateToolButton(rightButton);
 }
 void useZoomDial() { pressZoomToolButton(); }
 

@@ -517,6 +517,44 @@ TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest))) << "the box is gone";
 }
 
+// Ctrl-click on the trackball pad gives the rotate tool's face pick: a cross on the box
+// follows a press in the view, and a double click on the middle of a side turns the view
+// so that the side faces the viewer (its outward normal along the view's depth axis).
+TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
+    openBlocks({{{0, 0, 0}, 2}}, "face-pick-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    EXPECT_EQ(cubeLockMode, 2);
+    EXPECT_GE(ViewBox.faceCross.face, 0) << "the cross starts at the box centre";
+    // The side x = 2 (face 1) or x = 0 (face 3), whichever is turned to the viewer.
+    bool right = ViewBox.faces[1].front == 1;
+    ASSERT_TRUE(right || ViewBox.faces[3].front == 1);
+    PixelPoint middle = pixelOf(right ? 2.0 : 0.0, 0.5, 0.5);
+    simulateDoubleClick(currentViewWindow, middle.x, middle.y);
+    const double sign = right ? 1.0 : -1.0;
+    static double awaited;
+    awaited = sign;
+    pumpUntil([] { return std::fabs(awaited * ViewState.orientation[0][2] - 1.0) < 1e-3; }, 3000);
+    pumpFor(50);
+    double facing = (right ? 1.0 : -1.0) * ViewState.orientation[0][2];
+    EXPECT_NEAR(facing, 1.0, 1e-3) << "the side's normal points at the viewer";
+    EXPECT_NEAR(ViewState.viewAngles[1], right ? 270.0 : 90.0, 0.11);
+    capture("face-pick-turned.png");
+
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(cubeLockMode, 0);
+}
+
 // A right drag from the trackball pad into the view leaves a copy of the cube floating
 // where the button comes up, its axes running on beyond the cube (the X axis, at zero
 // angles, from 16 to 32 px right of the centre, 16 px down); full redraws keep it, and a
