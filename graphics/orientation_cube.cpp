@@ -125,7 +125,11 @@ void drawCube(PixelPoint c, bool floating) {
             drawLabel(e, c, floating);
         }
     }
-    selectBlackPenOnly();
+    // In the face pick the pad's cube is drawn white under a black arrow.
+    bool facePick = !floating && cubeLockMode == 2;
+    const ColorRef visible = facePick ? rgbColor(255, 255, 255) : black;
+    if (facePick) selectWhitePen();
+    else selectBlackPenOnly();
     if (floating)
         for (int16_t axis = 0; axis < 3; ++axis) {
             PixelPoint a = cornerAt((int16_t)(axis + 1), c, cornerScale), b = axisPointAt(axis, c, cornerScale);
@@ -134,13 +138,21 @@ void drawCube(PixelPoint c, bool floating) {
         }
     bool markerFirst = far == 0;
     if (markerFirst) fillOriginMarker(c);
-    setTextColor(black);
+    setTextColor(visible);
     for (int16_t e = 0; e < 12; ++e) {
         if (hidden[e]) continue;
         drawEdge(e, c);
         if (e < 3) drawLabel(e, c, floating);
     }
     if (!markerFirst) fillOriginMarker(c);
+    if (facePick) {
+        const PixelPoint arrow[7] = {{c.x - 18, c.y - 3}, {c.x + 10, c.y - 3}, {c.x + 10, c.y - 8}, {c.x + 18, c.y},
+                                     {c.x + 10, c.y + 8}, {c.x + 10, c.y + 3}, {c.x - 18, c.y + 3}};
+        selectBlackPenOnly();
+        setBlackFillBrush();
+        fillPolygon(arrow, 7);
+        selectForegroundPenAndBrush();
+    }
     selectFont(previous);
 }
 
@@ -361,6 +373,7 @@ void pressRotateToolButton(bool rightButton) {
         if (cubeLockMode == lock) {
             cubeLockMode = 0;
             selectTool(savedToolBeforeNavigation);
+            redrawNavigationPads();
             return;
         }
         if (cubeLockMode == 0) savedToolBeforeNavigation = current;

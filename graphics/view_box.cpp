@@ -3,7 +3,7 @@
 // edges seen end-on and faces seen edge-on.
 // LEAST: the Aerial View's box, the selection extents of the move and scale tools, the
 // shifted and scaled drawings, the OpenGL box of the section displays and the rotate
-// tool's edge drag are not built; the face cross is not drawn again after redraws; the rotate tool draws the box into the
+// tool's edge drag are not built; the rotate tool draws the box into the
 // view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
@@ -213,6 +213,8 @@ void drawRotateToolViewBox() {
         if (e.visible) drawEdgeLine(e);
     selectForegroundPenAndBrush();
     copyDcToMainViewWindow(ViewCanvas.dc);
+    // The face pick's cross stands again at its point over the new picture.
+    if (cubeLockMode == 2 && ViewBox.faceCross.face >= 0) hitTestViewBoxFaces(ViewBox.faceCross.point, 0);
 }
 
 void startFaceTurnMode() {

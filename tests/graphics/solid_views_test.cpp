@@ -534,6 +534,10 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     EXPECT_EQ(cubeLockMode, 2);
     EXPECT_GE(ViewBox.faceCross.face, 0) << "the cross starts at the box centre";
+    // The pad's cube shows the face pick by a black arrow over its centre.
+    pumpFor(50);
+    const PixelPoint padCentre{(pad.right - pad.left) / 2, (pad.bottom - pad.top) / 2};
+    EXPECT_EQ(windowPicture(trackballPad).at(padCentre.x + 12, padCentre.y), rgbColor(0, 0, 0));
     // The side x = 2 (face 1) or x = 0 (face 3), whichever is turned to the viewer.
     bool right = ViewBox.faces[1].front == 1;
     ASSERT_TRUE(right || ViewBox.faces[3].front == 1);
