@@ -2,8 +2,7 @@
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
 // LEAST: the Aerial View's box, the selection extents of the move and scale tools, the
-// shifted and scaled drawings, the OpenGL box of the section displays and the rotate
-// tool's edge drag are not built; the rotate tool draws the box into the
+// shifted and scaled drawings and the OpenGL box of the section displays are not built; the rotate tool draws the box into the
 // view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
@@ -13,6 +12,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
 #include "graphics/orientation_cube.h"
 #include "platform/drawing_primitives.h"
@@ -27,7 +27,9 @@
 #include "shell/view_windows.h"
 
 #include <cmath>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 ViewBoxRecord ViewBox = {};
 
@@ -356,8 +358,187 @@ void turnViewToFacePoint() {
     hitTestViewBoxFaces(PixelPoint{(int32_t)ViewBox.boxCentreOnScreen[0], (int32_t)ViewBox.boxCentreOnScreen[1]}, 0);
 }
 
+namespace {
+
+// The drag of one box edge: the edge E keeps its place under the pointer while the view
+// turns about the model axis it runs along.
+struct EdgeDrag {
+    ViewBoxEdge* edge;
+    double u[2];           // screen direction across the edge
+    double circleA, circleB;
+    double reach;
+    double angle;          // the edge's angle after the last accepted step
+    double lastOffset;
+    double startView[3][3];
+};
+EdgeDrag edgeDrag;
+
+constexpr double probeStep = 0.01, largestStep = 0.5, acceptDistance = 2.0;
+
+double edgeOffsetAlongNormal(const double u[2], double x, double y) {
+    return (y - ViewBox.boxCentreOnScreen[1]) * u[1] + (x - ViewBox.boxCentreOnScreen[0]) * u[0];
+}
+
+double offsetOfGrabbedEdge() {
+    return edgeOffsetAlongNormal(edgeDrag.u, edgeDrag.edge->a->screen[0], edgeDrag.edge->a->screen[1]);
+}
+
+void saveScaled(double out[9]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[3 * i + j] = ViewState.scaledView[i][j];
+}
+
+void restoreScaled(const double in[9]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ViewState.scaledView[i][j] = in[3 * i + j];
+}
+
+void projectAndClassify() {
+    projectViewBoxCorners();
+    classifyViewBoxEdges();
+}
+
+// The view turned from the drag's start by the angle about the edge's axis.
+void turnEdgeTo(double angle) {
+    double r[3][3];
+    makeAxisRotationMatrix(angle - edgeDrag.edge->angle, edgeDrag.edge->group, r);
+    setScaledViewFromProduct(edgeDrag.startView, r);
+    projectAndClassify();
+}
+
+ViewBoxEdge* pickViewBoxEdge(PixelPoint p) {
+    int32_t tolerance = 10;
+    ViewBoxEdge* best = nullptr;
+    const int32_t pointer[2] = {p.x, p.y};
+    for (ViewBoxEdge& e : ViewBox.edges) {
+        if (!e.visible) continue;
+        const int32_t a[2] = {(int32_t)e.a->screen[0], (int32_t)e.a->screen[1]};
+        const int32_t b[2] = {(int32_t)e.b->screen[0], (int32_t)e.b->screen[1]};
+        int32_t d = measurePixelDistanceToSegment(pointer, a, b, tolerance);
+        if (d >= 0 && d < tolerance) best = &e, tolerance = d;
+    }
+    return best;
+}
+
+void prepareEdgeDrag(ViewBoxEdge* e) {
+    edgeDrag.edge = e;
+    double dx = e->a->screen[0] - e->b->screen[0], dy = e->a->screen[1] - e->b->screen[1];
+    if (std::fabs(dx) <= std::fabs(dy)) edgeDrag.u[0] = 1, edgeDrag.u[1] = -dx / dy;
+    else edgeDrag.u[0] = -dy / dx, edgeDrag.u[1] = 1;
+    edgeDrag.reach = e->radius * ViewState.mainScale * std::sqrt(edgeDrag.u[0] * edgeDrag.u[0] + edgeDrag.u[1] * edgeDrag.u[1]);
+    edgeDrag.lastOffset = offsetOfGrabbedEdge();
+    edgeDrag.angle = e->angle;
+    auto along = [](int i) { return ViewState.scaledView[i][0] * edgeDrag.u[0] + ViewState.scaledView[i][1] * edgeDrag.u[1]; };
+    const int first[3] = {1, 2, 0}, second[3] = {2, 0, 1};
+    edgeDrag.circleA = along(first[e->group]) * e->radius;
+    edgeDrag.circleB = along(second[e->group]) * e->radius;
+}
+
+// +1 when a small turn moves the edge the way the pointer went, else -1.
+int probeEdgeDirection(double m) {
+    double kept[9];
+    saveScaled(kept);
+    turnEdgeTo(edgeDrag.angle + probeStep);
+    double s = offsetOfGrabbedEdge();
+    int dir = (edgeDrag.lastOffset - m) * (edgeDrag.lastOffset - s) <= 0 ? -1 : 1;
+    if (!edgeDrag.edge->visible) dir = -1;
+    restoreScaled(kept);
+    projectAndClassify();
+    return dir;
+}
+
+// The angle of the next step: the candidates of A cos + B sin = m nearest the last angle
+// in the direction of the drag, the first that puts the edge within 2 px of the pointer.
+bool solveEdgeAngle(double m, double* found) {
+    int dir = probeEdgeDirection(m);
+    double a = edgeDrag.circleA, b = edgeDrag.circleB, sum = a * a + b * b, d = sum - m * m;
+    if (d < -1e-6 || sum == 0) return false;
+    std::vector<double> sines;
+    if (d >= 1e-6) {
+        sines.push_back((b * m - a * std::sqrt(d)) / sum);
+        sines.push_back((b * m + a * std::sqrt(d)) / sum);
+    } else {
+        sines.push_back(b * m / sum);
+    }
+    std::vector<std::pair<double, double>> candidates;   // key |step|, angle
+    auto accept = [&](double c) {
+        double p = edgeDrag.angle;
+        if (p < pi / 2 && c > 3 * pi / 2) p += 2 * pi;
+        if (p > 3 * pi / 2 && c < pi / 2) c += 2 * pi;
+        double step = c - p;
+        if (dir * step > 0 && std::fabs(step) < largestStep) candidates.push_back({std::fabs(step), c});
+    };
+    for (double x : sines) {
+        if (std::fabs(x) > 1) continue;
+        double first = computeGuardedArcSine(x);
+        if (first < 0) first += 2 * pi;
+        accept(first);
+        accept(first <= pi ? pi - first : 3 * pi - first);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    double kept[9];
+    saveScaled(kept);
+    for (const auto& c : candidates) {
+        turnEdgeTo(c.second);
+        if (edgeDrag.edge->visible && std::fabs(offsetOfGrabbedEdge() - m) < acceptDistance) {
+            *found = c.second;
+            restoreScaled(kept);
+            projectAndClassify();
+            return true;
+        }
+        restoreScaled(kept);
+        projectAndClassify();
+    }
+    return false;
+}
+
+void stepEdgeDrag(PixelPoint p) {
+    double m = edgeOffsetAlongNormal(edgeDrag.u, p.x, p.y);
+    if (m > edgeDrag.reach || m < -edgeDrag.reach) return;
+    double phi;
+    if (!solveEdgeAngle(m, &phi)) return;
+    drawVisibleViewBoxEdges(0);   // the last step's box off
+    turnEdgeTo(phi);
+    if (phi > 2 * pi) phi -= 2 * pi;
+    edgeDrag.angle = phi;
+    edgeDrag.lastOffset = m;
+    drawVisibleViewBoxEdges(0);
+}
+
+}  // namespace
+
+void dragViewBoxEdge() {
+    PixelPoint p0 = pointerState.position;
+    getQueuePointer(&p0);
+    PixelPoint last = p0;
+    buildViewBox(0);
+    projectAndClassify();
+    ViewBoxEdge* e = pickViewBoxEdge(p0);
+    if (!e) return;
+    prepareEdgeDrag(e);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = ViewState.scaledView[i][j];
+    drawVisibleViewBoxEdges(0);
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        stepEdgeDrag(p);
+    }
+    if (last.x == p0.x && last.y == p0.y) {
+        drawVisibleViewBoxEdges(0);   // the drag's box off again
+        return;
+    }
+    orientationFromScaledView();
+    extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+    redrawAfterViewChange(1, true);
+    refreshCoordinateValues();
+}
+
 void pressRotateTool() {
-    if (cubeLockMode != 1) trackViewBoxFacePoint();
+    if (cubeLockMode == 1) dragViewBoxEdge();
+    else trackViewBoxFacePoint();
 }
 
 void leaveFaceTurnMode() {

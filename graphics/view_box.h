@@ -64,8 +64,10 @@ void drawRotateToolViewBox();
 // again without it at the end.
 void startFaceTurnMode();
 void leaveFaceTurnMode();
-// The rotate tool with the edge lock (cube lock mode 1): the visible edges at its start;
-// the press that drags an edge is not built. Left, the view is drawn again.
+// The rotate tool with the edge lock (cube lock mode 1): the visible edges at its start, a
+// press on one drags it and turns the view about the model axis it runs along (the box
+// follows in exclusive-or, the model is drawn at the release). Left, the view is drawn again.
+void dragViewBoxEdge();
 void startEdgeRotateMode();
 void leaveEdgeRotateMode();
 // The face pick: the cross on the front face under a window point (mode 0 the first

@@ -517,6 +517,54 @@ TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest))) << "the box is gone";
 }
 
+// Alt-click on the trackball pad gives the rotate tool's edge lock: an edge of the view
+// box dragged across itself turns the view about the model axis the edge runs along (the
+// x axis here, so model x keeps its direction on the screen), and the edge stays under
+// the pointer.
+TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnderThePointer) {
+    openBlocks({{{0, 0, 0}, 2}}, "edge-drag-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    ASSERT_EQ(cubeLockMode, 1);
+    // A visible edge along x, and the screen direction across it.
+    const ViewBoxEdge* grabbed = nullptr;
+    for (int e = 0; e < 4 && !grabbed; ++e)
+        if (ViewBox.edges[e].visible) grabbed = &ViewBox.edges[e];
+    ASSERT_NE(grabbed, nullptr);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) a[k] = grabbed->a->point[k], b[k] = grabbed->b->point[k];
+    PixelPoint pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::sqrt(dx * dx + dy * dy);
+    double nx = -dy / len, ny = dx / len;
+    PixelPoint start{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    std::vector<PixelPoint> path = {start};
+    for (int k = 1; k <= 6; ++k)
+        path.push_back(PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)});
+    dragInView(path);
+    pumpFor(80);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.orientation[0][j], before[0][j], 2e-3) << "model x keeps its direction";
+    double turned = 0;
+    for (int j = 0; j < 3; ++j) turned = std::max(turned, std::fabs(ViewState.orientation[1][j] - before[1][j]));
+    EXPECT_GT(turned, 0.005) << "the view turned";
+    // The edge passes within a few pixels of where the pointer was let go.
+    pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    PixelPoint end = path.back();
+    double ex = pb.x - pa.x, ey = pb.y - pa.y;
+    double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
+    EXPECT_LT(distance, 3.5);
+    capture("edge-drag-turned.png");
+}
+
 // Ctrl-click on the trackball pad gives the rotate tool's face pick: a cross on the box
 // follows a press in the view, and a double click on the middle of a side turns the view
 // so that the side faces the viewer (its outward normal along the view's depth axis).
