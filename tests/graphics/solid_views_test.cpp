@@ -440,7 +440,8 @@ TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
     simulateMouseMove(trackballPad, c.x + ball / 4, c.y, simulatedLeft);
     simulateMouseMove(trackballPad, c.x + ball / 2, c.y, simulatedLeft);
     simulateMouseRelease(trackballPad, c.x + ball / 2, c.y);
-    pumpUntil([] { return ViewState.viewAngles[1] != 0; }, 3000);
+    // Each step draws the view: wait for the last one.
+    pumpUntil([] { return std::fabs(ViewState.viewAngles[1] - 30.0) < 0.2; }, 5000);
     pumpFor(80);
     const double cs = std::sqrt(3.0) / 2, sn = 0.5;
     const double turn[3][3] = {{cs, 0, -sn}, {0, 1, 0}, {sn, 0, cs}};
@@ -550,8 +551,14 @@ TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnde
     std::vector<PixelPoint> path = {start};
     for (int k = 1; k <= 6; ++k)
         path.push_back(PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)});
+    // The model is drawn once, at the release.
+    static int redraws;
+    redraws = 0;
+    redrawRouteObserver = [](const char*) { ++redraws; };
     dragInView(path);
-    pumpFor(80);
+    pumpUntil([] { return redraws >= 1; }, 5000);
+    redrawRouteObserver = nullptr;
+    pumpFor(50);
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.orientation[0][j], before[0][j], 2e-3) << "model x keeps its direction";
     double turned = 0;
     for (int j = 0; j < 3; ++j) turned = std::max(turned, std::fabs(ViewState.orientation[1][j] - before[1][j]));
@@ -670,16 +677,18 @@ TEST_F(SolidView, InstantUpdateDrawsTheViewAtEveryStepOfATrackballDrag) {
         simulateMousePress(trackballPad, c.x, c.y);
         for (int dx : {4, 8, 12}) simulateMouseMove(trackballPad, c.x + dx, c.y, simulatedLeft);
         simulateMouseRelease(trackballPad, c.x + 12, c.y);
-        pumpUntil([] { return redraws > 0; }, 3000);
-        pumpFor(100);
     };
     ASSERT_EQ(DisplayFlags[flagInstantUpdate], 1);
     drag();
+    pumpUntil([] { return redraws >= 2; }, 5000);
+    pumpFor(150);
     EXPECT_GE(redraws, 2) << "the steps and the end";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Instant Update"));
     pumpFor(50);
     ASSERT_EQ(DisplayFlags[flagInstantUpdate], 0);
     drag();
+    pumpUntil([] { return redraws >= 1; }, 5000);
+    pumpFor(150);
     EXPECT_EQ(redraws, 1) << "the end only";
     redrawRouteObserver = nullptr;
 }
@@ -704,10 +713,12 @@ TEST_F(SolidView, AMiddleButtonDragInTheViewTurnsItByATrackballOverTheModel) {
     std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
     int16_t command = toolState[wordCurrentCommand];
     dragInView({c, PixelPoint{c.x - ball / 4, c.y}, PixelPoint{c.x - ball / 2, c.y}}, simulatedMiddle);
-    pumpUntil([] { return ViewState.viewAngles[1] != 0; }, 3000);
-    pumpFor(50);
     // The start maps to (0, 0, 1), the end to (-1/2, 0, sqrt 3 / 2) when the half is exact.
     double u = -(double)(ball / 2) / ball, w = std::sqrt(1 - u * u);
+    static double expected02;
+    expected02 = before[0][0] * -u + before[0][2] * w;
+    pumpUntil([] { return std::fabs(ViewState.orientation[0][2] - expected02) < 2e-3; }, 5000);
+    pumpFor(50);
     const double turn[3][3] = {{w, 0, -u}, {0, 1, 0}, {u, 0, w}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
