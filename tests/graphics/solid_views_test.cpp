@@ -612,6 +612,13 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(cubeLockMode, 0);
+
+    // A model opened while the face pick is on starts the rotate tool free again.
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return cubeLockMode == 2; }, 3000);
+    ASSERT_EQ(cubeLockMode, 2);
+    openBlocks({{{0, 0, 0}, 1}}, "face-pick-reopened.mtr");
+    EXPECT_EQ(cubeLockMode, 0);
 }
 
 // A right drag from the trackball pad into the view leaves a copy of the cube floating
