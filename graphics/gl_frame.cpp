@@ -11,6 +11,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -71,6 +72,8 @@ void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground) {
     loadGlViewMatrices();
     glEnable(GL_DEPTH_TEST);
     openGlViewFlag = 1;
+    // A new picture: only what this frame draws into it is in it.
+    highlightKindInViewImage = 0;
     shadowMaskBuffer = nullptr;
 }
 

@@ -24,11 +24,14 @@
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/notices.h"
 #include "graphics/hidden_lines.h"
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,63 @@ void outlineFacesOfSurfaceGl(const SurfaceMesh* surface) {
     endStencil();
 }
 
+namespace {
+
+// "Unsupported shape of element." is shown once a run.
+bool unsupportedShapeReported = false;
+
+int16_t faceCountOfElement(const Element* element) {
+    switch (element->nodeCount) {
+    case 3: return 1;
+    case 4: return 2;
+    case 6: return 4;
+    case 8: return 8;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void outlineSurfaceMeshGl(SurfaceMesh* surface) {
+    if (!surface) return;
+    int32_t faceCount = 0, centreCount = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        int16_t n = faceCountOfElement(surface->elements[e]);
+        if (n == 0 && !unsupportedShapeReported) {
+            unsupportedShapeReported = true;
+            showNotice("Unsupported shape of element.");
+        }
+        faceCount += n;
+        if (surface->elements[e]->nodeCount == 8) ++centreCount;
+    }
+    if (faceCount == 0) return;
+    std::vector<RenderFace> faces((std::size_t)faceCount, RenderFace{});
+    std::vector<Node*> centres;
+    int32_t next = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* element = surface->elements[e];
+        if (faceCountOfElement(element) == 0) continue;
+        Node* centre = nullptr;
+        if (element->nodeCount == 8) {
+            centre = createNodeRecord();
+            centre->index = (int32_t)centres.size() - 1;
+            interpolateCentreCoordinates(element, centre->coordinates);
+            interpolateCentreScreenPosition(element, centre->screenCoordinates);
+            centres.push_back(centre);
+        }
+        int16_t made = 0;
+        triangulateElementFaces(surface, element, &faces[(std::size_t)next], &made, true, centre);
+        next += made;
+    }
+    std::vector<RenderFace*> list;
+    for (RenderFace& face : faces) list.push_back(&face);
+    markSilhouetteEdges(list.data(), (int32_t)list.size());
+    beginStencil();
+    for (RenderFace* face : list) drawStencilOutlinedFacePenGl(face, 0);
+    endStencil();
+    for (Node* centre : centres) freeNodeRecord(centre);
+}
+
 void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
     if (rebuildFaces || renderFaceList.faceCount == 0 || hasViewCentreMoved()) {
         markExteriorVolumeSurfaces();
@@ -215,9 +275,11 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     glDisable(GL_LIGHTING);
     selectForegroundPen();
     drawModelHiddenLineGl(kind, rebuildFaces);
+    // The selection is part of the picture, hidden where the faces cover it.
+    drawSelectionHighlightIntoGlFrame();
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
-    // The overlays and the selection go over the finished picture.
+    // The overlays go over the finished picture.
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }

@@ -19,6 +19,10 @@ void drawHiddenLineFacesGl(int16_t kind);
 void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces);
 // The faces of one surface, outlined with an opaque fill.
 void outlineFacesOfSurfaceGl(const SurfaceMesh* surface);
+// A surface mesh whose faces are not in the picture's face list (a side inside the solid),
+// outlined through faces of its own in the current pen; elements of other node counts are
+// left out, with one notice a run.
+void outlineSurfaceMeshGl(SurfaceMesh* surface);
 void drawVisibleFaceEdgesGl(const RenderFace* face);
 void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended);
 void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended);

@@ -402,6 +402,7 @@ void redrawIfAttributeOverlayShown() {}
 
 void beginViewDrawing(OffscreenImage* image, bool clear) {
     if (!currentViewWindow) return;
+    if (clear && image == &ViewCanvas) highlightKindInViewImage = 0;
     switch (OutputTarget) {
     case outputToWindow: beginWindowDrawing(currentViewWindow, clear ? 1 : 0); break;
     case outputToCanvas: case outputToBitmap: beginOffscreenDrawing(image, nullptr, nullptr, clear); break;

@@ -26,6 +26,7 @@
 RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
 int16_t faceColorMode = 0;
+int16_t glEdgeMode = glEdgeNormal;
 uint8_t keepBackFaces = 0;
 uint8_t nodesDeformed = 0;
 int16_t resultTarget = 5;
@@ -100,6 +101,8 @@ void linkInnerEdges(RenderFace* first, int32_t nodeCount) {
     }
 }
 
+}  // namespace
+
 void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace* first, int16_t* count,
                              bool linkNeighbours, Node* centre) {
     int8_t table[8][3];
@@ -121,6 +124,8 @@ void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace*
     }
     if (openGlViewFlag || linkNeighbours) linkInnerEdges(first, element->nodeCount);
 }
+
+namespace {
 
 Node* takeCentreNode(Element* element) {
     if (element->nodeCount < 8) return nullptr;
@@ -555,6 +560,11 @@ void assignPropertyColorsToElements() { assignElementColourIndices(); }
 
 void applyFaceColorToGl(const RenderFace* face, uint8_t edges) {
     glLineWidth(1);
+    // The selection's edges keep the highlight pen the highlight selected.
+    if (edges && glEdgeMode == glEdgeHighlight) {
+        applyPenColorToGl();
+        return;
+    }
     currentPenColor = fillColorIndex;
     if (faceColorMode == 1 && colorByPropertySet && face && face->element) {
         if (edges) selectForegroundPen();

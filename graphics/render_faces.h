@@ -68,6 +68,10 @@ extern FaceEdge* faceEdgeTable;
 extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.
 extern int16_t faceColorMode;
+// How the OpenGL edge passes colour face edges: the face colour, the highlight pen while
+// the selection is drawn into a frame, or the surface reservation's colouring.
+constexpr int16_t glEdgeNormal = 1, glEdgeHighlight = 2, glEdgeReservation = 3;
+extern int16_t glEdgeMode;
 extern uint8_t keepBackFaces;
 // The result target of the contour displays: 4 plates and shells, 5 continua.
 extern int16_t resultTarget;
@@ -84,6 +88,10 @@ extern uint8_t noMatchingVolumeSuppressed;
 int16_t selectElementTriangulation(const Element* element, int8_t triangles[8][3]);
 int16_t getElementFaceTriangles(const Element* element, int8_t triangles[8][3]);
 // The serendipity centre of an eight-node element.
+// An element's face cut into triangles written from first on (count of them); with
+// linkNeighbours the triangles of one element know each other; 8-node faces take centre.
+void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace* first, int16_t* count,
+                             bool linkNeighbours, Node* centre);
 void interpolateCentreCoordinates(const Element* element, double out[3]);
 void interpolateCentreScreenPosition(const Element* element, double out[3]);
 void refreshCentreNodes(RenderFace** faces, int32_t count);

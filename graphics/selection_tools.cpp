@@ -22,6 +22,7 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/gl_hidden_lines.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
@@ -58,18 +59,81 @@
 #include "shell/view_windows.h"
 
 void (*elementPickObserver)() = nullptr;
+int16_t highlightKindInViewImage = 0;
 
 namespace {
 
+// What the selection of the picture's highlight was when the frame drew it.
+uint64_t highlightSignatureInViewImage = 0;
+
 bool isTool(int16_t tool) { return toolState[wordCurrentTool] == tool; }
 
-// Takes the highlight off: the view's picture goes back on the window.
+bool isDrawnIntoGlFrame(int16_t kind) {
+    switch (kind) {
+    case highlightCurves: case highlightSurfaceMeshes: case highlightVolumeMeshes:
+    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
+        return true;
+    default: return false;
+    }
+}
+
+// The selected marks of one highlight kind folded into one number, to tell whether the
+// picture still shows the selection.
+uint64_t selectionSignature(int16_t kind) {
+    uint64_t h = 1469598103934665603ull;
+    auto fold = [&h](int32_t i, uint8_t selected) {
+        if (selected) h = (h ^ (uint64_t)(i + 1)) * 1099511628211ull;
+    };
+    int32_t i = 0;
+    switch (kind) {
+    case highlightCurves:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) fold(c, modelTables.curveTable[c]->selected);
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) fold(s, modelTables.surfaceMeshTable[s]->selected);
+        break;
+    case highlightVolumeMeshes:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) fold(v, modelTables.volumeMeshTable[v]->selected);
+        break;
+    default:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            for (int32_t e = 0; e < modelTables.volumeMeshTable[v]->elementCount; ++e)
+                fold(i++, modelTables.volumeMeshTable[v]->elements[e]->selected);
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+                fold(i++, modelTables.surfaceMeshTable[s]->elements[e]->selected);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+                for (int16_t e = 0; e < segment->lineElementCount; ++e) fold(i++, segment->lineElements[e]->selected);
+        break;
+    }
+    return h;
+}
+
+// Takes the highlight off: the view's picture goes back on the window. A picture that
+// holds a highlight is drawn again whole.
 void restoreViewImage() {
+    if (highlightKindInViewImage && isOpenGlRenderedMode()) {
+        redrawGraphicView(-1, false, false);
+        return;
+    }
     if (OutputTarget == outputToCanvas) presentMainViewImage();
 }
 
+// True when the picture on the window already shows the highlight of the current kind; a
+// picture of another selection is first drawn again (its frame draws the new one).
+bool pictureHoldsHighlight() {
+    if (openGlViewFlag || !highlightKindInViewImage || highlightKindInViewImage != pickState.highlightKind ||
+        !isOpenGlRenderedMode())
+        return false;
+    if (selectionSignature(highlightKindInViewImage) != highlightSignatureInViewImage)
+        redrawGraphicView(-1, false, false);
+    if (numbersShown) drawSelectionToolNumbers(false);
+    return true;
+}
+
 bool beginHighlight(uint8_t restore) {
-    if (!currentViewWindow) return false;
+    if (!currentViewWindow || pictureHoldsHighlight()) return false;
     if (restore) restoreViewImage();
     beginWindowDrawing(currentViewWindow, 0);
     selectHighlightPen();
@@ -82,10 +146,11 @@ void endHighlight() {
     endWindowDrawing();
 }
 
-// Shown numbers stand over the highlight: every paint of the view draws it again.
+// Shown numbers stand over the highlight: every paint of the view draws it again. Numbers
+// drawn inside an OpenGL frame would be lost under its picture: they follow it.
 void endSelectionHighlight() {
     endHighlight();
-    if (numbersShown) drawSelectionToolNumbers(false);
+    if (numbersShown && !openGlViewFlag) drawSelectionToolNumbers(false);
 }
 
 // OpenGL pictures of the rendered modes hold the model only: the view is drawn again
@@ -126,10 +191,24 @@ bool showsSoftwareFacePicture() {
     }
 }
 
+// A side inside the solid has no faces in the picture's list.
+bool hasFacesInRenderList(const SurfaceMesh* surface) {
+    for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
+        if (renderFaceList.faces[f]->surface == surface) return true;
+    return false;
+}
+
 }  // namespace
 
 void drawSurfaceHighlight(SurfaceMesh* surface) {
     if (!surface) return;
+    // Inside the frame of a hidden-line picture: its faces outlined by the stencil, so that
+    // the faces in front hide what they cover.
+    if (openGlOn && openGlViewFlag && renderFaceList.faceCount > 0) {
+        if (hasFacesInRenderList(surface)) outlineFacesOfSurfaceGl(surface);
+        else outlineSurfaceMeshGl(surface);
+        return;
+    }
     projectNodesOf(surface->elements, surface->elementCount);
     if (showsSoftwareFacePicture()) drawSurfaceOutlineHiddenLine(surface);
     else drawSurfaceMeshEdges(surface);
@@ -354,13 +433,13 @@ void redoNodeSelection() {
     redrawSelectedNodesHighlight(0);
 }
 
+// The marks change before the picture goes back: a picture that holds the highlight is drawn anew.
 void undoCurveSelection() {
-    restoreViewImage();
     undoMarks(modelTables.curveTable, modelTables.curveCount);
+    restoreViewImage();
 }
 
 void redoCurveSelection() {
-    restoreViewImage();
     redoMarks(modelTables.curveTable, modelTables.curveCount);
     redrawAfterPick(redrawSelectedCurvesHighlight);
 }
@@ -412,8 +491,8 @@ void clearNodeSelectionAndRestoreView() {
 }
 
 void clearCurveSelectionAndRestoreView() {
-    restoreViewImage();
     clearCurveMarks();
+    restoreViewImage();
 }
 
 void clearPrimitiveSelectionAndRestoreView() {
@@ -828,6 +907,7 @@ void redrawSelectedElementsHighlight(uint8_t restore) {
 // The dispatcher of the highlight, called after whole-view redraws too.
 
 void redrawSelectionHighlight() {
+    if (openGlViewFlag) glEdgeMode = glEdgeHighlight;
     switch (pickState.highlightKind) {
     case highlightCurves: redrawSelectedCurvesHighlight(0); break;
     case highlightSurfaceMeshes: redrawSelectedSurfacesHighlight(0); break;
@@ -838,4 +918,13 @@ void redrawSelectionHighlight() {
         break;
     default: break;
     }
+    if (openGlViewFlag) glEdgeMode = glEdgeNormal;
+}
+
+void drawSelectionHighlightIntoGlFrame() {
+    int16_t kind = pickState.highlightKind;
+    if (!openGlViewFlag || !isDrawnIntoGlFrame(kind)) return;
+    redrawSelectionHighlight();
+    highlightKindInViewImage = kind;
+    highlightSignatureInViewImage = selectionSignature(kind);
 }

@@ -10,9 +10,11 @@
 #include "geometry/relative_lines.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "mesh/defining_line.h"
 #include "platform/drawing_primitives.h"
@@ -44,11 +46,13 @@ void drawActiveToolOverlays() {
         redrawSelectionHighlight();
         break;
     case toolStraightLine: drawBaseCurveHighlight(); break;
+    case toolTrackball: drawRotateToolViewBox(); break;
     default:
         break;
     }
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
+    drawFloatingCubeIntoView();
 }
 
 void drawExtrusionSources() {

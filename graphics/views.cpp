@@ -2,7 +2,9 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
+#include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
+#include "graphics/view_box.h"
 #include "graphics/view_navigation.h"
 
 PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
@@ -11,7 +13,11 @@ void initBrokenMeshSettings() {}
 void resetWorkingPlane() {}
 void resetViewDisplayFlags() {}
 void resetCameraView() {}
-void resetViewBox() {}
+// A new model starts the rotate tool free: no lock mode, no face cross.
+void resetViewBox() {
+    cubeLockMode = 0;
+    ViewBox.faceCross.face = -1;
+}
 // The pixel shading works from the face list, which belongs to the model just closed.
 void resetPixelShading() { releaseRenderFaceList(); }
 void setShadedRendering(bool on) {

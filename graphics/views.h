@@ -44,5 +44,11 @@ constexpr int32_t noPointCoordinate = -10000;
 
 // Redraws the highlight of the current selection kind.
 void redrawSelectionHighlight();
+// Inside an OpenGL frame of the hidden-line pictures: the selected curves, surfaces, volumes
+// and elements are drawn into the picture, hidden where faces cover them. The picture then
+// holds that highlight kind (0 none), and the window-drawn highlight leaves it alone until
+// the selection changes, which asks for a full redraw instead.
+void drawSelectionHighlightIntoGlFrame();
+extern int16_t highlightKindInViewImage;
 // In the surface and region pick tools, redraws the picked marks.
 void redrawSurfacePickMarks();

@@ -3,6 +3,7 @@
 
 #include "attributes/boundary_window.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
@@ -68,6 +69,11 @@ void pressInView(uint32_t message) {
         // A right press that ends where it began opens the tool's Input box.
         // On a supported node in symbol mode it turns the node's symbol instead.
         if (!dragPanInView() && !showSymbolDirectionMenu()) openToolInputOnRightClick();
+        return;
+    }
+    // The middle button turns the view with a trackball over the model.
+    if (message == msgMiddleButtonDown) {
+        rotateViewInMainWindow();
         return;
     }
     if (message != msgLeftButtonDown) return;

@@ -3,11 +3,13 @@
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
 // LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the pads show their pictures; a press on the trackball pad makes its tool
-// current, one on the zoom pad goes to the zoom button's handler (the cube and the
-// zoom ruler inside the pads are not built).
+// aids; the trackball pad shows the orientation cube and goes to the rotate button's
+// press (a drag turns the view, the right button places a floating cube, Alt and Ctrl
+// switch the rotate tool's lock modes); a press on the zoom pad goes to the zoom
+// button's handler.
 #include "shell/tool_bars.h"
 
+#include "graphics/orientation_cube.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "graphics/view_slots.h"
@@ -135,11 +137,12 @@ void drawPadPicture(WindowRef pad) {
     acquireWindowDc(pad);
     eraseRectToWhite(client.left, client.top, client.right, client.bottom);
     if (pad == trackballPad) {
-        frameEllipse(client.left + 12, client.top + 4, client.right - 12, client.bottom - 4);
-        moveToPoint(client.right / 2, client.top + 4);
-        lineToPoint(client.right / 2, client.bottom - 4);
-        moveToPoint(client.left + 12, client.bottom / 2);
-        lineToPoint(client.right - 12, client.bottom / 2);
+        // The cube turns with the view while the button is usable.
+        if (currentViewWindow && toolButtonImage(toolTrackball) > imageGreyed) {
+            PixelRect area = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+            PixelPoint centre = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+            drawOrientationCube(centre, (int16_t)((area.right - area.left) * 0.5 - 1.0));
+        }
     } else {
         drawZoomRulerPicture(client);
     }
@@ -147,7 +150,9 @@ void drawPadPicture(WindowRef pad) {
 }
 
 // Pads of the view navigation.
-void useTrackballPad() { selectTool(toolTrackball); }
+void useTrackballPad(bool rightButton) {
+    if (toolButtonImage(toolTrackball) > imageGreyed) pressRotateToolButton(rightButton);
+}
 void useZoomDial() { pressZoomToolButton(); }
 
 }  // namespace
@@ -322,7 +327,7 @@ intptr_t viewToolWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
         return hoverBackgroundProc(window, message, word, lng);
     case msgLeftButtonDown:
     case msgRightButtonDown:
-        if (window == trackballPad) useTrackballPad();
+        if (window == trackballPad) useTrackballPad(message == msgRightButtonDown);
         else useZoomDial();
         return 0;
     case msgLeftButtonUp:

@@ -11,6 +11,8 @@
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/selection_tools.h"
+#include "graphics/orientation_cube.h"
+#include "graphics/view_box.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
@@ -59,6 +61,7 @@ void startTool(int16_t code) {
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
     if (code == toolSelectRegionBoundary) startRegionTool();
     else if (code == toolClippingPlane) startClipPlaneTool();
+    else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
@@ -77,6 +80,10 @@ void leaveCurrentTool() {
     } else if (tool == toolClippingPlane) {
         toolState[wordCurrentTool] = toolNone;
         exitClipPlaneTool();
+    } else if (tool == toolTrackball) {
+        toolState[wordCurrentTool] = toolNone;
+        if (cubeLockMode == 1) leaveEdgeRotateMode();
+        else leaveFaceTurnMode();
     } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         leaveSelectionTool(tool);
@@ -108,6 +115,11 @@ void pressCurrentTool() {
     showToolInCoordinateBar(tool);
     if (tool == toolSelectRegionBoundary) {
         clickRegionTool();
+        return;
+    }
+    // Before the selection tools' press, which takes the double-click flag.
+    if (tool == toolTrackball) {
+        pressRotateTool();
         return;
     }
     if (pressCurveDrawingTool(tool)) {

@@ -52,6 +52,47 @@ TEST_F(ElementPicking, TheFirstFaceUnderThePixelDecides) {
     }
 }
 
+// The face is cut by its node count: a quadrilateral from its widest corner (here corner 2,
+// about 157 degrees), six nodes into four, eight nodes into eight round the centre point
+// -1/4 of the corners plus 1/2 of the mid-side nodes (the serendipity functions at the
+// middle). The pixel names the triangle that holds it.
+TEST_F(ElementPicking, TheFaceIsCutByItsNodeCountAndAQuadFromItsWidestCorner) {
+    Element* kite = loose(element({at(0, 0, 0), at(100, 0, 0), at(60, 60, 0), at(0, 100, 0)}, nullptr));
+    Element* six = loose(element(
+        {at(0, 0, 0), at(50, 0, 0), at(100, 0, 0), at(50, 50, 0), at(0, 100, 0), at(0, 50, 0)}, nullptr));
+    // Corners at depth 0, mid-side nodes at 10 with the first one bulged out to y = -20:
+    // the centre stands at (50, 40) and depth -1/4 * 0 + 1/2 * 40 = 20.
+    Element* eight = loose(element({at(0, 0, 0), at(50, -20, 10), at(100, 0, 0), at(100, 50, 10), at(100, 100, 0),
+                                    at(50, 100, 10), at(0, 100, 0), at(0, 50, 10)},
+                                   nullptr));
+    struct Case {
+        const char* name;
+        Element* element;
+        int32_t pixel[2];
+        int32_t triangle;
+        double depth;
+    } cases[] = {
+        {"quad: below the diagonal from corner 2", kite, {70, 20}, 1, 0},
+        {"quad: above it", kite, {20, 70}, 0, 0},
+        {"six: the corner triangle at node 0", six, {20, 20}, 0, 0},
+        {"six: at node 2", six, {60, 20}, 1, 0},
+        {"six: the middle one", six, {30, 40}, 2, 0},
+        {"six: at node 4", six, {10, 70}, 3, 0},
+        // On the edge from the bulged node (50, -20) to the centre (50, 40), 5/6 of the way.
+        {"eight: the first triangle round the centre", eight, {50, 30}, 1, 10.0 / 6 + 20.0 * 5 / 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double best = -1e29, hit[3] = {0, 0, 0};
+        int32_t triangle = -1;
+        ASSERT_TRUE(hitTestElementAtScreenPoint(c.pixel, c.element, &best, &triangle, hit));
+        EXPECT_EQ(triangle, c.triangle);
+        EXPECT_NEAR(best, c.depth, 1e-9);
+        EXPECT_NEAR(hit[0], c.pixel[0] / 10.0, 1e-9);
+        EXPECT_NEAR(hit[1], c.pixel[1] / 10.0, 1e-9);
+    }
+}
+
 TEST_F(ElementPicking, UntriangulatedAndFlatFacesAreNeverHit) {
     const int32_t pixel[2] = {20, 10};
     double best = -1e29, hit[3];

@@ -4,6 +4,7 @@
 // highlight on the window are read back.
 #include <gtest/gtest.h>
 
+#include "graphics/gl_view.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
@@ -18,6 +19,7 @@
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <algorithm>
@@ -300,6 +302,43 @@ TEST_F(SelectionInView, SelectAllUndoAndRedoSetTheFlagsOfTheEditMenu) {
         EXPECT_EQ(c.count(), all);
         EXPECT_EQ(redoStepCount, 0);
     }
+}
+
+// In the OpenGL "Hidden Removed" picture the selected curves are part of the picture:
+// Edit > Select All, Undo and Redo from the menu each draw the view anew, so the curve's
+// highlight is in the picture exactly while the curve is selected.
+TEST_F(SelectionInView, InOpenGlHiddenLinesUndoAndRedoDrawTheCurveHighlightInAndOutOfThePicture) {
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_TRUE(isOpenGlRenderedMode());
+    chooseTool(toolSelectCurve);
+    const Curve* first = modelTables.curveTable[0];
+    PixelPoint a = pixelOfNode(first->nodes[0]), m = pixelOfNode(first->nodes[1]);
+    PixelPoint q{(a.x + m.x) / 2, (a.y + m.y) / 2};
+    auto lit = [&](const Picture& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isHighlightBlue(p.at(q.x + dx, q.y + dy))) return true;
+        return false;
+    };
+    auto shown = [&] { return lit(windowPicture(currentViewWindow)) && lit(Picture::of(ViewCanvas.dc)); };
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_FALSE(selectedCurves().empty());
+    saveWindowImage(currentViewWindow, testArtifactPath("opengl-hidden-curves-selected.png").c_str());
+    EXPECT_TRUE(shown()) << "after Select All";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    ASSERT_TRUE(selectedCurves().empty());
+    EXPECT_FALSE(lit(windowPicture(currentViewWindow))) << "after Undo";
+    EXPECT_FALSE(lit(Picture::of(ViewCanvas.dc))) << "after Undo, in the picture";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    pumpFor(50);
+    ASSERT_FALSE(selectedCurves().empty());
+    EXPECT_TRUE(shown()) << "after Redo";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
+#include "graphics/orientation_cube.h"
+#include "graphics/view_box.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
@@ -330,6 +332,419 @@ TEST_F(SolidView, InTheSoftwareHiddenLinePictureTheHighlightLeavesHiddenEdgesOut
     saveWindowImage(currentViewWindow, testArtifactPath("software-hidden-volume-highlight.png").c_str());
     EXPECT_TRUE(blueNear(lit, front)) << "the nearest edge";
     EXPECT_FALSE(blueNear(lit, back)) << "the edge behind the block";
+
+    // A wheel zoom redraws the picture at the new scale: the highlight follows it there.
+    turnWheelInView((a.x + b.x) / 2, (a.y + b.y) / 2, 120);
+    pumpFor(50);
+    front = quarterAlong(nearest), back = quarterAlong(far);
+    lit = windowPicture(currentViewWindow);
+    EXPECT_TRUE(blueNear(lit, front)) << "the nearest edge after the zoom";
+    EXPECT_FALSE(blueNear(lit, back)) << "the edge behind the block after the zoom";
+}
+
+// In the OpenGL hidden-line pictures the picked volume is drawn into the picture itself:
+// its near edge in the highlight pen, the edge behind the block hidden by the faces in
+// front, through every full redraw (a wheel zoom, another hidden-line kind) until Shift
+// takes it off or the tool is left.
+TEST_F(SolidView, InOpenGlHiddenLinePicturesTheHighlightIsPartOfThePictureBehindTheFaces) {
+    openBlocks({{{0, 0, 0}, 2}}, "two-bricks-opengl-pick.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double q[3];
+        projectPointToScreen(corners[c], q, 3);
+        if (q[2] < farDepth) farDepth = q[2], far = c;
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = c;
+    }
+    // A quarter along the x edges from the nearest and the farthest corner, where the view is now.
+    auto quarterAlong = [&](int from) {
+        const double* a = corners[from];
+        return pixelOf(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+    auto middle = [&] {
+        PixelPoint a = pixelOf(corners[nearest][0], corners[nearest][1], corners[nearest][2]);
+        PixelPoint b = pixelOf(corners[far][0], corners[far][1], corners[far][2]);
+        return PixelPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    };
+    auto expectHighlight = [&](bool shown, const char* when) {
+        SCOPED_TRACE(when);
+        Picture window = windowPicture(currentViewWindow), image = Picture::of(ViewCanvas.dc);
+        PixelPoint front = quarterAlong(nearest), back = quarterAlong(far);
+        EXPECT_EQ(blueNear(window, front), shown) << "the nearest edge on the window";
+        EXPECT_EQ(blueNear(image, front), shown) << "the nearest edge in the view's picture";
+        EXPECT_FALSE(blueNear(window, back)) << "the edge behind the block";
+    };
+
+    chooseTool(toolSelectVolumeMesh);
+    PixelPoint m = middle();
+    clickInView(m.x, m.y);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+    saveWindowImage(currentViewWindow, testArtifactPath("opengl-hidden-volume-highlight.png").c_str());
+    expectHighlight(true, "after the pick");
+
+    turnWheelInView(m.x, m.y, 120);
+    pumpFor(50);
+    expectHighlight(true, "after a wheel zoom");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenWithBack);
+    expectHighlight(true, "in Hidden Removed With Back");
+
+    m = middle();
+    clickInView(m.x, m.y, simulatedShift);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 0);
+    expectHighlight(false, "after Shift-click");
+
+    clickInView(m.x, m.y);
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+    expectHighlight(true, "picked again");
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    expectHighlight(false, "after leaving the tool");
+}
+
+// The trackball pad shows the orientation cube; a drag in it turns the view by the
+// arcball: from the pad's centre half the ball's radius (40 px) to the right is 30 degrees
+// about the vertical, the orientation at the press times the turn, and the cube then
+// shows the edges at its far corner (1, the end of the X edge) grey, the others black.
+TEST_F(SolidView, DraggingTheTrackballPadTurnsTheViewByTheArcball) {
+    openBlocks({{{0, 0, 0}, 1}}, "trackball-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_NE(trackballPad, nullptr);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    int16_t tool = toolState[wordCurrentTool];
+
+    // A press that does not move turns nothing.
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    simulateClick(trackballPad, c.x, c.y);
+    pumpFor(80);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(ViewState.orientation[i][j], before[i][j]);
+
+    int32_t ball = (pad.right - pad.left - 4) / 2;
+    simulateMousePress(trackballPad, c.x, c.y);
+    simulateMouseMove(trackballPad, c.x + ball / 4, c.y, simulatedLeft);
+    simulateMouseMove(trackballPad, c.x + ball / 2, c.y, simulatedLeft);
+    simulateMouseRelease(trackballPad, c.x + ball / 2, c.y);
+    // Each step draws the view: wait for the last one.
+    pumpUntil([] { return std::fabs(ViewState.viewAngles[1] - 30.0) < 0.2; }, 5000);
+    pumpFor(80);
+    const double cs = std::sqrt(3.0) / 2, sn = 0.5;
+    const double turn[3][3] = {{cs, 0, -sn}, {0, 1, 0}, {sn, 0, cs}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += before[i][k] * turn[k][j];
+            // The angles are kept to tenths of a degree.
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 2e-3) << i << j;
+        }
+    EXPECT_NEAR(ViewState.viewAngles[1], 30.0, 0.1 + 1e-9) << "truncated to tenths";
+    EXPECT_EQ(tool, toolState[wordCurrentTool]) << "the drag changes no tool";
+    saveWindowImage(trackballPad, testArtifactPath("trackball-pad-turned.png").c_str());
+    // The cube turned by 30 degrees, 16 px to a unit: the Y edge at x = -(cos 30 + sin 30)
+    // stands black, the edge from corner 1 to 4 at x = cos 30 - sin 30 grey.
+    Picture cube = windowPicture(trackballPad);
+    auto colourNear = [&](int32_t x, int32_t y, ColorRef colour) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (cube.at(x + dx, y) == colour) return true;
+        return false;
+    };
+    EXPECT_TRUE(colourNear((int32_t)std::floor(c.x - 16 * (cs + sn)), c.y, rgbColor(0, 0, 0)));
+    EXPECT_TRUE(colourNear((int32_t)std::floor(c.x + 16 * (cs - sn)), c.y, rgbColor(144, 144, 144)));
+}
+
+// Alt-click on the trackball pad makes the rotate tool current: every redraw then draws
+// the view box round the model in the box pen, its three edges at the farthest corner
+// left out; a second Alt-click goes back to the tool before and the view loses the box.
+TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner) {
+    openBlocks({{{0, 0, 0}, 2}}, "view-box-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double q[3];
+        projectPointToScreen(corners[c], q, 3);
+        if (q[2] < farDepth) farDepth = q[2], far = c;
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = c;
+    }
+    // A quarter along the x edges from the nearest and the farthest corner; the middle of
+    // the y edge at the nearest corner.
+    auto quarterAlong = [&](int from) {
+        const double* a = corners[from];
+        return pixelOf(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+    auto alongY = [&](int from) { return pixelOf(corners[from][0], 0.5, corners[from][2]); };
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest)));
+
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    Picture boxed = capture("view-box.png");
+    EXPECT_TRUE(blueNear(boxed, quarterAlong(nearest))) << "an edge at the nearest corner";
+    EXPECT_TRUE(blueNear(boxed, alongY(nearest)));
+    EXPECT_FALSE(blueNear(boxed, quarterAlong(far))) << "an edge at the farthest corner";
+    EXPECT_FALSE(blueNear(boxed, alongY(far)));
+    int frontFaces = 0;
+    for (const ViewBoxFace& f : ViewBox.faces) frontFaces += f.front;
+    EXPECT_EQ(frontFaces, 3);
+
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    pumpFor(50);
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest))) << "the box is gone";
+}
+
+// Alt-click on the trackball pad gives the rotate tool's edge lock: an edge of the view
+// box dragged across itself turns the view about the model axis the edge runs along (the
+// x axis here, so model x keeps its direction on the screen), and the edge stays under
+// the pointer.
+TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnderThePointer) {
+    openBlocks({{{0, 0, 0}, 2}}, "edge-drag-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    ASSERT_EQ(cubeLockMode, 1);
+    // A visible edge along x, and the screen direction across it.
+    const ViewBoxEdge* grabbed = nullptr;
+    for (int e = 0; e < 4 && !grabbed; ++e)
+        if (ViewBox.edges[e].visible) grabbed = &ViewBox.edges[e];
+    ASSERT_NE(grabbed, nullptr);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) a[k] = grabbed->a->point[k], b[k] = grabbed->b->point[k];
+    PixelPoint pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::sqrt(dx * dx + dy * dy);
+    double nx = -dy / len, ny = dx / len;
+    PixelPoint start{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    std::vector<PixelPoint> path = {start};
+    for (int k = 1; k <= 6; ++k)
+        path.push_back(PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)});
+    // The model is drawn once, at the release.
+    static int redraws;
+    redraws = 0;
+    redrawRouteObserver = [](const char*) { ++redraws; };
+    dragInView(path);
+    pumpUntil([] { return redraws >= 1; }, 5000);
+    redrawRouteObserver = nullptr;
+    pumpFor(50);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.orientation[0][j], before[0][j], 2e-3) << "model x keeps its direction";
+    double turned = 0;
+    for (int j = 0; j < 3; ++j) turned = std::max(turned, std::fabs(ViewState.orientation[1][j] - before[1][j]));
+    EXPECT_GT(turned, 0.005) << "the view turned";
+    // The edge passes within a few pixels of where the pointer was let go.
+    pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    PixelPoint end = path.back();
+    double ex = pb.x - pa.x, ey = pb.y - pa.y;
+    double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
+    EXPECT_LT(distance, 3.5);
+    capture("edge-drag-turned.png");
+}
+
+// Ctrl-click on the trackball pad gives the rotate tool's face pick: a cross on the box
+// follows a press in the view, and a double click on the middle of a side turns the view
+// so that the side faces the viewer (its outward normal along the view's depth axis).
+TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
+    openBlocks({{{0, 0, 0}, 2}}, "face-pick-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    EXPECT_EQ(cubeLockMode, 2);
+    EXPECT_GE(ViewBox.faceCross.face, 0) << "the cross starts at the box centre";
+    // The pad's cube shows the face pick by a black arrow over its centre.
+    pumpFor(50);
+    const PixelPoint padCentre{(pad.right - pad.left) / 2, (pad.bottom - pad.top) / 2};
+    EXPECT_EQ(windowPicture(trackballPad).at(padCentre.x + 12, padCentre.y), rgbColor(0, 0, 0));
+    // The side x = 2 (face 1) or x = 0 (face 3), whichever is turned to the viewer.
+    bool right = ViewBox.faces[1].front == 1;
+    ASSERT_TRUE(right || ViewBox.faces[3].front == 1);
+    PixelPoint middle = pixelOf(right ? 2.0 : 0.0, 0.5, 0.5);
+    simulateDoubleClick(currentViewWindow, middle.x, middle.y);
+    const double sign = right ? 1.0 : -1.0;
+    static double awaited;
+    awaited = sign;
+    pumpUntil([] { return std::fabs(awaited * ViewState.orientation[0][2] - 1.0) < 1e-3; }, 3000);
+    pumpFor(50);
+    double facing = (right ? 1.0 : -1.0) * ViewState.orientation[0][2];
+    EXPECT_NEAR(facing, 1.0, 1e-3) << "the side's normal points at the viewer";
+    EXPECT_NEAR(ViewState.viewAngles[1], right ? 270.0 : 90.0, 0.11);
+    capture("face-pick-turned.png");
+
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(cubeLockMode, 0);
+
+    // A model opened while the face pick is on starts the rotate tool free again.
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return cubeLockMode == 2; }, 3000);
+    ASSERT_EQ(cubeLockMode, 2);
+    openBlocks({{{0, 0, 0}, 1}}, "face-pick-reopened.mtr");
+    EXPECT_EQ(cubeLockMode, 0);
+}
+
+// A right drag from the trackball pad into the view leaves a copy of the cube floating
+// where the button comes up, its axes running on beyond the cube (the X axis, at zero
+// angles, from 16 to 32 px right of the centre, 16 px down); full redraws keep it, and a
+// drag that ends outside the view hides it.
+TEST_F(SolidView, ARightDragFromTheTrackballPadLeavesTheCubeFloatingInTheView) {
+    openBlocks({{{0, 0, 0}, 1}}, "floating-cube-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    const PixelPoint drop{80, 80};
+    const ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+    ASSERT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), white);
+
+    simulateMousePress(trackballPad, c.x, c.y, simulatedRight);
+    simulateMouseMove(currentViewWindow, 60, 60, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop.x, drop.y, simulatedRight);
+    simulateMouseRelease(currentViewWindow, drop.x, drop.y, simulatedRight);
+    pumpUntil([] { return floatingCubeShown != 0; }, 3000);
+    ASSERT_EQ(floatingCubeShown, 1);
+    EXPECT_EQ(floatingCubePosition.x, drop.x);
+    EXPECT_EQ(floatingCubePosition.y, drop.y);
+    pumpFor(50);
+    Picture placed = capture("floating-cube.png");
+    EXPECT_EQ(placed.at(drop.x + 24, drop.y + 16), black) << "the X axis beyond the cube";
+    EXPECT_EQ(windowPicture(currentViewWindow).at(drop.x + 24, drop.y + 16), black);
+
+    turnWheelInView(600, 500, 120);
+    pumpFor(50);
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), black) << "after a full redraw";
+
+    simulateMousePress(trackballPad, c.x, c.y, simulatedRight);
+    simulateMouseMove(trackballPad, c.x + 5, c.y, simulatedRight);
+    simulateMouseRelease(trackballPad, c.x + 5, c.y, simulatedRight);
+    pumpUntil([] { return floatingCubeShown == 0; }, 3000);
+    EXPECT_EQ(floatingCubeShown, 0);
+    redrawGraphicView(-1, false, false);
+    pumpFor(50);
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), white);
+}
+
+// "Instant Update" (on for a new model) draws the whole view at every step of a trackball
+// drag; switched off in the Graphic menu, only the end of the drag draws it (the steps
+// sketch the curves in exclusive-or).
+TEST_F(SolidView, InstantUpdateDrawsTheViewAtEveryStepOfATrackballDrag) {
+    openBlocks({{{0, 0, 0}, 1}}, "instant-update-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+    static int redraws;
+    redrawRouteObserver = [](const char*) { ++redraws; };
+    auto drag = [&] {
+        redraws = 0;
+        simulateMousePress(trackballPad, c.x, c.y);
+        for (int dx : {4, 8, 12}) simulateMouseMove(trackballPad, c.x + dx, c.y, simulatedLeft);
+        simulateMouseRelease(trackballPad, c.x + 12, c.y);
+    };
+    ASSERT_EQ(DisplayFlags[flagInstantUpdate], 1);
+    drag();
+    pumpUntil([] { return redraws >= 2; }, 5000);
+    pumpFor(150);
+    EXPECT_GE(redraws, 2) << "the steps and the end";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Instant Update"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayFlags[flagInstantUpdate], 0);
+    drag();
+    pumpUntil([] { return redraws >= 1; }, 5000);
+    pumpFor(150);
+    EXPECT_EQ(redraws, 1) << "the end only";
+    redrawRouteObserver = nullptr;
+}
+
+// A middle-button drag in the view turns it the same way, with the ball laid over the
+// displayed model: centred on the brick's projected centre, its radius the brick's size
+// in pixels. Half that radius to the left is 30 degrees about the vertical, the other way.
+TEST_F(SolidView, AMiddleButtonDragInTheViewTurnsItByATrackballOverTheModel) {
+    openBlocks({{{0, 0, 0}, 1}}, "trackball-view-brick.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    ViewState.zoom *= 0.5;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    PixelPoint c = pixelOf(0.5, 0.5, 0.5);
+    // The brick is a unit cube: the ball's radius is one unit in pixels.
+    int32_t ball = (int32_t)std::trunc(1.0 * ViewState.mainScale);
+    ASSERT_GT(ball, 40);
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    int16_t command = toolState[wordCurrentCommand];
+    dragInView({c, PixelPoint{c.x - ball / 4, c.y}, PixelPoint{c.x - ball / 2, c.y}}, simulatedMiddle);
+    // The start maps to (0, 0, 1), the end to (-1/2, 0, sqrt 3 / 2) when the half is exact.
+    double u = -(double)(ball / 2) / ball, w = std::sqrt(1 - u * u);
+    static double expected02;
+    expected02 = before[0][0] * -u + before[0][2] * w;
+    pumpUntil([] { return std::fabs(ViewState.orientation[0][2] - expected02) < 2e-3; }, 5000);
+    pumpFor(50);
+    const double turn[3][3] = {{w, 0, -u}, {0, 1, 0}, {u, 0, w}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += before[i][k] * turn[k][j];
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 2e-3) << i << j;
+        }
+    EXPECT_EQ(toolState[wordCurrentCommand], command) << "the command word comes back";
+    // The picture is the turned brick: the middle of its edge from (1, 0, 1) to (1, 1, 1)
+    // is drawn where the turned view puts it.
+    double middle[3] = {1, 0.5, 1}, at[3];
+    projectPointToScreen(middle, at, 2);
+    Picture turned = capture("trackball-view-turned.png");
+    PixelRect r;
+    getClientRect(currentViewWindow, &r);
+    ASSERT_TRUE(at[0] > r.left + 2 && at[0] < r.right - 2 && at[1] > r.top + 2 && at[1] < r.bottom - 2);
+    bool drawn = false;
+    for (int dx = -1; dx <= 1; ++dx) drawn = drawn || turned.at((int32_t)at[0] + dx, (int32_t)at[1]) != rgbColor(255, 255, 255);
+    EXPECT_TRUE(drawn);
 }
 
 // Two bricks side by side that share the side between them. While the surface tool is
@@ -368,6 +783,42 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
     // Leaving the tool takes its menu out of the bar.
     chooseTool(toolSelectNode);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+}
+
+// The side between two bricks has no faces in the OpenGL hidden-line picture (it lies
+// inside the solid): picked with "Intra Surface Only", its own outline is drawn into the
+// picture, in the highlight pen where the seam shows and hidden behind the block elsewhere.
+TEST_F(SolidView, InOpenGlHiddenLinesTheSideInsideTheSolidShowsWhereItsSeamShows) {
+    SurfaceMesh* between = openBricksSharingASide();
+    ASSERT_NE(between, nullptr);
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(20, 50, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Intra Surface Only"));
+    pumpFor(50);
+    // The seam's four edges at x = 1, by the depth of their middles.
+    const double middles[4][3] = {{1, 0.5, 0}, {1, 1, 0.5}, {1, 0.5, 1}, {1, 0, 0.5}};
+    int nearest = 0, farthest = 0;
+    double nearDepth = -1e29, farDepth = 1e29;
+    for (int k = 0; k < 4; ++k) {
+        double q[3];
+        projectPointToScreen(middles[k], q, 3);
+        if (q[2] > nearDepth) nearDepth = q[2], nearest = k;
+        if (q[2] < farDepth) farDepth = q[2], farthest = k;
+    }
+    auto at = [&](int k) { return pixelOf(middles[k][0], middles[k][1], middles[k][2]); };
+    EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), at(nearest)));
+    PixelPoint p = pixelOf(1, 0.4, 0.6);
+    clickInView(p.x, p.y);
+    ASSERT_EQ(between->selected, 1);
+    Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("opengl-hidden-inner-side-highlight.png").c_str());
+    EXPECT_TRUE(blueNear(lit, at(nearest))) << "the seam on the sides toward the viewer";
+    EXPECT_FALSE(blueNear(lit, at(farthest))) << "the seam behind the block";
 }
 
 // While an element tool is current its Select menu stands in the bar, once: it changes

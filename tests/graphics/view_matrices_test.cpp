@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/render_switches.h"
 #include "graphics/stereo_pairs.h"
 #include "graphics/view_projection.h"
@@ -273,6 +274,68 @@ TEST_F(ViewMatrices, TheStereoSecondViewTurnsThreePointSixDegreesAboutTheVertica
 
 // The stereo map: red from the first picture's position, green and blue from the
 // second's; position 0 (the background) is full white in its channels.
+// The arcball: window points onto the unit sphere over a ball of radius 20 round
+// (40, 30), the rim for points on or beyond it; the rotation between two unit vectors in
+// closed form (about a x b by their angle, a times it gives b); and the rotation of a
+// drag from the centre half the radius to the right: 30 degrees about the vertical.
+TEST(Arcball, PointsLieOnTheBallAndTheRotationCarriesOneToTheOther) {
+    struct Point {
+        int32_t x, y;
+        double expected[3];
+    } points[] = {
+        {40, 30, {0, 0, 1}},
+        {50, 30, {0.5, 0, std::sqrt(0.75)}},
+        {40, 10, {0, 1, 0}},                 // on the rim: up is +v
+        {80, 30, {1, 0, 0}},                 // beyond it: brought onto it
+        {52, 46, {0.6, -0.8, 0}},
+    };
+    for (const Point& p : points) {
+        double out[3];
+        mapPointToArcball(p.x, p.y, 40, 30, 20, out);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], p.expected[k], 1e-12) << p.x << "," << p.y << " " << k;
+    }
+
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    double r[3][3];
+    makeRotationBetweenVectors(r, x, y);
+    const double quarter[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[i][j], quarter[i][j], 1e-12) << i << j;
+    makeRotationBetweenVectors(r, x, x);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[i][j], i == j ? 1.0 : 0.0, 1e-12);
+    // Any two unit vectors: orthonormal, determinant +1, a R = b.
+    const double a[3] = {0.48, 0.6, 0.64}, b[3] = {-0.36, 0.0, 0.48 / 0.6 * 1.0};
+    double bn[3] = {b[0], b[1], b[2]};
+    double len = std::sqrt(bn[0] * bn[0] + bn[1] * bn[1] + bn[2] * bn[2]);
+    for (double& c : bn) c /= len;
+    makeRotationBetweenVectors(r, a, bn);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double dot = 0;
+            for (int m = 0; m < 3; ++m) dot += r[i][m] * r[j][m];
+            EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-12);
+        }
+    double det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                 r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    EXPECT_NEAR(det, 1.0, 1e-12);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a[0] * r[0][j] + a[1] * r[1][j] + a[2] * r[2][j], bn[j], 1e-12);
+
+    computeArcballRotation(40, 30, 50, 30, 40, 30, 20, r);
+    const double c = std::sqrt(3.0) / 2, sn = 0.5;
+    const double turn[3][3] = {{c, 0, -sn}, {0, 1, 0}, {sn, 0, c}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[i][j], turn[i][j], 1e-12) << i << j;
+    computeArcballRotation(47, 33, 47, 33, 40, 30, 20, r);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[i][j], i == j ? 1.0 : 0.0, 1e-12) << "a drag that ends where it began";
+
+    EXPECT_EQ(distanceFromCentre(PixelPoint{43, 34}, PixelPoint{40, 30}), 5);
+    EXPECT_EQ(distanceFromCentre(PixelPoint{43, 35}, PixelPoint{40, 30}), 5);   // 5.83 truncated
+    EXPECT_TRUE(isWithinSquareOfCentre(PixelPoint{60, 10}, PixelPoint{40, 30}, 20));
+    EXPECT_FALSE(isWithinSquareOfCentre(PixelPoint{61, 30}, PixelPoint{40, 30}, 20));
+}
+
 TEST(StereoPairs, TheMapEntriesFollowTheirRowAndColumnValues) {
     struct Case {
         int16_t a, b;

@@ -1,0 +1,81 @@
+// The view box: a wire box round the model that the rotate tool draws over the view,
+// projected about its own centre, with its edges marked visible or hidden and its faces
+// front or back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct ViewBoxCorner {
+    double point[3];
+    double screen[3];   // x, y in pixels and the depth, larger nearer the viewer
+};
+
+struct ViewBoxEdge {
+    ViewBoxCorner* a;
+    ViewBoxCorner* b;
+    int16_t group;      // 0 along x, 1 along y, 2 along z
+    double angle;       // about the box axis of its group, radians
+    double radius;      // distance from that axis
+    uint8_t visible;
+};
+
+struct ViewBoxFace {
+    ViewBoxCorner* corners[4];
+    ViewBoxEdge* edges[4];   // edge k joins corner k and corner k + 1
+    uint8_t front;
+};
+
+// The cross on a face of the box that the face pick follows: the picked point, the ends
+// of its two lines, the face and the point's face parameters.
+struct FaceCross {
+    PixelPoint point;
+    PixelPoint ends[4];
+    int16_t face;   // -1 none
+    double s, t;
+};
+
+struct ViewBoxRecord {
+    ViewBoxCorner cornerRecords[8];
+    ViewBoxCorner* corners[8];   // by depth after each projection: the farthest first
+    ViewBoxEdge edges[12];
+    ViewBoxFace faces[6];
+    double boxCentre[3];
+    double boxCentreOnScreen[3];
+    double boxPanOffset[2];
+    FaceCross faceCross;
+};
+extern ViewBoxRecord ViewBox;
+
+// The box round the model (source 0); the sources of the selection extents belong to the
+// move and scale tools, which are not built.
+void buildViewBox(int16_t source);
+void projectViewBoxCorners();
+void classifyViewBoxEdges();
+void markFrontFaces();
+// The visible edges on the view window: mode 1 plain, any other exclusive-or.
+void drawVisibleViewBoxEdges(uint8_t mode);
+// All twelve edges on the view window, none while OpenGL is on.
+void drawAllViewBoxEdges();
+// The rotate tool's overlay after every redraw: the box with its visible edges.
+void drawRotateToolViewBox();
+// The rotate tool (38) started and left: the box drawn whole at the start, the view drawn
+// again without it at the end.
+void startFaceTurnMode();
+void leaveFaceTurnMode();
+// The rotate tool with the edge lock (cube lock mode 1): the visible edges at its start, a
+// press on one drags it and turns the view about the model axis it runs along (the box
+// follows in exclusive-or, the model is drawn at the release). Left, the view is drawn again.
+void dragViewBoxEdge();
+void startEdgeRotateMode();
+void leaveEdgeRotateMode();
+// The face pick: the cross on the front face under a window point (mode 0 the first
+// drawing, 1 following, 2 following on the back faces), drawn in exclusive-or; the press
+// of the rotate tool follows the pointer with it, and a double click turns the view so
+// that the picked point of the box faces the viewer.
+void hitTestViewBoxFaces(PixelPoint point, int16_t mode);
+void trackViewBoxFacePoint();
+void turnViewToFacePoint();
+// The press of the rotate tool in the view, by its lock mode.
+void pressRotateTool();
