@@ -4,8 +4,11 @@
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
 // With OpenGL the faces are banded in an OpenGL frame.
 // The mesh, outline and band-border overlays are drawn over the software passes.
-// LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
-// order between overlapping faces.
+// With "With Shading" the bands of surface and volume models are lit, each triangle by
+// the shade level of its view normal; a plane model's faces all face the viewer and are
+// drawn unlit, as the OpenGL frames draw them.
+// LEAST: elements as faces: no OpenGL result frames, no clipping, cross or parallel
+// planes, and no depth order between overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -21,6 +24,10 @@
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
 #include "graphics/zbuffer_rendering.h"
+#include "geometry/vector_math.h"
+#include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -55,8 +62,9 @@ bool valueInTriangle(const Corner& a, const Corner& b, const Corner& c, double p
     return true;
 }
 
+// light below 0: the bands in their own colours.
 void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const double* levels, int16_t n,
-                  const std::array<uint8_t, 3>* colours) {
+                  const std::array<uint8_t, 3>* colours, double light) {
     int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
     int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
     for (int32_t y = y0; y <= y1; ++y)
@@ -65,8 +73,41 @@ void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const doubl
             double v;
             if (!valueInTriangle(a, b, c, x, y, &v)) continue;
             const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
-            setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            if (light < 0.0) {
+                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+                continue;
+            }
+            uint8_t lit[4];
+            shadeRgbColour(rgb.data(), light, lit);
+            setPixelRgb(x, y, lit[0], lit[1], lit[2]);
         }
+}
+
+// Each face's intensity becomes the shade level of its model-space normal seen in the
+// view, over the light range of all the faces (or of the lights, without "Optimum").
+void shadeContourFaces(std::vector<RenderFace*>& faces) {
+    if (faces.empty()) return;
+    for (RenderFace* f : faces) {
+        double u[3], v[3];
+        for (int k = 0; k < 3; ++k) {
+            u[k] = f->vertices[1]->coordinates[k] - f->vertices[0]->coordinates[k];
+            v[k] = f->vertices[2]->coordinates[k] - f->vertices[0]->coordinates[k];
+        }
+        computeCrossProduct(u, v, f->normal);
+        normalizeVector3(f->normal);
+    }
+    transformFaceNormalsToView(faces.data(), (int32_t)faces.size());
+    std::vector<AuxiliaryVertex> records(faces.size());
+    std::vector<AuxiliaryVertex*> pointers(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        records[i] = AuxiliaryVertex{};
+        std::copy(faces[i]->viewNormal, faces[i]->viewNormal + 3, records[i].viewNormal);
+        turnNormalTowardsViewer(records[i].viewNormal);
+        std::copy(records[i].viewNormal, records[i].viewNormal + 3, faces[i]->shadingNormal);
+        pointers[i] = &records[i];
+    }
+    computeVertexLightIntensities(pointers.data(), (int32_t)pointers.size());
+    for (size_t i = 0; i < faces.size(); ++i) faces[i]->intensity = computeVertexShadeLevel(&records[i]);
 }
 
 // Node values are kept in the order of the nodes with degrees of freedom.
@@ -227,7 +268,7 @@ namespace {
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount) {
+                                  int32_t centreCount, bool lit) {
     beginGlFrame(1, !overlayPassActive);
     for (int32_t i = 0; i < centreCount; ++i) {
         const Element* e = owners[i];
@@ -236,7 +277,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
             for (int32_t m = 0; m < e->nodeCount; ++m) centres[i].coordinates[k] += e->nodes[m]->coordinates[k] / e->nodeCount;
         }
     }
-    drawRenderFacesGl(faces, count);
+    drawRenderFacesGl(faces, count, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
@@ -271,6 +312,9 @@ void renderContourView(bool rebuild) {
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
     int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
     int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
+    bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    // The quad-tree pass paints each face's screen triangle with its corner values.
+    std::vector<std::array<Corner, 3>> screenTriangles;
     std::vector<Segment> segments;
     std::vector<std::array<Corner, 3>> bandTriangles;
     // The polygon and z-buffer passes take the triangles as faces with a colour position
@@ -323,35 +367,45 @@ void renderContourView(bool rebuild) {
                 for (size_t k = 0; k < ring.size(); ++k) bandTriangles.push_back({centre, ring[k], ring[(k + 1) % ring.size()]});
         }
         if (e->nodeCount == 3) {
-            if (algorithm == 0) fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
-            else addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            if (algorithm == 0) screenTriangles.push_back({ring[0], ring[1], ring[2]});
             continue;
         }
         centreOwners[(size_t)centreAt] = e;
         Node& middle = centres[(size_t)centreAt++];
         middle.screenCoordinates[0] = centre.x;
         middle.screenCoordinates[1] = centre.y;
-        for (int32_t k = 0; k < e->nodeCount; ++k) middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+            for (int m = 0; m < 3; ++m) middle.coordinates[m] += e->nodes[k]->coordinates[m] / e->nodeCount;
+        }
         for (size_t k = 0; k < ring.size(); ++k) {
             size_t next = (k + 1) % ring.size();
-            if (algorithm == 0) fillTriangle(centre, ring[k], ring[next], ContourLevels.levels, n, colours.data());
-            else addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            if (algorithm == 0) screenTriangles.push_back({centre, ring[k], ring[next]});
         }
     }
+    if (lit) shadeContourFaces(faces);
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount);
+                                     centreCount, lit);
         if (bandTriangles.empty() && segments.empty()) return;
         // The frame is in the view image now: the overlays go over it as over the software bands.
         beginViewDrawing(&ViewCanvas, false);
     }
-    if (algorithm == 1 && !openGl) {
-        for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
+    int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
+    if (algorithm == 0 && !openGl) {
+        for (size_t i = 0; i < screenTriangles.size(); ++i) {
+            const std::array<Corner, 3>& t = screenTriangles[i];
+            double light = lit ? lightFactorOfShade(faces[i]->intensity) : -1.0;
+            fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(), light);
+        }
+    } else if (algorithm == 1 && !openGl) {
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, bandMode);
     } else if (algorithm == 2 && !openGl) {
         const PixelRect& r = ViewState.windowRect;
-        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(),
-                            paintResultBands);
+        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());

@@ -12,9 +12,8 @@ struct IntensityRangeRecord {
 };
 extern IntensityRangeRecord IntensityRange;
 extern double flatBandTolerance;
-// Settings the shading reads: "With Shading" of the contour settings, the band count,
-// "Interpolation of Vertex Values" (1 surface normal, else grey level) and "Optimum" contrast.
-extern uint8_t contourShadingOn;
+// Settings the shading reads besides "With Shading" (ContourSettings.withShading): the band
+// count, "Interpolation of Vertex Values" (1 surface normal, else grey level) and "Optimum" contrast.
 extern int16_t contourBandCount;
 extern int16_t interpolateBySurfaceNormal;
 extern uint8_t optimumContrast;

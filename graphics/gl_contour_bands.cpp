@@ -1,10 +1,13 @@
 // Contour bands drawn through OpenGL from the colour positions of the render faces.
-// LEAST: the band lines, the edge lines, lit bands, the pen-coloured faces without
+// Lit bands take the light factor of each face's shade level (its intensity), as the
+// software passes light them.
+// LEAST: the band lines, the edge lines, OpenGL's own lighting, the pen-coloured faces without
 // results, the section display list and the two-tone faces are not built.
 #include "graphics/gl_contour_bands.h"
 
 #include "graphics/band_polygons.h"
 #include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
 #include "model/model_records.h"
 
@@ -19,6 +22,9 @@ namespace {
 // A triangle crosses at most this many band lines.
 constexpr int32_t mostBandLines = 50;
 
+// The light factor of the face being banded; below 0 the bands are drawn in their own colours.
+double bandLight = -1.0;
+
 void mix(const double* a, const double* b, double t, double* out) {
     for (int k = 0; k < 3; ++k) out[k] = t * a[k] + (1 - t) * b[k];
 }
@@ -28,6 +34,12 @@ void mix(const double* a, const double* b, double t, double* out) {
 void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t count) {
     uint8_t rgb[3];
     resultBandRgb(band, rgb);
+    if (bandLight >= 0.0) {
+        const uint8_t plain[3] = {rgb[0], rgb[1], rgb[2]};
+        uint8_t lit[4];
+        shadeRgbColour(plain, bandLight, lit);
+        for (int k = 0; k < 3; ++k) rgb[k] = lit[k];
+    }
     glColor4f(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
     glBegin(count == 3 ? GL_TRIANGLES : GL_QUADS);
     for (int32_t k = 0; k < count; ++k) glVertex3dv(corners[k]);
@@ -78,14 +90,18 @@ void drawContourBandedTriangle(const RenderFace* face) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void drawRenderFacesGl(RenderFace** faces, int32_t count) {
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (int32_t f = 0; f < count; ++f) drawContourBandedTriangle(faces[f]);
+    for (int32_t f = 0; f < count; ++f) {
+        bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
+        drawContourBandedTriangle(faces[f]);
+    }
+    bandLight = -1.0;
     glDepthFunc(GL_LESS);
     glFlush();
 }

@@ -10,5 +10,6 @@ struct RenderFace;
 // A triangle (count 3) or quadrilateral (4) in the colour of band c.
 void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t count);
 void drawContourBandedTriangle(const RenderFace* face);
-// Every face, inside an open frame, unlit, depth tested.
-void drawRenderFacesGl(RenderFace** faces, int32_t count);
+// Every face, inside an open frame, depth tested; lit, each face's bands take the light
+// factor of its shade level (its intensity).
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false);

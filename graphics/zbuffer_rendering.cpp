@@ -8,6 +8,7 @@
 #include "graphics/depth_cueing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -78,6 +79,11 @@ void writeCell(int32_t column, int32_t row, const ScanVertex& p, const RenderFac
         modelFaceColour(face, level, rgb);
     } else {
         resultBandRgb((int16_t)std::trunc(p.level), rgb);
+        // Lit bands take the face's shade level, as the polygon pass lights them.
+        if (mode == paintLitResultBands) {
+            const uint8_t plain[3] = {rgb[0], rgb[1], rgb[2]};
+            shadeRgbColour(plain, lightFactorOfShade(face->intensity), rgb);
+        }
     }
     c[0] = rgb[0], c[1] = rgb[1], c[2] = rgb[2], c[3] = 0;
 }

@@ -23,6 +23,7 @@
 #include "model/model_tables.h"
 #include "platform/drawing_targets.h"
 #include "platform/drawing_primitives.h"
+#include "results/contours_animation.h"
 #include "shell/fresh_model.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/offscreen_canvas.h"
@@ -497,10 +498,10 @@ TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
 TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
     selectModelColorMap();
     ASSERT_EQ(rgbColor(ColorTable[0][0], ColorTable[0][1], ColorTable[0][2]), rgbColor(255, 255, 255));
-    uint8_t savedContourShading = contourShadingOn, savedTranslucent = translucentOn;
+    uint8_t savedContourShading = ContourSettings.withShading, savedTranslucent = translucentOn;
     int16_t savedRange[2] = {transparencyRange[0], transparencyRange[1]};
     double savedExponent = transparencyExponent;
-    contourShadingOn = 0;
+    ContourSettings.withShading = 0;
     translucentOn = 1;
     transparencyExponent = 2.0;
     double f = lightFactorOfShade(0.85 * (shadeCount - 1));
@@ -554,7 +555,7 @@ TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
         }
         EXPECT_EQ(pixel(10, 10), rgbColor(255, 255, 255)) << c.name;
     }
-    contourShadingOn = savedContourShading;
+    ContourSettings.withShading = savedContourShading;
     translucentOn = savedTranslucent;
     transparencyRange[0] = savedRange[0];
     transparencyRange[1] = savedRange[1];
@@ -575,7 +576,7 @@ TEST(ShadeLevels, KnownNormalsUnderTheDefaultLightsTakeTheirLevels) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) ViewState.orientation[r][c] = identity[r][c];
     optimumContrast = 0;
-    contourShadingOn = 1;
+    ContourSettings.withShading = 1;
     shadeCount = 60;
     std::vector<std::array<double, 3>> normals = {{0, 0, 1}, {0.6, 0, 0.8}, {0, -0.6, 0.8}, {-1, 0, 0}};
     std::vector<AuxiliaryVertex> records(normals.size());

@@ -14,6 +14,9 @@
 #include "model/element_type_codes.h"
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/colour_maps.h"
+#include "graphics/face_shading.h"
+#include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/lit_colours.h"
 #include "graphics/render_switches.h"
@@ -68,6 +71,7 @@ struct DialogScript {
     int16_t item = 1;              // the contour item, from 1
     int16_t bandsRadio = 16;       // 10 bands
     bool shadingOff = true;
+    bool shadingOn = false;        // checks "With Shading" when it is clear
     int16_t algorithmRadio = 0;    // 21 "Quad tree", 20 "Polygon", 22 "Z-Buffer"; 0 as it is
     std::vector<std::string> itemNames;
     bool cancel = false;
@@ -99,6 +103,7 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, 6));   // Rainbow
         clickDialogButton(getDialogItem(dialog, script.bandsRadio));
         if (script.shadingOff && isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
+        if (script.shadingOn && !isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
         if (script.algorithmRadio) clickDialogButton(getDialogItem(dialog, script.algorithmRadio));
         clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
     } else if (number == 657 && script.deformed) {
@@ -926,4 +931,262 @@ TEST_F(SeeingResults, MarkContourReadsTheBendingStressUnderThePointer) {
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, pixel[0], pixel[1]));
     pumpFor(80);
     EXPECT_EQ(contourLevelValue, last);
+}
+
+namespace {
+
+// A cylindrical roof panel of shells, (x, R sin phi, R cos phi) for phi in 0 to 40 degrees,
+// held along its straight edges and loaded by its weight; seen from above, every face
+// turns its own way to the lights.
+class SolvedRoof : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 4.32e8, 0.0, 0.25, 360.0);
+        const int n = 6, m = 6;
+        const double R = 25.0, length = 25.0, sweep = 40.0 * 3.141592653589793 / 180.0;
+        std::vector<Node*> grid;
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double phi = sweep * j / m;
+                grid.push_back(node(length * i / n, R * std::sin(phi), R * std::cos(phi)));
+            }
+        auto at = [&](int i, int j) { return grid[(size_t)j * (n + 1) + i]; };
+        std::vector<Element*> elements;
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < n; ++i)
+                elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        roof = elements;
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        for (int j = 0; j <= m; ++j) at(0, j)->boundarySet = at(n, j)->boundarySet = held;
+        load(loadBodyForce, loadDirectionZ, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    std::vector<Element*> roof;
+};
+
+class LitContours : public InRunningFrame<SolvedRoof> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedRoof>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedRoof>::TearDown();
+        openGlOn = 1;
+        toolState[wordPreviewOption] = 0;
+        shadingBrightness = savedBrightness;
+        lightReflectionFormula = savedFormula;
+        optimumContrast = savedOptimum;
+    }
+    int16_t savedBrightness = shadingBrightness, savedFormula = lightReflectionFormula;
+    uint8_t savedOptimum = optimumContrast;
+    void solveFromMenu() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+    }
+    // Seen from above: the view axis along z.
+    static void lookFromAbove() {
+        const double angles[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    // The contour of the displacement along z, with "With Shading" as asked.
+    Picture contour(bool shading, int16_t algorithmRadio, const char* shot) {
+        script.shadingOff = !shading;
+        script.shadingOn = shading;
+        script.algorithmRadio = algorithmRadio;
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+        pumpFor(30);
+        EXPECT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(ContourSettings.withShading, shading ? 1 : 0);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    }
+
+    // The light on a unit view normal, by the linear term of each light's frame, whose third
+    // row for a view direction (x, y, z) is (x, -y, sqrt(z)); a light behind the screen
+    // plane is turned toward the viewer first.
+    static double intensity(const double n[3]) {
+        double sum = 0;
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!LightSourceTable.on[i]) continue;
+            double d[3];
+            lightDirectionInView(i, d);
+            if (d[2] < 0)
+                for (double& c : d) c = -c;
+            double c = d[0] * n[0] - d[1] * n[1] + std::sqrt(std::max(d[2], 0.0)) * n[2];
+            sum += std::max(c, 0.0) * LightSourceTable.intensity[i] * 0.1;
+        }
+        return sum;
+    }
+    static double brightest() {
+        double best = 0;
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!LightSourceTable.on[i]) continue;
+            double d[3];
+            lightDirectionInView(i, d);
+            if (d[2] < 0)
+                for (double& c : d) c = -c;
+            best = std::max(best, intensity(d));
+        }
+        return best;
+    }
+    // A band colour under the light factor L: toward white above t = 1 - 0.005 brightness,
+    // scaled by L / t below.
+    static ColorRef litColour(ColorRef band, double L) {
+        double t = 1 - 0.005 * shadingBrightness;
+        int32_t out[3];
+        for (int k = 0; k < 3; ++k) {
+            int32_t c = (int32_t)((band >> (8 * k)) & 255);
+            if (L > t) {
+                double h = 2 * (L - t);
+                out[k] = std::clamp((int32_t)std::trunc(std::trunc(255 * h) + c * (1 - h)), 0, 255);
+            } else {
+                out[k] = std::clamp((int32_t)std::trunc(c * L / t), 0, 255);
+            }
+        }
+        return (ColorRef)(out[0] | (uint32_t)out[1] << 8 | (uint32_t)out[2] << 16);
+    }
+    static std::array<int32_t, 2> pixelOf(const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return {w[0], w[1]};
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    static bool close(ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+// "With Shading" lights the bands of the shell roof: at the middle of each element's
+// fan triangles the lit picture shows the band colour of the unlit one under the light
+// factor of that triangle's normal. With the linear reflection and "Optimum" contrast the
+// level is (shadeCount - 3)(I - Imin) / (Imax - Imin) over the triangles, I worked from
+// the default lights here; the polygon and z-buffer passes light the same pixels.
+TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
+    solveFromMenu();
+    lookFromAbove();
+    // Half brightness: the brighter faces blend toward white, the others darken.
+    shadingBrightness = 50;
+    lightReflectionFormula = 0;
+    optimumContrast = 1;
+    // The z displacement is the third item of the shell's displacement list.
+    script.item = 1;
+    contour(false, 21, "lit-contour-names");
+    int16_t item = 0;
+    for (size_t i = 0; i < script.itemNames.size(); ++i)
+        if (script.itemNames[i] == "Displacement Z") item = (int16_t)(i + 1);
+    ASSERT_GT(item, 0);
+    script.item = item;
+    Picture plain = contour(false, 21, "lit-contour-unlit");
+    Picture lit = contour(true, 21, "lit-contour-quad-tree");
+    struct Sample {
+        std::array<int32_t, 2> pixel;
+        double intensity;
+    };
+    std::vector<Sample> samples;
+    for (Element* e : roof) {
+        double centre[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 3; ++m) centre[m] += e->nodes[k]->coordinates[m] / 4;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            double u[3], v[3], n[3], mid[3];
+            for (int m = 0; m < 3; ++m) u[m] = a[m] - centre[m], v[m] = b[m] - centre[m];
+            n[0] = u[1] * v[2] - u[2] * v[1];
+            n[1] = u[2] * v[0] - u[0] * v[2];
+            n[2] = u[0] * v[1] - u[1] * v[0];
+            double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            double view[3];
+            for (int j = 0; j < 3; ++j) {
+                view[j] = 0;
+                for (int m = 0; m < 3; ++m) view[j] += n[m] / length * ViewState.orientation[m][j];
+            }
+            if (view[2] < 0)
+                for (double& c : view) c = -c;
+            ASSERT_GT(view[2], 0.5) << "the roof is seen from above";
+            for (int m = 0; m < 3; ++m) mid[m] = (centre[m] + a[m] + b[m]) / 3;
+            samples.push_back({pixelOf(mid), intensity(view)});
+        }
+    }
+    ASSERT_EQ(samples.size(), (size_t)(4 * 36));
+    double lowest = 1e29, highest = -1e29;
+    for (const Sample& s : samples) lowest = std::min(lowest, s.intensity), highest = std::max(highest, s.intensity);
+    ASSERT_GT(highest - lowest, 0.05) << "the faces turn differently to the lights";
+    int32_t sampled = 0;
+    for (const Sample& s : samples) {
+        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
+        double L = level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+        ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+        bool isBand = false;
+        for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+        // The legend and its numbers cover the left edge of the roof.
+        if (!isBand) continue;
+        ColorRef want = litColour(band, L), got = lit.at(s.pixel[0], s.pixel[1]);
+        EXPECT_TRUE(close(got, want, 1)) << std::hex << got << " for " << want << std::dec << " at " << s.pixel[0]
+                                         << ", " << s.pixel[1];
+        ++sampled;
+    }
+    EXPECT_GT(sampled, 120);
+    // The polygon and z-buffer passes light the bands alike.
+    const int16_t radios[2] = {20, 22};
+    const char* shots[2] = {"lit-contour-polygon", "lit-contour-z-buffer"};
+    for (int a = 0; a < 2; ++a) {
+        Picture other = contour(true, radios[a], shots[a]);
+        int32_t differing = 0, compared = 0;
+        for (Element* e : roof)
+            for (int k = 0; k < 4; ++k) {
+                double mid[3];
+                for (int m = 0; m < 3; ++m) {
+                    double c = 0;
+                    for (int q = 0; q < 4; ++q) c += e->nodes[q]->coordinates[m] / 4;
+                    mid[m] = (c + e->nodes[k]->coordinates[m] + e->nodes[(k + 1) % 4]->coordinates[m]) / 3;
+                }
+                auto p = pixelOf(mid);
+                ++compared;
+                if (!close(other.at(p[0], p[1]), lit.at(p[0], p[1]), 1)) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << shots[a] << " of " << compared;
+    }
+    // OpenGL bands each face in the same lit colours (its float colours round within 2).
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    Picture gl = contour(true, 21, "lit-contour-opengl");
+    int32_t differing = 0;
+    for (const Sample& s : samples) {
+        ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+        bool isBand = false;
+        for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+        if (isBand && !close(gl.at(s.pixel[0], s.pixel[1]), lit.at(s.pixel[0], s.pixel[1]), 2)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
