@@ -1,7 +1,8 @@
 // The z-buffer pass: faces scan-converted row by row with their depth quantised to
 // 16 bits over the depth range of the faces, shading interpolated along the rows.
-// LEAST: palette views are written in true colour; the overlay, water-level and
-// plastic-zone images and the member solids of line models are not read.
+// LEAST: palette views are written in true colour; the overlay kinds drawn through the
+// cell colours, the water-level and plastic-zone images and the member solids of line
+// models are not read.
 #include "graphics/zbuffer_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -12,6 +13,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
@@ -191,6 +193,7 @@ int16_t renderFacesWithZBuffer(OffscreenImage* canvas, RenderFace** faces, int32
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
     fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces, count, mode);
+    if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
     return 0;
 }
