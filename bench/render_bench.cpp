@@ -234,6 +234,14 @@ int main() {
     double zbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintResultBands); });
     std::printf("contoured: %d visible faces, polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", visible, polygon,
                 zbuffer, paintedPixels());
+    // Lit bands: each face's intensity holds its shade level.
+    computeShadingNormals(faces, visible);
+    computeFaceShadingIntensities(faces, visible);
+    for (int32_t f = 0; f < visible; ++f) faces[f]->intensity = computeLitShadeLevel(faces[f]->shadingNormal);
+    double litPolygon = timed([&] { drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintLitResultBands); });
+    double litZbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintLitResultBands); });
+    std::printf("contoured with shading: polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", litPolygon, litZbuffer,
+                paintedPixels());
     freeBlock(faces);
     clearFaceListGlobals();
 
