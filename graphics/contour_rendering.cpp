@@ -7,8 +7,10 @@
 // With "With Shading" the bands of surface and volume models are lit, each triangle by
 // the shade level of its view normal; a plane model's faces all face the viewer and are
 // drawn unlit, as the OpenGL frames draw them.
-// LEAST: elements as faces: no OpenGL result frames, no clipping, cross or parallel
-// planes, and no depth order between overlapping faces in the quad-tree pass.
+// A view change of an OpenGL contour redraws the faces kept from its last full frame.
+// LEAST: elements as faces; OpenGL frames without the tint, band and edge lines drawn by
+// OpenGL itself; no clipping, cross or parallel planes, and no depth order between
+// overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -265,6 +267,45 @@ void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
 
 namespace {
 
+// The faces of the last full OpenGL frame, over copies of their nodes: a view change
+// redraws them without the values or the model being read again.
+struct SavedResultFrame {
+    std::vector<Node> nodes;
+    std::vector<RenderFace> records;
+    std::vector<RenderFace*> faces;
+    int16_t bandCount = 0;
+    bool lit = false;
+};
+SavedResultFrame savedResultFrame;
+
+void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool lit) {
+    SavedResultFrame& saved = savedResultFrame;
+    std::unordered_map<const Node*, size_t> copyOf;
+    saved.nodes.clear();
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices)
+            if (copyOf.emplace(v, saved.nodes.size()).second) {
+                saved.nodes.push_back(*v);
+                // The copies keep model coordinates; each frame centres them on its own origin.
+                if (coordinatesCentred)
+                    for (int k = 0; k < 3; ++k) saved.nodes.back().coordinates[k] += ViewState.viewOrigin[k];
+            }
+    saved.records.clear();
+    saved.records.reserve((size_t)count);
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace copy = *faces[f];
+        for (Node*& v : copy.vertices) v = &saved.nodes[copyOf[v]];
+        copy.element = nullptr;
+        copy.surface = nullptr;
+        for (int j = 0; j < 3; ++j) copy.neighbours[j] = nullptr, copy.edges[j] = nullptr, copy.auxiliaryVertices[j] = nullptr;
+        saved.records.push_back(copy);
+    }
+    saved.faces.clear();
+    for (RenderFace& r : saved.records) saved.faces.push_back(&r);
+    saved.bandCount = bandCount;
+    saved.lit = lit;
+}
+
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
@@ -278,6 +319,30 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     drawRenderFacesGl(faces, count, lit);
+    // Kept while the coordinates are still centred, so that the element centres agree.
+    saveResultFrame(faces, count, resultBandCount, lit);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
+
+// The fast frame: the saved faces in the new view, their light worked again for the new
+// view direction.
+void rerenderResultViewWithOpenGl() {
+    if (redrawRouteObserver) redrawRouteObserver("rerenderResultViewWithOpenGl");
+    SavedResultFrame& saved = savedResultFrame;
+    for (Node& n : saved.nodes) projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+    if (saved.lit) shadeContourFaces(saved.faces);
+    resultBandCount = saved.bandCount;
+    beginGlFrame(1, !overlayPassActive);
+    std::vector<std::array<double, 3>> stored(saved.nodes.size());
+    for (size_t i = 0; i < saved.nodes.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            stored[i][(size_t)k] = saved.nodes[i].coordinates[k];
+            if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
+        }
+    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit);
+    for (size_t i = 0; i < saved.nodes.size(); ++i)
+        for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
@@ -300,10 +365,21 @@ double valueToColorPosition(double x, const double* B, int16_t n) {
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
+    // A view change of an OpenGL contour redraws the faces of the last full frame; the
+    // software overlays need the model's own edges, so with them the frame is built again.
+    bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    if (!rebuild && isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == n &&
+        savedResultFrame.lit == lit && ContourSettings.meshOverlay == contourMeshOverlayNone &&
+        ContourSettings.borderOverlay == contourBorderNone) {
+        beginViewDrawing(&ViewCanvas, true);
+        drawViewLogo(false);
+        rerenderResultViewWithOpenGl();
+        return;
+    }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
     for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
     projectAllNodesToScreen();
-    beginViewDrawing(&ViewCanvas, rebuild);
+    beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = currentResultLocation == resultAtNodes;
@@ -312,7 +388,6 @@ void renderContourView(bool rebuild) {
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
     int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
     int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
-    bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
     // The quad-tree pass paints each face's screen triangle with its corner values.
     std::vector<std::array<Corner, 3>> screenTriangles;
     std::vector<Segment> segments;

@@ -19,6 +19,7 @@
 #include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/lit_colours.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -256,7 +257,8 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
 // Opening the model again puts the legend back in its corner.
 // A right drag in the view pans the contour of the solved cantilever: the bands move with
 // the beam and stay bands, without OpenGL and with it (points of the beam keep their band
-// colour at their new pixels, within a pixel).
+// colour at their new pixels, within a pixel); OpenGL draws the drag's frames from the
+// faces of the contour's own frame.
 TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
     solveFromMenu();
     for (int pass = 0; pass < 2; ++pass) {
@@ -277,8 +279,20 @@ TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
         PixelRect r;
         getWindowContentRect(&r, currentViewWindow);
         int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+        static int32_t fastFrames;
+        fastFrames = 0;
+        redrawRouteObserver = [](const char* renderer) {
+            if (std::string(renderer) == "rerenderResultViewWithOpenGl") ++fastFrames;
+        };
         dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
         pumpFor(50);
+        redrawRouteObserver = nullptr;
+        // OpenGL redraws the faces kept from the contour's frame; software builds them again.
+        if (pass == 1) {
+            EXPECT_GT(fastFrames, 0);
+        } else {
+            EXPECT_EQ(fastFrames, 0);
+        }
         EXPECT_NE(ViewState.panOffset[0], pan[0]) << "pass " << pass;
         EXPECT_EQ(DisplayMode, displayContours) << "pass " << pass;
         std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-panned" : "contour-panned-opengl");
@@ -1188,5 +1202,37 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
         if (isBand && !close(gl.at(s.pixel[0], s.pixel[1]), lit.at(s.pixel[0], s.pixel[1]), 2)) ++differing;
     }
     EXPECT_EQ(differing, 0);
+    // A pan drag redraws the kept faces: each sampled point keeps its lit colour where it
+    // has moved to (within a pixel).
+    struct Moved {
+        std::array<double, 3> point;
+        ColorRef colour;
+    };
+    std::vector<Moved> moved;
+    for (Element* e : roof) {
+        std::array<double, 3> c = {0, 0, 0};
+        for (int q = 0; q < 4; ++q)
+            for (int m = 0; m < 3; ++m) c[(size_t)m] += e->nodes[q]->coordinates[m] / 4;
+        // Half way from the centre to a corner: inside one fan triangle.
+        for (int m = 0; m < 3; ++m) c[(size_t)m] = (c[(size_t)m] + (e->nodes[0]->coordinates[m] + e->nodes[1]->coordinates[m]) / 2) / 2;
+        auto p = pixelOf(c.data());
+        moved.push_back({c, gl.at(p[0], p[1])});
+    }
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+    dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
+    pumpFor(50);
+    Picture panned = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "lit-contour-opengl-panned");
+    int32_t lost = 0;
+    for (const Moved& m : moved) {
+        auto p = pixelOf(m.point.data());
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) found = close(panned.at(p[0] + dx, p[1] + dy), m.colour, 2);
+        if (!found) ++lost;
+    }
+    EXPECT_LE(lost, 3) << "of " << moved.size() << " (the legend covers a few)";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
