@@ -3,13 +3,13 @@
 // colour of the value interpolated over its triangle.
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
 // With OpenGL the faces are banded in an OpenGL frame.
-// The mesh, outline and band-border overlays are drawn over the software passes.
+// The mesh, outline and band-border overlays are drawn over the software passes; OpenGL
+// draws them as the marked element edges and the band lines of its faces.
 // With "With Shading" the bands of surface and volume models are lit, each triangle by
 // the shade level of its view normal; a plane model's faces all face the viewer and are
 // drawn unlit, as the OpenGL frames draw them.
 // A view change of an OpenGL contour redraws the faces kept from its last full frame.
-// LEAST: elements as faces; OpenGL frames without the tint, band and edge lines drawn by
-// OpenGL itself; no clipping, cross or parallel planes, and no depth order between
+// LEAST: elements as faces; OpenGL frames without the tint; no clipping, cross or parallel planes, and no depth order between
 // overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <cmath>
 #include <vector>
@@ -306,6 +307,17 @@ void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool 
     saved.lit = lit;
 }
 
+// The OpenGL line styles of the overlays chosen in the Contour Display dialog: the band
+// borders as band lines, the mesh or outline as the marked element edges.
+int16_t bandLineStyle() {
+    int16_t b = ContourSettings.borderOverlay;
+    return b >= contourBorderBlack && b <= contourBorderDarker ? b : (int16_t)0;
+}
+int16_t edgeLineStyle() {
+    int16_t m = ContourSettings.meshOverlay;
+    return m >= contourMeshBlack && m <= contourOutlineDarker ? m : (int16_t)0;
+}
+
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
@@ -318,7 +330,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
             for (int32_t m = 0; m < e->nodeCount; ++m) centres[i].coordinates[k] += e->nodes[m]->coordinates[k] / e->nodeCount;
         }
     }
-    drawRenderFacesGl(faces, count, lit);
+    drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -340,7 +352,7 @@ void rerenderResultViewWithOpenGl() {
             stored[i][(size_t)k] = saved.nodes[i].coordinates[k];
             if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
         }
-    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit);
+    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle());
     for (size_t i = 0; i < saved.nodes.size(); ++i)
         for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -365,12 +377,10 @@ double valueToColorPosition(double x, const double* B, int16_t n) {
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
-    // A view change of an OpenGL contour redraws the faces of the last full frame; the
-    // software overlays need the model's own edges, so with them the frame is built again.
+    // A view change of an OpenGL contour redraws the faces of the last full frame.
     bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
     if (!rebuild && isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == n &&
-        savedResultFrame.lit == lit && ContourSettings.meshOverlay == contourMeshOverlayNone &&
-        ContourSettings.borderOverlay == contourBorderNone) {
+        savedResultFrame.lit == lit) {
         beginViewDrawing(&ViewCanvas, true);
         drawViewLogo(false);
         rerenderResultViewWithOpenGl();
@@ -422,6 +432,21 @@ void renderContourView(bool rebuild) {
         }
         faces.push_back(&f);
     };
+    // OpenGL draws the overlays itself: the element edges to line, every one or, for the
+    // outline, those no two contoured elements share.
+    std::map<std::pair<const Node*, const Node*>, int32_t> edgeUses;
+    auto edgeKey = [](const Node* a, const Node* b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+    if (openGl && meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker)
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!e->contourFlag || e->nodeCount < 3) continue;
+            for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+        }
+    auto linedEdge = [&](const Node* a, const Node* b) -> uint8_t {
+        if (!openGl || edgeLineStyle() == 0) return 0;
+        if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
+        return 1;
+    };
     int32_t running = 0, centreAt = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
@@ -431,18 +456,19 @@ void renderContourView(bool rebuild) {
         std::vector<Corner> ring;
         contourRing(e, first, nodeSlot, atNodes, ring);
         Corner centre = ringCentre(ring, e->nodeCount);
-        if (meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
+        if (!openGl && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
             for (size_t k = 0; k < ring.size(); ++k) {
                 size_t next = (k + 1) % ring.size();
                 segments.push_back({{e->nodes[k], e->nodes[next]}, {ring[k], ring[next]}});
             }
-        if (borderOverlay > 0 && borderOverlay <= contourBorderDarker) {
+        if (!openGl && borderOverlay > 0 && borderOverlay <= contourBorderDarker) {
             if (e->nodeCount == 3) bandTriangles.push_back({ring[0], ring[1], ring[2]});
             else
                 for (size_t k = 0; k < ring.size(); ++k) bandTriangles.push_back({centre, ring[k], ring[(k + 1) % ring.size()]});
         }
         if (e->nodeCount == 3) {
             addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            for (int j = 0; j < 3; ++j) faces.back()->silhouette[j] = linedEdge(e->nodes[j], e->nodes[(j + 1) % 3]);
             if (algorithm == 0) screenTriangles.push_back({ring[0], ring[1], ring[2]});
             continue;
         }
@@ -457,6 +483,7 @@ void renderContourView(bool rebuild) {
         for (size_t k = 0; k < ring.size(); ++k) {
             size_t next = (k + 1) % ring.size();
             addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            faces.back()->silhouette[1] = linedEdge(e->nodes[k], e->nodes[next]);
             if (algorithm == 0) screenTriangles.push_back({centre, ring[k], ring[next]});
         }
     }
@@ -465,9 +492,7 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount, lit);
-        if (bandTriangles.empty() && segments.empty()) return;
-        // The frame is in the view image now: the overlays go over it as over the software bands.
-        beginViewDrawing(&ViewCanvas, false);
+        return;
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     if (algorithm == 0 && !openGl) {

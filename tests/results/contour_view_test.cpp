@@ -511,19 +511,47 @@ TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
     auto q = pixelOf(between);
     EXPECT_FALSE(picture.near(q[0], q[1], 1, black)) << shot;
 
-    // Over an OpenGL frame the mesh is drawn the same way.
+    // OpenGL draws the borders as band lines of its faces and the mesh or outline as their
+    // edges (its lines fall within a pixel of the window-system ones). The border of
+    // level 5 (zero stress) runs along element edges.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     ASSERT_TRUE(isOpenGlDrawing());
-    script.meshOverlayRadio = 4;
-    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshBlack); };
+    script.display = nullptr;
     choosePost(0);
-    shot = saveScreenshot(mainFrameWindow, "contour-mesh-overlay-opengl");
-    Picture gl = Picture::of(ViewCanvas.dc);
-    auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
-    EXPECT_EQ(gl.at(edge[0], edge[1]), black) << shot;
-    auto in = pixelOf(inside);
-    EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+    ASSERT_EQ(ContourSettings.borderOverlay, contourBorderBlack);
+    shot = saveScreenshot(mainFrameWindow, "contour-border-overlay-opengl");
+    Picture borders = Picture::of(ViewCanvas.dc);
+    for (int k = 3; k <= 7; ++k) {
+        double at[3] = {x, -ContourLevels.levels[k] * perLevel, 0};
+        auto p = pixelOf(at);
+        EXPECT_TRUE(borders.near(p[0], p[1], 2, black)) << "level " << k << " " << shot;
+    }
+    EXPECT_FALSE(borders.near(q[0], q[1], 1, black)) << shot;
+    script.borderOverlayRadio = 0;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 31, contourBorderNone); };
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.borderOverlay, contourBorderNone);
+    for (const Case& c : cases) {
+        script.meshOverlayRadio = c.meshRadio;
+        static int16_t code;
+        code = c.code;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, code); };
+        choosePost(0);
+        ASSERT_EQ(ContourSettings.meshOverlay, c.code);
+        shot = saveScreenshot(mainFrameWindow, (std::string(c.shot) + "-opengl").c_str());
+        Picture gl = Picture::of(ViewCanvas.dc);
+        auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+        auto fibre = screenMid(beam.at(20, 0), beam.at(21, 0));
+        EXPECT_EQ(gl.near(edge[0], edge[1], 1, black), c.edgeBlack) << shot;
+        EXPECT_TRUE(gl.near(fibre[0], fibre[1], 1, black)) << shot;
+        auto in = pixelOf(inside);
+        EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+        script.meshOverlayRadio = 0;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+        choosePost(0);
+        EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
