@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <cmath>
 #include <vector>
@@ -442,10 +443,13 @@ void renderContourView(bool rebuild) {
             if (!e->contourFlag || e->nodeCount < 3) continue;
             for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
         }
+    // An edge two elements share is marked on one of their faces only: the brighter and
+    // darker lines blend with what lies under them, and a second line would blend again.
+    std::set<std::pair<const Node*, const Node*>> edgesLined;
     auto linedEdge = [&](const Node* a, const Node* b) -> uint8_t {
         if (!openGl || edgeLineStyle() == 0) return 0;
         if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
-        return 1;
+        return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
     };
     int32_t running = 0, centreAt = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {

@@ -532,6 +532,7 @@ TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
     script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 31, contourBorderNone); };
     choosePost(0);
     ASSERT_EQ(ContourSettings.borderOverlay, contourBorderNone);
+    Picture bare = Picture::of(ViewCanvas.dc);
     for (const Case& c : cases) {
         script.meshOverlayRadio = c.meshRadio;
         static int16_t code;
@@ -547,6 +548,53 @@ TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
         EXPECT_TRUE(gl.near(fibre[0], fibre[1], 1, black)) << shot;
         auto in = pixelOf(inside);
         EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+        script.meshOverlayRadio = 0;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+        choosePost(0);
+        EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    }
+    // White and darker lines blend with the band under them: source times source plus
+    // destination times destination, white giving 1 + c^2 (white) and darker c^2; an edge
+    // two elements share is blended once.
+    struct Styled {
+        int16_t radio, code;
+        const char* shot;
+    } styled[] = {{5, contourMeshWhite, "contour-mesh-white-opengl"}, {6, contourMeshDarker, "contour-mesh-darker-opengl"}};
+    auto squared = [](ColorRef c) {
+        uint32_t out = 0;
+        for (int k = 0; k < 3; ++k) {
+            double v = ((c >> (8 * k)) & 255) / 255.0;
+            out |= (uint32_t)std::lround(v * v * 255) << (8 * k);
+        }
+        return (ColorRef)out;
+    };
+    auto within = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    for (const Styled& c : styled) {
+        script.meshOverlayRadio = c.radio;
+        static int16_t code;
+        code = c.code;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, code); };
+        choosePost(0);
+        ASSERT_EQ(ContourSettings.meshOverlay, c.code);
+        shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture gl = Picture::of(ViewCanvas.dc);
+        auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                ColorRef under = bare.at(edge[0] + dx, edge[1] + dy), drawn = gl.at(edge[0] + dx, edge[1] + dy);
+                ColorRef want = c.code == contourMeshWhite ? rgbColor(255, 255, 255) : squared(under);
+                found = under != want && within(drawn, want, 2);
+            }
+        std::ostringstream seen;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                seen << std::hex << bare.at(edge[0] + dx, edge[1] + dy) << "->" << gl.at(edge[0] + dx, edge[1] + dy) << " ";
+        EXPECT_TRUE(found) << shot << " " << seen.str();
         script.meshOverlayRadio = 0;
         script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
         choosePost(0);
