@@ -491,6 +491,63 @@ TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
     EXPECT_EQ(pixel(61, 60), rgbColor(255, 255, 255));
 }
 
+// The polygon pass's other modes colour a face of one band: lit result bands take the
+// band colour under the light factor L of the face's shade level (held in its intensity),
+// toward white above t = 1 - 0.005 brightness, scaled by L / t below; two-tone paints grey
+// 180 where the face's pixel level is above 0 and white elsewhere.
+TEST_F(RenderPasses, LitAndTwoToneModesColourTheBandsOfAFace) {
+    int16_t savedClass = analysisSettings.modelClass, savedBrightness = shadingBrightness, savedContrast = shadingContrast,
+            savedShades = shadeCount;
+    analysisSettings.modelClass = modelVolume;
+    shadingBrightness = 50;
+    shadingContrast = 60;
+    resultBandCount = 10;
+    flatBandTolerance = 1e-5;
+    shadeCount = 60;
+    struct Case {
+        const char* name;
+        int16_t mode;
+        double shade, pixelLevel;
+    } cases[] = {{"lit, dim face", paintLitResultBands, 12.0, 0},
+                 {"lit, bright face", paintLitResultBands, 57.0, 0},
+                 {"two-tone, above 0", paintTwoTone, 0, 0.5},
+                 {"two-tone, at 0", paintTwoTone, 0, 0.0}};
+    for (const Case& c : cases) {
+        records.clear();
+        patBlt(image.dc, 0, 0, size, size, ropBlackness);
+        bandSquare(20, 20, 100, 100, 0, 4.5);
+        for (RenderFace& f : records) f.intensity = c.shade, f.pixelLevel = c.pixelLevel;
+        auto faces = list();
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, c.mode);
+        ColorRef want;
+        if (c.mode == paintTwoTone) {
+            int32_t g = c.pixelLevel > 0 ? 180 : 255;
+            want = rgbColor(g, g, g);
+        } else {
+            uint8_t rgb[3];
+            resultBandRgb(4, rgb);
+            double L = c.shade / 60 * 0.6 + 0.4, t = 1 - 0.005 * 50;
+            int32_t out[3];
+            for (int k = 0; k < 3; ++k) {
+                if (L > t) {
+                    double h = 2 * (L - t);
+                    out[k] = std::min(255, (int32_t)std::trunc(std::trunc(255 * h) + rgb[k] * (1 - h)));
+                } else {
+                    out[k] = (int32_t)std::trunc(rgb[k] * L / t);
+                }
+            }
+            want = rgbColor(out[0], out[1], out[2]);
+        }
+        EXPECT_EQ(pixel(60, 60), want) << c.name;
+        EXPECT_EQ(pixel(30, 80), want) << c.name;
+        EXPECT_EQ(pixel(10, 10), rgbColor(0, 0, 0)) << c.name;
+    }
+    analysisSettings.modelClass = savedClass;
+    shadingBrightness = savedBrightness;
+    shadingContrast = savedContrast;
+    shadeCount = savedShades;
+}
+
 // Translucent layers over white, front to back, computed by hand: a layer of transparency
 // t keeps (1 - t) of the light left for itself, and the light it passes on is the share
 // left times (1 - its light factor); whatever no layer takes is white. Without shading
