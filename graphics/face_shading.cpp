@@ -15,7 +15,6 @@
 
 IntensityRangeRecord IntensityRange = {0, 0, 0};
 double flatBandTolerance = 0;
-int16_t contourBandCount = 10;
 int16_t interpolateBySurfaceNormal = 0;
 uint8_t optimumContrast = 0;
 
@@ -173,7 +172,7 @@ double computeMinimumLightIntensity() {
     return low;
 }
 
-bool isLightShadingOn() { return ContourSettings.withShading && (paletteColorMode != 1 || contourBandCount <= 30); }
+bool isLightShadingOn() { return ContourSettings.withShading && (paletteColorMode != 1 || ContourSettings.bandCount <= 30); }
 
 double fixedShadeLevel() { return (shadeCount - 1) * 0.85; }
 
