@@ -7,6 +7,7 @@
 #include "graphics/band_polygons.h"
 #include "graphics/clipped_views.h"
 #include "graphics/face_shading.h"
+#include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_view.h"
@@ -276,6 +277,23 @@ int main() {
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;
+    // Contoured in OpenGL: the same triangles banded, then lit, then with every edge lined.
+    contourLevels(all, count);
+    for (int32_t f = 0; f < count; ++f) {
+        all[f]->intensity = 40.0;
+        for (uint8_t& edge : all[f]->silhouette) edge = 1;
+    }
+    for (int variant = 0; variant < 3; ++variant) {
+        static int kind;
+        kind = variant;
+        double frame = timed([&] {
+            beginGlFrame(1, 1);
+            drawRenderFacesGl(all, count, kind >= 1, 0, kind == 2 ? 1 : 0);
+            endGlFrame(nullptr, glFrameCopy);
+        });
+        std::printf("OpenGL contoured%s: %.3f s a frame\n",
+                    variant == 0 ? "" : variant == 1 ? " with shading" : " with shading and edges", frame);
+    }
     double bare = timed([&] {
         beginGlFrame(1, 1);
         glBegin(GL_TRIANGLES);

@@ -1,4 +1,5 @@
-// Contour bands drawn through OpenGL from the colour positions of the render faces.
+// Contour bands drawn through OpenGL from the colour positions of the render faces, over
+// a depth pass of the faces.
 // Lit bands take the light factor of each face's shade level (its intensity), as the
 // software passes light them.
 // Band lines and element edges are drawn in their line styles over the bands.
@@ -80,7 +81,8 @@ void drawTriangleEdges(const RenderFace* face, int16_t style) {
 
 namespace {
 
-// The bands and the face's depth, or with linesOnly its band lines and marked edges.
+// The bands of a face, or with linesOnly its band lines and marked edges; depth writes
+// are off, the depth of the faces is in the buffer already.
 void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle, int16_t edgeLineStyle) {
     double C[3][3], k[3];
     for (int j = 0; j < 3; ++j) {
@@ -95,7 +97,6 @@ void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle,
                 std::swap(C[j], C[j + 1]);
             }
     int32_t i0 = (int32_t)std::trunc(k[0]), i2 = (int32_t)std::trunc(k[2]);
-    glDepthMask(GL_FALSE);
     const double whole[3][3] = {{C[2][0], C[2][1], C[2][2]}, {C[1][0], C[1][1], C[1][2]}, {C[0][0], C[0][1], C[0][2]}};
     if (!linesOnly) drawColourIndexPolygon((int16_t)i0, whole, 3);
     double lines[mostBandLines][2][3];
@@ -129,45 +130,49 @@ void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle,
     if (linesOnly) {
         for (int32_t i = 0; i < lineCount && bandLineStyle != 0; ++i) drawStyledLine(lines[i][0], lines[i][1], bandLineStyle);
         if (edgeLineStyle != 0) drawTriangleEdges(face, edgeLineStyle);
-        glDepthMask(GL_TRUE);
-        return;
     }
-    // The depth of the face alone, written last, a little behind so that the lines drawn
-    // over it afterwards pass the depth test.
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    for (const auto& c : C) glVertex3dv(c);
-    glEnd();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-}  // namespace
-
-void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
-    bandTriangle(face, false, 0, 0);
-    if (bandLineStyle != 0 || edgeLineStyle != 0) bandTriangle(face, true, bandLineStyle, edgeLineStyle);
-}
-
-void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+// First the depth of every face, a little behind, then the bands without depth writes:
+// only the nearest face's bands pass at a pixel, and coplanar bands never fight in the
+// depth buffer; the lines last, over all the bands, so that a band line along an edge
+// two faces share is not painted over by the second face.
+void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices) glVertex3dv(v->coordinates);
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
     for (int32_t f = 0; f < count; ++f) {
         bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
         bandTriangle(faces[f], false, 0, 0);
     }
     bandLight = -1.0;
-    // The lines after all the bands: a band line along an edge two faces share would
-    // otherwise be painted over by the second face's bands.
     if (bandLineStyle != 0 || edgeLineStyle != 0)
         for (int32_t f = 0; f < count; ++f) bandTriangle(faces[f], true, bandLineStyle, edgeLineStyle);
+    glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+}  // namespace
+
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
+    drawFaces(&face, 1, false, bandLineStyle, edgeLineStyle);
+}
+
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
     glFlush();
 }

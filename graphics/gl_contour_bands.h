@@ -1,6 +1,6 @@
 // Contour bands in OpenGL frames: each render face cut along its whole colour positions
-// into band polygons in model space, drawn without depth writes over a depth-only
-// triangle so that coplanar bands never fight in the depth buffer.
+// into band polygons in model space, drawn without depth writes over a depth pass of
+// the faces so that coplanar bands never fight in the depth buffer.
 #pragma once
 
 #include <cstdint>
