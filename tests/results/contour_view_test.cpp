@@ -438,6 +438,33 @@ TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
     toolState[wordPreviewOption] = 0;
 }
 
+// A plane model's faces all face the viewer: "With Shading" leaves its bands in their
+// table colours, in software and in OpenGL, as the other tests see them unlit.
+TEST_F(SeeingResults, WithShadingLeavesThePlaneModelsBandsInTheirOwnColours) {
+    solveFromMenu();
+    script.shadingOff = false;
+    script.shadingOn = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) break;
+        }
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.withShading, 1);
+        std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-shading-plane" : "contour-shading-plane-opengl");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        double top[3] = {0.02, h / 2 - 0.02, 0}, bottom[3] = {0.02, -h / 2 + 0.02, 0};
+        auto pt = pixelOf(top), pb = pixelOf(bottom);
+        EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
+        EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
+    }
+    if (isOpenGlDrawing()) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+}
+
 // The display dialog's clicks arrive through its queue: each is followed by a wait for
 // the settings it should change.
 int16_t wantedOverlay = 0;
