@@ -21,8 +21,9 @@
 
 namespace {
 
-// A triangle crosses at most this many band lines.
-constexpr int32_t mostBandLines = 50;
+// A triangle keeps at most this many band lines; its bands are all drawn, colour
+// positions staying within the band count (at most the legend's 100).
+constexpr int32_t mostBandLines = 50, mostBands = 100;
 
 // The light factor of the face being banded; below 0 the bands are drawn in their own colours.
 double bandLight = -1.0;
@@ -108,7 +109,7 @@ void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle,
         ++lineCount;
     };
     if (std::fabs(k[2] - k[0]) >= flatBandTolerance) {
-        int32_t last = std::min(i2, i0 + mostBandLines);
+        int32_t last = std::min(i2, i0 + mostBands);
         for (int32_t L = i0 + 1; L <= last; ++L) {
             double A[3], B[3];
             mix(C[0], C[2], (k[2] - L) / (k[2] - k[0]), B);

@@ -1052,6 +1052,102 @@ TEST_F(SeeingResults, MarkContourReadsTheBendingStressUnderThePointer) {
 
 namespace {
 
+// The cantilever as one eight-node element: a fan triangle of it runs from the root's
+// zero deflection to the tip's, across almost every band of "Max".
+class OneElementCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, E, nu, 1.0);
+        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 1, 1);
+        BoundarySet* plane = support(1);
+        for (Node* n : beam.column(0)) n->boundarySet = plane;
+        beam.at(0, 1)->boundarySet = support(3);
+        load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(2), 3)});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    QuadraticMesh beam;
+};
+
+class ManyBands : public InRunningFrame<OneElementCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<OneElementCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<OneElementCantilever>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+}  // namespace
+
+// With "Max" (100 bands) OpenGL bands every level a triangle crosses, beyond the 50
+// band lines it keeps: the deflection of the one-element cantilever shows the same bands
+// as the software picture.
+TEST_F(ManyBands, OpenGlDrawsEveryBandOfATriangleCrossingMoreThanFifty) {
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerDialog);
+    script.item = 2;          // "Displacement Y" of the displacements stored
+    script.bandsRadio = 19;   // "Max"
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_GE(script.itemNames.size(), (size_t)2);
+    ASSERT_EQ(script.itemNames[1], "Displacement Y");
+    ASSERT_EQ(ContourSettings.bandCount, 100);
+    saveScreenshot(mainFrameWindow, "contour-max-bands");
+    Picture software = Picture::of(ViewCanvas.dc);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    saveScreenshot(mainFrameWindow, "contour-max-bands-opengl");
+    Picture gl = Picture::of(ViewCanvas.dc);
+    std::vector<ColorRef> bands;
+    for (int16_t k = 0; k < 100; ++k) {
+        uint8_t rgb[3];
+        contourBandColour(k, 100, rgb);
+        bands.push_back((ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16));
+    }
+    // Pixels of the beam in the one picture whose colour the other has nowhere near.
+    double root[3] = {0, -h / 2, 0}, tip[3] = {L, h / 2, 0};
+    int32_t a[2], b[2];
+    projectPointToWindow(root, a);
+    projectPointToWindow(tip, b);
+    int32_t x0 = std::min(a[0], b[0]) + 3, x1 = std::max(a[0], b[0]) - 3;
+    int32_t y0 = std::min(a[1], b[1]) + 3, y1 = std::max(a[1], b[1]) - 3;
+    int32_t banded = 0, strays = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            ColorRef c = gl.at(x, y);
+            if (std::find(bands.begin(), bands.end(), c) == bands.end()) continue;
+            ++banded;
+            if (!software.near(x, y, 2, c)) ++strays;
+        }
+    EXPECT_GT(banded, (x1 - x0) * (y1 - y0) / 2);
+    EXPECT_LT(strays, banded / 100) << strays << " of " << banded;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+namespace {
+
 // A cylindrical roof panel of shells, (x, R sin phi, R cos phi) for phi in 0 to 40 degrees,
 // held along its straight edges and loaded by its weight; seen from above, every face
 // turns its own way to the lights.
