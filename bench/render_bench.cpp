@@ -7,6 +7,7 @@
 #include "graphics/band_polygons.h"
 #include "graphics/clipped_views.h"
 #include "graphics/face_shading.h"
+#include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_view.h"
@@ -234,6 +235,14 @@ int main() {
     double zbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintResultBands); });
     std::printf("contoured: %d visible faces, polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", visible, polygon,
                 zbuffer, paintedPixels());
+    // Lit bands: each face's intensity holds its shade level.
+    computeShadingNormals(faces, visible);
+    computeFaceShadingIntensities(faces, visible);
+    for (int32_t f = 0; f < visible; ++f) faces[f]->intensity = computeLitShadeLevel(faces[f]->shadingNormal);
+    double litPolygon = timed([&] { drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintLitResultBands); });
+    double litZbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintLitResultBands); });
+    std::printf("contoured with shading: polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", litPolygon, litZbuffer,
+                paintedPixels());
     freeBlock(faces);
     clearFaceListGlobals();
 
@@ -268,6 +277,23 @@ int main() {
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;
+    // Contoured in OpenGL: the same triangles banded, then lit, then with every edge lined.
+    contourLevels(all, count);
+    for (int32_t f = 0; f < count; ++f) {
+        all[f]->intensity = 40.0;
+        for (uint8_t& edge : all[f]->silhouette) edge = 1;
+    }
+    for (int variant = 0; variant < 3; ++variant) {
+        static int kind;
+        kind = variant;
+        double frame = timed([&] {
+            beginGlFrame(1, 1);
+            drawRenderFacesGl(all, count, kind >= 1, 0, kind == 2 ? 1 : 0);
+            endGlFrame(nullptr, glFrameCopy);
+        });
+        std::printf("OpenGL contoured%s: %.3f s a frame\n",
+                    variant == 0 ? "" : variant == 1 ? " with shading" : " with shading and edges", frame);
+    }
     double bare = timed([&] {
         beginGlFrame(1, 1);
         glBegin(GL_TRIANGLES);

@@ -109,8 +109,14 @@ void selectBandColour(const RenderFace* face, int16_t band, uint8_t rgb[3], int1
     uint8_t lit[4] = {255, 255, 255, 0};
     if (mode == paintShadedModel) {
         modelFaceColour(face, band, lit);
+    } else if (mode == paintTwoTone) {
+        lit[0] = lit[1] = lit[2] = face->pixelLevel > 0.0 ? 180 : 255;
     } else {
         resultBandRgb(band, lit);
+        if (mode == paintLitResultBands) {
+            const uint8_t plain[3] = {lit[0], lit[1], lit[2]};
+            shadeRgbColour(plain, lightFactorOfShade(face->intensity), lit);
+        }
     }
     for (int k = 0; k < 3; ++k) rgb[k] = lit[k];
     useRgb(rgb);

@@ -3,9 +3,14 @@
 // colour of the value interpolated over its triangle.
 // The "Polygon" and "Z-Buffer" choices paint the same triangles through those passes.
 // With OpenGL the faces are banded in an OpenGL frame.
-// The mesh, outline and band-border overlays are drawn over the software passes.
-// LEAST: the plane-model form only: no OpenGL result frames, no lighting of the bands, no clipping, cross or parallel planes and no depth
-// order between overlapping faces.
+// The mesh, outline and band-border overlays are drawn over the software passes; OpenGL
+// draws them as the marked element edges and the band lines of its faces.
+// With "With Shading" the bands of surface and volume models are lit, each triangle by
+// the shade level of its view normal; a plane model's faces all face the viewer and are
+// drawn unlit, as the OpenGL frames draw them.
+// A view change of an OpenGL contour redraws the faces kept from its last full frame.
+// LEAST: elements as faces; OpenGL frames without the tint; no clipping, cross or parallel planes, and no depth order between
+// overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -21,6 +26,10 @@
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
 #include "graphics/zbuffer_rendering.h"
+#include "geometry/vector_math.h"
+#include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -32,6 +41,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <cmath>
 #include <vector>
@@ -55,8 +66,9 @@ bool valueInTriangle(const Corner& a, const Corner& b, const Corner& c, double p
     return true;
 }
 
+// light below 0: the bands in their own colours.
 void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const double* levels, int16_t n,
-                  const std::array<uint8_t, 3>* colours) {
+                  const std::array<uint8_t, 3>* colours, double light) {
     int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
     int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
     for (int32_t y = y0; y <= y1; ++y)
@@ -65,8 +77,41 @@ void fillTriangle(const Corner& a, const Corner& b, const Corner& c, const doubl
             double v;
             if (!valueInTriangle(a, b, c, x, y, &v)) continue;
             const std::array<uint8_t, 3>& rgb = colours[contourBandOfValue(v, levels, n)];
-            setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            if (light < 0.0) {
+                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+                continue;
+            }
+            uint8_t lit[4];
+            shadeRgbColour(rgb.data(), light, lit);
+            setPixelRgb(x, y, lit[0], lit[1], lit[2]);
         }
+}
+
+// Each face's intensity becomes the shade level of its model-space normal seen in the
+// view, over the light range of all the faces (or of the lights, without "Optimum").
+void shadeContourFaces(std::vector<RenderFace*>& faces) {
+    if (faces.empty()) return;
+    for (RenderFace* f : faces) {
+        double u[3], v[3];
+        for (int k = 0; k < 3; ++k) {
+            u[k] = f->vertices[1]->coordinates[k] - f->vertices[0]->coordinates[k];
+            v[k] = f->vertices[2]->coordinates[k] - f->vertices[0]->coordinates[k];
+        }
+        computeCrossProduct(u, v, f->normal);
+        normalizeVector3(f->normal);
+    }
+    transformFaceNormalsToView(faces.data(), (int32_t)faces.size());
+    std::vector<AuxiliaryVertex> records(faces.size());
+    std::vector<AuxiliaryVertex*> pointers(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+        records[i] = AuxiliaryVertex{};
+        std::copy(faces[i]->viewNormal, faces[i]->viewNormal + 3, records[i].viewNormal);
+        turnNormalTowardsViewer(records[i].viewNormal);
+        std::copy(records[i].viewNormal, records[i].viewNormal + 3, faces[i]->shadingNormal);
+        pointers[i] = &records[i];
+    }
+    computeVertexLightIntensities(pointers.data(), (int32_t)pointers.size());
+    for (size_t i = 0; i < faces.size(); ++i) faces[i]->intensity = computeVertexShadeLevel(&records[i]);
 }
 
 // Node values are kept in the order of the nodes with degrees of freedom.
@@ -246,10 +291,60 @@ void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
 
 namespace {
 
+// The faces of the last full OpenGL frame, over copies of their nodes: a view change
+// redraws them without the values or the model being read again.
+struct SavedResultFrame {
+    std::vector<Node> nodes;
+    std::vector<RenderFace> records;
+    std::vector<RenderFace*> faces;
+    int16_t bandCount = 0;
+    bool lit = false;
+};
+SavedResultFrame savedResultFrame;
+
+void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool lit) {
+    SavedResultFrame& saved = savedResultFrame;
+    std::unordered_map<const Node*, size_t> copyOf;
+    saved.nodes.clear();
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices)
+            if (copyOf.emplace(v, saved.nodes.size()).second) {
+                saved.nodes.push_back(*v);
+                // The copies keep model coordinates; each frame centres them on its own origin.
+                if (coordinatesCentred)
+                    for (int k = 0; k < 3; ++k) saved.nodes.back().coordinates[k] += ViewState.viewOrigin[k];
+            }
+    saved.records.clear();
+    saved.records.reserve((size_t)count);
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace copy = *faces[f];
+        for (Node*& v : copy.vertices) v = &saved.nodes[copyOf[v]];
+        copy.element = nullptr;
+        copy.surface = nullptr;
+        for (int j = 0; j < 3; ++j) copy.neighbours[j] = nullptr, copy.edges[j] = nullptr, copy.auxiliaryVertices[j] = nullptr;
+        saved.records.push_back(copy);
+    }
+    saved.faces.clear();
+    for (RenderFace& r : saved.records) saved.faces.push_back(&r);
+    saved.bandCount = bandCount;
+    saved.lit = lit;
+}
+
+// The OpenGL line styles of the overlays chosen in the Contour Display dialog: the band
+// borders as band lines, the mesh or outline as the marked element edges.
+int16_t bandLineStyle() {
+    int16_t b = ContourSettings.borderOverlay;
+    return b >= contourBorderBlack && b <= contourBorderDarker ? b : (int16_t)0;
+}
+int16_t edgeLineStyle() {
+    int16_t m = ContourSettings.meshOverlay;
+    return m >= contourMeshBlack && m <= contourOutlineDarker ? m : (int16_t)0;
+}
+
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount) {
+                                  int32_t centreCount, bool lit) {
     beginGlFrame(1, !overlayPassActive);
     for (int32_t i = 0; i < centreCount; ++i) {
         const Element* e = owners[i];
@@ -258,7 +353,31 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
             for (int32_t m = 0; m < e->nodeCount; ++m) centres[i].coordinates[k] += e->nodes[m]->coordinates[k] / e->nodeCount;
         }
     }
-    drawRenderFacesGl(faces, count);
+    drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    // Kept while the coordinates are still centred, so that the element centres agree.
+    saveResultFrame(faces, count, resultBandCount, lit);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
+
+// The fast frame: the saved faces in the new view, their light worked again for the new
+// view direction.
+void rerenderResultViewWithOpenGl() {
+    if (redrawRouteObserver) redrawRouteObserver("rerenderResultViewWithOpenGl");
+    SavedResultFrame& saved = savedResultFrame;
+    for (Node& n : saved.nodes) projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+    if (saved.lit) shadeContourFaces(saved.faces);
+    resultBandCount = saved.bandCount;
+    beginGlFrame(1, !overlayPassActive);
+    std::vector<std::array<double, 3>> stored(saved.nodes.size());
+    for (size_t i = 0; i < saved.nodes.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            stored[i][(size_t)k] = saved.nodes[i].coordinates[k];
+            if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
+        }
+    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle());
+    for (size_t i = 0; i < saved.nodes.size(); ++i)
+        for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
@@ -281,10 +400,19 @@ double valueToColorPosition(double x, const double* B, int16_t n) {
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
+    // A view change of an OpenGL contour redraws the faces of the last full frame.
+    bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    if (!rebuild && isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == n &&
+        savedResultFrame.lit == lit) {
+        beginViewDrawing(&ViewCanvas, true);
+        drawViewLogo(false);
+        rerenderResultViewWithOpenGl();
+        return;
+    }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
     for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
     projectAllNodesToScreen();
-    beginViewDrawing(&ViewCanvas, rebuild);
+    beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = contourValueLocation == resultAtNodes;
@@ -293,6 +421,8 @@ void renderContourView(bool rebuild) {
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
     int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
     int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
+    // The quad-tree pass paints each face's screen triangle with its corner values.
+    std::vector<std::array<Corner, 3>> screenTriangles;
     std::vector<Segment> segments;
     std::vector<std::array<Corner, 3>> bandTriangles;
     // The polygon and z-buffer passes take the triangles as faces with a colour position
@@ -325,6 +455,24 @@ void renderContourView(bool rebuild) {
         }
         faces.push_back(&f);
     };
+    // OpenGL draws the overlays itself: the element edges to line, every one or, for the
+    // outline, those no two contoured elements share.
+    std::map<std::pair<const Node*, const Node*>, int32_t> edgeUses;
+    auto edgeKey = [](const Node* a, const Node* b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+    if (openGl && meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker)
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!e->contourFlag || e->nodeCount < 3) continue;
+            for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+        }
+    // An edge two elements share is marked on one of their faces only: the brighter and
+    // darker lines blend with what lies under them, and a second line would blend again.
+    std::set<std::pair<const Node*, const Node*>> edgesLined;
+    auto linedEdge = [&](const Node* a, const Node* b) -> uint8_t {
+        if (!openGl || edgeLineStyle() == 0) return 0;
+        if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
+        return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
+    };
     int32_t running = 0, centreAt = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
@@ -334,46 +482,56 @@ void renderContourView(bool rebuild) {
         std::vector<Corner> ring;
         contourRing(e, first, nodeSlot, atNodes, ring);
         Corner centre = ringCentre(ring, e->nodeCount);
-        if (meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
+        if (!openGl && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
             for (size_t k = 0; k < ring.size(); ++k) {
                 size_t next = (k + 1) % ring.size();
                 segments.push_back({{e->nodes[k], e->nodes[next]}, {ring[k], ring[next]}});
             }
-        if (borderOverlay > 0 && borderOverlay <= contourBorderDarker) {
+        if (!openGl && borderOverlay > 0 && borderOverlay <= contourBorderDarker) {
             if (e->nodeCount == 3) bandTriangles.push_back({ring[0], ring[1], ring[2]});
             else
                 for (size_t k = 0; k < ring.size(); ++k) bandTriangles.push_back({centre, ring[k], ring[(k + 1) % ring.size()]});
         }
         if (e->nodeCount == 3) {
-            if (algorithm == 0) fillTriangle(ring[0], ring[1], ring[2], ContourLevels.levels, n, colours.data());
-            else addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            for (int j = 0; j < 3; ++j) faces.back()->silhouette[j] = linedEdge(e->nodes[j], e->nodes[(j + 1) % 3]);
+            if (algorithm == 0) screenTriangles.push_back({ring[0], ring[1], ring[2]});
             continue;
         }
         centreOwners[(size_t)centreAt] = e;
         Node& middle = centres[(size_t)centreAt++];
         middle.screenCoordinates[0] = centre.x;
         middle.screenCoordinates[1] = centre.y;
-        for (int32_t k = 0; k < e->nodeCount; ++k) middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+            for (int m = 0; m < 3; ++m) middle.coordinates[m] += e->nodes[k]->coordinates[m] / e->nodeCount;
+        }
         for (size_t k = 0; k < ring.size(); ++k) {
             size_t next = (k + 1) % ring.size();
-            if (algorithm == 0) fillTriangle(centre, ring[k], ring[next], ContourLevels.levels, n, colours.data());
-            else addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            faces.back()->silhouette[1] = linedEdge(e->nodes[k], e->nodes[next]);
+            if (algorithm == 0) screenTriangles.push_back({centre, ring[k], ring[next]});
         }
     }
+    if (lit) shadeContourFaces(faces);
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount);
-        if (bandTriangles.empty() && segments.empty()) return;
-        // The frame is in the view image now: the overlays go over it as over the software bands.
-        beginViewDrawing(&ViewCanvas, false);
+                                     centreCount, lit);
+        return;
     }
-    if (algorithm == 1 && !openGl) {
-        for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
+    int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
+    if (algorithm == 0 && !openGl) {
+        for (size_t i = 0; i < screenTriangles.size(); ++i) {
+            const std::array<Corner, 3>& t = screenTriangles[i];
+            double light = lit ? lightFactorOfShade(faces[i]->intensity) : -1.0;
+            fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(), light);
+        }
+    } else if (algorithm == 1 && !openGl) {
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, bandMode);
     } else if (algorithm == 2 && !openGl) {
         const PixelRect& r = ViewState.windowRect;
-        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(),
-                            paintResultBands);
+        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());

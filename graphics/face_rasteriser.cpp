@@ -264,6 +264,7 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
     const PixelRect& r = ViewState.windowRect;
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,
                                 count, mode);
+    if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
     return 0;
 }

@@ -8,14 +8,13 @@
 #include "graphics/gl_lights.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
+#include "results/contours_animation.h"
 
 #include <algorithm>
 #include <cmath>
 
 IntensityRangeRecord IntensityRange = {0, 0, 0};
 double flatBandTolerance = 0;
-uint8_t contourShadingOn = 1;
-int16_t contourBandCount = 10;
 int16_t interpolateBySurfaceNormal = 0;
 uint8_t optimumContrast = 0;
 
@@ -173,7 +172,7 @@ double computeMinimumLightIntensity() {
     return low;
 }
 
-bool isLightShadingOn() { return contourShadingOn && (paletteColorMode != 1 || contourBandCount <= 30); }
+bool isLightShadingOn() { return ContourSettings.withShading && (paletteColorMode != 1 || ContourSettings.bandCount <= 30); }
 
 double fixedShadeLevel() { return (shadeCount - 1) * 0.85; }
 

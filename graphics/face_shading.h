@@ -12,10 +12,9 @@ struct IntensityRangeRecord {
 };
 extern IntensityRangeRecord IntensityRange;
 extern double flatBandTolerance;
-// Settings the shading reads: "With Shading" of the contour settings, the band count,
-// "Interpolation of Vertex Values" (1 surface normal, else grey level) and "Optimum" contrast.
-extern uint8_t contourShadingOn;
-extern int16_t contourBandCount;
+// Settings the shading reads besides "With Shading" and the band count of the contour
+// settings: "Interpolation of Vertex Values" (1 surface normal, else grey level) and
+// "Optimum" contrast.
 extern int16_t interpolateBySurfaceNormal;
 extern uint8_t optimumContrast;
 

@@ -1,10 +1,15 @@
-// Contour bands drawn through OpenGL from the colour positions of the render faces.
-// LEAST: the band lines, the edge lines, lit bands, the pen-coloured faces without
+// Contour bands drawn through OpenGL from the colour positions of the render faces, over
+// a depth pass of the faces.
+// Lit bands take the light factor of each face's shade level (its intensity), as the
+// software passes light them.
+// Band lines and element edges are drawn in their line styles over the bands.
+// LEAST: OpenGL's own lighting, the pen-coloured faces without
 // results, the section display list and the two-tone faces are not built.
 #include "graphics/gl_contour_bands.h"
 
 #include "graphics/band_polygons.h"
 #include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
 #include "model/model_records.h"
 
@@ -16,8 +21,12 @@
 
 namespace {
 
-// A triangle crosses at most this many band lines.
-constexpr int32_t mostBandLines = 50;
+// A triangle keeps at most this many band lines; its bands are all drawn, colour
+// positions staying within the band count (at most the legend's 100).
+constexpr int32_t mostBandLines = 50, mostBands = 100;
+
+// The light factor of the face being banded; below 0 the bands are drawn in their own colours.
+double bandLight = -1.0;
 
 void mix(const double* a, const double* b, double t, double* out) {
     for (int k = 0; k < 3; ++k) out[k] = t * a[k] + (1 - t) * b[k];
@@ -28,13 +37,54 @@ void mix(const double* a, const double* b, double t, double* out) {
 void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t count) {
     uint8_t rgb[3];
     resultBandRgb(band, rgb);
+    if (bandLight >= 0.0) {
+        const uint8_t plain[3] = {rgb[0], rgb[1], rgb[2]};
+        uint8_t lit[4];
+        shadeRgbColour(plain, bandLight, lit);
+        for (int k = 0; k < 3; ++k) rgb[k] = lit[k];
+    }
     glColor4f(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
     glBegin(count == 3 ? GL_TRIANGLES : GL_QUADS);
     for (int32_t k = 0; k < count; ++k) glVertex3dv(corners[k]);
     glEnd();
 }
 
-void drawContourBandedTriangle(const RenderFace* face) {
+void drawStyledLine(const double* a, const double* b, int16_t style) {
+    if (style == 0) return;
+    switch (style) {
+    case 1: case 5: glColor4f(0, 0, 0, 0); break;
+    case 2: case 6: case 3: case 7: {
+        // Source times itself plus destination times itself: white, or half a shade brighter.
+        float g = style == 2 || style == 6 ? 1.0f : 0.5f;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR);
+        glColor4f(g, g, g, 1);
+        break;
+    }
+    case 4: case 8:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA_SATURATE, GL_DST_COLOR);
+        glColor4f(0, 0, 0, 1);
+        break;
+    default: break;   // -1 and styles above 8: the current colour
+    }
+    glBegin(GL_LINES);
+    glVertex3dv(a);
+    glVertex3dv(b);
+    glEnd();
+    glDisable(GL_BLEND);
+}
+
+void drawTriangleEdges(const RenderFace* face, int16_t style) {
+    for (int j = 0; j < 3; ++j)
+        if (face->silhouette[j]) drawStyledLine(face->vertices[j]->coordinates, face->vertices[(j + 1) % 3]->coordinates, style);
+}
+
+namespace {
+
+// The bands of a face, or with linesOnly its band lines and marked edges; depth writes
+// are off, the depth of the faces is in the buffer already.
+void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle, int16_t edgeLineStyle) {
     double C[3][3], k[3];
     for (int j = 0; j < 3; ++j) {
         std::copy(face->vertices[j]->coordinates, face->vertices[j]->coordinates + 3, C[j]);
@@ -48,44 +98,82 @@ void drawContourBandedTriangle(const RenderFace* face) {
                 std::swap(C[j], C[j + 1]);
             }
     int32_t i0 = (int32_t)std::trunc(k[0]), i2 = (int32_t)std::trunc(k[2]);
-    glDepthMask(GL_FALSE);
     const double whole[3][3] = {{C[2][0], C[2][1], C[2][2]}, {C[1][0], C[1][1], C[1][2]}, {C[0][0], C[0][1], C[0][2]}};
-    drawColourIndexPolygon((int16_t)i0, whole, 3);
+    if (!linesOnly) drawColourIndexPolygon((int16_t)i0, whole, 3);
+    double lines[mostBandLines][2][3];
+    int32_t lineCount = 0;
+    auto keepLine = [&](const double* A, const double* B) {
+        if (lineCount >= mostBandLines) return;
+        std::copy(A, A + 3, lines[lineCount][0]);
+        std::copy(B, B + 3, lines[lineCount][1]);
+        ++lineCount;
+    };
     if (std::fabs(k[2] - k[0]) >= flatBandTolerance) {
-        int32_t last = std::min(i2, i0 + mostBandLines);
+        int32_t last = std::min(i2, i0 + mostBands);
         for (int32_t L = i0 + 1; L <= last; ++L) {
             double A[3], B[3];
             mix(C[0], C[2], (k[2] - L) / (k[2] - k[0]), B);
             if (L < k[1]) {
                 mix(C[0], C[1], (k[1] - L) / (k[1] - k[0]), A);
+                keepLine(A, B);
                 const double quad[4][3] = {{C[2][0], C[2][1], C[2][2]}, {C[1][0], C[1][1], C[1][2]}, {A[0], A[1], A[2]},
                                            {B[0], B[1], B[2]}};
-                drawColourIndexPolygon((int16_t)L, quad, 4);
+                if (!linesOnly) drawColourIndexPolygon((int16_t)L, quad, 4);
             } else {
                 if (!(std::fabs(k[2] - k[1]) > flatBandTolerance)) break;
                 mix(C[1], C[2], (k[2] - L) / (k[2] - k[1]), A);
+                keepLine(A, B);
                 const double tri[3][3] = {{C[2][0], C[2][1], C[2][2]}, {A[0], A[1], A[2]}, {B[0], B[1], B[2]}};
-                drawColourIndexPolygon((int16_t)L, tri, 3);
+                if (!linesOnly) drawColourIndexPolygon((int16_t)L, tri, 3);
             }
         }
     }
-    // The depth of the face alone, written last.
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glBegin(GL_TRIANGLES);
-    for (const auto& c : C) glVertex3dv(c);
-    glEnd();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (linesOnly) {
+        for (int32_t i = 0; i < lineCount && bandLineStyle != 0; ++i) drawStyledLine(lines[i][0], lines[i][1], bandLineStyle);
+        if (edgeLineStyle != 0) drawTriangleEdges(face, edgeLineStyle);
+    }
 }
 
-void drawRenderFacesGl(RenderFace** faces, int32_t count) {
+// First the depth of every face, a little behind, then the bands without depth writes:
+// only the nearest face's bands pass at a pixel, and coplanar bands never fight in the
+// depth buffer; the lines last, over all the bands, so that a band line along an edge
+// two faces share is not painted over by the second face.
+void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    for (int32_t f = 0; f < count; ++f) drawContourBandedTriangle(faces[f]);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices) glVertex3dv(v->coordinates);
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    for (int32_t f = 0; f < count; ++f) {
+        bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
+        bandTriangle(faces[f], false, 0, 0);
+    }
+    bandLight = -1.0;
+    if (bandLineStyle != 0 || edgeLineStyle != 0)
+        for (int32_t f = 0; f < count; ++f) bandTriangle(faces[f], true, bandLineStyle, edgeLineStyle);
+    glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
+
+}  // namespace
+
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
+    drawFaces(&face, 1, false, bandLineStyle, edgeLineStyle);
+}
+
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
     glFlush();
 }

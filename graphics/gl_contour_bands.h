@@ -1,6 +1,6 @@
 // Contour bands in OpenGL frames: each render face cut along its whole colour positions
-// into band polygons in model space, drawn without depth writes over a depth-only
-// triangle so that coplanar bands never fight in the depth buffer.
+// into band polygons in model space, drawn without depth writes over a depth pass of
+// the faces so that coplanar bands never fight in the depth buffer.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,15 @@ struct RenderFace;
 
 // A triangle (count 3) or quadrilateral (4) in the colour of band c.
 void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t count);
-void drawContourBandedTriangle(const RenderFace* face);
-// Every face, inside an open frame, unlit, depth tested.
-void drawRenderFacesGl(RenderFace** faces, int32_t count);
+// Line styles: 0 none, 1 and 5 black, 2 and 6 white, 3 and 7 brighter, 4 and 8 darker
+// (the last three blended with what lies under the line), -1 and above 8 the current colour.
+void drawStyledLine(const double* a, const double* b, int16_t style);
+// The edges whose silhouette byte is set.
+void drawTriangleEdges(const RenderFace* face, int16_t style);
+// The bands, then the band lines (at most 50) and the marked edges in their styles
+// (drawRenderFacesGl draws the lines of all faces after all the bands).
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle = 0, int16_t edgeLineStyle = 0);
+// Every face, inside an open frame, depth tested; lit, each face's bands take the light
+// factor of its shade level (its intensity).
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
+                       int16_t edgeLineStyle = 0);

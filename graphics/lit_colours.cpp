@@ -161,6 +161,10 @@ void shadeColorTableEntry(int16_t index, double light, double tint, uint8_t* res
     else shadeLit(tableColor(index), light, tint, modeLit, result);
 }
 
+void shadeRgbColour(const uint8_t rgb[3], double light, uint8_t* result) {
+    shadeLit({{rgb[0], rgb[1], rgb[2]}}, light, 0.0, modeLit, result);
+}
+
 double lightFactorOfShade(double position) {
     double b = 1 - shadingContrast * 0.01;
     return position / shadeCount * (1 - b) + b;

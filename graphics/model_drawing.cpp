@@ -175,14 +175,14 @@ void byRenderStyle(bool rebuild) {
     redrawPlainModel();
 }
 
-// The contour from its prepared values at the new view.
-void contours() {
+// The contour from its prepared values at the new view (OpenGL: from its last frame's faces).
+void contours(bool rebuild) {
     route("drawContourView");
-    drawContourView(true);
+    drawContourView(rebuild);
 }
 
 void afterViewChange() {
-    if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours();
+    if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours(false);
     switch (DisplayMode) {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displaySurfacePlot: case displayVectors: case displayOutline: case displayBrokenMesh:
@@ -245,7 +245,7 @@ void currentMode(bool rebuild) {
         break;
     case displayContours:
         // A view change (a pan, a zoom) keeps the contour instead of the bare model.
-        if (isDisplayOptionOn(3)) return contours();
+        if (isDisplayOptionOn(3)) return contours(rebuild);
         break;
     default:
         break;

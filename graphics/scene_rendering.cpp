@@ -1,7 +1,5 @@
 // The shaded views of the model: the full render, the re-render from the kept faces,
 // each with or without a line overlay, into the view image, in software or OpenGL.
-// LEAST: the black overlay lines of plane models (painted after the quad tree only with
-// a contour overlay kind) are not drawn.
 #include "graphics/scene_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -156,6 +154,15 @@ bool isLineOverlayPixelSet(int32_t x, int32_t y) {
 bool isBlackLineOverlayOnPlanarModel() {
     int16_t kind = toolState[wordRenderKind];
     return (kind == 1 || kind == 5) && analysisSettings.modelClass == modelPlane;
+}
+
+// Only the overlay of the Shaded Image Options (word 7) is looked at: the contour views
+// keep their own overlay kind in the contour settings.
+void paintLineOverlayPixels(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+    if (!lineOverlayPixels || !isBlackLineOverlayOnPlanarModel()) return;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            if (isLineOverlayPixelSet(x, y)) setPixelRgb(x, y, 0, 0, 0);
 }
 
 void initRenderFaceList() { releaseRenderFaceList(); }

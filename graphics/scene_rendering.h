@@ -14,8 +14,11 @@ void captureLineOverlay(int16_t kind);
 void releaseLineOverlay();
 // Whether the captured overlay has a line at the pixel.
 bool isLineOverlayPixelSet(int32_t x, int32_t y);
-// Black lines on plane models are not painted through the pixel colours.
+// Black lines on plane models are not painted through the pixel colours:
+// paintLineOverlayPixels paints them over the finished faces, in the window rectangle
+// left <= x < right, top <= y < bottom.
 bool isBlackLineOverlayOnPlanarModel();
+void paintLineOverlayPixels(int32_t left, int32_t right, int32_t top, int32_t bottom);
 
 void initRenderFaceList();
 void renderShadedView();

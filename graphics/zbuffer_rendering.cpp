@@ -1,16 +1,19 @@
 // The z-buffer pass: faces scan-converted row by row with their depth quantised to
 // 16 bits over the depth range of the faces, shading interpolated along the rows.
-// LEAST: palette views are written in true colour; the overlay, water-level and
-// plastic-zone images and the member solids of line models are not read.
+// LEAST: palette views are written in true colour; the overlay kinds drawn through the
+// cell colours, the water-level and plastic-zone images and the member solids of line
+// models are not read.
 #include "graphics/zbuffer_rendering.h"
 
 #include "graphics/band_polygons.h"
 #include "graphics/depth_cueing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
@@ -78,6 +81,11 @@ void writeCell(int32_t column, int32_t row, const ScanVertex& p, const RenderFac
         modelFaceColour(face, level, rgb);
     } else {
         resultBandRgb((int16_t)std::trunc(p.level), rgb);
+        // Lit bands take the face's shade level, as the polygon pass lights them.
+        if (mode == paintLitResultBands) {
+            const uint8_t plain[3] = {rgb[0], rgb[1], rgb[2]};
+            shadeRgbColour(plain, lightFactorOfShade(face->intensity), rgb);
+        }
     }
     c[0] = rgb[0], c[1] = rgb[1], c[2] = rgb[2], c[3] = 0;
 }
@@ -185,6 +193,7 @@ int16_t renderFacesWithZBuffer(OffscreenImage* canvas, RenderFace** faces, int32
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
     fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces, count, mode);
+    if (!translucentOn) paintLineOverlayPixels(r.left, r.right, r.top, r.bottom);
     endViewDrawing(canvas);
     return 0;
 }

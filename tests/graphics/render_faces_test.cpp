@@ -23,6 +23,7 @@
 #include "model/model_tables.h"
 #include "platform/drawing_targets.h"
 #include "platform/drawing_primitives.h"
+#include "results/contours_animation.h"
 #include "shell/fresh_model.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/offscreen_canvas.h"
@@ -490,6 +491,63 @@ TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
     EXPECT_EQ(pixel(61, 60), rgbColor(255, 255, 255));
 }
 
+// The polygon pass's other modes colour a face of one band: lit result bands take the
+// band colour under the light factor L of the face's shade level (held in its intensity),
+// toward white above t = 1 - 0.005 brightness, scaled by L / t below; two-tone paints grey
+// 180 where the face's pixel level is above 0 and white elsewhere.
+TEST_F(RenderPasses, LitAndTwoToneModesColourTheBandsOfAFace) {
+    int16_t savedClass = analysisSettings.modelClass, savedBrightness = shadingBrightness, savedContrast = shadingContrast,
+            savedShades = shadeCount;
+    analysisSettings.modelClass = modelVolume;
+    shadingBrightness = 50;
+    shadingContrast = 60;
+    resultBandCount = 10;
+    flatBandTolerance = 1e-5;
+    shadeCount = 60;
+    struct Case {
+        const char* name;
+        int16_t mode;
+        double shade, pixelLevel;
+    } cases[] = {{"lit, dim face", paintLitResultBands, 12.0, 0},
+                 {"lit, bright face", paintLitResultBands, 57.0, 0},
+                 {"two-tone, above 0", paintTwoTone, 0, 0.5},
+                 {"two-tone, at 0", paintTwoTone, 0, 0.0}};
+    for (const Case& c : cases) {
+        records.clear();
+        patBlt(image.dc, 0, 0, size, size, ropBlackness);
+        bandSquare(20, 20, 100, 100, 0, 4.5);
+        for (RenderFace& f : records) f.intensity = c.shade, f.pixelLevel = c.pixelLevel;
+        auto faces = list();
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, c.mode);
+        ColorRef want;
+        if (c.mode == paintTwoTone) {
+            int32_t g = c.pixelLevel > 0 ? 180 : 255;
+            want = rgbColor(g, g, g);
+        } else {
+            uint8_t rgb[3];
+            resultBandRgb(4, rgb);
+            double L = c.shade / 60 * 0.6 + 0.4, t = 1 - 0.005 * 50;
+            int32_t out[3];
+            for (int k = 0; k < 3; ++k) {
+                if (L > t) {
+                    double h = 2 * (L - t);
+                    out[k] = std::min(255, (int32_t)std::trunc(std::trunc(255 * h) + rgb[k] * (1 - h)));
+                } else {
+                    out[k] = (int32_t)std::trunc(rgb[k] * L / t);
+                }
+            }
+            want = rgbColor(out[0], out[1], out[2]);
+        }
+        EXPECT_EQ(pixel(60, 60), want) << c.name;
+        EXPECT_EQ(pixel(30, 80), want) << c.name;
+        EXPECT_EQ(pixel(10, 10), rgbColor(0, 0, 0)) << c.name;
+    }
+    analysisSettings.modelClass = savedClass;
+    shadingBrightness = savedBrightness;
+    shadingContrast = savedContrast;
+    shadeCount = savedShades;
+}
+
 // Translucent layers over white, front to back, computed by hand: a layer of transparency
 // t keeps (1 - t) of the light left for itself, and the light it passes on is the share
 // left times (1 - its light factor); whatever no layer takes is white. Without shading
@@ -497,10 +555,10 @@ TEST_F(RenderPasses, TheZBufferKeepsTheNearerFaceAndGivesTiesToTheLater) {
 TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
     selectModelColorMap();
     ASSERT_EQ(rgbColor(ColorTable[0][0], ColorTable[0][1], ColorTable[0][2]), rgbColor(255, 255, 255));
-    uint8_t savedContourShading = contourShadingOn, savedTranslucent = translucentOn;
+    uint8_t savedContourShading = ContourSettings.withShading, savedTranslucent = translucentOn;
     int16_t savedRange[2] = {transparencyRange[0], transparencyRange[1]};
     double savedExponent = transparencyExponent;
-    contourShadingOn = 0;
+    ContourSettings.withShading = 0;
     translucentOn = 1;
     transparencyExponent = 2.0;
     double f = lightFactorOfShade(0.85 * (shadeCount - 1));
@@ -554,7 +612,7 @@ TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
         }
         EXPECT_EQ(pixel(10, 10), rgbColor(255, 255, 255)) << c.name;
     }
-    contourShadingOn = savedContourShading;
+    ContourSettings.withShading = savedContourShading;
     translucentOn = savedTranslucent;
     transparencyRange[0] = savedRange[0];
     transparencyRange[1] = savedRange[1];
@@ -575,7 +633,7 @@ TEST(ShadeLevels, KnownNormalsUnderTheDefaultLightsTakeTheirLevels) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) ViewState.orientation[r][c] = identity[r][c];
     optimumContrast = 0;
-    contourShadingOn = 1;
+    ContourSettings.withShading = 1;
     shadeCount = 60;
     std::vector<std::array<double, 3>> normals = {{0, 0, 1}, {0.6, 0, 0.8}, {0, -0.6, 0.8}, {-1, 0, 0}};
     std::vector<AuxiliaryVertex> records(normals.size());

@@ -2301,3 +2301,85 @@ TEST_F(SolidView, TheProjectionMorphPutsEveryCoordinateBack) {
 }
 
 }  // namespace
+
+// A plane-stress strip of two squares, shaded without OpenGL: the black mesh chosen in
+// Shaded Image Options lines every element edge, the inner one too; the black outline
+// only the strip's boundary; the squares' middles keep their shade. The z-buffer pass
+// paints the same black lines.
+TEST_F(SolidView, BlackLinesOverAPlaneModelsShadedImageFollowTheChosenMeshOrOutline) {
+    startFreshModel();
+    analysisSettings.structuralKind = elementPlaneStress;
+    analysisSettings.fieldKind = kindNone;
+    resolveAnalysisKind();
+    PropertySet* set = createPropertySet(elementPlaneStress, 1);
+    Node* n[2][3];
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) {
+            double p[3] = {(double)i, (double)j, 0};
+            n[j][i] = addNodeAt(p);
+        }
+    surfaceOver({elementOver({n[0][0], n[0][1], n[1][1], n[1][0]}, set, 2),
+                 elementOver({n[0][1], n[0][2], n[1][2], n[1][1]}, set, 2)});
+    std::string path = testSettingsFolder() + "/plane-strip.mtr";
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    ASSERT_TRUE(readModelFile(path.c_str())) << path;
+    updateWindowTitles();
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(50);
+    layoutGridForWindow();
+    resetView();
+    prepareShellForModel();
+    pumpFor(50);
+    ASSERT_EQ(analysisSettings.modelClass, modelPlane);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    static int16_t overlayItem;
+    auto shadeWith = [](int16_t item, const std::string& name) {
+        overlayItem = item;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != shadingOptionsDialog) return;
+            clickDialogButton(getDialogItem(dialog, overlayItem));
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image Options...");
+        pumpFor(50);
+        setModalDialogObserver(nullptr);
+        EXPECT_TRUE(chosen) << name;
+        return capture(name);
+    };
+    auto blackNear = [](const Picture& p, PixelPoint q) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (p.at(q.x + dx, q.y + dy) == rgbColor(0, 0, 0)) return true;
+        return false;
+    };
+    PixelPoint inner = pixelOf(1, 0.5, 0), rim = pixelOf(0.5, 0, 0), end = pixelOf(0, 0.5, 0),
+               middle = pixelOf(0.5, 0.5, 0);
+    Picture plain = shadeWith(3, "plane-overlay-none.png");
+    EXPECT_FALSE(blackNear(plain, inner));
+    EXPECT_FALSE(blackNear(plain, rim));
+    ASSERT_NE(plain.at(middle.x, middle.y), rgbColor(255, 255, 255)) << "the strip is shaded";
+    struct Case {
+        int16_t item;
+        const char* name;
+        bool innerLine;
+    } cases[] = {{4, "plane-overlay-mesh-black.png", true}, {8, "plane-overlay-outline-black.png", false}};
+    for (const Case& c : cases) {
+        Picture p = shadeWith(c.item, c.name);
+        EXPECT_EQ(blackNear(p, inner), c.innerLine) << c.name;
+        EXPECT_TRUE(blackNear(p, rim)) << c.name;
+        EXPECT_TRUE(blackNear(p, end)) << c.name;
+        EXPECT_EQ(p.at(middle.x, middle.y), plain.at(middle.x, middle.y)) << c.name;
+    }
+    // The z-buffer choice draws the mesh the same way.
+    shadeWith(4, "plane-overlay-mesh-black-again.png");
+    toolState[wordPreviewOption] = 2;
+    redrawGraphicView(0, false, true);
+    pumpFor(30);
+    Picture z = capture("plane-overlay-mesh-black-z-buffer.png");
+    toolState[wordPreviewOption] = 0;
+    EXPECT_TRUE(blackNear(z, inner));
+    EXPECT_TRUE(blackNear(z, rim));
+    // Its shade level is truncated, so its grey may be one step darker.
+    EXPECT_NE(z.at(middle.x, middle.y), rgbColor(0, 0, 0));
+    shadeWith(3, "plane-overlay-none-again.png");
+}

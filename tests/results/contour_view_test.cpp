@@ -14,8 +14,12 @@
 #include "model/element_type_codes.h"
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/colour_maps.h"
+#include "graphics/face_shading.h"
+#include "graphics/gl_lights.h"
 #include "graphics/gl_view.h"
 #include "graphics/lit_colours.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -76,6 +80,7 @@ struct DialogScript {
     int16_t item = 1;              // the contour item, from 1
     int16_t bandsRadio = 16;       // 10 bands
     bool shadingOff = true;
+    bool shadingOn = false;        // checks "With Shading" when it is clear
     int16_t algorithmRadio = 0;    // 21 "Quad tree", 20 "Polygon", 22 "Z-Buffer"; 0 as it is
     std::vector<std::string> itemNames;
     bool cancel = false;
@@ -107,6 +112,7 @@ void answerDialog(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, 6));   // Rainbow
         clickDialogButton(getDialogItem(dialog, script.bandsRadio));
         if (script.shadingOff && isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
+        if (script.shadingOn && !isCheckBoxChecked(dialog, 29)) clickDialogButton(getDialogItem(dialog, 29));
         if (script.algorithmRadio) clickDialogButton(getDialogItem(dialog, script.algorithmRadio));
         clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
     } else if (number == 657 && script.deformed) {
@@ -259,7 +265,8 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
 // Opening the model again puts the legend back in its corner.
 // A right drag in the view pans the contour of the solved cantilever: the bands move with
 // the beam and stay bands, without OpenGL and with it (points of the beam keep their band
-// colour at their new pixels, within a pixel).
+// colour at their new pixels, within a pixel); OpenGL draws the drag's frames from the
+// faces of the contour's own frame.
 TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
     solveFromMenu();
     for (int pass = 0; pass < 2; ++pass) {
@@ -280,8 +287,20 @@ TEST_F(SeeingResults, PanningTheContourMovesItsBandsWithTheBeam) {
         PixelRect r;
         getWindowContentRect(&r, currentViewWindow);
         int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+        static int32_t fastFrames;
+        fastFrames = 0;
+        redrawRouteObserver = [](const char* renderer) {
+            if (std::string(renderer) == "rerenderResultViewWithOpenGl") ++fastFrames;
+        };
         dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
         pumpFor(50);
+        redrawRouteObserver = nullptr;
+        // OpenGL redraws the faces kept from the contour's frame; software builds them again.
+        if (pass == 1) {
+            EXPECT_GT(fastFrames, 0);
+        } else {
+            EXPECT_EQ(fastFrames, 0);
+        }
         EXPECT_NE(ViewState.panOffset[0], pan[0]) << "pass " << pass;
         EXPECT_EQ(DisplayMode, displayContours) << "pass " << pass;
         std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-panned" : "contour-panned-opengl");
@@ -456,6 +475,33 @@ TEST_F(SeeingResults, TheThreeContourAlgorithmsBandTheSamePixels) {
     toolState[wordPreviewOption] = 0;
 }
 
+// A plane model's faces all face the viewer: "With Shading" leaves its bands in their
+// table colours, in software and in OpenGL, as the other tests see them unlit.
+TEST_F(SeeingResults, WithShadingLeavesThePlaneModelsBandsInTheirOwnColours) {
+    solveFromMenu();
+    script.shadingOff = false;
+    script.shadingOn = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) break;
+        }
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.withShading, 1);
+        std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-shading-plane" : "contour-shading-plane-opengl");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        double top[3] = {0.02, h / 2 - 0.02, 0}, bottom[3] = {0.02, -h / 2 + 0.02, 0};
+        auto pt = pixelOf(top), pb = pixelOf(bottom);
+        EXPECT_EQ(picture.at(pt[0], pt[1] + 1), bandColour(9, 10)) << shot;
+        EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
+    }
+    if (isOpenGlDrawing()) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+}
+
 // The display dialog's clicks arrive through its queue: each is followed by a wait for
 // the settings it should change.
 int16_t wantedOverlay = 0;
@@ -529,19 +575,95 @@ TEST_F(SeeingResults, MeshOutlineAndBorderOverlaysAreDrawnOverTheBands) {
     auto q = pixelOf(between);
     EXPECT_FALSE(picture.near(q[0], q[1], 1, black)) << shot;
 
-    // Over an OpenGL frame the mesh is drawn the same way.
+    // OpenGL draws the borders as band lines of its faces and the mesh or outline as their
+    // edges (its lines fall within a pixel of the window-system ones). The border of
+    // level 5 (zero stress) runs along element edges.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     ASSERT_TRUE(isOpenGlDrawing());
-    script.meshOverlayRadio = 4;
-    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshBlack); };
+    script.display = nullptr;
     choosePost(0);
-    shot = saveScreenshot(mainFrameWindow, "contour-mesh-overlay-opengl");
-    Picture gl = Picture::of(ViewCanvas.dc);
-    auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
-    EXPECT_EQ(gl.at(edge[0], edge[1]), black) << shot;
-    auto in = pixelOf(inside);
-    EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+    ASSERT_EQ(ContourSettings.borderOverlay, contourBorderBlack);
+    shot = saveScreenshot(mainFrameWindow, "contour-border-overlay-opengl");
+    Picture borders = Picture::of(ViewCanvas.dc);
+    for (int k = 3; k <= 7; ++k) {
+        double at[3] = {x, -ContourLevels.levels[k] * perLevel, 0};
+        auto p = pixelOf(at);
+        EXPECT_TRUE(borders.near(p[0], p[1], 2, black)) << "level " << k << " " << shot;
+    }
+    EXPECT_FALSE(borders.near(q[0], q[1], 1, black)) << shot;
+    script.borderOverlayRadio = 0;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 31, contourBorderNone); };
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.borderOverlay, contourBorderNone);
+    Picture bare = Picture::of(ViewCanvas.dc);
+    for (const Case& c : cases) {
+        script.meshOverlayRadio = c.meshRadio;
+        static int16_t code;
+        code = c.code;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, code); };
+        choosePost(0);
+        ASSERT_EQ(ContourSettings.meshOverlay, c.code);
+        shot = saveScreenshot(mainFrameWindow, (std::string(c.shot) + "-opengl").c_str());
+        Picture gl = Picture::of(ViewCanvas.dc);
+        auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+        auto fibre = screenMid(beam.at(20, 0), beam.at(21, 0));
+        EXPECT_EQ(gl.near(edge[0], edge[1], 1, black), c.edgeBlack) << shot;
+        EXPECT_TRUE(gl.near(fibre[0], fibre[1], 1, black)) << shot;
+        auto in = pixelOf(inside);
+        EXPECT_NE(gl.at(in[0], in[1]), black) << shot;
+        script.meshOverlayRadio = 0;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+        choosePost(0);
+        EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    }
+    // White and darker lines blend with the band under them: source times source plus
+    // destination times destination, white giving 1 + c^2 (white) and darker c^2; an edge
+    // two elements share is blended once.
+    struct Styled {
+        int16_t radio, code;
+        const char* shot;
+    } styled[] = {{5, contourMeshWhite, "contour-mesh-white-opengl"}, {6, contourMeshDarker, "contour-mesh-darker-opengl"}};
+    auto squared = [](ColorRef c) {
+        uint32_t out = 0;
+        for (int k = 0; k < 3; ++k) {
+            double v = ((c >> (8 * k)) & 255) / 255.0;
+            out |= (uint32_t)std::lround(v * v * 255) << (8 * k);
+        }
+        return (ColorRef)out;
+    };
+    auto within = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    for (const Styled& c : styled) {
+        script.meshOverlayRadio = c.radio;
+        static int16_t code;
+        code = c.code;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, code); };
+        choosePost(0);
+        ASSERT_EQ(ContourSettings.meshOverlay, c.code);
+        shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture gl = Picture::of(ViewCanvas.dc);
+        auto edge = screenMid(beam.at(20, 2), beam.at(20, 3));
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                ColorRef under = bare.at(edge[0] + dx, edge[1] + dy), drawn = gl.at(edge[0] + dx, edge[1] + dy);
+                ColorRef want = c.code == contourMeshWhite ? rgbColor(255, 255, 255) : squared(under);
+                found = under != want && within(drawn, want, 2);
+            }
+        std::ostringstream seen;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                seen << std::hex << bare.at(edge[0] + dx, edge[1] + dy) << "->" << gl.at(edge[0] + dx, edge[1] + dy) << " ";
+        EXPECT_TRUE(found) << shot << " " << seen.str();
+        script.meshOverlayRadio = 0;
+        script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+        choosePost(0);
+        EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
@@ -1180,4 +1302,390 @@ TEST_F(SeeingResults, TheNodalValueWindowRecomputesTheForcesTheRunDidNotStore) {
     EXPECT_NEAR(edge[1], -P / 12, 1e-5 * P);
     saveScreenshot(nodalValueWindow, "nodal-value-recomputed-forces");
     closeNodalValueWindow(0);
+}
+
+namespace {
+
+// The cantilever as one eight-node element: a fan triangle of it runs from the root's
+// zero deflection to the tip's, across almost every band of "Max".
+class OneElementCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, E, nu, 1.0);
+        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 1, 1);
+        BoundarySet* plane = support(1);
+        for (Node* n : beam.column(0)) n->boundarySet = plane;
+        beam.at(0, 1)->boundarySet = support(3);
+        load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(2), 3)});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    QuadraticMesh beam;
+};
+
+class ManyBands : public InRunningFrame<OneElementCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<OneElementCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<OneElementCantilever>::TearDown();
+        openGlOn = 1;
+    }
+};
+
+}  // namespace
+
+// With "Max" (100 bands) OpenGL bands every level a triangle crosses, beyond the 50
+// band lines it keeps: the deflection of the one-element cantilever shows the same bands
+// as the software picture.
+TEST_F(ManyBands, OpenGlDrawsEveryBandOfATriangleCrossingMoreThanFifty) {
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerDialog);
+    script.item = 2;          // "Displacement Y" of the displacements stored
+    script.bandsRadio = 19;   // "Max"
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_GE(script.itemNames.size(), (size_t)2);
+    ASSERT_EQ(script.itemNames[1], "Displacement Y");
+    ASSERT_EQ(ContourSettings.bandCount, 100);
+    saveScreenshot(mainFrameWindow, "contour-max-bands");
+    Picture software = Picture::of(ViewCanvas.dc);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    saveScreenshot(mainFrameWindow, "contour-max-bands-opengl");
+    Picture gl = Picture::of(ViewCanvas.dc);
+    std::vector<ColorRef> bands;
+    for (int16_t k = 0; k < 100; ++k) {
+        uint8_t rgb[3];
+        contourBandColour(k, 100, rgb);
+        bands.push_back((ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16));
+    }
+    // Pixels of the beam in the one picture whose colour the other has nowhere near.
+    double root[3] = {0, -h / 2, 0}, tip[3] = {L, h / 2, 0};
+    int32_t a[2], b[2];
+    projectPointToWindow(root, a);
+    projectPointToWindow(tip, b);
+    int32_t x0 = std::min(a[0], b[0]) + 3, x1 = std::max(a[0], b[0]) - 3;
+    int32_t y0 = std::min(a[1], b[1]) + 3, y1 = std::max(a[1], b[1]) - 3;
+    int32_t banded = 0, strays = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            ColorRef c = gl.at(x, y);
+            if (std::find(bands.begin(), bands.end(), c) == bands.end()) continue;
+            ++banded;
+            if (!software.near(x, y, 2, c)) ++strays;
+        }
+    EXPECT_GT(banded, (x1 - x0) * (y1 - y0) / 2);
+    EXPECT_LT(strays, banded / 100) << strays << " of " << banded;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+namespace {
+
+// A cylindrical roof panel of shells, (x, R sin phi, R cos phi) for phi in 0 to 40 degrees,
+// held along its straight edges and loaded by its weight; seen from above, every face
+// turns its own way to the lights.
+class SolvedRoof : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 4.32e8, 0.0, 0.25, 360.0);
+        const int n = 6, m = 6;
+        const double R = 25.0, length = 25.0, sweep = 40.0 * 3.141592653589793 / 180.0;
+        std::vector<Node*> grid;
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double phi = sweep * j / m;
+                grid.push_back(node(length * i / n, R * std::sin(phi), R * std::cos(phi)));
+            }
+        auto at = [&](int i, int j) { return grid[(size_t)j * (n + 1) + i]; };
+        std::vector<Element*> elements;
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < n; ++i)
+                elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        roof = elements;
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        for (int j = 0; j <= m; ++j) at(0, j)->boundarySet = at(n, j)->boundarySet = held;
+        load(loadBodyForce, loadDirectionZ, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    std::vector<Element*> roof;
+};
+
+class LitContours : public InRunningFrame<SolvedRoof> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedRoof>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedRoof>::TearDown();
+        openGlOn = 1;
+        toolState[wordPreviewOption] = 0;
+        shadingBrightness = savedBrightness;
+        lightReflectionFormula = savedFormula;
+        optimumContrast = savedOptimum;
+    }
+    int16_t savedBrightness = shadingBrightness, savedFormula = lightReflectionFormula;
+    uint8_t savedOptimum = optimumContrast;
+    void solveFromMenu() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+    }
+    // Seen from above: the view axis along z.
+    static void lookFromAbove() {
+        const double angles[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    // The contour of the displacement along z, with "With Shading" as asked.
+    Picture contour(bool shading, int16_t algorithmRadio, const char* shot) {
+        script.shadingOff = !shading;
+        script.shadingOn = shading;
+        script.algorithmRadio = algorithmRadio;
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+        pumpFor(30);
+        EXPECT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(ContourSettings.withShading, shading ? 1 : 0);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    }
+
+    // The light on a unit view normal, by the linear term of each light's frame, whose third
+    // row for a view direction (x, y, z) is (x, -y, sqrt(z)); a light behind the screen
+    // plane is turned toward the viewer first.
+    static double intensity(const double n[3]) {
+        double sum = 0;
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!LightSourceTable.on[i]) continue;
+            double d[3];
+            lightDirectionInView(i, d);
+            if (d[2] < 0)
+                for (double& c : d) c = -c;
+            double c = d[0] * n[0] - d[1] * n[1] + std::sqrt(std::max(d[2], 0.0)) * n[2];
+            sum += std::max(c, 0.0) * LightSourceTable.intensity[i] * 0.1;
+        }
+        return sum;
+    }
+    static double brightest() {
+        double best = 0;
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!LightSourceTable.on[i]) continue;
+            double d[3];
+            lightDirectionInView(i, d);
+            if (d[2] < 0)
+                for (double& c : d) c = -c;
+            best = std::max(best, intensity(d));
+        }
+        return best;
+    }
+    // A band colour under the light factor L: toward white above t = 1 - 0.005 brightness,
+    // scaled by L / t below.
+    static ColorRef litColour(ColorRef band, double L) {
+        double t = 1 - 0.005 * shadingBrightness;
+        int32_t out[3];
+        for (int k = 0; k < 3; ++k) {
+            int32_t c = (int32_t)((band >> (8 * k)) & 255);
+            if (L > t) {
+                double h = 2 * (L - t);
+                out[k] = std::clamp((int32_t)std::trunc(std::trunc(255 * h) + c * (1 - h)), 0, 255);
+            } else {
+                out[k] = std::clamp((int32_t)std::trunc(c * L / t), 0, 255);
+            }
+        }
+        return (ColorRef)(out[0] | (uint32_t)out[1] << 8 | (uint32_t)out[2] << 16);
+    }
+    static std::array<int32_t, 2> pixelOf(const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return {w[0], w[1]};
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    static bool close(ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+// "With Shading" lights the bands of the shell roof: at the middle of each element's
+// fan triangles the lit picture shows the band colour of the unlit one under the light
+// factor of that triangle's normal. With the linear reflection and "Optimum" contrast the
+// level is (shadeCount - 3)(I - Imin) / (Imax - Imin) over the triangles, I worked from
+// the default lights here; the polygon and z-buffer passes light the same pixels.
+TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
+    solveFromMenu();
+    lookFromAbove();
+    // Half brightness: the brighter faces blend toward white, the others darken.
+    shadingBrightness = 50;
+    lightReflectionFormula = 0;
+    optimumContrast = 1;
+    // The z displacement is the third item of the shell's displacement list.
+    script.item = 1;
+    contour(false, 21, "lit-contour-names");
+    int16_t item = 0;
+    for (size_t i = 0; i < script.itemNames.size(); ++i)
+        if (script.itemNames[i] == "Displacement Z") item = (int16_t)(i + 1);
+    ASSERT_GT(item, 0);
+    script.item = item;
+    Picture plain = contour(false, 21, "lit-contour-unlit");
+    Picture lit = contour(true, 21, "lit-contour-quad-tree");
+    struct Sample {
+        std::array<int32_t, 2> pixel;
+        double intensity;
+    };
+    std::vector<Sample> samples;
+    for (Element* e : roof) {
+        double centre[3] = {0, 0, 0};
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 3; ++m) centre[m] += e->nodes[k]->coordinates[m] / 4;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 4]->coordinates;
+            double u[3], v[3], n[3], mid[3];
+            for (int m = 0; m < 3; ++m) u[m] = a[m] - centre[m], v[m] = b[m] - centre[m];
+            n[0] = u[1] * v[2] - u[2] * v[1];
+            n[1] = u[2] * v[0] - u[0] * v[2];
+            n[2] = u[0] * v[1] - u[1] * v[0];
+            double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            double view[3];
+            for (int j = 0; j < 3; ++j) {
+                view[j] = 0;
+                for (int m = 0; m < 3; ++m) view[j] += n[m] / length * ViewState.orientation[m][j];
+            }
+            if (view[2] < 0)
+                for (double& c : view) c = -c;
+            ASSERT_GT(view[2], 0.5) << "the roof is seen from above";
+            for (int m = 0; m < 3; ++m) mid[m] = (centre[m] + a[m] + b[m]) / 3;
+            samples.push_back({pixelOf(mid), intensity(view)});
+        }
+    }
+    ASSERT_EQ(samples.size(), (size_t)(4 * 36));
+    double lowest = 1e29, highest = -1e29;
+    for (const Sample& s : samples) lowest = std::min(lowest, s.intensity), highest = std::max(highest, s.intensity);
+    ASSERT_GT(highest - lowest, 0.05) << "the faces turn differently to the lights";
+    int32_t sampled = 0;
+    for (const Sample& s : samples) {
+        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
+        double L = level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+        ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+        bool isBand = false;
+        for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+        // The legend and its numbers cover the left edge of the roof.
+        if (!isBand) continue;
+        ColorRef want = litColour(band, L), got = lit.at(s.pixel[0], s.pixel[1]);
+        EXPECT_TRUE(close(got, want, 1)) << std::hex << got << " for " << want << std::dec << " at " << s.pixel[0]
+                                         << ", " << s.pixel[1];
+        ++sampled;
+    }
+    EXPECT_GT(sampled, 120);
+    // The polygon and z-buffer passes light the bands alike.
+    const int16_t radios[2] = {20, 22};
+    const char* shots[2] = {"lit-contour-polygon", "lit-contour-z-buffer"};
+    for (int a = 0; a < 2; ++a) {
+        Picture other = contour(true, radios[a], shots[a]);
+        int32_t differing = 0, compared = 0;
+        for (Element* e : roof)
+            for (int k = 0; k < 4; ++k) {
+                double mid[3];
+                for (int m = 0; m < 3; ++m) {
+                    double c = 0;
+                    for (int q = 0; q < 4; ++q) c += e->nodes[q]->coordinates[m] / 4;
+                    mid[m] = (c + e->nodes[k]->coordinates[m] + e->nodes[(k + 1) % 4]->coordinates[m]) / 3;
+                }
+                auto p = pixelOf(mid);
+                ++compared;
+                if (!close(other.at(p[0], p[1]), lit.at(p[0], p[1]), 1)) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << shots[a] << " of " << compared;
+    }
+    // OpenGL bands each face in the same lit colours (its float colours round within 2).
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    Picture gl = contour(true, 21, "lit-contour-opengl");
+    int32_t differing = 0;
+    for (const Sample& s : samples) {
+        ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+        bool isBand = false;
+        for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+        if (isBand && !close(gl.at(s.pixel[0], s.pixel[1]), lit.at(s.pixel[0], s.pixel[1]), 2)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+    // A pan drag redraws the kept faces: each sampled point keeps its lit colour where it
+    // has moved to (within a pixel).
+    struct Moved {
+        std::array<double, 3> point;
+        ColorRef colour;
+    };
+    std::vector<Moved> moved;
+    for (Element* e : roof) {
+        std::array<double, 3> c = {0, 0, 0};
+        for (int q = 0; q < 4; ++q)
+            for (int m = 0; m < 3; ++m) c[(size_t)m] += e->nodes[q]->coordinates[m] / 4;
+        // Half way from the centre to a corner: inside one fan triangle.
+        for (int m = 0; m < 3; ++m) c[(size_t)m] = (c[(size_t)m] + (e->nodes[0]->coordinates[m] + e->nodes[1]->coordinates[m]) / 2) / 2;
+        auto p = pixelOf(c.data());
+        moved.push_back({c, gl.at(p[0], p[1])});
+    }
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+    dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
+    pumpFor(50);
+    Picture panned = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "lit-contour-opengl-panned");
+    int32_t lost = 0;
+    for (const Moved& m : moved) {
+        auto p = pixelOf(m.point.data());
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) found = close(panned.at(p[0] + dx, p[1] + dy), m.colour, 2);
+        if (!found) ++lost;
+    }
+    EXPECT_LE(lost, 3) << "of " << moved.size() << " (the legend covers a few)";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
