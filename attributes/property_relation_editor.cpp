@@ -436,44 +436,17 @@ void onRelationGraphMove(intptr_t position) {
 constexpr int16_t propertyCurveFileType = 43;
 
 void exportRelationFile() {
-    const char *filter, *extension;
-    getDataFileFilter(propertyCurveFileType, &filter, &extension);
-    std::string path = chooseFilePath(true, editor.dialog, filter, extension, "untitled.txt", 0);
-    if (path.empty()) return;
-    const int16_t count = editor.counts[editor.slot];
-    std::string text = std::to_string(propertyCurveFileType) + "\n" + std::to_string(count) + "\n";
-    char line[96];
-    for (int16_t i = 0; i < count; ++i) {
-        snprintf(line, sizeof line, "%f %f \n", editor.points[editor.slot][i][0], editor.points[editor.slot][i][1]);
-        text += line;
-    }
-    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+    exportCompanionPointTable(editor.dialog, propertyCurveFileType, editor.points[editor.slot],
+                              editor.counts[editor.slot], "%f %f \n");
 }
 
 // The current slot takes the file's points; a refused file leaves it as it was.
 bool importRelationFile() {
-    FILE* file = openCompanionDataFile(propertyCurveFileType);
-    if (!file) return false;
-    short count = 0;
-    double points[relationPointLimit][2];
-    bool counted = fscanf(file, "%hd", &count) == 1;
-    if (counted && (count < 1 || count > relationPointLimit)) {
-        fclose(file);
-        showNoticeFormat("The number of data (%d) is out of range.", count);
+    int16_t count = 0;
+    if (!importCompanionPointTable(propertyCurveFileType, relationPointLimit, editor.points[editor.slot], &count,
+                                   "The property curve file holds fewer points than its count."))
         return false;
-    }
-    int16_t read = 0;
-    while (counted && read < count && fscanf(file, "%lf %lf", &points[read][0], &points[read][1]) == 2 &&
-           std::isfinite(points[read][0]) && std::isfinite(points[read][1]))
-        ++read;
-    fclose(file);
-    // A file cut short would leave points of the old relation behind its end.
-    if (!counted || read < count) {
-        showNotice("The property curve file holds fewer points than its count.");
-        return false;
-    }
     editor.counts[editor.slot] = count;
-    std::memcpy(editor.points[editor.slot], points, sizeof points);
     editor.selection = 0;
     fillRelationList();
     showSelectedRelationPoint();

@@ -229,43 +229,16 @@ int16_t fileTypeOfKind() { return editor.kind == soilConductivityFunction ? cond
 // The file: its type code, the point count, then x and y of one point a line. Written
 // with all their digits: six decimals would turn small conductivities into 0.
 void exportSoilTable() {
-    const char *filter, *extension;
-    getDataFileFilter(fileTypeOfKind(), &filter, &extension);
-    std::string path = chooseFilePath(true, editor.dialog, filter, extension, "untitled.txt", 0);
-    if (path.empty()) return;
-    std::string text = std::to_string(fileTypeOfKind()) + "\n" + std::to_string(editor.pointCount) + "\n";
-    char line[96];
-    for (int16_t i = 0; i < editor.pointCount; ++i) {
-        snprintf(line, sizeof line, "%.17g %.17g \n", editor.table[i][0], editor.table[i][1]);
-        text += line;
-    }
-    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+    exportCompanionPointTable(editor.dialog, fileTypeOfKind(), editor.table, editor.pointCount, "%.17g %.17g \n");
 }
 
 // The working table takes the file's points; a refused file leaves it as it was.
 bool importSoilTable() {
-    FILE* file = openCompanionDataFile(fileTypeOfKind());
-    if (!file) return false;
-    short count = 0;
-    double points[soilFunctionPointLimit][2];
-    bool counted = fscanf(file, "%hd", &count) == 1;
-    if (counted && (count < 1 || count > soilFunctionPointLimit)) {
-        fclose(file);
-        showNoticeFormat("The number of data (%d) is out of range.", count);
+    int16_t count = 0;
+    if (!importCompanionPointTable(fileTypeOfKind(), soilFunctionPointLimit, editor.table, &count,
+                                   "The soil function file holds fewer points than its count."))
         return false;
-    }
-    int16_t read = 0;
-    while (counted && read < count && fscanf(file, "%lf %lf", &points[read][0], &points[read][1]) == 2 &&
-           std::isfinite(points[read][0]) && std::isfinite(points[read][1]))
-        ++read;
-    fclose(file);
-    // A file cut short would leave points of the old table behind its end.
-    if (!counted || read < count) {
-        showNotice("The soil function file holds fewer points than its count.");
-        return false;
-    }
     editor.pointCount = count;
-    std::memcpy(editor.table, points, sizeof points);
     if (editor.currentRow >= count) editor.currentRow = (int16_t)(count - 1);
     refillSoilTableList();
     showCurrentSoilTableRow();

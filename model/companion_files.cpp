@@ -2,9 +2,14 @@
 // move the current folder.
 #include "model/companion_files.h"
 
+#include "model/stage_files.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
 #include "shell/frame_window.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -126,4 +131,46 @@ FILE* openCompanionDataFile(int16_t code) {
     std::string path = chooseDataFile(code);
     if (path.empty()) return nullptr;
     return openCompanionFileAt(path, code);
+}
+
+void exportCompanionPointTable(PlatformWindow* owner, int16_t code, const double (*points)[2], int16_t count,
+                               const char* pointFormat) {
+    const char *filter, *extension;
+    getDataFileFilter(code, &filter, &extension);
+    std::string path = chooseFilePath(true, owner, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    std::string text = std::to_string(code) + "\n" + std::to_string(count) + "\n";
+    char line[96];
+    for (int16_t i = 0; i < count; ++i) {
+        snprintf(line, sizeof line, pointFormat, points[i][0], points[i][1]);
+        text += line;
+    }
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+bool importCompanionPointTable(int16_t code, int16_t limit, double (*points)[2], int16_t* count,
+                               const char* cutShortNotice) {
+    FILE* file = openCompanionDataFile(code);
+    if (!file) return false;
+    short stated = 0;
+    std::vector<std::array<double, 2>> read;
+    bool counted = fscanf(file, "%hd", &stated) == 1;
+    if (counted && (stated < 1 || stated > limit)) {
+        fclose(file);
+        showNoticeFormat("The number of data (%d) is out of range.", stated);
+        return false;
+    }
+    double x, y;
+    while (counted && (short)read.size() < stated && fscanf(file, "%lf %lf", &x, &y) == 2 && std::isfinite(x) &&
+           std::isfinite(y))
+        read.push_back({x, y});
+    fclose(file);
+    // A file cut short would leave points of the old table behind its end.
+    if (!counted || (short)read.size() < stated) {
+        showNotice(cutShortNotice);
+        return false;
+    }
+    for (size_t i = 0; i < read.size(); ++i) points[i][0] = read[i][0], points[i][1] = read[i][1];
+    *count = stated;
+    return true;
 }

@@ -17,3 +17,15 @@ std::string chooseDataFile(int16_t code);
 FILE* openCompanionFileAt(const std::string& path, int16_t code);
 // The dialog of the code, then the file chosen, by its path.
 FILE* openCompanionDataFile(int16_t code);
+
+struct PlatformWindow;
+// Saves a point table as a companion file of the code, through the Save dialog over the
+// owner: the code, the count, then x and y of one point a line in the point format (two
+// conversions, each followed by a blank). Says so when the file cannot be written.
+void exportCompanionPointTable(PlatformWindow* owner, int16_t code, const double (*points)[2], int16_t count,
+                               const char* pointFormat);
+// Reads a point table of the code chosen in the Open dialog into points (room for limit);
+// false, leaving points and count alone, when cancelled, for a count outside 1..limit, or
+// for a file holding fewer points than its count (that notice is the caller's).
+bool importCompanionPointTable(int16_t code, int16_t limit, double (*points)[2], int16_t* count,
+                               const char* cutShortNotice);
