@@ -358,13 +358,17 @@ void renderContourView(bool rebuild) {
     endViewDrawing(&ViewCanvas);
 }
 
-bool contourValueAtPixel(double x, double y, double* value) {
+namespace {
+
+// The triangles the view bands, in window pixels with their values; the visitor ends the
+// walk by answering true.
+template <typename Visit>
+bool visitContourTriangles(Visit visit) {
     if (DisplayMode != displayContours || contourValueCount <= 0) return false;
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = currentResultLocation == resultAtNodes;
     std::vector<Corner> ring;
     int32_t running = 0;
-    // The triangles the view bands, so the value is the one whose colour the pixel shows.
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
         int32_t first = running;
@@ -372,12 +376,56 @@ bool contourValueAtPixel(double x, double y, double* value) {
         if (!e->contourFlag || e->nodeCount < 3) continue;
         contourRing(e, first, nodeSlot, atNodes, ring);
         if (e->nodeCount == 3) {
-            if (valueInTriangle(ring[0], ring[1], ring[2], x, y, value)) return true;
+            if (visit(ring[0], ring[1], ring[2])) return true;
             continue;
         }
         Corner centre = ringCentre(ring, e->nodeCount);
         for (size_t k = 0; k < ring.size(); ++k)
-            if (valueInTriangle(centre, ring[k], ring[(k + 1) % ring.size()], x, y, value)) return true;
+            if (visit(centre, ring[k], ring[(k + 1) % ring.size()])) return true;
     }
     return false;
+}
+
+// Where the value crosses the triangle: on the edge from the lowest to the highest corner
+// and on the edge of the two corners that bracket it; false when it does not cross.
+bool triangleCrossing(Corner a, Corner b, Corner c, double value, double ends[2][2]) {
+    if (a.value > b.value) std::swap(a, b);
+    if (b.value > c.value) std::swap(b, c);
+    if (a.value > b.value) std::swap(a, b);
+    const double tiny = 1e-35;
+    if (!(value > a.value && value <= c.value) || c.value - a.value < tiny) return false;
+    double t = (value - a.value) / (c.value - a.value);
+    ends[0][0] = a.x + t * (c.x - a.x);
+    ends[0][1] = a.y + t * (c.y - a.y);
+    const Corner& low = value <= b.value ? a : b;
+    const Corner& high = value <= b.value ? b : c;
+    if (high.value - low.value < tiny) {
+        ends[1][0] = high.x;
+        ends[1][1] = high.y;
+        return true;
+    }
+    double u = (value - low.value) / (high.value - low.value);
+    ends[1][0] = low.x + u * (high.x - low.x);
+    ends[1][1] = low.y + u * (high.y - low.y);
+    return true;
+}
+
+}  // namespace
+
+bool contourValueAtPixel(double x, double y, double* value) {
+    // The value is the one whose colour the pixel shows.
+    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        return valueInTriangle(a, b, c, x, y, value);
+    });
+}
+
+void drawContourLineAtValue(double value) {
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double ends[2][2];
+        if (triangleCrossing(a, b, c, value, ends)) {
+            moveToPoint((int32_t)std::lround(ends[0][0]), (int32_t)std::lround(ends[0][1]));
+            lineToPoint((int32_t)std::lround(ends[1][0]), (int32_t)std::lround(ends[1][1]));
+        }
+        return false;
+    });
 }

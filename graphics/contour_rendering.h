@@ -9,6 +9,9 @@ void renderContourView(bool rebuild);
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);
+// The contour line of a value across the contoured elements, with the current pen on the
+// current drawing target.
+void drawContourLineAtValue(double value);
 // The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.

@@ -14,6 +14,7 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/contour_probe.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -84,6 +85,7 @@ void repaintWindowByRole(WindowRef window) {
         presentMainViewImage();
         redrawSelectionHighlight();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
+        if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         redrawHoverState(hover);
     }
 }

@@ -14,6 +14,7 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
+#include "results/contour_probe.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
@@ -69,6 +70,24 @@ bool mayStartTool(int16_t code) {
     return confirmDiscardResults(1, "Editing the model geometry", 1);
 }
 
+namespace {
+
+// Tool 21 is the contour probe unless a command lends it to a curve plot, the object
+// probe, the seepage probe or the flow path.
+bool contourProbeOwnsTool() {
+    int16_t command = toolState[wordCurrentCommand];
+    return command != 317 && command != 507 && command != -319 && command != -321;
+}
+
+// The object probe presses as the contour probe does; the Mohr circle and yield surface
+// probes have their own presses.
+bool pressProbesContour() {
+    int16_t command = toolState[wordCurrentCommand];
+    return command == 507 || (contourProbeOwnsTool() && command != -322 && command != -323);
+}
+
+}  // namespace
+
 void leaveCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectRegionBoundary) {
@@ -78,6 +97,7 @@ void leaveCurrentTool() {
         exitClipPlaneTool();
     } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
+        if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
         leaveSelectionTool(tool);
     }
     // The typed point belongs to the tool that is left.
@@ -119,6 +139,10 @@ void pressCurrentTool() {
     }
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
+        return;
+    }
+    if (tool == toolMarkContour && pressProbesContour()) {
+        probeContourWithMouse();
         return;
     }
     if (tool != toolNone) reportToolNotAvailable(tool);

@@ -28,6 +28,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
+#include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -926,4 +927,86 @@ TEST_F(SeeingResults, MarkContourReadsTheBendingStressUnderThePointer) {
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, pixel[0], pixel[1]));
     pumpFor(80);
     EXPECT_EQ(contourLevelValue, last);
+}
+
+// A press of "Mark contour" probes the value under the pointer while the button is held:
+// the contour line of that value runs on the beam where P (L - x) y / I takes it, a cross
+// marks the pointer, the scale carries the value's row, and the marks of earlier
+// readings go; on release the coordinate bar reads the value. A press on the scale reads
+// the bar, and leaving the tool takes the marks off.
+TEST_F(SeeingResults, MarkContourPressDrawsTheProbedValuesLineOnTheBeamAndItsRowOnTheScale) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    const double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+    auto stress = [&](double x, double y) { return P * (L - x) * y / inertia; };
+    auto windowPicture = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        Picture p = Picture::of(dc);
+        releaseDc(dc);
+        return p;
+    };
+    const ColorRef black = 0;
+    auto at = [&](double x, double y) {
+        const double model[3] = {x, y, 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    // Pressed at (L/4, -0.3), dragged to (L/2, 0.3) and let go there.
+    const PixelPoint first = at(L / 4, -0.3), last = at(L / 2, 0.3);
+    dragInView({first, at(0.4 * L, 0.0), last});
+    pumpFor(80);
+    EXPECT_NEAR(probeValue, stress(L / 2, 0.3), 0.02 * bending);
+    EXPECT_EQ(contourLevelValue, probeValue);
+    char text[64] = "";
+    ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
+    EXPECT_NEAR(std::atof(text), probeValue, 1e-3 * bending) << text;
+    Picture shown = windowPicture();
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-probe.png").c_str());
+    // The line σ = σ(L/2, 0.3) crosses x = L/4 at y = 0.2 and x = 0.4 L at y = 0.25.
+    for (const double* station : {std::array<double, 2>{L / 4, 0.2}.data(), std::array<double, 2>{0.4 * L, 0.25}.data()}) {
+        PixelPoint p = at(station[0], station[1]);
+        EXPECT_TRUE(shown.near(p.x, p.y, 3, black)) << "line at x = " << station[0];
+    }
+    // The first reading's line (y = -0.45 at x = L/2) has gone, the cross is at the pointer.
+    PixelPoint gone = at(L / 2, -0.45);
+    EXPECT_FALSE(shown.near(gone.x, gone.y, 2, black));
+    EXPECT_TRUE(shown.near(last.x, last.y, 1, black));
+    // The scale's row of the value: the band's rows interpolated by the value's place in it.
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    const int16_t n = ContourSettings.bandCount;
+    int16_t band = contourBandOfValue(probeValue, ContourLevels.levels, n);
+    const ScaleBandRect& rows = scaleBandRects[n - 1 - band];
+    double t = (ContourLevels.levels[band + 1] - probeValue) / (ContourLevels.levels[band + 1] - ContourLevels.levels[band]);
+    int32_t row = (int32_t)std::lround(rows.top - 1 + t * (rows.bottom - rows.top + 1));
+    for (int32_t x = f.barLeft; x < f.barRight; x += 4) EXPECT_TRUE(shown.near(x, row, 1, black)) << x;
+    EXPECT_NE(shown.at((f.barLeft + f.barRight) / 2, row - 6), black);
+
+    // A press on the bar, in the middle of the third band from the top, reads the bar there.
+    int32_t barRow = (scaleBandRects[2].top + scaleBandRects[2].bottom) / 2;
+    double barValue = 0;
+    ASSERT_TRUE(getContourScaleValueAt((f.barLeft + f.barRight) / 2, barRow, &barValue));
+    dragInView({PixelPoint{(f.barLeft + f.barRight) / 2, barRow}});
+    pumpFor(80);
+    EXPECT_EQ(probeValue, barValue);
+    EXPECT_GT(barValue, ContourLevels.levels[n - 3]);
+    EXPECT_LT(barValue, ContourLevels.levels[n - 2]);
+    shown = windowPicture();
+    EXPECT_TRUE(shown.near(f.barLeft + 3, barRow, 1, black));
+    // Its contour line on the beam: at x = L/10 it lies where σ(L/10, y) = barValue.
+    PixelPoint onBeam = at(L / 10, barValue * inertia / (P * 0.9 * L));
+    EXPECT_TRUE(shown.near(onBeam.x, onBeam.y, 3, black));
+
+    // Another tool takes the marks off the view.
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectNode, 0);
+    pumpFor(80);
+    EXPECT_EQ(probeValueShown, 0);
+    shown = windowPicture();
+    EXPECT_FALSE(shown.near(onBeam.x, onBeam.y, 2, black));
+    EXPECT_FALSE(shown.near(f.barLeft + 3, barRow, 0, black));
 }

@@ -1,0 +1,28 @@
+// The contour probe of the "Mark contour" tool: a press on the contour view, or on its
+// scale, reads the value under the pointer for as long as the button is held and marks
+// it on the model (its contour line and a cross at the pointer) and on the scale.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+constexpr double noProbeValue = 1e99;
+extern double probeValue;           // noProbeValue when none was found
+extern uint8_t probeValueShown;
+extern PixelPoint probePoint;       // the view pixel of the last value found
+
+// The value at a view pixel: the scale's colour bar first, else the contoured model.
+bool findProbeValueAt(int32_t x, int32_t y, double* value);
+// The press routine of the tool; the coordinate bar reads the value on release.
+void probeContourWithMouse();
+// The marks of the shown value over the view window: its row across the scale's bar with
+// the value beside it, its contour line on the model and the cross at the probe point.
+void drawProbeValueOnScale();
+void drawProbeMarker(PixelPoint point);
+// The view's picture again, with the probe's marks.
+void refreshProbeOverlays();
+// The marks alone, over the picture the view shows (a repaint keeps them).
+void drawProbeOverlays();
+// The tool is left: the marks go.
+void leaveMarkContourTool();
