@@ -40,6 +40,7 @@ namespace {
 
 struct Corner {
     double x, y, value;
+    double model[3] = {0, 0, 0};   // the model point, where a pick needs it
 };
 
 // The value interpolated at (px, py) when the point lies in the triangle (its edges too).
@@ -87,7 +88,8 @@ void contourRing(const Element* e, int32_t first, const std::unordered_map<const
         auto slot = nodeSlot.find(node);
         int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
         double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
-        ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v});
+        ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v,
+                        {node->coordinates[0], node->coordinates[1], node->coordinates[2]}});
     }
 }
 
@@ -105,7 +107,10 @@ double centreValue(const std::vector<Corner>& ring, int8_t nodeCount) {
 
 Corner ringCentre(const std::vector<Corner>& ring, int8_t nodeCount) {
     Corner centre{0, 0, centreValue(ring, nodeCount)};
-    for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+    for (const Corner& c : ring) {
+        centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+        for (int k = 0; k < 3; ++k) centre.model[k] += c.model[k] / (double)ring.size();
+    }
     return centre;
 }
 
@@ -410,6 +415,24 @@ bool triangleCrossing(Corner a, Corner b, Corner c, double value, double ends[2]
     return true;
 }
 
+// The barycentric weights of the point in the triangle; false outside it.
+bool triangleWeights(const Corner& a, const Corner& b, const Corner& c, double px, double py, double w[3]) {
+    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(det) < 1e-12) return false;
+    w[1] = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+    w[2] = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+    w[0] = 1 - w[1] - w[2];
+    const double eps = -1e-9;
+    return w[0] >= eps && w[1] >= eps && w[2] >= eps;
+}
+
+double pointSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
 }  // namespace
 
 bool contourValueAtPixel(double x, double y, double* value) {
@@ -417,6 +440,46 @@ bool contourValueAtPixel(double x, double y, double* value) {
     return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
         return valueInTriangle(a, b, c, x, y, value);
     });
+}
+
+int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]) {
+    // The face under the point gives the value and the model point.
+    double value = 0;
+    bool found = visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3];
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        for (int k = 0; k < 3; ++k) pickedPoint[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+        return true;
+    });
+    if (!found) return -1;
+    const double* levels = ContourLevels.levels;
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return -1;
+    int16_t upper = 0;
+    while (upper < n && levels[upper] < value) ++upper;
+    const int16_t bounds[2] = {(int16_t)(upper > 0 ? upper - 1 : 0), upper};
+    // The nearest crossing of the band's two boundaries in the faces around the point.
+    const double reach = 3;
+    double nearest = reach;
+    int16_t level = -1;
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        if (std::min({a.x, b.x, c.x}) > x + reach || std::max({a.x, b.x, c.x}) < x - reach ||
+            std::min({a.y, b.y, c.y}) > y + reach || std::max({a.y, b.y, c.y}) < y - reach)
+            return false;
+        for (int16_t bound : bounds) {
+            double ends[2][2];
+            if (!triangleCrossing(a, b, c, levels[bound], ends)) continue;
+            double d = pointSegmentDistance(x, y, ends[0][0], ends[0][1], ends[1][0], ends[1][1]);
+            if (d < nearest) {
+                nearest = d;
+                level = bound;
+            }
+        }
+        return false;
+    });
+    if (level >= 0) *pickedValue = levels[level];
+    return level;
 }
 
 void drawContourLineAtValue(double value) {

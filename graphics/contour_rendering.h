@@ -12,6 +12,10 @@ bool contourValueAtPixel(double x, double y, double* value);
 // The contour line of a value across the contoured elements, with the current pen on the
 // current drawing target.
 void drawContourLineAtValue(double value);
+// The level (index of a band boundary) whose contour line passes within 3 pixels of the
+// window point, nearest first, with its value and the model point under the pointer;
+// -1 off the contoured elements or away from the lines of the point's band.
+int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]);
 // The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.

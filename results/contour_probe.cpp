@@ -1,25 +1,67 @@
 #include "results/contour_probe.h"
 
 #include "graphics/contour_rendering.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/stock_pens.h"
-#include "shell/view_windows.h"
+#include "graphics/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
+#include "shell/view_menu.h"
+#include "shell/view_windows.h"
 
 #include <cmath>
 
 double probeValue = noProbeValue;
 uint8_t probeValueShown = 0;
 PixelPoint probePoint = {-10000, -10000};
+ContourLineLabelsRecord ContourLineLabels = {0, {noLabelToRestore}, {}, -1, 0, {0, 0, 0}};
 
 namespace {
+
+// The highlighted level as it stands drawn in XOR on the window; -1 none.
+int16_t highlightOnScreen = -1;
+
+bool levelsSpanSomething() {
+    int16_t n = ContourSettings.bandCount;
+    return n >= 1 && n < contourLevelRoom && ContourLevels.levels[n] - ContourLevels.levels[0] > 1e-15;
+}
+
+void drawHighlightedContourLine(int16_t level) {
+    if (level < 0 || !levelsSpanSomething() || !currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 2);
+    selectHoverPen();
+    drawContourLineAtValue(ContourLevels.levels[level]);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
+void drawContourLineLabels() {
+    if (ContourLineLabels.count < 1 || !levelsSpanSomething()) return;
+    int16_t n = ContourSettings.bandCount;
+    for (int16_t i = 0; i < ContourLineLabels.count; ++i) {
+        int16_t level = ContourLineLabels.levels[i];
+        if (level < 0 || level > n) continue;
+        selectBluePen();
+        drawContourLineAtValue(ContourLevels.levels[level]);
+        char text[32];
+        formatContourNumber(ContourLevels.levels[level], text, sizeof text);
+        int32_t at[2], width = 0, height = 0;
+        projectPointToWindow(ContourLineLabels.points[i], at);
+        measureTextExtent(text, &width, &height);
+        setForegroundTextColor();
+        drawTextAt(at[0] - width / 2, at[1] + 4, text);
+    }
+    selectForegroundPenAndBrush();
+}
 
 bool scaleShowsProbeValue() {
     int16_t n = ContourSettings.bandCount;
@@ -44,8 +86,15 @@ int32_t scaleRowOfValue(double value) {
 void probeAt(PixelPoint p) {
     probeValue = noProbeValue;
     presentMainViewImage();
+    highlightOnScreen = -1;
     double value;
-    if (!findProbeValueAt(p.x, p.y, &value)) return;
+    if (!findProbeValueAt(p.x, p.y, &value)) {
+        // Off the object every label goes.
+        ContourLineLabels.count = 0;
+        ContourLineLabels.levels[0] = noLabelToRestore;
+        drawProbeOverlays();
+        return;
+    }
     probeValue = value;
     probeValueShown = 1;
     probePoint = p;
@@ -83,17 +132,114 @@ void drawProbeMarker(PixelPoint point) {
 
 void refreshProbeOverlays() {
     presentMainViewImage();
+    highlightOnScreen = -1;
     drawProbeOverlays();
 }
 
 void drawProbeOverlays() {
-    if (!currentViewWindow || !probeValueShown) return;
+    if (!currentViewWindow) return;
+    // Over a fresh picture: the line under the pointer is lit again.
+    highlightOnScreen = -1;
+    if (ContourLineLabels.highlighted >= 0) {
+        drawHighlightedContourLine(ContourLineLabels.highlighted);
+        highlightOnScreen = ContourLineLabels.highlighted;
+    }
+    if (!probeValueShown && ContourLineLabels.count < 1) return;
     beginWindowDrawing(currentViewWindow, 0);
     setCopyPenMode();
-    drawProbeValueOnScale();
-    if (probeValue != noProbeValue) drawProbeMarker(probePoint);
+    drawContourLineLabels();
+    if (probeValueShown) {
+        drawProbeValueOnScale();
+        if (probeValue != noProbeValue) drawProbeMarker(probePoint);
+    }
     endWindowDrawing();
 }
+
+void clearContourLineLabels() {
+    ContourLineLabels.count = 0;
+    ContourLineLabels.levels[0] = noLabelToRestore;
+    ContourLineLabels.highlighted = -1;
+    highlightOnScreen = -1;
+}
+
+void trackContourLineHover(PixelPoint p) {
+    if (!markObjectUnderCursor || isPointerButtonDown()) return;
+    int16_t level = findContourLineAtCursor(p.x, p.y, &ContourLineLabels.pickedValue, ContourLineLabels.pickedPoint);
+    ContourLineLabels.highlighted = level;
+    if (level == highlightOnScreen) return;
+    drawHighlightedContourLine(highlightOnScreen);
+    drawHighlightedContourLine(level);
+    highlightOnScreen = level;
+}
+
+void pressMarkContourTool() {
+    if (ContourLineLabels.highlighted >= 0) addContourLineLabel();
+    else probeContourWithMouse();
+}
+
+void addContourLineLabel() {
+    ContourLineLabelsRecord& labels = ContourLineLabels;
+    probeValueShown = 0;
+    if (labels.count >= contourLineLabelRoom) {
+        showNotice("Too many contour lines marked with text");
+        return;
+    }
+    int16_t i = 0;
+    while (i < labels.count && labels.levels[i] != labels.highlighted) ++i;
+    for (int k = 0; k < 3; ++k) labels.points[i][k] = labels.pickedPoint[k];
+    if (i == labels.count) {
+        labels.levels[i] = labels.highlighted;
+        ++labels.count;
+        labels.levels[labels.count] = noLabelToRestore;
+    }
+    labels.highlighted = -1;
+    refreshProbeOverlays();
+}
+
+bool undoContourLineLabel() {
+    ContourLineLabelsRecord& labels = ContourLineLabels;
+    if (labels.count < 1 && !probeValueShown) {
+        beepWarning();
+        return false;
+    }
+    probeValueShown = 0;
+    if (labels.count > 0 && labels.levels[labels.count - 1] >= 0) {
+        --labels.count;
+        labels.levels[labels.count] = (int16_t)-(labels.levels[labels.count] + 1);
+    }
+    refreshProbeOverlays();
+    return true;
+}
+
+bool redoContourLineLabel() {
+    ContourLineLabelsRecord& labels = ContourLineLabels;
+    int16_t entry = labels.count < contourLineLabelRoom ? labels.levels[labels.count] : 0;
+    if (labels.count >= contourLineLabelRoom || entry >= 0 || entry < -998) {
+        beepWarning();
+        return false;
+    }
+    labels.levels[labels.count] = (int16_t)(-entry - 1);
+    ++labels.count;
+    // Only what Undo took can come back: the entry after it is left as it is.
+    refreshProbeOverlays();
+    return true;
+}
+
+bool hideAllContourLineLabels() {
+    ContourLineLabelsRecord& labels = ContourLineLabels;
+    if (labels.count < 1 && !probeValueShown) {
+        beepWarning();
+        return false;
+    }
+    for (int16_t i = 0; i < labels.count; ++i)
+        if (labels.levels[i] >= 0) labels.levels[i] = (int16_t)-(labels.levels[i] + 1);
+    if (labels.count < contourLineLabelRoom) labels.levels[labels.count] = noLabelToRestore;
+    probeValueShown = 0;
+    refreshProbeOverlays();
+    return true;
+}
+
+bool contourProbeHasUndo() { return ContourLineLabels.count > 0 || probeValueShown != 0; }
 
 void probeContourWithMouse() {
     if (!currentViewWindow) return;

@@ -26,3 +26,29 @@ void refreshProbeOverlays();
 void drawProbeOverlays();
 // The tool is left: the marks go.
 void leaveMarkContourTool();
+
+// Contour lines marked with their value: the boundary index of each marked level, minus
+// (index + 1) when taken back, and -999 after the last when nothing can be put back.
+constexpr int16_t contourLineLabelRoom = 100, noLabelToRestore = -999;
+struct ContourLineLabelsRecord {
+    int16_t count;
+    int16_t levels[contourLineLabelRoom + 1];
+    double points[contourLineLabelRoom][3];   // model points where the texts stand
+    int16_t highlighted;                     // the level of the line under the pointer, -1 none
+    double pickedValue;
+    double pickedPoint[3];
+};
+extern ContourLineLabelsRecord ContourLineLabels;
+void clearContourLineLabels();
+// The hover of the tool: the line under the pointer (view pixel) is highlighted in XOR
+// while "Mark Object Under Cursor" is on.
+void trackContourLineHover(PixelPoint p);
+// The press of the tool: marks the highlighted line, else probes.
+void pressMarkContourTool();
+void addContourLineLabel();
+// The Edit menu's Undo, Redo and Clear while the tool is current; false beeps.
+bool undoContourLineLabel();
+bool redoContourLineLabel();
+bool hideAllContourLineLabels();
+// Something to take back: a label or a shown probe value.
+bool contourProbeHasUndo();

@@ -33,6 +33,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/contour_probe.h"
 #include "results/diagram_menus.h"
 #include "results/deformed_shape.h"
 #include "results/result_menus.h"
@@ -130,6 +131,15 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
+    // The contour labels of the Mark contour tool are its steps.
+    if (tool == toolMarkContour &&
+        (position == editUndoPosition || position == editRedoPosition || position == editClearPosition)) {
+        if (position == editUndoPosition) undoContourLineLabel();
+        else if (position == editRedoPosition) redoContourLineLabel();
+        else hideAllContourLineLabels();
+        updateEditMenuState();
+        return;
+    }
     // An Include or Exclude of the stage window is taken back first.
     if ((position == editUndoPosition || position == editRedoPosition) &&
         stepStageListChange(position == editRedoPosition)) {

@@ -142,7 +142,7 @@ void pressCurrentTool() {
         return;
     }
     if (tool == toolMarkContour && pressProbesContour()) {
-        probeContourWithMouse();
+        pressMarkContourTool();
         return;
     }
     if (tool != toolNone) reportToolNotAvailable(tool);

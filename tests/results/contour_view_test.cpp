@@ -45,6 +45,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -1009,4 +1010,118 @@ TEST_F(SeeingResults, MarkContourPressDrawsTheProbedValuesLineOnTheBeamAndItsRow
     shown = windowPicture();
     EXPECT_FALSE(shown.near(onBeam.x, onBeam.y, 2, black));
     EXPECT_FALSE(shown.near(f.barLeft + 3, barRow, 0, black));
+}
+
+// With "Mark Object Under Cursor" on, the contour line under the pointer lights up; a
+// click marks it with its value, a click further along moves that label, and the Edit
+// menu takes labels back, puts them back and hides them all; a probe off the beam
+// removes every label.
+TEST_F(SeeingResults, MarkContourLabelsTheLineUnderThePointerAndEditStepsThemBack) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    if (!markObjectUnderCursor) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    }
+    pumpFor(50);
+    ASSERT_TRUE(markObjectUnderCursor);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const double inertia = h * h * h / 12;
+    // Boundaries 7 and 8 lie where P (L - x) y / I equals them.
+    auto onLine = [&](int16_t level, double x) {
+        const double model[3] = {x, ContourLevels.levels[level] * inertia / (P * (L - x)), 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    auto windowPicture = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        Picture p = Picture::of(dc);
+        releaseDc(dc);
+        return p;
+    };
+    auto lineShown = [&](int16_t level, double x) {
+        PixelPoint p = onLine(level, x);
+        Picture shown = windowPicture(), image = Picture::of(ViewCanvas.dc);
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            if (shown.at(p.x, p.y + dy) != image.at(p.x, p.y + dy)) return true;
+        return false;
+    };
+    auto hover = [&](PixelPoint p) {
+        activateWindowForInput(currentViewWindow);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y));
+        pumpFor(80);
+    };
+    auto chooseEdit = [](const char* item) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", item));
+        pumpFor(80);
+    };
+
+    hover(onLine(7, L / 2));
+    EXPECT_EQ(ContourLineLabels.highlighted, 7);
+    EXPECT_NEAR(ContourLineLabels.pickedValue, ContourLevels.levels[7], 1e-12);
+    EXPECT_TRUE(lineShown(7, L / 4)) << "the highlight runs along the whole line";
+    // Between the lines nothing lights up and the highlight goes.
+    const double between[3] = {L / 2, 0.5 * (ContourLevels.levels[7] + ContourLevels.levels[8]) * inertia / (P * L / 2), 0};
+    auto mid = pixelOf(between);
+    hover(PixelPoint{mid[0], mid[1]});
+    EXPECT_EQ(ContourLineLabels.highlighted, -1);
+    EXPECT_FALSE(lineShown(7, L / 4));
+
+    // A click on the lit line labels it at the pointer.
+    hover(onLine(7, L / 2));
+    PixelPoint first = onLine(7, L / 2);
+    clickInView(first.x, first.y);
+    ASSERT_EQ(ContourLineLabels.count, 1);
+    EXPECT_EQ(ContourLineLabels.levels[0], 7);
+    EXPECT_NEAR(ContourLineLabels.points[0][0], L / 2, 0.02 * L);
+    EXPECT_TRUE(lineShown(7, L / 4));
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-label.png").c_str());
+    // Clicked again further along, the same line keeps one label, moved there.
+    hover(onLine(7, 0.3 * L));
+    PixelPoint again = onLine(7, 0.3 * L);
+    clickInView(again.x, again.y);
+    ASSERT_EQ(ContourLineLabels.count, 1);
+    EXPECT_NEAR(ContourLineLabels.points[0][0], 0.3 * L, 0.02 * L);
+    // A second line.
+    hover(onLine(8, L / 4));
+    PixelPoint second = onLine(8, L / 4);
+    clickInView(second.x, second.y);
+    ASSERT_EQ(ContourLineLabels.count, 2);
+    EXPECT_EQ(ContourLineLabels.levels[1], 8);
+
+    // Undo twice, redo twice: both come back in order.
+    chooseEdit("Undo");
+    EXPECT_EQ(ContourLineLabels.count, 1);
+    chooseEdit("Undo");
+    EXPECT_EQ(ContourLineLabels.count, 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
+    chooseEdit("Redo");
+    chooseEdit("Redo");
+    ASSERT_EQ(ContourLineLabels.count, 2);
+    EXPECT_EQ(ContourLineLabels.levels[0], 7);
+    EXPECT_EQ(ContourLineLabels.levels[1], 8);
+    EXPECT_TRUE(lineShown(8, 0.15 * L));
+    // Clear hides them all for good.
+    chooseEdit("Clear");
+    EXPECT_LT(ContourLineLabels.levels[0], 0);
+    EXPECT_LT(ContourLineLabels.levels[1], 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
+    EXPECT_FALSE(lineShown(8, 0.15 * L));
+    EXPECT_FALSE(redoContourLineLabel());
+
+    // A new label, then a probe pressed off the beam: every label goes.
+    hover(onLine(7, L / 2));
+    clickInView(first.x, first.y);
+    ASSERT_GE(ContourLineLabels.count, 1);
+    const double off[3] = {L / 2, 2 * h, 0};
+    auto p = pixelOf(off);
+    hover(PixelPoint{p[0], p[1]});
+    clickInView(p[0], p[1]);
+    EXPECT_EQ(ContourLineLabels.count, 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
 }
