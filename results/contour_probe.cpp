@@ -4,6 +4,7 @@
 #include "graphics/hover_feedback.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/stock_pens.h"
+#include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -99,6 +100,7 @@ void probeAt(PixelPoint p) {
     probeValueShown = 1;
     probePoint = p;
     refreshProbeOverlays();
+    showContourLineTip(p);
 }
 
 }  // namespace
@@ -163,13 +165,24 @@ void clearContourLineLabels() {
 }
 
 void trackContourLineHover(PixelPoint p) {
-    if (!markObjectUnderCursor || isPointerButtonDown()) return;
+    if ((!markObjectUnderCursor && !showObjectTip) || isPointerButtonDown()) return;
     int16_t level = findContourLineAtCursor(p.x, p.y, &ContourLineLabels.pickedValue, ContourLineLabels.pickedPoint);
     ContourLineLabels.highlighted = level;
-    if (level == highlightOnScreen) return;
-    drawHighlightedContourLine(highlightOnScreen);
-    drawHighlightedContourLine(level);
-    highlightOnScreen = level;
+    // The tip keeps the pixels under it: it goes before the highlight changes.
+    if (showObjectTip) showCursorInfoTip(-1000, -1000, -1, -1, nullptr);
+    if (markObjectUnderCursor && level != highlightOnScreen) {
+        drawHighlightedContourLine(highlightOnScreen);
+        drawHighlightedContourLine(level);
+        highlightOnScreen = level;
+    }
+    showContourLineTip(p);
+}
+
+void showContourLineTip(PixelPoint p) {
+    if (!showObjectTip) return;
+    // While the button is held the tip reads the probed value, under a running number.
+    int32_t index = isPointerButtonDown() ? nextCursorTipSerial() : ContourLineLabels.highlighted;
+    showCursorInfoTip(p.x, p.y, index, 0, nullptr);
 }
 
 void pressMarkContourTool() {

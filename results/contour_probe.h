@@ -45,6 +45,9 @@ void clearContourLineLabels();
 void trackContourLineHover(PixelPoint p);
 // The press of the tool: marks the highlighted line, else probes.
 void pressMarkContourTool();
+// The object tip of the tool ("Show Object Tip"): the value of the line under the
+// pointer, or while the button is held the probed value.
+void showContourLineTip(PixelPoint p);
 void addContourLineLabel();
 // The Edit menu's Undo, Redo and Clear while the tool is current; false beeps.
 bool undoContourLineLabel();

@@ -15,6 +15,7 @@
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_view.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/lit_colours.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -26,6 +27,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
@@ -1124,4 +1126,63 @@ TEST_F(SeeingResults, MarkContourLabelsTheLineUnderThePointerAndEditStepsThemBac
     clickInView(p[0], p[1]);
     EXPECT_EQ(ContourLineLabels.count, 0);
     EXPECT_FALSE(lineShown(7, L / 4));
+}
+
+// With "Show Object Tip" on, the tip beside the pointer gives the value of the contour
+// line under it ("%g" of its level), none between lines, and while a probe is held the
+// probed value in the contour number format.
+TEST_F(SeeingResults, MarkContourTipGivesTheLineValueOrTheProbedValue) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    if (!showObjectTip) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    }
+    pumpFor(50);
+    ASSERT_TRUE(showObjectTip);
+    const double inertia = h * h * h / 12;
+    auto at = [&](double x, double y) {
+        const double model[3] = {x, y, 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    auto textWidth = [](const char* text) {
+        int32_t width = 0, height = 0;
+        beginWindowDrawing(currentViewWindow, 0);
+        FontRef kept = selectFontArial14();
+        measureTextExtent(text, &width, &height);
+        if (kept) selectFont(kept);
+        endWindowDrawing();
+        return width;
+    };
+    auto hover = [&](PixelPoint p) {
+        activateWindowForInput(currentViewWindow);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y));
+        pumpFor(80);
+    };
+    const PixelPoint onLine = at(L / 2, ContourLevels.levels[7] * inertia / (P * L / 2));
+    hover(onLine);
+    ASSERT_EQ(ContourLineLabels.highlighted, 7);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", ContourLevels.levels[7]);
+    EXPECT_EQ(objectTipRect.left, onLine.x + 5);
+    EXPECT_EQ(objectTipRect.top, onLine.y + 10);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, textWidth(text) + 10) << text;
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-tip.png").c_str());
+    // Midway between boundaries 7 and 8 there is no line and no tip.
+    hover(at(L / 2, 0.5 * (ContourLevels.levels[7] + ContourLevels.levels[8]) * inertia / (P * L / 2)));
+    EXPECT_EQ(ContourLineLabels.highlighted, -1);
+    EXPECT_LT(objectTipRect.left, -900);
+    // A probe: the tip follows it with the value it reads.
+    const PixelPoint last = at(0.6 * L, -0.2);
+    dragInView({at(0.3 * L, 0.1), last});
+    pumpFor(60);
+    ASSERT_LT(probeValue, 1e98);
+    formatContourNumber(probeValue, text, sizeof text);
+    EXPECT_EQ(objectTipRect.left, last.x + 5);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, textWidth(text) + 10) << text;
 }
