@@ -442,6 +442,16 @@ bool contourValueAtPixel(double x, double y, double* value) {
     });
 }
 
+bool contourPointAtPixel(double x, double y, double* value, double point[3]) {
+    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3];
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        for (int k = 0; k < 3; ++k) point[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+        return true;
+    });
+}
+
 int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]) {
     // The face under the point gives the value and the model point.
     double value = 0;
@@ -480,6 +490,57 @@ int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double 
     });
     if (level >= 0) *pickedValue = levels[level];
     return level;
+}
+
+bool contourValueNearModelPoint(double point[3], double* value) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        for (const Corner* k : {&a, &b, &c})
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], k->model[i]), hi[i] = std::max(hi[i], k->model[i]);
+        return false;
+    });
+    double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (!(extent > 0)) return false;
+    double nearest = 0.1 * extent, projected[3] = {0, 0, 0};
+    bool found = false;
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double ab[3], ac[3], ap[3], n[3];
+        for (int i = 0; i < 3; ++i) ab[i] = b.model[i] - a.model[i], ac[i] = c.model[i] - a.model[i],
+                                    ap[i] = point[i] - a.model[i];
+        n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+        n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+        n[2] = ab[0] * ac[1] - ab[1] * ac[0];
+        double length = std::sqrt(dot(n, n));
+        if (length < 1e-30) return false;
+        for (double& x : n) x /= length;
+        // A frame in the face's plane: the first axis along the first edge.
+        double e1[3], e2[3], edge = std::sqrt(dot(ab, ab));
+        for (int i = 0; i < 3; ++i) e1[i] = ab[i] / edge;
+        e2[0] = n[1] * e1[2] - n[2] * e1[1];
+        e2[1] = n[2] * e1[0] - n[0] * e1[2];
+        e2[2] = n[0] * e1[1] - n[1] * e1[0];
+        const double px = dot(ap, e1), py = dot(ap, e2), bx = dot(ab, e1), by = dot(ab, e2), cx = dot(ac, e1),
+                     cy = dot(ac, e2);
+        if (px < std::min({0.0, bx, cx}) || px > std::max({0.0, bx, cx}) || py < std::min({0.0, by, cy}) ||
+            py > std::max({0.0, by, cy}))
+            return false;
+        double det = bx * cy - cx * by;
+        if (std::fabs(det) < 1e-30) return false;
+        double wb = (px * cy - cx * py) / det, wc = (bx * py - px * by) / det, wa = 1 - wb - wc;
+        const double tiny = -1e-15;
+        if (wa < tiny || wb < tiny || wc < tiny) return false;
+        double depth = dot(ap, n);
+        if (std::fabs(depth) >= nearest) return false;
+        nearest = std::fabs(depth);
+        *value = wa * a.value + wb * b.value + wc * c.value;
+        for (int i = 0; i < 3; ++i) projected[i] = point[i] - depth * n[i];
+        found = true;
+        return false;
+    });
+    if (found)
+        for (int i = 0; i < 3; ++i) point[i] = projected[i];
+    return found;
 }
 
 void drawContourLineAtValue(double value) {

@@ -9,9 +9,14 @@ void renderContourView(bool rebuild);
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);
+// The same with the model point under the pixel.
+bool contourPointAtPixel(double x, double y, double* value, double point[3]);
 // The contour line of a value across the contoured elements, with the current pen on the
 // current drawing target.
 void drawContourLineAtValue(double value);
+// The value at a model point from the contoured faces: the nearest face whose plane the
+// point lies over, within a tenth of the faces' extent; the point is moved onto it.
+bool contourValueNearModelPoint(double point[3], double* value);
 // The level (index of a band boundary) whose contour line passes within 3 pixels of the
 // window point, nearest first, with its value and the model point under the pointer;
 // -1 off the contoured elements or away from the lines of the point's band.

@@ -1,6 +1,7 @@
 #include "results/contour_probe.h"
 
 #include "graphics/contour_rendering.h"
+#include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/stock_pens.h"
@@ -14,8 +15,10 @@
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
+#include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
@@ -27,6 +30,12 @@ PixelPoint probePoint = {-10000, -10000};
 ContourLineLabelsRecord ContourLineLabels = {0, {noLabelToRestore}, {}, -1, 0, {0, 0, 0}};
 
 namespace {
+
+constexpr int16_t firstInfoWindowCommand = 501;
+
+// The model point of the last reading on the model, for the Data Info window.
+bool probeOnModel = false;
+double probeModelPoint[3] = {0, 0, 0};
 
 // The highlighted level as it stands drawn in XOR on the window; -1 none.
 int16_t highlightOnScreen = -1;
@@ -88,18 +97,26 @@ void probeAt(PixelPoint p) {
     probeValue = noProbeValue;
     presentMainViewImage();
     highlightOnScreen = -1;
-    double value;
-    if (!findProbeValueAt(p.x, p.y, &value)) {
+    double value, point[3];
+    bool onModel = false;
+    if (contourScaleShown && isOnContourScale(p.x, p.y) && getContourScaleValueAt(p.x, p.y, &value)) {
+    } else if (contourPointAtPixel(p.x, p.y, &value, point)) {
+        onModel = true;
+    } else {
         // Off the object every label goes.
         ContourLineLabels.count = 0;
         ContourLineLabels.levels[0] = noLabelToRestore;
         drawProbeOverlays();
+        fillDataInfo(nullptr, 0);
+        probeOnModel = false;
         return;
     }
-    probeValue = value;
-    probeValueShown = 1;
-    probePoint = p;
-    refreshProbeOverlays();
+    probeOnModel = onModel;
+    if (onModel) {
+        for (int k = 0; k < 3; ++k) probeModelPoint[k] = point[k];
+        fillDataInfo(point, value);
+    }
+    showProbedValueAt(p, value);
     showContourLineTip(p);
 }
 
@@ -256,6 +273,8 @@ bool contourProbeHasUndo() { return ContourLineLabels.count > 0 || probeValueSho
 
 void probeContourWithMouse() {
     if (!currentViewWindow) return;
+    // The press of a double click comes with its flag.
+    bool doubleClick = takeDoubleClickFlag();
     PixelPoint last = getPointerInViewWindow();
     probeAt(last);
     // The reading follows the pointer while the button is held.
@@ -269,6 +288,19 @@ void probeContourWithMouse() {
         contourLevelValue = probeValue;
         refreshCoordinateBar();
     }
+    // A double click opens the Data Info window on the point, unless another information
+    // window is the current command's.
+    int16_t command = toolState[wordCurrentCommand];
+    bool otherInfoWindow = command >= firstInfoWindowCommand && command < dataInfoCommand;
+    if (doubleClick && !otherInfoWindow)
+        openDataInfoWindow(probeOnModel && probeValue != noProbeValue ? probeModelPoint : nullptr, probeValue);
+}
+
+void showProbedValueAt(PixelPoint p, double value) {
+    probeValue = value;
+    probeValueShown = 1;
+    probePoint = p;
+    refreshProbeOverlays();
 }
 
 void leaveMarkContourTool() {

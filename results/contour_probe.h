@@ -20,6 +20,8 @@ void probeContourWithMouse();
 // the value beside it, its contour line on the model and the cross at the probe point.
 void drawProbeValueOnScale();
 void drawProbeMarker(PixelPoint point);
+// Shows a value read at a view pixel: the view's picture again with the probe's marks.
+void showProbedValueAt(PixelPoint p, double value);
 // The view's picture again, with the probe's marks.
 void refreshProbeOverlays();
 // The marks alone, over the picture the view shows (a repaint keeps them).

@@ -3,6 +3,7 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/data_info_window.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -655,6 +656,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleCoordinateInputCommand(control);
     else if (window == objectListWindow)
         handleObjectListWindowCommand(control, notification);
+    else if (window == dataInfoWindow)
+        handleDataInfoCommand(control);
     else
         return;
     updateEditMenuState();

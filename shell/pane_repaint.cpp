@@ -2,12 +2,14 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
 #include "shell/main_view_image.h"
@@ -103,6 +105,7 @@ void closeWindowByRole(WindowRef window) {
         return;
     }
     if (window == objectListWindow) closeObjectListWindow(0);
+    else if (window == dataInfoWindow) leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
     else {
         closeWindowQuietly(window);

@@ -133,16 +133,17 @@ void pressCurrentTool() {
         refreshCoordinateValues();
         return;
     }
+    // Before the selection tools, which take the double click for themselves.
+    if (tool == toolMarkContour && pressProbesContour()) {
+        pressMarkContourTool();
+        return;
+    }
     if (pressSelectionTool(tool)) {
         if (tool == toolSelectNode) refreshMultiStepGraph();
         return;
     }
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
-        return;
-    }
-    if (tool == toolMarkContour && pressProbesContour()) {
-        pressMarkContourTool();
         return;
     }
     if (tool != toolNone) reportToolNotAvailable(tool);

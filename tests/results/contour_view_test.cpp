@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "shell/command_dispatch.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/data_info_window.h"
 #include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/lit_colours.h"
@@ -1185,4 +1186,72 @@ TEST_F(SeeingResults, MarkContourTipGivesTheLineValueOrTheProbedValue) {
     formatContourNumber(probeValue, text, sizeof text);
     EXPECT_EQ(objectTipRect.left, last.x + 5);
     EXPECT_EQ(objectTipRect.right - objectTipRect.left, textWidth(text) + 10) << text;
+}
+
+// A double click of Mark contour opens "Data Info" on the point: its coordinates and
+// "Value = %f"; a point typed in and "Get Data Value" give the value of the face under it
+// (the point moved onto the face), a point too far above the beam "Off the object.";
+// its close box ends the window and its command.
+TEST_F(SeeingResults, MarkContourDoubleClickOpensDataInfoWithThePointAndItsValue) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    const double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+    auto stress = [&](double x, double y) { return P * (L - x) * y / inertia; };
+    auto itemText = [](int16_t item) {
+        char text[dialogTextCapacity] = "";
+        getDialogItemText(dataInfoWindow, item, text);
+        return std::string(text);
+    };
+    const double model[3] = {L / 2, 0.3, 0};
+    auto p = pixelOf(model);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p[0], p[1]));
+    ASSERT_TRUE(pumpUntil([] { return dataInfoWindow != nullptr; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentCommand], dataInfoCommand);
+    // The point under the pointer, to a pixel of the view's scale.
+    const double pixel = 1.0 / ViewState.mainScale;
+    EXPECT_NEAR(std::atof(itemText(2).c_str()), L / 2, 2 * pixel);
+    EXPECT_NEAR(std::atof(itemText(3).c_str()), 0.3, 2 * pixel);
+    std::string shown = itemText(6);
+    ASSERT_EQ(shown.rfind("Value = ", 0), 0u) << shown;
+    EXPECT_NEAR(std::atof(shown.c_str() + 8), stress(L / 2, 0.3), 0.02 * bending) << shown;
+    saveWindowImage(dataInfoWindow, testArtifactPath("data-info.png").c_str());
+
+    // A point typed 0.1 above the beam at (L/4, -0.25): the face's value, the point on it.
+    auto typeInto = [](int16_t item, const char* text) {
+        activateWindowForInput(dataInfoWindow);
+        ASSERT_TRUE(clickDialogItem(dataInfoWindow, item));
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+        simulateTypedText(text);
+        pumpFor(30);
+    };
+    typeInto(2, "2.5");
+    typeInto(3, "-0.25");
+    typeInto(4, "0.1");
+    EXPECT_EQ(dataProbePoint[0], 2.5);
+    EXPECT_EQ(dataProbePoint[1], -0.25);
+    ASSERT_TRUE(clickDialogItem(dataInfoWindow, 5));
+    pumpFor(50);
+    shown = itemText(6);
+    ASSERT_EQ(shown.rfind("Value = ", 0), 0u) << shown;
+    EXPECT_NEAR(std::atof(shown.c_str() + 8), stress(2.5, -0.25), 0.02 * bending) << shown;
+    EXPECT_NEAR(std::atof(itemText(4).c_str()), 0.0, 1e-12);
+    EXPECT_NEAR(contourLevelValue, std::atof(shown.c_str() + 8), 1e-5 * bending);
+    // Two model sizes above it there is no face near enough.
+    typeInto(4, "20");
+    ASSERT_TRUE(clickDialogItem(dataInfoWindow, 5));
+    pumpFor(50);
+    EXPECT_EQ(itemText(6), "Off the object.");
+
+    sendMessage(dataInfoWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(dataInfoWindow, nullptr);
+    EXPECT_NE(toolState[wordCurrentCommand], dataInfoCommand);
 }
