@@ -51,6 +51,7 @@ namespace {
 
 struct Corner {
     double x, y, value;
+    double model[3] = {0, 0, 0};   // the model point, where a pick needs it
 };
 
 // The value interpolated at (px, py) when the point lies in the triangle (its edges too).
@@ -132,7 +133,8 @@ void contourRing(const Element* e, int32_t first, const std::unordered_map<const
         auto slot = nodeSlot.find(node);
         int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
         double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
-        ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v});
+        ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v,
+                        {node->coordinates[0], node->coordinates[1], node->coordinates[2]}});
     }
 }
 
@@ -150,7 +152,10 @@ double centreValue(const std::vector<Corner>& ring, int8_t nodeCount) {
 
 Corner ringCentre(const std::vector<Corner>& ring, int8_t nodeCount) {
     Corner centre{0, 0, centreValue(ring, nodeCount)};
-    for (const Corner& c : ring) centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+    for (const Corner& c : ring) {
+        centre.x += c.x / (double)ring.size(), centre.y += c.y / (double)ring.size();
+        for (int k = 0; k < 3; ++k) centre.model[k] += c.model[k] / (double)ring.size();
+    }
     return centre;
 }
 
@@ -538,13 +543,17 @@ void renderContourView(bool rebuild) {
     endViewDrawing(&ViewCanvas);
 }
 
-bool contourValueAtPixel(double x, double y, double* value) {
+namespace {
+
+// The triangles the view bands, in window pixels with their values; the visitor ends the
+// walk by answering true.
+template <typename Visit>
+bool visitContourTriangles(Visit visit) {
     if (DisplayMode != displayContours || contourValueCount <= 0) return false;
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = contourValueLocation == resultAtNodes;
     std::vector<Corner> ring;
     int32_t running = 0;
-    // The triangles the view bands, so the value is the one whose colour the pixel shows.
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
         int32_t first = running;
@@ -552,12 +561,175 @@ bool contourValueAtPixel(double x, double y, double* value) {
         if (!e->contourFlag || e->nodeCount < 3) continue;
         contourRing(e, first, nodeSlot, atNodes, ring);
         if (e->nodeCount == 3) {
-            if (valueInTriangle(ring[0], ring[1], ring[2], x, y, value)) return true;
+            if (visit(ring[0], ring[1], ring[2])) return true;
             continue;
         }
         Corner centre = ringCentre(ring, e->nodeCount);
         for (size_t k = 0; k < ring.size(); ++k)
-            if (valueInTriangle(centre, ring[k], ring[(k + 1) % ring.size()], x, y, value)) return true;
+            if (visit(centre, ring[k], ring[(k + 1) % ring.size()])) return true;
     }
     return false;
+}
+
+// Where the value crosses the triangle: on the edge from the lowest to the highest corner
+// and on the edge of the two corners that bracket it; false when it does not cross.
+bool triangleCrossing(Corner a, Corner b, Corner c, double value, double ends[2][2]) {
+    if (a.value > b.value) std::swap(a, b);
+    if (b.value > c.value) std::swap(b, c);
+    if (a.value > b.value) std::swap(a, b);
+    const double tiny = 1e-35;
+    if (!(value > a.value && value <= c.value) || c.value - a.value < tiny) return false;
+    double t = (value - a.value) / (c.value - a.value);
+    ends[0][0] = a.x + t * (c.x - a.x);
+    ends[0][1] = a.y + t * (c.y - a.y);
+    const Corner& low = value <= b.value ? a : b;
+    const Corner& high = value <= b.value ? b : c;
+    if (high.value - low.value < tiny) {
+        ends[1][0] = high.x;
+        ends[1][1] = high.y;
+        return true;
+    }
+    double u = (value - low.value) / (high.value - low.value);
+    ends[1][0] = low.x + u * (high.x - low.x);
+    ends[1][1] = low.y + u * (high.y - low.y);
+    return true;
+}
+
+// The barycentric weights of the point in the triangle; false outside it.
+bool triangleWeights(const Corner& a, const Corner& b, const Corner& c, double px, double py, double w[3]) {
+    double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::fabs(det) < 1e-12) return false;
+    w[1] = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+    w[2] = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+    w[0] = 1 - w[1] - w[2];
+    const double eps = -1e-9;
+    return w[0] >= eps && w[1] >= eps && w[2] >= eps;
+}
+
+double pointSegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+}  // namespace
+
+bool contourValueAtPixel(double x, double y, double* value) {
+    // The value is the one whose colour the pixel shows.
+    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        return valueInTriangle(a, b, c, x, y, value);
+    });
+}
+
+bool contourPointAtPixel(double x, double y, double* value, double point[3]) {
+    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3];
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        for (int k = 0; k < 3; ++k) point[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+        return true;
+    });
+}
+
+int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]) {
+    // The face under the point gives the value and the model point.
+    double value = 0;
+    bool found = visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3];
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        for (int k = 0; k < 3; ++k) pickedPoint[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+        return true;
+    });
+    if (!found) return -1;
+    const double* levels = ContourLevels.levels;
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return -1;
+    int16_t upper = 0;
+    while (upper < n && levels[upper] < value) ++upper;
+    const int16_t bounds[2] = {(int16_t)(upper > 0 ? upper - 1 : 0), upper};
+    // The nearest crossing of the band's two boundaries in the faces around the point.
+    const double reach = 3;
+    double nearest = reach;
+    int16_t level = -1;
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        if (std::min({a.x, b.x, c.x}) > x + reach || std::max({a.x, b.x, c.x}) < x - reach ||
+            std::min({a.y, b.y, c.y}) > y + reach || std::max({a.y, b.y, c.y}) < y - reach)
+            return false;
+        for (int16_t bound : bounds) {
+            double ends[2][2];
+            if (!triangleCrossing(a, b, c, levels[bound], ends)) continue;
+            double d = pointSegmentDistance(x, y, ends[0][0], ends[0][1], ends[1][0], ends[1][1]);
+            if (d < nearest) {
+                nearest = d;
+                level = bound;
+            }
+        }
+        return false;
+    });
+    if (level >= 0) *pickedValue = levels[level];
+    return level;
+}
+
+bool contourValueNearModelPoint(double point[3], double* value) {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        for (const Corner* k : {&a, &b, &c})
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], k->model[i]), hi[i] = std::max(hi[i], k->model[i]);
+        return false;
+    });
+    double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (!(extent > 0)) return false;
+    double nearest = 0.1 * extent, projected[3] = {0, 0, 0};
+    bool found = false;
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double ab[3], ac[3], ap[3], n[3];
+        for (int i = 0; i < 3; ++i) ab[i] = b.model[i] - a.model[i], ac[i] = c.model[i] - a.model[i],
+                                    ap[i] = point[i] - a.model[i];
+        n[0] = ab[1] * ac[2] - ab[2] * ac[1];
+        n[1] = ab[2] * ac[0] - ab[0] * ac[2];
+        n[2] = ab[0] * ac[1] - ab[1] * ac[0];
+        double length = std::sqrt(dot(n, n));
+        if (length < 1e-30) return false;
+        for (double& x : n) x /= length;
+        // A frame in the face's plane: the first axis along the first edge.
+        double e1[3], e2[3], edge = std::sqrt(dot(ab, ab));
+        for (int i = 0; i < 3; ++i) e1[i] = ab[i] / edge;
+        e2[0] = n[1] * e1[2] - n[2] * e1[1];
+        e2[1] = n[2] * e1[0] - n[0] * e1[2];
+        e2[2] = n[0] * e1[1] - n[1] * e1[0];
+        const double px = dot(ap, e1), py = dot(ap, e2), bx = dot(ab, e1), by = dot(ab, e2), cx = dot(ac, e1),
+                     cy = dot(ac, e2);
+        if (px < std::min({0.0, bx, cx}) || px > std::max({0.0, bx, cx}) || py < std::min({0.0, by, cy}) ||
+            py > std::max({0.0, by, cy}))
+            return false;
+        double det = bx * cy - cx * by;
+        if (std::fabs(det) < 1e-30) return false;
+        double wb = (px * cy - cx * py) / det, wc = (bx * py - px * by) / det, wa = 1 - wb - wc;
+        const double tiny = -1e-15;
+        if (wa < tiny || wb < tiny || wc < tiny) return false;
+        double depth = dot(ap, n);
+        if (std::fabs(depth) >= nearest) return false;
+        nearest = std::fabs(depth);
+        *value = wa * a.value + wb * b.value + wc * c.value;
+        for (int i = 0; i < 3; ++i) projected[i] = point[i] - depth * n[i];
+        found = true;
+        return false;
+    });
+    if (found)
+        for (int i = 0; i < 3; ++i) point[i] = projected[i];
+    return found;
+}
+
+void drawContourLineAtValue(double value) {
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double ends[2][2];
+        if (triangleCrossing(a, b, c, value, ends)) {
+            moveToPoint((int32_t)std::lround(ends[0][0]), (int32_t)std::lround(ends[0][1]));
+            lineToPoint((int32_t)std::lround(ends[1][0]), (int32_t)std::lround(ends[1][1]));
+        }
+        return false;
+    });
 }

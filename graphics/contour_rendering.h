@@ -13,6 +13,18 @@ struct Node;
 // The distinct values (within 1e-15) the contour gives the node in the elements it
 // corners, up to capacity of them, in element order; 0 with no contour at the node.
 int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity);
+// The same with the model point under the pixel.
+bool contourPointAtPixel(double x, double y, double* value, double point[3]);
+// The contour line of a value across the contoured elements, with the current pen on the
+// current drawing target.
+void drawContourLineAtValue(double value);
+// The value at a model point from the contoured faces: the nearest face whose plane the
+// point lies over, within a tenth of the faces' extent; the point is moved onto it.
+bool contourValueNearModelPoint(double point[3], double* value);
+// The level (index of a band boundary) whose contour line passes within 3 pixels of the
+// window point, nearest first, with its value and the model point under the pointer;
+// -1 off the contoured elements or away from the lines of the point's band.
+int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]);
 // The colour of band k (0 the lowest) of n in the current scheme, 8 bits a channel.
 void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]);
 // The band of a value among levels[0..n]: 0 to n - 1, the ends clamped.

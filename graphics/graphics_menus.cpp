@@ -3,6 +3,7 @@
 // windows never open. The plane submenu lists no planes yet.
 #include "graphics/graphics_menus.h"
 
+#include "graphics/data_info_window.h"
 #include "graphics/light_sources.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -36,4 +37,7 @@ void rebuildPlaneMenu() {}
 void closeCameraView(int16_t) { finishCommandExit(); }
 void closeConstructPlanePanel(int16_t) { finishCommandExit(); }
 void closeLightSourcePanel(int16_t) { closeLightWindow(); }
-void closeInfoWindow(int16_t, int16_t) { finishCommandExit(); }
+void closeInfoWindow(int16_t code, int16_t) {
+    if (code == dataInfoCommand) closeDataInfoWindow();
+    finishCommandExit();
+}

@@ -20,6 +20,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "results/contour_probe.h"
+#include "results/contours_animation.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -288,6 +290,23 @@ void refreshHoverAfterRedraw() {
     cursorMarkerAt = noMarker;
 }
 
+namespace {
+
+// The contour probe's tip: above 99999 a running number of the probed value (none while
+// no value is found), else a level index whose boundary value it shows.
+int32_t contourTipLine(int32_t index, char line[64]) {
+    if (index > 99999) {
+        if (probeValue >= 1e98) return 0;
+        formatContourNumber(probeValue, line, 64);
+        return 1;
+    }
+    if (index > ContourSettings.bandCount || index >= contourLevelRoom) return 0;
+    snprintf(line, 64, "%g", ContourLevels.levels[index]);
+    return 1;
+}
+
+}  // namespace
+
 int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* name, char lines[2][64]) {
     const int32_t n = index + 1;
     const char* prefix = nullptr;
@@ -304,6 +323,7 @@ int32_t objectTipLines(int16_t tool, int32_t index, int32_t number, const char* 
     case toolSelectLineElement: prefix = "CE"; break;
     case toolSelectSurfaceElement: prefix = "SE"; break;
     case toolSelectVolumeElement: prefix = "VE"; break;
+    case toolMarkContour: return contourTipLine(index, lines[0]);
     default: return 0;
     }
     if (isElementSelectionTool(tool)) {

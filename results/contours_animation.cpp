@@ -4,6 +4,7 @@
 // consistent scale over steps are still to come; the contour view draws the model
 // object (all or selected elements) only.
 #include "results/contours_animation.h"
+#include "results/contour_probe.h"
 
 #include "attributes/load_combinations.h"
 #include "graphics/stock_pens.h"
@@ -240,6 +241,7 @@ void resetContourScaleOptions() {
 
 void resetContourSettings() {
     ContourSettingsRecord& s = ContourSettings;
+    clearContourLineLabels();
     s.useLastScale = 0;
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;

@@ -27,6 +27,8 @@
 #include "results/nodal_value_window.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/view_windows.h"
@@ -453,26 +455,22 @@ const DialogItemTemplate modeNumberItems[] = {
     {itemCancel, itemPushButton, "Cancel", 80, 30, 50, 14, 0},
 };
 
-intptr_t stepNumberProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
-
 const DialogTemplate stepNumberTemplates[] = {
-    {nonlinearStepDialog, "Nonlinear Step", 140, 50, stepNumberItems, COUNT(stepNumberItems), stepNumberProc},
-    {dynamicModeDialog, "Dynamic Mode Selection", 140, 50, modeNumberItems, COUNT(modeNumberItems), stepNumberProc},
+    {nonlinearStepDialog, "Nonlinear Step", 140, 50, stepNumberItems, COUNT(stepNumberItems), nullptr},
+    {dynamicModeDialog, "Dynamic Mode Selection", 140, 50, modeNumberItems, COUNT(modeNumberItems), nullptr},
 };
 DialogTemplateTable stepNumberTable(stepNumberTemplates, 2);
 
-int16_t askedValue = 0, askedMaximum = 0;
-
-intptr_t stepNumberProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        setItemHeadlineFont(dialog, itemHeadline);
-        return 1;
-    }
-    if (message != msgCommand || messageSuppressionFlag) return 0;
-    int32_t result = handleStepNumberCommand(dialog, (int16_t)(word & 0xffff), askedMaximum, &askedValue);
-    if (result != 0) endDialog(dialog, result);
-    return 1;
-}
+// The value dialog's procedure of both number dialogs: the steps the run kept, or the
+// modes it computed, are the count it checks against.
+int32_t stepChoiceCount = 0;
+ModalProcedureSpec nonlinearStepDialogSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternValue;
+    spec.valueHandler = handleStepChoiceCommand;
+    spec.valueCount = &stepChoiceCount;
+    return spec;
+}();
 
 // The stored records from the last one back, as the menu lists them.
 std::vector<int32_t> listedRecords() {
@@ -498,20 +496,27 @@ int32_t handleStepNumberCommand(WindowRef dialog, int16_t command, int16_t maxim
     }
 }
 
+int16_t handleStepChoiceCommand(WindowRef dialog, uintptr_t word, int32_t count, int32_t* value) {
+    int16_t typed = 0;
+    int32_t result = handleStepNumberCommand(dialog, (int16_t)(word & 0xffff), (int16_t)count, &typed);
+    *value = typed;
+    // The value dialog ends with the typed number on 1 and with 0 on any other end.
+    if (result > 0) return 1;
+    return result < 0 ? (int16_t)-1 : (int16_t)0;
+}
+
 int16_t askNonlinearStepNumber() {
-    askedValue = 0;
-    askedMaximum = (int16_t)catalogue(nonlinearStepList).count;
-    intptr_t result = runModalDialog(nonlinearStepDialog, currentViewWindow, stepNumberProc);
+    stepChoiceCount = catalogue(nonlinearStepList).count;
+    intptr_t result = runPatternedDialog(&nonlinearStepDialogSpec, nonlinearStepDialog, mainFrameWindow);
     return result > 0 ? (int16_t)result : (int16_t)0;
 }
 
 int16_t askDynamicModeNumber() {
-    askedValue = 0;
     double values[1000];
     int32_t modes = 0;
     if (!modelFilePath[0] || !readEigenValues(modelFilePath, values, 1000, &modes)) modes = 0;
-    askedMaximum = (int16_t)std::min<int32_t>(modes, 1000);
-    intptr_t result = runModalDialog(dynamicModeDialog, currentViewWindow, stepNumberProc);
+    stepChoiceCount = std::min<int32_t>(modes, 1000);
+    intptr_t result = runPatternedDialog(&nonlinearStepDialogSpec, dynamicModeDialog, mainFrameWindow);
     return result > 0 ? (int16_t)result : (int16_t)0;
 }
 

@@ -96,3 +96,6 @@ extern int16_t eigenViewModeChoice;
 // The dialogs' commands: 0 keeps the dialog open, else the value that ends it (-1 for
 // the Cancel answer of 0).
 int32_t handleStepNumberCommand(WindowRef dialog, int16_t command, int16_t maximum, int16_t* value);
+// The same for the value dialog's procedure: 1 with the chosen number, -1 for Cancel (the
+// dialog then ends with 0), 0 to stay.
+int16_t handleStepChoiceCommand(WindowRef dialog, uintptr_t word, int32_t count, int32_t* value);

@@ -3,6 +3,7 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/data_info_window.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -35,6 +36,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/contour_probe.h"
 #include "results/diagram_menus.h"
 #include "results/deformed_shape.h"
 #include "results/mode_shape_control.h"
@@ -134,6 +136,15 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
+    // The contour labels of the Mark contour tool are its steps.
+    if (tool == toolMarkContour &&
+        (position == editUndoPosition || position == editRedoPosition || position == editClearPosition)) {
+        if (position == editUndoPosition) undoContourLineLabel();
+        else if (position == editRedoPosition) redoContourLineLabel();
+        else hideAllContourLineLabels();
+        updateEditMenuState();
+        return;
+    }
     // An Include or Exclude of the stage window is taken back first.
     if ((position == editUndoPosition || position == editRedoPosition) &&
         stepStageListChange(position == editRedoPosition)) {
@@ -650,6 +661,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleCoordinateInputCommand(control);
     else if (window == objectListWindow)
         handleObjectListWindowCommand(control, notification);
+    else if (window == dataInfoWindow)
+        handleDataInfoCommand(control);
     else
         return;
     updateEditMenuState();

@@ -9,6 +9,7 @@
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
+#include "results/contour_probe.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
@@ -71,6 +72,7 @@ uint8_t contourItemsOffered = 0;
 // The contour of the chosen item is shown and "Mark contour" reads its values under the pointer.
 void markContourOfItem(int16_t item) {
     ContourSettings.currentItem = ContourSettings.contourItem = item;
+    clearContourLineLabels();
     valuesPrepared = 0;
     if (!prepareContourValues()) return;
     showContourDisplay();

@@ -1,9 +1,10 @@
 // Custom views: five stored views of the model to call back, and the transition
 // frames drawn from view 1 to view 2.
-// LEAST: preset views are not built yet and say so plainly; the custom views are not
-// kept in the model file (they are forgotten with the model).
+// LEAST: the custom views are not kept in the model file (they are forgotten with the
+// model).
 #include "shell/custom_views.h"
 
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
 #include "model/model_file_layout.h"
@@ -161,7 +162,37 @@ void handleGetCustomViewMenu(int16_t position) {
     refreshAfterViewChange();
 }
 
-void handlePresetViewMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+namespace {
+
+// The angles of the preset views by menu position; position 10 is the separator.
+struct PresetAngles {
+    int16_t position;
+    double angles[3];
+};
+const PresetAngles presetViewAngles[] = {
+    {1, {0, 0, 0}},        {2, {0, 180, 0}},      {3, {90, 0, 0}},       {4, {-90, 0, 0}},
+    {5, {-90, 180, 0}},    {6, {0, 90, 0}},       {7, {0, -90, 0}},      {8, {0, 270, 270}},
+    {9, {0, 90, 90}},      {11, {45, 324.7, 330}}, {12, {135, 324.7, 210}}, {13, {315, 324.7, 30}},
+    {14, {225, 324.7, 150}}, {15, {45, 35.2, 30}}, {16, {135, 35.2, 150}}, {17, {315, 35.2, 330}},
+    {18, {225, 35.2, 210}},
+};
+
+}  // namespace
+
+void applyPresetView(int16_t position) {
+    for (const PresetAngles& preset : presetViewAngles)
+        if (preset.position == position)
+            for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = preset.angles[k];
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    keepModelCentreFixedOnScreen();
+    setPixelOrthoProjection();
+}
+
+void handlePresetViewMenu(int16_t position) {
+    applyPresetView(position);
+    refreshAfterViewChange();
+}
 
 bool isCustomViewSlotUsed(int16_t slot) {
     return slot >= 1 && slot <= customViewSlotCount && customViewUsed[slot - 1] != 0;

@@ -8,6 +8,8 @@
 void handleSetCustomViewMenu(int16_t position);
 void handleGetCustomViewMenu(int16_t position);
 void handlePresetViewMenu(int16_t position);
+// Turns the view to the preset of the menu position (1 to 18); others only rebuild it.
+void applyPresetView(int16_t position);
 
 constexpr int16_t customViewSlotCount = 5;
 constexpr int16_t defaultTransitionFrameCount = 25;

@@ -3,6 +3,7 @@
 // every menu at exit.
 #include "shell/menu_catalogue.h"
 #include "shell/menu_states.h"
+#include "results/contour_probe.h"
 
 #include "model/model_tables.h"
 
@@ -98,7 +99,7 @@ int16_t highlightedObjectKind() { return pickState.highlightKind; }
 bool anyGridSwitchOn() {
     return gridPlanes.gridShown && (gridPlanes.planeShown[0] || gridPlanes.planeShown[1] || gridPlanes.planeShown[2]);
 }
-bool markContourToolHasUndo() { return false; }
+bool markContourToolHasUndo() { return contourProbeHasUndo(); }
 
 }  // namespace
 
@@ -370,7 +371,15 @@ void updateEditMenuState() {
         disableMenuItemAt(edit, 24);
     const uint8_t sticks[] = {stickToGrid, stickToCurveEnd, stickToNode, stickToControlPoint};
     for (int16_t i = 0; i < 4; ++i) checkMenuItemAt(edit, (int16_t)(24 + i), sticks[i] != 0);
-    if (tool == toolMarkContour && markContourToolHasUndo()) enableMenuItemAt(edit, 7);
+    if (tool == toolMarkContour && markContourToolHasUndo()) {
+        enableMenuItemAt(edit, 1);
+        enableMenuItemAt(edit, 7);
+    }
+    // Redo puts back a contour label that Undo took.
+    if (tool == toolMarkContour && ContourLineLabels.count < contourLineLabelRoom &&
+        ContourLineLabels.levels[ContourLineLabels.count] < 0 &&
+        ContourLineLabels.levels[ContourLineLabels.count] >= -998)
+        enableMenuItemAt(edit, 2);
     updateSelectAllItem();
 }
 

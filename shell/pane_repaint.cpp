@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/selection_tools.h"
@@ -9,12 +10,14 @@
 #include "graphics/views.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
 #include "shell/main_view_image.h"
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/contour_probe.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -90,6 +93,7 @@ void repaintWindowByRole(WindowRef window) {
         presentMainViewImage();
         redrawSelectionHighlight();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
+        if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         redrawHoverState(hover);
     }
 }
@@ -107,6 +111,7 @@ void closeWindowByRole(WindowRef window) {
         return;
     }
     if (window == objectListWindow) closeObjectListWindow(0);
+    else if (window == dataInfoWindow) leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
     else {
         closeWindowQuietly(window);

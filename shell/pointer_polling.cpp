@@ -8,6 +8,7 @@
 // LEAST: the result windows' probes and tips and the greenhouse bars are not built:
 // over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
+#include "results/contour_probe.h"
 
 #include "attributes/boundary_window.h"
 #include "geometry/curve_drawing_feedback.h"
@@ -151,6 +152,7 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
             contourLevelValue = value;
             writeCoordinateValues();
         }
+        trackContourLineHover(p);
         return 0;
     }
     if (!picksOnHover(tool)) return 0;

@@ -16,6 +16,7 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
+#include "results/contour_probe.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
 #include "results/result_menus.h"
@@ -73,6 +74,24 @@ bool mayStartTool(int16_t code) {
     return confirmDiscardResults(1, "Editing the model geometry", 1);
 }
 
+namespace {
+
+// Tool 21 is the contour probe unless a command lends it to a curve plot, the object
+// probe, the seepage probe or the flow path.
+bool contourProbeOwnsTool() {
+    int16_t command = toolState[wordCurrentCommand];
+    return command != 317 && command != 507 && command != -319 && command != -321;
+}
+
+// The object probe presses as the contour probe does; the Mohr circle and yield surface
+// probes have their own presses.
+bool pressProbesContour() {
+    int16_t command = toolState[wordCurrentCommand];
+    return command == 507 || (contourProbeOwnsTool() && command != -322 && command != -323);
+}
+
+}  // namespace
+
 void leaveCurrentTool() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectRegionBoundary) {
@@ -86,6 +105,7 @@ void leaveCurrentTool() {
         else leaveFaceTurnMode();
     } else if (leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
+        if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
         leaveSelectionTool(tool);
     }
     // The typed point belongs to the tool that is left.
@@ -124,6 +144,11 @@ void pressCurrentTool() {
     }
     if (pressCurveDrawingTool(tool)) {
         refreshCoordinateValues();
+        return;
+    }
+    // Before the selection tools, which take the double click for themselves.
+    if (tool == toolMarkContour && pressProbesContour()) {
+        pressMarkContourTool();
         return;
     }
     if (pressSelectionTool(tool)) {

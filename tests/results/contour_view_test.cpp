@@ -17,7 +17,9 @@
 #include "graphics/colour_maps.h"
 #include "graphics/face_shading.h"
 #include "graphics/gl_lights.h"
+#include "graphics/data_info_window.h"
 #include "graphics/gl_view.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -31,10 +33,12 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/menus.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
+#include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
@@ -53,6 +57,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -1688,4 +1693,327 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
     }
     EXPECT_LE(lost, 3) << "of " << moved.size() << " (the legend covers a few)";
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// A press of "Mark contour" probes the value under the pointer while the button is held:
+// the contour line of that value runs on the beam where P (L - x) y / I takes it, a cross
+// marks the pointer, the scale carries the value's row, and the marks of earlier
+// readings go; on release the coordinate bar reads the value. A press on the scale reads
+// the bar, and leaving the tool takes the marks off.
+TEST_F(SeeingResults, MarkContourPressDrawsTheProbedValuesLineOnTheBeamAndItsRowOnTheScale) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    const double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+    auto stress = [&](double x, double y) { return P * (L - x) * y / inertia; };
+    auto windowPicture = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        Picture p = Picture::of(dc);
+        releaseDc(dc);
+        return p;
+    };
+    const ColorRef black = 0;
+    auto at = [&](double x, double y) {
+        const double model[3] = {x, y, 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    // Pressed at (L/4, -0.3), dragged to (L/2, 0.3) and let go there.
+    const PixelPoint first = at(L / 4, -0.3), last = at(L / 2, 0.3);
+    dragInView({first, at(0.4 * L, 0.0), last});
+    pumpFor(80);
+    EXPECT_NEAR(probeValue, stress(L / 2, 0.3), 0.02 * bending);
+    EXPECT_EQ(contourLevelValue, probeValue);
+    char text[64] = "";
+    ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
+    EXPECT_NEAR(std::atof(text), probeValue, 1e-3 * bending) << text;
+    Picture shown = windowPicture();
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-probe.png").c_str());
+    // The line σ = σ(L/2, 0.3) crosses x = L/4 at y = 0.2 and x = 0.4 L at y = 0.25.
+    for (const double* station : {std::array<double, 2>{L / 4, 0.2}.data(), std::array<double, 2>{0.4 * L, 0.25}.data()}) {
+        PixelPoint p = at(station[0], station[1]);
+        EXPECT_TRUE(shown.near(p.x, p.y, 3, black)) << "line at x = " << station[0];
+    }
+    // The first reading's line (y = -0.45 at x = L/2) has gone, the cross is at the pointer.
+    PixelPoint gone = at(L / 2, -0.45);
+    EXPECT_FALSE(shown.near(gone.x, gone.y, 2, black));
+    EXPECT_TRUE(shown.near(last.x, last.y, 1, black));
+    // The scale's row of the value: the band's rows interpolated by the value's place in it.
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    const int16_t n = ContourSettings.bandCount;
+    int16_t band = contourBandOfValue(probeValue, ContourLevels.levels, n);
+    const ScaleBandRect& rows = scaleBandRects[n - 1 - band];
+    double t = (ContourLevels.levels[band + 1] - probeValue) / (ContourLevels.levels[band + 1] - ContourLevels.levels[band]);
+    int32_t row = (int32_t)std::lround(rows.top - 1 + t * (rows.bottom - rows.top + 1));
+    for (int32_t x = f.barLeft; x < f.barRight; x += 4) EXPECT_TRUE(shown.near(x, row, 1, black)) << x;
+    EXPECT_NE(shown.at((f.barLeft + f.barRight) / 2, row - 6), black);
+
+    // A press on the bar, in the middle of the third band from the top, reads the bar there.
+    int32_t barRow = (scaleBandRects[2].top + scaleBandRects[2].bottom) / 2;
+    double barValue = 0;
+    ASSERT_TRUE(getContourScaleValueAt((f.barLeft + f.barRight) / 2, barRow, &barValue));
+    dragInView({PixelPoint{(f.barLeft + f.barRight) / 2, barRow}});
+    pumpFor(80);
+    EXPECT_EQ(probeValue, barValue);
+    EXPECT_GT(barValue, ContourLevels.levels[n - 3]);
+    EXPECT_LT(barValue, ContourLevels.levels[n - 2]);
+    shown = windowPicture();
+    EXPECT_TRUE(shown.near(f.barLeft + 3, barRow, 1, black));
+    // Its contour line on the beam: at x = L/10 it lies where σ(L/10, y) = barValue.
+    PixelPoint onBeam = at(L / 10, barValue * inertia / (P * 0.9 * L));
+    EXPECT_TRUE(shown.near(onBeam.x, onBeam.y, 3, black));
+
+    // Another tool takes the marks off the view.
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectNode, 0);
+    pumpFor(80);
+    EXPECT_EQ(probeValueShown, 0);
+    shown = windowPicture();
+    EXPECT_FALSE(shown.near(onBeam.x, onBeam.y, 2, black));
+    EXPECT_FALSE(shown.near(f.barLeft + 3, barRow, 0, black));
+}
+
+// With "Mark Object Under Cursor" on, the contour line under the pointer lights up; a
+// click marks it with its value, a click further along moves that label, and the Edit
+// menu takes labels back, puts them back and hides them all; a probe off the beam
+// removes every label.
+TEST_F(SeeingResults, MarkContourLabelsTheLineUnderThePointerAndEditStepsThemBack) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    if (!markObjectUnderCursor) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    }
+    pumpFor(50);
+    ASSERT_TRUE(markObjectUnderCursor);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const double inertia = h * h * h / 12;
+    // Boundaries 7 and 8 lie where P (L - x) y / I equals them.
+    auto onLine = [&](int16_t level, double x) {
+        const double model[3] = {x, ContourLevels.levels[level] * inertia / (P * (L - x)), 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    auto windowPicture = [] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        Picture p = Picture::of(dc);
+        releaseDc(dc);
+        return p;
+    };
+    auto lineShown = [&](int16_t level, double x) {
+        PixelPoint p = onLine(level, x);
+        Picture shown = windowPicture(), image = Picture::of(ViewCanvas.dc);
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            if (shown.at(p.x, p.y + dy) != image.at(p.x, p.y + dy)) return true;
+        return false;
+    };
+    auto hover = [&](PixelPoint p) {
+        activateWindowForInput(currentViewWindow);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y));
+        pumpFor(80);
+    };
+    auto chooseEdit = [](const char* item) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", item));
+        pumpFor(80);
+    };
+
+    hover(onLine(7, L / 2));
+    EXPECT_EQ(ContourLineLabels.highlighted, 7);
+    EXPECT_NEAR(ContourLineLabels.pickedValue, ContourLevels.levels[7], 1e-12);
+    EXPECT_TRUE(lineShown(7, L / 4)) << "the highlight runs along the whole line";
+    // Between the lines nothing lights up and the highlight goes.
+    const double between[3] = {L / 2, 0.5 * (ContourLevels.levels[7] + ContourLevels.levels[8]) * inertia / (P * L / 2), 0};
+    auto mid = pixelOf(between);
+    hover(PixelPoint{mid[0], mid[1]});
+    EXPECT_EQ(ContourLineLabels.highlighted, -1);
+    EXPECT_FALSE(lineShown(7, L / 4));
+
+    // A click on the lit line labels it at the pointer.
+    hover(onLine(7, L / 2));
+    PixelPoint first = onLine(7, L / 2);
+    clickInView(first.x, first.y);
+    ASSERT_EQ(ContourLineLabels.count, 1);
+    EXPECT_EQ(ContourLineLabels.levels[0], 7);
+    EXPECT_NEAR(ContourLineLabels.points[0][0], L / 2, 0.02 * L);
+    EXPECT_TRUE(lineShown(7, L / 4));
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-label.png").c_str());
+    // Clicked again further along, the same line keeps one label, moved there.
+    hover(onLine(7, 0.3 * L));
+    PixelPoint again = onLine(7, 0.3 * L);
+    clickInView(again.x, again.y);
+    ASSERT_EQ(ContourLineLabels.count, 1);
+    EXPECT_NEAR(ContourLineLabels.points[0][0], 0.3 * L, 0.02 * L);
+    // A second line.
+    hover(onLine(8, L / 4));
+    PixelPoint second = onLine(8, L / 4);
+    clickInView(second.x, second.y);
+    ASSERT_EQ(ContourLineLabels.count, 2);
+    EXPECT_EQ(ContourLineLabels.levels[1], 8);
+
+    // Undo twice, redo twice: both come back in order.
+    chooseEdit("Undo");
+    EXPECT_EQ(ContourLineLabels.count, 1);
+    chooseEdit("Undo");
+    EXPECT_EQ(ContourLineLabels.count, 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
+    chooseEdit("Redo");
+    chooseEdit("Redo");
+    ASSERT_EQ(ContourLineLabels.count, 2);
+    EXPECT_EQ(ContourLineLabels.levels[0], 7);
+    EXPECT_EQ(ContourLineLabels.levels[1], 8);
+    EXPECT_TRUE(lineShown(8, 0.15 * L));
+    // Clear hides them all for good.
+    chooseEdit("Clear");
+    EXPECT_LT(ContourLineLabels.levels[0], 0);
+    EXPECT_LT(ContourLineLabels.levels[1], 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
+    EXPECT_FALSE(lineShown(8, 0.15 * L));
+    EXPECT_FALSE(redoContourLineLabel());
+
+    // A new label, then a probe pressed off the beam: every label goes.
+    hover(onLine(7, L / 2));
+    clickInView(first.x, first.y);
+    ASSERT_GE(ContourLineLabels.count, 1);
+    const double off[3] = {L / 2, 2 * h, 0};
+    auto p = pixelOf(off);
+    hover(PixelPoint{p[0], p[1]});
+    clickInView(p[0], p[1]);
+    EXPECT_EQ(ContourLineLabels.count, 0);
+    EXPECT_FALSE(lineShown(7, L / 4));
+}
+
+// With "Show Object Tip" on, the tip beside the pointer gives the value of the contour
+// line under it ("%g" of its level), none between lines, and while a probe is held the
+// probed value in the contour number format.
+TEST_F(SeeingResults, MarkContourTipGivesTheLineValueOrTheProbedValue) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    if (!showObjectTip) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    }
+    pumpFor(50);
+    ASSERT_TRUE(showObjectTip);
+    const double inertia = h * h * h / 12;
+    auto at = [&](double x, double y) {
+        const double model[3] = {x, y, 0};
+        auto p = pixelOf(model);
+        return PixelPoint{p[0], p[1]};
+    };
+    auto textWidth = [](const char* text) {
+        int32_t width = 0, height = 0;
+        beginWindowDrawing(currentViewWindow, 0);
+        FontRef kept = selectFontArial14();
+        measureTextExtent(text, &width, &height);
+        if (kept) selectFont(kept);
+        endWindowDrawing();
+        return width;
+    };
+    auto hover = [&](PixelPoint p) {
+        activateWindowForInput(currentViewWindow);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x, p.y));
+        pumpFor(80);
+    };
+    const PixelPoint onLine = at(L / 2, ContourLevels.levels[7] * inertia / (P * L / 2));
+    hover(onLine);
+    ASSERT_EQ(ContourLineLabels.highlighted, 7);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", ContourLevels.levels[7]);
+    EXPECT_EQ(objectTipRect.left, onLine.x + 5);
+    EXPECT_EQ(objectTipRect.top, onLine.y + 10);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, textWidth(text) + 10) << text;
+    saveWindowImage(currentViewWindow, testArtifactPath("mark-contour-tip.png").c_str());
+    // Midway between boundaries 7 and 8 there is no line and no tip.
+    hover(at(L / 2, 0.5 * (ContourLevels.levels[7] + ContourLevels.levels[8]) * inertia / (P * L / 2)));
+    EXPECT_EQ(ContourLineLabels.highlighted, -1);
+    EXPECT_LT(objectTipRect.left, -900);
+    // A probe: the tip follows it with the value it reads.
+    const PixelPoint last = at(0.6 * L, -0.2);
+    dragInView({at(0.3 * L, 0.1), last});
+    pumpFor(60);
+    ASSERT_LT(probeValue, 1e98);
+    formatContourNumber(probeValue, text, sizeof text);
+    EXPECT_EQ(objectTipRect.left, last.x + 5);
+    EXPECT_EQ(objectTipRect.right - objectTipRect.left, textWidth(text) + 10) << text;
+}
+
+// A double click of Mark contour opens "Data Info" on the point: its coordinates and
+// "Value = %f"; a point typed in and "Get Data Value" give the value of the face under it
+// (the point moved onto the face), a point too far above the beam "Off the object.";
+// its close box ends the window and its command.
+TEST_F(SeeingResults, MarkContourDoubleClickOpensDataInfoWithThePointAndItsValue) {
+    solveFromMenu();
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    pumpFor(150);
+    const double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+    auto stress = [&](double x, double y) { return P * (L - x) * y / inertia; };
+    auto itemText = [](int16_t item) {
+        char text[dialogTextCapacity] = "";
+        getDialogItemText(dataInfoWindow, item, text);
+        return std::string(text);
+    };
+    const double model[3] = {L / 2, 0.3, 0};
+    auto p = pixelOf(model);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p[0], p[1]));
+    ASSERT_TRUE(pumpUntil([] { return dataInfoWindow != nullptr; }, 3000));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentCommand], dataInfoCommand);
+    // The point under the pointer, to a pixel of the view's scale.
+    const double pixel = 1.0 / ViewState.mainScale;
+    EXPECT_NEAR(std::atof(itemText(2).c_str()), L / 2, 2 * pixel);
+    EXPECT_NEAR(std::atof(itemText(3).c_str()), 0.3, 2 * pixel);
+    std::string shown = itemText(6);
+    ASSERT_EQ(shown.rfind("Value = ", 0), 0u) << shown;
+    EXPECT_NEAR(std::atof(shown.c_str() + 8), stress(L / 2, 0.3), 0.02 * bending) << shown;
+    saveWindowImage(dataInfoWindow, testArtifactPath("data-info.png").c_str());
+
+    // A point typed 0.1 above the beam at (L/4, -0.25): the face's value, the point on it.
+    auto typeInto = [](int16_t item, const char* text) {
+        activateWindowForInput(dataInfoWindow);
+        ASSERT_TRUE(clickDialogItem(dataInfoWindow, item));
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+        simulateTypedText(text);
+        pumpFor(30);
+    };
+    typeInto(2, "2.5");
+    typeInto(3, "-0.25");
+    typeInto(4, "0.1");
+    EXPECT_EQ(dataProbePoint[0], 2.5);
+    EXPECT_EQ(dataProbePoint[1], -0.25);
+    ASSERT_TRUE(clickDialogItem(dataInfoWindow, 5));
+    pumpFor(50);
+    shown = itemText(6);
+    ASSERT_EQ(shown.rfind("Value = ", 0), 0u) << shown;
+    EXPECT_NEAR(std::atof(shown.c_str() + 8), stress(2.5, -0.25), 0.02 * bending) << shown;
+    EXPECT_NEAR(std::atof(itemText(4).c_str()), 0.0, 1e-12);
+    EXPECT_NEAR(contourLevelValue, std::atof(shown.c_str() + 8), 1e-5 * bending);
+    // Two model sizes above it there is no face near enough.
+    typeInto(4, "20");
+    ASSERT_TRUE(clickDialogItem(dataInfoWindow, 5));
+    pumpFor(50);
+    EXPECT_EQ(itemText(6), "Off the object.");
+
+    sendMessage(dataInfoWindow, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(dataInfoWindow, nullptr);
+    EXPECT_NE(toolState[wordCurrentCommand], dataInfoCommand);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/hover_feedback.h"
+#include "geometry/geometry_kernel.h"
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
@@ -797,6 +798,53 @@ TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
     transitionFrameCount = defaultTransitionFrameCount;
     EXPECT_EQ(frameZooms.size(), 6u);
     EXPECT_EQ(ViewState.zoom, second.zoom);
+}
+
+// Get Preset View turns the view so that its axis toward the viewer is the one each
+// item names: the model axes for the plain views, the cube diagonals (within 0.1 degree,
+// the angles being kept to tenths) for the eight corner views; the model centre stays
+// where it was on the screen.
+TEST_F(ViewTools, PresetViewsLookAlongTheAxisOrDiagonalTheirItemNames) {
+    ASSERT_EQ(CoordinateCount, 3);
+    const double d = 1 / std::sqrt(3.0);
+    struct Case {
+        const char* item;
+        double toward[3];
+    };
+    const Case cases[] = {
+        {"Top", {0, 1, 0}},           {"Front", {0, 0, 1}},           {"Back", {0, 0, -1}},
+        {"Bottom", {0, -1, 0}},       {"Flipped Bottom", {0, 1, 0}},  {"Left", {-1, 0, 0}},
+        {"Right", {1, 0, 0}},         {"Overturned Left", {1, 0, 0}}, {"Overturned Right", {-1, 0, 0}},
+        {"(1,1,1)", {d, d, d}},       {"(1,1,-1)", {d, d, -d}},       {"(1,-1,1)", {d, -d, d}},
+        {"(1,-1,-1)", {d, -d, -d}},   {"(-1,1,1)", {-d, d, d}},       {"(-1,1,-1)", {-d, d, -d}},
+        {"(-1,-1,1)", {-d, -d, d}},   {"(-1,-1,-1)", {-d, -d, -d}},
+    };
+    auto centreOnScreen = [](int32_t out[2]) {
+        double centre[3];
+        for (int k = 0; k < 3; ++k) centre[k] = coordinatesCentred ? 0.0 : ViewState.viewOrigin[k];
+        projectPointToWindow(centre, out);
+    };
+    int32_t centre[2];
+    centreOnScreen(centre);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        chooseCustomView("Get Preset View", menuPresetView, c.item);
+        double cosine = 0;
+        for (int j = 0; j < 3; ++j) cosine += ViewState.orientation[j][2] * c.toward[j];
+        EXPECT_GT(cosine, std::cos(0.1 * M_PI / 180));
+        // The orientation stays a rotation.
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                double dot = 0;
+                for (int j = 0; j < 3; ++j) dot += ViewState.orientation[j][a] * ViewState.orientation[j][b];
+                EXPECT_NEAR(dot, a == b ? 1.0 : 0.0, 1e-12);
+            }
+        int32_t now[2];
+        centreOnScreen(now);
+        EXPECT_NEAR(now[0], centre[0], 1);
+        EXPECT_NEAR(now[1], centre[1], 1);
+        if (c.item == cases[9].item) saveScreenshot(mainFrameWindow, "preset-view-111");
+    }
 }
 
 // F12 takes the picture of the whole window as Capture Image > On Whole Window does.
