@@ -239,11 +239,12 @@ void chooseRadio(WindowRef dialog, std::initializer_list<int16_t> group, int16_t
 }
 
 // O.K. of a run in time: the session's range is checked, then the dialog's last step and
-// output interval go to the run. False keeps the dialog open.
-bool commitTimeSteps() {
+// output interval go to the run. False keeps the dialog open. The coupled dialogs count a
+// part-filled last result file, the field dialogs only full ones.
+bool commitTimeSteps(bool roundUpFiles) {
     SequentialProcessing& q = sequentialProcessing;
     int32_t start = q.continuation ? q.startStage : 0;
-    if (!checkSessionRange(start, lastStep)) return false;
+    if (!checkSessionRange(start, lastStep, roundUpFiles)) return false;
     q.startStage = (int16_t)start;
     q.endStage = lastStep;
     timeStepCount = (int16_t)(lastStep + 1);
@@ -370,7 +371,7 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
     bool transient = analysisSettings.transient != 0;
     bool nonlinearHeat = isNonlinearHeatTemplate();
     switch (item) {
-    case itemOk: return !transient || commitTimeSteps() ? 1 : 0;
+    case itemOk: return !transient || commitTimeSteps(false) ? 1 : 0;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
     case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
     case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
@@ -461,7 +462,7 @@ bool commitStagedTimeSteps() {
     SequentialProcessing& q = sequentialProcessing;
     int32_t last = std::max<int32_t>(stageCount - 1, 0);
     int32_t start = q.continuation ? q.startStage : 0, end = q.continuation ? std::min<int32_t>(lastStep, last) : last;
-    if (!checkSessionRange(start, end)) return false;
+    if (!checkSessionRange(start, end, true)) return false;
     q.startStage = (int16_t)start;
     q.endStage = (int16_t)end;
     if (!isVariableStepProcessing())
@@ -555,7 +556,7 @@ int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     if (isStagedCouplingTemplate() && handleStagedCouplingItem(dialog, item, notification, &staged)) return staged;
     if (handleTimeSteppingItem(dialog, item, notification)) return 0;
     switch (item) {
-    case itemOk: return !isSteppedCoupling() || commitTimeSteps() ? 1 : 0;
+    case itemOk: return !isSteppedCoupling() || commitTimeSteps(true) ? 1 : 0;
     case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
     case coupledTolerance:
         // One limit serves the field and the structural iterations.

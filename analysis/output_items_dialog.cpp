@@ -6,6 +6,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "platform/dialog_templates.h"
+#include "shell/main_view_image.h"
 #include "shell/view_windows.h"
 
 #include <cstring>
@@ -100,6 +101,8 @@ int16_t outputWordOfItem(int16_t item) {
 
 void showAnalysisOutputItemsDialog() {
     runModalDialog(isSeepageKind() ? seepageOutputItemsDialog : outputItemsDialog, currentViewWindow, nullptr);
+    // The dialog sat over the view: put the view's picture back.
+    refreshMainView();
 }
 
 void initOutputItemsDialog(WindowRef dialog) {

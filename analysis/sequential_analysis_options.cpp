@@ -122,13 +122,14 @@ void selectRestartPoint(WindowRef dialog) {
     enableOption(dialog, sequentialAppendOutput, true);
 }
 
-bool checkSessionRange(int32_t start, int32_t last) {
+bool checkSessionRange(int32_t start, int32_t last, bool roundUp) {
     const SequentialProcessing& q = seq();
     const char* notice = nullptr;
     if (last < start) notice = "The ending stage number should be greater than or equal to the starting stage number!";
     else if (q.restartPointCount >= 99) notice = "The processing has been splitted into too many files!";
     else if (q.stagesPerFile <= 0) notice = "The number of stages in a file should be greater than 0!";
-    else if (q.outputMode == outputMultipleFiles && countStoredResultFiles() + (last - start + 1) / q.stagesPerFile > 97)
+    else if (q.outputMode == outputMultipleFiles &&
+             countStoredResultFiles() + (last - start + 1 + (roundUp ? q.stagesPerFile - 1 : 0)) / q.stagesPerFile > 97)
         notice = "Too many files for output data!";
     if (notice) showNotice(notice);
     return !notice;

@@ -43,8 +43,9 @@ void fillRestartPointList(WindowRef dialog);
 // A start point chosen in "From": a point after the first stage continues the stored runs.
 void selectRestartPoint(WindowRef dialog);
 // The checks of O.K. on a session from start to last (counted from 0) and the result
-// files it makes; a notice and false when one fails.
-bool checkSessionRange(int32_t start, int32_t last);
+// files it makes (a part-filled last file counts when roundUp); a notice and false when
+// one fails.
+bool checkSessionRange(int32_t start, int32_t last, bool roundUp);
 // Stored runs whose results lie in stage result files of their own.
 int32_t countStoredResultFiles();
 void initSequentialOptionsDialog(WindowRef dialog);

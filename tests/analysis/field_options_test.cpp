@@ -607,6 +607,64 @@ TEST_F(FieldOptionsFromTheSolveMenu, ATransientHeatRunSavedToMultipleFilesSplits
     expectTheSameSteps(keptSteps(temperatures), whole, 1e-10);
 }
 
+// "Save to multiple files, 1 for 2 steps" over 195 steps makes 97 full files and a half one.
+// The transient heat dialog counts full files and lets the run go; the coupled heat-stress
+// dialog counts the half file too, 98, refuses O.K. with "Too many files for output data!"
+// and takes 194 steps (97 files).
+struct FileCountCase {
+    const char* name;
+    bool coupled;
+    uint16_t options;
+    std::vector<std::string> notices;
+    int32_t steps;
+};
+
+void PrintTo(const FileCountCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultFileCount : public FieldOptionsFromTheSolveMenu, public ::testing::WithParamInterface<FileCountCase> {};
+
+TEST_P(ResultFileCount, IsCheckedAgainstTheLimitAtOK) {
+    const FileCountCase& c = GetParam();
+    if (c.coupled) {
+        heatedStrip();
+    } else {
+        useFieldKind(elementPlaneHeat);
+        analysisSettings.transient = 1;
+        Grid g = grid(fieldMaterial(elementPlaneHeat, 1.0, 1.0), 2, 1, 0.0, 1.0, 0.0, 0.5);
+        edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 1.0));
+    }
+    uint16_t opened = 0;
+    std::vector<std::string> noticed;
+    solveWith(
+        [&](WindowRef dialog, uint16_t number) {
+            opened = number;
+            click(dialog, sequentialMultipleFiles);
+            type(dialog, sequentialStagesPerFile, "2");
+            type(dialog, fieldInitialStep, "0.01");
+            type(dialog, fieldIncrementFactor, "1");
+            type(dialog, fieldEndStep, "195");
+            click(dialog, itemOk);
+            if (c.notices.empty()) return;
+            pumpOneMessage();   // the refused O.K. and its notice
+            saveScreenshot(dialog, "result-file-count-refused");
+            type(dialog, fieldEndStep, "194");
+            click(dialog, itemOk);
+        },
+        c.coupled ? solveAutoSolve : solveSolve, &noticed);
+    EXPECT_EQ(opened, c.options);
+    EXPECT_EQ(noticed, c.notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(sequentialProcessing.endStage, c.steps - 1);
+    EXPECT_EQ(timeStepCount, c.steps);
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldOptionsFromTheSolveMenu, ResultFileCount,
+                         ::testing::Values(FileCountCase{"transientHeat", false, transientHeatOptions, {}, 195},
+                                           FileCountCase{"heatStressCoupled", true, heatStressOptions,
+                                                         {"Too many files for output data!"}, 194}),
+                         [](const ::testing::TestParamInfo<FileCountCase>& info) { return info.param.name; });
+
 // A transient fluid-flow model: Solve from the Solve menu opens "Fluid Analysis Option"
 // on the sparse solver alone, without renumbering. A formulation chosen and cancelled
 // leaves the model as it was; chosen with O.K. it sets the pressure DOF of the nodes and

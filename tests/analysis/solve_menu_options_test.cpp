@@ -13,19 +13,24 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
 #include "attributes/integration_scheme.h"
+#include "graphics/view_navigation.h"
 #include "mesh/renumbering.h"
 #include "model/result_groups.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
+#include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
+#include "shell/view_windows.h"
 #include "tests/analysis/plate_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -228,6 +233,52 @@ TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
     AnsweredMessageBoxes boxes(answerOk);   // the reader's notice for an item not stored
     EXPECT_TRUE(component(resultReactions, 0).empty());
     EXPECT_FALSE(component(resultNodalValues, 0).empty());
+}
+
+// The view is blacked out while "Analysis Output Items..." is open; once the dialog ends,
+// by O.K. or Cancel, the view shows its picture again, also where the dialog never was.
+TEST_F(SolveMenuOptions, ClosingTheOutputItemsDialogPutsTheViewsPictureBack) {
+    PlateSpec spec{4, 4, false, false, 0.1};
+    buildPlate(spec);
+    saveModel();
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(50);
+    fitViewToModel();
+    ASSERT_NE(ViewCanvas.dc, nullptr);
+    const ColorRef black = rgbColor(0, 0, 0);
+    int32_t width = 0, height = 0;
+    getDcSize(ViewCanvas.dc, &width, &height);
+    ASSERT_GT(width, 20);
+    ASSERT_GT(height, 20);
+    const std::vector<std::pair<int32_t, int32_t>> points = {
+        {3, 3}, {width - 4, 3}, {3, height - 4}, {width - 4, height - 4}, {width / 2, height / 2}};
+    auto viewPixel = [](int32_t x, int32_t y) {
+        DcRef dc = getWindowDc(currentViewWindow);
+        ColorRef color = getPixelColor(dc, x, y);
+        releaseDc(dc);
+        return color;
+    };
+    for (int16_t end : {itemOk, itemCancel}) {
+        SCOPED_TRACE(end == itemOk ? "O.K." : "Cancel");
+        bool blackened = false;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != outputItemsDialog) return;
+            DcRef dc = getWindowDc(currentViewWindow);
+            patBlt(dc, 0, 0, width, height, ropBlackness);
+            releaseDc(dc);
+            blackened = viewPixel(3, 3) == black;
+            click(dialog, end);
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Analysis Output Items..."));
+        for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
+        ASSERT_TRUE(blackened);
+        for (const auto& [x, y] : points) {
+            ColorRef shown = getPixelColor(ViewCanvas.dc, x, y);
+            EXPECT_EQ(viewPixel(x, y), shown) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{outputItemsDialog, outputItemsDialog}));
 }
 
 // The renumbering boxes of the options dialog act on the run: with Skyline the node
