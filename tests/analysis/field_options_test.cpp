@@ -564,7 +564,9 @@ TEST_F(FieldOptionsFromTheSolveMenu, ATransientHeatRunSavedToMultipleFilesSplits
         if (session.multiple) click(dialog, fieldMultipleSessions);
         if (session.output) click(dialog, session.output);
         if (session.perFile) type(dialog, sequentialStagesPerFile, session.perFile);
-        if (session.from) EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        }
         if (session.perFile) saveScreenshot(dialog, "transient-heat-multiple-files");
         type(dialog, fieldEndStep, "200");
         click(dialog, itemOk);
