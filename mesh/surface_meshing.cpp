@@ -4,7 +4,10 @@
 #include "mesh/surface_meshing.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "geometry/curve_lifecycle.h"
@@ -87,6 +90,24 @@ void assignGeneratedElements(Element** elements, int32_t count, int32_t dimensio
         e->fieldSetC = nullptr;
         if (assign) assignCurrentPropertySet(e);
         else e->propertySet = nullptr;
+    }
+}
+
+void rebindSurfaceLoadsAndBoundaries(SurfaceMesh* from, SurfaceMesh* to) {
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != loadObjectSurfaces) continue;
+        bool named = false;
+        for (int32_t k = 0; k < set->objectCount && !named; k++) named = set->objects[k] == to;
+        // A set naming both would load the face twice.
+        if (named) removeLoadSetTarget(set, from);
+        else
+            for (int32_t k = 0; k < set->objectCount; k++)
+                if (set->objects[k] == from) set->objects[k] = to;
+    }
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[b];
+        if (set && set->tangentSurface == from) set->tangentSurface = to;
     }
 }
 
@@ -434,6 +455,9 @@ void mergeDuplicateNewSurfaceMeshes() {
     for (int32_t b = modelTables.surfaceMeshCount - 1; b >= firstNewSurfaceIndex; b--) {
         SurfaceMesh* s = surfaceSlot(b);
         if (!s->twin) continue;
+        // Whatever names the duplicate is carried over to its twin before it is freed.
+        rebindSurfaceLoadsAndBoundaries(s, s->twin);
+        replaceSurfaceMeshInStages(s, s->twin);
         for (int32_t v = firstNewVolumeIndex; v < modelTables.volumeMeshCount; v++) {
             VolumeMesh* volume = volumeSlot(v);
             for (int32_t k = 0; k < volume->surfaceCount; k++)
