@@ -25,6 +25,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <vector>
 
@@ -323,6 +324,7 @@ bool deleteSurfaceMeshesCommand() {
     purgeDiscardedSurfaceMeshes();
     bool deleted = deleteSelectedSurfaceMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
     return deleted;
 }
 
@@ -349,6 +351,7 @@ bool deleteVolumeMeshesCommand() {
     if (!confirmDiscardResults(1, "Deleting a volume mesh", 0)) return false;
     bool deleted = deleteSelectedVolumeMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
     return deleted;
 }
 
@@ -369,6 +372,7 @@ void undoSurfaceGeneration() {
     }
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
 }
 
 void removeLastSurfaceGeneration() {
@@ -403,6 +407,7 @@ void undoVolumeGeneration() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
 }
 
 void undoSurfaceDeletion() {
@@ -411,6 +416,7 @@ void undoSurfaceDeletion() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(true);
 }
 
 void undoVolumeDeletion() {
@@ -418,6 +424,7 @@ void undoVolumeDeletion() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(true);
 }
 
 // ---- Queries -----------------------------------------------------------------------
@@ -589,6 +596,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     l.facetPoints = nullptr;
     pickedCurveCount = 0;
     rebuildEmbeddedBarsOfChangedMeshes();
+    suspendCursorAidsForLargeModels(true);
     return true;
 }
 
@@ -624,6 +632,7 @@ bool commitGeneratedVolumeMesh() {
         resolveAnalysisKind();
     }
     rebuildEmbeddedBarsOfChangedMeshes();
+    suspendCursorAidsForLargeModels(true);
     return true;
 }
 
