@@ -4,7 +4,10 @@
 #include "mesh/surface_meshing.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "geometry/curve_lifecycle.h"
@@ -22,6 +25,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <vector>
 
@@ -87,6 +91,24 @@ void assignGeneratedElements(Element** elements, int32_t count, int32_t dimensio
         e->fieldSetC = nullptr;
         if (assign) assignCurrentPropertySet(e);
         else e->propertySet = nullptr;
+    }
+}
+
+void rebindSurfaceLoadsAndBoundaries(SurfaceMesh* from, SurfaceMesh* to) {
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != loadObjectSurfaces) continue;
+        bool named = false;
+        for (int32_t k = 0; k < set->objectCount && !named; k++) named = set->objects[k] == to;
+        // A set naming both would load the face twice.
+        if (named) removeLoadSetTarget(set, from);
+        else
+            for (int32_t k = 0; k < set->objectCount; k++)
+                if (set->objects[k] == from) set->objects[k] = to;
+    }
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[b];
+        if (set && set->tangentSurface == from) set->tangentSurface = to;
     }
 }
 
@@ -302,6 +324,7 @@ bool deleteSurfaceMeshesCommand() {
     purgeDiscardedSurfaceMeshes();
     bool deleted = deleteSelectedSurfaceMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
     return deleted;
 }
 
@@ -328,6 +351,7 @@ bool deleteVolumeMeshesCommand() {
     if (!confirmDiscardResults(1, "Deleting a volume mesh", 0)) return false;
     bool deleted = deleteSelectedVolumeMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
     return deleted;
 }
 
@@ -348,6 +372,7 @@ void undoSurfaceGeneration() {
     }
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
 }
 
 void removeLastSurfaceGeneration() {
@@ -382,6 +407,7 @@ void undoVolumeGeneration() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(false);
 }
 
 void undoSurfaceDeletion() {
@@ -390,6 +416,7 @@ void undoSurfaceDeletion() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(true);
 }
 
 void undoVolumeDeletion() {
@@ -397,6 +424,7 @@ void undoVolumeDeletion() {
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();
+    suspendCursorAidsForLargeModels(true);
 }
 
 // ---- Queries -----------------------------------------------------------------------
@@ -434,6 +462,9 @@ void mergeDuplicateNewSurfaceMeshes() {
     for (int32_t b = modelTables.surfaceMeshCount - 1; b >= firstNewSurfaceIndex; b--) {
         SurfaceMesh* s = surfaceSlot(b);
         if (!s->twin) continue;
+        // Whatever names the duplicate is carried over to its twin before it is freed.
+        rebindSurfaceLoadsAndBoundaries(s, s->twin);
+        replaceSurfaceMeshInStages(s, s->twin);
         for (int32_t v = firstNewVolumeIndex; v < modelTables.volumeMeshCount; v++) {
             VolumeMesh* volume = volumeSlot(v);
             for (int32_t k = 0; k < volume->surfaceCount; k++)
@@ -565,6 +596,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     l.facetPoints = nullptr;
     pickedCurveCount = 0;
     rebuildEmbeddedBarsOfChangedMeshes();
+    suspendCursorAidsForLargeModels(true);
     return true;
 }
 
@@ -600,6 +632,7 @@ bool commitGeneratedVolumeMesh() {
         resolveAnalysisKind();
     }
     rebuildEmbeddedBarsOfChangedMeshes();
+    suspendCursorAidsForLargeModels(true);
     return true;
 }
 

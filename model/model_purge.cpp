@@ -321,21 +321,41 @@ static void removeFromList(T** list, int32_t* count, const T* object) {
     }
 }
 
-// Every occurrence out of a stage's curve list, the live part and the parked entries
-// behind it alike; the freed slots at the end are nulled.
-static void removeFromStageCurveList(Stage* stage, const Curve* curve) {
-    if (!stage->curves) return;
-    int32_t kept = 0, liveRemoved = 0;
-    for (int32_t i = 0; i < stage->curveCapacity; i++) {
-        Curve* entry = stage->curves[i];
-        if (entry == curve) {
-            if (i < stage->curveCount) liveRemoved++;
+// Every occurrence out of one of a stage's object lists, the live part and the parked
+// entries behind it alike; the freed slots at the end are nulled.
+template <typename T>
+static void removeFromStageList(T** items, int32_t& count, int32_t& saved, int32_t capacity, const T* object) {
+    if (!items) return;
+    int32_t kept = 0, liveRemoved = 0, savedRemoved = 0;
+    for (int32_t i = 0; i < capacity; i++) {
+        T* entry = items[i];
+        if (entry == object) {
+            if (i < count) liveRemoved++;
+            if (i < saved) savedRemoved++;
             continue;
         }
-        stage->curves[kept++] = entry;
+        items[kept++] = entry;
     }
-    for (int32_t i = kept; i < stage->curveCapacity; i++) stage->curves[i] = nullptr;
-    stage->curveCount -= liveRemoved;
+    for (int32_t i = kept; i < capacity; i++) items[i] = nullptr;
+    count -= liveRemoved;
+    // The swap of an Undo must not reach the freed slots.
+    saved -= savedRemoved;
+}
+
+static void removeFromStageCurveList(Stage* stage, const Curve* curve) {
+    removeFromStageList(stage->curves, stage->curveCount, stage->savedCurveCount, stage->curveCapacity, curve);
+}
+
+// A freed mesh must not stay in any stage, where saving or drawing the stage would reach it.
+static void removeFromStageMeshLists(const SurfaceMesh* surface, const VolumeMesh* volume) {
+    if (!analysisSettings.staged) return;
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) {
+        Stage* stage = stageTable[s];
+        if (surface) removeFromStageList(stage->surfaceMeshes, stage->surfaceMeshCount, stage->savedSurfaceMeshCount,
+                                         stage->surfaceMeshCapacity, surface);
+        if (volume) removeFromStageList(stage->volumeMeshes, stage->volumeMeshCount, stage->savedVolumeMeshCount,
+                                        stage->volumeMeshCapacity, volume);
+    }
 }
 
 static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
@@ -454,6 +474,7 @@ static void removeElementsFromTable(Element* const* elements, int32_t n) {
 
 void destroySurfaceMeshWithLinks(SurfaceMesh* surface) {
     if (!surface) return;
+    removeFromStageMeshLists(surface, nullptr);
     removeSurfaceFromLoadSets(surface);
     removeBoundarySetsOfSurfaceMesh(surface);
     removeWaterTableSurface(surface);
@@ -463,6 +484,7 @@ void destroySurfaceMeshWithLinks(SurfaceMesh* surface) {
 
 void destroyVolumeMeshWithLinks(VolumeMesh* volume) {
     if (!volume) return;
+    removeFromStageMeshLists(nullptr, volume);
     removeVolumeFromLoadSets(volume);
     removeElementsFromTable(volume->elements, volume->elementCount);
     destroyVolumeMeshRecord(volume);

@@ -422,6 +422,30 @@ void purgeDeletedVolumeMeshesFromStages() {
     });
 }
 
+void replaceSurfaceMeshInStages(const SurfaceMesh* from, SurfaceMesh* to) {
+    if (!from || from == to) return;
+    forEachStage([from, to](Stage* stage) {
+        if (!stage->surfaceMeshes) return;
+        for (int32_t i = stage->surfaceMeshCapacity - 1; i >= 0; i--) {
+            if (stage->surfaceMeshes[i] != from) continue;
+            bool live = i < stage->surfaceMeshCount;
+            int32_t begin = live ? 0 : stage->surfaceMeshCount;
+            int32_t end = live ? stage->surfaceMeshCount : stage->surfaceMeshCapacity;
+            bool named = false;
+            for (int32_t k = begin; k < end && !named; k++) named = stage->surfaceMeshes[k] == to;
+            if (!named) {
+                stage->surfaceMeshes[i] = to;
+                continue;
+            }
+            for (int32_t k = i; k < stage->surfaceMeshCapacity - 1; k++)
+                stage->surfaceMeshes[k] = stage->surfaceMeshes[k + 1];
+            stage->surfaceMeshes[stage->surfaceMeshCapacity - 1] = nullptr;
+            if (live) stage->surfaceMeshCount--;
+            if (i < stage->savedSurfaceMeshCount) stage->savedSurfaceMeshCount--;
+        }
+    });
+}
+
 void rebuildStageCurveLists() {
     if (!analysisSettings.staged || stageCount <= 0) return;
     for (int16_t j = 0; j < stageCount; j++) {

@@ -49,6 +49,9 @@ void addNewVolumeMeshesToStages(int32_t firstNew);
 void purgeDeletedCurvesFromStages();
 void purgeDeletedSurfaceMeshesFromStages();
 void purgeDeletedVolumeMeshesFromStages();
+// Every stage: entries of `from` name `to` instead, or go where that part of the list
+// (live or behind it) already names `to`; nothing is left pointing at `from`.
+void replaceSurfaceMeshInStages(const SurfaceMesh* from, SurfaceMesh* to);
 // Each stage's curve list becomes its own curves, the linked partners of its surface
 // meshes' curves and the curves whose line elements have a property in that stage.
 void rebuildStageCurveLists();

@@ -88,6 +88,14 @@ void toggleObjectTip() {
     checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 9 : viewObjectTip, showObjectTip != 0);
 }
 
+namespace {
+// The menu shows what the switches now are.
+void checkCursorAidItems() {
+    checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 8 : viewMarkObject, markObjectUnderCursor != 0);
+    checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 9 : viewObjectTip, showObjectTip != 0);
+}
+}  // namespace
+
 void suspendCursorAidsForLargeModels(bool suspend) {
     if (suspend) {
         if (!markObjectUnderCursor && !showObjectTip) return;
@@ -100,6 +108,7 @@ void suspendCursorAidsForLargeModels(bool suspend) {
             showObjectTip = 0;
             tipAidSuspended = 1;
         }
+        checkCursorAidItems();
         return;
     }
     bool pending = (markAidSuspended && !markObjectUnderCursor) || (tipAidSuspended && !showObjectTip);
@@ -107,6 +116,7 @@ void suspendCursorAidsForLargeModels(bool suspend) {
     if (markAidSuspended) markObjectUnderCursor = 1;
     if (tipAidSuspended) showObjectTip = 1;
     markAidSuspended = tipAidSuspended = 0;
+    checkCursorAidItems();
 }
 
 bool anyObjectHidden() {

@@ -13,6 +13,7 @@
 #include "mesh/layered_volumes.h"
 #include "mesh/sweep_generators.h"
 #include "model/model_file_commands.h"
+#include "model/stage_table.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/test_support.h"
@@ -387,6 +388,69 @@ TEST_F(LayeredVolumes, TwoNeighbouringFacesShareTheSideSurfaceBetweenTheirVolume
         sharedFaces += onShared && count == 2;
     }
     EXPECT_EQ(sharedFaces, 2 * 3);
+}
+
+// In a staged model the stages list the new volumes and their faces; the duplicate of
+// the shared side is freed by the merge, so each stage must name its twin instead, once,
+// and after the volumes are deleted no stage may name a freed mesh.
+TEST_F(LayeredVolumes, StagesNameTheMergedSideOnceAndNoFreedMeshAfterDeletion) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    SurfaceMesh* inner = face(1, 1, 1, 2, 2, shapeQuad4);
+    Curve* shared = inner->curves[1];
+    pick({divided(line({2, 0}, {3, 0}), 2), divided(line({3, 0}, {3, 1}), 2), divided(line({3, 1}, {2, 1}), 2), shared});
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* outer = lastSurface();
+    pickedSurfaceCount = 0;
+    ensurePickedSurfaceListCapacity(2);
+    pickedSurfaceList[pickedSurfaceCount++] = inner;
+    pickedSurfaceList[pickedSurfaceCount++] = outer;
+    ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    auto live = [](const SurfaceMesh* m) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] == m) return true;
+        return false;
+    };
+    auto kept = [](const SurfaceMesh* m) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCapacity && modelTables.surfaceMeshTable[i]; ++i)
+            if (modelTables.surfaceMeshTable[i] == m) return true;
+        return false;
+    };
+    auto expectOnlyLiveEntries = [&](const char* when) {
+        ASSERT_GE(stageCount, 2) << when;
+        for (int16_t s = 0; s < stageCount; ++s) {
+            const Stage* stage = stageTable[s];
+            std::set<const SurfaceMesh*> seen;
+            for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
+                EXPECT_TRUE(live(stage->surfaceMeshes[i])) << when << ", stage " << s << " entry " << i;
+                EXPECT_TRUE(seen.insert(stage->surfaceMeshes[i]).second) << when << ", stage " << s << " entry " << i;
+            }
+            // Entries behind the live part may name parked records, never freed ones.
+            for (int32_t i = stage->surfaceMeshCount; i < stage->surfaceMeshCapacity; ++i)
+                if (stage->surfaceMeshes[i]) {
+                    EXPECT_TRUE(kept(stage->surfaceMeshes[i])) << when << ", stage " << s << " entry " << i;
+                }
+            for (int32_t i = 0; i < stage->volumeMeshCount; ++i) {
+                bool isLive = false;
+                for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+                    isLive = isLive || modelTables.volumeMeshTable[v] == stage->volumeMeshes[i];
+                EXPECT_TRUE(isLive) << when << ", stage " << s << " volume entry " << i;
+            }
+        }
+    };
+    expectOnlyLiveEntries("after the merge");
+    // Both volumes and all eleven surfaces are in every stage.
+    for (int16_t s = 0; s < stageCount; ++s) {
+        EXPECT_EQ(stageTable[s]->volumeMeshCount, 2) << s;
+        EXPECT_EQ(stageTable[s]->surfaceMeshCount, modelTables.surfaceMeshCount) << s;
+    }
+    deleteVolumeMeshAt(1);
+    deleteVolumeMeshAt(0);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    for (int16_t s = 0; s < stageCount; ++s) EXPECT_EQ(stageTable[s]->volumeMeshCount, 0) << s;
+    expectOnlyLiveEntries("after deleting the volumes");
 }
 
 // Extruded volumes: along an axis, along a line with graded layers, and along the face's

@@ -20,6 +20,7 @@
 #include "shell/main_loop.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -172,6 +173,53 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     double deflection = -nodeValues(1, tipCentre, 2)[1];
     EXPECT_NEAR(deflection, expected, 0.01 * expected);
     saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-solved");
+}
+
+// Past 100000 surface and volume elements the cursor aids of the View menu go off with
+// their check marks, and Undo of the generation that crossed the line brings them back.
+TEST_F(MeshPanels, AGenerationPastTheLargeModelLineSwitchesTheCursorAidsOffUntilUndo) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    auto checked = [](const char* item) { return (menuItemState(mainFrameWindow, "View", item) & menuEntryChecked) != 0; };
+    if (!markObjectUnderCursor) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    }
+    if (!showObjectTip) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    }
+    pumpFor(50);
+    ASSERT_EQ(markObjectUnderCursor, 1);
+    ASSERT_EQ(showObjectTip, 1);
+    ASSERT_TRUE(checked("Mark Object Under Cursor"));
+    ASSERT_TRUE(checked("Show Object Tip"));
+    WindowRef panel = openPanel("2 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+    typeInto(panel, 10, "2600");
+    // 20 x 2600 = 52000 elements each time: the second generation passes 100000.
+    for (int32_t round = 1; round <= 2; ++round) {
+        static int32_t expected;
+        expected = round;
+        clickCurve(lower, false);
+        clickCurve(upper, true);
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == expected; }, 60000)) << round;
+        pumpFor(50);
+        ASSERT_EQ(modelTables.surfaceMeshTable[round - 1]->elementCount, 52000);
+        EXPECT_EQ(markObjectUnderCursor != 0, round == 1) << round;
+        EXPECT_EQ(showObjectTip != 0, round == 1) << round;
+        EXPECT_EQ(checked("Mark Object Under Cursor"), round == 1) << round;
+        EXPECT_EQ(checked("Show Object Tip"), round == 1) << round;
+    }
+    saveScreenshot(mainFrameWindow, "mesh-panels-large-model");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 10000));
+    pumpFor(50);
+    EXPECT_EQ(markObjectUnderCursor, 1);
+    EXPECT_EQ(showObjectTip, 1);
+    EXPECT_TRUE(checked("Mark Object Under Cursor"));
+    EXPECT_TRUE(checked("Show Object Tip"));
+    EXPECT_TRUE(reports.notices().empty());
 }
 
 // An embedded frame drawn inside the beam before it is meshed: "2 Edges" gives it a host

@@ -17,6 +17,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
@@ -64,6 +65,11 @@ protected:
             const auto& b = corners[(k + 1) % corners.size()];
             sides.push_back(mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), divisions));
         }
+        for (size_t k = 0; k + 1 < neighbourCorners.size(); ++k) {
+            const auto& a = neighbourCorners[k];
+            const auto& b = neighbourCorners[k + 1];
+            neighbourSides.push_back(mapped_test::divided(mapped_test::line({a[0], a[1]}, {b[0], b[1]}), divisions));
+        }
         // Along +y from (0, -1, 0): a positive angle t takes (r, y, 0) to (r cos t, y, r sin t).
         axis = mapped_test::divided(mapped_test::line({0, -1}, {0, 2}), 1);
     }
@@ -74,6 +80,9 @@ protected:
     std::vector<std::array<double, 2>> corners = {{1, 0}, {2, 0}, {2, 1}, {1, 1}};
     int divisions = 2;
     std::vector<Curve*> sides;
+    // The open run of sides of a second face beside the first, sharing one of its sides.
+    std::vector<std::array<double, 2>> neighbourCorners;
+    std::vector<Curve*> neighbourSides;
     Curve* axis = nullptr;
 };
 
@@ -118,7 +127,9 @@ protected:
         ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, divisions * divisions);
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
-    static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve) {
+    static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve, int32_t volumes = 1) {
+        static int32_t expected;
+        expected = volumes;
         ASSERT_TRUE(isItemEnabled(panel, setSurf));
         ASSERT_TRUE(clickDialogItem(panel, setSurf));
         pumpFor(50);
@@ -129,7 +140,7 @@ protected:
         clickCurve(axisCurve);
         ASSERT_TRUE(isItemEnabled(panel, setSurf));
         ASSERT_TRUE(clickDialogItem(panel, setSurf));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == expected; }, 5000));
         pumpFor(100);
         EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
     }
@@ -937,6 +948,92 @@ TEST_F(SweepVolumes, DuplicateAndMirrorReflectsTheFaceInThePlaneThroughTheLine) 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
+class SweepNeighbourVolumes : public SweepVolumes {
+protected:
+    SweepNeighbourVolumes() { neighbourCorners = {{2, 1}, {2, 2}, {1, 2}, {1, 1}}; }
+    // Every stage lists only live meshes, each once, and every live one.
+    static void expectStagesListTheLiveMeshes(const char* when) {
+        ASSERT_GE(stageCount, 2) << when;
+        std::set<const SurfaceMesh*> surfaces(modelTables.surfaceMeshTable,
+                                              modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+        std::set<const VolumeMesh*> volumes(modelTables.volumeMeshTable,
+                                            modelTables.volumeMeshTable + modelTables.volumeMeshCount);
+        for (int16_t s = 0; s < stageCount; ++s) {
+            const Stage* stage = stageTable[s];
+            std::set<const SurfaceMesh*> listed(stage->surfaceMeshes, stage->surfaceMeshes + stage->surfaceMeshCount);
+            EXPECT_EQ(listed, surfaces) << when << ", stage " << s;
+            EXPECT_EQ(stage->surfaceMeshCount, modelTables.surfaceMeshCount) << when << ", stage " << s;
+            std::set<const VolumeMesh*> listedVolumes(stage->volumeMeshes, stage->volumeMeshes + stage->volumeMeshCount);
+            EXPECT_EQ(listedVolumes, volumes) << when << ", stage " << s;
+        }
+    }
+};
+
+// Two faces one above the other turned together in a staged model: the side they share is one
+// surface, which the stages list in place of the duplicate the merge freed; the stages
+// survive Save As and Open.
+TEST_F(SweepNeighbourVolumes, TheSharedSideStandsOnceInEveryStageAndIsSavedSo) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    meshTheSquare();
+    WindowRef faces = openPanel("4 Edges");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_TRUE(clickDialogItem(faces, 4));   // Quad 4
+    for (size_t k = 0; k < neighbourSides.size(); ++k) clickCurve(neighbourSides[k], k > 0);
+    clickCurve(sides[2], true);
+    ASSERT_TRUE(isItemEnabled(faces, 1));
+    ASSERT_TRUE(clickDialogItem(faces, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(50);
+
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    clickAt(1.3, 1.3, 0, true);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->selected, 1);
+    ASSERT_EQ(modelTables.surfaceMeshTable[1]->selected, 1);
+    generateAboutThePickedAxis(panel, axis, 2);
+    saveScreenshot(mainFrameWindow, "revolve-vol-neighbours-staged");
+    // The two seeds, their two end caps and 4 + 4 - 1 sides.
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2 + 2 + 7);
+    const VolumeMesh* a = modelTables.volumeMeshTable[0];
+    const VolumeMesh* b = modelTables.volumeMeshTable[1];
+    int common = 0;
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j) common += a->surfaces[i] == b->surfaces[j];
+    EXPECT_EQ(common, 1);
+    expectStagesListTheLiveMeshes("after the revolve");
+    leaveCurrentCommand(0);
+    pumpFor(50);
+
+    const std::string file = folder + "/neighbours.mtr";
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelModifiedFlag == 0 && std::string(currentModelName) == "neighbours.mtr"; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    static const VolumeMesh* before;
+    before = a;
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return modelTables.volumeMeshCount == 2 && modelTables.volumeMeshTable[0] != before; }, 5000));
+        ASSERT_TRUE(typing.typed());
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 2 + 2 + 7);
+    EXPECT_EQ(analysisSettings.staged, 1);
+    expectStagesListTheLiveMeshes("after Open");
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 class SweepVolumesAtTheAxis : public SweepVolumes {
 protected:
     SweepVolumesAtTheAxis() {
