@@ -431,12 +431,16 @@ bool solveSubspaceIteration(int32_t n, int32_t q, bool consistent, int32_t p, bo
         weight[at] = 0.0;
         l -= nd;
     }
+    // On a uniform mesh the unit vectors can sit where some low modes have no motion,
+    // and a random part in the last vector alone brings those modes in only slowly
+    // (twice the passes on a square grid): every unit vector gets a random part.
     double x = 0.5;
-    for (int32_t i = 0; i < n; ++i) {
-        x = std::pow(x + M_PI, 5);
-        x -= std::trunc(x);
-        vec(q - 1)[i] += x;
-    }
+    for (int32_t j = 1; j < q; ++j)
+        for (int32_t i = 0; i < n; ++i) {
+            x = std::pow(x + M_PI, 5);
+            x -= std::trunc(x);
+            vec(j)[i] += x;
+        }
     if (factorizeStiffness(false) != statusSolved) {
         releaseFactor();
         return false;

@@ -20,6 +20,7 @@
 #include "analysis/sparse_solver.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -460,6 +461,60 @@ TEST(SturmShift, ClustersCloseEigenvaluesAndStopsWithoutConvergedOnes) {
     EXPECT_FALSE(findSturmShift(lambda, loose, 2, &expected, &shift));
     ASSERT_EQ(reports.notices().size(), 1u);
     EXPECT_EQ(reports.notices()[0], "No eigenvalues found");
+}
+
+}  // namespace
+
+namespace {
+
+// A square membrane of N x N equal masses on springs, its edges held: the five-point
+// stiffness in skyline columns, lumped unit masses. Its eigenvalues are
+// 4 sin²(iπ/2(N+1)) + 4 sin²(jπ/2(N+1)), most of them in equal pairs (i, j) and (j, i),
+// and every mass has the same weight, as on a uniform mesh.
+class MembraneGrid : public HandSystem {
+protected:
+    void SetUp() override {}
+    void build(int32_t N) {
+        std::vector<double> entries;
+        std::vector<int32_t> pointers;
+        for (int32_t c = 0; c < N * N; ++c) {
+            pointers.push_back((int32_t)entries.size());
+            entries.push_back(4.0);
+            for (int32_t t = 1; t <= std::min(c, N); ++t)
+                entries.push_back((t == 1 && c % N != 0) || t == N ? -1.0 : 0.0);
+        }
+        pointers.push_back((int32_t)entries.size());
+        use(entries, pointers, std::vector<double>(N * N, 1.0), N * N);
+        for (int32_t i = 1; i <= N; ++i)
+            for (int32_t j = 1; j <= N; ++j) {
+                double si = std::sin(i * M_PI / (2.0 * (N + 1))), sj = std::sin(j * M_PI / (2.0 * (N + 1)));
+                exact.push_back(4.0 * (si * si + sj * sj));
+            }
+        std::sort(exact.begin(), exact.end());
+    }
+    std::vector<double> exact;
+};
+
+TEST_F(MembraneGrid, ModesConvergeAtTheRateOfTheFirstEigenvalueLeftOutOfTheSubspace) {
+    struct Case { int32_t N, p; };
+    for (Case c : {Case{16, 4}, Case{16, 10}, Case{24, 10}}) {
+        build(c.N);
+        int32_t q = subspaceSizeFor(c.p, equationCount);
+        allocateModeVectors(q);
+        ReportRecorder reports;
+        ASSERT_TRUE(solveSubspaceIteration(equationCount, q, false, c.p));
+        // The error of eigenvalue p falls by (λp/λq+1)² a pass; 1e-6 from an error of
+        // order one, two passes to settle the start and the pass that makes the vectors.
+        double rate = std::pow(exact[c.p - 1] / exact[q], 2);
+        int32_t expected = (int32_t)std::ceil(std::log(1e-6) / std::log(rate)) + 3;
+        EXPECT_TRUE(subspaceConverged) << c.N << " " << c.p;
+        EXPECT_LE(subspacePassCount, expected) << c.N << " " << c.p;
+        // A change below 1e-6 at a rate below 0.4 leaves an error below 1e-6.
+        for (int32_t k = 0; k < c.p; ++k) EXPECT_NEAR(modeValues[k], exact[k], 1e-6 * exact[k]) << k;
+        freeModeVectors(q);
+        exact.clear();
+        TearDown();
+    }
 }
 
 }  // namespace
