@@ -66,6 +66,7 @@
 #include <fstream>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 // The attribute window opened last (its header clashes with the test macros).
 extern WindowRef activeAttributeWindow;
@@ -1582,6 +1583,39 @@ TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
             }
         }
     }
+}
+
+// The anchors solved under P and their file kept aside; the load doubled and solved again:
+// the kept file opened shows its own compression P / sqrt 2 at its own scale, not the
+// forces of the model before it.
+TEST_F(AnchorDiagramView, AnotherSolvedModelOpenedShowsItsOwnAnchorForces) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    const std::string kept = testSettingsFolder() + "/anchors-single-load.mtr";
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    addLoads();
+    resetSolutionState(1);   // what a change of the loads does to the results
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    auto expectForces = [](double load) {
+        const double force = -load / std::sqrt(2.0), scale = 0.15 * 2.0 / std::fabs(force);
+        EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-9 * scale);
+        int32_t labels = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            labels += diagramValueLabels[k].category == diagramForce && std::fabs(diagramValueLabels[k].value - force) < 1e-9 * load;
+        EXPECT_GE(labels, 2) << load;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    expectForces(2 * P);
+
+    ASSERT_TRUE(openModelFile(kept.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    expectForces(P);
+    capture("anchors-opened-again.png");
 }
 
 // A bar pulled out of a held block along two slip elements (its closed form in
