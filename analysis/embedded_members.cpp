@@ -27,6 +27,7 @@
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -41,6 +42,7 @@
 
 double* anchorForces = nullptr;
 int32_t anchorForceCount = 0;
+int32_t anchorForcesOffset = 0;
 
 namespace {
 
@@ -897,7 +899,7 @@ bool storeAnchorForces() {
         }
         forces.push_back(force);
     }
-    anchorForces = static_cast<double*>(releaseBlock(anchorForces));
+    freeAnchorForces();
     anchorForceCount = (int32_t)forces.size();
     if (anchorForceCount == 0) return true;
     anchorForces = allocateArray<double>(anchorForceCount);
@@ -918,5 +920,12 @@ bool readAnchorForces() {
     anchorForceCount = anchors;
     anchorForces = allocateArray<double>(anchors);
     for (int32_t k = 0; k < anchors; ++k) anchorForces[k] = getResultValue(1 + k);
+    anchorForcesOffset = resultAnchors < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultAnchors] : 0;
     return true;
+}
+
+void freeAnchorForces() {
+    anchorForces = static_cast<double*>(releaseBlock(anchorForces));
+    anchorForceCount = 0;
+    anchorForcesOffset = 0;
 }

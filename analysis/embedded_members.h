@@ -86,6 +86,10 @@ bool storeEmbeddedBarResults();
 bool readEmbeddedBarResults();
 bool storeAnchorForces();
 bool readAnchorForces();
-// The anchor forces last stored or read, one per anchor element of the element table.
+// The anchor forces last stored or read, one per anchor element of the element table,
+// and the directory offset of the block they were read from (0: the run's own).
 extern double* anchorForces;
 extern int32_t anchorForceCount;
+extern int32_t anchorForcesOffset;
+// None held: another model or its results come in.
+void freeAnchorForces();

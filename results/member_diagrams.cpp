@@ -390,11 +390,14 @@ void drawReactionDiagramOfNodes() {
 }
 
 
-// The anchors' forces of the step: the run's, else the step's block; each anchor of the
-// element table takes its place in turn.
+// The anchors' forces of the step: the run's, else the step's block, read again when the
+// step shown changes; each anchor of the element table takes its place in turn.
 bool haveAnchorForces() {
     int32_t anchors = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) anchors += isAnchorElement(modelTables.elementTable[e]);
+    int32_t stored = resultAnchors < resultArea.resultDirectorySize ? resultArea.resultDirectory[resultAnchors] : 0;
+    if (anchors > 0 && isSolutionAvailable() && stored > 0 && stored != anchorForcesOffset && !readAnchorForces())
+        anchorForcesOffset = stored;
     if (anchors > 0 && anchorForceCount != anchors) readAnchorForces();
     return anchors > 0 && anchorForceCount == anchors;
 }

@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/embedded_members.h"
 #include "analysis/line_elements.h"
 #include "analysis/slip_bar_forces.h"
 #include "geometry/divide_menu.h"
@@ -63,6 +64,7 @@ void closeAllForQuit() {
     closeCurveDivisionWindow();
     freeLineElementResultArrays();
     freeElementScalarResults();
+    freeAnchorForces();
     startFreshModel();
     resetToEmptyModel();
     closeViewWindow();
@@ -156,6 +158,7 @@ void updateFileStatus() {
     // Results kept in memory were the old ones.
     freeLineElementResultArrays();
     freeElementScalarResults();
+    freeAnchorForces();
     resetDisplayScaleFactors();
     resetContourSettings();
     resetResultItemSelection();

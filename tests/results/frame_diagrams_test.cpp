@@ -66,6 +66,7 @@
 #include <fstream>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 // The attribute window opened last (its header clashes with the test macros).
 extern WindowRef activeAttributeWindow;
@@ -1584,6 +1585,39 @@ TEST_F(AnchorDiagramView, SolvedAnchorsShowTheirAxialForcesFromTheTrussMenu) {
     }
 }
 
+// The anchors solved under P and their file kept aside; the load doubled and solved again:
+// the kept file opened shows its own compression P / sqrt 2 at its own scale, not the
+// forces of the model before it.
+TEST_F(AnchorDiagramView, AnotherSolvedModelOpenedShowsItsOwnAnchorForces) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    const std::string kept = testSettingsFolder() + "/anchors-single-load.mtr";
+    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+    addLoads();
+    resetSolutionState(1);   // what a change of the loads does to the results
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    auto expectForces = [](double load) {
+        const double force = -load / std::sqrt(2.0), scale = 0.15 * 2.0 / std::fabs(force);
+        EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-9 * scale);
+        int32_t labels = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            labels += diagramValueLabels[k].category == diagramForce && std::fabs(diagramValueLabels[k].value - force) < 1e-9 * load;
+        EXPECT_GE(labels, 2) << load;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    expectForces(2 * P);
+
+    ASSERT_TRUE(openModelFile(kept.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    expectForces(P);
+    capture("anchors-opened-again.png");
+}
+
 // A bar pulled out of a held block along two slip elements (its closed form in
 // tests/analysis/slip_bar_models.h): after Solve of the material-nonlinear run the
 // bonded truss "Diagram" menu stands in the bar, and its "Bond Stress Diagram" draws each
@@ -1613,15 +1647,15 @@ protected:
         SlipBarModel::addPull(end);
     }
     // Both ends of each band against tau x scale above (side +1) or below the bar.
-    void expectBands(const Picture& picture, double scale, double side) {
+    void expectBands(const Picture& picture, double scale, double side, int16_t kind = bondKind) {
         double tau[2];
         SlipBarModel::elasticBondStresses(tau);
         for (int e = 0; e < 2; ++e)
             for (int end = 0; end < 2; ++end) {
                 double tip[3] = {(double)(e + end), side * tau[e] * scale, 0.0};
                 Pixel p = pixelOf(tip);
-                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 0), p.x, 1) << e << ", " << end;
-                EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 1), p.y, 1) << e << ", " << end;
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, kind, end, 0), p.x, 1) << e << ", " << end;
+                EXPECT_NEAR(lastBondDiagramEndPixel(e, kind, end, 1), p.y, 1) << e << ", " << end;
                 if (inside(picture, p)) {
                     EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
                 }
@@ -1721,6 +1755,60 @@ TEST_F(FrameBondStressView, TheBondedPlaneFrameMenuDrawsTheBondStressesToo) {
             EXPECT_NEAR(lastBondDiagramEndPixel(e, frameBondKind, end, 1), pixelOf(tip).y, 1) << e << ", " << end;
         }
     capture("bond-stress-frame-menu.png");
+}
+
+// The same bar beside an unloaded space-frame cantilever under it: the bonded space-frame
+// menu stands in the bar, its eighth item the bond stresses, drawn in the bar's plane as
+// in the truss menu; Reverse turns them to the other side.
+class SpaceFrameBondStressView : public BondStressDiagramView {
+protected:
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        PropertySet* frame = createPropertySet(elementFrame3d, 1);
+        frame->materialModel = 1;
+        frame->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = frame->parameters;
+            p.modulusX[s] = 1000.0, p.poissonXY[s] = 0.3, p.sectionArea[s] = 1.0;
+            p.inertiaZ[s] = p.inertiaY[s] = 0.1, p.torsionalConstant[s] = 0.2;
+        }
+        double at[2][3] = {{0.0, -1.0, 0.0}, {2.0, -1.0, 0.0}};
+        Node *a = addNodeAt(at[0]), *b = addNodeAt(at[1]);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, frame, 1)});
+        BoundarySet* clamp = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) clamp->dofFree[d] = 0, clamp->dofValue[d] = 0.0;
+        a->boundarySet = clamp;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-space-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(SpaceFrameBondStressView, TheBondedSpaceFrameMenuDrawsTheBondStressesBesideTheBar) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    MenuRef diagram = getMenuById(618);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
+        << "the bonded space-frame Diagram menu stands in the bar";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    constexpr int16_t spaceBondKind = 7;
+    EXPECT_TRUE((getMenuEntryState(diagram, spaceBondKind) & menuEntryChecked) != 0);
+    for (int16_t k = 0; k < spaceBondKind; ++k) EXPECT_FALSE((getMenuEntryState(diagram, k) & menuEntryChecked) != 0) << k;
+    double tau[2];
+    SlipBarModel::elasticBondStresses(tau);
+    const double scale = 0.15 * 2.0 / tau[1];
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-6 * scale);
+    EXPECT_STREQ(extremeCaptionText, "Bond Stress Diagram");
+    for (double t : tau) EXPECT_TRUE(bondLabelsHold(t)) << t << " written at both ends of its element";
+    expectBands(capture("bond-stress-space-frame-menu.png"), scale, 1.0, spaceBondKind);
+
+    chooseSubmenuEntry(19, 0, 618);   // Reverse, Diagram
+    EXPECT_EQ(diagramSideSign.bondStress, 1);
+    expectBands(capture("bond-stress-space-frame-reversed.png"), scale, -1.0, spaceBondKind);
+    chooseSubmenuEntry(19, 0, 618);
 }
 
 // The same bar pulled in four kept increments: the Multi-step View opens beside the bond
