@@ -63,14 +63,18 @@ bool layOutStrainGraph(const double (*points)[2], int32_t count, const PixelRect
     g->pixelsPerDecade = (area.right - area.left) / nD;
     g->rect.top = area.bottom - nY * g->pixelsPerInterval;
     g->rect.right = area.left + nD * g->pixelsPerDecade;
-    int32_t* t = g->lineOffsets;
-    for (int k = 0; k < 8; ++k) t[k] = (int32_t)std::trunc(g->pixelsPerDecade * std::log10(k + 2.0));
-    t[8] = g->pixelsPerDecade;
+    layOutDecadeLines(g->pixelsPerDecade, g->lineOffsets);
+    return true;
+}
+
+void layOutDecadeLines(int32_t pixelsPerDecade, int32_t offsets[9]) {
+    int32_t* t = offsets;
+    for (int k = 0; k < 8; ++k) t[k] = (int32_t)std::trunc(pixelsPerDecade * std::log10(k + 2.0));
+    t[8] = pixelsPerDecade;
     // Rounding leaves uneven gaps between the lines; the wider one to the right gives a pixel.
     for (int pass = 0; pass < 7; ++pass)
         for (int k = pass; k <= 6; ++k)
             if (t[k + 2] - t[k + 1] > t[k + 1] - t[k]) ++t[k + 1];
-    return true;
 }
 
 bool layOutTemperatureGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,

@@ -38,6 +38,9 @@ PixelRect relationGraphPlotArea(const PixelRect& canvas);
 // Step of a grid over a range: 1, 2, 2.5 or 5 times a power of ten above the base,
 // the first giving fewer than 11 intervals.
 double relationGraphStep(double range, double base);
+// The pixel offsets of the lines of 2 to 9 and of the next decade within a decade of the
+// given width, the uneven rounding gaps evened out.
+void layOutDecadeLines(int32_t pixelsPerDecade, int32_t offsets[9]);
 
 // False when the points give no graph (fewer than 2, or all at one temperature).
 bool layOutStrainGraph(const double (*points)[2], int32_t count, const PixelRect& area, StrainGraphLayout* layout);

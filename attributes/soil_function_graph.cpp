@@ -72,12 +72,7 @@ bool layOutConductivityGraph(const double (*points)[2], int32_t count, const Pix
     g->yTop = 10 * t;
     g->yIntervals = std::max(1, p - (q - 1));
     fitRect(area, g->lastXLine - g->firstXLine, g->yIntervals, g);
-    int32_t* o = g->decadeOffsets;
-    for (int k = 0; k < 8; ++k) o[k] = (int32_t)std::trunc(g->yPixelsPerStep * std::log10(k + 2.0));
-    o[8] = g->yPixelsPerStep;
-    for (int i = 0; i < 7; ++i)
-        for (int j = i; j <= 6; ++j)
-            if (o[j + 2] - o[j + 1] > o[j + 1] - o[j]) ++o[j + 1];
+    layOutDecadeLines(g->yPixelsPerStep, g->decadeOffsets);
     return true;
 }
 

@@ -192,6 +192,30 @@ void afterRun(bool ok) {
     redrawGraphicView(0, true, true);
 }
 
+// A click on one of a panel's line radios: the line step starts again in the chosen mode,
+// kept in the panel's own mode word and as the current line input.
+void chooseLineInputMode(WindowRef panel, int16_t item, int16_t first, int16_t last, int16_t* kept,
+                         const char* setLineText) {
+    int16_t mode = (int16_t)(item - first);
+    if (mode == *kept) return;
+    checkRadioButton(panel, first, last, item);
+    if (revolvePickStep == 1 && *kept == lineInputDraw) discardTemporaryLine();
+    endDefiningLineStep();
+    pickedLineCurve = nullptr;
+    *kept = mode;
+    lineInputMode = mode;
+    if (mode == lineInputLast) {
+        revolvePickStep = 1;
+        setDialogItemText(panel, itemDuplicate, "Set Object");
+        selectTool(toolSelectSurfaceMesh);
+        afterPick(panel);
+    } else if (revolvePickStep == 1) {
+        setDialogItemText(panel, itemDuplicate, setLineText);
+        disableDefaultButton(panel);
+        startDefiningLinePick();
+    }
+}
+
 void afterRevolvePick(WindowRef panel) {
     if (revolvePickStep == 1 && lineInputMode != lineInputLast) {
         bool taken = takeDefiningLine(axisRefusal);
@@ -248,23 +272,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
     }
     if (notification != notifyClicked) return;
     if (item >= itemAxisInput && item <= itemAxisLast) {
-        int16_t mode = (int16_t)(item - itemAxisInput);
-        if (mode == lineInputMode) return;
-        checkRadioButton(panel, itemAxisInput, itemAxisLast, item);
-        if (revolvePickStep == 1 && lineInputMode == lineInputDraw) discardTemporaryLine();
-        endDefiningLineStep();
-        pickedLineCurve = nullptr;
-        lineInputMode = mode;
-        if (mode == lineInputLast) {
-            revolvePickStep = 1;
-            setDialogItemText(panel, itemDuplicate, "Set Object");
-            selectTool(toolSelectSurfaceMesh);
-            afterPick(panel);
-        } else if (revolvePickStep == 1) {
-            setDialogItemText(panel, itemDuplicate, "Set Axis");
-            disableDefaultButton(panel);
-            startDefiningLinePick();
-        }
+        chooseLineInputMode(panel, item, itemAxisInput, itemAxisLast, &lineInputMode, "Set Axis");
     } else if (item == itemRevolveDeleteOriginal) {
         deleteOriginal = !deleteOriginal;
         setCheckBox(panel, itemRevolveDeleteOriginal, deleteOriginal != 0);
@@ -399,24 +407,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
     aboutAxis = alongNormals = false;
     if (notification != notifyClicked) return;
     if (item >= itemMirrorInput && item <= itemMirrorLast) {
-        int16_t mode = (int16_t)(item - itemMirrorInput);
-        if (mode == mirrorLineMode) return;
-        checkRadioButton(panel, itemMirrorInput, itemMirrorLast, item);
-        if (revolvePickStep == 1 && mirrorLineMode == lineInputDraw) discardTemporaryLine();
-        endDefiningLineStep();
-        pickedLineCurve = nullptr;
-        mirrorLineMode = mode;
-        lineInputMode = mode;
-        if (mode == lineInputLast) {
-            revolvePickStep = 1;
-            setDialogItemText(panel, itemDuplicate, "Set Object");
-            selectTool(toolSelectSurfaceMesh);
-            afterPick(panel);
-        } else if (revolvePickStep == 1) {
-            setDialogItemText(panel, itemDuplicate, "Set Mirror");
-            disableDefaultButton(panel);
-            startDefiningLinePick();
-        }
+        chooseLineInputMode(panel, item, itemMirrorInput, itemMirrorLast, &mirrorLineMode, "Set Mirror");
     } else if (item >= itemFirstMirrorPlane && item <= itemFirstMirrorPlane + 2) {
         mirrorPlaneKind = (int16_t)(item - itemFirstMirrorPlane);
     } else if (item == itemMirrorDeleteOriginal) {
