@@ -32,6 +32,8 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/view_windows.h"
+#include "teaching/element_eigen_view.h"
+#include "teaching/system_equations_views.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -542,7 +544,10 @@ void chooseDynamicModeFromMenu(int16_t item) {
         mode = (int16_t)(item - 2);
     }
     eigenViewModeChoice = mode;
-    reportCommandNotAvailable("The eigen-mode view");
+    // The picked elements' own modes give way to the structure's.
+    if (elementEigenView && eigenView.elementMode) closeElementEigenView(0);
+    if (!elementEigenView) startStructureEigenModeView(mode);
+    else showEigenViewMode(mode);
 }
 
 void chooseIncrementFromMenu(int16_t item) {

@@ -1,13 +1,17 @@
 // Teaching views of the system equations and eigen analysis: window handles, start-up and display turns.
-// LEAST: the eigen-mode view and the hover marks of the system equations window are not built yet.
+// LEAST: the hover marks of the system equations window are not built yet.
 #include "teaching/system_equations_views.h"
+#include "teaching/element_eigen_view.h"
 #include "teaching/system_equations.h"
 
 WindowRef systemEquationsView = nullptr;
 WindowRef elementEigenView = nullptr;
 
 void initSystemEquationsView() { resetMatrixViewSettings(); }
-void initElementEigenView() {}
+void initElementEigenView() {
+    elementEigenView = nullptr;
+    resetElementEigenViewSettings();
+}
 void initAdaptiveProcessWindow() {}
 void stepElementEigenAnimation() {}
 void trackSystemEquationsView(int32_t mode) {

@@ -1,6 +1,6 @@
 // The teaching menu and the recovery menus.
-// LEAST: the element eigen-mode view and the Adaptive Process window are not built
-// yet: their items say so plainly and their windows never open.
+// LEAST: the picked elements' eigen-mode view and the Adaptive Process window are not
+// built yet: their items say so plainly.
 #include "teaching/teaching_menus.h"
 
 #include "graphics/selection_tools.h"
@@ -54,5 +54,3 @@ void updateTeachingMenus() {
     }
 }
 
-
-void closeElementEigenView(int16_t) { finishCommandExit(); }

@@ -31,6 +31,9 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
+#include "teaching/element_eigen_view.h"
+#include "teaching/shape_function_view.h"
+#include "teaching/system_equations_views.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -102,6 +105,7 @@ protected:
     }
     void TearDown() override {
         if (modeShapeWindow) closeModeShapeControl(0);
+        if (elementEigenView) closeElementEigenView(0);
         InRunningFrame<ModalStrip>::TearDown();
     }
     static std::string text(int16_t item) {
@@ -605,4 +609,98 @@ TEST_F(FrameModeShape, NodalValuesOfTheFrameMenuShowTheRootReactionsAndTheTipDef
     EXPECT_EQ(label(2).rfind("Mz = ", 0), 0u) << label(2);
     saveScreenshot(nodalValueWindow, "nodal-value-frame-reactions");
     closeNodalValueWindow(0);
+}
+
+namespace {
+
+// A blue pixel of the panel's own picture within a pixel of the point, waited for.
+bool panelIsBlueNear(const double at[2]) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        if (attempt > 0) pumpFor(50);
+        DcRef dc = getWindowDc(elementEigenView);
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                ColorRef c = getPixelColor(dc, (int32_t)at[0] + dx, (int32_t)at[1] + dy);
+                int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+                found = b > 160 && r < 100 && g < 100;
+            }
+        releaseDc(dc);
+        if (found) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The dynamic-mode menu's choices open the "Eigen Modes" panel on the stored modes: every
+// picture puts its mode's largest translation, the cantilever's tip, at 8 % of the strip's
+// diagonal, and a chosen mode is shown alone.
+TEST_F(ModeShapeWindow, TheDynamicModeChoiceShowsTheModesInTheEigenModesPanel) {
+    dispatchMenuCommand(menuModeSelection, 1, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView != nullptr; }, 3000));
+    char title[64] = {};
+    getWindowTitle(elementEigenView, title, sizeof title);
+    EXPECT_STREQ(title, "Eigen Modes");
+    EXPECT_EQ(toolState[wordCurrentCommand], -286);
+    EXPECT_EQ(eigenView.modeCount, 2);
+    EXPECT_EQ(eigenView.currentMode, -1);
+    EXPECT_EQ(eigenView.elementMode, 0);
+
+    // One notch of the drawing scale halves the pictures: three notches down, an eighth.
+    WindowRef drawing = getDialogItem(elementEigenView, eigenDrawingScaleBar);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(getTrackbarPosition(drawing), 6000);
+    setTrackbarPosition(drawing, 3000);
+    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)drawing);
+    pumpFor(50);
+    EXPECT_NEAR(eigenView.drawingScale, 0.125, 1e-9);
+    const double s = 0.125 * ViewState.mainScale, diagonal = std::hypot(L, h);
+    const int32_t picture = std::max<int32_t>((int32_t)(diagonal * s * 1.2 + 40.0), 100);
+    EXPECT_EQ(eigenView.cellWidth, picture);
+
+    const Node* tip = strip.at(2 * strip.nx, strip.ny);
+    ASSERT_NEAR(tip->coordinates[0], L, 1e-12);
+    ASSERT_NEAR(tip->coordinates[1], 0.0, 1e-12);
+    PixelRect area;
+    getWindowContentRect(&area, elementEigenView);
+    for (int16_t mode = 0; mode < 2; ++mode) {
+        double R = 0;
+        std::vector<double> v = storedMode(mode, &R);
+        double largest = 0.2 * L / R;   // storedMode's automatic scale holds the largest translation
+        EXPECT_NEAR(eigenModeScale(mode), diagonal / largest * 0.08, 1e-9 * diagonal / largest) << mode;
+        // The cell's middle, 10 pixels up, is the strip's centre (L/2, 0); the tip moves by
+        // its share of the largest translation, which is drawn at 8 % of the diagonal.
+        double cx = area.left + mode * picture + picture / 2, cy = area.top + picture / 2 - 10;
+        double m = 0.08 * diagonal / largest;
+        double d[3] = {L / 2 + m * v[(size_t)tip->firstDof], m * v[(size_t)tip->firstDof + 1], 0.0};
+        double expected[2] = {cx, cy};
+        for (int k = 0; k < 3; ++k) {
+            expected[0] += s * d[k] * ViewState.orientation[k][0];
+            expected[1] -= s * d[k] * ViewState.orientation[k][1];
+        }
+        EXPECT_GT(std::fabs(m * v[(size_t)tip->firstDof + 1]), 0.07 * diagonal) << "the tip moves nearly the most";
+        double drawn[2];
+        ASSERT_TRUE(eigenModeNodePosition(mode, mode, tip, 1.0, drawn));
+        EXPECT_NEAR(drawn[0], expected[0], 1.0) << mode;
+        EXPECT_NEAR(drawn[1], expected[1], 1.0) << mode;
+        EXPECT_TRUE(panelIsBlueNear(drawn)) << "mode " << mode << " at " << drawn[0] << "," << drawn[1];
+    }
+    saveScreenshot(elementEigenView, "eigen-modes-all");
+
+    // Item 3 is the second mode alone, in the first cell.
+    dispatchMenuCommand(menuModeSelection, 3, 0);
+    pumpFor(50);
+    EXPECT_EQ(eigenView.currentMode, 1);
+    double drawn[2];
+    ASSERT_TRUE(eigenModeNodePosition(1, 0, tip, 1.0, drawn));
+    EXPECT_LT(drawn[0], area.left + picture);
+    EXPECT_TRUE(panelIsBlueNear(drawn));
+    saveScreenshot(elementEigenView, "eigen-modes-second");
+
+    // Closed from its title bar, the command ends.
+    X11TopWindow top = findTopWindowByTitle("Eigen Modes", getpid());
+    ASSERT_TRUE(requestWindowClose(top.id));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView == nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }

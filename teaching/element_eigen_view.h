@@ -1,0 +1,43 @@
+// The "Eigen Modes" panel for the stored modes of the whole structure: one picture of
+// the mesh moved by each mode in a grid of cells, with the eigenvalue under it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Node;
+
+// The window handle is elementEigenView (teaching/system_equations_views.h).
+struct ElementEigenViewState {
+    uint8_t elementMode;          // 1 the picked elements' own modes, 0 the stored modes of the structure
+    int16_t currentMode;          // -1 every mode, else the one mode shown
+    int16_t modeCount;            // computed modes of the run
+    int16_t columnCount;          // pictures per row
+    double drawingScale;          // on the main view's scale
+    double deformationScale;      // on each mode's own scale
+    double baseProjectionScale;   // the main view's scale when the view opened
+    int16_t gridOffset[2];
+    int16_t imageGap[2];
+    int16_t cellWidth, cellHeight;
+    double selectionCentre[3];
+    double selectionDiagonal;
+};
+extern ElementEigenViewState eigenView;
+
+enum EigenPanelItem : int16_t { eigenDrawingScaleBar = 1, eigenDeformationScaleBar = 3 };
+
+void resetElementEigenViewSettings();
+// The structure's stored modes; mode -1 shows them all. False when the run stored none.
+bool startStructureEigenModeView(int16_t mode);
+// Another mode chosen while the view is open: its pictures again.
+void showEigenViewMode(int16_t mode);
+void closeElementEigenView(int16_t newCode);
+void redrawElementEigenView();
+
+// What a picture is made of, for the pictures and their readers: the scale that puts a
+// mode's largest translation at 8 % of the model's diagonal, the cell of the k-th shown
+// picture (panel client coordinates), and where a node of the mode lands in it.
+double eigenModeScale(int16_t mode);
+PixelRect eigenModeCell(int16_t shown);
+bool eigenModeNodePosition(int16_t mode, int16_t shown, const Node* node, double phase, double out[2]);
