@@ -17,6 +17,7 @@
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/skew_supports.h"
 #include "analysis/spring_elements.h"
+#include "analysis/tributary_measures.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/embedded_bars.h"
@@ -205,6 +206,9 @@ void buildSolveModelView() {
     m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
     m.elementSkipped = v.elementSkipped;
     m.nodeThirdFieldSet = v.nodeThirdFieldSets;
+    // Distributed springs and dashpots stand for the length or area of their nodes.
+    computeNodeTributaryMeasures();
+    m.nodeTributaryMeasures = nodeTributaryMeasureCount == modelTables.nodeCount ? nodeTributaryMeasures : nullptr;
     m.computeElementStiffness = elementStiffness;
     m.spatialDimension = analysisSettings.analysisDimension;
     m.analysisFamily = analysisSettings.analysisFamily;

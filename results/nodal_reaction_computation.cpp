@@ -1,11 +1,12 @@
 // Reactions recomputed node by node from the element matrices and the loaded displacements.
-// LEAST: springs in local axes and distributed springs are not added yet.
 #include "results/nodal_reaction_computation.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_matrices.h"
 #include "analysis/library_element.h"
+#include "analysis/skew_supports.h"
+#include "analysis/tributary_measures.h"
 #include "attributes/boundary_sets.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -16,6 +17,7 @@
 #include "platform/notices.h"
 #include "results/result_windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,13 +45,34 @@ struct LoadedDisplacements {
 
 bool computeNodeSupportSpringForces(const Node* node, double result[6]) {
     for (int k = 0; k < 6; ++k) result[k] = 0.0;
-    const BoundarySet* set = node->boundarySet;
+    const BoundarySet* set = getNodeBoundarySet(node);
     if (!set) return false;
     LoadedDisplacements u;
-    if (!u.load() || set->localDirections || set->springPerUnitArea) return true;
-    for (int16_t p = 0; p < node->dofCount && p < 6 && p < boundaryDofLimit; ++p)
-        if (set->dofFree[p] && set->inputMode != 0 && std::fabs(set->dofValue[p]) >= 1e-30)
-            result[p] += std::fabs(set->dofValue[p]) * u.at(node, p);
+    if (!u.load()) return true;
+    int16_t n = node->dofCount < 6 ? node->dofCount : (int16_t)6;
+    double scale = 1.0;
+    if (set->springPerUnitArea) {
+        computeNodeTributaryMeasures();
+        scale = nodeTributaryMeasureOf(node);
+    }
+    auto spring = [set](int16_t p) {
+        bool active = p < boundaryDofLimit && set->dofFree[p] && set->inputMode != 0 && std::fabs(set->dofValue[p]) >= 1e-30;
+        return active ? std::fabs(set->dofValue[p]) : 0.0;
+    };
+    double axes[3][3];
+    if (set->localDirections && computeNodeSkewTriad(node, constraintPenalty, axes)) {
+        // The springs act along the support's own axes (row i: local axis i in global terms).
+        double S[6][6] = {};
+        int16_t dimension = std::min<int16_t>(analysisSettings.analysisDimension, n);
+        for (int16_t i = 0; i < dimension; ++i)
+            for (int16_t a = 0; a < dimension; ++a)
+                for (int16_t b = 0; b < dimension; ++b) S[a][b] += spring(i) * axes[i][a] * axes[i][b];
+        for (int16_t c = dimension; c < n; ++c) S[c][c] = spring(c);
+        for (int16_t d = 0; d < n; ++d)
+            for (int16_t i = 0; i < n; ++i) result[d] += S[d][i] * u.at(node, i) * scale;
+        return true;
+    }
+    for (int16_t p = 0; p < n && p < boundaryDofLimit; ++p) result[p] += spring(p) * u.at(node, p) * scale;
     return true;
 }
 

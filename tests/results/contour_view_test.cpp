@@ -44,6 +44,9 @@
 #include "results/diagram_scale.h"
 #include "results/multi_step_graph.h"
 #include "results/nodal_value_window.h"
+#include "results/nodal_reaction_computation.h"
+#include "analysis/skew_supports.h"
+#include "analysis/tributary_measures.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
 #include "results/result_windows.h"
@@ -54,6 +57,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -1307,6 +1311,178 @@ TEST_F(SeeingResults, TheNodalValueWindowRecomputesTheForcesTheRunDidNotStore) {
     EXPECT_NEAR(edge[1], -P / 12, 1e-5 * P);
     saveScreenshot(nodalValueWindow, "nodal-value-recomputed-forces");
     closeNodalValueWindow(0);
+}
+
+namespace {
+
+// A stiff strip of 8 x 1 eight-node elements, 4 long and 0.4 high, resting along its
+// bottom edge on springs given per unit length (kt along the edge, kn across it, in the
+// edge's own axes when the strip is turned), pressed by a point force P at its top
+// middle. The run stores displacements only, so the forces are recomputed.
+constexpr double springLength = 4.0, springHeight = 0.4, springP = 100.0, kAlong = 250.0, kAcross = 1000.0;
+
+class StripOnSprings : public SolvedModel {
+protected:
+    void build(double degrees) {
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, 1e11, 0.0, 1.0);
+        const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+        strip = mappedQuadraticMesh(set, 8, 1, [&](int i, int j) {
+            double x = springLength * i / 16, y = springHeight * j / 2;
+            return std::array<double, 2>{c * x - s * y, s * x + c * y};
+        });
+        Curve* bottom = edge(strip.row(0), 3);
+        BoundarySet* springs = support(0);
+        springs->inputMode = 1;
+        springs->dofValue[0] = kAlong;
+        springs->dofValue[1] = kAcross;
+        springs->springPerUnitArea = 1;
+        if (degrees != 0) {
+            springs->localDirections = 1;
+            springs->tangentCurve = bottom;
+        }
+        bottom->boundarySet = springs;
+        for (Node* n : strip.row(0)) n->boundarySet = springs;
+        load(loadNodalForce, loadDirectionY, -springP, loadObjectNodes, {strip.at(8, 2)});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    QuadraticMesh strip;
+};
+
+template <int degrees>
+class StripOnSpringsBuilt : public StripOnSprings {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        build(degrees);
+    }
+};
+
+template <int degrees>
+class SpringForces : public InRunningFrame<StripOnSpringsBuilt<degrees>> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<StripOnSpringsBuilt<degrees>>::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return;
+        script = DialogScript{};
+        // Local directions act through the penalty method, the solver preference.
+        savedConstraintMethod = solverPreferences.constraintMethod;
+        if (degrees != 0) solverPreferences.constraintMethod = constraintPenalty;
+        this->saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+        ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0) << "the run stores no reactions";
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values",
+                                              menuHandleById(menuNodalValues), "Display Nodal Value"));
+        ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    }
+    void TearDown() override {
+        if (nodalValueWindow) closeNodalValueWindow(0);
+        setModalDialogObserver(nullptr);
+        solverPreferences.constraintMethod = savedConstraintMethod;
+        nodalConstraintMethod = constraintStaticCondensation;
+        InRunningFrame<StripOnSpringsBuilt<degrees>>::TearDown();
+        openGlOn = 1;
+    }
+    int16_t savedConstraintMethod = 1;
+    static void chooseMode(int32_t mode) {
+        WindowRef combo = getDialogItem(nodalValueWindow, nodalModeCombo);
+        setControlSelection(combo, mode);
+        sendMessage(nodalValueWindow, msgCommand, (uintptr_t)nodalModeCombo | ((uintptr_t)notifySelectionChange << 16),
+                    (intptr_t)combo);
+        pumpFor(30);
+        ASSERT_EQ(nodalValueMode, mode);
+    }
+    // The two values the window shows for the node, typed by its number.
+    static std::array<double, 2> shownAt(const Node* n) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == n)
+                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+        pumpFor(50);
+        EXPECT_EQ(pickedNode, n);
+        return {labelValue(nodalLabel(0)), labelValue(nodalLabel(1))};
+    }
+    // What the springs carry, summed over the bottom edge, in global axes.
+    std::array<double, 2> springTotal() const {
+        std::array<double, 2> sum{0.0, 0.0};
+        for (Node* n : this->strip.row(0)) {
+            double f[6];
+            EXPECT_TRUE(computeNodeSupportSpringForces(n, f));
+            sum[0] += f[0], sum[1] += f[1];
+        }
+        return sum;
+    }
+};
+
+using SpringsAlongTheEdge = SpringForces<0>;
+using SpringsInTheEdgesAxes = SpringForces<30>;
+
+}  // namespace
+
+// Springs per unit length: the stiff strip sinks as one body by P / (kn L), and what the
+// springs carry, each node's spring times the half edges beside it, adds up to the load.
+// At the spring nodes the forces the window recomputes (elements and springs together)
+// are the applied loads there: none; at the pressed node, the force itself.
+TEST_F(SpringsAlongTheEdge, TheStripSinksByTheLoadOverTheSpringsLengthAndTheSpringsCarryTheLoad) {
+    chooseMode(1);
+    const double sink = -springP / (kAcross * springLength);
+    for (Node* n : strip.row(0)) {
+        std::array<double, 2> u = shownAt(n);
+        EXPECT_NEAR(u[1], sink, 1e-3 * std::fabs(sink)) << n->coordinates[0];
+        EXPECT_NEAR(u[0], 0.0, 1e-3 * std::fabs(sink)) << n->coordinates[0];
+    }
+    // Corners stand for a quarter of an edge's element side, mid-side nodes for half.
+    computeNodeTributaryMeasures();
+    EXPECT_NEAR(nodeTributaryMeasureOf(strip.at(0, 0)), 0.125, 1e-12);
+    EXPECT_NEAR(nodeTributaryMeasureOf(strip.at(1, 0)), 0.25, 1e-12);
+    EXPECT_NEAR(nodeTributaryMeasureOf(strip.at(2, 0)), 0.25, 1e-12);
+    EXPECT_EQ(nodeTributaryMeasureOf(strip.at(2, 2)), 0.0);
+    std::array<double, 2> carried = springTotal();
+    EXPECT_NEAR(carried[0], 0.0, 1e-6 * springP);
+    EXPECT_NEAR(carried[1], -springP, 1e-6 * springP);
+
+    chooseMode(2);
+    for (Node* n : {strip.at(0, 0), strip.at(3, 0), strip.at(8, 0)}) {
+        std::array<double, 2> f = shownAt(n);
+        EXPECT_NEAR(f[0], 0.0, 1e-6 * springP) << n->coordinates[0];
+        EXPECT_NEAR(f[1], 0.0, 1e-6 * springP) << n->coordinates[0];
+    }
+    std::array<double, 2> pressed = shownAt(strip.at(8, 2));
+    EXPECT_NEAR(pressed[1], -springP, 1e-6 * springP);
+    saveScreenshot(nodalValueWindow, "nodal-value-strip-on-springs");
+}
+
+// The strip turned by 30 degrees on springs in its edge's own axes: the springs, turned
+// back into x and y, still carry exactly the vertical load and nothing sideways.
+TEST_F(SpringsInTheEdgesAxes, TheSpringsTurnedIntoGlobalAxesCarryTheVerticalLoad) {
+    std::array<double, 2> carried = springTotal();
+    EXPECT_NEAR(carried[0], 0.0, 1e-6 * springP);
+    EXPECT_NEAR(carried[1], -springP, 1e-6 * springP);
+    // Along the edge the springs are four times softer than across it: a spring force at a
+    // node, turned into the edge's axes, is each spring times the displacement along it.
+    chooseMode(1);
+    Node* corner = strip.at(0, 0);
+    std::array<double, 2> u = shownAt(corner);
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    double along = c * u[0] + s * u[1], across = -s * u[0] + c * u[1];
+    double f[6];
+    ASSERT_TRUE(computeNodeSupportSpringForces(corner, f));
+    double m = nodeTributaryMeasureOf(corner);
+    EXPECT_NEAR(m, 0.125, 1e-12);
+    EXPECT_NEAR(c * f[0] + s * f[1], kAlong * m * along, 1e-6 * std::fabs(kAcross * m * across));
+    EXPECT_NEAR(-s * f[0] + c * f[1], kAcross * m * across, 1e-6 * std::fabs(kAcross * m * across));
+    chooseMode(2);
+    std::array<double, 2> shown = shownAt(corner);
+    EXPECT_NEAR(shown[0], 0.0, 1e-6 * springP);
+    EXPECT_NEAR(shown[1], 0.0, 1e-6 * springP);
 }
 
 namespace {
