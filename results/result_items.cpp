@@ -1,11 +1,13 @@
 // The result item catalogue: builders by analysis kind, the stored lists behind the
 // result header and their reading back.
-// LEAST: the geotechnical, distributor, pre/post and outside-solver builders are not
-// built (those variants get the default lists); the Cam-clay groups are not offered.
+// LEAST: the geotechnical builder is not built (it walks the geotechnical output item
+// list, which does not exist yet); that variant, like pre/post and outside-solver, gets
+// the default lists.
 #include "results/result_items.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/material_presence.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -13,6 +15,7 @@
 #include "model/result_groups.h"
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
 
 #include <cstring>
 
@@ -61,10 +64,16 @@ void incrementRate() {
 }
 
 void poreGroups() {
-    if (!isGeotechnicalConsolidation() && !hasPorePressureCoupling()) return;
-    boundary();
-    add("Pore Pressure", 22, 0);
-    add("Excess Pore Press", 22, 1);
+    if (isGeotechnicalConsolidation() || hasPorePressureCoupling()) {
+        boundary();
+        add("Pore Pressure", 22, 0);
+        add("Excess Pore Press", 22, 1);
+    }
+    if (camClayElementsPresent) {
+        boundary();
+        add("Pre-consolid. Press", resultPreconsolidationPressure, 0);
+        add("Void Ratio", resultVoidRatio, 0);
+    }
 }
 
 // A node group of three or more components, the norm last.
@@ -145,7 +154,7 @@ void continuumList(int16_t kind) {
     plasticGroups();
     displacements(kind);
     motions(kind);
-    if (!axi) poreGroups();
+    poreGroups();
 }
 
 void plateList() {
@@ -319,8 +328,11 @@ bool writeCatalogue(FILE* file) {
 }
 
 // List n of the six: builds it with the working domain and writes it; its count out.
-bool writeList(FILE* file, bool vectors, int32_t* stored) {
+// The distributor variant has its own contour builder; the field part of a coupled run
+// always takes the default one.
+bool writeList(FILE* file, bool vectors, int32_t* stored, bool fieldPart = false) {
     if (vectors) buildVectorItemCatalogue(0);
+    else if (productVariant == variantDistributor && !fieldPart) buildDistributorResultItemCatalogue(0);
     else buildResultItemCatalogue(0);
     *stored = resultItemCatalogue.resultItemCount;
     return writeCatalogue(file);
@@ -420,6 +432,24 @@ void buildVectorItemCatalogue(int16_t source) {
     }
 }
 
+void buildDistributorResultItemCatalogue(int16_t source) {
+    beginList(source);
+    int16_t kind = getCatalogueKind();
+    if (kind < elementPlaneSeepage || kind > elementVolumeSeepage) return;
+    if (has(resultFieldValues)) add("Hydraulic Head", 51, 0), add("Nodal Flux", 51, 1), add("Vol. Water Content", 51, 2);
+    if (has(resultSeepagePorePressures)) boundary(), add("Pore Pressure", 77, 0);
+    bool velocities = has(resultFluxes);
+    if (velocities) {
+        boundary();
+        add("Velocity in X Dir", 54, 0), add("Velocity in Y Dir", 54, 1);
+        if (analysisSettings.analysisDimension == 3) add("Velocity in Z Dir", 54, 2);
+    }
+    if (has(resultFluxNorm)) {
+        if (!velocities) boundary();
+        add("Velocity Norm", 55, 0);
+    }
+}
+
 const ResultItem* resultItemAt(int16_t number) {
     if (number < 1 || number > resultItemCatalogue.resultItemCount) return nullptr;
     return &resultItemCatalogue.items[number];
@@ -428,6 +458,8 @@ const ResultItem* resultItemAt(int16_t number) {
 int32_t resultItemNameWidth() { return modelFileState.modelFileVersion <= 124 ? 20 : 60; }
 
 bool writeResultItemLists(FILE* file) {
+    // The Cam-clay groups are listed by the materials the run's elements use.
+    detectCamClayElements();
     resultGroupBoundaryCount = 0;
     long start = ftell(file);
     if (start < 0) return false;
@@ -450,7 +482,7 @@ bool writeResultItemLists(FILE* file) {
         }
         if (sound && coupled) {
             coupledFieldSelected = 1;
-            sound = writeList(file, vectors, &c[2]);
+            sound = writeList(file, vectors, &c[2], true);
         }
         if (coupled) coupledFieldSelected = 0, postResultDomain = 5;
         else if (shellsInSolidModel) postResultDomain = 5;

@@ -40,6 +40,9 @@ bool isTotalStressOutput();
 void countResultGroupBoundary(int16_t count);
 void buildResultItemCatalogue(int16_t source);
 void buildVectorItemCatalogue(int16_t source);
+// The distributor variant's contour list: seepage kinds only, head with its nodal flux and
+// water content, pore pressure and the seepage velocities.
+void buildDistributorResultItemCatalogue(int16_t source);
 // The item numbered from 1; null outside 1..resultItemCount.
 const ResultItem* resultItemAt(int16_t number);
 

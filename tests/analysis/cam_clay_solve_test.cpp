@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_options.h"
+#include "analysis/material_presence.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
@@ -15,6 +16,8 @@
 #include "shell/program_entry.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,19 @@ void applyInSituStressAndAccept(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
+// The "Contour Display" dialog's item names, then Cancel.
+std::vector<std::string> contourItemNames;
+void readContourItemsAndCancel(WindowRef dialog, uint16_t number) {
+    if (number != 650) return;
+    WindowRef items = getDialogItem(dialog, 4);
+    char text[128];
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        getControlString(items, i, text, sizeof text);
+        contourItemNames.push_back(text);
+    }
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
 using CamClaySolveMenu = InRunningFrame<CamClaySolve>;
 
 TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine) {
@@ -156,6 +172,17 @@ TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine
     double expected = expectedSettlement();
     EXPECT_NEAR(settlement(top), expected, 0.03 * expected);
     saveScreenshot(mainFrameWindow, "cam-clay-oedometer-solved-from-menu");
+
+    // Postpro > "Contour...": the items of the Cam-clay run end with its two groups.
+    contourItemNames.clear();
+    setModalDialogObserver(readContourItemsAndCancel);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpProgramFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_GE(contourItemNames.size(), 2u);
+    EXPECT_EQ(contourItemNames[contourItemNames.size() - 2], "Pre-consolid. Press");
+    EXPECT_EQ(contourItemNames.back(), "Void Ratio");
+    EXPECT_TRUE(camClayElementsPresent);
 }
 
 }  // namespace

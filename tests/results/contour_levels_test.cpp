@@ -10,10 +10,14 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "tests/support/test_support.h"
+#include "tests/model/model_fixture.h"
+#include "analysis/material_presence.h"
+#include "platform/product_variants.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <ostream>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -274,6 +278,136 @@ TEST_F(ItemCatalogue, ListsFollowTheKindAndTheStoredGroups) {
     analysisSettings.activeAnalysisKind = 40;
     buildResultItemCatalogue(0);
     EXPECT_EQ(resultItemCatalogue.resultItemCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The stored lists of a run read back, for the Cam-clay material and the distributor
+// variant: names, groups, components, evaluation codes and the group boundaries counted.
+class StoredItemLists : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        std::copy(std::begin(modelFileState.analysisOptionFlags), std::end(modelFileState.analysisOptionFlags), flags);
+        kept = analysisSettings;
+        keptVariant = productVariant;
+        for (int16_t& f : modelFileState.analysisOptionFlags) f = 0;
+    }
+    void TearDown() override {
+        std::copy(std::begin(flags), std::end(flags), modelFileState.analysisOptionFlags);
+        analysisSettings = kept;
+        productVariant = keptVariant;
+        camClayElementsPresent = 0;
+        EmptyModel::TearDown();
+    }
+    int16_t flags[30];
+    AnalysisSettings kept;
+    ProductVariant keptVariant = variantStandard;
+};
+
+struct StoredItem {
+    std::string name;
+    int16_t group, component, code;
+    bool operator==(const StoredItem& o) const {
+        return name == o.name && group == o.group && component == o.component && code == o.code;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const StoredItem& i) {
+    return out << '"' << i.name << "\" (" << i.group << ", " << i.component << ", " << i.code << ")";
+}
+
+TEST_F(StoredItemLists, CamClayGroupsAndTheDistributorListReadBackAsThePartsListsGiveThem) {
+    // One plane element whose property set is Cam-clay (15) or modified Cam-clay (16).
+    Node* n[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    PropertySet* clay = propertySet(elementPlaneStrain, 16);
+    Element* used = element({n[0], n[1], n[2], n[3]}, clay);
+    surfaceWith({used});
+    PropertySet* elastic = propertySet(elementPlaneStrain, 1);
+
+    const int16_t d = 7000, norm = 6000;
+    const std::vector<StoredItem> stresses = {{"Normal Stress X", 2, 0, d}, {"Normal Stress Y", 2, 1, d}};
+    const std::vector<StoredItem> planeDisplacements = {
+        {"Displacement X", 1, 0, 0}, {"Displacement Y", 1, 0, 1}, {"Displacement Norm", 1, 0, norm}};
+    const StoredItem rate = {"Displacement Increment Rate", 33, 0, norm};
+    const std::vector<StoredItem> camClay = {{"Pre-consolid. Press", 23, 0, d}, {"Void Ratio", 24, 0, d}};
+    auto join = [](std::initializer_list<std::vector<StoredItem>> parts) {
+        std::vector<StoredItem> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const struct Case {
+        const char* what;
+        int16_t structural, field;
+        uint8_t nonlinear;
+        PropertySet* elementSet;
+        ProductVariant variant;
+        std::vector<int16_t> outputs;
+        std::vector<StoredItem> list;
+        int16_t boundaries;
+    } cases[] = {
+        {"plane strain, Cam-clay, nonlinear", elementPlaneStrain, kindNone, 1, clay, variantStandard,
+         {outputNormalStress, outputDisplacement},
+         join({stresses, {{"Normal Stress Z", 2, 3, d}, {"Shear Stress XY", 2, 2, d}}, planeDisplacements, {rate}, camClay}),
+         2},
+        {"axisymmetric, Cam-clay, nonlinear", elementAxisymmetric, kindNone, 1, clay, variantStandard,
+         {outputNormalStress, outputDisplacement},
+         join({stresses, {{"Circumf. Stress", 2, 3, d}, {"Shear Stress XY", 2, 2, d}}, planeDisplacements, {rate}, camClay}),
+         2},
+        {"plane stress, a Cam-clay set", elementPlaneStress, kindNone, 1, clay, variantStandard,
+         {outputNormalStress, outputDisplacement}, join({stresses, {{"Shear Stress XY", 2, 2, d}}, planeDisplacements, {rate}}),
+         1},
+        {"plane strain, the Cam-clay set on no element", elementPlaneStrain, kindNone, 1, elastic, variantStandard,
+         {outputNormalStress, outputDisplacement},
+         join({stresses, {{"Normal Stress Z", 2, 3, d}, {"Shear Stress XY", 2, 2, d}}, planeDisplacements, {rate}}), 1},
+        {"plane strain, Cam-clay, linear: not a Cam-clay material", elementPlaneStrain, kindNone, 0, clay, variantStandard,
+         {outputDisplacement}, planeDisplacements, 0},
+        {"distributor, plane seepage", kindNone, elementPlaneSeepage, 0, elastic, variantDistributor,
+         {outputDisplacement, outputFieldFlux, outputFieldFluxNorm},
+         {{"Hydraulic Head", 51, 0, d}, {"Nodal Flux", 51, 1, d}, {"Vol. Water Content", 51, 2, d},
+          {"Pore Pressure", 77, 0, d}, {"Velocity in X Dir", 54, 0, d}, {"Velocity in Y Dir", 54, 1, d},
+          {"Velocity Norm", 55, 0, d}},
+         2},
+        {"distributor, volume seepage, norm alone", kindNone, elementVolumeSeepage, 0, elastic, variantDistributor,
+         {outputDisplacement, outputFieldFluxNorm},
+         {{"Hydraulic Head", 51, 0, d}, {"Nodal Flux", 51, 1, d}, {"Vol. Water Content", 51, 2, d},
+          {"Pore Pressure", 77, 0, d}, {"Velocity Norm", 55, 0, d}},
+         2},
+        {"distributor, volume seepage", kindNone, elementVolumeSeepage, 0, elastic, variantDistributor,
+         {outputFieldFlux},
+         {{"Velocity in X Dir", 54, 0, d}, {"Velocity in Y Dir", 54, 1, d}, {"Velocity in Z Dir", 54, 2, d}}, 0},
+        {"distributor, plane stress: no list", elementPlaneStress, kindNone, 0, elastic, variantDistributor,
+         {outputDisplacement}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        productVariant = c.variant;
+        analysisSettings.structuralKind = c.structural;
+        analysisSettings.fieldKind = c.field;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        analysisSettings.analysisDimension = c.field == elementVolumeSeepage ? 3 : 2;
+        analysisSettings.modelClass = c.field == elementVolumeSeepage ? modelVolume : analysisSettings.modelClass;
+        analysisSettings.materialNonlinear = c.nonlinear;
+        used->propertySet = c.elementSet;
+        for (int16_t& f : modelFileState.analysisOptionFlags) f = 0;
+        for (int16_t o : c.outputs) modelFileState.analysisOptionFlags[o] = 1;
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(writeResultItemLists(file)) << c.what;
+        EXPECT_EQ(resultGroupBoundaryCount, c.boundaries) << c.what;
+        EXPECT_EQ(storedResultItemCounts[0], (int32_t)c.list.size()) << c.what;
+        ASSERT_TRUE(readStoredResultItemList(file, resultItemListStart, analysisSettings.activeAnalysisKind, 100,
+                                             storedResultItemCounts, false))
+            << c.what;
+        std::fclose(file);
+        std::vector<StoredItem> read;
+        for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) {
+            const ResultItem* item = resultItemAt(i);
+            read.push_back({item->name, item->dataGroup, item->component, item->evaluationCode});
+        }
+        EXPECT_EQ(read, c.list) << c.what;
+    }
 }
 
 }  // namespace
