@@ -5,6 +5,7 @@
 #include "teaching/element_eigen_view.h"
 
 #include "analysis/eigen_result_blocks.h"
+#include "graphics/element_drawing.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
@@ -163,16 +164,15 @@ void drawModeImage(int16_t shown, const PixelRect& area) {
         eigenModeNodePosition(mode, shown, modelTables.nodeTable[i], 1.0, &x[(size_t)i * 2]);
     selectBluePen();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        int32_t n = element->nodeCount;
-        if (n < 2) continue;
-        // Plane element nodes run round the boundary, mid-side nodes between their corners.
-        bool closed = n > 2 && analysisSettings.analysisDimension == 2;
-        const double* first = &x[(size_t)element->nodes[0]->index * 2];
-        moveToPoint((int32_t)first[0], (int32_t)first[1]);
-        for (int32_t k = 1; k <= (closed ? n : n - 1); ++k) {
-            const double* p = &x[(size_t)element->nodes[k % n]->index * 2];
-            lineToPoint((int32_t)p[0], (int32_t)p[1]);
+        NodePair edges[elementEdgeLimit];
+        int16_t count = 0;
+        getElementEdges(modelTables.elementTable[e], 100, edges, &count);
+        for (int16_t k = 0; k < count && k < elementEdgeLimit; ++k) {
+            if (!edges[k].first || !edges[k].second) continue;
+            const double* a = &x[(size_t)edges[k].first->index * 2];
+            const double* b = &x[(size_t)edges[k].second->index * 2];
+            moveToPoint((int32_t)a[0], (int32_t)a[1]);
+            lineToPoint((int32_t)b[0], (int32_t)b[1]);
         }
     }
     selectBlackPen();
