@@ -16,6 +16,7 @@
 #include "analysis/library_element.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/skew_supports.h"
+#include "analysis/solve_command.h"
 #include "analysis/spring_elements.h"
 #include "analysis/tributary_measures.h"
 #include "analysis/solution_storage.h"
@@ -206,9 +207,12 @@ void buildSolveModelView() {
     m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
     m.elementSkipped = v.elementSkipped;
     m.nodeThirdFieldSet = v.nodeThirdFieldSets;
-    // Distributed springs and dashpots stand for the length or area of their nodes.
-    computeNodeTributaryMeasures();
-    m.nodeTributaryMeasures = nodeTributaryMeasureCount == modelTables.nodeCount ? nodeTributaryMeasures : nullptr;
+    // Distributed springs and dashpots of structural runs stand for the length or area of
+    // their nodes.
+    if (coupledRun || fieldAnalysis == 0) {
+        computeNodeTributaryMeasures();
+        if (nodeTributaryMeasureCount == modelTables.nodeCount) m.nodeTributaryMeasures = nodeTributaryMeasures;
+    }
     m.computeElementStiffness = elementStiffness;
     m.spatialDimension = analysisSettings.analysisDimension;
     m.analysisFamily = analysisSettings.analysisFamily;

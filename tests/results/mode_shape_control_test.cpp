@@ -688,6 +688,16 @@ TEST_F(ModeShapeWindow, TheDynamicModeChoiceShowsTheModesInTheEigenModesPanel) {
     }
     saveScreenshot(elementEigenView, "eigen-modes-all");
 
+    // One notch of the deformation scale up doubles every mode's scale.
+    double first = eigenModeScale(0);
+    WindowRef deformation = getDialogItem(elementEigenView, eigenDeformationScaleBar);
+    ASSERT_NE(deformation, nullptr);
+    EXPECT_EQ(getTrackbarPosition(deformation), 6000);
+    setTrackbarPosition(deformation, 7000);
+    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)deformation);
+    pumpFor(50);
+    EXPECT_NEAR(eigenModeScale(0), 2 * first, 1e-9 * first);
+
     // Item 3 is the second mode alone, in the first cell.
     dispatchMenuCommand(menuModeSelection, 3, 0);
     pumpFor(50);
