@@ -385,6 +385,9 @@ void countResultGroupBoundary(int16_t n) {
 }
 
 void buildResultItemCatalogue(int16_t source) {
+    // Lists built from the results present answer for the model now in memory, not for
+    // the model of the last run.
+    if (source != 0) detectCamClayElements();
     beginList(source);
     int16_t kind = getCatalogueKind();
     switch (kind) {

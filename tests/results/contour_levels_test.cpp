@@ -408,6 +408,24 @@ TEST_F(StoredItemLists, CamClayGroupsAndTheDistributorListReadBackAsThePartsList
         }
         EXPECT_EQ(read, c.list) << c.what;
     }
+
+    // Built from the results present, the list follows the model in memory: a flag left
+    // by an earlier Cam-clay run offers nothing for an elastic model.
+    productVariant = variantStandard;
+    analysisSettings.structuralKind = elementPlaneStrain;
+    analysisSettings.fieldKind = kindNone;
+    resolveAnalysisKind();
+    analysisSettings.materialNonlinear = 1;
+    used->propertySet = elastic;
+    camClayElementsPresent = 1;
+    buildResultItemCatalogue(1);
+    EXPECT_EQ(camClayElementsPresent, 0);
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
+        EXPECT_NE(std::string(resultItemAt(i)->name), "Void Ratio");
+    used->propertySet = clay;
+    buildResultItemCatalogue(1);
+    ASSERT_GE(resultItemCatalogue.resultItemCount, 2);
+    EXPECT_STREQ(resultItemAt(resultItemCatalogue.resultItemCount)->name, "Void Ratio");
 }
 
 }  // namespace
