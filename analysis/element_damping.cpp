@@ -1,8 +1,11 @@
 // Damping presence and element stiffness-damping coefficients.
 #include "analysis/element_damping.h"
 
+#include "attributes/property_relations.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
+
+#include <cmath>
 
 uint8_t dampingPresent = 0;
 
@@ -52,4 +55,30 @@ double computeElementStiffnessDampingCoefficient(const PropertySet* set, const d
     }
     double average = sum / points;
     return dampingCurve ? coefficient * dampingCurve(set, average) : coefficient;
+}
+
+double strainDampingCurve(const PropertySet* set, double strain) {
+    return lookupPropertyCurve(set, curveDampingFactor, strain);
+}
+
+void computeStrainModulusFactors(const PropertySet* set, const double* strains, double factors[6]) {
+    for (int c = 0; c < 6; ++c) factors[c] = 1.0;
+    if (!isStrainDependentMaterial(set)) return;
+    auto factorAt = [&](int c) {
+        double strain = strains ? strains[c] : 0.0;
+        factors[c] = std::sqrt(std::fmax(0.0, lookupPropertyCurve(set, curveModulusFactor, strain)));
+    };
+    if (set->elementType == elementSolid) {
+        for (int c = 3; c < 6; ++c) factorAt(c);
+    } else {
+        factorAt(2);
+    }
+}
+
+void applyStrainModulusFactors(const PropertySet* set, const double* strains, double matrix[6][6]) {
+    if (!isStrainDependentMaterial(set)) return;
+    double f[6];
+    computeStrainModulusFactors(set, strains, f);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) matrix[i][j] *= f[i] * f[j];
 }

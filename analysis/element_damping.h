@@ -1,5 +1,5 @@
 // Damping data of a dynamic run: whether any damping is present, and the element
-// stiffness-damping coefficient, scaled for strain-dependent materials.
+// stiffness-damping coefficient and constitutive factors of strain-dependent materials.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +20,13 @@ void updateDampingPresence(int16_t dampingOption, bool anyDashpot, const Propert
 double computeElementStiffnessDampingCoefficient(const PropertySet* set, const double* pointStrains,
                                                  int16_t pointCount, int16_t componentCount,
                                                  double (*dampingCurve)(const PropertySet*, double));
+// The set's damping curve at the strain: the kind-2 property curve.
+double strainDampingCurve(const PropertySet* set, double strain);
+// Square roots of the modulus curve at the point's shear strains, one per stress
+// component (solids: components 3-5, other types: component 2), 1 elsewhere and for
+// other materials; strains null reads a point at rest. Entry (i, j) of the point's
+// constitutive matrix takes factor i times factor j, so that a shear modulus takes the
+// curve value itself.
+void computeStrainModulusFactors(const PropertySet* set, const double* pointStrains, double factors[6]);
+// The same applied to a 6 x 6 constitutive matrix of the point in a dynamic structural run.
+void applyStrainModulusFactors(const PropertySet* set, const double* pointStrains, double matrix[6][6]);

@@ -721,6 +721,96 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
 }
 
+TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulusAndDampingCurves) {
+    // One square plane-stress element 1 x 1 x 1 (E = 1000, nu = 0: G = 500), held below,
+    // its top held across and carrying 5 along X at each node, sheared as one storey of
+    // stiffness G. The set is "Nonlinear elastic" with a modulus curve of 0.25 and a
+    // damping curve of 4 at rest, so the storey takes c G = 125: omega^2 = c G / m.
+    useKind(elementPlaneStress);
+    analysisSettings.dynamic = 1;
+    const double E = 1000.0, G = E / 2, c = 0.25, m = 10.0, beta = 0.01, d = 4.0;
+    PropertySet* set = material(elementPlaneStress, E, 0.0);
+    set->materialModel = 24;
+    set->parameters.stiffnessDamping[0] = beta;
+    set->relationKind = 1;
+    set->relationCount = 3;
+    for (int slot = 1; slot <= 2; ++slot) {
+        PropertyRelation& r = set->relationCurves[slot];
+        r.pointCount = 2;
+        r.points[0][0] = 0.0, r.points[1][0] = 1.0;
+        r.points[0][1] = r.points[1][1] = slot == 1 ? c : d;
+    }
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* top = node(1, 1);
+    Node* top2 = node(0, 1);
+    surfaceOf({elementOf({a, b, top, top2}, set, 2)});
+    a->boundarySet = b->boundarySet = support(3);
+    top->boundarySet = top2->boundarySet = support(2);
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionDirectionalMass;
+    mass->values[0] = m / 2;
+    top->dynamicMotionSet = top2->dynamicMotionSet = mass;
+    const double k = c * G, omega = std::sqrt(k / m);
+
+    // The modes: the storey's sway first, at omega^2 = c G / m (not G / m).
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    dynamicSettings.modeCount = 2;
+    dynamicSettings.massKind = lumpedMass;
+    storeDynamicSettingsInModel();
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(values[0], omega * omega, 1e-6 * omega * omega);
+
+    // Pushed by 10 at once and stepped by Newmark's method: the element's damping is
+    // its coefficient times the damping curve, C = beta d K, so xi = beta d omega / 2 and
+    // u = (F / k) (1 - e^(-xi omega t) (cos omega_d t + xi / sqrt(1 - xi^2) sin omega_d t)).
+    // The step table holds the magnitudes.
+    applyAtOnce(load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {top, top2}), 5.0);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    modelModifiedFlag = 1;
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    static char step[32];
+    snprintf(step, sizeof step, "%.15g", 2 * M_PI / omega / 200);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "600");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "20");
+        saveScreenshot(dialog, "dynamic-options-strain-dependent-layer");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 31);
+    const double statics = 10.0 / k, xi = beta * d * omega / 2, wd = omega * std::sqrt(1 - xi * xi);
+    auto exact = [&](double t) {
+        return statics * (1 - std::exp(-xi * omega * t) * (std::cos(wd * t) + xi / std::sqrt(1 - xi * xi) * std::sin(wd * t)));
+    };
+    double peak = statics * (1 + std::exp(-xi * M_PI / std::sqrt(1 - xi * xi)));
+    for (int32_t n = 1; n < steps.count; ++n) {
+        double t = steps.stepValues[n];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[n]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[0], exact(t), 0.01 * peak) << t;
+        EXPECT_NEAR(nodeValues(resultNodalValues, top2, 2)[0], exact(t), 0.01 * peak) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("strain-dependent-layer-solved-from-menu.png").c_str()));
+}
+
 TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {
     // The mass of 2 on its bar of stiffness 800 (omega = 20), the base held. The load window
     // defines a force along the bar whose series ramps from 0 to 4 over tr = 0.5 and then
