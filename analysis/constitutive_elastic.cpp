@@ -248,7 +248,8 @@ void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) {
         computeElementLocalAxes(element, set, triad);
         rotateElementConstitutiveMatrix(set, triad, pointTangentMatrix);
     }
-    // Strain-dependent materials of dynamic runs soften in shear by their modulus curve.
-    // The runs keep no strains at the points, so the curve is read at rest.
-    if (isDynamicStructural()) applyStrainModulusFactors(set, nullptr, pointTangentMatrix);
+    // Strain-dependent materials of dynamic runs soften in shear by their modulus curve at
+    // the point's strains of the last step (at rest before the first).
+    if (isDynamicStructural() && isStrainDependentMaterial(set))
+        applyStrainModulusFactors(set, getDynamicPointStrains(element->links, p), pointTangentMatrix);
 }

@@ -4,10 +4,19 @@
 #include "attributes/property_relations.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
+#include "model/model_records.h"
 
 #include <cmath>
+#include <vector>
 
 uint8_t dampingPresent = 0;
+
+namespace {
+
+// By model element index; an empty entry is an element at rest.
+std::vector<std::vector<double>> dynamicPointStrains;
+
+}  // namespace
 
 // Coefficients this small count as no damping.
 static constexpr double dampingThreshold = 1e-6;
@@ -81,4 +90,27 @@ void applyStrainModulusFactors(const PropertySet* set, const double* strains, do
     computeStrainModulusFactors(set, strains, f);
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 6; ++j) matrix[i][j] *= f[i] * f[j];
+}
+
+void clearDynamicPointStrains() { dynamicPointStrains.clear(); }
+
+void storeDynamicPointStrains(const Element* element, int16_t pointCount, const double* strains) {
+    if (!element || element->index < 0 || pointCount <= 0) return;
+    if ((size_t)element->index >= dynamicPointStrains.size()) dynamicPointStrains.resize((size_t)element->index + 1);
+    dynamicPointStrains[(size_t)element->index].assign(strains, strains + (size_t)pointCount * 6);
+}
+
+const double* getDynamicElementStrains(const Element* element, int16_t* pointCount) {
+    *pointCount = 0;
+    if (!element || element->index < 0 || (size_t)element->index >= dynamicPointStrains.size()) return nullptr;
+    const std::vector<double>& kept = dynamicPointStrains[(size_t)element->index];
+    if (kept.empty()) return nullptr;
+    *pointCount = (int16_t)(kept.size() / 6);
+    return kept.data();
+}
+
+const double* getDynamicPointStrains(const Element* element, int16_t point) {
+    int16_t count = 0;
+    const double* all = getDynamicElementStrains(element, &count);
+    return all && point >= 0 && point < count ? all + (size_t)point * 6 : nullptr;
 }

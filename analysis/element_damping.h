@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct Element;
 struct PropertySet;
 
 extern uint8_t dampingPresent;
@@ -30,3 +31,12 @@ double strainDampingCurve(const PropertySet* set, double strain);
 void computeStrainModulusFactors(const PropertySet* set, const double* pointStrains, double factors[6]);
 // The same applied to a 6 x 6 constitutive matrix of the point in a dynamic structural run.
 void applyStrainModulusFactors(const PropertySet* set, const double* pointStrains, double matrix[6][6]);
+
+// Point strains of strain-dependent elements during a dynamic run, six per point, kept
+// by the model element; the curves read them at the next forming of the matrices.
+void clearDynamicPointStrains();
+void storeDynamicPointStrains(const Element* element, int16_t pointCount, const double* strains);
+// The point's six strains, or null while none are kept (a point at rest).
+const double* getDynamicPointStrains(const Element* element, int16_t point);
+// All points of the element (pointCount set), or null while none are kept.
+const double* getDynamicElementStrains(const Element* element, int16_t* pointCount);
