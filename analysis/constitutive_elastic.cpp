@@ -3,6 +3,7 @@
 #include "analysis/constitutive_elastic.h"
 
 #include "analysis/element_axes.h"
+#include "analysis/element_damping.h"
 #include "analysis/library_element.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "attributes/element_pore_pressures.h"
@@ -241,9 +242,14 @@ void computePointTangentMatrix(const LibraryElement* element, int16_t p) {
 void updatePointConstitutiveMatrix(const LibraryElement* element, int16_t p) {
     computePointTangentMatrix(element, p);
     const PropertySet* set = element->propertySet;
-    if (!isMaterialAxisRotationNeeded(set, element->localAxisSet)) return;
-    // The matrix is given in the material axes: turn it into the model axes.
-    double triad[3][3];
-    computeElementLocalAxes(element, set, triad);
-    rotateElementConstitutiveMatrix(set, triad, pointTangentMatrix);
+    if (isMaterialAxisRotationNeeded(set, element->localAxisSet)) {
+        // The matrix is given in the material axes: turn it into the model axes.
+        double triad[3][3];
+        computeElementLocalAxes(element, set, triad);
+        rotateElementConstitutiveMatrix(set, triad, pointTangentMatrix);
+    }
+    // Strain-dependent materials of dynamic runs soften in shear by their modulus curve at
+    // the point's strains of the last step (at rest before the first).
+    if (isDynamicStructural() && isStrainDependentMaterial(set))
+        applyStrainModulusFactors(set, getDynamicPointStrains(element->links, p), pointTangentMatrix);
 }

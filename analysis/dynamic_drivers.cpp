@@ -12,13 +12,18 @@
 #include "analysis/eigen_extraction.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/element_damping.h"
+#include "analysis/element_preparation.h"
+#include "analysis/equation_model.h"
+#include "analysis/integration_points.h"
 #include "analysis/interface_elements.h"
+#include "analysis/library_element.h"
 #include "analysis/line_elements.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/mass_damping_assembly.h"
 #include "analysis/mode_superposition.h"
 #include "analysis/nonlinear_dynamic_driver.h"
+#include "analysis/point_recovery.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
@@ -174,6 +179,7 @@ void numberDofsForStoredMatrixRun() {
 
 // The run's storage: numbering, index arrays and K.
 bool beginDynamicRun() {
+    clearDynamicPointStrains();
     numberDofsForStoredMatrixRun();
     if (dynamicSettings.solutionMethod == solveByDirectIntegration) restrainPrescribedMotions();
     allocateLoadAndSolutionVectors();
@@ -182,6 +188,7 @@ bool beginDynamicRun() {
 }
 
 void endDynamicRun() {
+    clearDynamicPointStrains();
     releaseMovingSupportCoupling();
     releasePrescribedMotions();
     freeGlobalMatrix();
@@ -326,6 +333,50 @@ namespace {
 // new stiffness is all an opening needs: no released forces are added.
 bool interfacesOpenedOrClosed(const double* displacement) { return updateInterfaceOpenings(displacement, nullptr); }
 
+bool hasStrainDependentSolveElements() {
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (view && isStrainDependentMaterial(view->propertySet)) return true;
+    }
+    return false;
+}
+
+// The strains at the points of the strain-dependent elements under the step's
+// displacement; true when some element keeps them.
+bool keepStrainDependentPointStrains() {
+    bool kept = false;
+    std::vector<double> strains;
+    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isStrainDependentMaterial(view->propertySet)) continue;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = integrationPointTable.rulePointCount;
+        if (points <= 0) continue;
+        strains.assign((size_t)points * 6, 0.0);
+        for (int16_t p = 0; p < points; ++p) {
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            std::copy(strain, strain + 6, strains.begin() + (ptrdiff_t)p * 6);
+        }
+        storeDynamicPointStrains(view->links, points, strains.data());
+        // Its stored matrix no longer holds: the assembly forms it again.
+        view->matrixPosition = 0;
+        kept = true;
+    }
+    return kept;
+}
+
+// K, M and C of the strains kept; 3 done.
+int16_t assembleStrainDependentMatrices() {
+    int16_t status = assembleDynamicStiffness();
+    if (status != statusSolved) return status;
+    if (dampingPresent && dampingMatrixEntries) clearDampingMatrix();
+    status = assembleMass(dynamicMassEntryCount());
+    if (status != statusSolved) return status;
+    assembleSkylineDampingMatrix();
+    return statusSolved;
+}
+
 void runLinearDynamic() {
     const DynamicAnalysisSettings& s = dynamicSettings;
     if (s.lastStep + 1 < 1) return;
@@ -358,9 +409,15 @@ void runLinearDynamic() {
         stepStiffnessChange = interfacesOpenedOrClosed;
         stepStiffnessAssembly = assembleDynamicStiffness;
     }
+    if (hasStrainDependentSolveElements()) {
+        stepMatricesChange = keepStrainDependentPointStrains;
+        stepMatricesAssembly = assembleStrainDependentMatrices;
+    }
     status = integrateSteps(s.firstStep, s.lastStep, dynamicStartTime(s.firstStep), storeDynamicStepIfListed);
     stepStiffnessChange = nullptr;
     stepStiffnessAssembly = nullptr;
+    stepMatricesChange = nullptr;
+    stepMatricesAssembly = nullptr;
     if (status == statusSolved) writeRestartRecord(s.lastStep);
     if (status == statusIllConditioned && dynamicStorageSparse) reportNotice("Effective stiffness matrix is ill-conditioned.");
 cleanup:

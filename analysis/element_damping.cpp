@@ -1,10 +1,22 @@
 // Damping presence and element stiffness-damping coefficients.
 #include "analysis/element_damping.h"
 
+#include "attributes/property_relations.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
+#include "model/model_records.h"
+
+#include <cmath>
+#include <vector>
 
 uint8_t dampingPresent = 0;
+
+namespace {
+
+// By model element index; an empty entry is an element at rest.
+std::vector<std::vector<double>> dynamicPointStrains;
+
+}  // namespace
 
 // Coefficients this small count as no damping.
 static constexpr double dampingThreshold = 1e-6;
@@ -52,4 +64,53 @@ double computeElementStiffnessDampingCoefficient(const PropertySet* set, const d
     }
     double average = sum / points;
     return dampingCurve ? coefficient * dampingCurve(set, average) : coefficient;
+}
+
+double strainDampingCurve(const PropertySet* set, double strain) {
+    return lookupPropertyCurve(set, curveDampingFactor, strain);
+}
+
+void computeStrainModulusFactors(const PropertySet* set, const double* strains, double factors[6]) {
+    for (int c = 0; c < 6; ++c) factors[c] = 1.0;
+    if (!isStrainDependentMaterial(set)) return;
+    auto factorAt = [&](int c) {
+        double strain = strains ? strains[c] : 0.0;
+        factors[c] = std::sqrt(std::fmax(0.0, lookupPropertyCurve(set, curveModulusFactor, strain)));
+    };
+    if (set->elementType == elementSolid) {
+        for (int c = 3; c < 6; ++c) factorAt(c);
+    } else {
+        factorAt(2);
+    }
+}
+
+void applyStrainModulusFactors(const PropertySet* set, const double* strains, double matrix[6][6]) {
+    if (!isStrainDependentMaterial(set)) return;
+    double f[6];
+    computeStrainModulusFactors(set, strains, f);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) matrix[i][j] *= f[i] * f[j];
+}
+
+void clearDynamicPointStrains() { dynamicPointStrains.clear(); }
+
+void storeDynamicPointStrains(const Element* element, int16_t pointCount, const double* strains) {
+    if (!element || element->index < 0 || pointCount <= 0) return;
+    if ((size_t)element->index >= dynamicPointStrains.size()) dynamicPointStrains.resize((size_t)element->index + 1);
+    dynamicPointStrains[(size_t)element->index].assign(strains, strains + (size_t)pointCount * 6);
+}
+
+const double* getDynamicElementStrains(const Element* element, int16_t* pointCount) {
+    *pointCount = 0;
+    if (!element || element->index < 0 || (size_t)element->index >= dynamicPointStrains.size()) return nullptr;
+    const std::vector<double>& kept = dynamicPointStrains[(size_t)element->index];
+    if (kept.empty()) return nullptr;
+    *pointCount = (int16_t)(kept.size() / 6);
+    return kept.data();
+}
+
+const double* getDynamicPointStrains(const Element* element, int16_t point) {
+    int16_t count = 0;
+    const double* all = getDynamicElementStrains(element, &count);
+    return all && point >= 0 && point < count ? all + (size_t)point * 6 : nullptr;
 }

@@ -106,13 +106,19 @@ int16_t assembleMass(int64_t count) {
     return statusSolved;
 }
 
-// Stiffness-proportional damping of the element sets: coefficient times the element stiffness.
+// Stiffness-proportional damping of the element sets: coefficient times the element
+// stiffness. Strain-dependent sets scale it by their damping curve at the points' mean
+// strain of the last step (at rest before the first).
 void addSetStiffnessDamping() {
     std::vector<int32_t> equations, positions;
+    const double pointAtRest[6] = {};
     for (int32_t e = 0; e < equationModel.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->propertySet) continue;
-        double beta = view->propertySet->parameters.stiffnessDamping[0];
+        int16_t points = 0;
+        const double* strains = getDynamicElementStrains(view->links, &points);
+        if (!strains) strains = pointAtRest, points = 1;
+        double beta = computeElementStiffnessDampingCoefficient(view->propertySet, strains, points, 6, strainDampingCurve);
         if (beta == 0.0 || !gatherAssembledElementDofs(e, &equations, &positions)) continue;
         int16_t n = computeElementMatricesWithoutRecord(view);
         if (n <= 0 || n != (int16_t)equations.size()) continue;

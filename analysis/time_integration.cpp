@@ -34,6 +34,8 @@ double* effectiveMassEntries = nullptr;
 StepLoadBuilder stepLoadBuilder = buildTimeHistoryLoads;
 bool (*stepStiffnessChange)(const double* displacement) = nullptr;
 int16_t (*stepStiffnessAssembly)() = nullptr;
+bool (*stepMatricesChange)() = nullptr;
+int16_t (*stepMatricesAssembly)() = nullptr;
 
 namespace {
 
@@ -320,6 +322,21 @@ int16_t refreshStiffness(double t) {
     return status;
 }
 
+// K, M and C assembled again for the steps after this one, and the effective matrix
+// formed from them; the step's displacement in loadVector is kept.
+int16_t reformStepMatrices() {
+    std::vector<double> kept(loadVector, loadVector + systemVectorLength);
+    releaseEffectiveFactor();
+    int16_t status = stepMatricesAssembly();
+    if (status == statusSolved) {
+        if (explicitMethod()) formEffectiveMassMatrix();
+        else formEffectiveStiffnessMatrix();
+        status = factorizeEffectiveMatrix();
+    }
+    std::copy(kept.begin(), kept.end(), loadVector);
+    return status;
+}
+
 }  // namespace
 
 int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver observer) {
@@ -344,6 +361,10 @@ int16_t integrateSteps(int32_t first, int32_t last, double t, StepObserver obser
         applyPrescribedMotions(t);
         if (stepStiffnessChange && stepStiffnessAssembly && stepStiffnessChange(loadVector)) {
             status = refreshStiffness(t);
+            if (status != statusSolved) break;
+        }
+        if (stepMatricesChange && stepMatricesAssembly && stepMatricesChange()) {
+            status = reformStepMatrices();
             if (status != statusSolved) break;
         }
         if (observer && !observer(n, t)) break;

@@ -52,5 +52,11 @@ typedef bool (*StepObserver)(int32_t step, double time);
 // factorized again. Null: the stiffness stays as assembled.
 extern bool (*stepStiffnessChange)(const double* displacement);
 extern int16_t (*stepStiffnessAssembly)();
+// Matrices that follow the strains of the last step: stepMatricesChange, after each step,
+// takes the step's strains and tells whether some matrix follows them; then
+// stepMatricesAssembly assembles K, M and C again (3 done), and the effective matrix is
+// formed and factorized again. Null: the matrices stay as assembled.
+extern bool (*stepMatricesChange)();
+extern int16_t (*stepMatricesAssembly)();
 // Factorizes, then steps first..last from time t0. 3 done, else the failing status.
 int16_t integrateSteps(int32_t first, int32_t last, double t0, StepObserver observer);

@@ -27,3 +27,8 @@ double lookupRelationFactor(const PropertySet* set, int16_t slot, double x) {
     double t = (a - relation.points[i - 1][0]) / d;
     return (1.0 - t) * relation.points[i - 1][1] + t * relation.points[i][1];
 }
+
+double lookupPropertyCurve(const PropertySet* set, int16_t kind, double x) {
+    if (kind != curveModulusFactor && kind != curveDampingFactor) return 1.0;
+    return lookupRelationFactor(set, kind, x);
+}

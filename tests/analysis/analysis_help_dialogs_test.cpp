@@ -10,6 +10,7 @@
 #include "analysis/analysis_help_dialogs.h"
 #include "analysis/analysis_options.h"
 #include "analysis/field_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_menu_commands.h"
 #include "analysis/step_table_dialogs.h"
 #include "model/element_type_codes.h"
@@ -249,6 +250,53 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTh
     }
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+}
+
+// The staged consolidation options count the result files of "Save to multiple files"
+// rounded up: 195 stages at 2 a file need 98 files, one past the 97 a run may add, and
+// O.K. is refused with its notice (97 if the count were cut down); ending at stage 194
+// the session needs 97 and is taken, its stages given the constant steps typed.
+TEST_F(AnalysisHelp, StagedConsolidationOptionsRoundTheResultFileCountUp) {
+    buildPulledSquare();
+    analysisSettings.geotechnical = 1;
+    analysisSettings.geotechnicalMode = geotechnicalConsolidation;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 195; ++k) ASSERT_TRUE(createStage()) << k;
+    ASSERT_EQ(stageCount, 195);
+    setVariableStepProcessing(false);
+    const int16_t lastStageSteps = stageTable[194]->stepCount;
+    ASSERT_NE(lastStageSteps, 4);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    std::string through;
+    std::vector<std::string> afterFirstOk;
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        through = textOf(dialog, fieldEndStep);
+        click(dialog, sequentialMultipleFiles);
+        type(dialog, sequentialStagesPerFile, "2");
+        type(dialog, coupledStepCount, "4");
+        click(dialog, itemOk);
+        pumpOneMessage();   // the refused O.K. and its notice
+        for (const auto& box : boxes.boxes()) afterFirstOk.push_back(box.text);
+        saveScreenshot(dialog, "staged-consolidation-result-files-refused");
+        type(dialog, fieldEndStep, "194");
+        click(dialog, itemOk);
+    };
+    solutionState = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+    EXPECT_EQ(through, "195");
+    EXPECT_EQ(afterFirstOk, (std::vector<std::string>{"Too many files for output data!"}));
+    EXPECT_EQ(sequentialProcessing.startStage, 0);
+    EXPECT_EQ(sequentialProcessing.endStage, 193);
+    for (int16_t k = 0; k < stageCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(stageTable[k]->stepCount, k < 194 ? 4 : lastStageSteps);
+    }
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "This analysis is not available in this version of the program yet.");
 }
 
 // Every help dialog has its picture, and nothing else draws one.

@@ -17,6 +17,7 @@
 #include "platform/dialog_templates.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/skew_supports.h"
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
@@ -719,6 +720,164 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
         EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[0], statics * (1 - std::cos(20.0 * t)), 0.01 * statics) << t;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("nodal-mass-weight-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulusAndDampingCurves) {
+    // One square plane-stress element 1 x 1 x 1 (E = 1000, nu = 0: G = 500), held below,
+    // its top held across and carrying 5 along X at each node, sheared as one storey of
+    // stiffness G. The set is "Nonlinear elastic" with a modulus curve of 0.25 and a
+    // damping curve of 4 at rest, so the storey takes c G = 125: omega^2 = c G / m.
+    useKind(elementPlaneStress);
+    analysisSettings.dynamic = 1;
+    const double E = 1000.0, G = E / 2, c = 0.25, m = 10.0, beta = 0.01, d = 4.0;
+    PropertySet* set = material(elementPlaneStress, E, 0.0);
+    set->materialModel = 24;
+    set->parameters.stiffnessDamping[0] = beta;
+    set->relationKind = 1;
+    set->relationCount = 3;
+    for (int slot = 1; slot <= 2; ++slot) {
+        PropertyRelation& r = set->relationCurves[slot];
+        r.pointCount = 2;
+        r.points[0][0] = 0.0, r.points[1][0] = 1.0;
+        r.points[0][1] = r.points[1][1] = slot == 1 ? c : d;
+    }
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* top = node(1, 1);
+    Node* top2 = node(0, 1);
+    surfaceOf({elementOf({a, b, top, top2}, set, 2)});
+    a->boundarySet = b->boundarySet = support(3);
+    top->boundarySet = top2->boundarySet = support(2);
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionDirectionalMass;
+    mass->values[0] = m / 2;
+    top->dynamicMotionSet = top2->dynamicMotionSet = mass;
+    const double k = c * G, omega = std::sqrt(k / m);
+
+    // The modes: the storey's sway first, at omega^2 = c G / m (not G / m).
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveModalAnalysis;
+    dynamicSettings.modeCount = 2;
+    dynamicSettings.massKind = lumpedMass;
+    storeDynamicSettingsInModel();
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double values[4];
+    int32_t count = 0;
+    ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(values[0], omega * omega, 1e-6 * omega * omega);
+
+    // Pushed by 10 at once and stepped by Newmark's method: the element's damping is
+    // its coefficient times the damping curve, C = beta d K, so xi = beta d omega / 2 and
+    // u = (F / k) (1 - e^(-xi omega t) (cos omega_d t + xi / sqrt(1 - xi^2) sin omega_d t)).
+    // The step table holds the magnitudes.
+    applyAtOnce(load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {top, top2}), 5.0);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    modelModifiedFlag = 1;
+    saveModel();
+    setModalDialogObserver(answerOptions);
+    static char step[32];
+    snprintf(step, sizeof step, "%.15g", 2 * M_PI / omega / 200);
+    optionsScript = [](WindowRef dialog) {
+        click(dialog, dynamicDirect);
+        click(dialog, dynamicNewmark);
+        click(dialog, dynamicLumped);
+        type(dialog, dynamicTimeStep, step);
+        type(dialog, dynamicEndStep, "600");
+        click(dialog, dynamicSaveEvery);
+        type(dialog, dynamicSaveInterval, "20");
+        saveScreenshot(dialog, "dynamic-options-strain-dependent-layer");
+        click(dialog, itemOk);
+    };
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+    ASSERT_EQ(steps.count, 31);
+    const double statics = 10.0 / k, xi = beta * d * omega / 2, wd = omega * std::sqrt(1 - xi * xi);
+    auto exact = [&](double t) {
+        return statics * (1 - std::exp(-xi * omega * t) * (std::cos(wd * t) + xi / std::sqrt(1 - xi * xi) * std::sin(wd * t)));
+    };
+    double peak = statics * (1 + std::exp(-xi * M_PI / std::sqrt(1 - xi * xi)));
+    for (int32_t n = 1; n < steps.count; ++n) {
+        double t = steps.stepValues[n];
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[n]));
+        fclose(file);
+        EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[0], exact(t), 0.01 * peak) << t;
+        EXPECT_NEAR(nodeValues(resultNodalValues, top2, 2)[0], exact(t), 0.01 * peak) << t;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("strain-dependent-layer-solved-from-menu.png").c_str()));
+}
+
+TEST_F(DynamicSolveMenu, ASofteningLayerSettlesWhereItsModulusCurveAtTheSettledStrainCarriesTheLoad) {
+    // The storey of one square element (G = 500, top mass 10 along X) whose modulus curve
+    // falls from 1 at rest to 0.5 at a shear strain of 0.1: c = 1 - 5 u for the storey's
+    // sway u (its shear strain). Pushed by 10 at once and damped by 8 M, it settles where
+    // G (1 - 5 u) u = 10: u = (1 - sqrt(1 - 20 * 10 / 500)) / 10, not at 10 / G = 0.02.
+    useKind(elementPlaneStress);
+    analysisSettings.dynamic = 1;
+    const double G = 500.0, F = 10.0;
+    PropertySet* set = material(elementPlaneStress, 2 * G, 0.0);
+    set->materialModel = 23;
+    set->relationKind = 1;
+    set->relationCount = 3;
+    PropertyRelation& curve = set->relationCurves[1];
+    curve.pointCount = 2;
+    curve.points[0][0] = 0.0, curve.points[0][1] = 1.0;
+    curve.points[1][0] = 0.1, curve.points[1][1] = 0.5;
+    Node* a = node(0, 0);
+    Node* b = node(1, 0);
+    Node* top = node(1, 1);
+    Node* top2 = node(0, 1);
+    surfaceOf({elementOf({a, b, top, top2}, set, 2)});
+    a->boundarySet = b->boundarySet = support(3);
+    top->boundarySet = top2->boundarySet = support(2);
+    DynamicMotionSet* mass = appendDynamicMotionSet();
+    mass->kind = motionDirectionalMass;
+    mass->values[0] = 5.0;
+    top->dynamicMotionSet = top2->dynamicMotionSet = mass;
+    applyAtOnce(load(loadNodalForce, loadDirectionX, F / 2, loadObjectNodes, {top, top2}), F / 2);
+    resetDynamicSettings();
+    storeDynamicSettingsInModel();
+    setModalDialogObserver(answerOptions);
+    // Skyline and sparse storage each form the matrices again after every step.
+    static int16_t solver;
+    for (int16_t kind : {(int16_t)optionSkyline, (int16_t)optionSparse}) {
+        SCOPED_TRACE(kind == optionSkyline ? "skyline" : "sparse");
+        solver = kind;
+        modelModifiedFlag = 1;
+        saveModel();
+        optionsScript = [](WindowRef dialog) {
+            click(dialog, dynamicDirect);
+            click(dialog, dynamicNewmark);
+            click(dialog, dynamicLumped);
+            click(dialog, solver);
+            type(dialog, dynamicTimeStep, "0.005");
+            type(dialog, dynamicEndStep, "1000");
+            // Both boxes stay ticked from the first run.
+            if (!getButtonCheckState(getDialogItem(dialog, dynamicSaveEvery))) click(dialog, dynamicSaveEvery);
+            type(dialog, dynamicSaveInterval, "100");
+            if (!getButtonCheckState(getDialogItem(dialog, dynamicRayleigh))) click(dialog, dynamicRayleigh);
+            type(dialog, dynamicStiffnessRatio, "0");
+            type(dialog, dynamicMassRatio, "8");
+            click(dialog, itemOk);
+        };
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(solverKind, kind == optionSkyline ? solverSkyline : solverSparse);
+        const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_GE(steps.count, 2);
+        EXPECT_NEAR(steps.stepValues[steps.count - 1], 5.0, 1e-9);
+        FILE* file = fopen(path().c_str(), "rb");
+        ASSERT_TRUE(file && readResultDirectory(file, steps.offsets[steps.count - 1]));
+        fclose(file);
+        const double settled = (1 - std::sqrt(1 - 20 * F / G)) / 10;
+        EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[0], settled, 1e-6 * settled);
+        EXPECT_NEAR(nodeValues(resultNodalValues, top2, 2)[0], settled, 1e-6 * settled);
+    }
 }
 
 TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {

@@ -4,6 +4,7 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/element_damping.h"
 #include "analysis/element_preparation.h"
+#include "attributes/property_relations.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
@@ -107,6 +108,62 @@ TEST(Damping, PresenceAndStrainDependentCoefficient) {
     EXPECT_NEAR(computeElementStiffnessDampingCoefficient(&softening, &strains[0][0], 2, 6, curve), 0.02 * 1.4, 1e-15);
     EXPECT_TRUE(isStrainDependentMaterial(&softening));
     EXPECT_FALSE(isStrainDependentMaterial(nullptr));
+}
+
+// A set's strain curves as the relation editor stores them: slot 1 the modulus, slot 2 the damping.
+void setStrainCurves(PropertySet* set, std::vector<std::pair<double, double>> modulus,
+                     std::vector<std::pair<double, double>> damping) {
+    set->relationKind = 1;
+    set->relationCount = 3;
+    auto fill = [](PropertyRelation& r, const std::vector<std::pair<double, double>>& points) {
+        r.pointCount = (int16_t)points.size();
+        for (size_t k = 0; k < points.size(); ++k) r.points[k][0] = points[k].first, r.points[k][1] = points[k].second;
+    };
+    fill(set->relationCurves[1], modulus);
+    fill(set->relationCurves[2], damping);
+}
+
+TEST(Damping, StrainCurvesSoftenTheShearTermsAndScaleTheDamping) {
+    // Modulus curve 0.64 at rest falling to 0.16 at a strain of 0.01; damping 2 to 6.
+    struct Case {
+        const char* name;
+        int16_t type, model;
+        double strains[6];
+        double factors[6];
+    } cases[] = {
+        {"plane stress at rest", elementPlaneStress, 24, {0, 0, 0, 0, 0, 0}, {1, 1, 0.8, 1, 1, 1}},
+        {"plane strain, xy = -0.01", elementPlaneStrain, 23, {0.5, 0.5, -0.01, 0.5, 0, 0}, {1, 1, 0.4, 1, 1, 1}},
+        {"solid, shears 0, 0.005, 0.02", elementSolid, 26, {0.5, 0.5, 0.5, 0, 0.005, 0.02},
+         {1, 1, 1, 0.8, std::sqrt(0.4), 0.4}},
+        {"linear elastic", elementSolid, 1, {0, 0, 0, 0.01, 0.01, 0.01}, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        PropertySet set = isotropic(c.type, 100.0, 0.0);
+        set.materialModel = c.model;
+        setStrainCurves(&set, {{0.0, 0.64}, {0.01, 0.16}}, {{0.0, 2.0}, {0.01, 6.0}});
+        double f[6];
+        computeStrainModulusFactors(&set, c.strains, f);
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(f[k], c.factors[k], 1e-12) << c.name << " " << k;
+        // A shear modulus takes the curve value itself, the normal terms stay.
+        double D[6][6] = {};
+        for (int i = 0; i < 6; ++i) D[i][i] = 10.0, D[0][i] = D[i][0] = 10.0;
+        applyStrainModulusFactors(&set, c.strains, D);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(D[i][i], 10.0 * c.factors[i] * c.factors[i], 1e-12) << c.name << " " << i;
+            EXPECT_NEAR(D[0][i], 10.0 * c.factors[i], 1e-12) << c.name << " " << i;
+        }
+    }
+    // The curve kinds: 1 the modulus, 2 the damping, others none; the damping coefficient
+    // takes the damping curve at the points' mean shear strain (0.005: 4).
+    PropertySet set = isotropic(elementSolid, 100.0, 0.0);
+    set.materialModel = 24;
+    set.parameters.stiffnessDamping[0] = 0.01;
+    setStrainCurves(&set, {{0.0, 0.64}, {0.01, 0.16}}, {{0.0, 2.0}, {0.01, 6.0}});
+    EXPECT_NEAR(lookupPropertyCurve(&set, curveModulusFactor, 0.0025), 0.52, 1e-12);
+    EXPECT_NEAR(lookupPropertyCurve(&set, curveDampingFactor, 0.0025), 3.0, 1e-12);
+    EXPECT_EQ(lookupPropertyCurve(&set, 0, 0.0025), 1.0);
+    const double points[2][6] = {{0, 0, 0, 0.002, 0.004, 0.001}, {0, 0, 0, 0.006, 0.0, 0.003}};
+    EXPECT_NEAR(computeElementStiffnessDampingCoefficient(&set, &points[0][0], 2, 6, strainDampingCurve), 0.04, 1e-12);
 }
 
 }  // namespace
