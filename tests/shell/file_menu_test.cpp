@@ -10,6 +10,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "attributes/loads.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
@@ -721,6 +723,73 @@ TEST_F(FileMenu, TheCurveDisplaySwitchesAreKeptWithTheModel) {
     EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
     EXPECT_EQ(showControlPoints, 1);
     EXPECT_EQ(showCurvesInHiddenLine, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Property layers come into a model only with its file: a model holding two (as a file
+// of another program would bring them) is saved from the File menu, closed and opened
+// again, and the layers come back with their names, sides, sets and boundary curves.
+TEST_F(FileMenu, PropertyLayersAreKeptWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_GE(modelTables.curveCount, 2);
+    ASSERT_GE(attributeSetTables.propertySetCount, 1);
+    ASSERT_NE(analysisSettings.modelClass, modelVolume);
+    PropertyLayer* upper = appendPropertyLayer();
+    std::snprintf(upper->name, sizeof upper->name, "Upper clay");
+    upper->side = 1;
+    upper->propertySet = attributeSetTables.propertySetTable[0];
+    upper->boundaryCurves[0] = modelTables.curveTable[1];
+    upper->boundaryCurves[1] = modelTables.curveTable[0];
+    upper->boundaryCount = 2;
+    PropertyLayer* lower = appendPropertyLayer();
+    std::snprintf(lower->name, sizeof lower->name, "Lower sand");
+    lower->boundaryCurves[0] = modelTables.curveTable[0];
+    lower->boundaryCount = 1;
+
+    const std::string copy = folder + "/layers.mtr";
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Save As...", copy, "Save As");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    const std::string written = bytesOf(copy);
+    ASSERT_GT(written.size(), 1000u);
+    int32_t layers = 0;
+    std::memcpy(&layers, written.data() + 920 + 4 * 59, 4);
+    EXPECT_EQ(layers, 2);
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(attributeSetTables.propertyLayerCount, 0);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", copy, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  layers.mtr");
+    saveScreenshot(mainFrameWindow, "file-menu-property-layers-reopened");
+    ASSERT_EQ(attributeSetTables.propertyLayerCount, 2);
+    const PropertyLayer* a = attributeSetTables.propertyLayerTable[0];
+    const PropertyLayer* b = attributeSetTables.propertyLayerTable[1];
+    EXPECT_STREQ(a->name, "Upper clay");
+    EXPECT_EQ(a->side, 1);
+    EXPECT_EQ(a->propertySet, attributeSetTables.propertySetTable[0]);
+    ASSERT_EQ(a->boundaryCount, 2);
+    EXPECT_EQ(a->boundaryCurves[0], modelTables.curveTable[1]);
+    EXPECT_EQ(a->boundaryCurves[1], modelTables.curveTable[0]);
+    EXPECT_STREQ(b->name, "Lower sand");
+    EXPECT_EQ(b->side, 0);
+    EXPECT_EQ(b->propertySet, nullptr);
+    ASSERT_EQ(b->boundaryCount, 1);
+    EXPECT_EQ(b->boundaryCurves[0], modelTables.curveTable[0]);
 }
 
 }  // namespace
