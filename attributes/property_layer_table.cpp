@@ -63,3 +63,9 @@ void removeSurfaceFromPropertyLayers(const SurfaceMesh* surface) {
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k)
         removeBoundaryFromLayer(surface, attributeSetTables.propertyLayerTable[k]);
 }
+
+void forgetPropertySetInLayers(const PropertySet* set) {
+    for (int16_t k = 0; set && k < attributeSetTables.propertyLayerCount; ++k)
+        if (attributeSetTables.propertyLayerTable[k]->propertySet == set)
+            attributeSetTables.propertyLayerTable[k]->propertySet = nullptr;
+}

@@ -33,5 +33,7 @@ void clearPropertyLayers();
 
 void removeCurveFromPropertyLayers(const Curve* curve);
 void removeSurfaceFromPropertyLayers(const SurfaceMesh* surface);
+// A set that is freed leaves every layer tied to it without a set.
+void forgetPropertySetInLayers(const PropertySet* set);
 // The first entry naming the object leaves the list, the later ones move down.
 void removeBoundaryFromLayer(const void* boundary, PropertyLayer* layer);

@@ -225,4 +225,15 @@ TEST_F(ModelFileLayers, ADestroyedCurveLeavesTheLayersThatItBounds) {
     EXPECT_EQ(l->boundaryCurves[2], nullptr);
 }
 
+// A layer tied to a set that is freed (the analysis kind changed) has no set, rather
+// than the freed record.
+TEST_F(ModelFileLayers, ALayerLosesItsSetWhenTheSetIsFreed) {
+    buildPlaneModel();
+    PropertyLayer* l = layer("Tied", 1, attributeSetTables.propertySetTable[1]);
+    bound(l, modelTables.curveTable[0]);
+    clearAllPropertySets();
+    EXPECT_EQ(l->propertySet, nullptr);
+    EXPECT_EQ(l->boundaryCount, 1);
+}
+
 }  // namespace
