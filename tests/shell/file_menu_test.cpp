@@ -893,3 +893,50 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string textExportTarget;
+bool textItemsDialogSeen = false;
+
+void answerTextExportFile(bool, const char*, FileDialogAnswer* answer) {
+    answer->accept = true;
+    answer->path = textExportTarget.c_str();
+    answer->filterIndex = 2;   // "Text files {*.txt}"
+}
+
+void acceptTextOutputItems(WindowRef dialog, uint16_t number) {
+    if (number == 161) {
+        ADD_FAILURE() << "the model export dialog came up for a text file";
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    textItemsDialogSeen = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// File > Export... with the text type of the dialog writes the results report, after
+// the output items of the analysis kind, rather than a model file.
+TEST_F(FileMenu, ExportAsTextWritesTheResultsReport) {
+    const std::string staged = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    textExportTarget = folder + "/report.txt";
+    textItemsDialogSeen = false;
+    setFileDialogResponder(answerTextExportFile);
+    setModalDialogObserver(acceptTextOutputItems);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+    pumpProgramUntil([] { return std::filesystem::exists(textExportTarget) &&
+                                 std::filesystem::file_size(textExportTarget) > 0; },
+                     20000);
+    setModalDialogObserver(nullptr);
+    setFileDialogResponder(nullptr);
+    EXPECT_TRUE(textItemsDialogSeen);
+    const std::string text = bytesOf(textExportTarget);
+    EXPECT_NE(text.find("Quadrivel Analysis Results"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("SOLUTION TYPE: Sequential"), std::string::npos);
+    EXPECT_EQ(text.find(std::string("\xB2\x9E\x43\xFF", 4)), std::string::npos);   // no model file magic
+}
+
+}  // namespace
