@@ -7,6 +7,7 @@
 
 struct PropertySet;
 struct BoundarySet;
+struct PropertyLayer;
 
 // Live sets end at each count; parked sets (removed, kept for undo) follow up to the
 // first empty slot.
@@ -20,5 +21,9 @@ struct AttributeSetTables {
     BoundarySet** boundarySetTable;
     int16_t boundarySetCount;
     int32_t boundarySetCapacity;
+    // Layers are not parked: the table holds live records up to the count.
+    PropertyLayer** propertyLayerTable;
+    int16_t propertyLayerCount;
+    int32_t propertyLayerCapacity;
 };
 extern AttributeSetTables attributeSetTables;

@@ -4,6 +4,8 @@
 // while an element still links it: freeing clears such links first.
 #include "attributes/property_set_records.h"
 
+#include "attributes/property_layer_table.h"
+
 #include "attributes/embedded_bars.h"
 
 #include "attributes/property_initial_values.h"
@@ -323,6 +325,7 @@ PropertySet* allocatePropertySet() {
 
 void freePropertySet(PropertySet* set) {
     if (!set) return;
+    forgetPropertySetInLayers(set);
     freeBlock(set->conductivityFunction);
     freeBlock(set->waterContentFunction);
     for (char*& name : set->namedValueNames) name = static_cast<char*>(releaseBlock(name));

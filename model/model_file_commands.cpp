@@ -11,6 +11,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_file_writer.h"
+#include "model/stage_sections.h"
 #include "model/result_area_writer.h"
 #include "model/stage_run_table.h"
 #include "platform/file_primitives.h"
@@ -171,6 +172,8 @@ bool saveModelToPath(const char* path) {
         return false;
     }
     if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    // The model's own file holds every stage, whatever an export wrote.
+    stageRangeExport = false;
     // A model shown deformed is saved with its own coordinates.
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(path), backup;
@@ -292,6 +295,7 @@ void recordStartFolder() {
 bool saveModelBeforeAnalysis() {
     if (!modelFilePath[0]) return false;
     if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    stageRangeExport = false;
     restoreNodeCoordinates();
     std::string path;
     FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,

@@ -199,7 +199,6 @@ static const char* editionRefusal(int32_t fileEdition) {
 // What the model holds that this reader has no records for; null when nothing.
 static const char* unreadableData(const int32_t* w) {
     if (w[21] != 0) return "embedded bars";
-    if (w[59] != 0) return "property layers";
     if (w[62] != 0) return "moving loads";
     return nullptr;
 }
@@ -589,7 +588,7 @@ bool readModelSections() {
         for (int32_t i = 0; i < w[5]; i++) appendBoundarySet();
         for (int32_t i = 0; i < w[6]; i++) createPropertySet(0, 0);
         for (int32_t i = 0; i < w[28]; i++) createSecondFieldPropertySet(0, 0);
-        if (!createLocalAxisSetRecords(w[68])) return false;
+        if (!createLocalAxisSetRecords(w[68]) || !createPropertyLayerRecords(w[59])) return false;
         const int32_t fieldCounts[3] = {w[10], w[29], w[70]};
         if (!createFieldConditionSetRecords(fieldCounts) || !createConnectivityAndMotionSetRecords(w[9], w[12]))
             return false;
@@ -601,7 +600,9 @@ bool readModelSections() {
     if (elementSlots > 0 && (!position(slotElements) || !readElementSection(elementSlots, w[3]))) return false;
     if (base) {
         if (w[5] > 0 && (!position(slotBoundarySets) || !readBoundarySetSection(w[5]))) return false;
-        if (w[6] + w[28] > 0 && (!position(slotPropertySets) || !readPropertySetSection())) return false;
+        if (w[6] + w[28] + w[59] > 0 &&
+            (!position(slotPropertySets) || !readPropertySetSection() || !readPropertyLayerSection()))
+            return false;
         if (w[9] > 0 && (!position(slotConnectivitySets) || !readConnectivitySetSection())) return false;
         if (w[12] > 0 && (!position(slotDynamicMotionSets) || !readDynamicMotionSetSection())) return false;
         dropConnectivityOfAnchors();

@@ -254,6 +254,7 @@ static void composeModelSummary(int32_t* w) {
     w[56] = inSituStressDefined != 0;
     w[57] = m.stepDataKind;
     w[58] = maxNodeDofCount;
+    w[59] = attributeSetTables.propertyLayerCount;
     w[60] = a.heatNonlinear != 0;
     w[61] = m.resultsAsDoubles ? 1 : 0;
     w[63] = a.destructive != 0;
@@ -335,13 +336,15 @@ static bool writePropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
     if (!a.coupled)
         return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                     a.analysisFamily);
+                                     a.analysisFamily) &&
+               writePropertyLayerSection();
     int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
     int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
     int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
     return writePropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first) &&
            writePropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                 attributeSetTables.secondFieldPropertySetCount, second);
+                                 attributeSetTables.secondFieldPropertySetCount, second) &&
+           writePropertyLayerSection();
 }
 
 // ---- Analysis settings -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/surface_primitives.h"
@@ -406,6 +407,7 @@ static void forgetCurveEverywhere(const Curve* curve) {
     removeCurveFromLoadSets(curve);
     removeBoundarySetsOfCurve(const_cast<Curve*>(curve));
     removeWaterTableCurve(curve);
+    removeCurveFromPropertyLayers(curve);
     removeCurveFromSurfaceAndStageLists(curve);
 }
 
@@ -478,6 +480,7 @@ void destroySurfaceMeshWithLinks(SurfaceMesh* surface) {
     removeSurfaceFromLoadSets(surface);
     removeBoundarySetsOfSurfaceMesh(surface);
     removeWaterTableSurface(surface);
+    removeSurfaceFromPropertyLayers(surface);
     removeElementsFromTable(surface->elements, surface->elementCount);
     destroySurfaceMeshRecord(surface);
 }

@@ -16,6 +16,7 @@
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
@@ -165,6 +166,7 @@ void freeTableArrays() {
     releaseBlock(a.propertySetTable);
     releaseBlock(a.secondFieldPropertySetTable);
     releaseBlock(a.boundarySetTable);
+    releaseBlock(a.propertyLayerTable);
     a = AttributeSetTables{};
 }
 
@@ -237,6 +239,7 @@ void discardModelBeingRead() {
     for (int32_t i = 0; i < a.propertySetCount; i++) freePropertySet(a.propertySetTable[i]);
     for (int32_t i = 0; i < a.secondFieldPropertySetCount; i++) freePropertySet(a.secondFieldPropertySetTable[i]);
     for (int32_t i = 0; i < a.boundarySetCount; i++) freeBlock(a.boundarySetTable[i]);
+    clearPropertyLayers();
     freeAttributeSetLists();
     clearFieldConditionTables();
     freeConnectivitySetTable();

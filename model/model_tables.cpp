@@ -9,6 +9,7 @@
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
@@ -534,6 +535,7 @@ void clearModelTables() {
         modelTables.surfacePrimitiveCount = 0;
         attributeSetTables.propertySetCount = attributeSetTables.secondFieldPropertySetCount = 0;
         attributeSetTables.boundarySetCount = 0;
+        attributeSetTables.propertyLayerCount = 0;
         loadSetCount = 0;
         loadCombinationCount = 0;
         copiedCurveCount = 0;
@@ -554,6 +556,7 @@ void clearModelTables() {
         modelTables.surfacePrimitiveCount = 0;
         destroyLiveAndParked(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity,
                              destroyCurveRecord);
+        clearPropertyLayers();
         releasePropertySets();
         releaseBoundarySets();
         // The objects that named them are gone.

@@ -5,6 +5,8 @@
 // the reader each map the record's fields to the words themselves.
 #include "model/property_set_sections.h"
 
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
@@ -13,6 +15,8 @@
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 
@@ -296,5 +300,90 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
     }
+    return true;
+}
+
+// ---- Property layers -----------------------------------------------------------------
+
+namespace {
+
+bool layersBoundSurfaces() { return analysisSettings.modelClass == modelVolume; }
+
+int16_t firstTablePosition(const PropertySet* set) {
+    for (int32_t i = 0; set && i < attributeSetTables.propertySetCount; i++)
+        if (attributeSetTables.propertySetTable[i] == set) return (int16_t)i;
+    return -1;
+}
+
+// A name of any length: the field keeps its first 63 bytes, the rest is passed over.
+bool readLayerName(char* field) {
+    int32_t length;
+    if (!readLongs(&length, 1) || length < 1 || !fitsInModelData(length, 1)) return false;
+    std::memset(field, 0, propertyLayerNameLength);
+    int32_t kept = length < propertyLayerNameLength ? length : propertyLayerNameLength;
+    if (!readRawBytes(field, kept)) return false;
+    field[propertyLayerNameLength - 1] = 0;
+    char rest[256];
+    for (int32_t left = length - kept; left > 0;) {
+        int32_t piece = left < (int32_t)sizeof rest ? left : (int32_t)sizeof rest;
+        if (!readRawBytes(rest, piece)) return false;
+        left -= piece;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePropertyLayerSection() {
+    bool surfaces = layersBoundSurfaces();
+    bool sound = true;
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount && sound; k++) {
+        const PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        int16_t words[30] = {};
+        words[0] = layer->boundaryCount;
+        words[1] = layer->side ? 1 : 0;
+        words[2] = firstTablePosition(layer->propertySet);
+        // The writer's numbering gave curves their chain positions and surface meshes
+        // their file indices.
+        int32_t indices[maxLayerBoundaries];
+        for (int16_t b = 0; b < layer->boundaryCount; b++)
+            indices[b] = surfaces ? (layer->boundarySurfaces[b] ? layer->boundarySurfaces[b]->index : -1)
+                                  : (layer->boundaryCurves[b] ? layer->boundaryCurves[b]->index : -1);
+        sound = writeSetName(layer->name, propertyLayerNameLength) && writeShorts(words, 30) &&
+                writeLongs(indices, layer->boundaryCount);
+    }
+    return sound;
+}
+
+bool createPropertyLayerRecords(int32_t count) {
+    if (count > INT16_MAX - 1 || !fitsInModelData(count, 5 + 60)) return false;
+    for (int32_t k = 0; k < count; k++) appendPropertyLayer();
+    return true;
+}
+
+bool readPropertyLayerSection() {
+    bool surfaces = layersBoundSurfaces();
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; k++) {
+        PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        int16_t words[30];
+        if (!readLayerName(layer->name) || !readShorts(words, 30)) return false;
+        if (words[0] < 0 || !fitsInModelData(words[0], 4)) return false;
+        layer->side = words[1] != 0 ? 1 : 0;
+        int16_t set = words[2];
+        layer->propertySet =
+            set >= 0 && set < attributeSetTables.propertySetCount ? attributeSetTables.propertySetTable[set] : nullptr;
+        // The first ten stored positions count; one outside its table names nothing.
+        layer->boundaryCount = 0;
+        for (int16_t b = 0; b < words[0]; b++) {
+            int32_t index;
+            if (!readLongs(&index, 1)) return false;
+            if (b >= maxLayerBoundaries) continue;
+            if (surfaces && index >= 0 && index < modelTables.surfaceMeshCount)
+                layer->boundarySurfaces[layer->boundaryCount++] = modelTables.surfaceMeshTable[index];
+            else if (!surfaces && index >= 0 && index < modelTables.curveCount)
+                layer->boundaryCurves[layer->boundaryCount++] = modelTables.curveTable[index];
+        }
+    }
+    ensureLayerTableRoom();
     return true;
 }

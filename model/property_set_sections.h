@@ -12,3 +12,10 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported);
 // Whether the writer gives the set its section values (a truss or frame set with a section).
 bool carriesSectionValues(const PropertySet* set);
+
+// The property layers behind the property sets: boundaries as surface mesh positions in
+// volume models, else as curve positions; the set as its position in the first table.
+bool writePropertyLayerSection();
+// Makes count zeroed layers, for the section to fill; false when the data cannot hold them.
+bool createPropertyLayerRecords(int32_t count);
+bool readPropertyLayerSection();

@@ -24,6 +24,21 @@
 
 #include <cstring>
 
+bool stageRangeExport = false;
+int16_t exportFromStage = 0, exportToStage = 0;
+
+int32_t firstWrittenStage() {
+    if (!stageRangeExport || stageCount == 0) return 0;
+    return exportFromStage < 0 ? 0 : exportFromStage >= stageCount ? stageCount - 1 : exportFromStage;
+}
+
+int32_t writtenStageCount() {
+    if (!stageRangeExport || stageCount == 0) return stageCount;
+    int32_t last = exportToStage >= stageCount ? stageCount - 1 : exportToStage;
+    int32_t first = firstWrittenStage();
+    return last < first ? 1 : last - first + 1;
+}
+
 namespace {
 
 constexpr int32_t headWords = 30;
@@ -118,13 +133,14 @@ bool writeStage(const Stage* stage) {
     return sound;
 }
 
-// One row of stageCount set numbers: the slot entries, or the own link in every stage
+// One row of set numbers of the written stages: the slot entries, or the own link in every stage
 // when the object has no slots.
 template <typename T, typename Number>
 bool writeSlotRow(T* own, T* const* slots, Number number) {
     int32_t row[stageSlotCount];
-    for (int32_t s = 0; s < stageCount; s++) row[s] = number(slots ? slots[s] : own);
-    return writeLongs(row, stageCount);
+    int32_t first = firstWrittenStage(), k = writtenStageCount();
+    for (int32_t s = 0; s < k; s++) row[s] = number(slots ? slots[first + s] : own);
+    return writeLongs(row, k);
 }
 
 // A row is written only for an object whose set the geometry sections wrote.
@@ -179,27 +195,29 @@ bool writeStageOptionTables() {
     int16_t shorts[stageSlotCount];
     double reals[stageSlotCount];
     bool sound = true;
+    int32_t first = firstWrittenStage(), written = writtenStageCount();
     if (nonlinearTablesKept())
         for (int k = 0; k < 2 && sound; k++) {
-            for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->nonlinearOptions[k];
-            sound = writeShorts(shorts, stageCount);
+            for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->nonlinearOptions[k];
+            sound = writeShorts(shorts, written);
         }
     if (transientTablesKept() && sound) {
-        for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->stepCount;
-        sound = writeShorts(shorts, stageCount);
-        for (int32_t s = 0; s < stageCount; s++) shorts[s] = stageTable[s]->outputInterval;
-        sound = sound && writeShorts(shorts, stageCount);
-        for (int32_t s = 0; s < stageCount; s++) reals[s] = stageTable[s]->initialTimeStep;
-        sound = sound && writeDoubles(reals, stageCount);
-        for (int32_t s = 0; s < stageCount; s++) reals[s] = stageTable[s]->timeStepFactor;
-        sound = sound && writeDoubles(reals, stageCount);
+        for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->stepCount;
+        sound = writeShorts(shorts, written);
+        for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->outputInterval;
+        sound = sound && writeShorts(shorts, written);
+        for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->initialTimeStep;
+        sound = sound && writeDoubles(reals, written);
+        for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->timeStepFactor;
+        sound = sound && writeDoubles(reals, written);
     }
     return sound;
 }
 
 bool writeGeotechnicalStages() {
     bool sound = writeShort(5);
-    for (int32_t s = 0; s < stageCount && sound; s++) {
+    int32_t first = firstWrittenStage(), k = writtenStageCount();
+    for (int32_t s = first; s < first + k && sound; s++) {
         const Stage* stage = stageTable[s];
         int16_t v[5] = {stage->stepCount, stage->outputChoicesGiven, stage->nonuniformIncrements, stage->gravityFactorOn,
                         1};
@@ -433,7 +451,8 @@ bool writeStageSection() {
     // The cleaning numbered the tables again: the set numbers stay as the save set them.
     numberModelRecords();
     int32_t h[headWords] = {};
-    h[0] = stageCount;
+    int32_t first = firstWrittenStage(), k = writtenStageCount();
+    h[0] = k;
     h[1] = stepTable.tableOption;
     h[2] = stepTable.stageTableOption;
     h[3] = stepTable.rowCount;
@@ -445,8 +464,8 @@ bool writeStageSection() {
     h[29] = stepParameterCount;
     bool geotechnical = isGeotechnicalVariant();
     bool sound = writeLongs(h, headWords) && writeStepParameters() && (geotechnical || writeStepRows());
-    for (int32_t s = 0; s < stageCount && sound; s++) sound = writeStage(stageTable[s]);
-    if (stageCount > 0) sound = sound && writeStageSlotRows();
+    for (int32_t s = first; s < first + k && sound; s++) sound = writeStage(stageTable[s]);
+    if (k > 0) sound = sound && writeStageSlotRows();
     sound = sound && writeStageOptionTables();
     if (geotechnical) sound = sound && writeGeotechnicalStages();
     return sound;

@@ -4,6 +4,8 @@
 // window; a reader refuses counts the tables cannot hold.
 #pragma once
 
+#include <cstdint>
+
 // Staged models only: the whole stage table with the per-stage slots.
 bool writeStageSection();
 // Models without stages: the step table, when the step-data switch is on.
@@ -15,3 +17,11 @@ bool hasStepData();
 // first stage is current and its assignments are live.
 bool readStageSection();
 bool readStepData();
+
+// A staged export writes only the stages exportFromStage to exportToStage (0-based, the
+// range kept inside the table); the ordinary saves clear the switch.
+extern bool stageRangeExport;
+extern int16_t exportFromStage, exportToStage;
+// The stages a save writes: the first one's position and their count.
+int32_t firstWrittenStage();
+int32_t writtenStageCount();

@@ -9,6 +9,7 @@
 #include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_sections.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
@@ -152,7 +153,9 @@ bool writeWaterTables() {
     if (!waterTableDefined) return true;
     WaterTableDefinition empty = {};
     bool sound = true;
-    for (int32_t i = 0; i < recordCount() && sound; i++)
+    // One record per written stage, or the one record of a model without stages.
+    int32_t first = keptPerStage() ? firstWrittenStage() : 0, n = keptPerStage() ? writtenStageCount() : 1;
+    for (int32_t i = first; i < first + n && sound; i++)
         sound = writeWaterTableRecord(i < waterTableData.waterTableCount ? waterTableData.waterTables[i] : empty);
     return sound;
 }
@@ -161,7 +164,8 @@ bool writeRainfall() {
     if (!waterTableData.rainfallOn) return true;
     RainfallDefinition empty = {};
     bool sound = true;
-    for (int32_t i = 0; i < recordCount() && sound; i++)
+    int32_t first = keptPerStage() ? firstWrittenStage() : 0, n = keptPerStage() ? writtenStageCount() : 1;
+    for (int32_t i = first; i < first + n && sound; i++)
         sound = writeRainfallRecord(i < waterTableData.rainfallCount ? waterTableData.rainfalls[i] : empty);
     return sound;
 }

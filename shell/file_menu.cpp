@@ -3,6 +3,7 @@
 // Items of later subsystems say plainly that they are not there.
 #include "shell/file_menu.h"
 
+#include "exchange/staged_model_export.h"
 #include "exchange/text_output_items.h"
 
 #include "analysis/analysis_control.h"
@@ -138,6 +139,11 @@ void appendSolvedDataByMenu() {
     reportCommandNotAvailable("Append Solved Data");
 }
 
+void exportByMenu() {
+    leaveCurrentCommand(0);
+    exportStagedModel();
+}
+
 void enableItems(MenuRef menu, std::initializer_list<int16_t> positions, bool enable) {
     for (int16_t p : positions) {
         if (enable) enableMenuItemAt(menu, p);
@@ -154,6 +160,7 @@ void handleFileMenu(int16_t position) {
     case 5: appendSolvedDataByMenu(); break;
     case 7: saveByMenu(); break;
     case 8: saveAsByMenu(); break;
+    case 11: exportByMenu(); break;
     case 13: projectSetupByMenu(); break;
     case 15: updateFileStatus(); break;
     case 19: printCommand(); break;

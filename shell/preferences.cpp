@@ -1,7 +1,8 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
-// LEAST: the tolerance, rendering and view blocks are stored and kept in the file; their
-// pages come with the Preferences sheet. At start-up the rendering words, the grid
-// precision, the grid, units and lights are copied into the globals the views read.
+// LEAST: the tolerance and rendering blocks are stored and kept in the file; their pages
+// come with the Preferences sheet. At start-up the rendering words, the grid precision,
+// the grid, units and lights are copied into the globals the views read; the view block
+// is the views' DisplayOptions itself.
 #include "shell/preferences.h"
 
 #include "shell/preference_file.h"
@@ -26,8 +27,12 @@ int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
 int16_t lastFrameWidth = 0, lastFrameHeight = 0;
 SolverPreferences solverPreferences = {1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
+int16_t residualIterationCount = 20;
 
-void setDefaultSolverPreferences() { solverPreferences = SolverPreferences{1, 1, 1, 0, 7, 1, 1, -2, 1, 20}; }
+void setDefaultSolverPreferences() {
+    solverPreferences = SolverPreferences{1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
+    residualIterationCount = solverPreferences.residualIterations;
+}
 
 EditPreferences editPreferences = {0, 1, 1, 0, 0, 1, 0};
 PreferenceBlocks preferenceBlocks{};
@@ -187,6 +192,31 @@ void applyGridBlock(const GridPreferences& g) {
                                          g.axisThickness, g.gridPitch, g.markingInterval, g.gridPlane, g.gridScale});
 }
 
+// The view block is the views' DisplayOptions: read into them, written from them.
+void viewBlockIntoDisplayOptions(const ViewPreferences& v) {
+    DisplayOptionsRecord& d = DisplayOptions;
+    int16_t* kept[9] = {&d.hiddenRemovalKept,  &d.shadedImageKept, &d.translucentImageKept,
+                        &d.contourImageKept,   &d.isoSurfaceImageKept, &d.surfacePlotImageKept,
+                        &d.outlineImageKept,   &d.vectorImageKept, &d.depthCuedImageKept};
+    for (int i = 0; i < 9; i++) *kept[i] = v.words[i];
+    d.consistentMultiStepScale = v.words[9];
+    d.fontSizeClass = v.words[10];
+    d.highlightLineOption = v.words[11];
+    d.highlightUnderCursor = v.words[12];
+    d.objectTips = v.words[13];
+    d.dialogItemTips = v.words[14];
+}
+
+void displayOptionsIntoViewBlock(ViewPreferences* v) {
+    const DisplayOptionsRecord& d = DisplayOptions;
+    const int16_t words[15] = {d.hiddenRemovalKept,    d.shadedImageKept,     d.translucentImageKept,
+                               d.contourImageKept,     d.isoSurfaceImageKept, d.surfacePlotImageKept,
+                               d.outlineImageKept,     d.vectorImageKept,     d.depthCuedImageKept,
+                               d.consistentMultiStepScale, d.fontSizeClass,   d.highlightLineOption,
+                               d.highlightUnderCursor, d.objectTips,          d.dialogItemTips};
+    memcpy(v->words, words, sizeof words);
+}
+
 // The live copies other subsystems read.
 void applyLiveCopies() {
     const PreferenceBlocks& b = preferenceBlocks;
@@ -233,6 +263,7 @@ void setDefaultPreferenceBlocks() {
                                {{0.4, 0.5, 0.5099}, {-0.5, 0.1, 0.8653}, {0.6, -0.4, 0.4472}}};
     b.view = ViewPreferences{{1, 1, 1, 1, 1, 1, 1, 1, 1, (int16_t)(prePost ? 0 : 1), 1, 2, 1, 1, 1}};
     b.units = UnitsPreferences{0, 1, 0, 0, 0};
+    viewBlockIntoDisplayOptions(b.view);
     setDefaultScreenPreferences();
     setDefaultSolverPreferences();
     editPreferences = EditPreferences{0, 1, 1, 0, 0, 1, 0};
@@ -242,6 +273,7 @@ std::string collectPreferenceRecord() {
     std::string image;
     RecordCodec c(&image);
     int16_t version = preferenceFileVersion, second = 1;
+    displayOptionsIntoViewBlock(&preferenceBlocks.view);
     c.word(version, 0, 0);
     c.word(second, 0, 0);
     codeBlocks(c, preferenceBlocks);
@@ -256,6 +288,8 @@ bool applyPreferenceRecord(const std::string& image) {
     c.word(version, INT16_MIN, INT16_MAX);
     c.word(second, INT16_MIN, INT16_MAX);
     codeBlocks(c, preferenceBlocks);
+    viewBlockIntoDisplayOptions(preferenceBlocks.view);
+    residualIterationCount = solverPreferences.residualIterations;
     return true;
 }
 

@@ -23,6 +23,8 @@ struct SolverPreferences {
     int16_t residualIterations;      // 1 to 128
 };
 extern SolverPreferences solverPreferences;
+// The solver block's residual iterations, copied whenever the block is set.
+extern int16_t residualIterationCount;
 void setDefaultSolverPreferences();
 // The "Edit" block of the preferences; the "Screen" block has its own file.
 struct EditPreferences {

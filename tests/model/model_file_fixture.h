@@ -15,6 +15,7 @@
 #include "attributes/load_combinations.h"
 #include "model/buffered_file_stream.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_values.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -473,6 +474,13 @@ inline std::string dumpModel() {
         for (uint8_t f : b->dofFree) out << " " << (int)f;
         for (double v : b->dofValue) out << " " << v;
         out << " " << (int)b->localDirections;
+        out << "\n";
+    }
+    for (int i = 0; i < attributeSetTables.propertyLayerCount; i++) {
+        const PropertyLayer* l = attributeSetTables.propertyLayerTable[i];
+        out << "layer '" << l->name << "' side" << (int)l->side << " p" << number(l->propertySet);
+        for (int b = 0; b < l->boundaryCount; b++)
+            out << " c" << number(l->boundaryCurves[b]) << " s" << number(l->boundarySurfaces[b]);
         out << "\n";
     }
     const AnalysisSettings& a = analysisSettings;

@@ -5,6 +5,8 @@
 // the way out; damaged sections are refused with the open model kept.
 #include "tests/model/model_file_fixture.h"
 
+#include "model/stage_sections.h"
+
 #include "analysis/seepage_slope.h"
 #include "attributes/field_conditions.h"
 #include "model/model_purge.h"
@@ -144,6 +146,7 @@ std::string dumpWaterTables() {
 class ModelFileStages : public ModelFileTest {
 protected:
     void TearDown() override {
+        stageRangeExport = false;
         clearFieldConditionTables();
         ModelFileTest::TearDown();
     }
@@ -335,6 +338,66 @@ TEST_F(ModelFileStages, StageSectionHeadFollowsTheLayout) {
     EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 10), 2);   // curves
     EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 21), 1);   // relaxation rows
     EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 29), 4);
+}
+
+// An export of stages 2 to 3 of three writes two stages with everything per stage for
+// those two: the per-stage rows, the option tables and the water tables.
+TEST_F(ModelFileStages, AStageRangeExportWritesThoseStagesOnly) {
+    buildStagedModel();
+    defineWaterTables(3);
+    stageRangeExport = true;
+    exportFromStage = 1, exportToStage = 2;
+    std::string file = path("range.mtr");
+    ASSERT_TRUE(writeTo(file));
+    stageRangeExport = false;
+    ASSERT_EQ(stageCount, 3);
+    std::string bytes = bytesOf(file);
+    size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotStages);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at), 2);
+    size_t stage = at + 120 + 32 + 6 * 8;
+    EXPECT_EQ(std::string(bytes.data() + stage + 4), "Fill to crest");
+
+    // What the whole model reads back as, less its first stage: the stage lines, and the
+    // first of the three entries of every per-stage row.
+    std::string whole = path("whole.mtr");
+    ASSERT_TRUE(writeTo(whole));
+    clearModel();
+    ASSERT_TRUE(readModelFile(whole.c_str()));
+    std::istringstream full(dumpStages());
+    std::string expected, line;
+    while (std::getline(full, line)) {
+        if (line.rfind("stages 3", 0) == 0) line.replace(0, 8, "stages 2");
+        else if (line.rfind("stage 'Excavate'", 0) == 0) continue;
+        else if (line.rfind("node", 0) == 0 || line.rfind("element", 0) == 0 || line.rfind("curve", 0) == 0 ||
+                 line.rfind("surface", 0) == 0 || line.rfind("volume", 0) == 0) {
+            size_t third = line.rfind(' '), second = line.rfind(' ', third - 1), first = line.rfind(' ', second - 1);
+            line.erase(first, second - first);
+        }
+        expected += line + "\n";
+    }
+
+    clearModel();
+    waterTableDefined = 0;
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(stageCount, 2);
+    EXPECT_STREQ(stageTable[0]->name, "Fill to crest");
+    EXPECT_STREQ(stageTable[1]->name, "Impound");
+    EXPECT_EQ(dumpStages(), expected);
+    for (int s = 0; s < 2; s++) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(stageTable[s]->stepCount, 5 + s);
+        EXPECT_EQ(stageTable[s]->nonlinearOptions[0], 11 + s);
+        EXPECT_EQ(stageTable[s]->initialTimeStep, 0.5 * (s + 2));
+        EXPECT_EQ(waterTableData.waterTables[s].kind, s + 2);
+    }
+    EXPECT_EQ(waterTableData.waterTableCount, 2);
+    EXPECT_EQ(waterTableData.rainfalls[0].defined, 0);   // the second record of three was not defined
+    const Node* corner = modelTables.nodeTable[0];
+    ASSERT_NE(corner->stageBoundarySets, nullptr);
+    EXPECT_STREQ(corner->stageBoundarySets[0]->name, "Roller");
+    EXPECT_STREQ(corner->stageBoundarySets[1]->name, "Fixed");
 }
 
 TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {

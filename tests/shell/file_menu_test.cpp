@@ -10,6 +10,8 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "attributes/loads.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
@@ -22,7 +24,9 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -721,6 +725,218 @@ TEST_F(FileMenu, TheCurveDisplaySwitchesAreKeptWithTheModel) {
     EXPECT_EQ(frameTitle(), "Quadrivel :  strip.mtr");
     EXPECT_EQ(showControlPoints, 1);
     EXPECT_EQ(showCurvesInHiddenLine, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Property layers come into a model only with its file: a model holding two (as a file
+// of another program would bring them) is saved from the File menu, closed and opened
+// again, and the layers come back with their names, sides, sets and boundary curves.
+TEST_F(FileMenu, PropertyLayersAreKeptWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_GE(modelTables.curveCount, 2);
+    ASSERT_GE(attributeSetTables.propertySetCount, 1);
+    ASSERT_NE(analysisSettings.modelClass, modelVolume);
+    PropertyLayer* upper = appendPropertyLayer();
+    std::snprintf(upper->name, sizeof upper->name, "Upper clay");
+    upper->side = 1;
+    upper->propertySet = attributeSetTables.propertySetTable[0];
+    upper->boundaryCurves[0] = modelTables.curveTable[1];
+    upper->boundaryCurves[1] = modelTables.curveTable[0];
+    upper->boundaryCount = 2;
+    PropertyLayer* lower = appendPropertyLayer();
+    std::snprintf(lower->name, sizeof lower->name, "Lower sand");
+    lower->boundaryCurves[0] = modelTables.curveTable[0];
+    lower->boundaryCount = 1;
+
+    const std::string copy = folder + "/layers.mtr";
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Save As...", copy, "Save As");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    const std::string written = bytesOf(copy);
+    ASSERT_GT(written.size(), 1000u);
+    int32_t layers = 0;
+    std::memcpy(&layers, written.data() + 920 + 4 * 59, 4);
+    EXPECT_EQ(layers, 2);
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(attributeSetTables.propertyLayerCount, 0);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", copy, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  layers.mtr");
+    saveScreenshot(mainFrameWindow, "file-menu-property-layers-reopened");
+    ASSERT_EQ(attributeSetTables.propertyLayerCount, 2);
+    const PropertyLayer* a = attributeSetTables.propertyLayerTable[0];
+    const PropertyLayer* b = attributeSetTables.propertyLayerTable[1];
+    EXPECT_STREQ(a->name, "Upper clay");
+    EXPECT_EQ(a->side, 1);
+    EXPECT_EQ(a->propertySet, attributeSetTables.propertySetTable[0]);
+    ASSERT_EQ(a->boundaryCount, 2);
+    EXPECT_EQ(a->boundaryCurves[0], modelTables.curveTable[1]);
+    EXPECT_EQ(a->boundaryCurves[1], modelTables.curveTable[0]);
+    EXPECT_STREQ(b->name, "Lower sand");
+    EXPECT_EQ(b->side, 0);
+    EXPECT_EQ(b->propertySet, nullptr);
+    ASSERT_EQ(b->boundaryCount, 1);
+    EXPECT_EQ(b->boundaryCurves[0], modelTables.curveTable[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The answers typed into "Staged Model Export": a reversed range and one past the last
+// stage are refused with their messages, then stages 2 to 3 are taken.
+std::vector<std::string> exportNotices;
+bool exportDialogSeen = false;
+std::string exportTarget;
+
+void answerStagedModelExport(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    exportDialogSeen = true;
+    auto type = [dialog](int16_t item, const char* text) {
+        clickDialogItem(dialog, item);
+        activateWindowForInput(dialog);
+        simulateKey('A', simulatedControl);
+        simulateTypedText(text);
+        char shown[64] = {};
+        for (int i = 0; i < 200 && !(getDialogItemText(dialog, item, shown) && std::string(shown) == text); i++)
+            pumpFor(10);
+    };
+    auto okWithNotice = [dialog] {
+        AnsweredMessageBoxes boxes;
+        clickDialogItem(dialog, itemOk);
+        for (int i = 0; i < 300 && boxes.boxes().empty(); i++) pumpFor(10);
+        for (const RecordedBox& b : boxes.boxes()) exportNotices.push_back(b.text);
+    };
+    type(16, "3");
+    type(18, "2");
+    okWithNotice();
+    type(18, "5");
+    okWithNotice();
+    type(16, "2");
+    type(18, "3");
+    saveScreenshot(dialog, "file-menu-staged-model-export");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// File > Export... of a staged model: the save dialog, then "Staged Model Export" with
+// stages 2 to 3; the file holds those two stages, the model keeps its four, and an
+// ordinary Save afterwards writes all four again.
+TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
+    const std::string staged = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 4);
+    std::vector<std::string> names;
+    for (int s = 0; s < stageCount; s++) names.push_back(stageTable[s]->name);
+    const std::vector<int16_t> steps = {stageTable[1]->stepCount, stageTable[2]->stepCount};
+
+    const std::string exported = folder + "/middle-stages.mtr";
+    exportTarget = exported;
+    exportNotices.clear();
+    exportDialogSeen = false;
+    setModalDialogObserver(answerStagedModelExport);
+    {
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogSeen && std::filesystem::exists(exportTarget) &&
+                                     std::filesystem::file_size(exportTarget) > 1000; },
+                         20000);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(exportDialogSeen);
+    ASSERT_EQ(exportNotices.size(), 2u);
+    EXPECT_EQ(exportNotices[0], "The starting stage No. is greater than the ending stage No.");
+    EXPECT_EQ(exportNotices[1], "The importing stages are out of range.");
+    ASSERT_EQ(stageCount, 4);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  two-surfaces-staged.mtr");
+
+    const std::string bytes = bytesOf(exported);
+    ASSERT_GT(bytes.size(), 1000u);
+    int64_t stages = 0;
+    std::memcpy(&stages, bytes.data() + 120 + 8 * slotStages, 8);
+    int32_t written = 0;
+    std::memcpy(&written, bytes.data() + stages, 4);
+    EXPECT_EQ(written, 2);
+
+    // The model's own file still gets every stage.
+    modelModifiedFlag = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
+    pumpProgramUntil([] { return modelModifiedFlag == 0; }, 5000);
+    std::memcpy(&stages, bytesOf(staged).data() + 120 + 8 * slotStages, 8);
+    std::memcpy(&written, bytesOf(staged).data() + stages, 4);
+    EXPECT_EQ(written, 4);
+
+    chooseWithTypedPath("Open...", exported, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 2);
+    EXPECT_EQ(stageTable[0]->name, names[1]);
+    EXPECT_EQ(stageTable[1]->name, names[2]);
+    EXPECT_EQ(stageTable[0]->stepCount, steps[0]);
+    EXPECT_EQ(stageTable[1]->stepCount, steps[1]);
+}
+
+}  // namespace
+
+namespace {
+
+std::string textExportTarget;
+bool textItemsDialogSeen = false;
+
+void answerTextExportFile(bool, const char*, FileDialogAnswer* answer) {
+    answer->accept = true;
+    answer->path = textExportTarget.c_str();
+    answer->filterIndex = 2;   // "Text files {*.txt}"
+}
+
+void acceptTextOutputItems(WindowRef dialog, uint16_t number) {
+    if (number == 161) {
+        ADD_FAILURE() << "the model export dialog came up for a text file";
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    textItemsDialogSeen = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// File > Export... with the text type of the dialog writes the results report, after
+// the output items of the analysis kind, rather than a model file.
+TEST_F(FileMenu, ExportAsTextWritesTheResultsReport) {
+    const std::string staged = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    textExportTarget = folder + "/report.txt";
+    textItemsDialogSeen = false;
+    setFileDialogResponder(answerTextExportFile);
+    setModalDialogObserver(acceptTextOutputItems);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+    pumpProgramUntil([] { return std::filesystem::exists(textExportTarget) &&
+                                 std::filesystem::file_size(textExportTarget) > 0; },
+                     20000);
+    setModalDialogObserver(nullptr);
+    setFileDialogResponder(nullptr);
+    EXPECT_TRUE(textItemsDialogSeen);
+    const std::string text = bytesOf(textExportTarget);
+    EXPECT_NE(text.find("Quadrivel Analysis Results"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("SOLUTION TYPE: Sequential"), std::string::npos);
+    EXPECT_EQ(text.find(std::string("\xB2\x9E\x43\xFF", 4)), std::string::npos);   // no model file magic
 }
 
 }  // namespace

@@ -273,4 +273,71 @@ TEST_F(PreferenceFile, TheStoredRenderingIsTheRenderingOfTheStartedProgram) {
     EXPECT_EQ(precision, 0.2);
 }
 
+// The view block is the views' options: a file that keeps no hidden-removal picture and
+// wants thin highlight lines starts a program whose "Hidden Removed" of the Graphic menu
+// leaves the wireframe; what the program holds then is what a save writes back.
+TEST_F(PreferenceFile, TheStoredViewBlockIsTheViewOptionsOfTheStartedProgram) {
+    REQUIRE_WINDOW_SYSTEM();
+    std::string image = defaultImage();
+    EXPECT_EQ(wordAt(image, 252 + 22), 2);   // the default: wide highlight lines
+    putWord(image, 252 + 0, 0);              // no picture kept after hidden removal
+    putWord(image, 252 + 20, 5);             // font class 5
+    putWord(image, 252 + 22, 1);             // thin highlight lines
+    putWord(image, 252 + 26, 0);             // no object tips
+    writeBytes(image);
+    const std::string folder = testSettingsFolder() + "/preferences-view";
+    std::filesystem::create_directories(folder);
+    const std::string model = folder + "/strip.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr", model,
+                               std::filesystem::copy_options::overwrite_existing);
+    char here[1024];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    setenv("QUADRIVEL_VARIANT", "0", 1);
+    ASSERT_EQ(startProgram(nullptr, model.c_str(), showNormal), 0);
+    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+    pumpProgramFor(50);
+    EXPECT_NE(currentViewWindow, nullptr);
+    const DisplayOptionsRecord started = DisplayOptions;
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpProgramUntil([] { return false; }, 200);
+    const int16_t style = renderStyle;
+    saveScreenshot(mainFrameWindow, "preferences-view-block-hidden-removed-not-kept");
+    // A change of the options goes into the file with the next save.
+    DisplayOptions.dialogItemTips = 0;
+    EXPECT_TRUE(savePreferences());
+    const std::string saved = fileBytes();
+    modelModifiedFlag = 0;
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(started.hiddenRemovalKept, 0);
+    EXPECT_EQ(started.shadedImageKept, 1);
+    EXPECT_EQ(started.fontSizeClass, 5);
+    EXPECT_EQ(started.highlightLineOption, 1);
+    EXPECT_EQ(started.objectTips, 0);
+    EXPECT_EQ(started.dialogItemTips, 1);
+    EXPECT_EQ(style, styleWireframe);
+    ASSERT_EQ(saved.size(), 334u);
+    EXPECT_EQ(wordAt(saved, 252 + 0), 0);
+    EXPECT_EQ(wordAt(saved, 252 + 22), 1);
+    EXPECT_EQ(wordAt(saved, 252 + 28), 0);
+    EXPECT_EQ(wordAt(saved, 252 + 2), 1);
+    DisplayOptions = DisplayOptionsRecord{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1};
+}
+
+// The solver block's residual iterations are also the live count, read or defaulted.
+TEST_F(PreferenceFile, TheResidualIterationsAreTheLiveCount) {
+    std::string image = defaultImage();
+    EXPECT_EQ(residualIterationCount, 20);
+    putWord(image, 300 + 18, 64);
+    writeBytes(image);
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(residualIterationCount, 64);
+    putWord(image, 300 + 18, 129);   // out of range: the value stays
+    writeBytes(image);
+    initPreferenceDefaults();
+    ASSERT_TRUE(readPreferenceFile());
+    EXPECT_EQ(residualIterationCount, 20);
+}
+
 }  // namespace

@@ -1,0 +1,223 @@
+// The staged model export: dialog 161 over the stage range, and the model file of that
+// range written through the model writer into the file the save dialog created.
+#include "exchange/staged_model_export.h"
+
+#include "analysis/analysis_control.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "model/stage_sections.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/file_references.h"
+#include "platform/notices.h"
+#include "results/result_reports.h"
+#include "shell/file_types.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+bool exportAsStagedModel = false, exportIncludesSolvedData = true, exportSolvedDataAsInitial = false;
+
+namespace {
+
+enum : int16_t {
+    stagedModelExportDialog = 161,
+    itemRangeLabel = 15,
+    itemFromStage = 16,
+    itemToLabel = 17,
+    itemToStage = 18,
+    itemAsStagedModel = 19,
+    itemIncludeSolvedData = 20,
+    itemAsInitialData = 21,
+    itemAsResultData = 22
+};
+
+const DialogItemTemplate stagedModelExportItems[] = {
+    {itemRangeLabel, itemStaticText, "From Stage", 10, 12, 50, 10, 0},
+    {itemFromStage, itemEdit, "", 62, 10, 30, 12, 0},
+    {itemToLabel, itemStaticText, "to stage", 98, 12, 36, 10, 0},
+    {itemToStage, itemEdit, "", 136, 10, 30, 12, 0},
+    {itemAsStagedModel, itemCheckBox, "Save as a staged model", 10, 30, 150, 12, 0},
+    {itemIncludeSolvedData, itemCheckBox, "Include solved data", 10, 46, 150, 12, 0},
+    {itemAsInitialData, itemRadioButton, "As initial data", 24, 62, 80, 12, itemStyleGroup},
+    {itemAsResultData, itemRadioButton, "As result data", 106, 62, 80, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 36, 84, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 100, 84, 50, 14, 0},
+};
+
+intptr_t stagedModelExportProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        handleStagedModelExportDialog(dialog, -1);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleStagedModelExportDialog(dialog, (int16_t)(word & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+const DialogTemplate stagedModelExportTemplates[] = {
+    {stagedModelExportDialog, "Staged Model Export", 190, 106, stagedModelExportItems,
+     (int32_t)(sizeof stagedModelExportItems / sizeof stagedModelExportItems[0]), stagedModelExportProc},
+};
+DialogTemplateTable stagedModelExportTemplateTable(stagedModelExportTemplates, 1);
+
+int16_t lastStageIndex() { return (int16_t)(stageCount > 0 ? stageCount - 1 : 0); }
+
+// The steps a range may name: stages, else the stored steps of a transient field run or
+// of a dynamic run; none for other models.
+int32_t exportableStepCount() {
+    if (analysisSettings.staged) return stageCount;
+    if (isTransientFieldAnalysis()) return resultArea.resultStepCatalogue[2].count;
+    if (isDynamicStructural()) return resultArea.resultStepCatalogue[4].count;
+    return 0;
+}
+
+void showStagedModelChoice(WindowRef dialog) {
+    if (exportAsStagedModel) {
+        showDialogItem(dialog, itemToLabel);
+        showDialogItem(dialog, itemToStage);
+        setDialogItemText(dialog, itemRangeLabel, "From Stage");
+        exportSolvedDataAsInitial = false;
+        disableDialogItem(dialog, itemAsInitialData);
+    } else {
+        hideDialogItem(dialog, itemToLabel);
+        hideDialogItem(dialog, itemToStage);
+        setDialogItemText(dialog, itemRangeLabel, "Stage No.");
+        exportSolvedDataAsInitial = true;
+        enableDialogItem(dialog, itemAsInitialData);
+    }
+    checkRadioButton(dialog, itemAsInitialData, itemAsResultData,
+                     exportSolvedDataAsInitial ? itemAsInitialData : itemAsResultData);
+}
+
+void showSolvedDataChoice(WindowRef dialog) {
+    for (int16_t item : {itemAsInitialData, itemAsResultData}) {
+        if (exportIncludesSolvedData) showDialogItem(dialog, item);
+        else hideDialogItem(dialog, item);
+    }
+}
+
+// The field's number, 1-based, into the 0-based setting; other text leaves it.
+void takeStageField(WindowRef dialog, int16_t item, int16_t* setting) {
+    char text[64] = {};
+    int32_t value;
+    if (getDialogItemText(dialog, item, text) && parseIntField(text, &value) && value > INT16_MIN && value <= INT16_MAX)
+        *setting = (int16_t)(value - 1);
+}
+
+}  // namespace
+
+int32_t handleStagedModelExportDialog(WindowRef dialog, int16_t item) {
+    switch (item) {
+    case -1: {
+        uint8_t kept = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        exportFromStage = 0;
+        exportToStage = lastStageIndex();
+        bool staged = analysisSettings.staged && stageCount > 0;
+        exportAsStagedModel = staged;
+        exportIncludesSolvedData = true;
+        setDialogItemInt(dialog, itemFromStage, exportFromStage + 1);
+        setDialogItemInt(dialog, itemToStage, exportToStage + 1);
+        setCheckBox(dialog, itemIncludeSolvedData, exportIncludesSolvedData);
+        setCheckBox(dialog, itemAsStagedModel, staged);
+        if (!staged) disableDialogItem(dialog, itemAsStagedModel);
+        bool initial = exportSolvedDataAsInitial;
+        showStagedModelChoice(dialog);
+        if (!exportAsStagedModel) exportSolvedDataAsInitial = initial;
+        checkRadioButton(dialog, itemAsInitialData, itemAsResultData,
+                         exportSolvedDataAsInitial ? itemAsInitialData : itemAsResultData);
+        showSolvedDataChoice(dialog);
+        messageSuppressionFlag = kept;
+        return 0;
+    }
+    case itemFromStage: takeStageField(dialog, itemFromStage, &exportFromStage); return 0;
+    case itemToStage: takeStageField(dialog, itemToStage, &exportToStage); return 0;
+    case itemAsStagedModel:
+        exportAsStagedModel = isCheckBoxChecked(dialog, itemAsStagedModel);
+        showStagedModelChoice(dialog);
+        return 0;
+    case itemIncludeSolvedData:
+        exportIncludesSolvedData = isCheckBoxChecked(dialog, itemIncludeSolvedData);
+        showSolvedDataChoice(dialog);
+        return 0;
+    case itemAsInitialData: exportSolvedDataAsInitial = true; return 0;
+    case itemAsResultData: exportSolvedDataAsInitial = false; return 0;
+    case itemOk: {
+        takeStageField(dialog, itemFromStage, &exportFromStage);
+        takeStageField(dialog, itemToStage, &exportToStage);
+        int32_t count = exportableStepCount();
+        int16_t last = exportAsStagedModel ? exportToStage : exportFromStage;
+        if (exportFromStage < 0 || last >= count) {
+            showNotice("The importing stages are out of range.");
+            return 0;
+        }
+        if (exportAsStagedModel && exportFromStage > exportToStage) {
+            showNotice("The starting stage No. is greater than the ending stage No.");
+            return 0;
+        }
+        return 1;
+    }
+    case itemCancel:
+        exportFromStage = 0;
+        exportToStage = lastStageIndex();
+        exportIncludesSolvedData = true;
+        return -1;
+    default: return 0;
+    }
+}
+
+namespace {
+
+// The model of the range into the created file; the model keeps its own directory and
+// result area start.
+bool writeStageRangeModel(const char* path) {
+    FILE* file = fopen(path, "w+b");
+    if (!file) {
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    int32_t keptDirectory[sectionDirectoryCapacity];
+    std::memcpy(keptDirectory, modelFileState.modelSectionDirectory, sizeof keptDirectory);
+    int32_t keptStart = resultArea.resultAreaStart;
+    FILE* keptHandle = modelFileHandle;
+    modelFileHandle = file;
+    stageRangeExport = true;
+    bool sound = writeModelFile(true);
+    modelFileHandle = keptHandle;
+    sound = fclose(file) == 0 && sound;
+    std::memcpy(modelFileState.modelSectionDirectory, keptDirectory, sizeof keptDirectory);
+    resultArea.resultAreaStart = keptStart;
+    if (!sound) {
+        remove(path);
+        showNotice("File error in saving the data!");
+    }
+    return sound;
+}
+
+}  // namespace
+
+bool exportStagedModel() {
+    char base[300];
+    composeModelBasedFileName("Model", base, sizeof base);
+    FileSpec chosen = {};
+    if (!chooseSaveFileByType(30, base, &chosen)) return false;
+    std::string path = chosen.path;
+    releaseFileSpecBuffers(&chosen);
+    if (savedFileKind == 2) return writeResultsTextReport(path.c_str());
+    if (!exportAsStagedModel) {
+        remove(path.c_str());
+        showNotice("The export of one stage as a model is not available in this version of the program yet.");
+        return false;
+    }
+    if (!writeStageRangeModel(path.c_str())) return false;
+    if (exportIncludesSolvedData && !exportSolvedDataAsInitial && hasStoredSolution())
+        showNotice("The solved data of the stages are not exported by this version of the program yet.");
+    return true;
+}
