@@ -244,6 +244,64 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     EXPECT_EQ(line->nodeCount, 0);
 }
 
+// Divide Smart grades an undivided line between two divided uprights by the spacings
+// found at its ends: 1 at the left foot and 2 at the right one.
+Curve* watchedCurve = nullptr;
+const MessageBoxClick* watchedBox = nullptr;
+
+TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(0, 3);
+    clickNear(10, 0);
+    clickNear(10, 6);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* left = modelTables.curveTable[0];
+    Curve* right = modelTables.curveTable[1];
+    Curve* between = modelTables.curveTable[2];
+
+    clickButton(toolSelectCurve);
+    for (Curve* upright : {left, right}) {
+        double x = upright->endPoints[0]->coordinates[0];
+        PixelPoint on = pixelOf(x, 1.5);
+        watchedCurve = upright;
+        clickInView(on.x, on.y);
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount == 4; }, 3000));
+    }
+    PixelPoint on = pixelOf(5, 0);
+    watchedCurve = between;
+    clickInView(on.x, on.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
+    ASSERT_EQ(right->selected, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide Smart"));
+    ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount > 0; }, 3000));
+    // Sizes 1 and 2: N = round(10 / sqrt 2) = 7, the last interval twice the first.
+    ASSERT_EQ(between->nodeCount, 8);
+    double q = std::pow(2.0, 1.0 / 6);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_NEAR(between->nodes[k]->coordinates[0], 10 * (std::pow(q, k) - 1) / (std::pow(q, 7) - 1), 1e-12) << k;
+    EXPECT_EQ(left->nodeCount, 4);
+    EXPECT_EQ(right->nodeCount, 4);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "divide-smart");
+
+    // With every curve divided there is nothing left to divide.
+    {
+        MessageBoxClick ok("OK");
+        watchedBox = &ok;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide Smart"));
+        pumpProgramUntil([] { return watchedBox->answered(); }, 3000);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "No curves to be divided.");
+    }
+    EXPECT_EQ(between->nodeCount, 8);
+}
+
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     clickButton(toolStraightLine);
     clickNear(0, 0);
