@@ -68,6 +68,22 @@ int32_t niceStepCount(double pixels);
 // The grid point under the window pixel, on the face under it or else on the default
 // face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
+// The same, with the face whose plane holds the point.
+bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* face);
+
+// The plane switches a drawing tool found when it started; the grid planes it hides to
+// keep a picked point in view come back only if they were on then.
+extern uint8_t planesShownAtToolStart[3];
+void rememberGridPlanesAtToolStart();
+// Keeps the grid around a point the curve tools picked on a face: the planes across the
+// face show only while the point lies on the face's side of the origin (and, in the same
+// plane, on the default face's side), and the range grows by whole cells to hold the
+// point. The view is redrawn when either changed.
+void adaptGridToPoint(int16_t face, const double point[3]);
+// The grid box and switches set aside at the press of a pick, and put back at its release;
+// true when the pick had changed them.
+void saveGridSettings();
+bool restoreGridSettings();
 
 // The 3-D cursor: a model point shown with its guide lines to the planes through the grid
 // origin, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
@@ -75,6 +91,11 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 extern uint8_t threeDCursorShown;
 extern double threeDCursorPosition[3];
 void toggle3dCursor();
+// A press in the view while the grid is in use and no tool takes it: the 3-D cursor follows
+// the pointer in the plane of the grid face under it while the button is held, snapping
+// to the grid and, with their "Stick To" switches on, to points, control points and nodes.
+// The cursor is shown first when it is not.
+void dragInputPointWithSnap();
 // The guide lines of a point into the current drawing: along each axis from the point to
 // the plane through the grid origin across it. The 3-D cursor's, while it is shown.
 void drawPointGuideLines(const double* point);

@@ -302,6 +302,84 @@ TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
     EXPECT_EQ(between->nodeCount, 8);
 }
 
+// A pick follows the pointer while the button is held and lands where it is released;
+// held past the grid's range it takes the range along to the cell beyond, and the grid
+// is as it was again after the release.
+TEST_F(CurveDrawing, APickHeldPastTheGridRangeShowsTheGridThereUntilTheRelease) {
+    gridBox[1][0] = gridBox[1][1] = 6;
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    PixelPoint thick = pixelOf(10, 0.5);
+    ColorRef beyond = capture("grid-before-the-held-pick").at(thick.x, thick.y);
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    ASSERT_EQ(DrawingTool.pickCount, 1);
+
+    PixelPoint from = pixelOf(3, 3), to = pixelOf(9, 2);
+    pressAndMoveInView({from, PixelPoint{from.x + 40, from.y}, PixelPoint{to.x + 2, to.y - 1}});
+    static double heldMaximum[2];
+    static ColorRef heldColour;
+    static int32_t waited;
+    heldMaximum[0] = heldMaximum[1] = 0;
+    waited = 0;
+    bool done = false;
+    // The release comes once the grid has grown, or after 5 s without it.
+    actWhenTrue([] { return gridBox[1][0] > 6 || (waited += 20) > 5000; },
+                [thick, to] {
+                    heldMaximum[0] = gridBox[1][0], heldMaximum[1] = gridBox[1][1];
+                    heldColour = capture("grid-grown-under-the-held-pick").at(thick.x, thick.y);
+                    releaseInView(to.x + 2, to.y - 1);
+                },
+                10000, &done);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 1; }, 10000));
+    EXPECT_EQ(heldMaximum[0], 10);
+    EXPECT_EQ(heldMaximum[1], 6);
+    // The thick line x = 10 bounded the grid while the button was held.
+    EXPECT_NE(heldColour, beyond);
+    // The line ends where the button came up, not where it went down.
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0, 0);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 9, 2);
+    EXPECT_EQ(gridBox[1][0], 6);
+    EXPECT_EQ(gridBox[1][1], 6);
+    pumpFor(50);
+    EXPECT_EQ(capture("grid-back-after-the-release").at(thick.x, thick.y), beyond);
+}
+
+// With no tool, a press in the view over the grid shows the 3-D cursor and drags it in
+// the plane of the face under the pointer: to grid points with "Stick To Grid", and to a
+// model point near the pointer with "Stick To Curve End".
+TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
+    double corner[3] = {7, 4, 0};
+    findOrAddPoint(corner);
+    if (toolState[wordCurrentTool] != toolNone) leaveCurrentTool();
+    ASSERT_EQ(toolState[wordCurrentTool], toolNone);
+    ASSERT_EQ(threeDCursorShown, 0);
+    const double height = threeDCursorPosition[2];
+
+    PixelPoint a = pixelOf(2, 2), b = pixelOf(5, 3);
+    dragInView({a, PixelPoint{a.x + 20, a.y}, PixelPoint{b.x + 3, b.y - 2}});
+    ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 5; }, 3000));
+    EXPECT_EQ(threeDCursorShown, 1);
+    EXPECT_EQ(toolButtonBarState(30), barPressed);
+    EXPECT_EQ(threeDCursorPosition[0], 5);
+    EXPECT_EQ(threeDCursorPosition[1], 3);
+    // The cursor moves in the XY plane: its height is kept.
+    EXPECT_EQ(threeDCursorPosition[2], height);
+
+    // "Stick To Curve End" takes the point (7, 4) 3 pixels off, nearer than the grid point.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Curve End"));
+    ASSERT_TRUE(pumpProgramUntil([] { return stickToCurveEnd != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+    ASSERT_TRUE(pumpProgramUntil([] { return stickToGrid == 0; }, 3000));
+    PixelPoint c = pixelOf(7, 4);
+    dragInView({b, PixelPoint{b.x + 10, b.y}, PixelPoint{c.x + 3, c.y + 1}});
+    ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 7; }, 3000));
+    EXPECT_EQ(threeDCursorPosition[1], 4);
+    EXPECT_EQ(threeDCursorPosition[2], height);
+    stickToCurveEnd = 0;
+    saveScreenshot(mainFrameWindow, "three-d-cursor-dragged");
+}
+
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
     clickButton(toolStraightLine);
     clickNear(0, 0);
