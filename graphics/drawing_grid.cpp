@@ -1,8 +1,8 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
 // through the grid origin, drawn with their lines and axes, the 3-D cursor with its guide
 // lines, and the snapping of a cursor pixel to the face under it.
-// LEAST: the ruler marks of the cursor, the OpenGL grid, the construction plane and the
-// grid editing tools are still to come.
+// LEAST: the ruler marks of the cursor, the construction plane and the grid editing tools
+// are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/geometry_kernel.h"
@@ -458,11 +458,8 @@ void drawModelLine(const double a[3], const double b[3]) {
 void drawFaceLines(int16_t face, int k, const double lo[2], const double hi[2]) {
     GridFaceAxes a = getGridFaceAxes(face);
     double s = GridSettings.gridScale;
-    // A line on a positive first edge belongs to the face before it.
-    long first = (long)std::ceil(lo[k] / s - 1e-9);
-    if (lo[k] > 0 && std::fabs(first * s - lo[k]) <= 1e-9 * s) ++first;
-    long last = (long)std::floor(hi[k] / s + 1e-9);
-    if (last - first > 4000) return;
+    long first = 0, last = -1;
+    if (!gridLineIndexRange(lo[k], hi[k], &first, &last)) return;
     int16_t interval = GridSettings.thickLineInterval;
     int other = 1 - k;
     for (long i = first; i <= last; ++i) {
@@ -723,7 +720,74 @@ void drawGridRulers() {
 
 }  // namespace
 
+namespace {
+
+PixelPoint rulerMarkAt{-10000, -10000};
+
+void drawRulerMarksAt(PixelPoint at) {
+    const PixelRect& w = ViewState.windowRect;
+    const PixelRect top = {w.left + rulerWidth, w.top, w.right, w.top + rulerWidth};
+    const PixelRect left = {w.left, w.top + rulerWidth, w.left + rulerWidth, w.bottom};
+    const ColorRef colours[3] = {rgbColor(128, 192, 255), rgbColor(255, 0, 0), rgbColor(128, 192, 255)};
+    beginWindowDrawing(currentViewWindow, 2);
+    for (int i = 0; i < 3; ++i) {
+        PenRef pen = createSolidPen(1, colours[i]);
+        PenRef kept = selectPen(pen);
+        int32_t x = at.x - 1 + i, y = at.y - 1 + i;
+        if (x >= top.left && x < top.right) {
+            moveToPoint(x, top.top);
+            lineToPoint(x, top.bottom);
+        }
+        if (y >= left.top && y < left.bottom) {
+            moveToPoint(left.left, y);
+            lineToPoint(left.right, y);
+        }
+        selectPen(kept);
+        deleteGdiObject(pen);
+    }
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void updateRulerMarks(bool show, const double* point) {
+    if (!rulersShown || !show || !currentViewWindow) {
+        rulerMarkAt = PixelPoint{-10000, -10000};
+        return;
+    }
+    if (rulerMarkAt.x > -9999) drawRulerMarksAt(rulerMarkAt);
+    rulerMarkAt = PixelPoint{-10000, -10000};
+    if (!point) return;
+    rulerMarkAt = windowPixel(point);
+    drawRulerMarksAt(rulerMarkAt);
+}
+
+void gridFaceCorners(int16_t face, double corners[4][3]) { faceCorners(face, corners); }
+
+bool gridLineIndexRange(double lo, double hi, long* first, long* last) {
+    double s = GridSettings.gridScale;
+    // A line on a positive first edge belongs to the face before it.
+    *first = (long)std::ceil(lo / s - 1e-9);
+    if (lo > 0 && std::fabs(*first * s - lo) <= 1e-9 * s) ++*first;
+    *last = (long)std::floor(hi / s + 1e-9);
+    return *last - *first <= 4000;
+}
+
+void drawGridWindowParts(const int16_t* order, int16_t count) {
+    FontRef labelFont = GridSettings.showAxes && count > 0 ? createFontObject("arial", 18, 400, false) : nullptr;
+    for (int16_t i = 0; labelFont && i < count; ++i) {
+        double corners[4][3];
+        faceCorners(order[i], corners);
+        drawFaceAxisLabels(order[i], corners, labelFont);
+    }
+    if (labelFont) deleteGdiObject(labelFont);
+    drawGridRulers();
+    drawCursorAxes();
+}
+
 void drawDrawingGrid() {
+    // The new picture holds no marks.
+    updateRulerMarks(false, nullptr);
     rulersShown = 0;
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return;
     setGridBoxColors();

@@ -113,10 +113,25 @@ bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* r
 // through the grid origin and their labels when shown; then the rulers and the 3-D cursor.
 void drawDrawingGrid();
 
+// The corners of a face in the order lower-lower, upper u, upper both, upper v.
+void gridFaceCorners(int16_t face, double corners[4][3]);
+// The grid lines across a face's axis between lo and hi, as multiples of the scale: a
+// line on a positive first edge belongs to the face before it. False when there are
+// too many to draw.
+bool gridLineIndexRange(double lo, double hi, long* first, long* last);
+// What the window-system drawing adds over a grid drawn by OpenGL: the axis labels of the
+// faces, the rulers and the 3-D cursor's guide lines.
+void drawGridWindowParts(const int16_t* order, int16_t count);
+
 // Rulers along the top and left edges of a plan view while the cells are subdivided: a
 // display option, and whether the last redraw drew them.
 extern uint8_t rulersEnabled, rulersShown;
 constexpr int32_t rulerWidth = 10;
+// The pointer's marks on the rulers: three lines across each strip at the point's window
+// position (light blue, red, light blue), drawn by XOR so that drawing them again takes
+// them off. With show set and the rulers shown the old marks go and, for a point, new
+// ones come; otherwise the marks are forgotten (a redraw has taken them).
+void updateRulerMarks(bool show, const double* point);
 
 // The "Grid Setting" dialog (501) of the View menu, modal over the frame.
 constexpr uint16_t gridSettingDialog = 501;

@@ -18,6 +18,7 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -52,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +380,83 @@ TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
     EXPECT_EQ(threeDCursorPosition[2], height);
     stickToCurveEnd = 0;
     saveScreenshot(mainFrameWindow, "three-d-cursor-dragged");
+}
+
+// The pixels along a row (or a column) that are not the background, between two model
+// coordinates of the other axis.
+std::vector<int32_t> gridPixelsAcross(const Picture& picture, bool row, double at, double from, double to) {
+    ColorRef background = rgbColor(255, 255, 255);
+    PixelPoint a = row ? pixelOf(from, at) : pixelOf(at, from), b = row ? pixelOf(to, at) : pixelOf(at, to);
+    std::vector<int32_t> found;
+    int32_t lo = row ? std::min(a.x, b.x) : std::min(a.y, b.y), hi = row ? std::max(a.x, b.x) : std::max(a.y, b.y);
+    for (int32_t i = lo; i <= hi; ++i)
+        if ((row ? picture.at(i, a.y) : picture.at(a.x, i)) != background) found.push_back(i);
+    return found;
+}
+
+// Every pixel of one set lies within a pixel of one of the other.
+int32_t pixelsFartherThanOne(const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
+    int32_t far = 0;
+    for (int32_t p : from) {
+        bool near = false;
+        for (int32_t q : to) near = near || std::abs(p - q) <= 1;
+        if (!near) ++far;
+    }
+    return far;
+}
+
+// Graphic > Use OpenGL draws the XY grid in the frame itself: its lines and axes on the
+// pixels of the window-system grid within one, every tenth line darker.
+TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
+    // A line across a cell, in the grid's plane.
+    clickButton(toolStraightLine);
+    clickNear(11, 1);
+    clickNear(15, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture software = capture("grid-software");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture gl = capture("grid-opengl");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    // Across a row and a column in the middle of cells: the lines x = 0 .. 20 and y = 0 .. 12.
+    for (bool row : {true, false}) {
+        std::vector<int32_t> a = gridPixelsAcross(software, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        std::vector<int32_t> b = gridPixelsAcross(gl, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        SCOPED_TRACE(row ? "row" : "column");
+        EXPECT_GE(b.size(), row ? 21u : 13u);
+        EXPECT_EQ(pixelsFartherThanOne(a, b), 0);
+        EXPECT_EQ(pixelsFartherThanOne(b, a), 0);
+    }
+    // The thick line x = 10 and the thin x = 9.
+    PixelPoint thick = pixelOf(10, 2.5), thin = pixelOf(9, 2.5);
+    auto darkest = [&gl](PixelPoint p) {
+        int32_t red = 255;
+        for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
+        return red;
+    };
+    // Grey 0.8 and 0.5 at alpha 0.8 over the white face: 0.84 and 0.6 of full white, the
+    // frame's own colours rather than the window-system pens'.
+    EXPECT_NEAR(darkest(thin), 0.84 * 255, 2);
+    EXPECT_NEAR(darkest(thick), 0.6 * 255, 2);
+    // The line in the grid's plane shows over the frame's grid.
+    PixelPoint middle = pixelOf(13, 1.5);
+    auto darkNear = [middle](const Picture& picture) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(middle.x + dx, middle.y + dy), &r, &g, &b);
+                if (r < 80 && g < 80 && b < 80) return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(darkNear(software));
+    EXPECT_TRUE(darkNear(gl));
 }
 
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
@@ -1483,6 +1562,49 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > firstTip.left + 20; }, 3000));
     window = windowPicture(currentViewWindow);
     for (PixelPoint q : onLines) EXPECT_EQ(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+}
+
+// With the rulers along a plan view, the coordinate tip marks its point on both rulers,
+// and the marks move on with it and leave the rulers as the view's image has them.
+TEST_F(CurveDrawing, TheCoordinateTipMarksItsPointOnTheRulers) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(subdivisionCount, 4);
+    useTool(toolStraightLine);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    ASSERT_EQ(rulersShown, 1);
+    Picture image = capture("ruler-marks-image");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    pumpFor(50);
+    ASSERT_EQ(showObjectTip, 1);
+    const int32_t top = ViewState.windowRect.top + 5, left = ViewState.windowRect.left + 5;
+    static PixelRect lastTip;
+    auto tipMovesTo = [](PixelPoint target) {
+        lastTip = objectTipRect;
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, target.x + 1, target.y + 1));
+        return pumpUntil([] { return objectTipRect.left > -900 && objectTipRect.left != lastTip.left; }, 3000);
+    };
+    // The marks stand on the point's column and row, three pixels wide.
+    auto marked = [&](const Picture& window, PixelPoint at) {
+        int32_t n = 0;
+        for (int32_t d = -1; d <= 1; ++d)
+            n += (window.at(at.x + d, top) != image.at(at.x + d, top)) + (window.at(left, at.y + d) != image.at(left, at.y + d));
+        return n;
+    };
+    PixelPoint first = pixelOf(2.25, 3.5), second = pixelOf(6.5, 5.75);
+    ASSERT_TRUE(tipMovesTo(first));
+    Picture window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "ruler-marks");
+    EXPECT_EQ(marked(window, first), 6);
+    EXPECT_EQ(window.at(first.x + 3, top), image.at(first.x + 3, top));
+    ASSERT_TRUE(tipMovesTo(second));
+    window = windowPicture(currentViewWindow);
+    EXPECT_EQ(marked(window, first), 0);
+    EXPECT_EQ(marked(window, second), 6);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
 }
 
