@@ -1608,6 +1608,54 @@ TEST_F(CurveDrawing, TheCoordinateTipMarksItsPointOnTheRulers) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
 }
 
+// In a turned OpenGL view the grid's transparent faces still hide, by depth, a line that
+// lies behind them; seen square on they hide nothing.
+TEST_F(CurveDrawing, TheTransparentOpenGlGridHidesWhatLiesBehindItInATurnedView) {
+    double a[3] = {8, 8, -2}, b[3] = {14, 8, -2};
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    GridSettings.planeTransparency = 2;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    // Dark pixels within two of the line's projected points, over its middle.
+    auto darkAlongLine = [&](const char* name) {
+        redrawGraphicView(0, false, true);
+        pumpFor(50);
+        Picture picture = capture(name);
+        int32_t n = 0;
+        for (int i = 1; i < 10; ++i) {
+            double p[3] = {a[0] + (b[0] - a[0]) * i / 10, a[1], a[2]};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            for (int dy = -2; dy <= 2; ++dy) {
+                uint16_t r, g, bl;
+                splitColorRef(picture.at(w[0], w[1] + dy), &r, &g, &bl);
+                n += r < 80 && g < 80 && bl < 80;
+            }
+        }
+        return n;
+    };
+    ViewState.viewAngles[0] = 30;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    gridPlanes.gridShown = 0;
+    EXPECT_GE(darkAlongLine("gl-turned-without-grid"), 9);
+    gridPlanes.gridShown = 1;
+    EXPECT_EQ(darkAlongLine("gl-turned-behind-grid"), 0);
+    ViewState.viewAngles[0] = 0;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    EXPECT_GE(darkAlongLine("gl-square-on-under-grid"), 9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    GridSettings.planeTransparency = 0;
+}
+
 // Points typed into the bar with Return do not end a spline: the field keeps its Return.
 // One Return in the view ends it.
 TEST_F(CurveDrawing, TypedPointsWithReturnKeepASplineOpenUntilReturnInTheView) {
