@@ -516,7 +516,8 @@ bool divideCurveByEndSizes(Curve* chain) {
 }
 
 void divideCurvesSmart() {
-    noteDivisionCommand();
+    toolState[wordLastCommand] = divisionCommand;
+    modelModifiedFlag = 1;
     markCurvesInUse();
     bool byButton = isKeyDown(keyRightButton);
     bool anyToDivide = false;
@@ -537,5 +538,7 @@ void divideCurvesSmart() {
         if (!c->selected || c->divisionTag != 0 || c->inUse || !isDividable(c)) continue;
         any = divideCurveByEndSizes(c) || any;
     }
+    // Results go only when a division changed the mesh they belong to.
+    if (any) resetSolutionState(0);
     finishDivision(any);
 }
