@@ -11,6 +11,7 @@
 #include "tests/support/report_recorder.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -236,6 +237,43 @@ TEST_F(SmartDivision, ALineBetweenSpacingsOneAndTwoIsGradedOneToTwo) {
     ASSERT_EQ(recorder.notices().size(), 1u);
     EXPECT_EQ(recorder.notices()[0], "No curves to be divided.");
     EXPECT_EQ(between->nodeCount, 8);
+}
+
+// Two hundred reference chains may contribute to one size; a two hundred and first
+// refuses the estimate with a notice, and the chain waiting for it stays undivided.
+TEST_F(CurveDivision, TheSizeEstimateTakesAtMostTwoHundredChains) {
+    std::vector<Curve*> references;
+    for (int i = 0; i < 201; ++i) {
+        double a[3] = {20.0 + i, 100, 0}, b[3] = {20.0 + i, 101, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(a);
+        c->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(c, 2);
+        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+        appendCurve(c);
+        references.push_back(c);
+    }
+    for (Curve* c : references) divideOnly(c, 1, 1, 1);
+    Curve* waiting = line(0, 5);
+    for (Curve* c : references) c->selected = 0;
+    waiting->selected = 1;
+    ReportRecorder recorder;
+    divideCurvesSmart();
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices()[0], "Too many curves to be divided at once.");
+    EXPECT_EQ(waiting->nodeCount, 0);
+
+    // With one reference fewer the size is found.
+    references.back()->selected = 1;
+    waiting->selected = 0;
+    undivideSelectedCurves();
+    references.back()->selected = 0;
+    waiting->selected = 1;
+    ReportRecorder again;
+    divideCurvesSmart();
+    EXPECT_TRUE(again.notices().empty());
+    EXPECT_GT(waiting->nodeCount, 0);
 }
 
 TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
