@@ -27,6 +27,7 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 
@@ -159,7 +160,7 @@ GridCover gridCoverAt(int32_t x, int32_t y) {
 }
 
 // The nearest pick target of the pixel, as snapPickPoint describes it.
-Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
+Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3], int16_t* gridFace = nullptr) {
     PixelPoint cursor{x, y};
     Nearest nearest{coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance};
     GridCover cover = gridCoverAt(x, y);
@@ -189,7 +190,9 @@ Nearest nearestPickTarget(int32_t x, int32_t y, double grid[3]) {
         nearest.offerModel(cursor, tool.pickedPoints[tool.pickCount - 1]->coordinates,
                            tool.pickedPoints[tool.pickCount - 1]);
     if (gridPlanes.gridShown && threeDCursorShown) nearest.offerModel(cursor, threeDCursorPosition, nullptr);
-    if (snapPixelToGrid(x, y, grid)) nearest.offerModel(cursor, grid, nullptr);
+    int16_t face = -1;
+    if (snapPixelToGrid(x, y, grid, &face)) nearest.offerModel(cursor, grid, nullptr);
+    if (gridFace) *gridFace = face;
     return nearest;
 }
 
@@ -209,13 +212,56 @@ void showHoverOfTarget(const Nearest& nearest) {
 
 }  // namespace
 
-ModelPoint* snapPickPoint(int32_t x, int32_t y) {
+namespace {
+
+// The target of a pick at the pixel, not yet made a model point: an existing point, or
+// coordinates. A target on the grid keeps the grid around it.
+struct PickTarget {
+    bool found = false;
+    ModelPoint* point = nullptr;
+    double coordinates[3] = {0, 0, 0};
+};
+
+PickTarget findPickTarget(int32_t x, int32_t y, bool showIt) {
     double grid[3];
-    Nearest nearest = nearestPickTarget(x, y, grid);
-    if (nearest.point) return nearest.point;
-    if (!nearest.coordinates) return nullptr;
-    double c[3] = {nearest.coordinates[0], nearest.coordinates[1], nearest.coordinates[2]};
-    return findOrAddPoint(c);
+    int16_t face = -1;
+    Nearest nearest = nearestPickTarget(x, y, grid, &face);
+    if (showIt) showHoverOfTarget(nearest);
+    PickTarget target;
+    if (!nearest.coordinates) return target;
+    target.found = true;
+    target.point = nearest.point;
+    for (int k = 0; k < 3; ++k) target.coordinates[k] = nearest.coordinates[k];
+    if (!nearest.point && nearest.coordinates == grid) adaptGridToPoint(face, target.coordinates);
+    return target;
+}
+
+ModelPoint* pointOfTarget(PickTarget& target) {
+    if (!target.found) return nullptr;
+    return target.point ? target.point : findOrAddPoint(target.coordinates);
+}
+
+// The pick follows the pointer while the button is held and lands where it is released;
+// what the grid did to show the point lasts only as long as the button.
+ModelPoint* trackSnappedPick(PixelPoint cursor) {
+    saveGridSettings();
+    PickTarget target = findPickTarget(cursor.x, cursor.y, false);
+    PixelPoint last = cursor;
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        target = findPickTarget(p.x, p.y, true);
+    }
+    if (restoreGridSettings()) redrawGraphicView(0, false, false);
+    return pointOfTarget(target);
+}
+
+}  // namespace
+
+ModelPoint* snapPickPoint(int32_t x, int32_t y) {
+    PickTarget target = findPickTarget(x, y, false);
+    return pointOfTarget(target);
 }
 
 void showSnapPointHover(int32_t x, int32_t y) {
@@ -255,6 +301,7 @@ bool startCurveDrawingTool(int16_t tool) {
     defaultGridFace = xyDrawingFace;
     // Every drawing tool picks on the grid: a command that hid it gives it back.
     setGridHiddenAndRedraw(0);
+    rememberGridPlanesAtToolStart();
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
@@ -325,7 +372,9 @@ bool pressCurveDrawingTool(int16_t tool) {
         return true;
     }
     PixelPoint cursor = cursorPointInView();
-    ModelPoint* point = snapPickPoint(cursor.x, cursor.y);
+    // The curve made last is no longer shown selected once the next pick starts.
+    if (modelTables.curveCount > 0) modelTables.curveTable[modelTables.curveCount - 1]->selected = 0;
+    ModelPoint* point = trackSnappedPick(cursor);
     if (!point) return true;
     placeCurveDrawingPick(kind, point);
     // Relative values, read out or typed, count from the point clicked last.

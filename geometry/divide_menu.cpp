@@ -513,7 +513,7 @@ void runDivideMenuCommand(int16_t position) {
     else if (position == reverseWeightPosition()) reverseSelectedCurveWeights();
     else if (position == reverseWeightPosition() + 2) editDivisionItems();
     else if (position == reverseWeightPosition() + 3) editWeightItems();
-    else reportNotice("Smart division is not available yet.");
+    else if (position == divideSmartPosition()) divideCurvesSmart();
 }
 
 void editDivisionItems() {

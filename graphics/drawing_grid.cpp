@@ -1,12 +1,13 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
 // through the grid origin, drawn with their lines and axes, the 3-D cursor with its guide
 // lines, and the snapping of a cursor pixel to the face under it.
-// LEAST: the ruler marks of the cursor, the drag of the 3-D cursor, the OpenGL grid, the
-// construction plane and the grid editing tools are still to come.
+// LEAST: the ruler marks of the cursor, the construction plane and the grid editing tools
+// are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
 #include "graphics/gl_lights.h"
@@ -14,12 +15,18 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/reporting.h"
 #include "shell/frame_window.h"
+#include "shell/pointer_polling.h"
+#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +218,89 @@ void toggleGridPlane(int16_t plane) {
     if (plane < 0 || plane > 2) return;
     gridPlanes.gridShown = 1;
     gridPlanes.planeShown[plane] = gridPlanes.planeShown[plane] ? 0 : 1;
+    // The user's own choice during a tool is what the tool keeps to.
+    planesShownAtToolStart[plane] = gridPlanes.planeShown[plane];
+}
+
+uint8_t planesShownAtToolStart[3] = {0, 0, 0};
+
+namespace {
+
+uint8_t adaptedPlanes[3] = {255, 255, 255};
+
+// The plane whose normal is the axis: XY has normal Z, YZ has X, ZX has Y.
+int16_t planeWithNormal(int16_t axis) { return (int16_t)((axis + 1) % 3); }
+
+// Whether the coordinate lies on the quadrant's side of the origin along u (k 0) or v (k 1).
+bool onQuadrantSide(int16_t quadrant, int k, double c, double origin) {
+    bool lower = k == 0 ? (quadrant == 0 || quadrant == 3) : (quadrant == 0 || quadrant == 1);
+    return lower ? c <= origin : c >= origin;
+}
+
+}  // namespace
+
+void rememberGridPlanesAtToolStart() {
+    for (int k = 0; k < 3; ++k) planesShownAtToolStart[k] = gridPlanes.planeShown[k], adaptedPlanes[k] = 255;
+}
+
+void adaptGridToPoint(int16_t face, const double point[3]) {
+    if (!gridPlanes.gridShown || face < 0 || face > 11) return;
+    GridFaceAxes a = getGridFaceAxes(face);
+    const int16_t axes[2] = {a.u, a.v};
+    bool sameAsDefault = defaultGridFace >= 0 && defaultGridFace <= 11 && defaultGridFace / 4 == face / 4;
+    for (int k = 0; k < 2; ++k) {
+        double origin = gridBox[2][axes[k]];
+        bool side = onQuadrantSide((int16_t)(face % 4), k, point[axes[k]], origin);
+        if (sameAsDefault) side = side && onQuadrantSide((int16_t)(defaultGridFace % 4), k, point[axes[k]], origin);
+        int16_t plane = planeWithNormal(axes[k]);
+        gridPlanes.planeShown[plane] = side && planesShownAtToolStart[plane] ? 1 : 0;
+    }
+    bool grew = false;
+    double s = GridSettings.gridScale;
+    for (int k = 0; k < 3; ++k) {
+        if (point[k] > gridBox[1][k]) gridBox[1][k] = ((double)std::lround(point[k] / s) + 1) * s, grew = true;
+        if (point[k] < gridBox[0][k]) gridBox[0][k] = ((double)std::lround(point[k] / s) - 1) * s, grew = true;
+    }
+    bool switched = false;
+    for (int k = 0; k < 3; ++k) {
+        switched = switched || adaptedPlanes[k] != gridPlanes.planeShown[k];
+        adaptedPlanes[k] = gridPlanes.planeShown[k];
+    }
+    if (switched || grew) redrawGraphicView(0, false, false);
+}
+
+namespace {
+
+struct SavedGrid {
+    double box[3][3];
+    uint8_t shown;
+    uint8_t planes[3];
+};
+SavedGrid savedGrid{};
+
+}  // namespace
+
+void saveGridSettings() {
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) savedGrid.box[r][k] = gridBox[r][k];
+    savedGrid.shown = gridPlanes.gridShown;
+    for (int k = 0; k < 3; ++k) savedGrid.planes[k] = gridPlanes.planeShown[k];
+}
+
+bool restoreGridSettings() {
+    bool changed = savedGrid.shown != gridPlanes.gridShown;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            changed = changed || savedGrid.box[r][k] != gridBox[r][k];
+            gridBox[r][k] = savedGrid.box[r][k];
+        }
+    gridPlanes.gridShown = savedGrid.shown;
+    for (int k = 0; k < 3; ++k) {
+        changed = changed || savedGrid.planes[k] != gridPlanes.planeShown[k];
+        gridPlanes.planeShown[k] = savedGrid.planes[k];
+    }
+    for (int k = 0; k < 3; ++k) adaptedPlanes[k] = 255;
+    return changed;
 }
 
 GridFaceAxes getGridFaceAxes(int16_t face) {
@@ -299,6 +389,11 @@ int32_t niceStepCount(double pixels) {
 }
 
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]) {
+    int16_t face = -1;
+    return snapPixelToGrid(x, y, point, &face);
+}
+
+bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return false;
     int16_t face = findGridFaceUnderCursor(x, y);
     if (face < 0) face = defaultGridFace;
@@ -306,6 +401,7 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]) {
     double raw[3];
     int16_t where = intersectCursorWithGridFace(x, y, face, raw);
     if (where == 0) return false;
+    *faceOut = face;
     // Beyond the range the subdivisions of the cells are not offered.
     bool fine = where == 2 && subdivided();
     GridFaceAxes a = getGridFaceAxes(face);
@@ -362,11 +458,8 @@ void drawModelLine(const double a[3], const double b[3]) {
 void drawFaceLines(int16_t face, int k, const double lo[2], const double hi[2]) {
     GridFaceAxes a = getGridFaceAxes(face);
     double s = GridSettings.gridScale;
-    // A line on a positive first edge belongs to the face before it.
-    long first = (long)std::ceil(lo[k] / s - 1e-9);
-    if (lo[k] > 0 && std::fabs(first * s - lo[k]) <= 1e-9 * s) ++first;
-    long last = (long)std::floor(hi[k] / s + 1e-9);
-    if (last - first > 4000) return;
+    long first = 0, last = -1;
+    if (!gridLineIndexRange(lo[k], hi[k], &first, &last)) return;
     int16_t interval = GridSettings.thickLineInterval;
     int other = 1 - k;
     for (long i = first; i <= last; ++i) {
@@ -627,7 +720,74 @@ void drawGridRulers() {
 
 }  // namespace
 
+namespace {
+
+PixelPoint rulerMarkAt{-10000, -10000};
+
+void drawRulerMarksAt(PixelPoint at) {
+    const PixelRect& w = ViewState.windowRect;
+    const PixelRect top = {w.left + rulerWidth, w.top, w.right, w.top + rulerWidth};
+    const PixelRect left = {w.left, w.top + rulerWidth, w.left + rulerWidth, w.bottom};
+    const ColorRef colours[3] = {rgbColor(128, 192, 255), rgbColor(255, 0, 0), rgbColor(128, 192, 255)};
+    beginWindowDrawing(currentViewWindow, 2);
+    for (int i = 0; i < 3; ++i) {
+        PenRef pen = createSolidPen(1, colours[i]);
+        PenRef kept = selectPen(pen);
+        int32_t x = at.x - 1 + i, y = at.y - 1 + i;
+        if (x >= top.left && x < top.right) {
+            moveToPoint(x, top.top);
+            lineToPoint(x, top.bottom);
+        }
+        if (y >= left.top && y < left.bottom) {
+            moveToPoint(left.left, y);
+            lineToPoint(left.right, y);
+        }
+        selectPen(kept);
+        deleteGdiObject(pen);
+    }
+    endWindowDrawing();
+}
+
+}  // namespace
+
+void updateRulerMarks(bool show, const double* point) {
+    if (!rulersShown || !show || !currentViewWindow) {
+        rulerMarkAt = PixelPoint{-10000, -10000};
+        return;
+    }
+    if (rulerMarkAt.x > -9999) drawRulerMarksAt(rulerMarkAt);
+    rulerMarkAt = PixelPoint{-10000, -10000};
+    if (!point) return;
+    rulerMarkAt = windowPixel(point);
+    drawRulerMarksAt(rulerMarkAt);
+}
+
+void gridFaceCorners(int16_t face, double corners[4][3]) { faceCorners(face, corners); }
+
+bool gridLineIndexRange(double lo, double hi, long* first, long* last) {
+    double s = GridSettings.gridScale;
+    // A line on a positive first edge belongs to the face before it.
+    *first = (long)std::ceil(lo / s - 1e-9);
+    if (lo > 0 && std::fabs(*first * s - lo) <= 1e-9 * s) ++*first;
+    *last = (long)std::floor(hi / s + 1e-9);
+    return *last - *first <= 4000;
+}
+
+void drawGridWindowParts(const int16_t* order, int16_t count) {
+    FontRef labelFont = GridSettings.showAxes && count > 0 ? createFontObject("arial", 18, 400, false) : nullptr;
+    for (int16_t i = 0; labelFont && i < count; ++i) {
+        double corners[4][3];
+        faceCorners(order[i], corners);
+        drawFaceAxisLabels(order[i], corners, labelFont);
+    }
+    if (labelFont) deleteGdiObject(labelFont);
+    drawGridRulers();
+    drawCursorAxes();
+}
+
 void drawDrawingGrid() {
+    // The new picture holds no marks.
+    updateRulerMarks(false, nullptr);
     rulersShown = 0;
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return;
     setGridBoxColors();
@@ -725,6 +885,95 @@ bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* r
 void toggle3dCursor() {
     if (gridAvailable) gridPlanes.gridShown = 1;
     threeDCursorShown = threeDCursorShown ? 0 : 1;
+}
+
+namespace {
+
+// The nearest candidate of one poll of the cursor drag, within its distance (pixels,
+// the larger of |dx| and |dy|); an equal distance keeps the earlier one.
+struct DragCandidate {
+    double distance;
+    bool taken = false;
+    double coordinates[3] = {0, 0, 0};
+    void offer(PixelPoint cursor, int32_t x, int32_t y, const double* c) {
+        double d = std::max(std::abs(x - cursor.x), std::abs(y - cursor.y));
+        if (d >= distance) return;
+        distance = d;
+        taken = true;
+        for (int k = 0; k < 3; ++k) coordinates[k] = c[k];
+    }
+    void offerModel(PixelPoint cursor, const double* c) {
+        int32_t w[2];
+        projectPointToWindow(c, w);
+        offer(cursor, w[0], w[1], c);
+    }
+};
+
+void offerObjectsToDrag(PixelPoint cursor, DragCandidate& best) {
+    if (stickToCurveEnd)
+        for (int32_t i = 0; i < modelTables.pointCount; ++i) best.offerModel(cursor, modelTables.pointTable[i]->coordinates);
+    if (stickToControlPoint) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            for (const Curve* s = modelTables.curveTable[i]; s; s = s->next)
+                for (int32_t k = 0; k < s->controlPointCount; ++k) best.offerModel(cursor, s->controlPoints[k]);
+        for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+            const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+            for (int32_t k = 0; k < primitive->controlPointCount; ++k) best.offerModel(cursor, primitive->controlPoints[k]);
+        }
+    }
+    if (stickToNode) {
+        countNodeUsers();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (node->useCount > 0)
+                best.offer(cursor, (int32_t)node->screenCoordinates[0], (int32_t)node->screenCoordinates[1],
+                           node->coordinates);
+        }
+    }
+}
+
+}  // namespace
+
+void dragInputPointWithSnap() {
+    if (!currentViewWindow) return;
+    if (!threeDCursorShown) toggle3dCursor();
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    int16_t face = -1;
+    PixelPoint last{-10000, -10000};
+    bool moved = false;
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if ((p.x == last.x && p.y == last.y) || p.x < client.left || p.y < client.top || p.x >= client.right ||
+            p.y >= client.bottom)
+            continue;
+        last = p;
+        DragCandidate best{stickToGrid ? 16.0 : (double)pickState.pickTolerance};
+        // Objects are offered once a face gives the plane the cursor moves in.
+        if (face >= 0) offerObjectsToDrag(p, best);
+        double grid[3];
+        int16_t gridFace = -1;
+        bool objectTaken = best.taken;
+        // Without "Stick To Grid" the grid point is the pointer itself: it would always be
+        // nearer than the object it was snapped to.
+        if (gridPlanes.gridShown && snapPixelToGrid(p.x, p.y, grid, &gridFace)) {
+            face = gridFace;
+            if (!(objectTaken && !stickToGrid)) best.offerModel(p, grid);
+        }
+        if (!best.taken || face < 0) continue;
+        GridFaceAxes a = getGridFaceAxes(face);
+        if (best.coordinates[a.u] == threeDCursorPosition[a.u] && best.coordinates[a.v] == threeDCursorPosition[a.v])
+            continue;
+        threeDCursorPosition[a.u] = best.coordinates[a.u];
+        threeDCursorPosition[a.v] = best.coordinates[a.v];
+        moved = true;
+        redrawGraphicView(0, false, false);
+        // The cell's subdivisions go on the window only, over the presented view.
+        beginWindowDrawing(currentViewWindow, 0);
+        drawSubdivisionAroundPoint(threeDCursorPosition, face);
+        endWindowDrawing();
+    }
+    if (!moved) redrawGraphicView(0, false, false);
 }
 
 void drawPointGuideLines(const double* point) {

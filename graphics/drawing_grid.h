@@ -68,6 +68,22 @@ int32_t niceStepCount(double pixels);
 // The grid point under the window pixel, on the face under it or else on the default
 // face's plane; false when neither finds a point.
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
+// The same, with the face whose plane holds the point.
+bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* face);
+
+// The plane switches a drawing tool found when it started; the grid planes it hides to
+// keep a picked point in view come back only if they were on then.
+extern uint8_t planesShownAtToolStart[3];
+void rememberGridPlanesAtToolStart();
+// Keeps the grid around a point the curve tools picked on a face: the planes across the
+// face show only while the point lies on the face's side of the origin (and, in the same
+// plane, on the default face's side), and the range grows by whole cells to hold the
+// point. The view is redrawn when either changed.
+void adaptGridToPoint(int16_t face, const double point[3]);
+// The grid box and switches set aside at the press of a pick, and put back at its release;
+// true when the pick had changed them.
+void saveGridSettings();
+bool restoreGridSettings();
 
 // The 3-D cursor: a model point shown with its guide lines to the planes through the grid
 // origin, which the drawing tools' picks snap to. Tool button 30 shows and hides it (and
@@ -75,6 +91,11 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]);
 extern uint8_t threeDCursorShown;
 extern double threeDCursorPosition[3];
 void toggle3dCursor();
+// A press in the view while the grid is in use and no tool takes it: the 3-D cursor follows
+// the pointer in the plane of the grid face under it while the button is held, snapping
+// to the grid and, with their "Stick To" switches on, to points, control points and nodes.
+// The cursor is shown first when it is not.
+void dragInputPointWithSnap();
 // The guide lines of a point into the current drawing: along each axis from the point to
 // the plane through the grid origin across it. The 3-D cursor's, while it is shown.
 void drawPointGuideLines(const double* point);
@@ -92,10 +113,25 @@ bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* r
 // through the grid origin and their labels when shown; then the rulers and the 3-D cursor.
 void drawDrawingGrid();
 
+// The corners of a face in the order lower-lower, upper u, upper both, upper v.
+void gridFaceCorners(int16_t face, double corners[4][3]);
+// The grid lines across a face's axis between lo and hi, as multiples of the scale: a
+// line on a positive first edge belongs to the face before it. False when there are
+// too many to draw.
+bool gridLineIndexRange(double lo, double hi, long* first, long* last);
+// What the window-system drawing adds over a grid drawn by OpenGL: the axis labels of the
+// faces, the rulers and the 3-D cursor's guide lines.
+void drawGridWindowParts(const int16_t* order, int16_t count);
+
 // Rulers along the top and left edges of a plan view while the cells are subdivided: a
 // display option, and whether the last redraw drew them.
 extern uint8_t rulersEnabled, rulersShown;
 constexpr int32_t rulerWidth = 10;
+// The pointer's marks on the rulers: three lines across each strip at the point's window
+// position (light blue, red, light blue), drawn by XOR so that drawing them again takes
+// them off. With show set and the rulers shown the old marks go and, for a point, new
+// ones come; otherwise the marks are forgotten (a redraw has taken them).
+void updateRulerMarks(bool show, const double* point);
 
 // The "Grid Setting" dialog (501) of the View menu, modal over the frame.
 constexpr uint16_t gridSettingDialog = 501;

@@ -1,7 +1,6 @@
 // OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
 // kinds are in gl_hidden_lines.cpp).
-// LEAST: surface primitives, the grid box and the view box are drawn when their
-// subsystems arrive.
+// LEAST: surface primitives and the view box are drawn when their subsystems arrive.
 #include "graphics/gl_model_redraw.h"
 
 #include "graphics/gl_frame.h"

@@ -223,7 +223,10 @@ void moveCursorMarker(PixelPoint point) {
 void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
     removeObjectTip();
     coordinateTipShown = false;
-    if (x < -900 || !currentViewWindow || !coordinates) return;
+    if (x < -900 || !currentViewWindow || !coordinates) {
+        updateRulerMarks(true, nullptr);
+        return;
+    }
     int16_t dims = getModelDimension() == 2 ? 2 : 3;
     for (int16_t k = 0; k < dims; ++k)
         if (!(std::fabs(coordinates[k]) <= 1e10)) return;
@@ -240,6 +243,7 @@ void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
     for (int k = 0; k < 3; ++k) coordinateTipPoint[k] = coordinates[k];
     objectTipRect = drawCoordinateTipBox(coordinateTipAt, tipText[0], coordinateTipPoint);
     coordinateTipShown = hasTip();
+    if (coordinateTipShown) updateRulerMarks(true, coordinateTipPoint);
 }
 
 void redrawHoverState(const HoverState& state) {
@@ -288,6 +292,7 @@ void refreshHoverAfterRedraw() {
     hoveredVolume = nullptr;
     objectTipRect = noTip;
     cursorMarkerAt = noMarker;
+    updateRulerMarks(false, nullptr);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "graphics/depth_cueing.h"
 #include "graphics/element_drawing.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_grid.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
@@ -350,7 +351,9 @@ void drawModelScene() {
     projectVisibleNodesToScreen();
     if (frameWorkMode == 1 || frameWorkMode == 3) {
         drawViewLogo(backgroundTitleShown);
-        drawDrawingGrid();
+        // Inside an OpenGL frame the grid is the frame's, blended in depth with the model.
+        if (isGlFrameOpen()) drawGridBoxGl();
+        else drawDrawingGrid();
         if (!(frameWorkMode == 3 && isUndeformedModelHidden())) {
             selectForegroundPen();
             drawCurveObjects();

@@ -1,7 +1,7 @@
 // Curve division: graded positions, seed points and nodes, line elements, and the
 // division commands.
 // LEAST: interface replacement nodes, line-element properties and boundary sets carried
-// over a redivision, size-based and smart division, and the automatic division of
+// over a redivision, and the automatic division of
 // boundary curves arrive with the mapped meshing commands.
 #include "mesh/curve_division.h"
 
@@ -18,6 +18,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/document_commands.h"
@@ -392,5 +393,152 @@ void undivideSelectedCurves() {
         any = true;
     }
     if (any) noteDivisionCommand();
+    finishDivision(any);
+}
+
+namespace {
+
+constexpr int32_t mostSizeContributors = 200;
+
+// The nodes of a chain in order, a node equal to the one before it left out.
+std::vector<const Node*> walkedChainNodes(const Curve* chain) {
+    std::vector<const Node*> nodes;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
+    return nodes;
+}
+
+bool isReferenceChain(const Curve* c) { return c->divisionTag < 0; }
+
+const double* chainEndPoint(const Curve* chain) {
+    const Curve* last = chain;
+    while (last->next) last = last->next;
+    return last->endPoints[1]->coordinates;
+}
+
+}  // namespace
+
+bool isSightLineBlocked(const double* point, const Node* node, double d) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* chain = modelTables.curveTable[c];
+        if (!isReferenceChain(chain)) continue;
+        std::vector<const Node*> nodes = walkedChainNodes(chain);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const double* a = nodes[i]->coordinates;
+            const double* b = nodes[i + 1]->coordinates;
+            double pa[3], pb[3];
+            for (int k = 0; k < 3; ++k) pa[k] = a[k] - point[k], pb[k] = b[k] - point[k];
+            if (std::fabs(computeDotProduct3(pa, pb)) <= 1e-5) continue;
+            if (distance(a, point) >= d && distance(b, point) >= d) continue;
+            // The frame of the segment: origin a, x towards b, the point on the positive y side.
+            double ab = distance(a, b);
+            if (ab <= 0) continue;
+            double ex[3], ap[3], an[3];
+            for (int k = 0; k < 3; ++k)
+                ex[k] = (b[k] - a[k]) / ab, ap[k] = point[k] - a[k], an[k] = node->coordinates[k] - a[k];
+            double xPoint = computeDotProduct3(ap, ex), ey[3];
+            for (int k = 0; k < 3; ++k) ey[k] = ap[k] - xPoint * ex[k];
+            double yPoint = std::sqrt(computeDotProduct3(ey, ey));
+            // A point on the segment's line sees past it.
+            if (yPoint < 1e-12) continue;
+            for (double& v : ey) v /= yPoint;
+            double xNode = computeDotProduct3(an, ex), yNode = computeDotProduct3(an, ey);
+            if (yPoint * yNode > 0) continue;
+            double t = yPoint / (yPoint - yNode);
+            double x = (1 - t) * xPoint + t * xNode;
+            if (x > 0 && x < ab) return true;
+        }
+    }
+    return false;
+}
+
+bool estimateLocalElementSize(const double* point, double* size) {
+    double weightSum = 0, weighted = 0;
+    std::vector<double> spacings, distances;
+    int32_t contributors = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* chain = modelTables.curveTable[c];
+        if (!isReferenceChain(chain)) continue;
+        std::vector<const Node*> nodes = walkedChainNodes(chain);
+        double best = 1e29;
+        int32_t nearest = -1;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            double d = distance(point, nodes[i]->coordinates);
+            if (d < best && !isSightLineBlocked(point, nodes[i], d)) best = d, nearest = (int32_t)i;
+        }
+        if (nearest < 0) continue;
+        if (contributors == mostSizeContributors) {
+            reportNotice("Too many curves to be divided at once.");
+            return false;
+        }
+        ++contributors;
+        const double* at = nodes[(size_t)nearest]->coordinates;
+        bool hasBefore = nearest > 0, hasAfter = nearest + 1 < (int32_t)nodes.size();
+        double before = hasBefore ? distance(at, nodes[(size_t)nearest - 1]->coordinates) : 0;
+        double after = hasAfter ? distance(at, nodes[(size_t)nearest + 1]->coordinates) : 0;
+        double s = !hasBefore ? after : !hasAfter ? before : (before + after) / 2;
+        spacings.push_back(s);
+        distances.push_back(best);
+    }
+    if (contributors == 0) {
+        *size = -1;
+        return true;
+    }
+    for (size_t i = 0; i < spacings.size(); ++i) {
+        double w = distances[i] < 1e-6 ? 1e35 : 1 / distances[i];
+        weightSum += w;
+        weighted += w * spacings[i];
+    }
+    *size = weighted / weightSum;
+    return true;
+}
+
+bool divideCurveByEndSizes(Curve* chain) {
+    double first = 0, second = 0;
+    if (!estimateLocalElementSize(chain->endPoints[0]->coordinates, &first) || first <= 0) return false;
+    // An end that sees no reference chain has no size: a negative weight would grade
+    // the chain with a meaningless ratio.
+    if (!estimateLocalElementSize(chainEndPoint(chain), &second) || second <= 0) return false;
+    double size = std::sqrt(first * second);
+    double length = computeCurveChainLength(chain);
+    int32_t n = (int32_t)(length / size + 0.5);
+    if (n < 1) n = 1;
+    double ratio = second / first;
+    if (!divideCurveChain(chain, n, ratio)) return false;
+    for (Curve* s = chain; s; s = s->next) s->targetElementSize = size;
+    curveDivision.divisionCount = (int16_t)n;
+    curveDivision.weightFirst = 1;
+    curveDivision.weightSecond = ratio;
+    curveDivision.weightRatio = ratio;
+    setCurveChainDivision(chain, 1, ratio);
+    return true;
+}
+
+void divideCurvesSmart() {
+    toolState[wordLastCommand] = divisionCommand;
+    modelModifiedFlag = 1;
+    markCurvesInUse();
+    bool byButton = isKeyDown(keyRightButton);
+    bool anyToDivide = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        bool divided = isLineElementModel() ? countCurveChainNodes(c) > 2 : countCurveChainNodes(c) > 0;
+        bool reference = byButton ? !c->selected : divided;
+        c->divisionTag = reference ? -1 : 0;
+        anyToDivide = anyToDivide || (!reference && !c->inUse && isDividable(c));
+    }
+    if (!anyToDivide) {
+        reportNotice("No curves to be divided.");
+        return;
+    }
+    bool any = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        if (!c->selected || c->divisionTag != 0 || c->inUse || !isDividable(c)) continue;
+        any = divideCurveByEndSizes(c) || any;
+    }
+    // Results go only when a division changed the mesh they belong to.
+    if (any) resetSolutionState(0);
     finishDivision(any);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Curve;
+struct Node;
 
 // Seed (facet) intervals per division, kept in the model file; 0 in older files counts as 1.
 extern int16_t ElementOrder;
@@ -43,3 +44,16 @@ void divideSelectedCurves();
 void divideSelectedCurvesAsWhole();
 void reverseSelectedCurveWeights();
 void undivideSelectedCurves();
+
+// Division by the element sizes around a chain's ends ("Divide Smart"). The divided
+// chains are the references (divisionTag -1), or every unselected chain while the right
+// button is held; the selected undivided ones (tag 0) are divided.
+void divideCurvesSmart();
+// The size at a point: the node spacings of the reference chains at their nearest
+// visible node, weighted by 1 / distance; -1 when no reference chain contributes.
+// False after its notice when too many chains would contribute.
+bool estimateLocalElementSize(const double* point, double* size);
+// True when a segment between two nodes of a reference chain hides the node from the point.
+bool isSightLineBlocked(const double* point, const Node* node, double distance);
+// Divides the chain for the sizes at its two ends; false when a size cannot be found.
+bool divideCurveByEndSizes(Curve* chain);

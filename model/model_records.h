@@ -236,6 +236,9 @@ struct Curve {
     // record it names, so the link stays sound after the old chain is destroyed.
     int32_t splitSerial;                // this chain's own serial once a cut kept a link to it
     int32_t splitFrom;
+    // The size-based division: -1 a reference chain, 0 one to divide; the size it was divided for.
+    int32_t divisionTag;
+    double targetElementSize;
 };
 
 struct ModelPoint {

@@ -10,8 +10,10 @@
 #include "analysis/results_discard.h"
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/selection_tools.h"
 #include "graphics/orientation_cube.h"
+#include "graphics/view_aids.h"
 #include "graphics/view_box.h"
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
@@ -163,4 +165,10 @@ void pressCurrentTool() {
         return;
     }
     if (tool != toolNone) reportToolNotAvailable(tool);
+    // With no tool the press moves the 3-D cursor over the grid.
+    else if (gridPlanes.gridShown) {
+        bool shown = threeDCursorShown;
+        dragInputPointWithSnap();
+        if (!shown) updateToolButtonStates();
+    }
 }

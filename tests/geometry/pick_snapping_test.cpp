@@ -202,6 +202,57 @@ TEST_F(PickSnapping, TheOriginOfTheGridAttractsAndTheDefaultFaceTakesPicksBeside
     EXPECT_EQ(p[2], 0);
 }
 
+// A pick on a face keeps the grid around it: the range grows by whole cells past the
+// point, and the planes across the face show only on the face's side of the origin.
+TEST_F(PickSnapping, APickOnTheGridGrowsItsRangeAndHidesThePlanesOnTheOtherSide) {
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = gridPlanes.planeShown[1] = gridPlanes.planeShown[2] = 1;
+    for (int k = 0; k < 3; ++k) gridBox[0][k] = 0, gridBox[1][k] = 10, gridBox[2][k] = 0;
+    defaultGridFace = -1;
+    rememberGridPlanesAtToolStart();
+    struct Case {
+        int16_t face;  // 2: XY, upper x and y; 1: XY, upper x, lower y
+        double x, y;
+        double minimum[2], maximum[2];
+        uint8_t yzShown, zxShown;
+    };
+    const Case cases[] = {
+        {2, 13.4, 5, {0, 0}, {14, 10}, 1, 1},
+        {2, 14.5, 5, {0, 0}, {16, 10}, 1, 1},      // halves away from zero
+        {2, -2.6, 5, {-4, 0}, {16, 10}, 0, 1},     // across the YZ plane
+        {2, 0, 5, {-4, 0}, {16, 10}, 1, 1},        // the origin counts for both sides
+        {1, 3, -1.2, {-4, -2}, {16, 10}, 1, 1},    // the face's own lower side in y
+    };
+    for (const Case& c : cases) {
+        double p[3] = {c.x, c.y, 0};
+        adaptGridToPoint(c.face, p);
+        EXPECT_EQ(gridBox[0][0], c.minimum[0]) << c.x << ", " << c.y;
+        EXPECT_EQ(gridBox[0][1], c.minimum[1]) << c.x << ", " << c.y;
+        EXPECT_EQ(gridBox[1][0], c.maximum[0]) << c.x << ", " << c.y;
+        EXPECT_EQ(gridBox[1][1], c.maximum[1]) << c.x << ", " << c.y;
+        EXPECT_EQ(gridPlanes.planeShown[1], c.yzShown) << c.x << ", " << c.y;
+        EXPECT_EQ(gridPlanes.planeShown[2], c.zxShown) << c.x << ", " << c.y;
+        EXPECT_EQ(gridPlanes.planeShown[0], 1);
+        EXPECT_EQ(gridBox[0][2], 0);
+        EXPECT_EQ(gridBox[1][2], 10);
+    }
+    // With the default face in the same plane its side counts too: below y = 0 the default
+    // upper face hides the ZX plane.
+    defaultGridFace = 2;
+    double below[3] = {3, -1, 0};
+    adaptGridToPoint(1, below);
+    EXPECT_EQ(gridPlanes.planeShown[2], 0);
+    EXPECT_EQ(gridPlanes.planeShown[1], 1);
+    // A plane that was off when the next tool started stays off.
+    gridPlanes.planeShown[1] = 0;
+    gridPlanes.planeShown[2] = 1;
+    rememberGridPlanesAtToolStart();
+    double inside[3] = {3, 4, 0};
+    adaptGridToPoint(2, inside);
+    EXPECT_EQ(gridPlanes.planeShown[1], 0);
+    EXPECT_EQ(gridPlanes.planeShown[2], 1);
+}
+
 TEST_F(PickSnapping, TheFaceUnderACursorOfATurnedViewHoldsThePointThatProjectsOntoIt) {
     // All three planes of a 10-unit box around the origin, seen obliquely.
     gridPlanes.gridShown = 1;

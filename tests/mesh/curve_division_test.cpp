@@ -5,11 +5,13 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,120 @@ TEST_F(CurveDivision, UndivideAndRefusedCountsLeaveNoDivision) {
     EXPECT_EQ(c->nodeCount, 0);
     ASSERT_EQ(recorder.notices().size(), 1u);
     EXPECT_EQ(recorder.notices()[0], "Max division limit exceeded.");
+}
+
+// Two divided uprights, spacing 1 at x = 0 (up to 3) and spacing 2 at x = 10 (up to 6),
+// with an undivided line between their feet.
+class SmartDivision : public CurveDivision {
+protected:
+    void SetUp() override {
+        CurveDivision::SetUp();
+        left = segment(0, 0, 0, 3);
+        right = segment(10, 0, 10, 6);
+        between = line(0, 10);
+        divideOnly(left, 3, 1, 1);
+        divideOnly(right, 3, 1, 1);
+        left->selected = right->selected = 0;
+        between->selected = 1;
+        for (Curve* c : {left, right}) c->divisionTag = -1;
+        between->divisionTag = 0;
+    }
+    static Curve* segment(double x0, double y0, double x1, double y1) {
+        double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(a);
+        c->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(c, 2);
+        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+        appendCurve(c);
+        return c;
+    }
+    Curve* left = nullptr;
+    Curve* right = nullptr;
+    Curve* between = nullptr;
+};
+
+TEST_F(SmartDivision, TheSizeAtAPointWeighsTheNearestVisibleSpacingsByInverseDistance) {
+    struct Case {
+        double x, y, size;
+    };
+    // Halfway: both feet 5 away, spacings 1 and 2. Behind the left upright at (-5, 2.2) it
+    // hides every node of the right one but its top (10, 6), whose spacing is its last (2);
+    // the left one's nearest node (0, 2) has spacings 1 on both sides.
+    double wLeft = 1 / std::sqrt(25.04), wRight = 1 / std::sqrt(239.44);
+    const Case cases[] = {
+        {5, 0, 1.5},
+        {0, 0, 1},
+        {10, 0, 2},
+        {-5, 2.2, (wLeft * 1 + wRight * 2) / (wLeft + wRight)},
+    };
+    for (const Case& c : cases) {
+        double p[3] = {c.x, c.y, 0}, size = 0;
+        ASSERT_TRUE(estimateLocalElementSize(p, &size));
+        EXPECT_NEAR(size, c.size, 1e-12) << c.x << ", " << c.y;
+    }
+    double behind[3] = {-5, 2.2, 0};
+    EXPECT_TRUE(isSightLineBlocked(behind, right->nodes[1], computeDistance(behind, right->nodes[1]->coordinates)));
+    EXPECT_FALSE(isSightLineBlocked(behind, right->nodes[3], computeDistance(behind, right->nodes[3]->coordinates)));
+}
+
+TEST_F(SmartDivision, ALineBetweenSpacingsOneAndTwoIsGradedOneToTwo) {
+    ReportRecorder recorder;
+    divideCurvesSmart();
+    EXPECT_TRUE(recorder.notices().empty());
+    // Sizes 1 and 2 at the ends: e = sqrt 2, N = round(10 / sqrt 2) = 7, ratio 2.
+    ASSERT_EQ(between->nodeCount, 8);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_NEAR(between->nodes[k]->coordinates[0], gradedNode(10, 7, 2, k), 1e-12) << k;
+    EXPECT_NEAR(between->weights[1] / between->weights[0], 2, 1e-12);
+    EXPECT_NEAR(between->targetElementSize, std::sqrt(2.0), 1e-12);
+    // The uprights keep their divisions.
+    EXPECT_EQ(left->nodeCount, 4);
+    EXPECT_EQ(right->nodeCount, 4);
+
+    // Every curve is divided now.
+    divideCurvesSmart();
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "No curves to be divided.");
+    EXPECT_EQ(between->nodeCount, 8);
+}
+
+// Two hundred reference chains may contribute to one size; a two hundred and first
+// refuses the estimate with a notice, and the chain waiting for it stays undivided.
+TEST_F(CurveDivision, TheSizeEstimateTakesAtMostTwoHundredChains) {
+    std::vector<Curve*> references;
+    for (int i = 0; i < 201; ++i) {
+        double a[3] = {20.0 + i, 100, 0}, b[3] = {20.0 + i, 101, 0};
+        Curve* c = createCurveRecord();
+        c->kind = curveStraightLine;
+        c->endPoints[0] = findOrAddPoint(a);
+        c->endPoints[1] = findOrAddPoint(b);
+        resizeCurveControlPoints(c, 2);
+        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+        appendCurve(c);
+        references.push_back(c);
+    }
+    for (Curve* c : references) divideOnly(c, 1, 1, 1);
+    Curve* waiting = line(0, 5);
+    for (Curve* c : references) c->selected = 0;
+    waiting->selected = 1;
+    ReportRecorder recorder;
+    divideCurvesSmart();
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices()[0], "Too many curves to be divided at once.");
+    EXPECT_EQ(waiting->nodeCount, 0);
+
+    // With one reference fewer the size is found.
+    references.back()->selected = 1;
+    waiting->selected = 0;
+    undivideSelectedCurves();
+    references.back()->selected = 0;
+    waiting->selected = 1;
+    ReportRecorder again;
+    divideCurvesSmart();
+    EXPECT_TRUE(again.notices().empty());
+    EXPECT_GT(waiting->nodeCount, 0);
 }
 
 TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {

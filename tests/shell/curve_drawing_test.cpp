@@ -18,6 +18,7 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -52,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,219 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide None"));
     pumpFor(50);
     EXPECT_EQ(line->nodeCount, 0);
+}
+
+// Divide Smart grades an undivided line between two divided uprights by the spacings
+// found at its ends: 1 at the left foot and 2 at the right one.
+Curve* watchedCurve = nullptr;
+const MessageBoxClick* watchedBox = nullptr;
+
+TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(0, 3);
+    clickNear(10, 0);
+    clickNear(10, 6);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* left = modelTables.curveTable[0];
+    Curve* right = modelTables.curveTable[1];
+    Curve* between = modelTables.curveTable[2];
+
+    clickButton(toolSelectCurve);
+    for (Curve* upright : {left, right}) {
+        double x = upright->endPoints[0]->coordinates[0];
+        PixelPoint on = pixelOf(x, 1.5);
+        watchedCurve = upright;
+        clickInView(on.x, on.y);
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount == 4; }, 3000));
+    }
+    PixelPoint on = pixelOf(5, 0);
+    watchedCurve = between;
+    clickInView(on.x, on.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
+    ASSERT_EQ(right->selected, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide Smart"));
+    ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount > 0; }, 3000));
+    // Sizes 1 and 2: N = round(10 / sqrt 2) = 7, the last interval twice the first.
+    ASSERT_EQ(between->nodeCount, 8);
+    double q = std::pow(2.0, 1.0 / 6);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_NEAR(between->nodes[k]->coordinates[0], 10 * (std::pow(q, k) - 1) / (std::pow(q, 7) - 1), 1e-12) << k;
+    EXPECT_EQ(left->nodeCount, 4);
+    EXPECT_EQ(right->nodeCount, 4);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "divide-smart");
+
+    // With every curve divided there is nothing left to divide.
+    {
+        MessageBoxClick ok("OK");
+        watchedBox = &ok;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide Smart"));
+        pumpProgramUntil([] { return watchedBox->answered(); }, 3000);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "No curves to be divided.");
+    }
+    EXPECT_EQ(between->nodeCount, 8);
+}
+
+// A pick follows the pointer while the button is held and lands where it is released;
+// held past the grid's range it takes the range along to the cell beyond, and the grid
+// is as it was again after the release.
+TEST_F(CurveDrawing, APickHeldPastTheGridRangeShowsTheGridThereUntilTheRelease) {
+    gridBox[1][0] = gridBox[1][1] = 6;
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    PixelPoint thick = pixelOf(10, 0.5);
+    ColorRef beyond = capture("grid-before-the-held-pick").at(thick.x, thick.y);
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    ASSERT_EQ(DrawingTool.pickCount, 1);
+
+    PixelPoint from = pixelOf(3, 3), to = pixelOf(9, 2);
+    pressAndMoveInView({from, PixelPoint{from.x + 40, from.y}, PixelPoint{to.x + 2, to.y - 1}});
+    static double heldMaximum[2];
+    static ColorRef heldColour;
+    static int32_t waited;
+    heldMaximum[0] = heldMaximum[1] = 0;
+    waited = 0;
+    bool done = false;
+    // The release comes once the grid has grown, or after 5 s without it.
+    actWhenTrue([] { return gridBox[1][0] > 6 || (waited += 20) > 5000; },
+                [thick, to] {
+                    heldMaximum[0] = gridBox[1][0], heldMaximum[1] = gridBox[1][1];
+                    heldColour = capture("grid-grown-under-the-held-pick").at(thick.x, thick.y);
+                    releaseInView(to.x + 2, to.y - 1);
+                },
+                10000, &done);
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 1; }, 10000));
+    EXPECT_EQ(heldMaximum[0], 10);
+    EXPECT_EQ(heldMaximum[1], 6);
+    // The thick line x = 10 bounded the grid while the button was held.
+    EXPECT_NE(heldColour, beyond);
+    // The line ends where the button came up, not where it went down.
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0, 0);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 9, 2);
+    EXPECT_EQ(gridBox[1][0], 6);
+    EXPECT_EQ(gridBox[1][1], 6);
+    pumpFor(50);
+    EXPECT_EQ(capture("grid-back-after-the-release").at(thick.x, thick.y), beyond);
+}
+
+// With no tool, a press in the view over the grid shows the 3-D cursor and drags it in
+// the plane of the face under the pointer: to grid points with "Stick To Grid", and to a
+// model point near the pointer with "Stick To Curve End".
+TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
+    double corner[3] = {7, 4, 0};
+    findOrAddPoint(corner);
+    if (toolState[wordCurrentTool] != toolNone) leaveCurrentTool();
+    ASSERT_EQ(toolState[wordCurrentTool], toolNone);
+    ASSERT_EQ(threeDCursorShown, 0);
+    const double height = threeDCursorPosition[2];
+
+    PixelPoint a = pixelOf(2, 2), b = pixelOf(5, 3);
+    dragInView({a, PixelPoint{a.x + 20, a.y}, PixelPoint{b.x + 3, b.y - 2}});
+    ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 5; }, 3000));
+    EXPECT_EQ(threeDCursorShown, 1);
+    EXPECT_EQ(toolButtonBarState(30), barPressed);
+    EXPECT_EQ(threeDCursorPosition[0], 5);
+    EXPECT_EQ(threeDCursorPosition[1], 3);
+    // The cursor moves in the XY plane: its height is kept.
+    EXPECT_EQ(threeDCursorPosition[2], height);
+
+    // "Stick To Curve End" takes the point (7, 4) 3 pixels off, nearer than the grid point.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Curve End"));
+    ASSERT_TRUE(pumpProgramUntil([] { return stickToCurveEnd != 0; }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+    ASSERT_TRUE(pumpProgramUntil([] { return stickToGrid == 0; }, 3000));
+    PixelPoint c = pixelOf(7, 4);
+    dragInView({b, PixelPoint{b.x + 10, b.y}, PixelPoint{c.x + 3, c.y + 1}});
+    ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 7; }, 3000));
+    EXPECT_EQ(threeDCursorPosition[1], 4);
+    EXPECT_EQ(threeDCursorPosition[2], height);
+    stickToCurveEnd = 0;
+    saveScreenshot(mainFrameWindow, "three-d-cursor-dragged");
+}
+
+// The pixels along a row (or a column) that are not the background, between two model
+// coordinates of the other axis.
+std::vector<int32_t> gridPixelsAcross(const Picture& picture, bool row, double at, double from, double to) {
+    ColorRef background = rgbColor(255, 255, 255);
+    PixelPoint a = row ? pixelOf(from, at) : pixelOf(at, from), b = row ? pixelOf(to, at) : pixelOf(at, to);
+    std::vector<int32_t> found;
+    int32_t lo = row ? std::min(a.x, b.x) : std::min(a.y, b.y), hi = row ? std::max(a.x, b.x) : std::max(a.y, b.y);
+    for (int32_t i = lo; i <= hi; ++i)
+        if ((row ? picture.at(i, a.y) : picture.at(a.x, i)) != background) found.push_back(i);
+    return found;
+}
+
+// Every pixel of one set lies within a pixel of one of the other.
+int32_t pixelsFartherThanOne(const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
+    int32_t far = 0;
+    for (int32_t p : from) {
+        bool near = false;
+        for (int32_t q : to) near = near || std::abs(p - q) <= 1;
+        if (!near) ++far;
+    }
+    return far;
+}
+
+// Graphic > Use OpenGL draws the XY grid in the frame itself: its lines and axes on the
+// pixels of the window-system grid within one, every tenth line darker.
+TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
+    // A line across a cell, in the grid's plane.
+    clickButton(toolStraightLine);
+    clickNear(11, 1);
+    clickNear(15, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture software = capture("grid-software");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture gl = capture("grid-opengl");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    // Across a row and a column in the middle of cells: the lines x = 0 .. 20 and y = 0 .. 12.
+    for (bool row : {true, false}) {
+        std::vector<int32_t> a = gridPixelsAcross(software, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        std::vector<int32_t> b = gridPixelsAcross(gl, row, 2.5, -0.5, row ? 20.5 : 12.5);
+        SCOPED_TRACE(row ? "row" : "column");
+        EXPECT_GE(b.size(), row ? 21u : 13u);
+        EXPECT_EQ(pixelsFartherThanOne(a, b), 0);
+        EXPECT_EQ(pixelsFartherThanOne(b, a), 0);
+    }
+    // The thick line x = 10 and the thin x = 9.
+    PixelPoint thick = pixelOf(10, 2.5), thin = pixelOf(9, 2.5);
+    auto darkest = [&gl](PixelPoint p) {
+        int32_t red = 255;
+        for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
+        return red;
+    };
+    // Grey 0.8 and 0.5 at alpha 0.8 over the white face: 0.84 and 0.6 of full white, the
+    // frame's own colours rather than the window-system pens'.
+    EXPECT_NEAR(darkest(thin), 0.84 * 255, 2);
+    EXPECT_NEAR(darkest(thick), 0.6 * 255, 2);
+    // The line in the grid's plane shows over the frame's grid.
+    PixelPoint middle = pixelOf(13, 1.5);
+    auto darkNear = [middle](const Picture& picture) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t r, g, b;
+                splitColorRef(picture.at(middle.x + dx, middle.y + dy), &r, &g, &b);
+                if (r < 80 && g < 80 && b < 80) return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(darkNear(software));
+    EXPECT_TRUE(darkNear(gl));
 }
 
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
@@ -1348,6 +1563,97 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     window = windowPicture(currentViewWindow);
     for (PixelPoint q : onLines) EXPECT_EQ(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+}
+
+// With the rulers along a plan view, the coordinate tip marks its point on both rulers,
+// and the marks move on with it and leave the rulers as the view's image has them.
+TEST_F(CurveDrawing, TheCoordinateTipMarksItsPointOnTheRulers) {
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 30, "4");
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(subdivisionCount, 4);
+    useTool(toolStraightLine);
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    ASSERT_EQ(rulersShown, 1);
+    Picture image = capture("ruler-marks-image");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    pumpFor(50);
+    ASSERT_EQ(showObjectTip, 1);
+    const int32_t top = ViewState.windowRect.top + 5, left = ViewState.windowRect.left + 5;
+    static PixelRect lastTip;
+    auto tipMovesTo = [](PixelPoint target) {
+        lastTip = objectTipRect;
+        EXPECT_TRUE(simulateMouseMove(currentViewWindow, target.x + 1, target.y + 1));
+        return pumpUntil([] { return objectTipRect.left > -900 && objectTipRect.left != lastTip.left; }, 3000);
+    };
+    // The marks stand on the point's column and row, three pixels wide.
+    auto marked = [&](const Picture& window, PixelPoint at) {
+        int32_t n = 0;
+        for (int32_t d = -1; d <= 1; ++d)
+            n += (window.at(at.x + d, top) != image.at(at.x + d, top)) + (window.at(left, at.y + d) != image.at(left, at.y + d));
+        return n;
+    };
+    PixelPoint first = pixelOf(2.25, 3.5), second = pixelOf(6.5, 5.75);
+    ASSERT_TRUE(tipMovesTo(first));
+    Picture window = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "ruler-marks");
+    EXPECT_EQ(marked(window, first), 6);
+    EXPECT_EQ(window.at(first.x + 3, top), image.at(first.x + 3, top));
+    ASSERT_TRUE(tipMovesTo(second));
+    window = windowPicture(currentViewWindow);
+    EXPECT_EQ(marked(window, first), 0);
+    EXPECT_EQ(marked(window, second), 6);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+}
+
+// In a turned OpenGL view the grid's transparent faces still hide, by depth, a line that
+// lies behind them; seen square on they hide nothing.
+TEST_F(CurveDrawing, TheTransparentOpenGlGridHidesWhatLiesBehindItInATurnedView) {
+    double a[3] = {8, 8, -2}, b[3] = {14, 8, -2};
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    GridSettings.planeTransparency = 2;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+    // Dark pixels within two of the line's projected points, over its middle.
+    auto darkAlongLine = [&](const char* name) {
+        redrawGraphicView(0, false, true);
+        pumpFor(50);
+        Picture picture = capture(name);
+        int32_t n = 0;
+        for (int i = 1; i < 10; ++i) {
+            double p[3] = {a[0] + (b[0] - a[0]) * i / 10, a[1], a[2]};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            for (int dy = -2; dy <= 2; ++dy) {
+                uint16_t r, g, bl;
+                splitColorRef(picture.at(w[0], w[1] + dy), &r, &g, &bl);
+                n += r < 80 && g < 80 && bl < 80;
+            }
+        }
+        return n;
+    };
+    ViewState.viewAngles[0] = 30;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    gridPlanes.gridShown = 0;
+    EXPECT_GE(darkAlongLine("gl-turned-without-grid"), 9);
+    gridPlanes.gridShown = 1;
+    EXPECT_EQ(darkAlongLine("gl-turned-behind-grid"), 0);
+    ViewState.viewAngles[0] = 0;
+    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    updateScaledViewMatrix();
+    EXPECT_GE(darkAlongLine("gl-square-on-under-grid"), 9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    GridSettings.planeTransparency = 0;
 }
 
 // Points typed into the bar with Return do not end a spline: the field keeps its Return.

@@ -82,6 +82,18 @@ void dragInView(const std::vector<PixelPoint>& path, uint32_t button, uint32_t m
     pumpFor(120);
 }
 
+void pressAndMoveInView(const std::vector<PixelPoint>& path, uint32_t button) {
+    Qt::MouseButton pressed = toolkitButton(button);
+    sendViewMouse(QEvent::MouseButtonPress, path.front().x, path.front().y, pressed, pressed, Qt::NoModifier);
+    for (size_t i = 1; i < path.size(); ++i)
+        sendViewMouse(QEvent::MouseMove, path[i].x, path[i].y, Qt::NoButton, pressed, Qt::NoModifier);
+}
+
+void releaseInView(int32_t x, int32_t y, uint32_t button) {
+    Qt::MouseButton pressed = toolkitButton(button);
+    sendViewMouse(QEvent::MouseButtonRelease, x, y, pressed, Qt::NoButton, Qt::NoModifier);
+}
+
 void clickInView(int32_t x, int32_t y, uint32_t modifiers) {
     dragInView({PixelPoint{x, y}}, simulatedLeft, modifiers);
 }
