@@ -34,6 +34,7 @@
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/section_dialog.h"
+#include "attributes/curve_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
@@ -1236,6 +1237,9 @@ bool assignToCurves(int16_t type) {
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
     if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
+    // Plane models split their mesh along the curves for interfaces and cut-offs.
+    if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
+        return createCurveInterfaces();
     if (type == elementAnalysisType) {
         // Plane models take layers on curves, models in space on surface meshes.
         if (getModelDimension() != 2) {
@@ -1824,6 +1828,9 @@ void deleteCurrentPropertySet() {
         } else if (isSlipType(set->elementType)) {
             savedLinks.clear();
             deleteSlipBarsOfSet(set);
+        } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
+            savedLinks.clear();
+            deleteCurveInterfacesOfSet(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.
