@@ -231,6 +231,58 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
     }
 }
 
+// A cut-off along a curve that runs inside the left mesh from its bottom to its top side,
+// both of its ends being inner nodes of the sides: the ends stay shared (the pair meets
+// there) and only the middle node is split. The curve runs up; the elements on its right,
+// whose own node order runs down along it, take the copy.
+TEST_F(CurveInterfaceWindow, ACutoffInsideOneMeshSplitsItsMiddleAndSharesItsEnds) {
+    Curve* inner = layCurve({nodeAt(1, 0), nodeAt(1, 1), nodeAt(1, 2)});
+    SurfaceMesh* left = modelTables.surfaceMeshTable[0];
+    listAsBoundary(left, inner);
+    const int32_t curves = modelTables.curveCount, listed = left->nodeCount;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* cutoff = newInterfaceSet(property, "Cutoff", false);
+    ASSERT_EQ(cutoff->elementType, elementCutoff);
+    clickAt(1.0, 0.5);
+    static Curve* picked;
+    picked = inner;
+    ASSERT_TRUE(pumpUntil([] { return picked->selected != 0; }, 3000));
+    press(property, attributeAssign);
+
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 1);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    Curve* partner = inner->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    Node *bottom = nodeAt(1, 0), *top = nodeAt(1, 2), *middle = inner->nodes[1], *copy = partner->nodes[1];
+    ASSERT_NE(copy, middle);
+    EXPECT_EQ(partner->nodes[0], bottom);
+    EXPECT_EQ(partner->nodes[2], top);
+    // The element at the bottom end: its second node is its third; at the top the first is the fourth.
+    const Element* first = partner->lineElements[0];
+    const Element* second = partner->lineElements[1];
+    EXPECT_EQ(first->nodes[0], bottom);
+    EXPECT_EQ(first->nodes[3], bottom);
+    EXPECT_EQ(first->nodes[1], copy);
+    EXPECT_EQ(first->nodes[2], middle);
+    EXPECT_EQ(second->nodes[1], top);
+    EXPECT_EQ(second->nodes[2], top);
+    EXPECT_EQ(first->propertySet, cutoff);
+    for (int32_t e = 0; e < left->elementCount; ++e) {
+        const Element* element = left->elements[e];
+        double cx = 0.0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) cx += element->nodes[k]->coordinates[0] / element->nodeCount;
+        if (!elementHolds(element, middle) && !elementHolds(element, copy)) continue;
+        EXPECT_EQ(elementHolds(element, copy), cx > 1.0) << cx;
+        EXPECT_EQ(elementHolds(element, middle), cx < 1.0) << cx;
+    }
+    EXPECT_EQ(left->nodeCount, listed + 1);
+    EXPECT_EQ(left->nodes[listed], copy);
+    capture("cutoff-inside-mesh.png");
+}
+
 // What the window refuses, each with its notice and the model left as it was.
 TEST_F(CurveInterfaceWindow, RefusedSelectionsSayWhyAndChangeNothing) {
     struct Case {
