@@ -34,6 +34,7 @@
 #include "attributes/embedded_bars.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/section_dialog.h"
+#include "attributes/anchor_generation.h"
 #include "attributes/curve_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
@@ -1237,6 +1238,7 @@ bool assignToCurves(int16_t type) {
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
     if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
+    if (type == elementAnchor) return assignAnchorProperty();
     // Plane models split their mesh along the curves for interfaces and cut-offs.
     if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
         return createCurveInterfaces();
@@ -1321,7 +1323,11 @@ bool assignToSelectedElements(int16_t type) {
 
 // Clears the element's own link and, staged, the current stage's slot (every slot without one).
 void clearElementProperty(Element* element, const PropertySet* only, bool everyStage) {
-    if (!only || element->propertySet == only) element->propertySet = nullptr;
+    if (!only || element->propertySet == only) {
+        // The field that held an anchor's record would otherwise be read as a connectivity set.
+        releaseAnchorAttachment(element);
+        element->propertySet = nullptr;
+    }
     if (!isStagedModel() || !element->stagePropertySets) return;
     for (int16_t s = 0; s < stageCount; ++s) {
         bool stageMatches = everyStage || !currentStage || s == currentStageIndex;
