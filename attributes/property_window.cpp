@@ -41,6 +41,7 @@
 #include "attributes/soil_defaults.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
+#include "geometry/tapered_members.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
@@ -1019,6 +1020,8 @@ void changeMaterial(int16_t code) {
         set->materialModel = code;
         initialiseSetValuesForType(set, set);
         if (code == 2 || code == 3 || code == 4 || code == 5 || code == 19 || code == 21) wetValueOfPair(set, 30) = 1.0e6;
+        // A set turned tapered tapers along the members that carry it.
+        updateTaperedMemberPositions(set, code);
     }
     refreshPropertyPage();
     redrawAssignments();
@@ -1678,6 +1681,8 @@ void assignCurrentPropertySet(Element* element) {
     if (!element || !set) return;
     element->propertySet = set;
     applyStageRuleTo(element->stagePropertySets, set);
+    // A piece on its own tapers over its own length; whole members are measured after.
+    resetTaperedElementPositions(element, set->materialModel);
 }
 
 void assignPropertyToSelection() {
@@ -1701,6 +1706,7 @@ void assignPropertyToSelection() {
     default: break;
     }
     if (!done) return;
+    updateTaperedMemberPositions(set, set->materialModel);
     // Made springs, like the other generated elements, do not come back out by Undo.
     undoAvailable = isSpringType(type) || isSlipType(type) ? 0 : 1;
     clearAllSelectionFlags();
