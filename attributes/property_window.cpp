@@ -656,6 +656,7 @@ void editTaperingFactor(int16_t item) {
 void refreshPropertyPage() {
     PropertySet* set = currentPropertySet;
     if (!window() || indexOfPropertySet(set) < 0) return;
+    rescaleConductivityTable(set, true);
     int16_t type = effectiveType(set);
     {
         FillingControls filling;
@@ -827,7 +828,10 @@ void editRow(int16_t row) {
     values[row] = value;
     int16_t valueSet = dryValuesShown ? 1 : 0;
     if (valueSet == 1) set->dryValuesPresent = 1;
+    const double permeability = set->parameters.conductivityX[0];
     storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
+    // The conductivity table follows a changed permeability; other values renew its reference.
+    rescaleConductivityTable(set, set->parameters.conductivityX[0] == permeability);
     syncAnnexedSet(set);
     noteAttributeChange();
     // A soil or fluid the user has edited is the user's own: "User Defined" from now on.
