@@ -32,6 +32,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/interface_volumes.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/section_dialog.h"
 #include "attributes/anchor_generation.h"
@@ -1531,6 +1532,11 @@ void handlePropertyMenuItem(int16_t position) {
         int16_t tool = toolState[wordCurrentTool];
         if ((tool == toolSelectCurve || tool == toolSelectSurfaceMesh) &&
             reversePropertyLayerSides(tool == toolSelectCurve)) {
+            modelModifiedFlag = 1;
+            redrawAssignments();
+        }
+    } else if (position == propertyRenumberJointItem) {
+        if (orientInterfaceVolumes() > 0) {
             modelModifiedFlag = 1;
             redrawAssignments();
         }
