@@ -76,6 +76,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -1794,6 +1795,63 @@ void undoPropertyAssignment() {
 // ---------------------------------------------------------------------------
 // Removal, deletion, condensing
 
+bool isCurveCarrierType(int16_t type) {
+    return type == 16 || type == 17 || type == 24 || type == 25 || type == 30 || type == 31 || type == 34;
+}
+
+// Clear on curves whose elements were made by splitting or doubling the mesh takes every
+// element of their set away, so that no split is left without its elements; true when
+// the selection was such.
+bool deleteSpecialElementsOfSelectedCurves() {
+    std::vector<Curve*> picked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve->selected) continue;
+        // A side curve stands for the partner that carries the elements.
+        const Element* first = curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
+        if (curve->linkedCurve && first && !(first->propertySet && isCurveCarrierType(first->propertySet->elementType)))
+            curve = curve->linkedCurve;
+        if (std::find(picked.begin(), picked.end(), curve) == picked.end()) picked.push_back(curve);
+    }
+    PropertySet* special = nullptr;
+    for (Curve* curve : picked)
+        for (Curve* segment = curve; segment && !special; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount && !special; ++e) {
+                PropertySet* set = segment->lineElements[e]->propertySet;
+                if (set && (isInterfaceOrSlipType(set->elementType) || set->elementType == elementCutoff)) special = set;
+            }
+    if (!special) return false;
+    for (Curve* curve : picked)
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (segment->lineElements[e]->propertySet != special) {
+                    showNotice("The selected curves cannot be deleted due to mixed type of elements.");
+                    return true;
+                }
+    const char* question = nullptr;
+    switch (special->elementType) {
+    case 16: case 25: question = "All the interface elements with this property will be deleted.  This action cannot be undone."; break;
+    case 17: question = "All the slip bars with their property will be deleted.  This action cannot be undone."; break;
+    case 34: question = "All the slip frames with their property will be deleted.  This action cannot be undone."; break;
+    default: return true;
+    }
+    if (!askYesNo(question)) return true;
+    savedLinks.clear();
+    undoAvailable = 0;
+    PropertySet* annexed = isSlipType(special->elementType) ? special->annexedSet : nullptr;
+    if (isSlipType(special->elementType)) deleteSlipBarsOfSet(special);
+    else deleteCurveInterfacesOfSet(special);
+    forEachAttributeElement([special, annexed](Element* e) {
+        clearElementProperty(e, special, true);
+        if (annexed) clearElementProperty(e, annexed, true);
+    });
+    clearAllSelectionFlags();
+    noteAttributeChange();
+    redrawAssignments();
+    updateCurrentSetUnassignedFlag();
+    return true;
+}
+
 void removePropertiesFromSelection() {
     if (!confirmDiscardResults(0, "Deleting an element property", 0)) return;
     int16_t kind = pickState.highlightKind;
@@ -1801,6 +1859,7 @@ void removePropertiesFromSelection() {
         showNotice("Interface elements cannot be deleted Individually.");
         return;
     }
+    if (kind == highlightCurves && deleteSpecialElementsOfSelectedCurves()) return;
     saveLinks();
     undoAvailable = 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };

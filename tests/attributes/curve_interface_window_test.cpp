@@ -231,6 +231,47 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
     }
 }
 
+// Clear on the interface's curve asks, and Yes takes every element of its set away and
+// joins the split back; No leaves the pair as it was.
+TEST_F(CurveInterfaceWindow, ClearingTheInterfaceCurveDissolvesThePairOnceConfirmed) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 3);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    const char* question = "All the interface elements with this property will be deleted.  This action cannot be undone.";
+    for (MessageBoxAnswer answer : {answerNo, answerYes}) {
+        // The source curve picked stands for its partner.
+        clickAt(2.0, 1.5);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0 || (wanted->linkedCurve && wanted->linkedCurve->selected); }, 3000));
+        bool asked = false;
+        {
+            AnsweredMessageBoxes boxes(answer);
+            press(property, 28);   // Clear
+            for (const RecordedBox& box : boxes.boxes()) asked = asked || box.text == question;
+        }
+        EXPECT_TRUE(asked);
+        if (answer == answerNo) {
+            EXPECT_EQ(shared->linkedCurve, partner);
+            EXPECT_EQ(partner->lineElements[0]->propertySet, layer);
+            EXPECT_EQ(modelTables.nodeCount, nodesBefore + 3);
+            clearAllSelectionFlags();
+        }
+    }
+    EXPECT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(nodesAtX2().size(), 3u);
+}
+
 // A cut-off along a curve that runs inside the left mesh from its bottom to its top side,
 // both of its ends being inner nodes of the sides: the ends stay shared (the pair meets
 // there) and only the middle node is split. The curve runs up; the elements on its right,
