@@ -1719,7 +1719,7 @@ void assignPropertyToSelection() {
     if (!done) return;
     updateTaperedMemberPositions(set, set->materialModel);
     // Made springs, like the other generated elements, do not come back out by Undo.
-    undoAvailable = isSpringType(type) || isSlipType(type) ? 0 : 1;
+    undoAvailable = isSpringType(type) || isSlipType(type) || isSpecialGeneratedType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();

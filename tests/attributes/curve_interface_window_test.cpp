@@ -168,6 +168,8 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
     }
     EXPECT_EQ(left->curves[0], partner);
     EXPECT_EQ(right->curves[0], shared);
+    // An Undo would give the links back but not the split: the assignment offers none.
+    EXPECT_EQ(undoAvailable, 0);
 
     // The interface is drawn in the current set's purple along the shared edge.
     Picture picture = capture("curve-interface-assigned.png");
