@@ -274,6 +274,45 @@ TEST_F(CurveInterfaceWindow, ClearingTheInterfaceCurveDissolvesThePairOnceConfir
     EXPECT_EQ(nodesAtX2().size(), 3u);
 }
 
+// The pair goes through the model file: read back, the two curves are partners again,
+// the interface elements have their four nodes and set, and the split stays.
+TEST_F(CurveInterfaceWindow, ThePairComesBackFromTheModelFile) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    ASSERT_NE(shared->linkedCurve, nullptr);
+    leaveCurrentCommand(commandNone);
+    const int32_t nodes = modelTables.nodeCount, curves = modelTables.curveCount;
+    std::string path = testArtifactPath("curve-interface.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    ASSERT_TRUE(readModelFile(path.c_str()));
+    ASSERT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(modelTables.curveCount, curves);
+    int pairs = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve->linkedCurve) continue;
+        EXPECT_EQ(curve->linkedCurve->linkedCurve, curve);
+        const Element* e = curve->lineElements[0];
+        if (e->nodeCount != 4) continue;
+        ++pairs;
+        ASSERT_NE(e->propertySet, nullptr);
+        EXPECT_EQ(e->propertySet->elementType, elementSurfaceInterface);
+        EXPECT_EQ(e->nodes[2], curve->linkedCurve->lineElements[0]->nodes[1]);
+        EXPECT_EQ(e->nodes[3], curve->linkedCurve->lineElements[0]->nodes[0]);
+        EXPECT_NE(e->nodes[1], e->nodes[2]);
+    }
+    EXPECT_EQ(pairs, 1);
+    EXPECT_EQ(nodesAtX2().size(), 6u);
+}
+
 // A cut-off along a curve that runs inside the left mesh from its bottom to its top side,
 // both of its ends being inner nodes of the sides: the ends stay shared (the pair meets
 // there) and only the middle node is split. The curve runs up; the elements on its right,
