@@ -384,7 +384,7 @@ TEST_F(CurveInterfaceWindow, RefusedSelectionsSayWhyAndChangeNothing) {
     for (const Case& c : cases) {
         static int want;
         for (size_t k = 0; k < c.clicks.size(); ++k) {
-            clickAt(c.clicks[k].first, c.clicks[k].second, k ? simulatedShift : 0);
+            clickAt(c.clicks[k].first, c.clicks[k].second, k ? (uint32_t)simulatedShift : 0u);
             want = (int)k + 1;
             EXPECT_TRUE(pumpUntil([] { return selectedCurveCount() == want; }, 3000)) << c.notice;
         }
