@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "graphics/selection.h"
 #include "shell/command_dispatch.h"
@@ -400,6 +401,57 @@ TEST_F(CurveInterfaceWindow, RefusedSelectionsSayWhyAndChangeNothing) {
         EXPECT_EQ(modelTables.curveCount, curvesBefore) << c.notice;
         clearAllSelectionFlags();
     }
+}
+
+// The same model with four construction stages: the partner joins every stage's curve
+// list and its elements carry the set in every stage; deleting the set leaves no stage
+// naming the destroyed curve.
+class StagedCurveInterfaceWindow : public CurveInterfaceWindow {
+protected:
+    const char* startedModel() const override { return "two-surfaces-staged.mtr"; }
+};
+
+bool stageListsCurve(const Stage* stage, const Curve* curve) {
+    for (int32_t k = 0; k < stage->curveCount; ++k)
+        if (stage->curves[k] == curve) return true;
+    return false;
+}
+
+TEST_F(StagedCurveInterfaceWindow, ThePartnerJoinsEveryStageAndLeavesThemWithItsSet) {
+    ASSERT_EQ(stageCount, 4);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    for (int16_t k = 0; k < stageCount; ++k) {
+        EXPECT_TRUE(stageListsCurve(stageTable[k], partner)) << "stage " << k;
+        ASSERT_NE(partner->lineElements[0]->stagePropertySets, nullptr);
+        EXPECT_EQ(partner->lineElements[0]->stagePropertySets[k], layer) << "stage " << k;
+    }
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        setModalDialogObserver(pressOk);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    for (int16_t k = 0; k < stageCount; ++k)
+        for (int32_t c = 0; c < stageTable[k]->curveCount; ++c) {
+            bool live = false;
+            for (int32_t t = 0; t < modelTables.curveCount; ++t) live = live || modelTables.curveTable[t] == stageTable[k]->curves[c];
+            EXPECT_TRUE(live) << "stage " << k << " entry " << c;
+        }
+    redrawModelView();
+    pumpFor(100);
 }
 
 }  // namespace
