@@ -1,8 +1,8 @@
 // Line-element analysis: numbering of trusses and frames, their geometry and
 // closed-form stiffness, the member results recovered from the displacements, and
 // the quick in-memory solve.
-// LEAST: the moving-load case arrays, nonlinear copies, the hinge and clamp blocks and
-// tapered members are still to come; multi-case blocks are written but not read.
+// LEAST: the moving-load case arrays, nonlinear copies and the hinge and clamp blocks
+// are still to come; multi-case blocks are written but not read.
 #include "analysis/line_elements.h"
 
 #include "analysis/analysis_control.h"
@@ -23,11 +23,13 @@
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/tapered_members.h"
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -357,6 +359,22 @@ void recordLineElementForTeaching(const Element* model, const PropertySet* set, 
 
 }  // namespace
 
+namespace {
+
+// A tapered frame is a chain of prismatic pieces condensed onto its end nodes; false for
+// other sets, which keep the prismatic stiffness.
+bool computeTaperedFrameStiffness(const Element* model, const PropertySet* set, int rows, double K[144]) {
+    if (!isTaperedPropertySet(set) || (set->elementType != elementFrame2d && set->elementType != elementFrame3d)) return false;
+    TaperedCondensation record{};
+    if (buildTaperedCondensation(model, &record) <= 0) return false;
+    bool fits = record.endCount == rows;
+    if (fits) condensedTaperedStiffness(&record, K);
+    freeTaperedCondensation(&record);
+    return fits;
+}
+
+}  // namespace
+
 int16_t computeBeamElementMatrices(LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     const Element* model = element->links;
@@ -371,9 +389,11 @@ int16_t computeBeamElementMatrices(LibraryElement* element) {
     // The global DOFs per node follow the element library's count of the run.
     if (element->dofPerNode > 0) nG = element->dofPerNode;
     double K[144];
-    uint8_t releaseStart, releaseEnd;
-    getMemberEndReleases(model, &releaseStart, &releaseEnd);
-    computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
+    if (!computeTaperedFrameStiffness(model, set, 2 * nL, K)) {
+        uint8_t releaseStart, releaseEnd;
+        getMemberEndReleases(model, &releaseStart, &releaseEnd);
+        computePrismaticBeamStiffness(set->elementType, sectionOf(set), L, releaseStart, releaseEnd, K);
+    }
     recordLineElementForTeaching(model, set, K, axes, L);
     const int n = 2, rows = n * nL, columns = n * nG;
     double T[12][12] = {}, M[12][12] = {};

@@ -32,13 +32,17 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/interface_volumes.h"
 #include "attributes/property_relation_editor.h"
 #include "attributes/section_dialog.h"
+#include "attributes/anchor_generation.h"
+#include "attributes/curve_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
+#include "geometry/tapered_members.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_tables.h"
@@ -72,6 +76,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -653,6 +658,7 @@ void editTaperingFactor(int16_t item) {
 void refreshPropertyPage() {
     PropertySet* set = currentPropertySet;
     if (!window() || indexOfPropertySet(set) < 0) return;
+    rescaleConductivityTable(set, true);
     int16_t type = effectiveType(set);
     {
         FillingControls filling;
@@ -824,7 +830,10 @@ void editRow(int16_t row) {
     values[row] = value;
     int16_t valueSet = dryValuesShown ? 1 : 0;
     if (valueSet == 1) set->dryValuesPresent = 1;
+    const double permeability = set->parameters.conductivityX[0];
     storePropertyValues(set, values, valueSet, currentPropertyDataVersion);
+    // The conductivity table follows a changed permeability; other values renew its reference.
+    rescaleConductivityTable(set, set->parameters.conductivityX[0] == permeability);
     syncAnnexedSet(set);
     noteAttributeChange();
     // A soil or fluid the user has edited is the user's own: "User Defined" from now on.
@@ -1017,6 +1026,8 @@ void changeMaterial(int16_t code) {
         set->materialModel = code;
         initialiseSetValuesForType(set, set);
         if (code == 2 || code == 3 || code == 4 || code == 5 || code == 19 || code == 21) wetValueOfPair(set, 30) = 1.0e6;
+        // A set turned tapered tapers along the members that carry it.
+        updateTaperedMemberPositions(set, code);
     }
     refreshPropertyPage();
     redrawAssignments();
@@ -1236,6 +1247,10 @@ bool assignToCurves(int16_t type) {
     }
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
     if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
+    if (type == elementAnchor) return assignAnchorProperty();
+    // Plane models split their mesh along the curves for interfaces and cut-offs.
+    if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
+        return createCurveInterfaces();
     if (type == elementAnalysisType) {
         // Plane models take layers on curves, models in space on surface meshes.
         if (getModelDimension() != 2) {
@@ -1317,7 +1332,11 @@ bool assignToSelectedElements(int16_t type) {
 
 // Clears the element's own link and, staged, the current stage's slot (every slot without one).
 void clearElementProperty(Element* element, const PropertySet* only, bool everyStage) {
-    if (!only || element->propertySet == only) element->propertySet = nullptr;
+    if (!only || element->propertySet == only) {
+        // The field that held an anchor's record would otherwise be read as a connectivity set.
+        releaseAnchorAttachment(element);
+        element->propertySet = nullptr;
+    }
     if (!isStagedModel() || !element->stagePropertySets) return;
     for (int16_t s = 0; s < stageCount; ++s) {
         bool stageMatches = everyStage || !currentStage || s == currentStageIndex;
@@ -1517,6 +1536,11 @@ void handlePropertyMenuItem(int16_t position) {
             modelModifiedFlag = 1;
             redrawAssignments();
         }
+    } else if (position == propertyRenumberJointItem) {
+        if (orientInterfaceVolumes() > 0) {
+            modelModifiedFlag = 1;
+            redrawAssignments();
+        }
     } else if (position >= 18) {
         notBuilt("This command");
     }
@@ -1668,6 +1692,8 @@ void assignCurrentPropertySet(Element* element) {
     if (!element || !set) return;
     element->propertySet = set;
     applyStageRuleTo(element->stagePropertySets, set);
+    // A piece on its own tapers over its own length; whole members are measured after.
+    resetTaperedElementPositions(element, set->materialModel);
 }
 
 void assignPropertyToSelection() {
@@ -1691,8 +1717,9 @@ void assignPropertyToSelection() {
     default: break;
     }
     if (!done) return;
+    updateTaperedMemberPositions(set, set->materialModel);
     // Made springs, like the other generated elements, do not come back out by Undo.
-    undoAvailable = isSpringType(type) || isSlipType(type) ? 0 : 1;
+    undoAvailable = isSpringType(type) || isSlipType(type) || isSpecialGeneratedType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();
@@ -1768,6 +1795,63 @@ void undoPropertyAssignment() {
 // ---------------------------------------------------------------------------
 // Removal, deletion, condensing
 
+bool isCurveCarrierType(int16_t type) {
+    return type == 16 || type == 17 || type == 24 || type == 25 || type == 30 || type == 31 || type == 34;
+}
+
+// Clear on curves whose elements were made by splitting or doubling the mesh takes every
+// element of their set away, so that no split is left without its elements; true when
+// the selection was such.
+bool deleteSpecialElementsOfSelectedCurves() {
+    std::vector<Curve*> picked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve->selected) continue;
+        // A side curve stands for the partner that carries the elements.
+        const Element* first = curve->lineElementCount > 0 ? curve->lineElements[0] : nullptr;
+        if (curve->linkedCurve && first && !(first->propertySet && isCurveCarrierType(first->propertySet->elementType)))
+            curve = curve->linkedCurve;
+        if (std::find(picked.begin(), picked.end(), curve) == picked.end()) picked.push_back(curve);
+    }
+    PropertySet* special = nullptr;
+    for (Curve* curve : picked)
+        for (Curve* segment = curve; segment && !special; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount && !special; ++e) {
+                PropertySet* set = segment->lineElements[e]->propertySet;
+                if (set && (isInterfaceOrSlipType(set->elementType) || set->elementType == elementCutoff)) special = set;
+            }
+    if (!special) return false;
+    for (Curve* curve : picked)
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (segment->lineElements[e]->propertySet != special) {
+                    showNotice("The selected curves cannot be deleted due to mixed type of elements.");
+                    return true;
+                }
+    const char* question = nullptr;
+    switch (special->elementType) {
+    case 16: case 25: question = "All the interface elements with this property will be deleted.  This action cannot be undone."; break;
+    case 17: question = "All the slip bars with their property will be deleted.  This action cannot be undone."; break;
+    case 34: question = "All the slip frames with their property will be deleted.  This action cannot be undone."; break;
+    default: return true;
+    }
+    if (!askYesNo(question)) return true;
+    savedLinks.clear();
+    undoAvailable = 0;
+    PropertySet* annexed = isSlipType(special->elementType) ? special->annexedSet : nullptr;
+    if (isSlipType(special->elementType)) deleteSlipBarsOfSet(special);
+    else deleteCurveInterfacesOfSet(special);
+    forEachAttributeElement([special, annexed](Element* e) {
+        clearElementProperty(e, special, true);
+        if (annexed) clearElementProperty(e, annexed, true);
+    });
+    clearAllSelectionFlags();
+    noteAttributeChange();
+    redrawAssignments();
+    updateCurrentSetUnassignedFlag();
+    return true;
+}
+
 void removePropertiesFromSelection() {
     if (!confirmDiscardResults(0, "Deleting an element property", 0)) return;
     int16_t kind = pickState.highlightKind;
@@ -1775,6 +1859,7 @@ void removePropertiesFromSelection() {
         showNotice("Interface elements cannot be deleted Individually.");
         return;
     }
+    if (kind == highlightCurves && deleteSpecialElementsOfSelectedCurves()) return;
     saveLinks();
     undoAvailable = 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };
@@ -1824,6 +1909,9 @@ void deleteCurrentPropertySet() {
         } else if (isSlipType(set->elementType)) {
             savedLinks.clear();
             deleteSlipBarsOfSet(set);
+        } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
+            savedLinks.clear();
+            deleteCurveInterfacesOfSet(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.

@@ -10,7 +10,7 @@
 struct Element;
 
 // Positions of the items the window appends to the Assign menu.
-constexpr int16_t propertyIntraSurfacesItem = 18, propertyRebuildEmbeddedItem = 19, propertyBucketItem = 22,
+constexpr int16_t propertyIntraSurfacesItem = 18, propertyRebuildEmbeddedItem = 19, propertyRenumberJointItem = 20, propertyBucketItem = 22,
                   propertyReverseLayerItem = 23;
 
 void openPropertyWindow();

@@ -5,6 +5,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/relation_graph.h"
 #include "attributes/soil_function_graph.h"
+#include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
@@ -354,6 +355,37 @@ intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intp
 
 }  // namespace
 
+namespace {
+
+// The reference of the current set's conductivity table.
+struct ConductivityScaleSnapshot {
+    double reference = 1e-30;
+    int16_t pointCount = 0;
+    double values[soilFunctionPointLimit] = {};
+};
+ConductivityScaleSnapshot conductivitySnapshot;
+
+constexpr double smallestPermeability = 1e-30;
+
+}  // namespace
+
+void rescaleConductivityTable(const PropertySet* set, bool takeSnapshot) {
+    if (!isSeepageKind() || !set || !set->conductivityFunction) return;
+    SoilFunctionRecord* f = set->conductivityFunction;
+    int16_t count = std::clamp<int16_t>(f->pointCount, 0, soilFunctionPointLimit);
+    double k = std::max(set->parameters.conductivityX[0], smallestPermeability);
+    if (takeSnapshot) {
+        conductivitySnapshot.reference = k;
+        conductivitySnapshot.pointCount = count;
+        for (int16_t i = 0; i < count; ++i) conductivitySnapshot.values[i] = f->points[i][1];
+        return;
+    }
+    // A table longer than the kept one scales only the points the snapshot holds.
+    count = std::min(count, conductivitySnapshot.pointCount);
+    for (int16_t i = 0; i < count; ++i)
+        f->points[i][1] = k * conductivitySnapshot.values[i] / conductivitySnapshot.reference;
+}
+
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     if (changed) *changed = false;
     PropertySet* set = currentPropertySet;
@@ -381,6 +413,7 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     std::memcpy(f->points, editor.table, sizeof f->points);
     f->a = editor.a;
     f->n = editor.n;
+    if (kind == soilConductivityFunction) rescaleConductivityTable(set, true);
     if (changed) *changed = editor.changed;
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct PropertySet;
+
 constexpr uint16_t soilFunctionEditorDialog = 528;
 enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFunction = 1 };
 enum : int16_t {
@@ -22,3 +24,9 @@ enum : int16_t {
 // O.K.: the function is stored and in use. A set never edited starts with the point (0, 1).
 // When the points were changed, *changed is set (the set's soil is then the user's own).
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);
+
+// The conductivity table follows the set's permeability in X: with takeSnapshot the
+// present permeability and table values are kept as the reference; without, every value
+// becomes k times its kept value over the kept permeability (both at least 1e-30). Seepage
+// analyses only.
+void rescaleConductivityTable(const PropertySet* set, bool takeSnapshot);

@@ -229,6 +229,41 @@ TEST_F(PropertyPages, SeepagePageGivesSoilsAndTheUserDefinedSoilThatReachTheRun)
 // A seepage property file ends with the two soil functions; read back into the
 // assigned set it goes to a new "User Defined" set, and the user-defined soil the list
 // offers is the file's from then on.
+// The conductivity table follows the permeability typed in row 1: every value scales by
+// the new permeability over the one the table was kept with; a permeability of 0 counts
+// as 1e-30, so the table can come back.
+TEST_F(PropertyPages, TheConductivityTableFollowsTheTypedPermeability) {
+    makeSeepageModel();
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->parameters.conductivityX[0], 1e-4);
+    const SoilFunctionRecord* f = set->conductivityFunction;
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->pointCount, 10);
+    std::vector<double> kept, pressures;
+    for (int16_t i = 0; i < f->pointCount; ++i) kept.push_back(f->points[i][1]), pressures.push_back(f->points[i][0]);
+    auto expectScaled = [&](double k, const char* why) {
+        for (int16_t i = 0; i < f->pointCount; ++i) {
+            double expected = k * kept[(size_t)i] / 1e-4;
+            EXPECT_NEAR(f->points[i][1], expected, 1e-13 * expected) << why << " point " << i;
+            EXPECT_EQ(f->points[i][0], pressures[(size_t)i]) << why;
+        }
+    };
+    typeInto(window, 31, "2e-4");
+    ASSERT_EQ(set->parameters.conductivityX[0], 2e-4);
+    expectScaled(2e-4, "doubled");
+    typeInto(window, 31, "5e-5");
+    expectScaled(5e-5, "halved from the first");
+    typeInto(window, 31, "0");
+    ASSERT_EQ(set->parameters.conductivityX[0], 0.0);
+    expectScaled(1e-30, "zero counts as 1e-30");
+    typeInto(window, 31, "1e-4");
+    expectScaled(1e-4, "back");
+}
+
 TEST_F(PropertyPages, SeepagePropertyFileUpdatesTheUserDefinedSoil) {
     makeSeepageModel();
     choose("Assign", "Element Property (Structure)");

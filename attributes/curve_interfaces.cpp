@@ -1,0 +1,667 @@
+// Interfaces and cut-offs made by splitting the mesh along picked curves.
+#include "attributes/curve_interfaces.h"
+
+#include "attributes/attribute_windows.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_queries.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int32_t interfaceNodeCount = 4;
+
+// What the picked curves are, as the command reads them.
+enum SelectionOutcome {
+    assignAgain = 0, makePairs = 1, nothingPicked = 2, undivided = 3, notSerial = 4, otherElements = 5,
+    alreadyThisType = 12
+};
+
+using NodeForwards = std::unordered_map<Node*, Node*>;
+using PointForwards = std::unordered_map<ModelPoint*, ModelPoint*>;
+
+std::vector<Curve*> segmentsOf(Curve* chain) {
+    std::vector<Curve*> segments;
+    for (Curve* s = chain; s; s = s->next) segments.push_back(s);
+    return segments;
+}
+
+Element* firstLineElement(const Curve* chain) {
+    for (const Curve* s = chain; s; s = s->next)
+        if (s->lineElementCount > 0) return s->lineElements[0];
+    return nullptr;
+}
+
+int16_t typeOf(const Element* element) {
+    return element && element->propertySet ? element->propertySet->elementType : (int16_t)-1;
+}
+
+Node* firstNodeOf(const Curve* chain) { return chain->nodeCount > 0 ? chain->nodes[0] : nullptr; }
+
+Node* lastNodeOf(const Curve* chain) {
+    const Curve* last = chain;
+    while (last->next) last = last->next;
+    return last->nodeCount > 0 ? last->nodes[last->nodeCount - 1] : nullptr;
+}
+
+bool isCarrierType(int16_t type) {
+    switch (type) {
+    case 16: case 17: case 24: case 25: case 30: case 31: case 34: return true;
+    default: return false;
+    }
+}
+
+bool isCutoffCompatibleType(int16_t assigned, int16_t existing) {
+    if (!isCoupledStructuralAnalysis()) return false;
+    return (assigned == 24 && (existing == 30 || existing == 31)) ||
+           (assigned == 28 && (existing == 32 || existing == 33));
+}
+
+// A picked side curve stands for the partner that carries the elements.
+void normalizePickedCurves(std::vector<Curve*>& picked) {
+    for (Curve*& curve : picked) {
+        Element* first = firstLineElement(curve);
+        if (curve->linkedCurve && first && !isCarrierType(typeOf(first))) curve = curve->linkedCurve;
+    }
+    std::vector<Curve*> kept;
+    for (Curve* curve : picked)
+        if (std::find(kept.begin(), kept.end(), curve) == kept.end()) kept.push_back(curve);
+    picked.swap(kept);
+}
+
+// The curves run one after another: as a path of end nodes, each node met by at most
+// two curves and every curve reached from the first.
+bool formsOneChain(const std::vector<Curve*>& picked) {
+    if (picked.size() <= 1) return true;
+    std::unordered_map<Node*, int> degree;
+    for (Curve* c : picked) {
+        ++degree[firstNodeOf(c)];
+        ++degree[lastNodeOf(c)];
+    }
+    for (const auto& entry : degree)
+        if (entry.second > 2) return false;
+    std::vector<bool> reached(picked.size(), false);
+    std::vector<size_t> stack{0};
+    reached[0] = true;
+    while (!stack.empty()) {
+        size_t at = stack.back();
+        stack.pop_back();
+        for (size_t k = 0; k < picked.size(); ++k) {
+            if (reached[k]) continue;
+            Node* a[2] = {firstNodeOf(picked[at]), lastNodeOf(picked[at])};
+            Node* b[2] = {firstNodeOf(picked[k]), lastNodeOf(picked[k])};
+            if (a[0] == b[0] || a[0] == b[1] || a[1] == b[0] || a[1] == b[1]) {
+                reached[k] = true;
+                stack.push_back(k);
+            }
+        }
+    }
+    return std::all_of(reached.begin(), reached.end(), [](bool r) { return r; });
+}
+
+SelectionOutcome classifySelection(int16_t type, const std::vector<Curve*>& picked) {
+    if (picked.empty()) return nothingPicked;
+    if (!firstLineElement(picked[0])) return undivided;
+    bool allThisType = true;
+    for (Curve* curve : picked) {
+        Element* first = firstLineElement(curve);
+        bool staged = type == 24 && isCoupledStructuralAnalysis();
+        const PropertySet* set = first ? (staged ? getPropertySetInCurrentStage(first) : first->propertySet) : nullptr;
+        allThisType = allThisType && set && set->elementType == type;
+    }
+    if (allThisType) return alreadyThisType;
+    if (!formsOneChain(picked)) return notSerial;
+    const PropertySet* reference = firstLineElement(picked[0])->propertySet;
+    for (Curve* curve : picked)
+        for (Curve* s = curve; s; s = s->next) {
+            if (s->lineElementCount == 0) return undivided;
+            for (int16_t e = 0; e < s->lineElementCount; ++e) {
+                const PropertySet* set = s->lineElements[e]->propertySet;
+                if (!set) {
+                    if (reference) return otherElements;
+                } else if (set->elementType != type) {
+                    return isCutoffCompatibleType(type, set->elementType) ? assignAgain : otherElements;
+                }
+            }
+        }
+    return reference ? assignAgain : makePairs;
+}
+
+bool listsCurve(const SurfaceMesh* surface, const Curve* curve) {
+    for (int16_t k = 0; k < surface->curveCount; ++k)
+        if (surface->curves[k] == curve) return true;
+    return false;
+}
+
+Node* forwarded(const NodeForwards& forwards, Node* node) {
+    auto found = forwards.find(node);
+    return found == forwards.end() ? node : found->second;
+}
+
+void redirectElementNodes(Element* element, const NodeForwards& forwards) {
+    for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k] = forwarded(forwards, element->nodes[k]);
+}
+
+// The curve's two ends take the duplicates: its end points, end nodes, end seed points
+// and the outer nodes of its first and last line elements.
+void redirectCurveEndNodes(Curve* chain, const NodeForwards& nodes, const PointForwards& points) {
+    auto point = [&](ModelPoint*& p) {
+        auto found = points.find(p);
+        if (found != points.end()) p = found->second;
+    };
+    Curve* last = chain;
+    while (last->next) last = last->next;
+    point(chain->endPoints[0]);
+    point(last->endPoints[1]);
+    if (chain->nodeCount > 0) chain->nodes[0] = forwarded(nodes, chain->nodes[0]);
+    if (last->nodeCount > 0) last->nodes[last->nodeCount - 1] = forwarded(nodes, last->nodes[last->nodeCount - 1]);
+    if (chain->seedPointCount > 0 && chain->seedPoints[0])
+        chain->seedPoints[0]->node = forwarded(nodes, chain->seedPoints[0]->node);
+    if (last->seedPointCount > 0 && last->seedPoints[last->seedPointCount - 1])
+        last->seedPoints[last->seedPointCount - 1]->node = forwarded(nodes, last->seedPoints[last->seedPointCount - 1]->node);
+    if (chain->lineElementCount > 0) {
+        Element* e = chain->lineElements[0];
+        e->nodes[0] = forwarded(nodes, e->nodes[0]);
+    }
+    if (last->lineElementCount > 0) {
+        Element* e = last->lineElements[last->lineElementCount - 1];
+        e->nodes[1] = forwarded(nodes, e->nodes[1]);
+    }
+}
+
+// The edge record of the moved side takes the duplicates; one the other side shares
+// is copied first, so the other side keeps its nodes.
+void redirectEdge(SurfaceEdge*& edge, const NodeForwards& forwards) {
+    Node* a = forwarded(forwards, edge->nodes[0]);
+    Node* b = forwarded(forwards, edge->nodes[1]);
+    if (a == edge->nodes[0] && b == edge->nodes[1]) return;
+    if (edge->holders > 1) {
+        --edge->holders;
+        SurfaceEdge* copy = createSurfaceEdgeRecord(a, b);
+        copy->propertySetIndex = edge->propertySetIndex;
+        copy->boundaryMark = edge->boundaryMark;
+        edge = copy;
+        return;
+    }
+    edge->nodes[0] = a, edge->nodes[1] = b;
+}
+
+template <typename T>
+void appendTo(T**& array, int32_t count, T* item) {
+    T** grown = allocateArray<T*>((size_t)count + 1);
+    for (int32_t k = 0; k < count; ++k) grown[k] = array[k];
+    grown[count] = item;
+    freeBlock(array);
+    array = grown;
+}
+
+ModelPoint* newPointAt(const double* coordinates) {
+    for (int i = 0; i < 3; ++i) scratchPoint->coordinates[i] = coordinates[i];
+    ModelPoint* point = scratchPoint;
+    commitScratchPoint();
+    return point;
+}
+
+// A copy of one segment on the duplicated nodes, with its seed points and 2-node elements.
+Curve* duplicateSegment(Curve* segment, NodeForwards& duplicate) {
+    for (int16_t k = 0; k < segment->nodeCount; ++k)
+        if (!duplicate.count(segment->nodes[k])) duplicate[segment->nodes[k]] = addNodeAt(segment->nodes[k]->coordinates);
+    Curve* copy = createLineCurveBetween(duplicate[segment->nodes[0]], duplicate[segment->nodes[segment->nodeCount - 1]]);
+    copy->kind = segment->kind == 1 ? 1 : copy->kind;
+    freeBlock(copy->nodes);
+    copy->nodeCount = segment->nodeCount;
+    copy->nodes = allocateArray<Node*>((size_t)segment->nodeCount);
+    for (int16_t k = 0; k < segment->nodeCount; ++k) copy->nodes[k] = duplicate[segment->nodes[k]];
+    for (int16_t e = 0; e < copy->lineElementCount; ++e) destroyElementRecord(copy->lineElements[e]);
+    freeBlock(copy->lineElements);
+    copy->lineElementCount = segment->lineElementCount;
+    copy->lineElements = allocateArray<Element*>((size_t)segment->lineElementCount);
+    for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+        Element* element = createElementRecord(2, 1);
+        element->nodes[0] = duplicate[segment->lineElements[e]->nodes[0]];
+        element->nodes[1] = duplicate[segment->lineElements[e]->nodes[1]];
+        copy->lineElements[e] = element;
+    }
+    for (int16_t k = 0; k < copy->seedPointCount; ++k) freeBlock(copy->seedPoints[k]);
+    freeBlock(copy->seedPoints);
+    copy->seedPointCount = segment->seedPointCount;
+    copy->seedPoints = allocateArray<SeedPoint*>((size_t)segment->seedPointCount);
+    for (int16_t k = 0; k < segment->seedPointCount; ++k) {
+        SeedPoint* seed = createPointRecord();
+        *seed = *segment->seedPoints[k];
+        seed->node = seed->node ? forwarded(duplicate, seed->node) : nullptr;
+        copy->seedPoints[k] = seed;
+    }
+    for (int i = 0; i < 2; ++i)
+        copy->endPoints[i] = segment->endPoints[i] ? newPointAt(segment->endPoints[i]->coordinates) : copy->endPoints[i];
+    return copy;
+}
+
+// Side marks of the elements of a mesh the chain runs through: +1 on the side where the
+// chain runs along the element's own node order, -1 on the other, then spread.
+bool markSides(SurfaceMesh* surface, const std::unordered_map<Node*, int32_t>& number,
+               const std::unordered_set<Node*>& sharedEnds, std::unordered_map<Element*, int>& side) {
+    bool plus = false, minus = false;
+    auto numberOf = [&](Node* n) {
+        auto found = number.find(n);
+        return found == number.end() ? 0 : found->second;
+    };
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* element = surface->elements[e];
+        int mark = 0;
+        int32_t corners = element->nodeCount;
+        for (int32_t k = 0; k < corners; ++k) {
+            Node* a = element->nodes[k];
+            Node* b = element->nodes[(k + 1) % corners];
+            int32_t na = numberOf(a), nb = numberOf(b);
+            if (na && nb) mark = na < nb ? 1 : -1;
+        }
+        side[element] = mark;
+        plus = plus || mark == 1;
+        minus = minus || mark == -1;
+    }
+    if (!plus || !minus) return false;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            Element* element = surface->elements[e];
+            if (side[element] != 0) continue;
+            bool touches = false;
+            for (int32_t k = 0; k < element->nodeCount && !touches; ++k)
+                touches = numberOf(element->nodes[k]) && !sharedEnds.count(element->nodes[k]);
+            if (!touches) continue;
+            for (int32_t f = 0; f < surface->elementCount; ++f) {
+                Element* other = surface->elements[f];
+                if (side[other] == 0) continue;
+                int common = 0;
+                for (int32_t i = 0; i < element->nodeCount; ++i)
+                    for (int32_t j = 0; j < other->nodeCount; ++j) common += element->nodes[i] == other->nodes[j];
+                if (common >= 2) {
+                    side[element] = side[other];
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Meshes beyond the split side that share its moved nodes follow it.
+void spreadToOtherMeshes(const NodeForwards& forwards, const PointForwards& points,
+                         std::unordered_set<SurfaceMesh*>& done, std::unordered_set<Node*>& moved) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (done.count(surface)) continue;
+            auto joins = [&](Element* element) {
+                bool forwardedNode = false, movedNode = false;
+                for (int32_t k = 0; k < element->nodeCount; ++k) {
+                    forwardedNode = forwardedNode || forwards.count(element->nodes[k]);
+                    movedNode = movedNode || moved.count(element->nodes[k]);
+                }
+                return forwardedNode && movedNode;
+            };
+            bool found = false;
+            for (int32_t e = 0; e < surface->elementCount && !found; ++e) found = joins(surface->elements[e]);
+            if (!found) continue;
+            done.insert(surface);
+            changed = true;
+            for (bool more = true; more;) {
+                more = false;
+                for (int32_t e = 0; e < surface->elementCount; ++e) {
+                    Element* element = surface->elements[e];
+                    if (!joins(element)) continue;
+                    redirectElementNodes(element, forwards);
+                    for (int32_t k = 0; k < element->nodeCount; ++k) moved.insert(element->nodes[k]);
+                    more = true;
+                }
+            }
+            for (int32_t k = 0; k < surface->edgeCount; ++k) {
+                SurfaceEdge* edge = surface->edges[k];
+                if (moved.count(edge->nodes[0]) || moved.count(edge->nodes[1])) redirectEdge(surface->edges[k], forwards);
+            }
+            for (int16_t k = 0; k < surface->curveCount; ++k) {
+                bool touches = false;
+                for (Curve* seg = surface->curves[k]; seg && !touches; seg = seg->next)
+                    for (int16_t i = 0; i < seg->nodeCount && !touches; ++i) touches = moved.count(seg->nodes[i]);
+                if (touches) redirectCurveEndNodes(surface->curves[k], forwards, points);
+            }
+            for (int32_t k = 0; k < surface->nodeCount; ++k) {
+                Node* n = surface->nodes[k];
+                if (!forwards.count(n)) continue;
+                bool used = false;
+                for (int32_t e = 0; e < surface->elementCount && !used; ++e)
+                    for (int32_t j = 0; j < surface->elements[e]->nodeCount && !used; ++j) used = surface->elements[e]->nodes[j] == n;
+                if (!used) surface->nodes[k] = forwarded(forwards, n);
+            }
+        }
+    }
+}
+
+// The partner's 2-node elements become 4-node elements: their own nodes, then the
+// paired element's second and first node.
+void buildPartnerInterfaceElements(Curve* partner, Curve* source) {
+    Curve* s = source;
+    for (Curve* d = partner; d && s; d = d->next, s = s->next)
+        for (int16_t e = 0; e < d->lineElementCount && e < s->lineElementCount; ++e) {
+            Element* element = d->lineElements[e];
+            Element* paired = s->lineElements[e];
+            Node** nodes = allocateArray<Node*>(interfaceNodeCount);
+            nodes[0] = element->nodes[0], nodes[1] = element->nodes[1];
+            nodes[2] = paired->nodes[1], nodes[3] = paired->nodes[0];
+            freeBlock(element->nodes);
+            freeBlock(element->nodeValues);
+            element->nodes = nodes;
+            element->nodeValues = allocateArray<double>(interfaceNodeCount);
+            element->nodeCount = interfaceNodeCount;
+        }
+}
+
+// The existing pairs' elements take their third and fourth nodes from their pair again.
+void refreshExistingPairs(const Curve* skip) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve == skip || !curve->linkedCurve) continue;
+        Curve* other = curve->linkedCurve;
+        for (Curve *a = curve, *b = other; a && b; a = a->next, b = b->next)
+            for (int16_t e = 0; e < a->lineElementCount && e < b->lineElementCount; ++e) {
+                Element* element = a->lineElements[e];
+                int16_t type = typeOf(element);
+                if (element->nodeCount != interfaceNodeCount || (type != 16 && type != 24 && type != 25)) continue;
+                element->nodes[2] = b->lineElements[e]->nodes[1];
+                element->nodes[3] = b->lineElements[e]->nodes[0];
+            }
+    }
+}
+
+// The partner's nodes take the supports and field sets of the nodes they duplicate.
+void copyNodeAttributesToPartner(const NodeForwards& duplicate) {
+    for (const auto& entry : duplicate) {
+        Node* from = entry.first;
+        Node* to = entry.second;
+        if (from == to) continue;
+        to->boundarySet = from->boundarySet;
+        to->fieldSetA = from->fieldSetA;
+        to->fieldSetB = from->fieldSetB;
+        if (from->stageBoundarySets && stageCount > 0 && !to->stageBoundarySets) {
+            to->stageBoundarySets = allocateArray<BoundarySet*>((size_t)stageCount);
+            for (int16_t k = 0; k < stageCount; ++k) to->stageBoundarySets[k] = from->stageBoundarySets[k];
+        }
+    }
+}
+
+void assignCurrentPropertyToChain(Curve* chain) {
+    for (Curve* s = chain; s; s = s->next)
+        for (int16_t e = 0; e < s->lineElementCount; ++e) assignCurrentPropertySet(s->lineElements[e]);
+}
+
+std::vector<Curve*> selectedCurves() {
+    std::vector<Curve*> picked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->selected) picked.push_back(modelTables.curveTable[c]);
+    return picked;
+}
+
+// The live curves close up without the ones listed; the parked run behind them follows.
+void removeCurvesFromTable(const std::vector<Curve*>& gone) {
+    std::vector<Curve*> live, parked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (std::find(gone.begin(), gone.end(), modelTables.curveTable[c]) == gone.end())
+            live.push_back(modelTables.curveTable[c]);
+    for (int32_t c = modelTables.curveCount; c < modelTables.curveCapacity && modelTables.curveTable[c]; ++c)
+        parked.push_back(modelTables.curveTable[c]);
+    int32_t at = 0;
+    for (Curve* curve : live) modelTables.curveTable[at++] = curve;
+    for (Curve* curve : parked) modelTables.curveTable[at++] = curve;
+    for (size_t k = 0; k < gone.size() && at < modelTables.curveCapacity; ++k) modelTables.curveTable[at++] = nullptr;
+    modelTables.curveCount = (int32_t)live.size();
+}
+
+}  // namespace
+
+Curve* splitMeshAlongCurve(Curve* chain) {
+    std::vector<Curve*> segments = segmentsOf(chain);
+    Node* first = firstNodeOf(chain);
+    Node* last = lastNodeOf(chain);
+    if (!first || !last) return nullptr;
+
+    std::unordered_map<Node*, int32_t> number;
+    int32_t next = 0;
+    for (Curve* s : segments)
+        for (int16_t k = 0; k < s->nodeCount; ++k)
+            if (!number.count(s->nodes[k])) number[s->nodes[k]] = ++next;
+
+    // An end splits where the chain is closed or where it meets a curve that bounds one
+    // mesh only (an outer boundary); inside the mesh it stays shared, the interface's tip.
+    std::unordered_map<const Curve*, int> bounding;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int16_t k = 0; k < surface->curveCount; ++k) ++bounding[surface->curves[k]];
+    }
+    bounding[chain] = 0;
+    auto splits = [&](Node* end) {
+        if (first == last) return true;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (bounding[curve] == 1 && (firstNodeOf(curve) == end || lastNodeOf(curve) == end)) return true;
+        }
+        return false;
+    };
+    std::unordered_set<Node*> sharedEnds;
+    if (!splits(first)) sharedEnds.insert(first);
+    if (!splits(last)) sharedEnds.insert(last);
+
+    SurfaceMesh *s1 = nullptr, *s2 = nullptr;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && !s2; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!listsCurve(surface, chain)) continue;
+        (s1 ? s2 : s1) = surface;
+    }
+    if (s1 && s2 && !s1->shown && s2->shown) std::swap(s1, s2);
+    std::unordered_map<Element*, int> side;
+    if (!s1 || (!s2 && !markSides(s1, number, sharedEnds, side))) return nullptr;
+
+    NodeForwards duplicate;
+    for (Node* end : sharedEnds) duplicate[end] = end;
+    Curve* partner = nullptr;
+    Curve* tail = nullptr;
+    for (Curve* s : segments) {
+        Curve* copy = duplicateSegment(s, duplicate);
+        if (tail) tail->next = copy;
+        else partner = copy;
+        tail = copy;
+    }
+    // A shared end keeps the source's point.
+    Curve* lastSource = segments.back();
+    if (sharedEnds.count(first)) partner->endPoints[0] = chain->endPoints[0];
+    if (sharedEnds.count(last)) tail->endPoints[1] = lastSource->endPoints[1];
+    chain->linkedCurve = partner;
+    partner->linkedCurve = chain;
+
+    NodeForwards forwards;
+    for (const auto& entry : duplicate)
+        if (entry.first != entry.second) forwards[entry.first] = entry.second;
+    PointForwards points;
+    for (Curve *s = chain, *d = partner; s && d; s = s->next, d = d->next)
+        for (int i = 0; i < 2; ++i)
+            if (s->endPoints[i] && d->endPoints[i] && s->endPoints[i] != d->endPoints[i]) points[s->endPoints[i]] = d->endPoints[i];
+
+    std::unordered_set<Node*> moved;
+    std::unordered_set<SurfaceMesh*> done{s1};
+    if (s2) {
+        done.insert(s2);
+        for (int32_t e = 0; e < s1->elementCount; ++e) redirectElementNodes(s1->elements[e], forwards);
+        for (int16_t k = 0; k < s1->curveCount; ++k) {
+            if (s1->curves[k] == chain) s1->curves[k] = partner;
+            else redirectCurveEndNodes(s1->curves[k], forwards, points);
+        }
+        for (int32_t k = 0; k < s1->nodeCount; ++k) {
+            s1->nodes[k] = forwarded(forwards, s1->nodes[k]);
+            moved.insert(s1->nodes[k]);
+        }
+        for (int32_t k = 0; k < s1->edgeCount; ++k) redirectEdge(s1->edges[k], forwards);
+    } else {
+        for (int32_t e = 0; e < s1->elementCount; ++e) {
+            Element* element = s1->elements[e];
+            if (side[element] != -1) continue;
+            redirectElementNodes(element, forwards);
+            for (int32_t k = 0; k < element->nodeCount; ++k) moved.insert(element->nodes[k]);
+        }
+        appendTo(s1->curves, s1->curveCount, partner);
+        ++s1->curveCount;
+        int32_t listed = s1->nodeCount;
+        for (int32_t k = 0; k < listed; ++k)
+            if (forwards.count(s1->nodes[k])) {
+                appendTo(s1->nodes, s1->nodeCount, forwards[s1->nodes[k]]);
+                ++s1->nodeCount;
+            }
+        for (int16_t k = 0; k < s1->curveCount; ++k) {
+            Curve* curve = s1->curves[k];
+            if (curve == chain || curve == partner) continue;
+            std::vector<Node*> inner;
+            for (Curve* seg = curve; seg; seg = seg->next)
+                for (int16_t i = 0; i < seg->nodeCount; ++i) inner.push_back(seg->nodes[i]);
+            bool touches = false;
+            for (size_t i = 1; i + 1 < inner.size() && !touches; ++i) touches = moved.count(inner[i]) != 0;
+            if (touches) redirectCurveEndNodes(curve, forwards, points);
+        }
+        int32_t edges = s1->edgeCount;
+        for (int32_t k = 0; k < edges; ++k) {
+            SurfaceEdge* edge = s1->edges[k];
+            if (!forwards.count(edge->nodes[0]) && !forwards.count(edge->nodes[1])) continue;
+            SurfaceEdge* twin = createSurfaceEdgeRecord(forwarded(forwards, edge->nodes[0]), forwarded(forwards, edge->nodes[1]));
+            twin->propertySetIndex = edge->propertySetIndex;
+            appendTo(s1->edges, s1->edgeCount, twin);
+            ++s1->edgeCount;
+        }
+    }
+    spreadToOtherMeshes(forwards, points, done, moved);
+    refreshExistingPairs(chain);
+    appendCurve(partner);
+    copyNodeAttributesToPartner(duplicate);
+    return partner;
+}
+
+bool createCurveInterfaces() {
+    PropertySet* set = currentPropertySet;
+    if (!set || getModelDimension() != 2) return false;
+    std::vector<Curve*> picked = selectedCurves();
+    for (Curve* curve : picked)
+        if (!firstLineElement(curve)) {
+            showNotice("All the selected curves are not divided!");
+            return false;
+        }
+    normalizePickedCurves(picked);
+    switch (classifySelection(set->elementType, picked)) {
+    case assignAgain:
+        for (Curve* curve : picked) assignCurrentPropertyToChain(curve);
+        return true;
+    case makePairs: break;
+    case nothingPicked: showNotice("No curves are selected for property assignment."); return false;
+    case undivided: showNotice("All the selected curves are not divided."); return false;
+    case notSerial: showNotice("Selected curves are not serially connected."); return false;
+    case otherElements: showNotice("Non-interface elements are already assigned."); return false;
+    case alreadyThisType: return false;
+    }
+    int32_t firstNew = modelTables.curveCount;
+    bool made = false;
+    for (Curve* curve : picked) {
+        Curve* partner = splitMeshAlongCurve(curve);
+        if (!partner) continue;
+        buildPartnerInterfaceElements(partner, curve);
+        assignCurrentPropertyToChain(partner);
+        made = true;
+    }
+    if (!made) return false;
+    compactNodeTable();
+    purgeUnusedPoints();
+    if (isStagedModel()) addNewCurvesToStages(firstNew);
+    return true;
+}
+
+void deleteCurveInterfacesOfSet(const PropertySet* set) {
+    if (!set) return;
+    std::vector<Curve*> carriers;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        Element* first = firstLineElement(curve);
+        if (first && first->propertySet == set && first->nodeCount == interfaceNodeCount && curve->linkedCurve)
+            carriers.push_back(curve);
+    }
+    if (carriers.empty()) return;
+    for (Curve* carrier : carriers) {
+        Curve* source = carrier->linkedCurve;
+        // The carrier's nodes and points are taken back by the source's.
+        NodeForwards forwards;
+        PointForwards points;
+        for (Curve *d = carrier, *s = source; d && s; d = d->next, s = s->next) {
+            for (int16_t k = 0; k < d->nodeCount && k < s->nodeCount; ++k)
+                if (d->nodes[k] != s->nodes[k]) forwards[d->nodes[k]] = s->nodes[k];
+            for (int i = 0; i < 2; ++i)
+                if (d->endPoints[i] != s->endPoints[i]) points[d->endPoints[i]] = s->endPoints[i];
+        }
+        source->linkedCurve = nullptr;
+        carrier->linkedCurve = nullptr;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (curve == carrier) continue;
+            for (Curve* seg = curve; seg; seg = seg->next) {
+                for (int i = 0; i < 2; ++i) {
+                    auto found = points.find(seg->endPoints[i]);
+                    if (found != points.end()) seg->endPoints[i] = found->second;
+                }
+                for (int16_t k = 0; k < seg->nodeCount; ++k) seg->nodes[k] = forwarded(forwards, seg->nodes[k]);
+                for (int16_t e = 0; e < seg->lineElementCount; ++e) redirectElementNodes(seg->lineElements[e], forwards);
+                for (int16_t k = 0; k < seg->seedPointCount; ++k)
+                    if (seg->seedPoints[k] && seg->seedPoints[k]->node)
+                        seg->seedPoints[k]->node = forwarded(forwards, seg->seedPoints[k]->node);
+            }
+        }
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            for (int16_t k = 0; k < surface->curveCount; ++k)
+                if (surface->curves[k] == carrier) surface->curves[k] = source;
+            for (int32_t e = 0; e < surface->elementCount; ++e) redirectElementNodes(surface->elements[e], forwards);
+            for (int32_t k = 0; k < surface->edgeCount; ++k) {
+                SurfaceEdge* edge = surface->edges[k];
+                edge->nodes[0] = forwarded(forwards, edge->nodes[0]);
+                edge->nodes[1] = forwarded(forwards, edge->nodes[1]);
+            }
+            // The node list and the curve list lose the repeats the rejoining made.
+            std::vector<Node*> nodes;
+            for (int32_t k = 0; k < surface->nodeCount; ++k) {
+                Node* n = forwarded(forwards, surface->nodes[k]);
+                if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+            }
+            for (size_t k = 0; k < nodes.size(); ++k) surface->nodes[k] = nodes[k];
+            surface->nodeCount = (int32_t)nodes.size();
+            int16_t kept = 0;
+            for (int16_t k = 0; k < surface->curveCount; ++k) {
+                bool repeated = false;
+                for (int16_t j = 0; j < kept; ++j) repeated = repeated || surface->curves[j] == surface->curves[k];
+                if (!repeated) surface->curves[kept++] = surface->curves[k];
+            }
+            surface->curveCount = kept;
+        }
+        removeCurvesFromTable({carrier});
+        destroyCurve(carrier);
+    }
+    if (isStagedModel()) purgeDeletedCurvesFromStages();
+    purgeUnusedPoints();
+    compactNodeTable();
+}

@@ -1,0 +1,23 @@
+// Interfaces and cut-offs along the curves of plane models. The mesh is split along the
+// picked curve chain: a partner curve on duplicated nodes is made, one side of the mesh
+// moves onto the duplicates, and the partner's line elements become four-node elements
+// (their own two nodes, then the paired element's second and first) joining the sides.
+// Deleting the set joins the duplicates back to the nodes they came from.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct PropertySet;
+
+// The current set (an interface or cut-off set) to the selected curves; false, with the
+// notice, when the selection is refused or nothing was made.
+bool createCurveInterfaces();
+
+// Splits the mesh along the chain and returns its new partner, or null when the chain
+// has no mesh on both of its sides.
+Curve* splitMeshAlongCurve(Curve* chain);
+
+// The curves of the set's interface elements go, their nodes taken back by the curves
+// they were split from, and the meshes use the source nodes again.
+void deleteCurveInterfacesOfSet(const PropertySet* set);

@@ -1,0 +1,457 @@
+// Interfaces and cut-offs along curves, made from the property window of the running
+// program on two-surfaces.mtr (two 2 x 2 plane-stress meshes sharing the edge x = 2). A
+// curve along the shared edge, bounding both meshes, is laid in the tables; assigning an
+// interface set to it splits the mesh there, and the strip pulled across the interface
+// stretches by the layer's share on top of its own: p (L / E + h / En).
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_window.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "graphics/selection.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void pressOk(WindowRef dialog, uint16_t) {
+    if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+}
+
+class CurveInterfaceWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        // Each mesh is bounded by its own top and bottom curves, as a mesher leaves them.
+        shared = layCurve({nodeAt(2, 0), nodeAt(2, 1), nodeAt(2, 2)});
+        for (int32_t s = 0; s < 2; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            double x = 2.0 * s;
+            listAsBoundary(surface, shared);
+            listAsBoundary(surface, layCurve({nodeAt(x, 0), nodeAt(x + 1, 0), nodeAt(x + 2, 0)}));
+            listAsBoundary(surface, layCurve({nodeAt(x, 2), nodeAt(x + 1, 2), nodeAt(x + 2, 2)}));
+        }
+        nodesBefore = modelTables.nodeCount;
+        curvesBefore = modelTables.curveCount;
+        redrawModelView();
+        pumpFor(100);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        acceptRunOptionsAsTheyOpen(false);
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+    // A straight curve through the nodes, one two-node element between neighbours.
+    static Curve* layCurve(const std::vector<Node*>& nodes) {
+        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
+        freeBlock(curve->nodes);
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
+        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
+        freeBlock(curve->lineElements);
+        curve->lineElementCount = (int16_t)(nodes.size() - 1);
+        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
+            curve->lineElements[i] = e;
+        }
+        appendCurve(curve);
+        return curve;
+    }
+    static void listAsBoundary(SurfaceMesh* surface, Curve* curve) {
+        Curve** curves = allocateArray<Curve*>((size_t)surface->curveCount + 1);
+        for (int16_t k = 0; k < surface->curveCount; ++k) curves[k] = surface->curves[k];
+        curves[surface->curveCount++] = curve;
+        freeBlock(surface->curves);
+        surface->curves = curves;
+    }
+    static void useTool(int16_t tool) {
+        selectTool(tool);
+        pumpFor(50);
+    }
+    // A new interface set from the family list, its rows typed: En, Gs, gap, thickness.
+    static PropertySet* newInterfaceSet(WindowRef property, const char* family, bool rows = true) {
+        press(property, attributeNew);
+        chooseListEntry(property, 11, family);
+        pumpFor(150);
+        if (!rows) return currentPropertySet;
+        typeInto(property, 31, "50");
+        typeInto(property, 32, "20");
+        typeInto(property, 33, "0.1");
+        typeInto(property, 34, "1");
+        return currentPropertySet;
+    }
+    static std::vector<Node*> nodesAtX2() {
+        std::vector<Node*> found;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (std::fabs(modelTables.nodeTable[i]->coordinates[0] - 2.0) < 1e-9) found.push_back(modelTables.nodeTable[i]);
+        return found;
+    }
+    static int selectedCurveCount() {
+        int selected = 0;
+        for (int32_t k = 0; k < modelTables.curveCount; ++k) selected += modelTables.curveTable[k]->selected;
+        return selected;
+    }
+    static bool elementHolds(const Element* e, const Node* n) {
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] == n) return true;
+        return false;
+    }
+
+    Curve* shared = nullptr;
+    int32_t nodesBefore = 0, curvesBefore = 0;
+};
+
+TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretchesTheStrip) {
+    const double p = 10.0, length = 4.0, modulus = 1000.0, normalModulus = 50.0, gap = 0.1;
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    PropertySet* plane = currentPropertySet;
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    ASSERT_NE(layer, plane);
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface);
+    EXPECT_DOUBLE_EQ(layer->parameters.gapWidth[0], gap);
+
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(shared->selected);
+    press(property, attributeAssign);
+
+    // The shared column is duplicated; the left mesh moved onto the copies, the right kept.
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 3);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* partner = modelTables.curveTable[curvesBefore];
+    ASSERT_EQ(shared->linkedCurve, partner);
+    ASSERT_EQ(partner->linkedCurve, shared);
+    ASSERT_EQ(partner->lineElementCount, 2);
+    SurfaceMesh* left = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* right = modelTables.surfaceMeshTable[1];
+    for (int16_t e = 0; e < 2; ++e) {
+        const Element* interface = partner->lineElements[e];
+        const Element* source = shared->lineElements[e];
+        ASSERT_EQ(interface->nodeCount, 4);
+        EXPECT_EQ(interface->propertySet, layer);
+        EXPECT_EQ(interface->nodes[2], source->nodes[1]);
+        EXPECT_EQ(interface->nodes[3], source->nodes[0]);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NE(interface->nodes[k], source->nodes[k]);
+            EXPECT_DOUBLE_EQ(interface->nodes[k]->coordinates[1], source->nodes[k]->coordinates[1]);
+        }
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        Node* kept = shared->nodes[k];
+        Node* copy = partner->nodes[k];
+        for (int32_t e = 0; e < left->elementCount; ++e) EXPECT_FALSE(elementHolds(left->elements[e], kept));
+        bool leftUsesCopy = false, rightUsesKept = false;
+        for (int32_t e = 0; e < left->elementCount; ++e) leftUsesCopy = leftUsesCopy || elementHolds(left->elements[e], copy);
+        for (int32_t e = 0; e < right->elementCount; ++e) rightUsesKept = rightUsesKept || elementHolds(right->elements[e], kept);
+        EXPECT_TRUE(leftUsesCopy) << k;
+        EXPECT_TRUE(rightUsesKept) << k;
+    }
+    EXPECT_EQ(left->curves[0], partner);
+    EXPECT_EQ(right->curves[0], shared);
+    // An Undo would give the links back but not the split: the assignment offers none.
+    EXPECT_EQ(undoAvailable, 0);
+
+    // The interface is drawn in the current set's purple along the shared edge.
+    Picture picture = capture("curve-interface-assigned.png");
+    for (double y : {0.5, 1.5}) {
+        PixelPoint at = pixelOf(2.0, y);
+        EXPECT_TRUE(picture.near(at.x, at.y, 1, attributePurple)) << y;
+    }
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    press(boundaryConditionPanel, attributeAssign);
+    press(boundaryConditionPanel, attributeNew);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    press(boundaryConditionPanel, 9);
+    clickAt(0.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
+
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-across-interface");
+    ASSERT_EQ(solutionState, statusSolved);
+    const double leftHalf = p * length / 2 / modulus, opening = p * gap / normalModulus;
+    for (int16_t k = 0; k < 3; ++k) {
+        double y = shared->nodes[k]->coordinates[1];
+        ASSERT_LT((size_t)shared->nodes[k]->firstDof, displacements.size());
+        EXPECT_NEAR(displacements[partner->nodes[k]->firstDof], leftHalf, 1e-10) << y;
+        EXPECT_NEAR(displacements[shared->nodes[k]->firstDof], leftHalf + opening, 1e-10) << y;
+        Node* end = nodeAt(4, y);
+        EXPECT_NEAR(displacements[end->firstDof], p * length / modulus + opening, 1e-10) << y;
+    }
+
+    // Deleting the set joins the copies back: both meshes use the source nodes again.
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(currentPropertySet, layer);
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+        bool asked = false;
+        for (const RecordedBox& box : boxes.boxes())
+            asked = asked || box.text == "All the interface elements with the same property will be deleted.  This action cannot be undone.";
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(nodesAtX2().size(), 3u);
+    EXPECT_EQ(left->curves[0], shared);
+    for (int16_t k = 0; k < 3; ++k) {
+        bool leftUses = false;
+        for (int32_t e = 0; e < left->elementCount; ++e) leftUses = leftUses || elementHolds(left->elements[e], shared->nodes[k]);
+        EXPECT_TRUE(leftUses) << k;
+    }
+}
+
+// Clear on the interface's curve asks, and Yes takes every element of its set away and
+// joins the split back; No leaves the pair as it was.
+TEST_F(CurveInterfaceWindow, ClearingTheInterfaceCurveDissolvesThePairOnceConfirmed) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 3);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    const char* question = "All the interface elements with this property will be deleted.  This action cannot be undone.";
+    for (MessageBoxAnswer answer : {answerNo, answerYes}) {
+        // The source curve picked stands for its partner.
+        clickAt(2.0, 1.5);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0 || (wanted->linkedCurve && wanted->linkedCurve->selected); }, 3000));
+        bool asked = false;
+        {
+            AnsweredMessageBoxes boxes(answer);
+            press(property, 28);   // Clear
+            for (const RecordedBox& box : boxes.boxes()) asked = asked || box.text == question;
+        }
+        EXPECT_TRUE(asked);
+        if (answer == answerNo) {
+            EXPECT_EQ(shared->linkedCurve, partner);
+            EXPECT_EQ(partner->lineElements[0]->propertySet, layer);
+            EXPECT_EQ(modelTables.nodeCount, nodesBefore + 3);
+            clearAllSelectionFlags();
+        }
+    }
+    EXPECT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(nodesAtX2().size(), 3u);
+}
+
+// The pair goes through the model file: read back, the two curves are partners again,
+// the interface elements have their four nodes and set, and the split stays.
+TEST_F(CurveInterfaceWindow, ThePairComesBackFromTheModelFile) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    ASSERT_NE(shared->linkedCurve, nullptr);
+    leaveCurrentCommand(commandNone);
+    const int32_t nodes = modelTables.nodeCount, curves = modelTables.curveCount;
+    std::string path = testArtifactPath("curve-interface.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    ASSERT_TRUE(readModelFile(path.c_str()));
+    ASSERT_EQ(modelTables.nodeCount, nodes);
+    ASSERT_EQ(modelTables.curveCount, curves);
+    int pairs = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve->linkedCurve) continue;
+        EXPECT_EQ(curve->linkedCurve->linkedCurve, curve);
+        const Element* e = curve->lineElements[0];
+        if (e->nodeCount != 4) continue;
+        ++pairs;
+        ASSERT_NE(e->propertySet, nullptr);
+        EXPECT_EQ(e->propertySet->elementType, elementSurfaceInterface);
+        EXPECT_EQ(e->nodes[2], curve->linkedCurve->lineElements[0]->nodes[1]);
+        EXPECT_EQ(e->nodes[3], curve->linkedCurve->lineElements[0]->nodes[0]);
+        EXPECT_NE(e->nodes[1], e->nodes[2]);
+    }
+    EXPECT_EQ(pairs, 1);
+    EXPECT_EQ(nodesAtX2().size(), 6u);
+}
+
+// A cut-off along a curve that runs inside the left mesh from its bottom to its top side,
+// both of its ends being inner nodes of the sides: the ends stay shared (the pair meets
+// there) and only the middle node is split. The curve runs up; the elements on its right,
+// whose own node order runs down along it, take the copy.
+TEST_F(CurveInterfaceWindow, ACutoffInsideOneMeshSplitsItsMiddleAndSharesItsEnds) {
+    Curve* inner = layCurve({nodeAt(1, 0), nodeAt(1, 1), nodeAt(1, 2)});
+    SurfaceMesh* left = modelTables.surfaceMeshTable[0];
+    listAsBoundary(left, inner);
+    const int32_t curves = modelTables.curveCount, listed = left->nodeCount;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* cutoff = newInterfaceSet(property, "Cutoff", false);
+    ASSERT_EQ(cutoff->elementType, elementCutoff);
+    clickAt(1.0, 0.5);
+    static Curve* picked;
+    picked = inner;
+    ASSERT_TRUE(pumpUntil([] { return picked->selected != 0; }, 3000));
+    press(property, attributeAssign);
+
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 1);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    Curve* partner = inner->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    Node *bottom = nodeAt(1, 0), *top = nodeAt(1, 2), *middle = inner->nodes[1], *copy = partner->nodes[1];
+    ASSERT_NE(copy, middle);
+    EXPECT_EQ(partner->nodes[0], bottom);
+    EXPECT_EQ(partner->nodes[2], top);
+    // The element at the bottom end: its second node is its third; at the top the first is the fourth.
+    const Element* first = partner->lineElements[0];
+    const Element* second = partner->lineElements[1];
+    EXPECT_EQ(first->nodes[0], bottom);
+    EXPECT_EQ(first->nodes[3], bottom);
+    EXPECT_EQ(first->nodes[1], copy);
+    EXPECT_EQ(first->nodes[2], middle);
+    EXPECT_EQ(second->nodes[1], top);
+    EXPECT_EQ(second->nodes[2], top);
+    EXPECT_EQ(first->propertySet, cutoff);
+    for (int32_t e = 0; e < left->elementCount; ++e) {
+        const Element* element = left->elements[e];
+        double cx = 0.0;
+        for (int32_t k = 0; k < element->nodeCount; ++k) cx += element->nodes[k]->coordinates[0] / element->nodeCount;
+        if (!elementHolds(element, middle) && !elementHolds(element, copy)) continue;
+        EXPECT_EQ(elementHolds(element, copy), cx > 1.0) << cx;
+        EXPECT_EQ(elementHolds(element, middle), cx < 1.0) << cx;
+    }
+    EXPECT_EQ(left->nodeCount, listed + 1);
+    EXPECT_EQ(left->nodes[listed], copy);
+    capture("cutoff-inside-mesh.png");
+}
+
+// What the window refuses, each with its notice and the model left as it was.
+TEST_F(CurveInterfaceWindow, RefusedSelectionsSayWhyAndChangeNothing) {
+    struct Case {
+        std::vector<std::pair<double, double>> clicks;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {{}, "No curves are selected for property assignment."},
+        {{{0.0, 0.5}, {3.0, 2.0}}, "Selected curves are not serially connected."},
+    };
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    newInterfaceSet(property, "Cutoff", false);
+    ASSERT_EQ(currentPropertySet->elementType, elementCutoff);
+    for (const Case& c : cases) {
+        static int want;
+        for (size_t k = 0; k < c.clicks.size(); ++k) {
+            clickAt(c.clicks[k].first, c.clicks[k].second, k ? (uint32_t)simulatedShift : 0u);
+            want = (int)k + 1;
+            EXPECT_TRUE(pumpUntil([] { return selectedCurveCount() == want; }, 3000)) << c.notice;
+        }
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        bool told = false;
+        for (const RecordedBox& box : boxes.boxes()) {
+            told = told || box.text == c.notice;
+            if (box.text != c.notice) ADD_FAILURE() << box.text;
+        }
+        EXPECT_TRUE(told) << c.notice;
+        EXPECT_EQ(modelTables.nodeCount, nodesBefore) << c.notice;
+        EXPECT_EQ(modelTables.curveCount, curvesBefore) << c.notice;
+        clearAllSelectionFlags();
+    }
+}
+
+// The same model with four construction stages: the partner joins every stage's curve
+// list and its elements carry the set in every stage; deleting the set leaves no stage
+// naming the destroyed curve.
+class StagedCurveInterfaceWindow : public CurveInterfaceWindow {
+protected:
+    const char* startedModel() const override { return "two-surfaces-staged.mtr"; }
+};
+
+bool stageListsCurve(const Stage* stage, const Curve* curve) {
+    for (int32_t k = 0; k < stage->curveCount; ++k)
+        if (stage->curves[k] == curve) return true;
+    return false;
+}
+
+TEST_F(StagedCurveInterfaceWindow, ThePartnerJoinsEveryStageAndLeavesThemWithItsSet) {
+    ASSERT_EQ(stageCount, 4);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    for (int16_t k = 0; k < stageCount; ++k) {
+        EXPECT_TRUE(stageListsCurve(stageTable[k], partner)) << "stage " << k;
+        ASSERT_NE(partner->lineElements[0]->stagePropertySets, nullptr);
+        EXPECT_EQ(partner->lineElements[0]->stagePropertySets[k], layer) << "stage " << k;
+    }
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        setModalDialogObserver(pressOk);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    for (int16_t k = 0; k < stageCount; ++k)
+        for (int32_t c = 0; c < stageTable[k]->curveCount; ++c) {
+            bool live = false;
+            for (int32_t t = 0; t < modelTables.curveCount; ++t) live = live || modelTables.curveTable[t] == stageTable[k]->curves[c];
+            EXPECT_TRUE(live) << "stage " << k << " entry " << c;
+        }
+    redrawModelView();
+    pumpFor(100);
+}
+
+}  // namespace
