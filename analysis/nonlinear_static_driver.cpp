@@ -556,6 +556,11 @@ double advanceViscoplasticPoints(double* sum) {
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
+        // A bond does not creep: it keeps to its bond law at every pseudo-time step.
+        if (isSlipType((ElementTypeCode)set->elementType)) {
+            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;

@@ -62,18 +62,24 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         int16_t model;
         double strength, near, far;
         int16_t increments;
+        bool viscoplastic;
     } cases[] = {
-        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1},
-        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1},
+        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1, false},
+        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1, false},
         // Elastic up to 0.8 of the load: the last increment takes the bond to its strength
         // from the stress the increments before left.
-        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4},
+        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4, false},
+        // The visco-plastic method reaches the same balance over its pseudo-time steps.
+        {"linear bond, visco-plastic", 1, 0.0, elastic[0], elastic[1], 1, true},
+        {"capped bond, visco-plastic", 2, cap, capped, 1.000001 * cap, 1, true},
+        {"capped bond, visco-plastic in four increments", 2, cap, capped, 1.000001 * cap, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startFreshModel();
         SlipBarModel model;
         model.build(c.model, c.strength);
+        analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         analysisSettings.loadIncrementCount = c.increments;
         setUniformLoadSteps(c.increments);
         SlipBarModel::addPull(model.bar[2]);

@@ -1863,6 +1863,49 @@ TEST_F(SteppedBondStressView, AStepTypedInTheMultiStepViewShowsThatIncrementsBon
     capture("bond-stress-last-increment.png");
 }
 
+// The same bar with its bond capped at 0.6 and solved by the visco-plastic method: the
+// pulled end's bond holds 1.000001 times the cap and the near one the rest of the pull,
+// P E / (2 k L) less that, as by plastic return.
+class ViscoplasticBondStressView : public BondStressDiagramView {
+protected:
+    static constexpr double cap = 0.6;
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(2, cap);
+        analysisSettings.viscoPlastic = 1;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-creep.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(ViscoplasticBondStressView, TheCappedBondOfAViscoplasticRunStandsAtItsStrengthBesideTheBar) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(analysisSettings.viscoPlastic, 1) << "the run took the visco-plastic method";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    const double far = 1.000001 * cap;
+    const double tau[2] = {SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) - far,
+                           far};
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    const double scale = 0.15 * 2.0 / far;
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-5 * scale);
+    for (double t : tau) EXPECT_TRUE(bondLabelsHold(t)) << t;
+    Picture picture = capture("bond-stress-viscoplastic.png");
+    for (int e = 0; e < 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double tip[3] = {(double)(e + end), tau[e] * scale, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 0), p.x, 1) << e << ", " << end;
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 1), p.y, 1) << e << ", " << end;
+            if (inside(picture, p)) {
+                EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+            }
+        }
+}
+
 // A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
 // and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
 // middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
