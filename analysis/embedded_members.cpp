@@ -826,7 +826,8 @@ void visitMemberStates(Visit visit) {
             visit(r->componentForces[i]);
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (AnchorRunState* state = getAnchorRunState(e)) visit(state->force), visit(state->stress);
+        if (AnchorRunState* state = getAnchorRunState(e))
+            visit(state->force), visit(state->stress), visit(state->committedForce);
 }
 
 bool runningHostPointStress(int32_t element, int16_t point, double* stress) {

@@ -321,6 +321,21 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
     if (n <= 0 || n != local) return;
     std::vector<int32_t> equations(local), positions(local);
     gatherElementDofs(e, equations.data(), positions.data());
+    // An anchor carries the force its material leaves it, along its axis; its stiffness
+    // follows the stress.
+    int16_t d = view->dofPerNode;
+    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * d) {
+        std::vector<double> u(local, 0.0);
+        for (int32_t a = 0; a < local; ++a)
+            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
+        double axis[3];
+        double F = recoverAnchorForce(view, u.data(), u.data() + d, axis);
+        for (int16_t i = 0; i < d && i < 3; ++i) {
+            if (positions[i] >= 0) run.internal[positions[i]] -= F * axis[i];
+            if (positions[d + i] >= 0) run.internal[positions[d + i]] += F * axis[i];
+        }
+        return;
+    }
     for (int32_t a = 0; a < local; ++a) {
         if (positions[a] < 0) continue;
         double sum = 0.0;
@@ -329,13 +344,6 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
                 sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
                        (run.total[positions[b]] - run.runStart[positions[b]]);
         run.internal[positions[a]] += sum;
-    }
-    // An anchor's stiffness follows the stress this leaves it with.
-    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * view->dofPerNode) {
-        std::vector<double> u(local, 0.0);
-        for (int32_t a = 0; a < local; ++a)
-            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.runStart[positions[a]];
-        updateAnchorRunState(view, u.data(), u.data() + view->dofPerNode);
     }
 }
 
@@ -913,6 +921,7 @@ void endIncrement(int16_t i) {
     lastConvergedIncrement = i;
     commitEmbeddedMemberForces();
     commitSlipBarBondStresses();
+    commitAnchorRunStates();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.

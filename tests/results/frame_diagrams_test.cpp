@@ -15,6 +15,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
+#include "analysis/embedded_members.h"
 #include "analysis/slip_bar_forces.h"
 #include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
@@ -1616,6 +1617,79 @@ TEST_F(AnchorDiagramView, AnotherSolvedModelOpenedShowsItsOwnAnchorForces) {
     pumpFor(150);
     expectForces(P);
     capture("anchors-opened-again.png");
+}
+
+// The two anchors made "No tension" with a yield force C = 10 and a linear anchor from
+// (1, 0) up to the loaded node, solved as a material-nonlinear run: elastic, the diagonals
+// would take 0.29 P = 14.6 each, so they stop at -C and the post carries P - sqrt 2 C.
+class CappedAnchorDiagramView : public AnchorDiagramView {
+protected:
+    static constexpr double C = 10.0;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 100;
+        analysisSettings.convergenceTolerance = 1e-7;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 1;
+        setUniformLoadSteps(1);
+        PropertySet* sets[2];
+        for (int k = 0; k < 2; ++k) {
+            sets[k] = createPropertySet(elementAnchor, k == 0 ? 2 : 1);
+            sets[k]->materialModel = k == 0 ? 2 : 1;
+            sets[k]->choiceFlag = 1;
+            for (int s = 0; s < 2; ++s) {
+                PropertyParameters& v = sets[k]->parameters;
+                v.modulusX[s] = 2.0e5, v.sectionArea[s] = 0.02, v.yieldStress[s] = C / 0.02;
+            }
+        }
+        double at[4][3] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 0}};
+        Node* n[4];
+        for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
+        addMember(n[0], n[2], sets[0]);
+        addMember(n[1], n[2], sets[0]);
+        addMember(n[3], n[2], sets[1]);
+        BoundarySet* pin = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
+        n[0]->boundarySet = n[1]->boundarySet = n[3]->boundarySet = pin;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "capped-anchors.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(CappedAnchorDiagramView, NoTensionAnchorsPushedPastTheirYieldForceShowItAndThePostTheRest) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    const double post = -(P - std::sqrt(2.0) * C), scale = 0.15 * 2.0 / std::fabs(post);
+    ASSERT_EQ(anchorForceCount, 3);
+    EXPECT_NEAR(anchorForces[0], -C, 1e-6 * P);
+    EXPECT_NEAR(anchorForces[1], -C, 1e-6 * P);
+    EXPECT_NEAR(anchorForces[2], post, 1e-6 * P);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    int32_t capped = 0, carried = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        if (diagramValueLabels[k].category != diagramForce) continue;
+        capped += std::fabs(diagramValueLabels[k].value + C) < 1e-6 * P;
+        carried += std::fabs(diagramValueLabels[k].value - post) < 1e-6 * P;
+    }
+    EXPECT_GE(capped, 2) << "the diagonals at their yield force";
+    EXPECT_GE(carried, 1) << "the post with the rest of the load";
+    // The post's band stands off it by its force times the scale along (-1, 0).
+    Picture picture = capture("anchors-capped.png");
+    for (double y : {0.0, 1.0}) {
+        double tip[3] = {1.0 - post * scale, y, 0.0};
+        Pixel p = pixelOf(tip);
+        if (inside(picture, p)) {
+            EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+        }
+    }
 }
 
 // A bar pulled out of a held block along two slip elements (its closed form in
