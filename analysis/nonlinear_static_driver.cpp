@@ -1,8 +1,9 @@
 // Material-nonlinear static runs. The node arrays live over the DOF positions of the
 // solve: the applied load at factor 1, the external load reached, the internal force of
 // the latest iteration, the out-of-balance force and the total displacement. Every
-// continuum integration point carries its stress state; the other elements answer
-// with their elastic stiffness times their displacement.
+// continuum integration point carries its stress state; slip bars, anchors and
+// interfaces (in static runs) keep to their own laws from the state an increment began
+// with; the other elements answer with their elastic stiffness times their displacement.
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
 // LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
@@ -26,6 +27,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/integration_points.h"
+#include "analysis/interface_elements.h"
 #include "analysis/large_displacement_points.h"
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
@@ -101,6 +103,7 @@ struct ConvergedCopy {
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
     std::vector<double> slipBars;         // bond stresses and forces of the slip elements
+    std::vector<double> interfaces;       // the interfaces' point stresses
     std::vector<CamClayPointState> camClay;
 };
 
@@ -139,6 +142,8 @@ struct NonlinearRun {
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> viscoplasticLoad;    // the creep of the latest step as nodal forces
     ViscoplasticConvergence viscoplasticConvergence{};
+    // Time steps of a dynamic run: their interfaces open and close by their own stiffness.
+    bool interfacesByOpening = false;
 };
 NonlinearRun run;
 bool anyPointYielded();
@@ -269,6 +274,7 @@ void saveStates(ConvergedCopy* copy) {
     copy->camClay = run.camClay;
     saveEmbeddedMemberStates(&copy->members);
     saveSlipBarStates(&copy->slipBars);
+    saveInterfaceRunStates(&copy->interfaces);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -281,6 +287,7 @@ void restoreStates(const ConvergedCopy& copy) {
     run.camClay = copy.camClay;
     restoreEmbeddedMemberStates(copy.members);
     restoreSlipBarStates(copy.slipBars);
+    restoreInterfaceRunStates(copy.interfaces);
 }
 
 // The volume of the current point. A plane-strain slice is as thick as the stiffness
@@ -378,6 +385,10 @@ bool recoverElementForces(bool firstIteration) {
         setYieldElement(view->links, set);
         if (isSlipType((ElementTypeCode)set->elementType)) {
             recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
+        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
             continue;
         }
         if (!isRunContinuum(set)) {
@@ -567,6 +578,10 @@ double advanceViscoplasticPoints(double* sum) {
         // A bond does not creep: it keeps to its bond law at every pseudo-time step.
         if (isSlipType((ElementTypeCode)set->elementType)) {
             recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
+        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
             continue;
         }
         if (!isRunContinuum(set)) {
@@ -922,6 +937,7 @@ void endIncrement(int16_t i) {
     commitEmbeddedMemberForces();
     commitSlipBarBondStresses();
     commitAnchorRunStates();
+    commitInterfaceRunStates();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.
@@ -1061,6 +1077,7 @@ void fillNodeArrays() {
     run.runStart.assign(n, 0.0);
     run.viscoplasticLoad.assign(n, 0.0);
     resetSlipBarRunStates();
+    resetInterfaceRunStates();
 }
 
 void releaseRun() {
@@ -1153,6 +1170,7 @@ void beginNonlinearPointStates() {
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
+    run.interfacesByOpening = true;
     applyInSituStresses();
     saveStates(&run.start);
     run.incrementStart = run.total;
@@ -1178,6 +1196,8 @@ void restorePointStatesOfStep() { restoreStates(stepStart); }
 void commitPointStatesOfStep() {
     updateCamClayPoints();
     commitEmbeddedMemberForces();
+    commitSlipBarBondStresses();
+    commitAnchorRunStates();
     run.incrementStart = run.total;
 }
 
