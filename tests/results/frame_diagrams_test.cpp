@@ -2129,6 +2129,130 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
     }
 }
 
+// A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear
+// u x = g y, u y = 0 at its nodes, with a frame (E I = 21, L = 2) embedded along y = 1
+// across it, and apart from it a plane-frame cantilever pulled along its axis by 0.2. The
+// host turns by half its curl, theta = -g / 2, at every point, and the frame's ends do
+// not move across it: by slope-deflection its end moments are -+6 E I theta / L and its
+// shear -12 E I theta / L^2 (0.315 each). The plane-frame "Diagram" menu draws them
+// beside the frame at 15 % of the members' box, and the step's block gives them back
+// after reopening.
+class EmbeddedFrameDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double gamma = 0.01, Ef = 21000.0, If = 1e-3, Lf = 2.0, y0 = 1.0;
+    static constexpr double theta = -gamma / 2;
+    static double endMoment(int end) { return (end ? 6.0 : -6.0) * Ef * If * theta / Lf; }
+    static double shear() { return -12.0 * Ef * If * theta / (Lf * Lf); }
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* host = createPropertySet(elementPlaneStress, 1);
+        PropertySet* frame = createPropertySet(elementEmbeddedFrame, 1);
+        PropertySet* beam = createPropertySet(elementFrame2d, 1);
+        for (PropertySet* set : {host, frame, beam}) set->materialModel = 1, set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = host->parameters;
+            p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = 1000.0;
+            p.thickness[s] = 1.0, p.unloadingFactor[s] = 1.0;
+            for (PropertySet* member : {frame, beam}) {
+                PropertyParameters& m = member->parameters;
+                m.modulusX[s] = Ef, m.poissonXY[s] = 0.3, m.sectionArea[s] = 0.01, m.inertiaZ[s] = If;
+            }
+        }
+        double corners[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+        Node* n[4];
+        for (int k = 0; k < 4; ++k) {
+            n[k] = addNodeAt(corners[k]);
+            BoundarySet* shearing = appendBoundarySet();
+            for (int d = 0; d < boundaryDofLimit; ++d) shearing->dofFree[d] = d < 2 ? 0 : 1, shearing->dofValue[d] = 0.0;
+            shearing->dofValue[0] = gamma * corners[k][1];
+            n[k]->boundarySet = shearing;
+        }
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        surface->elementCount = 1;
+        surface->elements = allocateArray<Element*>(1);
+        surface->elements[0] = SlipBarModel::elementOn({n[0], n[1], n[2], n[3]}, host, 2);
+        surface->nodeCount = 4;
+        surface->nodes = allocateArray<Node*>(4);
+        for (int k = 0; k < 4; ++k) surface->nodes[k] = n[k];
+        appendSurfaceMesh(surface);
+        double f0[3] = {0.0, y0, 0.0}, f1[3] = {Lf, y0, 0.0}, b0[3] = {0.0, -1.0, 0.0}, b1[3] = {Lf, -1.0, 0.0};
+        Node *a = addNodeAt(f0), *b = addNodeAt(f1), *c = addNodeAt(b0), *d = addNodeAt(b1);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, frame, 1)});
+        SlipBarModel::curveOn({c, d}, {SlipBarModel::elementOn({c, d}, beam, 1)});
+        BoundarySet* clamp = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0.0;
+        c->boundarySet = clamp;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "embedded-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    // A small pull along the cantilever: a run needs a load, and it leaves its shear and
+    // moment at zero.
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] != -1.0 || n->coordinates[0] != Lf) continue;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionX;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = 0.2;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+    static bool labelled(double value, int16_t category) {
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            if (diagramValueLabels[k].category == category && std::fabs(diagramValueLabels[k].value - value) < 1e-6 * std::fabs(value))
+                return true;
+        return false;
+    }
+    // The frame's diagram ends of the kind, value times scale across the frame (+y, the
+    // kind's side sign taken).
+    static void expectEnds(int16_t kind, double start, double end, double scale) {
+        double side = kind == 2 ? diagramSideSign.moment : diagramSideSign.force;
+        for (int e = 0; e < 2; ++e) {
+            double tip[3] = {e * Lf, y0 + (e ? end : start) * scale * side, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastEmbeddedDiagramEndPixel(0, kind, e, 0), p.x, 1) << kind << ", " << e;
+            EXPECT_NEAR(lastEmbeddedDiagramEndPixel(0, kind, e, 1), p.y, 1) << kind << ", " << e;
+        }
+    }
+};
+
+TEST_F(EmbeddedFrameDiagramView, TheMomentAndShearOfAnEmbeddedFrameStandBesideItAndComeBackFromTheFile) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    constexpr int16_t shearKind = 1, momentKind = 2;
+    chooseDiagram(momentKind, false);
+    ASSERT_TRUE(isChecked(momentKind));
+    for (int end = 0; end < 2; ++end) EXPECT_TRUE(labelled(endMoment(end), diagramMoment)) << endMoment(end);
+    const double momentScale = DisplayScaleFactors.automaticMomentScale;
+    EXPECT_NEAR(momentScale, 0.15 * 2.0 / std::fabs(endMoment(0)), 1e-6 * momentScale) << "15 % of the members' box";
+    expectEnds(momentKind, endMoment(0), endMoment(1), momentScale);
+    capture("embedded-frame-moment.png");
+
+    chooseDiagram(shearKind, true);
+    ASSERT_TRUE(isChecked(shearKind) && isChecked(momentKind));
+    EXPECT_TRUE(labelled(shear(), diagramForce)) << shear();
+    const double forceScale = DisplayScaleFactors.automaticForceScale;
+    EXPECT_NEAR(forceScale, 0.15 * 2.0 / std::fabs(shear()), 1e-6 * forceScale);
+    expectEnds(shearKind, shear(), shear(), forceScale);
+    capture("embedded-frame-moment-and-shear.png");
+
+    // Opened again: the frame's components come from the step's block.
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    chooseDiagram(momentKind, false);
+    ASSERT_TRUE(isChecked(momentKind));
+    for (int end = 0; end < 2; ++end) EXPECT_TRUE(labelled(endMoment(end), diagramMoment)) << endMoment(end);
+    expectEnds(momentKind, endMoment(0), endMoment(1), DisplayScaleFactors.automaticMomentScale);
+}
+
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
 // moment is 4PL/9 under the first load and 5PL/9 under the second.
 class LoadedBeamView : public FrameDiagramView {
