@@ -174,6 +174,7 @@ TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest
         const char* name;
         int16_t model;
         double P, strength, lift, normal;
+        bool viscoplastic = false;
     };
     const double h = gap, thin = 0.001 * L;
     auto normalOf = [](double K, double lift, double layer) { return normalModulus / layer * lift * kb / (K + kb); };
@@ -185,11 +186,14 @@ TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest
         {"no compression, pushed past its limit", noCompression, -1.0, -0.2, cappedLift(-1.0, -0.2, thin), -0.2},
         {"no compression, pulled: no shear without friction", noCompression, 1.0, -0.2, topLift(1.0, shearFreeK(thin)),
          normalOf(shearFreeK(thin), topLift(1.0, shearFreeK(thin)), thin)},
+        // The visco-plastic method reaches the same balance over its pseudo-time steps.
+        {"no tension, pulled past its strength, visco-plastic", noTension, 1.0, 0.2, cappedLift(1.0, 0.2, h), 0.2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
         buildHeldBlock(c.P, c.model, c.strength);
+        analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         EXPECT_NEAR(lift(), c.lift, 1e-7 * std::fabs(c.lift));
@@ -207,6 +211,7 @@ TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest
         EXPECT_NEAR(stress[0], c.normal, 1e-7 * std::fabs(c.normal));
         EXPECT_EQ(open, c.model != linear && std::fabs(c.normal) == std::fabs(c.strength));
     }
+    analysisSettings.viscoPlastic = 0;
 }
 
 TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOneSwingsOnIt) {

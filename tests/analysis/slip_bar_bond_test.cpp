@@ -96,6 +96,7 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
         EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
     }
+    analysisSettings.viscoPlastic = 0;
 }
 
 // The slip elements join the nodes of the bar's curve to their own curve's: the model file
