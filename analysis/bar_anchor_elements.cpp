@@ -135,10 +135,29 @@ AnchorRunState* getAnchorRunState(int32_t element) {
     return element >= 0 && element < (int32_t)anchorRunStates.size() ? &anchorRunStates[element] : nullptr;
 }
 
-void updateAnchorRunState(const LibraryElement* element, const double* first, const double* second) {
+double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3]) {
     AnchorRunState* state = element->links ? getAnchorRunState(element->links->index) : nullptr;
-    if (!state || !element->propertySet) return;
-    double A = element->propertySet->parameters.sectionArea[0];
-    state->force = computeAnchorForce(element, first, second);
-    state->stress = A != 0.0 ? state->force / A : 0.0;
+    const PropertySet* set = element->propertySet;
+    double L = lineLength(element);
+    if (!state || !set || element->nodeCount != 2 || L <= 0.0) return 0.0;
+    for (int i = 0; i < 3; ++i) axis[i] = (element->nodes[1].coordinates[i] - element->nodes[0].coordinates[i]) / L;
+    // The force changes elastically; the limits come after.
+    double k = set->parameters.modulusX[0] * set->parameters.sectionArea[0] / L;
+    double stretch = 0.0;
+    for (int16_t i = 0; i < element->dofPerNode && i < 3; ++i) stretch += (second[i] - first[i]) * axis[i];
+    double A = set->parameters.sectionArea[0], yieldForce = set->parameters.yieldStress[0] * A;
+    double F = state->committedForce + k * stretch;
+    switch (set->materialModel) {
+    case anchorNoTension: F = F > 0.0 ? 0.0 : std::max(F, -yieldForce); break;
+    case anchorNoCompression: F = F < 0.0 ? 0.0 : std::min(F, yieldForce); break;
+    case anchorNonlinear: F = std::min(std::max(F, -yieldForce), yieldForce); break;
+    default: break;
+    }
+    state->force = F;
+    state->stress = A != 0.0 ? F / A : 0.0;
+    return F;
+}
+
+void commitAnchorRunStates() {
+    for (AnchorRunState& s : anchorRunStates) s.committedForce = s.force;
 }

@@ -22,10 +22,17 @@ double computeAnchorForce(const LibraryElement* element, const double* first, co
 struct AnchorRunState {
     double force;
     double stress;
+    double committedForce;   // the force when the current increment began
 };
 // Every anchor's state back to zero, one per element of the element table: the start of a run.
 void resetAnchorRunStates();
 // The element's state, or null when it has none.
 AnchorRunState* getAnchorRunState(int32_t element);
-// The force and stress of the anchor's end displacements, kept as its state.
-void updateAnchorRunState(const LibraryElement* element, const double* first, const double* second);
+// One iteration of an anchor in a nonlinear run, from its end displacements since the
+// increment began: the force it then held plus E A / L times the stretch, held to its
+// material: "No tension" carries no tension and in compression at most the yield stress
+// times the area, "No compression" the reverse, "Nonlinear elastic" at most that force
+// either way. Kept as its state; the unit axis into axis.
+double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3]);
+// The forces reached become the start of the next increment.
+void commitAnchorRunStates();

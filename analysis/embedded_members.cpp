@@ -215,22 +215,33 @@ int32_t totalPoints() {
     return total;
 }
 
-// Block values: the record count, each record's point count, then the forces.
-double embeddedBlockValue(int32_t, int32_t index, bool* widens, void*) {
+// Block values: the record count, each record's point count, then the forces; where
+// frames are embedded, each further component holds that force component of the frames'
+// points (0 at the bars' points) behind the same counts.
+double embeddedBlockValue(int32_t component, int32_t index, bool* widens, void*) {
     *widens = false;
     if (index == 0) return embeddedBarCount;
     int32_t at = index - 1;
     if (at < embeddedBarCount) return embeddedBars[at]->pieceCount + 1;
     at -= embeddedBarCount;
     for (int32_t k = 0; k < embeddedBarCount; ++k) {
-        int32_t points = embeddedBars[k]->pieceCount + 1;
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        int32_t points = r->pieceCount + 1;
         if (at < points) {
             *widens = true;
-            return embeddedBars[k]->resultArrays[embeddedCurrentForce][at];
+            if (component == 0) return r->resultArrays[embeddedCurrentForce][at];
+            return isBar(r) || !r->componentForces ? 0.0
+                                                   : r->componentForces[(size_t)at * embeddedFrameComponents + component];
         }
         at -= points;
     }
     return 0.0;
+}
+
+bool anyEmbeddedFrame() {
+    for (int32_t k = 0; k < embeddedBarCount; ++k)
+        if (memberSet(embeddedBars[k]) && !isBar(embeddedBars[k])) return true;
+    return false;
 }
 
 double anchorBlockValue(int32_t, int32_t index, bool* widens, void*) {
@@ -826,7 +837,8 @@ void visitMemberStates(Visit visit) {
             visit(r->componentForces[i]);
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
-        if (AnchorRunState* state = getAnchorRunState(e)) visit(state->force), visit(state->stress);
+        if (AnchorRunState* state = getAnchorRunState(e))
+            visit(state->force), visit(state->stress), visit(state->committedForce);
 }
 
 bool runningHostPointStress(int32_t element, int16_t point, double* stress) {
@@ -854,28 +866,46 @@ bool storeEmbeddedBarResults() {
     if (embeddedBarCount == 0) return true;
     // Linear runs: the forces of the final displacements; nonlinear ones keep those of
     // their last recovery.
-    for (int32_t k = 0; k < embeddedBarCount && !isMaterialNonlinearStatic() && !isGeometricNonlinear(); ++k)
-        computeEmbeddedMemberPointForces(embeddedBars[k], 0, embeddedBars[k]->resultArrays[embeddedCurrentForce]);
-    return writeResultGroupBlock(resultMemberRecords, 1, 1 + embeddedBarCount + totalPoints(), 1, resultAtElements,
-                                 true, false, embeddedBlockValue, nullptr);
+    bool linear = !isMaterialNonlinearStatic() && !isGeometricNonlinear();
+    for (int32_t k = 0; k < embeddedBarCount && linear; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        computeEmbeddedMemberPointForces(r, 0, r->resultArrays[embeddedCurrentForce]);
+        if (isBar(r) || !r->componentForces) continue;
+        std::vector<double> forces((size_t)r->pieceCount + 1);
+        for (int16_t c = 0; c < memberComponents(r); ++c) {
+            computeEmbeddedMemberPointForces(r, c, forces.data());
+            for (int32_t j = 0; j <= r->pieceCount; ++j) r->componentForces[(size_t)j * embeddedFrameComponents + c] = forces[j];
+        }
+    }
+    int32_t components = anyEmbeddedFrame() ? embeddedFrameComponents : 1;
+    return writeResultGroupBlock(resultMemberRecords, components, 1 + embeddedBarCount + totalPoints(), 1,
+                                 resultAtElements, true, false, embeddedBlockValue, nullptr);
 }
 
 bool readEmbeddedBarResults() {
     if (embeddedBarsStale) buildAllEmbeddedBars();
     if (embeddedBarCount == 0) return false;
-    int32_t count = 0;
+    // Every component the step keeps: the axial force, and where frames are embedded
+    // their other force components behind it (older files keep the axial force alone).
+    int32_t count = 0, n = 1 + embeddedBarCount + totalPoints();
     bool sound = isResultItemStored(resultMemberRecords) &&
-                 loadResultComponent(resultMemberRecords, 0, 1, evaluateStoredComponent, &count) &&
-                 count == 1 + embeddedBarCount + totalPoints() && (int32_t)getResultValue(0) == embeddedBarCount;
+                 loadResultComponent(resultMemberRecords, -1, 0, evaluateStoredComponent, &count) && count >= n &&
+                 count % n == 0 && (int32_t)getResultValue(0) == embeddedBarCount;
     for (int32_t k = 0; k < embeddedBarCount && sound; ++k) sound = (int32_t)getResultValue(1 + k) == embeddedBars[k]->pieceCount + 1;
     if (!sound) {
         reportMissingResults();
         return false;
     }
+    int32_t components = std::min<int32_t>(count / n, embeddedFrameComponents);
     int32_t at = 1 + embeddedBarCount;
-    for (int32_t k = 0; k < embeddedBarCount; ++k)
-        for (int32_t j = 0; j <= embeddedBars[k]->pieceCount; ++j)
-            embeddedBars[k]->resultArrays[embeddedCurrentForce][j] = getResultValue(at++);
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        EmbeddedBarRecord* r = embeddedBars[k];
+        for (int32_t j = 0; j <= r->pieceCount; ++j, ++at) {
+            r->resultArrays[embeddedCurrentForce][j] = getResultValue(at);
+            for (int32_t c = 1; c < embeddedFrameComponents && r->componentForces; ++c)
+                r->componentForces[(size_t)j * embeddedFrameComponents + c] = c < components ? getResultValue(c * n + at) : 0.0;
+        }
+    }
     return true;
 }
 

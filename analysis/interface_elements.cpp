@@ -33,6 +33,18 @@ constexpr double narrowestGap = 1e-6, gapOfLength = 0.001;
 constexpr int16_t noTensionSlip = 2, noCompressionSlip = 3;
 // An open interface keeps this share of its stiffness; the rest of its forces are released.
 constexpr double releasedShare = 0.9995;
+constexpr int16_t elasticGap = 4;
+// Stress changes smaller than this are not scaled back, and what an elastic gap keeps
+// of a change.
+constexpr double smallestChange = 1e-6, gapKeptShare = 0.0001;
+
+// What an interface carries in a nonlinear static run.
+struct InterfaceRunState {
+    double committed[3], stress[3];
+    double committedGap, gap;   // the normal strain an elastic gap has taken
+    uint8_t open, live;
+};
+std::vector<InterfaceRunState> interfaceRunStates;
 
 double length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -340,4 +352,129 @@ bool updateInterfaceOpenings(const double* displacement, double* releaseForces) 
         }
     }
     return changed;
+}
+
+void resetInterfaceRunStates() {
+    interfaceRunStates.assign((size_t)std::max<int32_t>(modelTables.elementCount, 0), InterfaceRunState{});
+}
+
+void commitInterfaceRunStates() {
+    for (InterfaceRunState& s : interfaceRunStates) {
+        std::copy(s.stress, s.stress + 3, s.committed);
+        s.committedGap = s.gap;
+    }
+}
+
+void saveInterfaceRunStates(std::vector<double>* copy) {
+    copy->clear();
+    for (const InterfaceRunState& s : interfaceRunStates) {
+        copy->insert(copy->end(), s.committed, s.committed + 3);
+        copy->insert(copy->end(), s.stress, s.stress + 3);
+        copy->push_back(s.committedGap);
+        copy->push_back(s.gap);
+        copy->push_back(s.open);
+        copy->push_back(s.live);
+    }
+}
+
+void restoreInterfaceRunStates(const std::vector<double>& copy) {
+    constexpr size_t each = 10;
+    for (size_t k = 0; k < interfaceRunStates.size() && (k + 1) * each <= copy.size(); ++k) {
+        InterfaceRunState& s = interfaceRunStates[k];
+        const double* v = copy.data() + k * each;
+        std::copy(v, v + 3, s.committed);
+        std::copy(v + 3, v + 6, s.stress);
+        s.committedGap = v[6], s.gap = v[7];
+        s.open = (uint8_t)v[8], s.live = (uint8_t)v[9];
+    }
+}
+
+namespace {
+
+// Scales every component of the change so that the normal stress ends at the limit.
+void scaleChangeToNormalLimit(const double* start, double* change, int16_t rows, double limit) {
+    double r = std::fabs(change[0]) >= smallestChange ? (limit - start[0]) / change[0] : 0.0;
+    for (int16_t k = 0; k < rows; ++k) change[k] *= r;
+}
+
+// Each shear held to the friction of the normal stress plus the cohesion.
+void limitShearChanges(const PropertySet* set, const double* start, double* change, int16_t rows, double normal) {
+    double most = std::fabs(normal) * set->parameters.frictionCoefficient[0] + set->parameters.yieldStress[0];
+    for (int16_t k = 1; k < rows; ++k) {
+        double tau = start[k] + change[k];
+        if (std::fabs(tau) <= most) continue;
+        change[k] *= std::fabs(change[k]) < smallestChange ? 0.0 : ((tau < 0.0 ? -most : most) - start[k]) / change[k];
+    }
+}
+
+}  // namespace
+
+void recoverInterfacePointForces(int32_t e, LibraryElement* view, const double* total, const double* incrementStart,
+                                 double* internal) {
+    const PropertySet* set = view->propertySet;
+    if (!set || e < 0 || (size_t)e >= interfaceRunStates.size()) return;
+    // The closed layer's matrices: its stress follows the law below, not the open stiffness.
+    uint8_t open = view->interfaceOpen;
+    view->interfaceOpen = 0;
+    int16_t N = computeElementMatricesWithoutRecord(view);
+    view->interfaceOpen = open;
+    if (N <= 0 || N != getElementLocalDofCount(e)) return;
+    int16_t rows = isFacedInterfaceType((ElementTypeCode)set->elementType) ? 3 : 2;
+    const double* B = elementRecordBuffer;
+    double factor = B[rows * N];
+    std::vector<int32_t> equations(N), positions(N);
+    gatherElementDofs(e, equations.data(), positions.data());
+    double strain[3] = {}, change[3] = {};
+    for (int16_t r = 0; r < rows; ++r)
+        for (int16_t j = 0; j < N; ++j)
+            if (positions[j] >= 0) strain[r] += B[r * N + j] * (total[positions[j]] - incrementStart[positions[j]]);
+    for (int16_t r = 0; r < rows; ++r)
+        for (int16_t c = 0; c < rows; ++c) change[r] += pointTangentMatrix[r][c] * strain[c];
+    InterfaceRunState& state = interfaceRunStates[(size_t)e];
+    const double* start = state.committed;
+    double T = set->parameters.tensileStrength[0], normal = start[0] + change[0];
+    state.gap = state.committedGap;
+    switch (set->materialModel) {
+    case noTensionSlip:
+        if (normal > T) {
+            scaleChangeToNormalLimit(start, change, rows, T);
+            state.open = 1;
+        } else if (normal < 0.0) {
+            limitShearChanges(set, start, change, rows, normal);
+            state.open = 0;
+        }
+        break;
+    case noCompressionSlip:
+        if (normal <= T) {
+            scaleChangeToNormalLimit(start, change, rows, T);
+            state.open = 1;
+        } else if (normal > 0.0) {
+            limitShearChanges(set, start, change, rows, normal);
+            state.open = 0;
+        }
+        break;
+    case elasticGap:
+        state.gap = state.committedGap + strain[0];
+        state.open = state.gap >= -1.0 ? 1 : 0;
+        if (state.open)
+            for (int16_t r = 0; r < rows; ++r) change[r] *= gapKeptShare;
+        break;
+    default: state.open = 0; break;
+    }
+    for (int16_t r = 0; r < rows; ++r) state.stress[r] = start[r] + change[r];
+    state.live = 1;
+    for (int16_t j = 0; j < N; ++j) {
+        if (positions[j] < 0) continue;
+        double f = 0.0;
+        for (int16_t r = 0; r < rows; ++r) f += B[r * N + j] * state.stress[r];
+        internal[positions[j]] += factor * f;
+    }
+}
+
+bool getInterfaceRunStress(int32_t e, double stress[3], bool* open) {
+    if (e < 0 || (size_t)e >= interfaceRunStates.size() || !interfaceRunStates[(size_t)e].live) return false;
+    const InterfaceRunState& s = interfaceRunStates[(size_t)e];
+    std::copy(s.stress, s.stress + 3, stress);
+    *open = s.open != 0;
+    return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Element;
 struct LibraryElement;
@@ -35,3 +36,21 @@ bool hasInterfaceOpeningChanged(LibraryElement* element, const double* displacem
 // Flips every interface whose state changed; true when some did. releaseForces (DOF
 // positions, zeroed first; may be null) gets 0.9995 K u of each interface that opened.
 bool updateInterfaceOpenings(const double* displacement, double* releaseForces);
+
+// Interfaces in material-nonlinear static runs. Each keeps the stress of its point and
+// takes, in every iteration, the elastic stress change of its displacement since the
+// increment began, held to its material from the stress it had then: "No tension slip"
+// scales the whole change back to the tensile strength where the normal stress would
+// pass it, and under compression holds each shear to the friction coefficient times the
+// compression plus the cohesion; "No compression slip" the same with the roles of the
+// signs exchanged; "Elastic gap" keeps a ten-thousandth of the change while its normal
+// strain stays above -1. Its nodal forces, B' times the stress over the layer, go to
+// internal (by DOF position, as the run holds its vectors).
+void resetInterfaceRunStates();
+void commitInterfaceRunStates();
+void saveInterfaceRunStates(std::vector<double>* copy);
+void restoreInterfaceRunStates(const std::vector<double>& copy);
+void recoverInterfacePointForces(int32_t element, LibraryElement* view, const double* total,
+                                 const double* incrementStart, double* internal);
+// The point stress an interface reached in the run (normal first); false when it has none.
+bool getInterfaceRunStress(int32_t element, double stress[3], bool* open);

@@ -1,8 +1,9 @@
 // Material-nonlinear static runs. The node arrays live over the DOF positions of the
 // solve: the applied load at factor 1, the external load reached, the internal force of
 // the latest iteration, the out-of-balance force and the total displacement. Every
-// continuum integration point carries its stress state; the other elements answer
-// with their elastic stiffness times their displacement.
+// continuum integration point carries its stress state; slip bars, anchors and
+// interfaces (in static runs) keep to their own laws from the state an increment began
+// with; the other elements answer with their elastic stiffness times their displacement.
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
 // LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
@@ -26,6 +27,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
 #include "analysis/integration_points.h"
+#include "analysis/interface_elements.h"
 #include "analysis/large_displacement_points.h"
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
@@ -101,6 +103,7 @@ struct ConvergedCopy {
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> members;          // embedded members' states
     std::vector<double> slipBars;         // bond stresses and forces of the slip elements
+    std::vector<double> interfaces;       // the interfaces' point stresses
     std::vector<CamClayPointState> camClay;
 };
 
@@ -139,6 +142,8 @@ struct NonlinearRun {
     std::vector<ViscoplasticPoint> viscoplasticPoints;
     std::vector<double> viscoplasticLoad;    // the creep of the latest step as nodal forces
     ViscoplasticConvergence viscoplasticConvergence{};
+    // Time steps of a dynamic run: their interfaces open and close by their own stiffness.
+    bool interfacesByOpening = false;
 };
 NonlinearRun run;
 bool anyPointYielded();
@@ -269,6 +274,7 @@ void saveStates(ConvergedCopy* copy) {
     copy->camClay = run.camClay;
     saveEmbeddedMemberStates(&copy->members);
     saveSlipBarStates(&copy->slipBars);
+    saveInterfaceRunStates(&copy->interfaces);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -281,6 +287,7 @@ void restoreStates(const ConvergedCopy& copy) {
     run.camClay = copy.camClay;
     restoreEmbeddedMemberStates(copy.members);
     restoreSlipBarStates(copy.slipBars);
+    restoreInterfaceRunStates(copy.interfaces);
 }
 
 // The volume of the current point. A plane-strain slice is as thick as the stiffness
@@ -321,6 +328,21 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
     if (n <= 0 || n != local) return;
     std::vector<int32_t> equations(local), positions(local);
     gatherElementDofs(e, equations.data(), positions.data());
+    // An anchor carries the force its material leaves it, along its axis; its stiffness
+    // follows the stress.
+    int16_t d = view->dofPerNode;
+    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * d) {
+        std::vector<double> u(local, 0.0);
+        for (int32_t a = 0; a < local; ++a)
+            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
+        double axis[3];
+        double F = recoverAnchorForce(view, u.data(), u.data() + d, axis);
+        for (int16_t i = 0; i < d && i < 3; ++i) {
+            if (positions[i] >= 0) run.internal[positions[i]] -= F * axis[i];
+            if (positions[d + i] >= 0) run.internal[positions[d + i]] += F * axis[i];
+        }
+        return;
+    }
     for (int32_t a = 0; a < local; ++a) {
         if (positions[a] < 0) continue;
         double sum = 0.0;
@@ -329,13 +351,6 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
                 sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
                        (run.total[positions[b]] - run.runStart[positions[b]]);
         run.internal[positions[a]] += sum;
-    }
-    // An anchor's stiffness follows the stress this leaves it with.
-    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * view->dofPerNode) {
-        std::vector<double> u(local, 0.0);
-        for (int32_t a = 0; a < local; ++a)
-            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.runStart[positions[a]];
-        updateAnchorRunState(view, u.data(), u.data() + view->dofPerNode);
     }
 }
 
@@ -370,6 +385,10 @@ bool recoverElementForces(bool firstIteration) {
         setYieldElement(view->links, set);
         if (isSlipType((ElementTypeCode)set->elementType)) {
             recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
+        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
             continue;
         }
         if (!isRunContinuum(set)) {
@@ -556,6 +575,15 @@ double advanceViscoplasticPoints(double* sum) {
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
+        // A bond does not creep: it keeps to its bond law at every pseudo-time step.
+        if (isSlipType((ElementTypeCode)set->elementType)) {
+            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
+        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
         if (!isRunContinuum(set)) {
             addElasticElementForces(e, view);
             continue;
@@ -908,6 +936,8 @@ void endIncrement(int16_t i) {
     lastConvergedIncrement = i;
     commitEmbeddedMemberForces();
     commitSlipBarBondStresses();
+    commitAnchorRunStates();
+    commitInterfaceRunStates();
 }
 
 // The increments of one run (or one trial of a search) from the saved start.
@@ -1047,6 +1077,7 @@ void fillNodeArrays() {
     run.runStart.assign(n, 0.0);
     run.viscoplasticLoad.assign(n, 0.0);
     resetSlipBarRunStates();
+    resetInterfaceRunStates();
 }
 
 void releaseRun() {
@@ -1139,6 +1170,7 @@ void beginNonlinearPointStates() {
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
+    run.interfacesByOpening = true;
     applyInSituStresses();
     saveStates(&run.start);
     run.incrementStart = run.total;
@@ -1164,6 +1196,8 @@ void restorePointStatesOfStep() { restoreStates(stepStart); }
 void commitPointStatesOfStep() {
     updateCamClayPoints();
     commitEmbeddedMemberForces();
+    commitSlipBarBondStresses();
+    commitAnchorRunStates();
     run.incrementStart = run.total;
 }
 

@@ -2,7 +2,7 @@
 // carries, held to its bond law, the share of its stiffness the limit leaves in the
 // nodal forces, and the bond stresses of a step kept in the result file (slot 19).
 // LEAST: limitBarStress holds the slip bars' limit alone (trusses, frames and springs keep
-// their change); the visco-plastic and geometric-nonlinear runs leave slip bars elastic.
+// their change); geometric-nonlinear runs take continua only, so no slip bars.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // members from the member end forces and the member loads, the members on their elastic
 // lines, automatic scales and the pass that draws the diagrams, reactions, the bond
 // stresses of slip bars and value labels into the view.
-// LEAST: the probe, dragging diagrams apart with the mouse and the shear and moment
-// diagrams of embedded frames (their stored block keeps the axial force alone) are still
-// to come; diagrams are separated only by the "Separate Diagram" stack.
+// LEAST: the probe and dragging diagrams apart with the mouse are still to come; diagrams
+// are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
+// without the active-host filter of staged models.
 #include "results/member_diagrams.h"
 
 #include "analysis/analysis_control.h"
@@ -560,22 +560,36 @@ void forEachEmbeddedMember(Visit visit) {
     }
 }
 
-// The bar's axial force at its boundaries (its first result array) and where they lie.
-bool embeddedMemberStations(const EmbeddedBarRecord* r, double axes[3][3], const double** values) {
+// A member's force component at its boundaries and where they lie: the axial force (its
+// first result array) of bars and frames, the other components of frames alone.
+bool embeddedMemberStations(const EmbeddedBarRecord* r, int16_t component, double axes[3][3], std::vector<double>* values) {
     double L;
     if (!r->resultArrays[0] || r->barElement->nodeCount < 2 || !computeLineElementGeometry(r->barElement, axes, &L))
         return false;
-    *values = r->resultArrays[0];
+    values->assign((size_t)r->pieceCount + 1, 0.0);
+    if (component == 0) {
+        std::copy(r->resultArrays[0], r->resultArrays[0] + r->pieceCount + 1, values->begin());
+        return true;
+    }
+    const PropertySet* set = getPropertySetInCurrentStage(r->barElement);
+    if (!set || set->elementType != elementEmbeddedFrame || !r->componentForces || component >= embeddedFrameComponents)
+        return false;
+    for (int32_t j = 0; j <= r->pieceCount; ++j) (*values)[j] = r->componentForces[(size_t)j * embeddedFrameComponents + component];
     return true;
 }
 
-// The largest axial force of the embedded members and their box.
-void measureEmbeddedMembers(double* largest, double box[2][3]) {
+// The largest value of the components of the embedded members and their box.
+void measureEmbeddedMembers(const int16_t* components, int16_t count, double* largest, double box[2][3]) {
     forEachEmbeddedMember([&](int32_t, const EmbeddedBarRecord* r) {
         double axes[3][3];
-        const double* values;
-        if (!embeddedMemberStations(r, axes, &values)) return;
-        for (int16_t j = 0; j <= r->pieceCount; ++j) *largest = std::max(*largest, std::fabs(values[j]));
+        std::vector<double> values;
+        bool any = false;
+        for (int16_t c = 0; c < count; ++c) {
+            if (!embeddedMemberStations(r, components[c], axes, &values)) continue;
+            any = true;
+            for (double v : values) *largest = std::max(*largest, std::fabs(v));
+        }
+        if (!any) return;
         for (int k = 0; k < 2; ++k)
             for (int i = 0; i < 3; ++i) {
                 double v = r->barElement->nodes[k]->coordinates[i];
@@ -584,21 +598,24 @@ void measureEmbeddedMembers(double* largest, double box[2][3]) {
     });
 }
 
-// Each embedded member's axial force along it, from a base point at its first boundary
-// through the value at every boundary to a base point at its last, across the member's
-// local y; a label at every value point.
-void drawEmbeddedMemberForceDiagrams(int16_t kind, double scale, const double shift[3]) {
+// Each embedded member's force component along it, from a base point at its first
+// boundary through the value at every boundary to a base point at its last, across the
+// member's local y (the space frames' z-plane components across local z); a label at
+// every value point.
+void drawEmbeddedMemberDiagrams(int16_t kind, int16_t component, int16_t category, int sideAxis, double scale,
+                                const double shift[3]) {
     forEachEmbeddedMember([&](int32_t k, const EmbeddedBarRecord* r) {
         double axes[3][3];
-        const double* values;
-        if (!embeddedMemberStations(r, axes, &values)) return;
+        std::vector<double> values;
+        if (!embeddedMemberStations(r, component, axes, &values)) return;
         const Element* bar = r->barElement;
         double side = bar->diagramReversed ? -1.0 : 1.0;
         std::vector<TintPoint> axisPoints, diagramPoints;
         auto project = [&](int16_t j, double value, int32_t out[2]) {
             double p[3];
             for (int i = 0; i < 3; ++i)
-                p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] + axes[1][i] * value * scale * side;
+                p[i] = bar->nodes[0]->coordinates[i] + shift[i] + axes[0][i] * r->boundaries[j] +
+                       axes[sideAxis][i] * value * scale * side;
             projectPointToWindow(p, out);
         };
         int32_t base[2], tip[2], first[2], last[2];
@@ -615,7 +632,7 @@ void drawEmbeddedMemberForceDiagrams(int16_t kind, double scale, const double sh
                 size_t at = ((size_t)k * diagramKindCount + (size_t)kind) * 4 + (j == 0 ? 0 : 2);
                 if (at + 1 < embeddedEndPixels.size()) embeddedEndPixels[at] = tip[0], embeddedEndPixels[at + 1] = tip[1];
             }
-            addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, diagramForce);
+            addWindowLabel(tip, labelSide(first, last, base, tip), values[j], scale, category);
         }
         lineToPoint(base[0], base[1]);
         fillMemberDiagramArea(axisPoints.data(), diagramPoints.data(), (int32_t)axisPoints.size());
@@ -978,11 +995,12 @@ double computeAutomaticDiagramScale(int16_t category) {
                     largest = std::max(largest, std::fabs(computeMemberDiagramValue(e, components[c], xs[k], right)));
     }
     double edge = largestMemberEdge();
-    // Anchors and embedded members stand with the force diagrams: their axial forces and
-    // their ends count.
+    // Anchors stand with the axial force diagrams, embedded members with those of their
+    // components: their values and their ends count.
     bool axial = false;
     for (int16_t c = 0; c < count; ++c) axial = axial || (category == diagramForce && components[c] == 0);
-    if (axial && !isLineElementModel() && haveEmbeddedMemberForces()) {
+    if ((category == diagramForce || category == diagramMoment) && count > 0 && !isLineElementModel() &&
+        haveEmbeddedMemberForces()) {
         double box[2][3] = {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, embedded = 0.0;
         for (int32_t e = 0; e < lineElementCount; ++e)
             for (int k = 0; k < 2; ++k)
@@ -990,7 +1008,7 @@ double computeAutomaticDiagramScale(int16_t category) {
                     double v = numberedLineElements[e]->nodes[k]->coordinates[i];
                     box[0][i] = std::min(box[0][i], v), box[1][i] = std::max(box[1][i], v);
                 }
-        measureEmbeddedMembers(&embedded, box);
+        measureEmbeddedMembers(components, count, &embedded, box);
         largest = std::max(largest, embedded);
         for (int i = 0; i < 3; ++i)
             if (box[1][i] >= box[0][i]) edge = std::max(edge, box[1][i] - box[0][i]);
@@ -1551,6 +1569,8 @@ void drawMemberDiagramPass() {
     }
     bool anchors = haveAnchorForces(), bonds = haveBondStresses();
     bool embedded = !isLineElementModel() && haveEmbeddedMemberForces();
+    // The records of a model just opened are built by the line above.
+    embeddedEndPixels.assign((size_t)std::max<int32_t>(embeddedBarCount, 0) * diagramKindCount * 4, -1);
     if (!members && !anchors && !bonds && !embedded) return;
     int16_t menu = currentFrameResultMenuId(), kinds[diagramKindCount];
     int16_t shown = shownKindsInOrder(kinds);
@@ -1619,8 +1639,8 @@ void drawMemberDiagramPass() {
         else selectForegroundPen();
         bool frameMembers = d.category == diagramMoment || !frameMemberDiagramsSuppressed();
         if (frameMembers && anchors && d.category == diagramForce && d.component == 0) drawAnchorForceDiagrams(scale, shift);
-        if (embedded && !embeddedDiagramsSuppressed() && d.category == diagramForce && d.component == 0)
-            drawEmbeddedMemberForceDiagrams(kinds[s], scale, shift);
+        if (embedded && !embeddedDiagramsSuppressed())
+            drawEmbeddedMemberDiagrams(kinds[s], d.component, d.category, ordinateAxisOf(menu, d.component), scale, shift);
         for (int32_t e = 0; e < lineElementCount && members && frameMembers; ++e) {
             double axes[3][3], L;
             if (!isMemberShown(e) || !memberAxes(e, axes, &L)) continue;

@@ -164,18 +164,26 @@ TEST_F(EmbeddedBarNonlinear, HostsThatYieldSwitchTheBarOffAndTheHostCarriesAlone
 }
 
 // A node between two anchors on one line, pushed along it: the first is linear, the
-// second follows its stress: the "No tension" anchor carries only when shortened, the
-// "No compression" one only when stretched; otherwise it keeps 1e-10 of its stiffness.
-// At zero stress it is soft, so it takes up load from the second increment on, and
-// ends where both carry. The forces the iterations leave are stored.
+// second follows its material: the "No tension" anchor carries only when shortened, the
+// "No compression" one only when stretched, and none carries more than its yield stress
+// times its area; "Nonlinear elastic" carries either way up to that force. The node
+// moves by (P - F2) / (E A / L), the second anchor's force F2 being -P / 2 where it
+// carries elastically, 0 on the side its material refuses and -+ the yield force where
+// capped. The forces the iterations leave are stored.
 TEST_F(EmbeddedBarNonlinear, AnAnchorCarriesOnlyOnTheSideItsMaterialAllows) {
     const double E = 2.0e5, A = 0.01, length = 2.0, force = 30.0, EAL = E * A / length;
-    constexpr int16_t noTension = 2, noCompression = 3;
+    constexpr int16_t noTension = 2, noCompression = 3, nonlinearElastic = 4;
+    const double free = 1.0e6, capping = 1000.0, cap = capping * A;   // cap 10 < the half of P
     // A push along +X stretches the first anchor and shortens the second.
-    struct Case { int16_t model; double push; bool carries; } cases[] = {
-        {noTension, force, true}, {noTension, -force, false}, {noCompression, -force, true}, {noCompression, force, false}};
+    struct Case { int16_t model; double push, yield, second; } cases[] = {
+        {noTension, force, free, -force / 2},        {noTension, -force, free, 0.0},
+        {noCompression, -force, free, force / 2},    {noCompression, force, free, 0.0},
+        {noTension, force, capping, -cap},           {noCompression, -force, capping, cap},
+        {nonlinearElastic, force, capping, -cap},    {nonlinearElastic, -force, capping, cap},
+        {noTension, -force, capping, 0.0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.model << " " << c.push);
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.push << " " << c.yield);
         clearModelTables();
         increments(2);
         useKind(elementPlaneStress);
@@ -185,6 +193,7 @@ TEST_F(EmbeddedBarNonlinear, AnAnchorCarriesOnlyOnTheSideItsMaterialAllows) {
             sets[k] = material(elementAnchor, E, 0.0);
             sets[k]->materialModel = k == 0 ? 1 : c.model;
             sets[k]->parameters.sectionArea[0] = A;
+            sets[k]->parameters.yieldStress[0] = c.yield;
         }
         edge({left, n})->lineElements[0]->propertySet = sets[0];
         edge({n, right})->lineElements[0]->propertySet = sets[1];
@@ -193,12 +202,12 @@ TEST_F(EmbeddedBarNonlinear, AnAnchorCarriesOnlyOnTheSideItsMaterialAllows) {
         load(loadNodalForce, loadDirectionX, c.push, loadObjectNodes, {n});
         solve();
         ASSERT_EQ(solutionState, statusSolved);
-        double second = c.carries ? EAL : 1e-10 * EAL, u = c.push / (EAL + second);
+        double u = (c.push + c.second) / EAL;
         EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], u, 1e-6 * std::fabs(u));
         ASSERT_TRUE(readAnchorForces());
         ASSERT_EQ(anchorForceCount, 2);
         EXPECT_NEAR(anchorForces[0], EAL * u, 1e-6 * force);
-        EXPECT_NEAR(anchorForces[1], -second * u, 1e-6 * force);
+        EXPECT_NEAR(anchorForces[1], c.second, 1e-6 * force);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/element_matrices.h"
+#include "analysis/embedded_members.h"
 #include "analysis/skyline_solver.h"
 #include "tests/support/report_recorder.h"
 #include "platform/dialog_items.h"
@@ -99,6 +100,119 @@ protected:
 };
 
 using InterfaceOpening = InterfaceBlockModel<YieldingBarModel>;
+using InterfaceOpening = InterfaceBlockModel<YieldingBarModel>;
+
+// Interfaces in material-nonlinear static runs: the stiff block (E b = 1e11, so
+// k b = 1e11 between its foot and its top) on its interface (length L = 1, layer h: the
+// gap 0.01, or L / 1000 for "No compression slip"; normal modulus E = 10, shear modulus
+// G = 10), held sideways, pulled up (P > 0) or pushed down at its top and tied to held
+// nodes above it by two linear anchors of E A / L = ka. The interface's point takes the
+// normal strain v / h of the foot's lift v and the shear -v / L; its nodal force is
+// L sn - h t. Elastic, K = E L / h + G h / L in series with the block, and the top lifts
+// by P / (2 ka + K kb / (K + kb)). Capped at a normal stress s0, every component scaled
+// alike, the interface carries s0 (L + G h^2 / (E L)) and the anchors the rest: the top
+// lifts by (P - that) / (2 ka). A shear held to the friction of the compression plus a
+// cohesion, both 0 here, leaves K = E L / h.
+template <class Base>
+class StaticInterfaceBlock : public InterfaceBlockModel<Base> {
+protected:
+    static constexpr double ka = 1000.0, L = 1.0, kb = 1e11;
+    static double elasticK(double h) { return normalModulus * L / h + normalModulus * h / L; }
+    static double shearFreeK(double h) { return normalModulus * L / h; }
+    static double topLift(double P, double K) { return P / (2 * ka + K * kb / (K + kb)); }
+    static double cappedLift(double P, double limit, double h) {
+        return (P - limit * (L + normalModulus * h * h / (normalModulus * L))) / (2 * ka);
+    }
+    void buildHeldBlock(double P, int16_t interfaceMaterial, double strength) {
+        this->useKind(elementPlaneStrain);
+        analysisSettings.dynamic = 0;
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.loadIncrementCount = 1;
+        setUniformLoadSteps(1);
+        analysisSettings.iterationsPerStep = 200;
+        analysisSettings.convergenceTolerance = 1e-8;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        PropertySet* blockSet = this->material(elementPlaneStrain, kb, 0.0);
+        PropertySet* layer = this->interfaceSet = this->material(elementSurfaceInterface, normalModulus, 0.0);
+        layer->materialModel = interfaceMaterial;
+        for (int s = 0; s < 2; ++s) {
+            layer->parameters.gapWidth[s] = gap;
+            layer->parameters.tensileStrength[s] = strength;
+            layer->parameters.frictionCoefficient[s] = 0.0;
+            layer->parameters.yieldStress[s] = 0.0;
+        }
+        PropertySet* tie = this->material(elementAnchor, ka, 0.0);
+        tie->parameters.sectionArea[0] = 1.0;
+        this->held[0] = this->node(0, 0), this->held[1] = this->node(1, 0);
+        this->foot[0] = this->node(0, 0), this->foot[1] = this->node(1, 0);
+        this->top[0] = this->node(1, 1), this->top[1] = this->node(0, 1);
+        this->surfaceOf({this->elementOf({this->foot[0], this->foot[1], this->top[0], this->top[1]}, blockSet, 2),
+                         this->elementOf({this->held[0], this->held[1], this->foot[0], this->foot[1]}, layer, 2)});
+        Node* above[2] = {this->node(1, 2), this->node(0, 2)};
+        for (int k = 0; k < 2; ++k) {
+            this->edge({this->top[k], above[k]})->lineElements[0]->propertySet = tie;
+            above[k]->boundarySet = this->support(3);
+        }
+        this->held[0]->boundarySet = this->held[1]->boundarySet = this->support(3);
+        BoundarySet* sideways = this->support(1);
+        for (Node* n : {this->foot[0], this->foot[1], this->top[0], this->top[1]}) n->boundarySet = sideways;
+        this->load(loadNodalForce, loadDirectionY, P / 2, loadObjectNodes, {this->top[0], this->top[1]});
+    }
+    double lift() const {
+        return 0.5 * (this->nodeValues(resultNodalValues, this->top[0], 2)[1] +
+                      this->nodeValues(resultNodalValues, this->top[1], 2)[1]);
+    }
+};
+
+using InterfaceInStaticRun = StaticInterfaceBlock<YieldingBarModel>;
+
+TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest) {
+    constexpr int16_t linear = 1, noTension = 2, noCompression = 3;
+    struct Case {
+        const char* name;
+        int16_t model;
+        double P, strength, lift, normal;
+        bool viscoplastic = false;
+    };
+    const double h = gap, thin = 0.001 * L;
+    auto normalOf = [](double K, double lift, double layer) { return normalModulus / layer * lift * kb / (K + kb); };
+    const Case cases[] = {
+        {"linear", linear, 1.0, 0.0, topLift(1.0, elasticK(h)), normalOf(elasticK(h), topLift(1.0, elasticK(h)), h)},
+        {"no tension, pulled past its strength", noTension, 1.0, 0.2, cappedLift(1.0, 0.2, h), 0.2},
+        {"no tension, pushed: no shear without friction", noTension, -1.0, 0.2, topLift(-1.0, shearFreeK(h)),
+         normalOf(shearFreeK(h), topLift(-1.0, shearFreeK(h)), h)},
+        {"no compression, pushed past its limit", noCompression, -1.0, -0.2, cappedLift(-1.0, -0.2, thin), -0.2},
+        {"no compression, pulled: no shear without friction", noCompression, 1.0, -0.2, topLift(1.0, shearFreeK(thin)),
+         normalOf(shearFreeK(thin), topLift(1.0, shearFreeK(thin)), thin)},
+        // The visco-plastic method reaches the same balance over its pseudo-time steps.
+        {"no tension, pulled past its strength, visco-plastic", noTension, 1.0, 0.2, cappedLift(1.0, 0.2, h), 0.2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        buildHeldBlock(c.P, c.model, c.strength);
+        analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(lift(), c.lift, 1e-7 * std::fabs(c.lift));
+        // Both anchors shortened by the lift: each carries ka v.
+        ASSERT_TRUE(readAnchorForces());
+        ASSERT_EQ(anchorForceCount, 2);
+        EXPECT_NEAR(anchorForces[0], -ka * c.lift, 1e-7 * std::fabs(c.P));
+        // The point's normal stress the run ended with; open where held to a tensile limit.
+        int32_t layer = -1;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            if (modelTables.elementTable[e]->propertySet == interfaceSet) layer = e;
+        double stress[3];
+        bool open = false;
+        ASSERT_TRUE(getInterfaceRunStress(layer, stress, &open));
+        EXPECT_NEAR(stress[0], c.normal, 1e-7 * std::fabs(c.normal));
+        EXPECT_EQ(open, c.model != linear && std::fabs(c.normal) == std::fabs(c.strength));
+    }
+    analysisSettings.viscoPlastic = 0;
+}
 
 TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOneSwingsOnIt) {
     struct Case {
@@ -255,6 +369,33 @@ TEST_F(InterfaceOpeningMenu, ABlockPulledPastTheInterfaceStrengthLeavesItFromThe
     ASSERT_EQ(found, 2);
     expectLiftHistory(1.0, barPeriod / 4, 0.01);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("interface-opened-from-menu.png").c_str()));
+}
+
+// The block pulled past the strength of its "No tension slip" interface, solved from the
+// Solve menu as a material-nonlinear run with its options answered O.K.: the top lifts
+// by what the anchors carry beyond the interface's capped force.
+using StaticInterfaceMenu = StaticInterfaceBlock<InRunningFrame<YieldingBarModel>>;
+
+TEST_F(StaticInterfaceMenu, ABlockPulledPastItsInterfaceStrengthHangsOnItsAnchorsFromTheSolveMenu) {
+    buildHeldBlock(1.0, 2, 0.2);
+    openSavedModelInView();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const auto& box : boxes.boxes())
+            EXPECT_EQ(box.text, "Processing completed successfully.") << "unexpected box";
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    // The top nodes of the opened model: the two free nodes at y = 1.
+    int found = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[1] - 1.0) < 1e-12) top[found++ % 2] = modelTables.nodeTable[i];
+    ASSERT_EQ(found, 2);
+    const double expected = cappedLift(1.0, 0.2, gap);
+    EXPECT_NEAR(lift(), expected, 1e-7 * expected);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("interface-static-from-menu.png").c_str()));
 }
 
 }  // namespace

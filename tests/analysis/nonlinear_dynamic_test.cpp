@@ -71,6 +71,43 @@ TEST_F(NonlinearDynamic, AnElasticBarSwingsAsTheClosedFormAndAsTheLinearRun) {
     }
 }
 
+// The same bar tied at each free node by a linear anchor (E A / L = 500) to a held node
+// beyond it: the anchors carry the force they reached at the last step plus that of
+// the step's stretch, so the nonlinear run swings as the linear one, with
+// omega = sqrt((1000 + 2 500) / 10).
+TEST_F(NonlinearDynamic, ABarTiedByAnchorsSwingsAsTheClosedFormAndAsTheLinearRun) {
+    const double F = 0.5, ka = 500.0, k = barStiffness + 2 * ka, omega = std::sqrt(k / barMass);
+    std::vector<double> times, nonlinear, linear;
+    for (int pass = 0; pass < 2; ++pass) {
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        buildBar(1e20, F);
+        PropertySet* tie = material(elementAnchor, ka, 0.0);
+        tie->parameters.sectionArea[0] = 1.0;
+        for (Node* tip : {tipNode, tipNode2}) {
+            Node* beyond = node(2, tip->coordinates[1]);
+            beyond->boundarySet = support(3);
+            edge({tip, beyond})->lineElements[0]->propertySet = tie;
+        }
+        setSteps(integrateNewmark, 599, 5);
+        analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+        analysisSettings.stiffnessUpdate = stiffnessEachIncrement;
+        ReportRecorder reports;
+        solve(solverSkyline);
+        for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
+        ASSERT_EQ(solutionState, statusSolved);
+        readHistory(&times, pass == 0 ? &nonlinear : &linear);
+    }
+    ASSERT_EQ(linear.size(), nonlinear.size());
+    ASSERT_GT(nonlinear.size(), 100u);
+    const double peak = 2 * F / k;
+    // Steps of a two-hundredth of the bar's own period: 0.03 of this one's.
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_NEAR(nonlinear[i], F / k * (1 - std::cos(omega * times[i])), 0.03 * peak) << "t = " << times[i];
+        EXPECT_NEAR(nonlinear[i], linear[i], 1e-8 * peak) << "t = " << times[i];
+    }
+}
+
 // The mass and damping terms of the balance: a bar with a mass of its own, consistent,
 // and Rayleigh damping steps as the linear run does while it stays elastic.
 TEST_F(NonlinearDynamic, AnElasticBarWithConsistentMassAndDampingStepsAsTheLinearRun) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/analysis/slip_bar_models.h"
+#include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include "analysis/slip_bar_forces.h"
@@ -62,18 +63,24 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         int16_t model;
         double strength, near, far;
         int16_t increments;
+        bool viscoplastic;
     } cases[] = {
-        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1},
-        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1},
+        {"linear bond", 1, 0.0, elastic[0], elastic[1], 1, false},
+        {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1, false},
         // Elastic up to 0.8 of the load: the last increment takes the bond to its strength
         // from the stress the increments before left.
-        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4},
+        {"the same in four increments", 2, cap, capped, 1.000001 * cap, 4, false},
+        // The visco-plastic method reaches the same balance over its pseudo-time steps.
+        {"linear bond, visco-plastic", 1, 0.0, elastic[0], elastic[1], 1, true},
+        {"capped bond, visco-plastic", 2, cap, capped, 1.000001 * cap, 1, true},
+        {"capped bond, visco-plastic in four increments", 2, cap, capped, 1.000001 * cap, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startFreshModel();
         SlipBarModel model;
         model.build(c.model, c.strength);
+        analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         analysisSettings.loadIncrementCount = c.increments;
         setUniformLoadSteps(c.increments);
         SlipBarModel::addPull(model.bar[2]);
@@ -90,6 +97,7 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
         EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
     }
+    analysisSettings.viscoPlastic = 0;
 }
 
 // The slip elements join the nodes of the bar's curve to their own curve's: the model file
@@ -144,6 +152,45 @@ TEST_F(SlipBarBond, EachKeptIncrementStoresItsBondStresses) {
         EXPECT_NEAR(elementScalarResults[0], factor * elastic[0], 1e-6 * elastic[1]);
         EXPECT_NEAR(elementScalarResults[1], factor * elastic[1], 1e-6 * elastic[1]);
     }
+}
+
+// The pulled bar with a mass of 1 along it at each of its nodes and its pull applied at
+// once, stepped by Newmark's method: each step's bond stress starts from the last one's,
+// so the material-nonlinear run swings as the linear one does.
+class SlipBarDynamic : public YieldingBarModel {};
+
+TEST_F(SlipBarDynamic, APulledBarOnItsBondsSwingsAsTheLinearRun) {
+    std::vector<double> runs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        clearModelTables();
+        clearAllDynamicMotionSets();
+        SlipBarModel model;
+        model.build(1, 0.0);
+        analysisSettings.dynamic = 1;
+        analysisSettings.materialNonlinear = pass == 0 ? 1 : 0;
+        analysisSettings.stiffnessUpdate = stiffnessEachIncrement;
+        DynamicMotionSet* mass = appendDynamicMotionSet();
+        mass->kind = motionDirectionalMass;
+        mass->values[0] = 1.0;
+        for (Node* n : model.bar) n->dynamicMotionSet = mass;
+        applyAtOnce(load(loadNodalForce, loadDirectionX, SlipBarModel::P, loadObjectNodes, {model.bar[2]}), SlipBarModel::P);
+        setSteps(integrateNewmark, 399, 5);
+        solve(solverSkyline);
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            FILE* file = fopen(path().c_str(), "rb");
+            ASSERT_TRUE(file && readResultDirectory(file, list.offsets[k]));
+            fclose(file);
+            runs[pass].push_back(nodeValues(resultNodalValues, model.bar[2], 2)[0]);
+        }
+    }
+    ASSERT_GT(runs[0].size(), 50u);
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    double peak = 0.0;
+    for (double u : runs[1]) peak = std::max(peak, std::fabs(u));
+    ASSERT_GT(peak, 0.0);
+    for (size_t k = 0; k < runs[0].size(); ++k) EXPECT_NEAR(runs[0][k], runs[1][k], 1e-8 * peak) << k;
 }
 
 }  // namespace

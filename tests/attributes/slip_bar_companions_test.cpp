@@ -1,22 +1,31 @@
 // Slip bars in the running program (tests/data/model-files/two-surfaces.mtr): made on
-// picked edges from the property window, and their companion nodes joined when the
-// window closes (slip bars laid above the model in the tables): a bar that ends where a
+// picked edges from the property window, solved with their bond stresses shown in the
+// Diagram menu, and their companion nodes joined when the window closes (slip bars laid
+// above the model in the tables): a bar that ends where a
 // frame starts runs on into the frame's node, a bar that ends on another slip bar shares
 // its companion node, and the companion nodes no longer used leave the node table.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_options.h"
+#include "analysis/slip_bar_forces.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/slip_bar_companions.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/graphics/model_builders.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -218,6 +227,130 @@ TEST_F(SlipBarCompanions, SlipBarsAreMadeOnPickedEdgesWithTheirBarCurves) {
             EXPECT_EQ(edge->lineElements[e]->propertySet, nullptr);
         }
     EXPECT_EQ(bottom->linkedCurve, nullptr);
+}
+
+// A slip bar made on the bottom edge from the property window carries its bond stresses
+// into the Diagram menu. The block held, the bar on the four pieces (EA = 50, L = 1) is
+// tied to it by bond springs k = G p L / 2 = 50 per node pair and pulled by P = 10 at
+// x = 4: K u = P e4 with K tridiagonal (k or 2k plus EA per neighbouring piece, -EA
+// beside). The slip elements keep the block's nodes first, so each bond stress is the
+// block's mean displacement less the bar's times 10 / L: -5 (u_e + u_e+1).
+TEST_F(SlipBarCompanions, ABarMadeOnAnEdgeCarriesTheBondStressesOfItsPullIntoTheDiagram) {
+    constexpr double P = 10.0, EA = 50.0, axial = 10.0, G = 100.0, k = G * 1.0 * 1.0 * 0.5;
+    std::vector<Node*> block(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    chooseListEntry(window, 11, "Slip Bar");
+    PropertySet* slip = currentPropertySet;
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_NE(slip->annexedSet, nullptr);
+    slip->materialModel = 1;
+    for (int v = 0; v < 2; ++v) {
+        PropertyParameters& b = slip->parameters;
+        b.modulusX[v] = axial, b.modulusY[v] = G, b.sectionArea[v] = 1.0, b.bondingPerimeter[v] = 1.0;
+        slip->annexedSet->parameters.modulusX[v] = EA, slip->annexedSet->parameters.sectionArea[v] = 1.0;
+    }
+    const int32_t curvesBefore = modelTables.curveCount;
+    clickAt(1.5, 0.0);
+    press(window, attributeAssign);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* bar = modelTables.curveTable[curvesBefore];
+    ASSERT_EQ(bar->nodeCount, 5);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_EQ(elementPropertyWindow, nullptr);
+
+    // The block: an elastic plate held at every node; the bar pulled at its far end.
+    PropertySet* plate = createPropertySet(elementPlaneStress, 1);
+    plate->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) {
+        PropertyParameters& b = plate->parameters;
+        b.modulusX[v] = b.modulusY[v] = b.modulusZ[v] = 1.0e4;
+        b.poissonXY[v] = b.poissonYZ[v] = b.poissonZX[v] = 0.3;
+        b.thickness[v] = 1.0, b.unloadingFactor[v] = 1.0;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
+            modelTables.surfaceMeshTable[m]->elements[e]->propertySet = plate;
+    BoundarySet* held = appendBoundarySet();
+    for (int d = 0; d < boundaryDofLimit; ++d) held->dofFree[d] = d < 2 ? 0 : 1, held->dofValue[d] = 0.0;
+    for (Node* n : block) n->boundarySet = held;
+    Node* end = bar->nodes[4];
+    ASSERT_EQ(end->coordinates[0], 4.0);
+    LoadSet* pull = appendLoadSet();
+    pull->loadKind = loadNodalForce;
+    pull->direction = loadDirectionX;
+    for (double& v : pull->values) v = 0.0;
+    pull->values[0] = P;
+    pull->objectKind = loadObjectNodes;
+    pull->dynamicState = loadStatic;
+    appendLoadSetObject(pull, end);
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 500;
+    analysisSettings.convergenceTolerance = 1e-7;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.keepIntermediateResults = 0;
+    analysisSettings.loadIncrementCount = 1;
+    setUniformLoadSteps(1);
+
+    // The bar's equilibrium by elimination down the tridiagonal matrix.
+    std::array<double, 5> diagonal, right{}, u{};
+    for (int i = 0; i < 5; ++i) diagonal[i] = (i == 0 || i == 4 ? k : 2 * k) + (i == 0 || i == 4 ? EA : 2 * EA);
+    right[4] = P;
+    for (int i = 1; i < 5; ++i) {
+        double f = -EA / diagonal[i - 1];
+        diagonal[i] -= f * -EA;
+        right[i] -= f * right[i - 1];
+    }
+    u[4] = right[4] / diagonal[4];
+    for (int i = 3; i >= 0; --i) u[i] = (right[i] + EA * u[i + 1]) / diagonal[i];
+    std::array<double, 4> tau;
+    double largest = 0.0;
+    for (int e = 0; e < 4; ++e) tau[e] = -0.5 * (u[e] + u[e + 1]) * axial, largest = std::max(largest, std::fabs(tau[e]));
+
+    // A run needs a named model; the nonlinear run says when it is done.
+    std::string folder = testArtifactPath("slip-bar-made");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "slip-bar-made.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/slip-bar-made.mtr").c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 400 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_EQ(solutionState, statusSolved);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
+    double farthest = 0.0;
+    for (int32_t i = 0; i < count; ++i) farthest = std::max(farthest, getResultValue(i));
+    EXPECT_NEAR(farthest, u[4], 1e-6 * u[4]) << "the bar's pulled end";
+    choose("Diagram", "Bond Stress");
+    ASSERT_EQ(elementScalarResultCount, 4);
+    for (int e = 0; e < 4; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * largest) << e;
+    // All of the pull goes into the bonds: their stresses sum to -P E / (2 k L) = -1.
+    double sum = 0.0;
+    for (double t : tau) sum += t;
+    EXPECT_NEAR(sum, -P * axial / (2 * k), 1e-12);
+    const double scale = DisplayScaleFactors.automaticBondStressScale;
+    EXPECT_NEAR(scale, 0.15 * 4.0 / largest, 1e-6 * scale) << "15 % of the model's width for the largest";
+    // Each band stands off its piece by the stress times the scale, below the bar.
+    constexpr int16_t bondKind = 3;
+    for (int e = 0; e < 4; ++e)
+        for (int side = 0; side < 2; ++side) {
+            const Node* a = bar->nodes[e];
+            const Node* b = bar->nodes[e + 1];
+            PixelPoint at = pixelOf(side ? b->coordinates[0] : a->coordinates[0], 0.0);
+            PixelPoint off = pixelOf(side ? b->coordinates[0] : a->coordinates[0], tau[e] * scale);
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, side, 0), at.x, 1) << e << ", " << side;
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, side, 1), off.y, 1) << e << ", " << side;
+            EXPECT_GT(lastBondDiagramEndPixel(e, bondKind, side, 1), at.y) << "drawn below the bar";
+        }
+    saveScreenshot(mainFrameWindow, "slip-bar-made-bond-stress");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/member_loads.h"
+#include "analysis/embedded_members.h"
 #include "analysis/slip_bar_forces.h"
 #include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
@@ -1618,6 +1619,79 @@ TEST_F(AnchorDiagramView, AnotherSolvedModelOpenedShowsItsOwnAnchorForces) {
     capture("anchors-opened-again.png");
 }
 
+// The two anchors made "No tension" with a yield force C = 10 and a linear anchor from
+// (1, 0) up to the loaded node, solved as a material-nonlinear run: elastic, the diagonals
+// would take 0.29 P = 14.6 each, so they stop at -C and the post carries P - sqrt 2 C.
+class CappedAnchorDiagramView : public AnchorDiagramView {
+protected:
+    static constexpr double C = 10.0;
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 100;
+        analysisSettings.convergenceTolerance = 1e-7;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 1;
+        setUniformLoadSteps(1);
+        PropertySet* sets[2];
+        for (int k = 0; k < 2; ++k) {
+            sets[k] = createPropertySet(elementAnchor, k == 0 ? 2 : 1);
+            sets[k]->materialModel = k == 0 ? 2 : 1;
+            sets[k]->choiceFlag = 1;
+            for (int s = 0; s < 2; ++s) {
+                PropertyParameters& v = sets[k]->parameters;
+                v.modulusX[s] = 2.0e5, v.sectionArea[s] = 0.02, v.yieldStress[s] = C / 0.02;
+            }
+        }
+        double at[4][3] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 0}};
+        Node* n[4];
+        for (int k = 0; k < 4; ++k) n[k] = addNodeAt(at[k]);
+        addMember(n[0], n[2], sets[0]);
+        addMember(n[1], n[2], sets[0]);
+        addMember(n[3], n[2], sets[1]);
+        BoundarySet* pin = appendBoundarySet();
+        for (int d = 0; d < boundaryDofLimit; ++d) pin->dofFree[d] = d < 2 ? 0 : 1, pin->dofValue[d] = 0.0;
+        n[0]->boundarySet = n[1]->boundarySet = n[3]->boundarySet = pin;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "capped-anchors.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(CappedAnchorDiagramView, NoTensionAnchorsPushedPastTheirYieldForceShowItAndThePostTheRest) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+    pumpFor(150);
+    const double post = -(P - std::sqrt(2.0) * C), scale = 0.15 * 2.0 / std::fabs(post);
+    ASSERT_EQ(anchorForceCount, 3);
+    EXPECT_NEAR(anchorForces[0], -C, 1e-6 * P);
+    EXPECT_NEAR(anchorForces[1], -C, 1e-6 * P);
+    EXPECT_NEAR(anchorForces[2], post, 1e-6 * P);
+    EXPECT_NEAR(DisplayScaleFactors.automaticForceScale, scale, 1e-6 * scale);
+    int32_t capped = 0, carried = 0;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+        if (diagramValueLabels[k].category != diagramForce) continue;
+        capped += std::fabs(diagramValueLabels[k].value + C) < 1e-6 * P;
+        carried += std::fabs(diagramValueLabels[k].value - post) < 1e-6 * P;
+    }
+    EXPECT_GE(capped, 2) << "the diagonals at their yield force";
+    EXPECT_GE(carried, 1) << "the post with the rest of the load";
+    // The post's band stands off it by its force times the scale along (-1, 0).
+    Picture picture = capture("anchors-capped.png");
+    for (double y : {0.0, 1.0}) {
+        double tip[3] = {1.0 - post * scale, y, 0.0};
+        Pixel p = pixelOf(tip);
+        if (inside(picture, p)) {
+            EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+        }
+    }
+}
+
 // A bar pulled out of a held block along two slip elements (its closed form in
 // tests/analysis/slip_bar_models.h): after Solve of the material-nonlinear run the
 // bonded truss "Diagram" menu stands in the bar, and its "Bond Stress Diagram" draws each
@@ -1863,6 +1937,49 @@ TEST_F(SteppedBondStressView, AStepTypedInTheMultiStepViewShowsThatIncrementsBon
     capture("bond-stress-last-increment.png");
 }
 
+// The same bar with its bond capped at 0.6 and solved by the visco-plastic method: the
+// pulled end's bond holds 1.000001 times the cap and the near one the rest of the pull,
+// P E / (2 k L) less that, as by plastic return.
+class ViscoplasticBondStressView : public BondStressDiagramView {
+protected:
+    static constexpr double cap = 0.6;
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(2, cap);
+        analysisSettings.viscoPlastic = 1;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-creep.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(ViscoplasticBondStressView, TheCappedBondOfAViscoplasticRunStandsAtItsStrengthBesideTheBar) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(analysisSettings.viscoPlastic, 1) << "the run took the visco-plastic method";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Bond Stress"));
+    pumpFor(150);
+    const double far = 1.000001 * cap;
+    const double tau[2] = {SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) - far,
+                           far};
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    const double scale = 0.15 * 2.0 / far;
+    EXPECT_NEAR(DisplayScaleFactors.automaticBondStressScale, scale, 1e-5 * scale);
+    for (double t : tau) EXPECT_TRUE(bondLabelsHold(t)) << t;
+    Picture picture = capture("bond-stress-viscoplastic.png");
+    for (int e = 0; e < 2; ++e)
+        for (int end = 0; end < 2; ++end) {
+            double tip[3] = {(double)(e + end), tau[e] * scale, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 0), p.x, 1) << e << ", " << end;
+            EXPECT_NEAR(lastBondDiagramEndPixel(e, bondKind, end, 1), p.y, 1) << e << ", " << end;
+            if (inside(picture, p)) {
+                EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
+            }
+        }
+}
+
 // A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
 // and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
 // middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
@@ -2010,6 +2127,130 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
         pumpFor(150);
         expectDrawn(step.embedded, step.truss, scale, step.picture);
     }
+}
+
+// A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear
+// u x = g y, u y = 0 at its nodes, with a frame (E I = 21, L = 2) embedded along y = 1
+// across it, and apart from it a plane-frame cantilever pulled along its axis by 0.2. The
+// host turns by half its curl, theta = -g / 2, at every point, and the frame's ends do
+// not move across it: by slope-deflection its end moments are -+6 E I theta / L and its
+// shear -12 E I theta / L^2 (0.315 each). The plane-frame "Diagram" menu draws them
+// beside the frame at 15 % of the members' box, and the step's block gives them back
+// after reopening.
+class EmbeddedFrameDiagramView : public FrameDiagramView {
+protected:
+    static constexpr double gamma = 0.01, Ef = 21000.0, If = 1e-3, Lf = 2.0, y0 = 1.0;
+    static constexpr double theta = -gamma / 2;
+    static double endMoment(int end) { return (end ? 6.0 : -6.0) * Ef * If * theta / Lf; }
+    static double shear() { return -12.0 * Ef * If * theta / (Lf * Lf); }
+    void writeModel() override {
+        startFreshModel();
+        analysisSettings.structuralKind = elementPlaneStress;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* host = createPropertySet(elementPlaneStress, 1);
+        PropertySet* frame = createPropertySet(elementEmbeddedFrame, 1);
+        PropertySet* beam = createPropertySet(elementFrame2d, 1);
+        for (PropertySet* set : {host, frame, beam}) set->materialModel = 1, set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = host->parameters;
+            p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = 1000.0;
+            p.thickness[s] = 1.0, p.unloadingFactor[s] = 1.0;
+            for (PropertySet* member : {frame, beam}) {
+                PropertyParameters& m = member->parameters;
+                m.modulusX[s] = Ef, m.poissonXY[s] = 0.3, m.sectionArea[s] = 0.01, m.inertiaZ[s] = If;
+            }
+        }
+        double corners[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+        Node* n[4];
+        for (int k = 0; k < 4; ++k) {
+            n[k] = addNodeAt(corners[k]);
+            BoundarySet* shearing = appendBoundarySet();
+            for (int d = 0; d < boundaryDofLimit; ++d) shearing->dofFree[d] = d < 2 ? 0 : 1, shearing->dofValue[d] = 0.0;
+            shearing->dofValue[0] = gamma * corners[k][1];
+            n[k]->boundarySet = shearing;
+        }
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        surface->elementCount = 1;
+        surface->elements = allocateArray<Element*>(1);
+        surface->elements[0] = SlipBarModel::elementOn({n[0], n[1], n[2], n[3]}, host, 2);
+        surface->nodeCount = 4;
+        surface->nodes = allocateArray<Node*>(4);
+        for (int k = 0; k < 4; ++k) surface->nodes[k] = n[k];
+        appendSurfaceMesh(surface);
+        double f0[3] = {0.0, y0, 0.0}, f1[3] = {Lf, y0, 0.0}, b0[3] = {0.0, -1.0, 0.0}, b1[3] = {Lf, -1.0, 0.0};
+        Node *a = addNodeAt(f0), *b = addNodeAt(f1), *c = addNodeAt(b0), *d = addNodeAt(b1);
+        SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, frame, 1)});
+        SlipBarModel::curveOn({c, d}, {SlipBarModel::elementOn({c, d}, beam, 1)});
+        BoundarySet* clamp = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0.0;
+        c->boundarySet = clamp;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "embedded-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+    // A small pull along the cantilever: a run needs a load, and it leaves its shear and
+    // moment at zero.
+    void addLoads() override {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] != -1.0 || n->coordinates[0] != Lf) continue;
+            LoadSet* load = appendLoadSet();
+            load->loadKind = loadNodalForce;
+            load->direction = loadDirectionX;
+            for (double& v : load->values) v = 0.0;
+            load->values[0] = 0.2;
+            load->objectKind = loadObjectNodes;
+            load->dynamicState = loadStatic;
+            appendLoadSetObject(load, n);
+        }
+    }
+    static bool labelled(double value, int16_t category) {
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            if (diagramValueLabels[k].category == category && std::fabs(diagramValueLabels[k].value - value) < 1e-6 * std::fabs(value))
+                return true;
+        return false;
+    }
+    // The frame's diagram ends of the kind, value times scale across the frame (+y, the
+    // kind's side sign taken).
+    static void expectEnds(int16_t kind, double start, double end, double scale) {
+        double side = kind == 2 ? diagramSideSign.moment : diagramSideSign.force;
+        for (int e = 0; e < 2; ++e) {
+            double tip[3] = {e * Lf, y0 + (e ? end : start) * scale * side, 0.0};
+            Pixel p = pixelOf(tip);
+            EXPECT_NEAR(lastEmbeddedDiagramEndPixel(0, kind, e, 0), p.x, 1) << kind << ", " << e;
+            EXPECT_NEAR(lastEmbeddedDiagramEndPixel(0, kind, e, 1), p.y, 1) << kind << ", " << e;
+        }
+    }
+};
+
+TEST_F(EmbeddedFrameDiagramView, TheMomentAndShearOfAnEmbeddedFrameStandBesideItAndComeBackFromTheFile) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    constexpr int16_t shearKind = 1, momentKind = 2;
+    chooseDiagram(momentKind, false);
+    ASSERT_TRUE(isChecked(momentKind));
+    for (int end = 0; end < 2; ++end) EXPECT_TRUE(labelled(endMoment(end), diagramMoment)) << endMoment(end);
+    const double momentScale = DisplayScaleFactors.automaticMomentScale;
+    EXPECT_NEAR(momentScale, 0.15 * 2.0 / std::fabs(endMoment(0)), 1e-6 * momentScale) << "15 % of the members' box";
+    expectEnds(momentKind, endMoment(0), endMoment(1), momentScale);
+    capture("embedded-frame-moment.png");
+
+    chooseDiagram(shearKind, true);
+    ASSERT_TRUE(isChecked(shearKind) && isChecked(momentKind));
+    EXPECT_TRUE(labelled(shear(), diagramForce)) << shear();
+    const double forceScale = DisplayScaleFactors.automaticForceScale;
+    EXPECT_NEAR(forceScale, 0.15 * 2.0 / std::fabs(shear()), 1e-6 * forceScale);
+    expectEnds(shearKind, shear(), shear(), forceScale);
+    capture("embedded-frame-moment-and-shear.png");
+
+    // Opened again: the frame's components come from the step's block.
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    chooseDiagram(momentKind, false);
+    ASSERT_TRUE(isChecked(momentKind));
+    for (int end = 0; end < 2; ++end) EXPECT_TRUE(labelled(endMoment(end), diagramMoment)) << endMoment(end);
+    expectEnds(momentKind, endMoment(0), endMoment(1), DisplayScaleFactors.automaticMomentScale);
 }
 
 // A simply supported beam of span 6 with P = 9 at a third and 2P at two thirds: the
