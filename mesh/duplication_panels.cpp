@@ -6,24 +6,31 @@
 // one used; "Dup & Mirror" makes one copy reflected in the plane through a mirror line
 // square to the chosen coordinate plane. Each optionally deletes the originals. Copies that
 // meet share their nodes.
-// LEAST: copies of curves, volume meshes and surface
-// primitives, are not built yet: their items say so.
+// Surface meshes are copied with the surface pick tool, curve chains with the curve pick
+// tool; the copies of divided curves are divided alike.
+// LEAST: copies of volume meshes and surface primitives are not built yet: with their pick
+// tools the panels find nothing to copy.
 #include "mesh/duplication_panels.h"
 
 #include "analysis/results_discard.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/views.h"
 #include "mesh/defining_line.h"
+#include "mesh/duplicate_placement.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/sweep_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/stage_object_lists.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
@@ -63,6 +70,13 @@ double mirrorLinePoints[2][3] = {{0, 0, 0}, {0, 1, 0}};
 uint8_t mirrorLineAvailable = 0;
 double mirrorPlanePoint[3], mirrorPlaneNormal[3];
 std::vector<SurfaceMesh*> lastCollectedSurfaces;
+// Curves are what the panels copy while the curve pick tool is on; surface meshes otherwise.
+int16_t duplicationPickKind = highlightSurfaceMeshes;
+bool mirroring = false;
+std::vector<Curve*> keptCurves, lastCollectedCurves;
+
+bool pickingCurves() { return pickState.highlightKind == highlightCurves; }
+int16_t toolOfKind(int16_t kind) { return kind == highlightCurves ? toolSelectCurve : toolSelectSurfaceMesh; }
 
 const DialogItemTemplate moveItems[] = {
     {20, itemStaticText, "Offset X", 6, 8, 40, 10, 0}, {itemOffsetX, itemEdit, "", 60, 6, 60, 12, 0},
@@ -109,9 +123,76 @@ const DialogTemplate duplicationTemplates[] = {
 DialogTemplateTable duplicationTemplateTable(duplicationTemplates, 4);
 
 void afterPick(WindowRef panel) {
-    collectSelectedSurfaces();
-    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    bool any = false;
+    if (pickingCurves()) {
+        collectSelectedCurves();
+        any = pickedCurveCount > 0;
+    } else if (pickState.highlightKind == highlightSurfaceMeshes) {
+        collectSelectedSurfaces();
+        any = pickedSurfaceCount > 0;
+    }
+    if (any) enableDefaultButton(panel);
     else disableDefaultButton(panel);
+}
+
+// The objects of the pick kind kept aside while a line is given, or put back for a run.
+void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
+    duplicationPickKind = pickingCurves() ? highlightCurves : highlightSurfaceMeshes;
+    if (duplicationPickKind == highlightCurves) {
+        keptCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        clearCurveMarks();
+        pickedCurveCount = 0;
+    } else {
+        surfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        saveAndClearSurfaceSelection();
+    }
+}
+void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& curves) {
+    if (duplicationPickKind == highlightCurves) {
+        clearCurveMarks();
+        ensurePickedCurveListCapacity((int32_t)curves.size());
+        std::copy(curves.begin(), curves.end(), pickedCurveList);
+        pickedCurveCount = (int16_t)curves.size();
+        pickedSurfaceCount = 0;
+    } else {
+        ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+        std::copy(surfaces.begin(), surfaces.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)surfaces.size();
+    }
+}
+
+// The k-th copy of every picked chain placed by k offsets or k step angles; one mirrored copy.
+bool duplicateCurves() {
+    std::vector<Curve*> originals(pickedCurveList, pickedCurveList + pickedCurveCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    lastCollectedCurves = originals;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++) {
+        Placement placement;
+        if (mirroring) {
+            placement = placementByMirror(mirrorPlanePoint, mirrorPlaneNormal);
+        } else if (aboutAxis) {
+            placement = placementAboutAxis(extrusionDirectionPoints[0], extrusionDirectionPoints[1],
+                                           step * duplicationStepAngle * piValue / 180);
+        } else {
+            double offset[3] = {step * duplicationOffset[0], step * duplicationOffset[1], step * duplicationOffset[2]};
+            placement = placementByOffset(offset);
+        }
+        for (const Curve* original : originals) placeCurveChainCopy(original, placement);
+    }
+    if (deleteOriginal) {
+        // Curves that bound a mesh stay with it.
+        markCurvesInUse();
+        for (Curve* original : originals)
+            for (int32_t c = 0; c < modelTables.curveCount; c++)
+                if (modelTables.curveTable[c] == original && !original->inUse) {
+                    parkCurveAt(c);
+                    break;
+                }
+    }
+    clearCurveMarks();
+    pickedCurveCount = 0;
+    return true;
 }
 
 void initPanel(WindowRef panel) {
@@ -124,6 +205,7 @@ void initPanel(WindowRef panel) {
 // The k-th copy of every picked surface mesh moved by k times the offset: the extrusion's
 // cap of the surface along the offset.
 bool duplicateByMove() {
+    if (duplicationPickKind == highlightCurves) return duplicateCurves();
     std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedSurfaces = originals;
@@ -207,7 +289,7 @@ void chooseLineInputMode(WindowRef panel, int16_t item, int16_t first, int16_t l
     if (mode == lineInputLast) {
         revolvePickStep = 1;
         setDialogItemText(panel, itemDuplicate, "Set Object");
-        selectTool(toolSelectSurfaceMesh);
+        selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     } else if (revolvePickStep == 1) {
         setDialogItemText(panel, itemDuplicate, setLineText);
@@ -244,10 +326,8 @@ void initRevolvePanel(WindowRef panel) {
     disableDialogItem(panel, itemRevolveReverse);
 }
 
-void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects) {
-    ensurePickedSurfaceListCapacity((int32_t)objects.size());
-    std::copy(objects.begin(), objects.end(), pickedSurfaceList);
-    pickedSurfaceCount = (int32_t)objects.size();
+void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects, const std::vector<Curve*>& curves) {
+    putObjectsBack(objects, curves);
     bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateRevolve), duplicateByMove, nullptr);
     if (ok) {
         lastLineAvailable = 1;
@@ -255,8 +335,43 @@ void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects)
         enableDialogItem(panel, itemRevolveReverse);
     }
     afterRun(ok);
-    selectTool(toolSelectSurfaceMesh);
+    selectTool(toolOfKind(duplicationPickKind));
     afterPick(panel);
+}
+
+// Reverse: the last run's copies go and are made again from the same originals; false,
+// with the notice, when an original is gone.
+bool removeLastCopies() {
+    bool curves = duplicationPickKind == highlightCurves;
+    bool live = curves ? !lastCollectedCurves.empty() : !lastCollectedSurfaces.empty();
+    if (curves) {
+        for (const Curve* original : lastCollectedCurves) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.curveCount && !found; i++) found = modelTables.curveTable[i] == original;
+            live = live && found;
+        }
+    } else {
+        for (SurfaceMesh* original : lastCollectedSurfaces) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++)
+                found = modelTables.surfaceMeshTable[i] == original;
+            live = live && found;
+        }
+    }
+    if (!live) {
+        reportNotice(curves ? "The direction of this curve cannot be reversed."
+                            : "The direction of this surface cannot be reversed.");
+        return false;
+    }
+    if (curves) {
+        for (int32_t c = modelTables.curveCount - 1; c >= firstNewCurveIndex && c >= 0; c--)
+            destroyCurveInTable(modelTables.curveTable[c]);
+        compactNodeTable();
+    } else {
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+    }
+    return true;
 }
 
 void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
@@ -279,8 +394,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
     } else if (item == itemDuplicate) {
         if (revolvePickStep == 0 && lineInputMode != lineInputLast) {
             // The objects are kept aside while the axis is given.
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-            saveAndClearSurfaceSelection();
+            keepObjectsAside(revolveObjects);
             revolvePickStep = 1;
             setDialogItemText(panel, itemDuplicate, "Set Axis");
             disableDefaultButton(panel);
@@ -288,7 +402,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             return;
         }
         if (lineInputMode == lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            keepObjectsAside(revolveObjects);
         } else {
             storeDefiningLinePoints();
             if (lineInputMode == lineInputDraw) discardTemporaryLine();
@@ -297,24 +411,16 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        runRevolveCopies(panel, revolveObjects);
+        runRevolveCopies(panel, revolveObjects, keptCurves);
         revolveObjects.clear();
+        keptCurves.clear();
     } else if (item == itemRevolveReverse) {
-        bool live = !lastCollectedSurfaces.empty();
-        for (SurfaceMesh* original : lastCollectedSurfaces) {
-            bool found = false;
-            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++) found = modelTables.surfaceMeshTable[i] == original;
-            live = live && found;
-        }
-        if (!live) {
-            reportNotice("The direction of this surface cannot be reversed.");
-            return;
-        }
-        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
-        purgeDeletedSurfaceMeshesFromStages();
+        if (!removeLastCopies()) return;
         duplicationStepAngle = -duplicationStepAngle;
         setDialogItemReal(panel, itemStepAngle, duplicationStepAngle);
-        runRevolveCopies(panel, lastCollectedSurfaces);
+        std::vector<SurfaceMesh*> surfaces = lastCollectedSurfaces;
+        std::vector<Curve*> curves = lastCollectedCurves;
+        runRevolveCopies(panel, surfaces, curves);
     }
 }
 
@@ -324,7 +430,9 @@ void closeRevolvePanel(int16_t) {
     pickedLineCurve = nullptr;
     revolvePickStep = 0;
     revolveObjects.clear();
+    keptCurves.clear();
     lastCollectedSurfaces.clear();
+    lastCollectedCurves.clear();
 }
 
 void mirrorPoint(const double* p, double* out) {
@@ -361,7 +469,9 @@ bool duplicateByMirror() {
     duplicationStepCount = 1;
     int32_t first = modelTables.surfaceMeshCount;
     capPlacementOverride = mirrorPoint;
+    mirroring = true;
     bool ok = duplicateByMove();
+    mirroring = false;
     capPlacementOverride = nullptr;
     // A reflection turns every element over: its nodes and facets are read the other way
     // round, so the copies keep the originals' orientation (plane models need it).
@@ -374,7 +484,7 @@ bool duplicateByMirror() {
         }
     }
     // Mirrored surface meshes are made once: the other panels' step count reads 1 afterwards.
-    if (!ok) duplicationStepCount = keptSteps;
+    if (!ok || duplicationPickKind == highlightCurves) duplicationStepCount = keptSteps;
     return ok;
 }
 
@@ -415,8 +525,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
     } else if (item == itemDuplicate) {
         if (revolvePickStep == 0 && mirrorLineMode != lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-            saveAndClearSurfaceSelection();
+            keepObjectsAside(revolveObjects);
             revolvePickStep = 1;
             setDialogItemText(panel, itemDuplicate, "Set Mirror");
             disableDefaultButton(panel);
@@ -425,7 +534,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             return;
         }
         if (mirrorLineMode == lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            keepObjectsAside(revolveObjects);
         } else if (pickedLineCurve) {
             for (int e = 0; e < 2; e++)
                 for (int k = 0; k < 3; k++) mirrorLinePoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
@@ -435,9 +544,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        ensurePickedSurfaceListCapacity((int32_t)revolveObjects.size());
-        std::copy(revolveObjects.begin(), revolveObjects.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)revolveObjects.size();
+        putObjectsBack(revolveObjects, keptCurves);
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
         if (ok) {
             mirrorLineAvailable = 1;
@@ -445,7 +552,8 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         }
         afterRun(ok);
         revolveObjects.clear();
-        selectTool(toolSelectSurfaceMesh);
+        keptCurves.clear();
+        selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     }
 }
@@ -455,9 +563,18 @@ void closeMirrorPanel(int16_t) {
     endDefiningLineStep();
     pickedLineCurve = nullptr;
     revolveObjects.clear();
+    keptCurves.clear();
+}
+
+// "Dup & Move Normal" copies surface meshes only.
+void afterNormalPick(WindowRef panel) {
+    collectSelectedSurfaces();
+    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
 }
 
 void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
+    duplicationPickKind = highlightSurfaceMeshes;
     alongNormals = true;
     aboutAxis = false;
     if (item == itemDistance || item == itemSets) {
@@ -472,7 +589,7 @@ void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr);
         if (ok) enableDialogItem(panel, itemReverse);
         afterRun(ok);
-        afterPick(panel);
+        afterNormalPick(panel);
     } else if (item == itemReverse) {
         bool live = !lastCollectedSurfaces.empty();
         for (SurfaceMesh* original : lastCollectedSurfaces) {
@@ -495,7 +612,7 @@ void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
         std::copy(again.begin(), again.end(), pickedSurfaceList);
         pickedSurfaceCount = (int32_t)again.size();
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr));
-        afterPick(panel);
+        afterNormalPick(panel);
     }
 }
 
@@ -511,6 +628,7 @@ void handleControl(WindowRef panel, int16_t item, int16_t notification) {
         deleteOriginal = !deleteOriginal;
         setCheckBox(panel, itemDeleteOriginal, deleteOriginal != 0);
     } else if (item == itemDuplicate) {
+        duplicationPickKind = pickingCurves() ? highlightCurves : highlightSurfaceMeshes;
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMove), duplicateByMove, nullptr));
         afterPick(panel);
     }
@@ -526,13 +644,16 @@ void initNormalPanel(WindowRef panel) {
     disableDialogItem(panel, itemReverse);
 }
 
-void closePanel(int16_t) { lastCollectedSurfaces.clear(); }
+void closePanel(int16_t) {
+    lastCollectedSurfaces.clear();
+    lastCollectedCurves.clear();
+}
 
 MeshCommandPanel movePanel = {meshDuplicateMove, 591, "Dup & Move", toolSelectSurfaceMesh, false, false, initPanel,
                               handleControl, afterPick, closePanel, nullptr};
 
 MeshCommandPanel moveNormalPanel = {meshDuplicateMoveNormal, 602, "Dup & Move Normal", toolSelectSurfaceMesh, false,
-                                    false, initNormalPanel, handleNormalControl, afterPick, closePanel, nullptr};
+                                    false, initNormalPanel, handleNormalControl, afterNormalPick, closePanel, nullptr};
 
 MeshCommandPanel revolvePanel = {meshDuplicateRevolve, 592, "Dup & Revolve", toolSelectSurfaceMesh, false, false,
                                  initRevolvePanel, handleRevolveControl, afterRevolvePick, closeRevolvePanel, nullptr};
@@ -559,5 +680,13 @@ void handleDuplicateMenu(int16_t position) {
     }
     if (!confirmDiscardResults(1, "Generating a mesh by duplication", 0)) return;
     const int16_t codes[4] = {meshDuplicateMove, meshDuplicateMoveNormal, meshDuplicateRevolve, meshDuplicateMirror};
+    // Line-element models have curves to copy and no surface meshes.
+    int16_t tool = isLineElementModel() ? toolSelectCurve : toolSelectSurfaceMesh;
+    movePanel.tool = revolvePanel.tool = mirrorPanel.tool = tool;
     openMeshCommandPanel(codes[position - 1]);
+}
+
+void forgetLastMirrorLine() {
+    mirrorLineAvailable = 0;
+    if (mirrorLineMode == lineInputLast) mirrorLineMode = lineInputDraw;
 }

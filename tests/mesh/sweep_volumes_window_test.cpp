@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solver_status.h"
+#include "geometry/curve_display_points.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -943,6 +944,169 @@ TEST_F(SweepVolumes, DuplicateAndMirrorReflectsTheFaceInThePlaneThroughTheLine) 
         EXPECT_EQ(boxes.boxes()[0].text, "Mirror normal to ZX plane is not defined.");
     }
     EXPECT_EQ(modelTables.surfaceMeshCount, 2);
+}
+
+// The curve pick tool makes the panels copy curves: "Dup & Move" with the offset
+// (0.5, 2, 0) and two steps puts copies of the side (1, 0)-(2, 0) at k (0.5, 2, 0), each
+// divided in two as the side is; Undo takes them back.
+TEST_F(SweepVolumes, DuplicateAndMoveCopiesPickedCurvesDividedAlike) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "0.5");
+    typeInto(panel, offsetY, "2");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "2");
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    EXPECT_EQ(toolState[wordCurrentCommand], -236);
+    clickCurve(sides[0]);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    static int32_t expected;
+    expected = before + 2;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-curves");
+    const Curve* side = sides[0];
+    ASSERT_EQ(side->nodeCount, 3);
+    for (int k = 1; k <= 2; ++k) {
+        const Curve* copy = modelTables.curveTable[before + k - 1];
+        ASSERT_EQ(copy->kind, curveStraightLine);
+        ASSERT_NE(copy->endPoints[0], side->endPoints[0]);
+        for (int e = 0; e < 2; ++e) {
+            const double* p = side->endPoints[e]->coordinates;
+            const double* q = copy->endPoints[e]->coordinates;
+            EXPECT_NEAR(q[0], p[0] + 0.5 * k, 1e-12);
+            EXPECT_NEAR(q[1], p[1] + 2 * k, 1e-12);
+            EXPECT_NEAR(q[2], p[2], 1e-12);
+        }
+        ASSERT_EQ(copy->nodeCount, 3);
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_NEAR(copy->nodes[n]->coordinates[0], side->nodes[n]->coordinates[0] + 0.5 * k, 1e-12);
+            EXPECT_NEAR(copy->nodes[n]->coordinates[1], side->nodes[n]->coordinates[1] + 2 * k, 1e-12);
+        }
+    }
+    EXPECT_EQ(side->selected, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t original;
+    original = before;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == original; }, 3000));
+    EXPECT_EQ(modelTables.curveTable[0], sides[0]);
+}
+
+// "Dup & Revolve" of a curve: 90 degrees about the axis along +y from (0, -1, 0) take the side
+// (1, 0, 0)-(2, 0, 0) to (0, 0, 1)-(0, 0, 2); Reverse makes it again at -90, (0, 0, -1)-(0, 0, -2).
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsPickedCurvesAboutTheAxis) {
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    clickCurve(sides[0]);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Axis");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    static int32_t expected;
+    expected = before + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-revolve-curves");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    auto check = [before](double sign) {
+        const Curve* copy = modelTables.curveTable[before];
+        for (int e = 0; e < 2; ++e) {
+            const double* q = copy->endPoints[e]->coordinates;
+            EXPECT_NEAR(q[0], 0, 1e-12);
+            EXPECT_NEAR(q[1], 0, 1e-12);
+            EXPECT_NEAR(q[2], sign * (1 + e), 1e-12);
+        }
+        ASSERT_EQ(copy->nodeCount, 3);
+        EXPECT_NEAR(copy->nodes[1]->coordinates[2], sign * 1.5, 1e-12);
+    };
+    check(1);
+    ASSERT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t original;
+    original = before;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == original; }, 3000));
+}
+
+// "Dup & Mirror" of an arc about (1.2, 1.2) from (1.8, 1.2) through 90 degrees in the plane
+// x = 1 (the line x = 1 with "XY plane"): every display point of the copy is the reflection
+// (2 - x, y, z) of the arc's, in the same order, so the copy runs from (0.2, 1.2) to (0.8, 1.8).
+TEST_F(SweepVolumes, DuplicateAndMirrorReflectsAnArcPointForPoint) {
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, deleteOriginal = 8;
+    const double centre[3] = {1.2, 1.2, 0}, start[3] = {1.8, 1.2, 0};
+    Curve* arc = mapped_test::arc(centre, start, piValue / 2);
+    Curve* line = mapped_test::line({1, 1.3}, {1, 2});
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    const double h = 0.6 * std::sqrt(0.5);
+    clickAt(1.2 + h, 1.2 + h);
+    ASSERT_EQ(arc->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Mirror");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(line);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    static int32_t expected;
+    expected = before + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror-arc");
+    const Curve* copy = modelTables.curveTable[before];
+    tessellateCurve(arc);
+    std::vector<std::array<double, 3>> original;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        original.push_back({CurvePointBuffer.points[i][0], CurvePointBuffer.points[i][1], CurvePointBuffer.points[i][2]});
+    tessellateCurve(copy);
+    ASSERT_EQ(CurvePointBuffer.pointCount, (int32_t)original.size());
+    ASSERT_GE(original.size(), 6u);
+    for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_NEAR(CurvePointBuffer.points[i][0], 2 - original[i][0], 1e-12) << i;
+        EXPECT_NEAR(CurvePointBuffer.points[i][1], original[i][1], 1e-12) << i;
+        EXPECT_NEAR(CurvePointBuffer.points[i][2], original[i][2], 1e-12) << i;
+    }
+    EXPECT_NEAR(copy->endPoints[0]->coordinates[0], 0.2, 1e-12);
+    EXPECT_NEAR(copy->endPoints[1]->coordinates[0], 0.8, 1e-12);
+    EXPECT_NEAR(copy->endPoints[1]->coordinates[1], 1.8, 1e-12);
 }
 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
