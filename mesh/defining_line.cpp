@@ -74,6 +74,8 @@ void storeDefiningLinePoints() {
         for (int k = 0; k < 3; ++k) extrusionDirectionPoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
 }
 
+void forgetStoredDefiningLine() { lastLineAvailable = 0; }
+
 void discardTemporaryLine() {
     bool removed = false;
     for (int32_t c = modelTables.curveCount - 1; c >= lineStepCurveCount && c >= 0; --c) {

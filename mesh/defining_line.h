@@ -29,6 +29,8 @@ void endDefiningLineStep();
 bool takeDefiningLine(const char* refusal);
 // Copies the end points of the line taken into extrusionDirectionPoints.
 void storeDefiningLinePoints();
+// A new or opened model has no stored line: "Last" waits for a line of its own.
+void forgetStoredDefiningLine();
 // Removes the curves drawn since the line step started, with their stage entries and
 // the points they brought.
 void discardTemporaryLine();

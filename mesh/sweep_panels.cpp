@@ -269,10 +269,12 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
         if (lineInputMode == lineInputLast && !lastLineAvailable) lineInputMode = lineInputSelect;
     } else if (lineInputMode != lineInputLast) {
         panelPickStep = 0;
-    } else if (panelPickStep == 0) {
-        // A Last mode left without a stored step falls back to drawing a new axis.
+    } else if (panelPickStep == 0 || !lastLineAvailable) {
+        // A Last mode left without a stored step, or whose axis went with the model it was
+        // drawn in, falls back to drawing a new axis.
         lineInputMode = lineInputDraw;
         lastLineAvailable = 0;
+        panelPickStep = 0;
     }
     lastRunSources.clear();
     sweepSources.clear();

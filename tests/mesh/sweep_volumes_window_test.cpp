@@ -296,6 +296,43 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
 }
 
 // Height 2, 90 degrees, 4 layers: every node of layer l at height y0 + 0.5 l, turned 22.5 l degrees.
+// An axis kept for "Last" belongs to the model it was given in: after File > Open the revolve
+// panels come up in Input with "Last" greyed, not sweeping about a line of the closed model.
+TEST_F(SweepVolumes, TheLastAxisDoesNotOutliveItsModel) {
+    constexpr int16_t inputRadio = 8, dupInput = 2, dupLast = 4;
+    meshTheSquare();
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    generateAboutThePickedAxis(panel, axis);
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    ASSERT_TRUE(isCheckBoxChecked(panel, lastRadio));
+    {
+        MessageBoxClick discard("No");
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0 && modelTables.surfaceMeshCount == 0; },
+                                     5000));
+        EXPECT_TRUE(typing.typed());
+    }
+    pumpFor(50);
+    panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    saveScreenshot(panel, "revolve-vol-after-open");
+    EXPECT_TRUE(isCheckBoxChecked(panel, inputRadio));
+    EXPECT_FALSE(isCheckBoxChecked(panel, lastRadio));
+    EXPECT_FALSE(isItemEnabled(panel, lastRadio));
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    ASSERT_NE(activeMeshPanel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(activeMeshPanel, dupInput));
+    EXPECT_FALSE(isItemEnabled(activeMeshPanel, dupLast));
+}
+
 TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ReportRecorder reports;
     reports.answerQuestions(true);
