@@ -8,8 +8,9 @@
 // meet share their nodes.
 // Surface meshes are copied with the surface pick tool, curve chains with the curve pick
 // tool; the copies of divided curves are divided alike.
-// LEAST: copies of volume meshes and surface primitives are not built yet: with their pick
-// tools the panels find nothing to copy.
+// Volume meshes are copied with the volume pick tool, each with its faces.
+// LEAST: copies of surface primitives are not built yet: with their pick tool the panels
+// find nothing to copy.
 #include "mesh/duplication_panels.h"
 
 #include "analysis/results_discard.h"
@@ -24,6 +25,7 @@
 #include "mesh/extrusion_generators.h"
 #include "mesh/sweep_generators.h"
 #include "mesh/layered_volumes.h"
+#include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -32,6 +34,8 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/stage_object_lists.h"
+#include "model/element_shapes.h"
+#include "model/work_lists.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -42,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -75,8 +80,16 @@ int16_t duplicationPickKind = highlightSurfaceMeshes;
 bool mirroring = false;
 std::vector<Curve*> keptCurves, lastCollectedCurves;
 
+std::vector<VolumeMesh*> keptVolumes, lastCollectedVolumes;
+
 bool pickingCurves() { return pickState.highlightKind == highlightCurves; }
-int16_t toolOfKind(int16_t kind) { return kind == highlightCurves ? toolSelectCurve : toolSelectSurfaceMesh; }
+bool pickingVolumes() { return pickState.highlightKind == highlightVolumeMeshes; }
+int16_t currentCopyKind() {
+    return pickingCurves() ? highlightCurves : pickingVolumes() ? highlightVolumeMeshes : highlightSurfaceMeshes;
+}
+int16_t toolOfKind(int16_t kind) {
+    return kind == highlightCurves ? toolSelectCurve : kind == highlightVolumeMeshes ? toolSelectVolumeMesh : toolSelectSurfaceMesh;
+}
 
 const DialogItemTemplate moveItems[] = {
     {20, itemStaticText, "Offset X", 6, 8, 40, 10, 0}, {itemOffsetX, itemEdit, "", 60, 6, 60, 12, 0},
@@ -127,6 +140,9 @@ void afterPick(WindowRef panel) {
     if (pickingCurves()) {
         collectSelectedCurves();
         any = pickedCurveCount > 0;
+    } else if (pickingVolumes()) {
+        collectSelectedVolumes();
+        any = pickedVolumeCount > 0;
     } else if (pickState.highlightKind == highlightSurfaceMeshes) {
         collectSelectedSurfaces();
         any = pickedSurfaceCount > 0;
@@ -137,8 +153,12 @@ void afterPick(WindowRef panel) {
 
 // The objects of the pick kind kept aside while a line is given, or put back for a run.
 void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
-    duplicationPickKind = pickingCurves() ? highlightCurves : highlightSurfaceMeshes;
-    if (duplicationPickKind == highlightCurves) {
+    duplicationPickKind = currentCopyKind();
+    if (duplicationPickKind == highlightVolumeMeshes) {
+        keptVolumes.assign(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+        saveAndClearVolumeSelection();
+        pickedVolumeCount = 0;
+    } else if (duplicationPickKind == highlightCurves) {
         keptCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
         clearCurveMarks();
         pickedCurveCount = 0;
@@ -147,8 +167,14 @@ void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
         saveAndClearSurfaceSelection();
     }
 }
-void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& curves) {
-    if (duplicationPickKind == highlightCurves) {
+void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& curves,
+                    const std::vector<VolumeMesh*>& volumes) {
+    if (duplicationPickKind == highlightVolumeMeshes) {
+        ensurePickedVolumeListCapacity((int32_t)volumes.size());
+        std::copy(volumes.begin(), volumes.end(), pickedVolumeList);
+        pickedVolumeCount = (int32_t)volumes.size();
+        pickedSurfaceCount = 0;
+    } else if (duplicationPickKind == highlightCurves) {
         clearCurveMarks();
         ensurePickedCurveListCapacity((int32_t)curves.size());
         std::copy(curves.begin(), curves.end(), pickedCurveList);
@@ -161,6 +187,117 @@ void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector
     }
 }
 
+Placement placementOfStep(int16_t step) {
+    if (mirroring) return placementByMirror(mirrorPlanePoint, mirrorPlaneNormal);
+    if (aboutAxis)
+        return placementAboutAxis(extrusionDirectionPoints[0], extrusionDirectionPoints[1],
+                                  step * duplicationStepAngle * piValue / 180);
+    double offset[3] = {step * duplicationOffset[0], step * duplicationOffset[1], step * duplicationOffset[2]};
+    return placementByOffset(offset);
+}
+
+Placement volumePlacement;
+void placeByVolumePlacement(const double* p, double* out) { placePoint(volumePlacement, p, out); }
+
+// A reflected solid is read with its layers (or, for a tetrahedron, two corners) exchanged,
+// so that it keeps the original's sense; false for shapes with no such reading here.
+bool turnReflectedSolid(Element* e) {
+    Node** n = e->nodes;
+    switch (e->shapeCode) {
+    case shapeTetra4: std::swap(n[1], n[2]); return true;
+    case shapeWedge6: std::swap_ranges(n, n + 3, n + 3); return true;
+    case shapeHexa8: std::swap_ranges(n, n + 4, n + 4); return true;
+    case shapeWedge15: std::swap_ranges(n, n + 6, n + 9); return true;
+    case shapeHexa20: std::swap_ranges(n, n + 8, n + 12); return true;
+    default: return false;
+    }
+}
+
+// A copy of the volume mesh with a copy of each of its faces, placed; the faces' nodes and
+// the nodes where copies meet are shared.
+bool copyVolumeMesh(const VolumeMesh* v, const Placement& placement) {
+    volumePlacement = placement;
+    void (*keptOverride)(const double*, double*) = capPlacementOverride;
+    capPlacementOverride = placeByVolumePlacement;
+    std::vector<SurfaceMesh*> faces;
+    for (int16_t f = 0; f < v->surfaceCount; f++) {
+        if (!v->surfaces[f]) continue;
+        buildOffsetCapSurface(v->surfaces[f], 0.0, 0.0);
+        SurfaceMesh* face = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        face->isStandalone = 0;
+        faces.push_back(face);
+    }
+    capPlacementOverride = keptOverride;
+    GridNodeFinder finder;
+    std::unordered_map<const Node*, Node*> links;
+    std::vector<Node*> nodes;
+    for (int32_t i = 0; i < v->nodeCount; i++) {
+        double p[3];
+        placePoint(placement, v->nodes[i]->coordinates, p);
+        Node* node = finder.take(p);
+        links[v->nodes[i]] = node;
+        nodes.push_back(node);
+    }
+    MeshWorkLists& l = meshWorkLists;
+    l.boundingSurfaceCount = (int16_t)faces.size();
+    l.volumeNodeCount = (int32_t)nodes.size();
+    generatedElementCount = 0;
+    startNewVolumeMesh();
+    VolumeMesh* copy = modelTables.volumeMeshTable[l.currentVolumeIndex];
+    std::copy(faces.begin(), faces.end(), copy->surfaces);
+    std::copy(nodes.begin(), nodes.end(), l.volumeNodes);
+    manageGeneratedElementList(v->elementCount);
+    bool turned = true;
+    for (int32_t e = 0; e < v->elementCount; e++) {
+        const Element* from = v->elements[e];
+        Element* el = createElementRecord(from->nodeCount, 3);
+        el->shapeCode = from->shapeCode;
+        el->generationMark = 1;
+        for (int32_t k = 0; k < from->nodeCount; k++) el->nodes[k] = links[from->nodes[k]];
+        if (placement.reflects) turned = turnReflectedSolid(el) && turned;
+        generatedElementList[generatedElementCount++] = el;
+    }
+    commitGeneratedVolumeMesh();
+    copy->kindCode = v->kindCode;
+    copy->colourWord = v->colourWord;
+    copy->layer = v->layer;
+    return turned;
+}
+
+// The k-th copy of every picked volume mesh placed by k offsets or k step angles; one
+// mirrored copy. Mirrored solids of a shape that cannot be read the other way round are
+// refused before anything is made.
+bool duplicateVolumes() {
+    std::vector<VolumeMesh*> originals(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    if (mirroring) {
+        for (const VolumeMesh* v : originals)
+            for (int32_t e = 0; e < v->elementCount; e++) {
+                int8_t shape = v->elements[e]->shapeCode;
+                if (shape == shapeTetra10 || shape == shapeHexa16 || shape == shapeWedge12) {
+                    reportNotice("This volume cannot be mirrored.");
+                    return false;
+                }
+            }
+    }
+    lastCollectedVolumes = originals;
+    int16_t keptCode = meshGeneratorCode;
+    meshGeneratorCode = 7;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++)
+        for (const VolumeMesh* original : originals) copyVolumeMesh(original, placementOfStep(step));
+    meshGeneratorCode = keptCode;
+    mergeDuplicateCurves();
+    if (deleteOriginal) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; i++) modelTables.volumeMeshTable[i]->selected = 0;
+        for (VolumeMesh* original : originals) original->selected = 1;
+        deleteSelectedVolumeMeshes();
+    }
+    saveAndClearVolumeSelection();
+    pickedVolumeCount = 0;
+    return true;
+}
+
 // The k-th copy of every picked chain placed by k offsets or k step angles; one mirrored copy.
 bool duplicateCurves() {
     std::vector<Curve*> originals(pickedCurveList, pickedCurveList + pickedCurveCount);
@@ -168,16 +305,7 @@ bool duplicateCurves() {
     lastCollectedCurves = originals;
     int16_t steps = mirroring ? 1 : duplicationStepCount;
     for (int16_t step = 1; step <= steps; step++) {
-        Placement placement;
-        if (mirroring) {
-            placement = placementByMirror(mirrorPlanePoint, mirrorPlaneNormal);
-        } else if (aboutAxis) {
-            placement = placementAboutAxis(extrusionDirectionPoints[0], extrusionDirectionPoints[1],
-                                           step * duplicationStepAngle * piValue / 180);
-        } else {
-            double offset[3] = {step * duplicationOffset[0], step * duplicationOffset[1], step * duplicationOffset[2]};
-            placement = placementByOffset(offset);
-        }
+        Placement placement = placementOfStep(step);
         for (const Curve* original : originals) placeCurveChainCopy(original, placement);
     }
     if (deleteOriginal) {
@@ -206,6 +334,7 @@ void initPanel(WindowRef panel) {
 // cap of the surface along the offset.
 bool duplicateByMove() {
     if (duplicationPickKind == highlightCurves) return duplicateCurves();
+    if (duplicationPickKind == highlightVolumeMeshes) return duplicateVolumes();
     std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedSurfaces = originals;
@@ -266,6 +395,8 @@ void readEdit(WindowRef panel, int16_t item) {
 }
 
 void afterRun(bool ok) {
+    // Undo of volume copies takes the volumes and their faces back.
+    if (ok && !deleteOriginal && duplicationPickKind == highlightVolumeMeshes) meshUndoStep = MeshUndoStep::volumeGeneration;
     if (ok && deleteOriginal) {
         // One step of Undo cannot bring back both the copies and the originals.
         meshUndoStep = MeshUndoStep::none;
@@ -326,8 +457,9 @@ void initRevolvePanel(WindowRef panel) {
     disableDialogItem(panel, itemRevolveReverse);
 }
 
-void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects, const std::vector<Curve*>& curves) {
-    putObjectsBack(objects, curves);
+void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects, const std::vector<Curve*>& curves,
+                      const std::vector<VolumeMesh*>& volumes) {
+    putObjectsBack(objects, curves, volumes);
     bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateRevolve), duplicateByMove, nullptr);
     if (ok) {
         lastLineAvailable = 1;
@@ -342,6 +474,23 @@ void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects,
 // Reverse: the last run's copies go and are made again from the same originals; false,
 // with the notice, when an original is gone.
 bool removeLastCopies() {
+    if (duplicationPickKind == highlightVolumeMeshes) {
+        bool live = !lastCollectedVolumes.empty();
+        for (const VolumeMesh* original : lastCollectedVolumes) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.volumeMeshCount && !found; i++) found = modelTables.volumeMeshTable[i] == original;
+            live = live && found;
+        }
+        if (!live) {
+            reportNotice("The direction of this volume cannot be reversed.");
+            return false;
+        }
+        for (int32_t i = modelTables.volumeMeshCount - 1; i >= firstNewVolumeIndex && i >= 0; i--) deleteVolumeMeshAt(i);
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+        compactNodeTable();
+        return true;
+    }
     bool curves = duplicationPickKind == highlightCurves;
     bool live = curves ? !lastCollectedCurves.empty() : !lastCollectedSurfaces.empty();
     if (curves) {
@@ -411,16 +560,18 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        runRevolveCopies(panel, revolveObjects, keptCurves);
+        runRevolveCopies(panel, revolveObjects, keptCurves, keptVolumes);
         revolveObjects.clear();
         keptCurves.clear();
+        keptVolumes.clear();
     } else if (item == itemRevolveReverse) {
         if (!removeLastCopies()) return;
         duplicationStepAngle = -duplicationStepAngle;
         setDialogItemReal(panel, itemStepAngle, duplicationStepAngle);
         std::vector<SurfaceMesh*> surfaces = lastCollectedSurfaces;
         std::vector<Curve*> curves = lastCollectedCurves;
-        runRevolveCopies(panel, surfaces, curves);
+        std::vector<VolumeMesh*> volumes = lastCollectedVolumes;
+        runRevolveCopies(panel, surfaces, curves, volumes);
     }
 }
 
@@ -431,8 +582,10 @@ void closeRevolvePanel(int16_t) {
     revolvePickStep = 0;
     revolveObjects.clear();
     keptCurves.clear();
+    keptVolumes.clear();
     lastCollectedSurfaces.clear();
     lastCollectedCurves.clear();
+    lastCollectedVolumes.clear();
 }
 
 void mirrorPoint(const double* p, double* out) {
@@ -544,7 +697,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        putObjectsBack(revolveObjects, keptCurves);
+        putObjectsBack(revolveObjects, keptCurves, keptVolumes);
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
         if (ok) {
             mirrorLineAvailable = 1;
@@ -553,6 +706,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         afterRun(ok);
         revolveObjects.clear();
         keptCurves.clear();
+        keptVolumes.clear();
         selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     }
@@ -628,7 +782,7 @@ void handleControl(WindowRef panel, int16_t item, int16_t notification) {
         deleteOriginal = !deleteOriginal;
         setCheckBox(panel, itemDeleteOriginal, deleteOriginal != 0);
     } else if (item == itemDuplicate) {
-        duplicationPickKind = pickingCurves() ? highlightCurves : highlightSurfaceMeshes;
+        duplicationPickKind = currentCopyKind();
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMove), duplicateByMove, nullptr));
         afterPick(panel);
     }
@@ -647,6 +801,7 @@ void initNormalPanel(WindowRef panel) {
 void closePanel(int16_t) {
     lastCollectedSurfaces.clear();
     lastCollectedCurves.clear();
+    lastCollectedVolumes.clear();
 }
 
 MeshCommandPanel movePanel = {meshDuplicateMove, 591, "Dup & Move", toolSelectSurfaceMesh, false, false, initPanel,

@@ -1146,6 +1146,117 @@ TEST_F(SweepVolumes, DuplicateAndMirrorReflectsAnArcPointForPoint) {
     EXPECT_NEAR(copy->endPoints[1]->coordinates[1], 1.8, 1e-12);
 }
 
+// The volume pick tool makes the panels copy volume meshes with their faces. The box
+// [1, 2] x [0, 1] x [0, 1] of 2 x 2 x 2 bricks moved by (1, 0, 0) shares its nine nodes at
+// x = 2 with the original and fills [2, 3] x [0, 1] x [0, 1]; Undo takes the copy and its faces
+// back. Mirrored in the plane x = 0 ("XY plane", the line along y), its nodes lie at (-x, y, z)
+// and every brick keeps the original's volume and sign at every integration point.
+TEST_F(SweepVolumes, DuplicateCopiesAPickedVolumeWithItsFaces) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->elementCount, 8);
+    ASSERT_EQ(box->nodeCount, 27);
+    const int32_t surfaces = modelTables.surfaceMeshCount;
+
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, offsetY, "0");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-volume");
+    const VolumeMesh* moved = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(moved->elementCount, 8);
+    ASSERT_EQ(moved->nodeCount, 27);
+    EXPECT_EQ(moved->surfaceCount, box->surfaceCount);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces + box->surfaceCount);
+    std::set<const Node*> nodes(box->nodes, box->nodes + box->nodeCount);
+    nodes.insert(moved->nodes, moved->nodes + moved->nodeCount);
+    EXPECT_EQ(nodes.size(), 45u);
+    for (int32_t n = 0; n < moved->nodeCount; ++n) {
+        const double* p = box->nodes[n]->coordinates;
+        const double* q = moved->nodes[n]->coordinates;
+        EXPECT_NEAR(q[0], p[0] + 1, 1e-12);
+        EXPECT_NEAR(q[1], p[1], 1e-12);
+        EXPECT_NEAR(q[2], p[2], 1e-12);
+    }
+    double total = 0;
+    for (int32_t e = 0; e < moved->elementCount; ++e) total += volumeOf(moved->elements[e]);
+    EXPECT_NEAR(total, 1, 1e-12);
+    // Each face of the copy is the original face moved.
+    for (int16_t f = 0; f < moved->surfaceCount; ++f) {
+        const SurfaceMesh* a = box->surfaces[f];
+        const SurfaceMesh* b = moved->surfaces[f];
+        ASSERT_EQ(b->nodeCount, a->nodeCount);
+        for (int32_t n = 0; n < a->nodeCount; ++n) EXPECT_NEAR(b->nodes[n]->coordinates[0], a->nodes[n]->coordinates[0] + 1, 1e-12);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t faces;
+    faces = surfaces;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.surfaceMeshCount == faces; }, 3000));
+
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, mirrorDeleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, mirrorDeleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, mirrorDeleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror-volume");
+    const VolumeMesh* mirrored = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(mirrored->elementCount, 8);
+    ASSERT_EQ(mirrored->nodeCount, 27);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    for (int32_t n = 0; n < mirrored->nodeCount; ++n) {
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[0], -box->nodes[n]->coordinates[0], 1e-12);
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[1], box->nodes[n]->coordinates[1], 1e-12);
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[2], box->nodes[n]->coordinates[2], 1e-12);
+    }
+    for (int32_t e = 0; e < mirrored->elementCount; ++e) {
+        EXPECT_NEAR(volumeOf(mirrored->elements[e]), volumeOf(box->elements[e]), 1e-12) << e;
+        for (const Point& p : integrationPoints(8)) EXPECT_GT(jacobianAt(mirrored->elements[e], p) * jacobianAt(box->elements[e], p), 0);
+    }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
