@@ -15,6 +15,7 @@
 #include "mesh/defining_line.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -36,7 +37,9 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <set>
@@ -115,17 +118,17 @@ protected:
         const double* b = c->endPoints[1]->coordinates;
         clickAt(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2], add);
     }
-    // The square face from "4 Edges", Quad 4, its four sides clicked.
-    void meshTheSquare() {
+    // The square face from "4 Edges", Quad 4 (or the shape item given), its four sides clicked.
+    void meshTheSquare(int16_t shapeItem = 4) {
         WindowRef panel = openPanel("4 Edges");
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+        ASSERT_TRUE(clickDialogItem(panel, shapeItem));
         for (size_t k = 0; k < sides.size(); ++k) clickCurve(sides[k], k > 0);
         ASSERT_TRUE(isItemEnabled(panel, 1));
         ASSERT_TRUE(clickDialogItem(panel, 1));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
         pumpFor(50);
-        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, divisions * divisions);
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, (shapeItem == 4 ? 1 : 2) * divisions * divisions);
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
     static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve, int32_t volumes = 1) {
@@ -1254,6 +1257,116 @@ TEST_F(SweepVolumes, DuplicateCopiesAPickedVolumeWithItsFaces) {
         EXPECT_NEAR(volumeOf(mirrored->elements[e]), volumeOf(box->elements[e]), 1e-12) << e;
         for (const Point& p : integrationPoints(8)) EXPECT_GT(jacobianAt(mirrored->elements[e], p) * jacobianAt(box->elements[e], p), 0);
     }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// Tetrahedron mode of "Extr To XYZ Plane" and "Surf & Edges": the square of 8 Tria 3 swept
+// in two layers gives three tetrahedra per prism, 48 Tetr 4 on the 27 lattice nodes, one
+// Jacobian sign, the closed-form volume (the box 1.5, the frustum 7/6), and a conforming
+// mesh: every face held by two tetrahedra but the 48 triangles on the solid's boundary.
+void expectConformingTetrahedra(double volume) {
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 48);
+    EXPECT_EQ(v->nodeCount, 27);
+    double total = 0;
+    int positive = 0, negative = 0;
+    std::map<std::array<const Node*, 3>, int> faces;
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        const Element* el = v->elements[e];
+        ASSERT_EQ(el->nodeCount, 4);
+        for (const Point& p : integrationPoints(4)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+        total += volumeOf(el);
+        for (int skip = 0; skip < 4; ++skip) {
+            std::array<const Node*, 3> f;
+            int k = 0;
+            for (int j = 0; j < 4; ++j)
+                if (j != skip) f[(size_t)k++] = el->nodes[j];
+            std::sort(f.begin(), f.end());
+            faces[f]++;
+        }
+    }
+    EXPECT_TRUE(positive == 0 || negative == 0);
+    EXPECT_NEAR(std::fabs(total), volume, 1e-12);
+    int once = 0, twice = 0, more = 0;
+    for (const auto& [f, count] : faces) (count == 1 ? once : count == 2 ? twice : more)++;
+    EXPECT_EQ(once, 48);
+    EXPECT_EQ(twice, 72);
+    EXPECT_EQ(more, 0);
+}
+
+constexpr int16_t tetrahedronRadio = 2;
+
+TEST_F(SweepVolumes, InTetrahedronModeExtrudeToPlaneCutsEachPrismIntoThreeTetrahedra) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo), "XYZ Plane"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 22, "-1.5");
+    typeInto(panel, 15, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-extrude-to-plane");
+    expectConformingTetrahedra(1.5);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+TEST_F(SweepVolumes, InTetrahedronModeTranslateVolCutsEachPrismIntoThreeTetrahedra) {
+    constexpr int16_t pathSelect = 9;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    // The straight path (1, 1, 2) long shears the square into a prism of volume 1 x 2.
+    Curve* path = mapped_test::divided(mapped_test::line({2, 1, 0}, {3, 2, 2}), 2);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Translate (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-translate-vol");
+    expectConformingTetrahedra(2);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+TEST_F(SweepVolumes, InTetrahedronModeSurfAndEdgesCutsEachPrismIntoThreeTetrahedra) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    std::vector<Curve*> edges;
+    for (const auto& c : corners)
+        edges.push_back(mapped_test::divided(
+            mapped_test::line({c[0], c[1], 0}, {1.5 + (c[0] - 1.5) / 2, 0.5 + (c[1] - 0.5) / 2, 2}), 2));
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    clickAt(1.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    for (size_t k = 0; k < edges.size(); ++k) clickCurve(edges[k], k > 0);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-surf-and-edges");
+    expectConformingTetrahedra(7.0 / 6);
     EXPECT_TRUE(reports.notices().empty());
 }
 
