@@ -7,11 +7,13 @@
 
 #include "analysis/solver_status.h"
 #include "geometry/curve_display_points.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "mesh/axis_touching_dialog.h"
+#include "mesh/bound_extrusion.h"
 #include "mesh/defining_line.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
@@ -1368,6 +1370,87 @@ TEST_F(SweepVolumes, InTetrahedronModeSurfAndEdgesCutsEachPrismIntoThreeTetrahed
     saveScreenshot(mainFrameWindow, "tetrahedra-surf-and-edges");
     expectConformingTetrahedra(7.0 / 6);
     EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Extr To Primitive" along Z up to the sphere of radius 2 about (1.5, 0.5, 3), picked with
+// the primitive tool and Edit > Select All: with "Near" every node of the face's far cap lies
+// on the lower side, z = 3 - sqrt(4 - (x - 1.5)² - (y - 0.5)²), with "Far" on the upper side,
+// within the sag of the facets the hit is found on (0.01); the middle layer halves each
+// column exactly, and every brick has one sign of its Jacobian.
+TEST_F(SweepVolumes, ExtrudeToPrimitiveCarriesTheFaceToTheNearOrFarSideOfASphere) {
+    constexpr int16_t zRadio = 10, division = 15, nearRadio = 18, farRadio = 19;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    const double centre[3] = {1.5, 0.5, 3};
+    sphere->firstPoint = findOrAddPoint(centre);
+    sphere->radius1 = 2;
+    appendSurfacePrimitive(sphere);
+    for (bool far : {false, true}) {
+        SCOPED_TRACE(far ? "Far" : "Near");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo),
+                                              "Surface Primitive"));
+        pumpFor(80);
+        WindowRef panel = activeMeshPanel;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(toolState[wordCurrentCommand], -242);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+        ASSERT_TRUE(clickDialogItem(panel, 3));   // Hexahedron or prism
+        ASSERT_TRUE(clickDialogItem(panel, zRadio));
+        ASSERT_TRUE(clickDialogItem(panel, far ? farRadio : nearRadio));
+        typeInto(panel, division, "2");
+        clickAt(1.3, 0.3);
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        pumpFor(50);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Bounding Primitive");
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+        EXPECT_FALSE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        pumpFor(50);
+        ASSERT_EQ(sphere->selected, 1);
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 10000));
+        pumpFor(100);
+        saveScreenshot(mainFrameWindow, far ? "extrude-to-primitive-far" : "extrude-to-primitive-near");
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            for (const Point& p : integrationPoints(8)) (jacobianAt(v->elements[e], p) > 0 ? positive : negative)++;
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        int onCap = 0, halved = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0}) {
+                double rise = std::sqrt(4 - (x - 1.5) * (x - 1.5) - (y - 0.5) * (y - 0.5));
+                double top = far ? 3 + rise : 3 - rise;
+                const Node* cap = nullptr;
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 && p[2] > 0.75) cap = v->nodes[n];
+                }
+                ASSERT_NE(cap, nullptr) << x << ", " << y;
+                if (std::fabs(cap->coordinates[2] - top) < 0.01) ++onCap;
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 &&
+                        std::fabs(p[2] - cap->coordinates[2] / 2) < 1e-12)
+                        ++halved;
+                }
+            }
+        EXPECT_EQ(onCap, 9);
+        EXPECT_EQ(halved, 9);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+        EXPECT_TRUE(reports.notices().empty());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+        EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    }
+    boundingSideFar = 0;
 }
 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
