@@ -7,6 +7,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "platform/memory_blocks.h"
 
 #include <cmath>
 #include <cstring>
@@ -127,3 +128,49 @@ Curve* placeCurveChainCopy(const Curve* chain, const Placement& placement) {
     }
     return head;
 }
+
+SurfacePrimitive* placeSurfacePrimitiveCopy(const SurfacePrimitive* primitive, const Placement& placement) {
+    SurfacePrimitive* copy = createSurfacePrimitiveRecord();
+    copy->kind = primitive->kind;
+    copy->pointsInU = primitive->pointsInU, copy->pointsInV = primitive->pointsInV;
+    copy->degreeU = primitive->degreeU, copy->degreeV = primitive->degreeV;
+    copy->radius1 = primitive->radius1, copy->radius2 = primitive->radius2, copy->height = primitive->height;
+    for (int k = 0; k < 4; k++) copy->shownFlags[k] = primitive->shownFlags[k];
+    copy->hideable = primitive->hideable;
+    auto placedPoint = [&](const ModelPoint* from) -> ModelPoint* {
+        if (!from) return nullptr;
+        double p[3];
+        placePoint(placement, from->coordinates, p);
+        return findOrAddPoint(p);
+    };
+    copy->firstPoint = placedPoint(primitive->firstPoint);
+    copy->secondPoint = placedPoint(primitive->secondPoint);
+    copy->controlPointCount = primitive->controlPointCount;
+    if (primitive->controlPointCount > 0) {
+        copy->controlPoints =
+            static_cast<double(*)[3]>(allocateZeroedBlock(primitive->controlPointCount, 3 * sizeof(double)));
+        for (int16_t i = 0; i < primitive->controlPointCount; i++)
+            placePoint(placement, primitive->controlPoints[i], copy->controlPoints[i]);
+    }
+    // The axes turn with the primitive; reflected, the same set of points is described.
+    placeDirection(placement, primitive->axis, copy->axis);
+    placeDirection(placement, primitive->furtherVectors[0], copy->furtherVectors[0]);
+    placeDirection(placement, primitive->furtherVectors[1], copy->furtherVectors[1]);
+    if (primitive->boundaryCurveCount > 0) {
+        copy->boundaryCurves = allocateArray<Curve*>(primitive->boundaryCurveCount);
+        for (int16_t b = 0; b < primitive->boundaryCurveCount; b++) {
+            const Curve* edge = primitive->boundaryCurves[b];
+            Curve* placed = edge ? placeCurveChainCopy(edge, placement) : nullptr;
+            if (placed) {
+                placed->primitiveEdgeMark = edge->primitiveEdgeMark;
+                placed->attachedElementCount = edge->attachedElementCount;
+                placed->onPrimitive = edge->onPrimitive;
+                placed->standalone = edge->standalone;
+            }
+            copy->boundaryCurves[copy->boundaryCurveCount++] = placed;
+        }
+    }
+    appendSurfacePrimitive(copy);
+    return copy;
+}
+

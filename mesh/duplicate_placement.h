@@ -1,5 +1,5 @@
 // Where the duplication commands put a copy: a rigid move, a turn about an axis or a
-// reflection in a plane, and the copies of curve chains placed so.
+// reflection in a plane, and the copies of curve chains and surface primitives placed so.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,11 @@ Placement placementAboutAxis(const double* first, const double* second, double a
 // The plane through the point with the unit normal.
 Placement placementByMirror(const double* point, const double* normal);
 void placePoint(const Placement& placement, const double* p, double* out);
+
+struct SurfacePrimitive;
+// A new primitive of the same kind and shape, placed, with placed copies of its edge
+// curves; appended to the primitive table.
+SurfacePrimitive* placeSurfacePrimitiveCopy(const SurfacePrimitive* primitive, const Placement& placement);
 
 // A new chain with the segments' kinds and shapes placed, end points found or added in
 // the point table, standalone as drawn curves are; divided as the original was, with its

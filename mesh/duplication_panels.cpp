@@ -8,13 +8,14 @@
 // meet share their nodes.
 // Surface meshes are copied with the surface pick tool, curve chains with the curve pick
 // tool; the copies of divided curves are divided alike.
-// Volume meshes are copied with the volume pick tool, each with its faces.
-// LEAST: copies of surface primitives are not built yet: with their pick tool the panels
-// find nothing to copy.
+// Volume meshes are copied with the volume pick tool, each with its faces; surface
+// primitives with the primitive pick tool, with their edges. Copies of primitives are not
+// taken back by Undo.
 #include "mesh/duplication_panels.h"
 
 #include "analysis/results_discard.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
@@ -81,13 +82,17 @@ bool mirroring = false;
 std::vector<Curve*> keptCurves, lastCollectedCurves;
 
 std::vector<VolumeMesh*> keptVolumes, lastCollectedVolumes;
+std::vector<SurfacePrimitive*> keptPrimitives, lastCollectedPrimitives;
 
 bool pickingCurves() { return pickState.highlightKind == highlightCurves; }
 bool pickingVolumes() { return pickState.highlightKind == highlightVolumeMeshes; }
+bool pickingPrimitives() { return pickState.highlightKind == highlightSurfacePrimitives; }
 int16_t currentCopyKind() {
+    if (pickingPrimitives()) return highlightSurfacePrimitives;
     return pickingCurves() ? highlightCurves : pickingVolumes() ? highlightVolumeMeshes : highlightSurfaceMeshes;
 }
 int16_t toolOfKind(int16_t kind) {
+    if (kind == highlightSurfacePrimitives) return toolSelectSurface;
     return kind == highlightCurves ? toolSelectCurve : kind == highlightVolumeMeshes ? toolSelectVolumeMesh : toolSelectSurfaceMesh;
 }
 
@@ -143,6 +148,9 @@ void afterPick(WindowRef panel) {
     } else if (pickingVolumes()) {
         collectSelectedVolumes();
         any = pickedVolumeCount > 0;
+    } else if (pickingPrimitives()) {
+        collectSelectedPrimitives();
+        any = pickedPrimitiveCount > 0;
     } else if (pickState.highlightKind == highlightSurfaceMeshes) {
         collectSelectedSurfaces();
         any = pickedSurfaceCount > 0;
@@ -154,7 +162,11 @@ void afterPick(WindowRef panel) {
 // The objects of the pick kind kept aside while a line is given, or put back for a run.
 void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
     duplicationPickKind = currentCopyKind();
-    if (duplicationPickKind == highlightVolumeMeshes) {
+    if (duplicationPickKind == highlightSurfacePrimitives) {
+        keptPrimitives.assign(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+        clearPrimitiveSelection();
+        pickedPrimitiveCount = 0;
+    } else if (duplicationPickKind == highlightVolumeMeshes) {
         keptVolumes.assign(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
         saveAndClearVolumeSelection();
         pickedVolumeCount = 0;
@@ -168,8 +180,13 @@ void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
     }
 }
 void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& curves,
-                    const std::vector<VolumeMesh*>& volumes) {
-    if (duplicationPickKind == highlightVolumeMeshes) {
+                    const std::vector<VolumeMesh*>& volumes, const std::vector<SurfacePrimitive*>& primitives) {
+    if (duplicationPickKind == highlightSurfacePrimitives) {
+        ensurePickedPrimitiveListCapacity((int32_t)primitives.size());
+        std::copy(primitives.begin(), primitives.end(), pickedPrimitiveList);
+        pickedPrimitiveCount = (int32_t)primitives.size();
+        pickedSurfaceCount = 0;
+    } else if (duplicationPickKind == highlightVolumeMeshes) {
         ensurePickedVolumeListCapacity((int32_t)volumes.size());
         std::copy(volumes.begin(), volumes.end(), pickedVolumeList);
         pickedVolumeCount = (int32_t)volumes.size();
@@ -298,6 +315,26 @@ bool duplicateVolumes() {
     return true;
 }
 
+// The k-th copy of every picked primitive placed by k offsets or k step angles; one mirrored copy.
+bool duplicatePrimitives() {
+    std::vector<SurfacePrimitive*> originals(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    lastCollectedPrimitives = originals;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++) {
+        Placement placement = placementOfStep(step);
+        for (const SurfacePrimitive* original : originals) placeSurfacePrimitiveCopy(original, placement);
+    }
+    if (deleteOriginal) {
+        clearPrimitiveSelection();
+        for (SurfacePrimitive* original : originals) original->selected = 1;
+        deleteSelectedSurfacePrimitives();
+    }
+    clearPrimitiveSelection();
+    pickedPrimitiveCount = 0;
+    return true;
+}
+
 // The k-th copy of every picked chain placed by k offsets or k step angles; one mirrored copy.
 bool duplicateCurves() {
     std::vector<Curve*> originals(pickedCurveList, pickedCurveList + pickedCurveCount);
@@ -335,6 +372,7 @@ void initPanel(WindowRef panel) {
 bool duplicateByMove() {
     if (duplicationPickKind == highlightCurves) return duplicateCurves();
     if (duplicationPickKind == highlightVolumeMeshes) return duplicateVolumes();
+    if (duplicationPickKind == highlightSurfacePrimitives) return duplicatePrimitives();
     std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedSurfaces = originals;
@@ -397,6 +435,11 @@ void readEdit(WindowRef panel, int16_t item) {
 void afterRun(bool ok) {
     // Undo of volume copies takes the volumes and their faces back.
     if (ok && !deleteOriginal && duplicationPickKind == highlightVolumeMeshes) meshUndoStep = MeshUndoStep::volumeGeneration;
+    // The mesh steps of Undo do not reach primitives: Undo is not offered for their copies.
+    if (ok && duplicationPickKind == highlightSurfacePrimitives) {
+        meshUndoStep = MeshUndoStep::none;
+        updateEditMenuState();
+    }
     if (ok && deleteOriginal) {
         // One step of Undo cannot bring back both the copies and the originals.
         meshUndoStep = MeshUndoStep::none;
@@ -458,8 +501,8 @@ void initRevolvePanel(WindowRef panel) {
 }
 
 void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects, const std::vector<Curve*>& curves,
-                      const std::vector<VolumeMesh*>& volumes) {
-    putObjectsBack(objects, curves, volumes);
+                      const std::vector<VolumeMesh*>& volumes, const std::vector<SurfacePrimitive*>& primitives) {
+    putObjectsBack(objects, curves, volumes, primitives);
     bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateRevolve), duplicateByMove, nullptr);
     if (ok) {
         lastLineAvailable = 1;
@@ -474,6 +517,8 @@ void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects,
 // Reverse: the last run's copies go and are made again from the same originals; false,
 // with the notice, when an original is gone.
 bool removeLastCopies() {
+    // The copies of primitives stay; the new ones are made beside them.
+    if (duplicationPickKind == highlightSurfacePrimitives) return !lastCollectedPrimitives.empty();
     if (duplicationPickKind == highlightVolumeMeshes) {
         bool live = !lastCollectedVolumes.empty();
         for (const VolumeMesh* original : lastCollectedVolumes) {
@@ -560,10 +605,11 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        runRevolveCopies(panel, revolveObjects, keptCurves, keptVolumes);
+        runRevolveCopies(panel, revolveObjects, keptCurves, keptVolumes, keptPrimitives);
         revolveObjects.clear();
         keptCurves.clear();
         keptVolumes.clear();
+        keptPrimitives.clear();
     } else if (item == itemRevolveReverse) {
         if (!removeLastCopies()) return;
         duplicationStepAngle = -duplicationStepAngle;
@@ -571,7 +617,8 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
         std::vector<SurfaceMesh*> surfaces = lastCollectedSurfaces;
         std::vector<Curve*> curves = lastCollectedCurves;
         std::vector<VolumeMesh*> volumes = lastCollectedVolumes;
-        runRevolveCopies(panel, surfaces, curves, volumes);
+        std::vector<SurfacePrimitive*> primitives = lastCollectedPrimitives;
+        runRevolveCopies(panel, surfaces, curves, volumes, primitives);
     }
 }
 
@@ -583,9 +630,11 @@ void closeRevolvePanel(int16_t) {
     revolveObjects.clear();
     keptCurves.clear();
     keptVolumes.clear();
+    keptPrimitives.clear();
     lastCollectedSurfaces.clear();
     lastCollectedCurves.clear();
     lastCollectedVolumes.clear();
+    lastCollectedPrimitives.clear();
 }
 
 void mirrorPoint(const double* p, double* out) {
@@ -697,7 +746,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        putObjectsBack(revolveObjects, keptCurves, keptVolumes);
+        putObjectsBack(revolveObjects, keptCurves, keptVolumes, keptPrimitives);
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
         if (ok) {
             mirrorLineAvailable = 1;
@@ -707,6 +756,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         revolveObjects.clear();
         keptCurves.clear();
         keptVolumes.clear();
+        keptPrimitives.clear();
         selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     }
@@ -718,6 +768,8 @@ void closeMirrorPanel(int16_t) {
     pickedLineCurve = nullptr;
     revolveObjects.clear();
     keptCurves.clear();
+    keptVolumes.clear();
+    keptPrimitives.clear();
 }
 
 // "Dup & Move Normal" copies surface meshes only.
@@ -802,6 +854,7 @@ void closePanel(int16_t) {
     lastCollectedSurfaces.clear();
     lastCollectedCurves.clear();
     lastCollectedVolumes.clear();
+    lastCollectedPrimitives.clear();
 }
 
 MeshCommandPanel movePanel = {meshDuplicateMove, 591, "Dup & Move", toolSelectSurfaceMesh, false, false, initPanel,

@@ -9,6 +9,7 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -1451,6 +1452,77 @@ TEST_F(SweepVolumes, ExtrudeToPrimitiveCarriesTheFaceToTheNearOrFarSideOfASphere
         EXPECT_EQ(modelTables.surfaceMeshCount, 1);
     }
     boundingSideFar = 0;
+}
+
+// The primitive pick tool makes the panels copy surface primitives: a sphere of radius 0.4
+// about (1.5, 1.7, 0), taken by Edit > Select All, moved by (1, 0, 0) twice lies about
+// (2.5, 1.7, 0) and (3.5, 1.7, 0) with its radius; mirrored in the plane x = 0 it lies about
+// (-1.5, 1.7, 0). Undo is not offered for the copies.
+TEST_F(SweepVolumes, DuplicateCopiesSurfacePrimitivesPickedWithThePrimitiveTool) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    const double centre[3] = {1.5, 1.7, 0};
+    sphere->firstPoint = findOrAddPoint(centre);
+    sphere->radius1 = 0.4;
+    appendSurfacePrimitive(sphere);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, offsetY, "0");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "2");
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    EXPECT_FALSE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_EQ(sphere->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfacePrimitiveCount == 3; }, 5000));
+    pumpFor(50);
+    for (int k = 1; k <= 2; ++k) {
+        const SurfacePrimitive* copy = modelTables.surfacePrimitiveTable[k];
+        EXPECT_EQ(copy->kind, primitiveSphere);
+        EXPECT_EQ(copy->radius1, 0.4);
+        ASSERT_NE(copy->firstPoint, nullptr);
+        EXPECT_NEAR(copy->firstPoint->coordinates[0], 1.5 + k, 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[1], 1.7, 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[2], 0, 1e-12);
+    }
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
+    EXPECT_EQ(sphere->selected, 0);
+
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfacePrimitiveCount == 6; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    for (int k = 0; k < 3; ++k) {
+        const SurfacePrimitive* copy = modelTables.surfacePrimitiveTable[3 + k];
+        EXPECT_NEAR(copy->firstPoint->coordinates[0], -(1.5 + k), 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[1], 1.7, 1e-12);
+    }
 }
 
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
