@@ -15,6 +15,7 @@
 int16_t lineInputMode = lineInputDraw;
 double extrusionDirectionPoints[2][3] = {{0, 0, 0}, {0, 0, 1}};
 uint8_t lastLineAvailable = 0;
+int16_t axisLineModeMemory = lineInputDraw;
 Curve* pickedLineCurve = nullptr;
 int32_t lineStepCurveCount = 0;
 uint8_t definingLineInUse = 0;

@@ -10,6 +10,9 @@ struct Curve;
 enum LineInputMode : int16_t { lineInputDraw = 0, lineInputSelect = 1, lineInputLast = 2 };
 
 extern int16_t lineInputMode;
+// The axis mode kept between openings of the revolve and twist panels and "Dup & Revolve";
+// the extrusion panels keep their own.
+extern int16_t axisLineModeMemory;
 // Start and end of the last defining line a panel stored; the line runs from the first
 // point to the second.
 extern double extrusionDirectionPoints[2][3];

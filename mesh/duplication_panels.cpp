@@ -483,6 +483,8 @@ void afterRevolvePick(WindowRef panel) {
 }
 
 void initRevolvePanel(WindowRef panel) {
+    // The axis mode of the revolve panels, not whatever line mode another panel left.
+    lineInputMode = axisLineModeMemory;
     meshUndoStep = MeshUndoStep::none;
     meshPanelAdjustReady = 0;
     lastCollectedSurfaces.clear();
@@ -623,6 +625,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
 }
 
 void closeRevolvePanel(int16_t) {
+    axisLineModeMemory = lineInputMode;
     if (revolvePickStep == 1 && lineInputMode == lineInputDraw) discardTemporaryLine();
     endDefiningLineStep();
     pickedLineCurve = nullptr;

@@ -33,10 +33,9 @@
 
 namespace {
 
-// The pick step and the remembered axis mode are shared by the sweep panels, so a step
-// left in Last mode carries over to the next opening.
+// The pick step is shared by the sweep panels, so a step left in Last mode carries over
+// to the next opening.
 int16_t panelPickStep = 0;      // 0 the source curves, 1 the axis
-int16_t axisLineModeMemory = lineInputDraw;
 // The extrusion panels' direction (4 X, 5 Y, 6 Z, 7 Normal, 8 the defining line) and mode.
 int16_t panelDirectionKind = extrudeAlongNormal;
 int16_t extrusionLineModeMemory = lineInputSelect;

@@ -339,6 +339,29 @@ TEST_F(SweepVolumes, TheLastAxisDoesNotOutliveItsModel) {
     EXPECT_FALSE(isItemEnabled(activeMeshPanel, dupLast));
 }
 
+// "Dup & Revolve" shares its axis mode with the revolve and twist panels, not the line mode
+// an extrusion panel left behind: after "Extrude (Volume)" (whose line mode is Select) it
+// opens in Input; Select chosen there is what "Revolve (Volume)" opens with next.
+TEST_F(SweepVolumes, DupAndRevolveOpensInTheAxisModeOfTheRevolvePanels) {
+    constexpr int16_t dupInput = 2, dupSelect = 3, revolveInput = 8;
+    ASSERT_NE(openPanel("Extrude (Volume)"), nullptr);
+    auto openDupRevolve = [] {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    WindowRef panel = openDupRevolve();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(panel, dupInput));
+    EXPECT_FALSE(isCheckBoxChecked(panel, dupSelect));
+    ASSERT_TRUE(clickDialogItem(panel, dupSelect));
+    pumpFor(30);
+    panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(panel, selectRadio));
+    EXPECT_FALSE(isCheckBoxChecked(panel, revolveInput));
+}
+
 TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ReportRecorder reports;
     reports.answerQuestions(true);
