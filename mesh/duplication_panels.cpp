@@ -231,17 +231,24 @@ bool turnReflectedSolid(Element* e) {
 }
 
 // A copy of the volume mesh with a copy of each of its faces, placed; the faces' nodes and
-// the nodes where copies meet are shared.
-bool copyVolumeMesh(const VolumeMesh* v, const Placement& placement) {
+// the nodes where copies meet are shared, and a face two copied volumes share is copied once.
+bool copyVolumeMesh(const VolumeMesh* v, const Placement& placement,
+                    std::unordered_map<const SurfaceMesh*, SurfaceMesh*>& copiedFaces) {
     volumePlacement = placement;
     void (*keptOverride)(const double*, double*) = capPlacementOverride;
     capPlacementOverride = placeByVolumePlacement;
     std::vector<SurfaceMesh*> faces;
     for (int16_t f = 0; f < v->surfaceCount; f++) {
         if (!v->surfaces[f]) continue;
+        auto done = copiedFaces.find(v->surfaces[f]);
+        if (done != copiedFaces.end()) {
+            faces.push_back(done->second);
+            continue;
+        }
         buildOffsetCapSurface(v->surfaces[f], 0.0, 0.0);
         SurfaceMesh* face = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
         face->isStandalone = 0;
+        copiedFaces[v->surfaces[f]] = face;
         faces.push_back(face);
     }
     capPlacementOverride = keptOverride;
@@ -301,8 +308,10 @@ bool duplicateVolumes() {
     int16_t keptCode = meshGeneratorCode;
     meshGeneratorCode = 7;
     int16_t steps = mirroring ? 1 : duplicationStepCount;
-    for (int16_t step = 1; step <= steps; step++)
-        for (const VolumeMesh* original : originals) copyVolumeMesh(original, placementOfStep(step));
+    for (int16_t step = 1; step <= steps; step++) {
+        std::unordered_map<const SurfaceMesh*, SurfaceMesh*> copiedFaces;
+        for (const VolumeMesh* original : originals) copyVolumeMesh(original, placementOfStep(step), copiedFaces);
+    }
     meshGeneratorCode = keptCode;
     mergeDuplicateCurves();
     if (deleteOriginal) {

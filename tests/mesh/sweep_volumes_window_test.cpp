@@ -1575,6 +1575,66 @@ protected:
 // Two faces one above the other turned together in a staged model: the side they share is one
 // surface, which the stages list in place of the duplicate the merge freed; the stages
 // survive Save As and Open.
+// Two volumes that share a side, copied together by "Dup & Move" (0, 3, 0): the copies
+// share one copy of that side, as the originals share theirs, so 11 surfaces become 22.
+TEST_F(SweepNeighbourVolumes, DuplicatedNeighboursShareOneCopyOfTheirSide) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef faces = openPanel("4 Edges");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_TRUE(clickDialogItem(faces, 4));   // Quad 4
+    for (size_t k = 0; k < neighbourSides.size(); ++k) clickCurve(neighbourSides[k], k > 0);
+    clickCurve(sides[2], true);
+    ASSERT_TRUE(clickDialogItem(faces, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(50);
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    clickAt(1.3, 1.3, 0, true);
+    generateAboutThePickedAxis(panel, axis, 2);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 11);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "0");
+    typeInto(panel, offsetY, "3");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 4; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-neighbour-volumes");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 22);
+    const VolumeMesh* a = modelTables.volumeMeshTable[2];
+    const VolumeMesh* b = modelTables.volumeMeshTable[3];
+    int common = 0;
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j) common += a->surfaces[i] == b->surfaces[j];
+    EXPECT_EQ(common, 1);
+    std::set<const Node*> nodes;
+    for (const VolumeMesh* v : {a, b}) nodes.insert(v->nodes, v->nodes + v->nodeCount);
+    const VolumeMesh* first = modelTables.volumeMeshTable[0];
+    const VolumeMesh* second = modelTables.volumeMeshTable[1];
+    std::set<const Node*> originalNodes(first->nodes, first->nodes + first->nodeCount);
+    originalNodes.insert(second->nodes, second->nodes + second->nodeCount);
+    EXPECT_EQ(nodes.size(), originalNodes.size());
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 TEST_F(SweepNeighbourVolumes, TheSharedSideStandsOnceInEveryStageAndIsSavedSo) {
     ReportRecorder reports;
     reports.answerQuestions(true);
