@@ -1286,6 +1286,74 @@ TEST_F(SweepVolumes, DuplicateCopiesAPickedVolumeWithItsFaces) {
     EXPECT_TRUE(reports.notices().empty());
 }
 
+// "Dup & Revolve" of a volume: 90 degrees about the axis along +y from (0, -1, 0) take every
+// node (x, y, z) of the box to (-z, y, x); Reverse makes the copy again at -90, at (z, y, -x),
+// leaving one copy and its faces; Undo takes it back.
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsAVolumeAndReverseTurnsItBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    const int32_t surfaces = modelTables.surfaceMeshCount;
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    auto check = [box, surfaces](double sign) {
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces + box->surfaceCount);
+        const VolumeMesh* turned = modelTables.volumeMeshTable[1];
+        ASSERT_EQ(turned->nodeCount, box->nodeCount);
+        for (int32_t n = 0; n < box->nodeCount; ++n) {
+            const double* p = box->nodes[n]->coordinates;
+            const double* q = turned->nodes[n]->coordinates;
+            EXPECT_NEAR(q[0], -sign * p[2], 1e-12);
+            EXPECT_NEAR(q[1], p[1], 1e-12);
+            EXPECT_NEAR(q[2], sign * p[0], 1e-12);
+        }
+        for (int32_t e = 0; e < turned->elementCount; ++e)
+            EXPECT_NEAR(volumeOf(turned->elements[e]), volumeOf(box->elements[e]), 1e-12);
+    };
+    check(1);
+    ASSERT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t faces;
+    faces = surfaces;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.surfaceMeshCount == faces; }, 3000));
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 // Tetrahedron mode of "Extr To XYZ Plane" and "Surf & Edges": the square of 8 Tria 3 swept
 // in two layers gives three tetrahedra per prism, 48 Tetr 4 on the 27 lattice nodes, one
 // Jacobian sign, the closed-form volume (the box 1.5, the frustum 7/6), and a conforming
