@@ -131,7 +131,9 @@ protected:
         ASSERT_TRUE(clickDialogItem(panel, 1));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
         pumpFor(50);
-        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, (shapeItem == 4 ? 1 : 2) * divisions * divisions);
+        // Tria 3 halves each cell; Quad 8 takes two divisions per element side.
+        int cells = shapeItem == 5 ? (divisions / 2) * (divisions / 2) : divisions * divisions;
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, (shapeItem == 2 ? 2 : 1) * cells);
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
     static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve, int32_t volumes = 1) {
@@ -1351,6 +1353,56 @@ TEST_F(SweepVolumes, DuplicateAndRevolveTurnsAVolumeAndReverseTurnsItBack) {
     static int32_t faces;
     faces = surfaces;
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.surfaceMeshCount == faces; }, 3000));
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// Mirrored quadratic bricks keep their sense too: a Quad 8 face extruded into Hexa 20 and
+// mirrored in the plane x = 0 gives bricks whose signed volume and Jacobian sign at every
+// integration point are the originals'.
+TEST_F(SweepVolumes, DuplicateAndMirrorKeepsTheSenseOfQuadraticBricks) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(5);   // Quad 8
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 3));    // Hexahedron or prism
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_GT(box->elementCount, 0);
+    ASSERT_EQ(box->elements[0]->nodeCount, 20);
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, deleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* mirrored = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(mirrored->elementCount, box->elementCount);
+    for (int32_t e = 0; e < mirrored->elementCount; ++e) {
+        EXPECT_NEAR(volumeOf(mirrored->elements[e]), volumeOf(box->elements[e]), 1e-12) << e;
+        for (const Point& p : integrationPoints(20))
+            EXPECT_GT(jacobianAt(mirrored->elements[e], p) * jacobianAt(box->elements[e], p), 0) << e;
+    }
     EXPECT_TRUE(reports.notices().empty());
 }
 
