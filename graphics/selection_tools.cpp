@@ -367,6 +367,8 @@ void selectAllPrimitives() {
         togglePrimitiveSelection(modelTables.surfacePrimitiveTable[p]);
     if (modelTables.surfacePrimitiveCount > 0) undoAvailable = selectionNotEmpty = 1;
     updateSelectedPrimitiveNumber();
+    // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
+    routePickToMeshCommand();
 }
 
 void selectAllSurfaces() {

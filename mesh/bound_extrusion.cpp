@@ -8,6 +8,11 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/curve_tangents.h"
 #include "geometry/division_settings.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
@@ -35,10 +40,12 @@ bool extrudingToPlane = false;
 int16_t boundingPlaneAxis = 2;
 double boundingPlaneElevation = 0.0;
 uint8_t deleteBoundingMesh = 1;
+uint8_t boundingSideFar = 0;
 
 namespace {
 
 std::vector<SurfaceMesh*> bounds;
+std::vector<const SurfacePrimitive*> boundPrimitives;
 std::vector<Curve*> boundCurves;
 bool deletedBounds = false;
 
@@ -99,6 +106,159 @@ bool projectOntoBoundingSurfaces(const double* x, const double* d, double* out) 
             }
         }
     return hit;
+}
+
+// A bounding primitive seen from one seed point: its origin and axes in the frame (u, v, d)
+// relative to the point, so that the projection line is the local z axis.
+struct LocalPrimitive {
+    const SurfacePrimitive* primitive;
+    double origin[3];
+    double frame[3][3];
+    double d[3];
+};
+
+void localSurfacePoint(const LocalPrimitive& l, double u, double v, double* out) {
+    mapSurfacePrimitivePoint(l.primitive, u, v, l.origin, l.frame, out);
+}
+
+// The component along d of the primitive's unit normal at (u, v).
+double primitiveFacingValue(const LocalPrimitive& l, double u, double v) {
+    const SurfacePrimitive* p = l.primitive;
+    double n[3] = {0, 0, 0};
+    switch (p->kind) {
+    case primitiveSphere: {
+        double theta = (u - 0.5) * piValue, phi = 2 * piValue * v;
+        n[0] = std::cos(theta) * std::cos(phi), n[1] = std::cos(theta) * std::sin(phi), n[2] = std::sin(theta);
+        break;
+    }
+    case primitiveCylinder: {
+        double L = std::sqrt((p->radius1 - p->radius2) * (p->radius1 - p->radius2) + p->height * p->height);
+        if (L < 1e-29) return 0;
+        double phi = 2 * piValue * u;
+        n[0] = std::cos(phi) * p->height / L, n[1] = std::sin(phi) * p->height / L, n[2] = (p->radius1 - p->radius2) / L;
+        break;
+    }
+    case primitiveTorus: {
+        double alpha = 2 * piValue * u, beta = 2 * piValue * v;
+        n[0] = std::cos(alpha) * std::cos(beta), n[1] = std::cos(alpha) * std::sin(beta), n[2] = std::sin(alpha);
+        break;
+    }
+    case primitiveFlatPlane: {
+        if (p->controlPointCount < 3) return 0;
+        double a[3], b[3];
+        for (int k = 0; k < 3; k++)
+            a[k] = p->controlPoints[1][k] - p->controlPoints[0][k], b[k] = p->controlPoints[2][k] - p->controlPoints[1][k];
+        unit(a);
+        unit(b);
+        cross(a, b, n);
+        unit(n);
+        // Along the extrusion direction: the plane's facing is the same wherever it lies.
+        return dot(n, l.d);
+    }
+    default: {
+        if (!isFreeFormPatchKind(p->kind)) return 0;
+        const double h = 0.001;
+        auto clamp01 = [](double t) { return std::clamp(t, 0.0, 1.0); };
+        double su0[3], su1[3], sv0[3], sv1[3], du[3], dv[3];
+        localSurfacePoint(l, clamp01(u - h), v, su0);
+        localSurfacePoint(l, clamp01(u + h), v, su1);
+        localSurfacePoint(l, u, clamp01(v - h), sv0);
+        localSurfacePoint(l, u, clamp01(v + h), sv1);
+        for (int k = 0; k < 3; k++) du[k] = su1[k] - su0[k], dv[k] = sv1[k] - sv0[k];
+        cross(du, dv, n);
+        unit(n);
+        return n[2];
+    }
+    }
+    // Turned from the primitive's own axes into the local frame.
+    return n[0] * l.frame[0][2] + n[1] * l.frame[1][2] + n[2] * l.frame[2][2];
+}
+
+// 1 when the patch's four corners all face one way along d, else 2.
+int classifyPrimitivePatchFacing(const LocalPrimitive& l, double a, double b, double c, double d) {
+    const double corners[4][2] = {{a, c}, {b, c}, {b, d}, {a, d}};
+    int far = 0, near = 0;
+    for (const auto& corner : corners) {
+        double value = primitiveFacingValue(l, corner[0], corner[1]);
+        if (value <= 1e-4) far++;
+        if (value >= -1e-4) near++;
+    }
+    return far == 4 || near == 4 ? 1 : 2;
+}
+
+bool isBetterDepth(double z, double best) { return boundingSideFar ? std::fabs(z) > best : std::fabs(z) < best; }
+
+// Where the local z axis meets the patch u in [a, b], v in [c, d]: halved into quadrants
+// until a small patch's two triangles hold the axis; the quadrants' hits are weighed by
+// the bounding side.
+bool intersectPrimitivePatch(const LocalPrimitive& l, double a, double b, double c, double d, double* hit) {
+    int facing = classifyPrimitivePatchFacing(l, a, b, c, d);
+    if ((facing == 1 && b - a < 0.05) || (facing == 2 && b - a < 0.005)) {
+        double P[4][3];
+        localSurfacePoint(l, a, c, P[0]);
+        localSurfacePoint(l, b, c, P[1]);
+        localSurfacePoint(l, b, d, P[2]);
+        localSurfacePoint(l, a, d, P[3]);
+        const double axis[2] = {0, 0};
+        const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& t : triangles) {
+            double w[3];
+            if (!computeBarycentricCoordinatesLoose(P[t[0]], P[t[1]], P[t[2]], axis, w)) continue;
+            for (int k = 0; k < 3; k++) hit[k] = w[0] * P[t[0]][k] + w[1] * P[t[1]][k] + w[2] * P[t[2]][k];
+            return true;
+        }
+        return false;
+    }
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (int i = 0; i <= 4; i++)
+        for (int j = 0; j <= 4; j++) {
+            double q[3];
+            localSurfacePoint(l, (1 - i / 4.0) * a + (i / 4.0) * b, (1 - j / 4.0) * c + (j / 4.0) * d, q);
+            for (int k = 0; k < 2; k++) low[k] = std::min(low[k], q[k]), high[k] = std::max(high[k], q[k]);
+        }
+    // The axis passes beside the patch. A margin keeps a line through a point where the
+    // patch closes up (a sphere's pole, sampled a rounding error off the axis) from missing it.
+    double margin = 1e-9 * std::max(high[0] - low[0], high[1] - low[1]);
+    if (low[0] > margin || high[0] < -margin || low[1] > margin || high[1] < -margin) return false;
+    double mu = 0.5 * (a + b), mv = 0.5 * (c + d);
+    const double quadrants[4][4] = {{a, mu, c, mv}, {mu, b, c, mv}, {mu, b, mv, d}, {a, mu, mv, d}};
+    double best = boundingSideFar ? -1e29 : 1e29;
+    bool any = false;
+    for (const auto& q : quadrants) {
+        double h[3];
+        if (!intersectPrimitivePatch(l, q[0], q[1], q[2], q[3], h) || !isBetterDepth(h[2], best)) continue;
+        best = std::fabs(h[2]);
+        for (int k = 0; k < 3; k++) hit[k] = h[k];
+        any = true;
+    }
+    return any;
+}
+
+bool projectOntoBoundingPrimitives(const double* x, const double* direction, double* out) {
+    double d[3] = {direction[0], direction[1], direction[2]}, u[3], v[3];
+    unit(d);
+    buildProjectionFrame(d, u, v);
+    const double xl[3] = {dot(x, u), dot(x, v), dot(x, d)};
+    double best = boundingSideFar ? -1e29 : 1e29, found[3] = {0, 0, 0};
+    bool any = false;
+    for (const SurfacePrimitive* p : boundPrimitives) {
+        LocalPrimitive l;
+        l.primitive = p;
+        double origin[3], frame[3][3];
+        getSurfacePrimitiveOrigin(p, origin);
+        getSurfacePrimitiveFrame(p, frame);
+        l.origin[0] = dot(origin, u) - xl[0], l.origin[1] = dot(origin, v) - xl[1], l.origin[2] = dot(origin, d) - xl[2];
+        for (int h = 0; h < 3; h++) l.frame[h][0] = dot(frame[h], u), l.frame[h][1] = dot(frame[h], v), l.frame[h][2] = dot(frame[h], d);
+        for (int k = 0; k < 3; k++) l.d[k] = d[k];
+        double hit[3];
+        if (!intersectPrimitivePatch(l, 0, 1, 0, 1, hit) || !isBetterDepth(hit[2], best)) continue;
+        best = std::fabs(hit[2]);
+        for (int k = 0; k < 3; k++) found[k] = hit[k];
+        any = true;
+    }
+    if (!any) return false;
+    for (int k = 0; k < 3; k++) out[k] = (found[0] + xl[0]) * u[k] + (found[1] + xl[1]) * v[k] + (found[2] + xl[2]) * d[k];
+    return true;
 }
 
 bool projectOntoCoordinatePlane(const double* x, const double* d, double* out) {
@@ -281,8 +441,13 @@ bool computeTriangleAreaCoordinates(const double* A, const double* B, const doub
     return l[0] >= -1e-5 && l[1] >= -1e-5 && l[2] >= -1e-5;
 }
 
+void setBoundingPrimitives(SurfacePrimitive* const* primitives, int32_t count) {
+    boundPrimitives.assign(primitives, primitives + count);
+}
+
 bool projectOntoBound(const double* x, const double* d, double* out) {
     if (!bounds.empty()) return projectOntoBoundingSurfaces(x, d, out);
+    if (!boundPrimitives.empty()) return projectOntoBoundingPrimitives(x, d, out);
     return extrudingToPlane && projectOntoCoordinatePlane(x, d, out);
 }
 
@@ -290,9 +455,10 @@ bool boundingMeshesWereDeleted() { return deletedBounds; }
 
 bool extrudeSurfacesToBound() {
     deletedBounds = false;
-    if (pickedSurfaceCount < 1 || (!extrudingToPlane && bounds.empty())) {
+    if (pickedSurfaceCount < 1 || (!extrudingToPlane && bounds.empty() && boundPrimitives.empty())) {
         reportNotice("No seed or bounding surfaces are selected!");
         bounds.clear();
+        boundPrimitives.clear();
         return false;
     }
     // A bound that is also a seed would be met at once.
@@ -320,5 +486,6 @@ bool extrudeSurfacesToBound() {
         purgeDeletedSurfaceMeshesFromStages();
     }
     bounds.clear();
+    boundPrimitives.clear();
     return ok;
 }

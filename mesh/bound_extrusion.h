@@ -1,6 +1,6 @@
 // Extrusion up to a bound: picked surface meshes carried along the extrusion direction
 // (an axis, their normals or the defining line) until they meet bounding surface meshes
-// or a coordinate plane, then filled with layers (meshGeneratorCode 33).
+// surface primitives or a coordinate plane, then filled with layers (meshGeneratorCode 33).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ extern bool extrudingToPlane;
 extern int16_t boundingPlaneAxis;
 extern double boundingPlaneElevation;
 extern uint8_t deleteBoundingMesh;
+// Bounding surface primitives (with no bounding meshes): each seed point goes to the hit
+// nearest it along its direction, or with boundingSideFar to the farthest.
+struct SurfacePrimitive;
+void setBoundingPrimitives(SurfacePrimitive* const* primitives, int32_t count);
+extern uint8_t boundingSideFar;
 
 // "Extr To Curve": the picked curves carried to the bounding curves of setBoundingCurves,
 // every point to the point of the bounds with the same coordinate along its sweep axis,

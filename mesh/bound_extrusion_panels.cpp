@@ -1,7 +1,8 @@
 // The extrude-to-bound panels of the Mesh menu: "Extr To Curve" carries the picked curves
 // up to the bounding curves picked next into a surface mesh; "Extr To Mesh" carries the
-// picked seed surface meshes up to the bounding surface meshes picked next, "Extr To XYZ
-// Plane" up to a coordinate plane at an elevation. The direction is an axis, the normals or a defining
+// picked seed surface meshes up to the bounding surface meshes picked next, "Extr To
+// Primitive" up to the surface primitives picked next (the nearest or the farthest hit),
+// "Extr To XYZ Plane" up to a coordinate plane at an elevation. The direction is an axis, the normals or a defining
 // line, drawn, picked or the last one used; a line drawn or picked is the last pick step.
 #include "mesh/bound_extrusion_panels.h"
 
@@ -29,7 +30,9 @@
 
 namespace {
 
-constexpr int16_t meshExtrudedToCurve = -239, meshExtrudedToMesh = -240, meshExtrudedToPlane = -2401;
+constexpr int16_t meshExtrudedToCurve = -239, meshExtrudedToMesh = -240, meshExtrudedToPrimitive = -242,
+                  meshExtrudedToPlane = -2401;
+constexpr int16_t itemNear = 18, itemFar = 19;
 constexpr int16_t itemPickButton = 1, itemTetrahedron = 2, itemDeleteBounding = 18, itemFirstPlane = 18,
                   itemElevationLabel = 21, itemElevation = 22;
 constexpr const char* directionRefusal = "The extrusion direction cannot be defined by this outline!";
@@ -42,9 +45,15 @@ int16_t lineModeMemory = lineInputSelect;
 int16_t boundingPlaneCode = 6;   // 4 YZ, 5 ZX, 6 XY: the code of the axis normal to the plane
 uint8_t keptDeleteBoundingMesh = 1;
 std::vector<SurfaceMesh*> seeds, boundingMeshes;
+std::vector<SurfacePrimitive*> boundingPrimitiveList;
 
 bool isPlanePanel(int16_t code) { return code == meshExtrudedToPlane; }
 bool isCurvePanel(int16_t code) { return code == meshExtrudedToCurve; }
+bool isPrimitivePanel(int16_t code) { return code == meshExtrudedToPrimitive; }
+// The pick tool of the bound step.
+int16_t boundTool(int16_t code) {
+    return isCurvePanel(code) ? toolSelectCurve : isPrimitivePanel(code) ? toolSelectSurface : toolSelectSurfaceMesh;
+}
 // The curve panel has the surface shapes and arrangements before its direction radios.
 int16_t firstDirection(int16_t code) { return isCurvePanel(code) ? 10 : 8; }
 int16_t divisionItem(int16_t code) { return isCurvePanel(code) ? 17 : 15; }
@@ -69,6 +78,12 @@ void takeSelectedCurves(std::vector<Curve*>& into) {
     into.assign(pickedCurveList, pickedCurveList + std::min<size_t>((size_t)pickedCurveCount, mostPicks));
 }
 
+std::vector<SurfacePrimitive*> selectedPrimitives() {
+    collectSelectedPrimitives();
+    return std::vector<SurfacePrimitive*>(pickedPrimitiveList,
+                                          pickedPrimitiveList + std::min<size_t>((size_t)pickedPrimitiveCount, mostPicks));
+}
+
 std::vector<SurfaceMesh*> selectedSurfaces() {
     collectSelectedSurfaces();
     std::vector<SurfaceMesh*> picked(pickedSurfaceList, pickedSurfaceList + std::min<size_t>((size_t)pickedSurfaceCount, mostPicks));
@@ -91,6 +106,12 @@ const DialogItemTemplate toMeshItems[] = {
     VOLUME_AND_DIRECTION,
     {itemDeleteBounding, itemCheckBox, "Delete bounding mesh", 6, 78, 100, 10, 0},
     {itemPickButton, itemDefaultButton, "Set Source Surface", 70, 92, 84, 14, 0},
+};
+const DialogItemTemplate toPrimitiveItems[] = {
+    VOLUME_AND_DIRECTION,
+    {38, itemGroupBox, "Bounding Side", 4, 74, 152, 22, 0},
+    {itemNear, itemRadioButton, "Near", 10, 84, 40, 10, itemStyleGroup}, {itemFar, itemRadioButton, "Far", 60, 84, 40, 10, 0},
+    {itemPickButton, itemDefaultButton, "Set Source Surface", 70, 100, 84, 14, 0},
 };
 const DialogItemTemplate toPlaneItems[] = {
     VOLUME_AND_DIRECTION,
@@ -119,6 +140,7 @@ const DialogItemTemplate toCurveItems[] = {
 const DialogTemplate boundTemplates[] = {
     {593, "Extr To Curve", 160, 110, DIALOG_ITEMS(toCurveItems), nullptr},
     {594, "Extr To Mesh", 160, 110, DIALOG_ITEMS(toMeshItems), nullptr},
+    {595, "Extr To Primitive", 160, 118, DIALOG_ITEMS(toPrimitiveItems), nullptr},
     {603, "Extr To XYZ Plane", 160, 136, DIALOG_ITEMS(toPlaneItems), nullptr},
 };
 DialogTemplateTable boundTemplateTable(boundTemplates, (int32_t)(sizeof boundTemplates / sizeof boundTemplates[0]));
@@ -154,6 +176,9 @@ void afterPick(WindowRef panel, int16_t code) {
                   curvesFormChains(pickedCurveList, pickedCurveCount, 0);
         else
             any = collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1;
+    } else if (isPrimitivePanel(code) && panelPickStep == 1) {
+        collectSelectedPrimitives();
+        any = pickedPrimitiveCount > 0;
     } else {
         collectSelectedSurfaces();
         any = pickedSurfaceCount > 0;
@@ -162,6 +187,7 @@ void afterPick(WindowRef panel, int16_t code) {
 }
 void afterCurvePick(WindowRef panel) { afterPick(panel, meshExtrudedToCurve); }
 void afterMeshPick(WindowRef panel) { afterPick(panel, meshExtrudedToMesh); }
+void afterPrimitivePick(WindowRef panel) { afterPick(panel, meshExtrudedToPrimitive); }
 void afterPlanePick(WindowRef panel) { afterPick(panel, meshExtrudedToPlane); }
 
 void initPanel(WindowRef panel, int16_t code) {
@@ -169,6 +195,7 @@ void initPanel(WindowRef panel, int16_t code) {
     panelPickStep = 0;
     seeds.clear();
     boundingMeshes.clear();
+    boundingPrimitiveList.clear();
     pickedLineCurve = nullptr;
     endDefiningLineStep();
     definingLineInUse = panelDirectionKind == extrudeAlongLine;
@@ -192,11 +219,14 @@ void initPanel(WindowRef panel, int16_t code) {
         keptDeleteBoundingMesh = deleteBoundingMesh;
         deleteBoundingMesh = 0;
         showBoundingPlane(panel);
+    } else if (isPrimitivePanel(code)) {
+        checkRadioButton(panel, itemNear, itemFar, boundingSideFar ? itemFar : itemNear);
     } else if (!isCurvePanel(code)) {
         setCheckBox(panel, itemDeleteBounding, deleteBoundingMesh != 0);
     }
 }
 void initMeshPanel(WindowRef panel) { initPanel(panel, meshExtrudedToMesh); }
+void initPrimitivePanel(WindowRef panel) { initPanel(panel, meshExtrudedToPrimitive); }
 void initPlanePanel(WindowRef panel) { initPanel(panel, meshExtrudedToPlane); }
 
 bool runToMesh() {
@@ -225,14 +255,23 @@ void generate(WindowRef panel, int16_t code) {
         } else if (panelPickStep == 0) {
             seeds = selectedSurfaces();
             saveAndClearSurfaceSelection();
+            if (isPrimitivePanel(code)) {
+                pickedSurfaceCount = 0;
+                selectTool(toolSelectSurface);
+            }
         } else if (curves) {
             takeSelectedCurves(boundingCurveList);
+        } else if (isPrimitivePanel(code)) {
+            boundingPrimitiveList = selectedPrimitives();
         } else if (!isPlanePanel(code)) {
             boundingMeshes = selectedSurfaces();
         }
         bool toLine = panelPickStep + 1 == lineStep(code);
         setDialogItemText(panel, itemPickButton,
-                          toLine ? "Set Extrusion Dir" : curves ? "Set Bounding Curve" : "Set Bounding Surface");
+                          toLine                    ? "Set Extrusion Dir"
+                          : curves                  ? "Set Bounding Curve"
+                          : isPrimitivePanel(code) ? "Set Bounding Primitive"
+                                                    : "Set Bounding Surface");
         panelPickStep++;
         disableDefaultButton(panel);
         if (toLine) {
@@ -244,6 +283,7 @@ void generate(WindowRef panel, int16_t code) {
     }
     if (panelPickStep == 1 && curves) takeSelectedCurves(boundingCurveList);
     else if (panelPickStep == 0) seeds = selectedSurfaces();
+    else if (panelPickStep == 1 && isPrimitivePanel(code)) boundingPrimitiveList = selectedPrimitives();
     else if (panelPickStep == 1 && !isPlanePanel(code)) boundingMeshes = selectedSurfaces();
     if (isDivisionInputInvalid()) return;
     if (!curves && !confirmSolidConversion()) return;
@@ -267,6 +307,7 @@ void generate(WindowRef panel, int16_t code) {
         std::copy(seeds.begin(), seeds.end(), pickedSurfaceList);
         pickedSurfaceCount = (int32_t)seeds.size();
         setBoundingSurfaces(boundingMeshes.data(), (int32_t)boundingMeshes.size());
+        setBoundingPrimitives(boundingPrimitiveList.data(), (int32_t)boundingPrimitiveList.size());
         ok = runMeshGeneration(findMeshCommandPanel(code), isPlanePanel(code) ? runToPlane : runToMesh, nullptr);
     }
     if (ok && boundingMeshesWereDeleted()) {
@@ -280,6 +321,8 @@ void generate(WindowRef panel, int16_t code) {
     }
     seeds.clear();
     boundingMeshes.clear();
+    boundingPrimitiveList.clear();
+    if (isPrimitivePanel(code)) clearPrimitiveSelection();
     sourceCurves.clear();
     boundingCurveList.clear();
     backToSources(panel, code);
@@ -298,7 +341,7 @@ void chooseAxis(WindowRef panel, int16_t code, int16_t kind) {
         setDialogItemText(panel, itemPickButton, "Set Mesh");
         enableDefaultButton(panel);
         panelPickStep = (int16_t)(lineStep(code) - 1);
-        selectTool(toolSelectSurfaceMesh);
+        selectTool(isPlanePanel(code) ? toolSelectSurfaceMesh : boundTool(code));
     }
     if (isPlanePanel(code) && kind != extrudeAlongNormal && boundingPlaneCode != kind) {
         boundingPlaneCode = kind;
@@ -324,7 +367,7 @@ void chooseLineMode(WindowRef panel, int16_t code, int16_t mode) {
             panelPickStep = (int16_t)(lineStep(code) - 1);
             setDialogItemText(panel, itemPickButton, "Set Mesh");
             enableDefaultButton(panel);
-            selectTool(toolSelectSurfaceMesh);
+            selectTool(isPlanePanel(code) ? toolSelectSurfaceMesh : boundTool(code));
         }
     } else if (lineStepNow) {
         setDialogItemText(panel, itemPickButton, "Set Extrusion Dir");
@@ -332,7 +375,7 @@ void chooseLineMode(WindowRef panel, int16_t code, int16_t mode) {
         clearCurveMarks();
         startDefiningLinePick();
     } else if (panelPickStep == 1 && !isPlanePanel(code)) {
-        setDialogItemText(panel, itemPickButton, "Set Target Surface");
+        setDialogItemText(panel, itemPickButton, isPrimitivePanel(code) ? "Set Target Primitive" : "Set Target Surface");
     }
     redrawGraphicView(0, false, true);
 }
@@ -382,6 +425,9 @@ void handleControl(WindowRef panel, int16_t code, int16_t item, int16_t notifica
         chooseAxis(panel, code, (int16_t)(extrudeAlongX + item - firstDirection(code)));
     } else if (item >= (firstDirection(code) + 4) && item <= (firstDirection(code) + 6)) {
         chooseLineMode(panel, code, (int16_t)(item - (firstDirection(code) + 4)));
+    } else if (isPrimitivePanel(code) && (item == itemNear || item == itemFar)) {
+        boundingSideFar = item == itemFar ? 1 : 0;
+        checkRadioButton(panel, itemNear, itemFar, item);
     } else if (!isPlanePanel(code) && !isCurvePanel(code) && item == itemDeleteBounding) {
         deleteBoundingMesh = !deleteBoundingMesh;
         setCheckBox(panel, itemDeleteBounding, deleteBoundingMesh != 0);
@@ -392,6 +438,9 @@ void handleControl(WindowRef panel, int16_t code, int16_t item, int16_t notifica
     }
 }
 void handleMeshControl(WindowRef panel, int16_t item, int16_t n) { handleControl(panel, meshExtrudedToMesh, item, n); }
+void handlePrimitiveControl(WindowRef panel, int16_t item, int16_t n) {
+    handleControl(panel, meshExtrudedToPrimitive, item, n);
+}
 void handlePlaneControl(WindowRef panel, int16_t item, int16_t n) { handleControl(panel, meshExtrudedToPlane, item, n); }
 
 void closePanel(int16_t code) {
@@ -405,6 +454,7 @@ void closePanel(int16_t code) {
     if (isPlanePanel(code)) deleteBoundingMesh = keptDeleteBoundingMesh;
 }
 void closeMeshPanel(int16_t) { closePanel(meshExtrudedToMesh); }
+void closePrimitivePanel(int16_t) { closePanel(meshExtrudedToPrimitive); }
 void closePlanePanel(int16_t) { closePanel(meshExtrudedToPlane); }
 
 void initCurvePanel(WindowRef panel) { initPanel(panel, meshExtrudedToCurve); }
@@ -416,6 +466,8 @@ MeshCommandPanel boundPanels[] = {
      afterCurvePick, closeCurvePanel, nullptr},
     {meshExtrudedToMesh, 594, "Extr To Mesh", toolSelectSurfaceMesh, true, true, initMeshPanel, handleMeshControl,
      afterMeshPick, closeMeshPanel, nullptr},
+    {meshExtrudedToPrimitive, 595, "Extr To Primitive", toolSelectSurfaceMesh, true, true, initPrimitivePanel,
+     handlePrimitiveControl, afterPrimitivePick, closePrimitivePanel, nullptr},
     {meshExtrudedToPlane, 603, "Extr To XYZ Plane", toolSelectSurfaceMesh, true, true, initPlanePanel,
      handlePlaneControl, afterPlanePick, closePlanePanel, nullptr},
 };
@@ -430,4 +482,5 @@ struct RegisterBoundPanels {
 
 void openExtrudeToSurfaceMeshPanel() { openMeshCommandPanel(meshExtrudedToMesh); }
 void openExtrudeToPlanePanel() { openMeshCommandPanel(meshExtrudedToPlane); }
+void openExtrudeToPrimitivePanel() { openMeshCommandPanel(meshExtrudedToPrimitive); }
 void openExtrudeToCurvePanel() { openMeshCommandPanel(meshExtrudedToCurve); }

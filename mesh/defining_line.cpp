@@ -15,6 +15,7 @@
 int16_t lineInputMode = lineInputDraw;
 double extrusionDirectionPoints[2][3] = {{0, 0, 0}, {0, 0, 1}};
 uint8_t lastLineAvailable = 0;
+int16_t axisLineModeMemory = lineInputDraw;
 Curve* pickedLineCurve = nullptr;
 int32_t lineStepCurveCount = 0;
 uint8_t definingLineInUse = 0;
@@ -73,6 +74,8 @@ void storeDefiningLinePoints() {
     for (int e = 0; e < 2; ++e)
         for (int k = 0; k < 3; ++k) extrusionDirectionPoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
 }
+
+void forgetStoredDefiningLine() { lastLineAvailable = 0; }
 
 void discardTemporaryLine() {
     bool removed = false;

@@ -10,6 +10,9 @@ struct Curve;
 enum LineInputMode : int16_t { lineInputDraw = 0, lineInputSelect = 1, lineInputLast = 2 };
 
 extern int16_t lineInputMode;
+// The axis mode kept between openings of the revolve and twist panels and "Dup & Revolve";
+// the extrusion panels keep their own.
+extern int16_t axisLineModeMemory;
 // Start and end of the last defining line a panel stored; the line runs from the first
 // point to the second.
 extern double extrusionDirectionPoints[2][3];
@@ -29,6 +32,8 @@ void endDefiningLineStep();
 bool takeDefiningLine(const char* refusal);
 // Copies the end points of the line taken into extrusionDirectionPoints.
 void storeDefiningLinePoints();
+// A new or opened model has no stored line: "Last" waits for a line of its own.
+void forgetStoredDefiningLine();
 // Removes the curves drawn since the line step started, with their stage entries and
 // the points they brought.
 void discardTemporaryLine();

@@ -6,25 +6,37 @@
 // one used; "Dup & Mirror" makes one copy reflected in the plane through a mirror line
 // square to the chosen coordinate plane. Each optionally deletes the originals. Copies that
 // meet share their nodes.
-// LEAST: copies of curves, volume meshes and surface
-// primitives, are not built yet: their items say so.
+// Surface meshes are copied with the surface pick tool, curve chains with the curve pick
+// tool; the copies of divided curves are divided alike.
+// Volume meshes are copied with the volume pick tool, each with its faces; surface
+// primitives with the primitive pick tool, with their edges. Copies of primitives are not
+// taken back by Undo.
 #include "mesh/duplication_panels.h"
 
 #include "analysis/results_discard.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "graphics/views.h"
 #include "mesh/defining_line.h"
+#include "mesh/duplicate_placement.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/sweep_generators.h"
 #include "mesh/layered_volumes.h"
+#include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/stage_object_lists.h"
+#include "model/element_shapes.h"
+#include "model/work_lists.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -35,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -63,6 +76,25 @@ double mirrorLinePoints[2][3] = {{0, 0, 0}, {0, 1, 0}};
 uint8_t mirrorLineAvailable = 0;
 double mirrorPlanePoint[3], mirrorPlaneNormal[3];
 std::vector<SurfaceMesh*> lastCollectedSurfaces;
+// Curves are what the panels copy while the curve pick tool is on; surface meshes otherwise.
+int16_t duplicationPickKind = highlightSurfaceMeshes;
+bool mirroring = false;
+std::vector<Curve*> keptCurves, lastCollectedCurves;
+
+std::vector<VolumeMesh*> keptVolumes, lastCollectedVolumes;
+std::vector<SurfacePrimitive*> keptPrimitives, lastCollectedPrimitives;
+
+bool pickingCurves() { return pickState.highlightKind == highlightCurves; }
+bool pickingVolumes() { return pickState.highlightKind == highlightVolumeMeshes; }
+bool pickingPrimitives() { return pickState.highlightKind == highlightSurfacePrimitives; }
+int16_t currentCopyKind() {
+    if (pickingPrimitives()) return highlightSurfacePrimitives;
+    return pickingCurves() ? highlightCurves : pickingVolumes() ? highlightVolumeMeshes : highlightSurfaceMeshes;
+}
+int16_t toolOfKind(int16_t kind) {
+    if (kind == highlightSurfacePrimitives) return toolSelectSurface;
+    return kind == highlightCurves ? toolSelectCurve : kind == highlightVolumeMeshes ? toolSelectVolumeMesh : toolSelectSurfaceMesh;
+}
 
 const DialogItemTemplate moveItems[] = {
     {20, itemStaticText, "Offset X", 6, 8, 40, 10, 0}, {itemOffsetX, itemEdit, "", 60, 6, 60, 12, 0},
@@ -109,9 +141,232 @@ const DialogTemplate duplicationTemplates[] = {
 DialogTemplateTable duplicationTemplateTable(duplicationTemplates, 4);
 
 void afterPick(WindowRef panel) {
-    collectSelectedSurfaces();
-    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    bool any = false;
+    if (pickingCurves()) {
+        collectSelectedCurves();
+        any = pickedCurveCount > 0;
+    } else if (pickingVolumes()) {
+        collectSelectedVolumes();
+        any = pickedVolumeCount > 0;
+    } else if (pickingPrimitives()) {
+        collectSelectedPrimitives();
+        any = pickedPrimitiveCount > 0;
+    } else if (pickState.highlightKind == highlightSurfaceMeshes) {
+        collectSelectedSurfaces();
+        any = pickedSurfaceCount > 0;
+    }
+    if (any) enableDefaultButton(panel);
     else disableDefaultButton(panel);
+}
+
+// The objects of the pick kind kept aside while a line is given, or put back for a run.
+void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
+    duplicationPickKind = currentCopyKind();
+    if (duplicationPickKind == highlightSurfacePrimitives) {
+        keptPrimitives.assign(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+        clearPrimitiveSelection();
+        pickedPrimitiveCount = 0;
+    } else if (duplicationPickKind == highlightVolumeMeshes) {
+        keptVolumes.assign(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+        saveAndClearVolumeSelection();
+        pickedVolumeCount = 0;
+    } else if (duplicationPickKind == highlightCurves) {
+        keptCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        clearCurveMarks();
+        pickedCurveCount = 0;
+    } else {
+        surfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        saveAndClearSurfaceSelection();
+    }
+}
+void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector<Curve*>& curves,
+                    const std::vector<VolumeMesh*>& volumes, const std::vector<SurfacePrimitive*>& primitives) {
+    if (duplicationPickKind == highlightSurfacePrimitives) {
+        ensurePickedPrimitiveListCapacity((int32_t)primitives.size());
+        std::copy(primitives.begin(), primitives.end(), pickedPrimitiveList);
+        pickedPrimitiveCount = (int32_t)primitives.size();
+        pickedSurfaceCount = 0;
+    } else if (duplicationPickKind == highlightVolumeMeshes) {
+        ensurePickedVolumeListCapacity((int32_t)volumes.size());
+        std::copy(volumes.begin(), volumes.end(), pickedVolumeList);
+        pickedVolumeCount = (int32_t)volumes.size();
+        pickedSurfaceCount = 0;
+    } else if (duplicationPickKind == highlightCurves) {
+        clearCurveMarks();
+        ensurePickedCurveListCapacity((int32_t)curves.size());
+        std::copy(curves.begin(), curves.end(), pickedCurveList);
+        pickedCurveCount = (int16_t)curves.size();
+        pickedSurfaceCount = 0;
+    } else {
+        ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
+        std::copy(surfaces.begin(), surfaces.end(), pickedSurfaceList);
+        pickedSurfaceCount = (int32_t)surfaces.size();
+    }
+}
+
+Placement placementOfStep(int16_t step) {
+    if (mirroring) return placementByMirror(mirrorPlanePoint, mirrorPlaneNormal);
+    if (aboutAxis)
+        return placementAboutAxis(extrusionDirectionPoints[0], extrusionDirectionPoints[1],
+                                  step * duplicationStepAngle * piValue / 180);
+    double offset[3] = {step * duplicationOffset[0], step * duplicationOffset[1], step * duplicationOffset[2]};
+    return placementByOffset(offset);
+}
+
+Placement volumePlacement;
+void placeByVolumePlacement(const double* p, double* out) { placePoint(volumePlacement, p, out); }
+
+// A reflected solid is read with its layers (or, for a tetrahedron, two corners) exchanged,
+// so that it keeps the original's sense; false for shapes with no such reading here.
+bool turnReflectedSolid(Element* e) {
+    Node** n = e->nodes;
+    switch (e->shapeCode) {
+    case shapeTetra4: std::swap(n[1], n[2]); return true;
+    case shapeWedge6: std::swap_ranges(n, n + 3, n + 3); return true;
+    case shapeHexa8: std::swap_ranges(n, n + 4, n + 4); return true;
+    case shapeWedge15: std::swap_ranges(n, n + 6, n + 9); return true;
+    case shapeHexa20: std::swap_ranges(n, n + 8, n + 12); return true;
+    default: return false;
+    }
+}
+
+// A copy of the volume mesh with a copy of each of its faces, placed; the faces' nodes and
+// the nodes where copies meet are shared, and a face two copied volumes share is copied once.
+bool copyVolumeMesh(const VolumeMesh* v, const Placement& placement,
+                    std::unordered_map<const SurfaceMesh*, SurfaceMesh*>& copiedFaces) {
+    volumePlacement = placement;
+    void (*keptOverride)(const double*, double*) = capPlacementOverride;
+    capPlacementOverride = placeByVolumePlacement;
+    std::vector<SurfaceMesh*> faces;
+    for (int16_t f = 0; f < v->surfaceCount; f++) {
+        if (!v->surfaces[f]) continue;
+        auto done = copiedFaces.find(v->surfaces[f]);
+        if (done != copiedFaces.end()) {
+            faces.push_back(done->second);
+            continue;
+        }
+        buildOffsetCapSurface(v->surfaces[f], 0.0, 0.0);
+        SurfaceMesh* face = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        face->isStandalone = 0;
+        copiedFaces[v->surfaces[f]] = face;
+        faces.push_back(face);
+    }
+    capPlacementOverride = keptOverride;
+    GridNodeFinder finder;
+    std::unordered_map<const Node*, Node*> links;
+    std::vector<Node*> nodes;
+    for (int32_t i = 0; i < v->nodeCount; i++) {
+        double p[3];
+        placePoint(placement, v->nodes[i]->coordinates, p);
+        Node* node = finder.take(p);
+        links[v->nodes[i]] = node;
+        nodes.push_back(node);
+    }
+    MeshWorkLists& l = meshWorkLists;
+    l.boundingSurfaceCount = (int16_t)faces.size();
+    l.volumeNodeCount = (int32_t)nodes.size();
+    generatedElementCount = 0;
+    startNewVolumeMesh();
+    VolumeMesh* copy = modelTables.volumeMeshTable[l.currentVolumeIndex];
+    std::copy(faces.begin(), faces.end(), copy->surfaces);
+    std::copy(nodes.begin(), nodes.end(), l.volumeNodes);
+    manageGeneratedElementList(v->elementCount);
+    bool turned = true;
+    for (int32_t e = 0; e < v->elementCount; e++) {
+        const Element* from = v->elements[e];
+        Element* el = createElementRecord(from->nodeCount, 3);
+        el->shapeCode = from->shapeCode;
+        el->generationMark = 1;
+        for (int32_t k = 0; k < from->nodeCount; k++) el->nodes[k] = links[from->nodes[k]];
+        if (placement.reflects) turned = turnReflectedSolid(el) && turned;
+        generatedElementList[generatedElementCount++] = el;
+    }
+    commitGeneratedVolumeMesh();
+    copy->kindCode = v->kindCode;
+    copy->colourWord = v->colourWord;
+    copy->layer = v->layer;
+    return turned;
+}
+
+// The k-th copy of every picked volume mesh placed by k offsets or k step angles; one
+// mirrored copy. Mirrored solids of a shape that cannot be read the other way round are
+// refused before anything is made.
+bool duplicateVolumes() {
+    std::vector<VolumeMesh*> originals(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    if (mirroring) {
+        for (const VolumeMesh* v : originals)
+            for (int32_t e = 0; e < v->elementCount; e++) {
+                int8_t shape = v->elements[e]->shapeCode;
+                if (shape == shapeTetra10 || shape == shapeHexa16 || shape == shapeWedge12) {
+                    reportNotice("This volume cannot be mirrored.");
+                    return false;
+                }
+            }
+    }
+    lastCollectedVolumes = originals;
+    int16_t keptCode = meshGeneratorCode;
+    meshGeneratorCode = 7;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++) {
+        std::unordered_map<const SurfaceMesh*, SurfaceMesh*> copiedFaces;
+        for (const VolumeMesh* original : originals) copyVolumeMesh(original, placementOfStep(step), copiedFaces);
+    }
+    meshGeneratorCode = keptCode;
+    mergeDuplicateCurves();
+    if (deleteOriginal) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; i++) modelTables.volumeMeshTable[i]->selected = 0;
+        for (VolumeMesh* original : originals) original->selected = 1;
+        deleteSelectedVolumeMeshes();
+    }
+    saveAndClearVolumeSelection();
+    pickedVolumeCount = 0;
+    return true;
+}
+
+// The k-th copy of every picked primitive placed by k offsets or k step angles; one mirrored copy.
+bool duplicatePrimitives() {
+    std::vector<SurfacePrimitive*> originals(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    lastCollectedPrimitives = originals;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++) {
+        Placement placement = placementOfStep(step);
+        for (const SurfacePrimitive* original : originals) placeSurfacePrimitiveCopy(original, placement);
+    }
+    if (deleteOriginal) {
+        clearPrimitiveSelection();
+        for (SurfacePrimitive* original : originals) original->selected = 1;
+        deleteSelectedSurfacePrimitives();
+    }
+    clearPrimitiveSelection();
+    pickedPrimitiveCount = 0;
+    return true;
+}
+
+// The k-th copy of every picked chain placed by k offsets or k step angles; one mirrored copy.
+bool duplicateCurves() {
+    std::vector<Curve*> originals(pickedCurveList, pickedCurveList + pickedCurveCount);
+    if (originals.empty() || duplicationStepCount < 1) return false;
+    lastCollectedCurves = originals;
+    int16_t steps = mirroring ? 1 : duplicationStepCount;
+    for (int16_t step = 1; step <= steps; step++) {
+        Placement placement = placementOfStep(step);
+        for (const Curve* original : originals) placeCurveChainCopy(original, placement);
+    }
+    if (deleteOriginal) {
+        // Curves that bound a mesh stay with it.
+        markCurvesInUse();
+        for (Curve* original : originals)
+            for (int32_t c = 0; c < modelTables.curveCount; c++)
+                if (modelTables.curveTable[c] == original && !original->inUse) {
+                    parkCurveAt(c);
+                    break;
+                }
+    }
+    clearCurveMarks();
+    pickedCurveCount = 0;
+    return true;
 }
 
 void initPanel(WindowRef panel) {
@@ -124,6 +379,9 @@ void initPanel(WindowRef panel) {
 // The k-th copy of every picked surface mesh moved by k times the offset: the extrusion's
 // cap of the surface along the offset.
 bool duplicateByMove() {
+    if (duplicationPickKind == highlightCurves) return duplicateCurves();
+    if (duplicationPickKind == highlightVolumeMeshes) return duplicateVolumes();
+    if (duplicationPickKind == highlightSurfacePrimitives) return duplicatePrimitives();
     std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedSurfaces = originals;
@@ -184,6 +442,13 @@ void readEdit(WindowRef panel, int16_t item) {
 }
 
 void afterRun(bool ok) {
+    // Undo of volume copies takes the volumes and their faces back.
+    if (ok && !deleteOriginal && duplicationPickKind == highlightVolumeMeshes) meshUndoStep = MeshUndoStep::volumeGeneration;
+    // The mesh steps of Undo do not reach primitives: Undo is not offered for their copies.
+    if (ok && duplicationPickKind == highlightSurfacePrimitives) {
+        meshUndoStep = MeshUndoStep::none;
+        updateEditMenuState();
+    }
     if (ok && deleteOriginal) {
         // One step of Undo cannot bring back both the copies and the originals.
         meshUndoStep = MeshUndoStep::none;
@@ -207,7 +472,7 @@ void chooseLineInputMode(WindowRef panel, int16_t item, int16_t first, int16_t l
     if (mode == lineInputLast) {
         revolvePickStep = 1;
         setDialogItemText(panel, itemDuplicate, "Set Object");
-        selectTool(toolSelectSurfaceMesh);
+        selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     } else if (revolvePickStep == 1) {
         setDialogItemText(panel, itemDuplicate, setLineText);
@@ -227,6 +492,8 @@ void afterRevolvePick(WindowRef panel) {
 }
 
 void initRevolvePanel(WindowRef panel) {
+    // The axis mode of the revolve panels, not whatever line mode another panel left.
+    lineInputMode = axisLineModeMemory;
     meshUndoStep = MeshUndoStep::none;
     meshPanelAdjustReady = 0;
     lastCollectedSurfaces.clear();
@@ -244,10 +511,9 @@ void initRevolvePanel(WindowRef panel) {
     disableDialogItem(panel, itemRevolveReverse);
 }
 
-void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects) {
-    ensurePickedSurfaceListCapacity((int32_t)objects.size());
-    std::copy(objects.begin(), objects.end(), pickedSurfaceList);
-    pickedSurfaceCount = (int32_t)objects.size();
+void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects, const std::vector<Curve*>& curves,
+                      const std::vector<VolumeMesh*>& volumes, const std::vector<SurfacePrimitive*>& primitives) {
+    putObjectsBack(objects, curves, volumes, primitives);
     bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateRevolve), duplicateByMove, nullptr);
     if (ok) {
         lastLineAvailable = 1;
@@ -255,8 +521,62 @@ void runRevolveCopies(WindowRef panel, const std::vector<SurfaceMesh*>& objects)
         enableDialogItem(panel, itemRevolveReverse);
     }
     afterRun(ok);
-    selectTool(toolSelectSurfaceMesh);
+    selectTool(toolOfKind(duplicationPickKind));
     afterPick(panel);
+}
+
+// Reverse: the last run's copies go and are made again from the same originals; false,
+// with the notice, when an original is gone.
+bool removeLastCopies() {
+    // The copies of primitives stay; the new ones are made beside them.
+    if (duplicationPickKind == highlightSurfacePrimitives) return !lastCollectedPrimitives.empty();
+    if (duplicationPickKind == highlightVolumeMeshes) {
+        bool live = !lastCollectedVolumes.empty();
+        for (const VolumeMesh* original : lastCollectedVolumes) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.volumeMeshCount && !found; i++) found = modelTables.volumeMeshTable[i] == original;
+            live = live && found;
+        }
+        if (!live) {
+            reportNotice("The direction of this volume cannot be reversed.");
+            return false;
+        }
+        for (int32_t i = modelTables.volumeMeshCount - 1; i >= firstNewVolumeIndex && i >= 0; i--) deleteVolumeMeshAt(i);
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+        compactNodeTable();
+        return true;
+    }
+    bool curves = duplicationPickKind == highlightCurves;
+    bool live = curves ? !lastCollectedCurves.empty() : !lastCollectedSurfaces.empty();
+    if (curves) {
+        for (const Curve* original : lastCollectedCurves) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.curveCount && !found; i++) found = modelTables.curveTable[i] == original;
+            live = live && found;
+        }
+    } else {
+        for (SurfaceMesh* original : lastCollectedSurfaces) {
+            bool found = false;
+            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++)
+                found = modelTables.surfaceMeshTable[i] == original;
+            live = live && found;
+        }
+    }
+    if (!live) {
+        reportNotice(curves ? "The direction of this curve cannot be reversed."
+                            : "The direction of this surface cannot be reversed.");
+        return false;
+    }
+    if (curves) {
+        for (int32_t c = modelTables.curveCount - 1; c >= firstNewCurveIndex && c >= 0; c--)
+            destroyCurveInTable(modelTables.curveTable[c]);
+        compactNodeTable();
+    } else {
+        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
+        purgeDeletedSurfaceMeshesFromStages();
+    }
+    return true;
 }
 
 void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
@@ -279,8 +599,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
     } else if (item == itemDuplicate) {
         if (revolvePickStep == 0 && lineInputMode != lineInputLast) {
             // The objects are kept aside while the axis is given.
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-            saveAndClearSurfaceSelection();
+            keepObjectsAside(revolveObjects);
             revolvePickStep = 1;
             setDialogItemText(panel, itemDuplicate, "Set Axis");
             disableDefaultButton(panel);
@@ -288,7 +607,7 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             return;
         }
         if (lineInputMode == lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            keepObjectsAside(revolveObjects);
         } else {
             storeDefiningLinePoints();
             if (lineInputMode == lineInputDraw) discardTemporaryLine();
@@ -297,34 +616,37 @@ void handleRevolveControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        runRevolveCopies(panel, revolveObjects);
+        runRevolveCopies(panel, revolveObjects, keptCurves, keptVolumes, keptPrimitives);
         revolveObjects.clear();
+        keptCurves.clear();
+        keptVolumes.clear();
+        keptPrimitives.clear();
     } else if (item == itemRevolveReverse) {
-        bool live = !lastCollectedSurfaces.empty();
-        for (SurfaceMesh* original : lastCollectedSurfaces) {
-            bool found = false;
-            for (int32_t i = 0; i < modelTables.surfaceMeshCount && !found; i++) found = modelTables.surfaceMeshTable[i] == original;
-            live = live && found;
-        }
-        if (!live) {
-            reportNotice("The direction of this surface cannot be reversed.");
-            return;
-        }
-        for (int32_t i = modelTables.surfaceMeshCount - 1; i >= firstNewSurfaceIndex && i >= 0; i--) deleteSurfaceMeshAt(i);
-        purgeDeletedSurfaceMeshesFromStages();
+        if (!removeLastCopies()) return;
         duplicationStepAngle = -duplicationStepAngle;
         setDialogItemReal(panel, itemStepAngle, duplicationStepAngle);
-        runRevolveCopies(panel, lastCollectedSurfaces);
+        std::vector<SurfaceMesh*> surfaces = lastCollectedSurfaces;
+        std::vector<Curve*> curves = lastCollectedCurves;
+        std::vector<VolumeMesh*> volumes = lastCollectedVolumes;
+        std::vector<SurfacePrimitive*> primitives = lastCollectedPrimitives;
+        runRevolveCopies(panel, surfaces, curves, volumes, primitives);
     }
 }
 
 void closeRevolvePanel(int16_t) {
+    axisLineModeMemory = lineInputMode;
     if (revolvePickStep == 1 && lineInputMode == lineInputDraw) discardTemporaryLine();
     endDefiningLineStep();
     pickedLineCurve = nullptr;
     revolvePickStep = 0;
     revolveObjects.clear();
+    keptCurves.clear();
+    keptVolumes.clear();
+    keptPrimitives.clear();
     lastCollectedSurfaces.clear();
+    lastCollectedCurves.clear();
+    lastCollectedVolumes.clear();
+    lastCollectedPrimitives.clear();
 }
 
 void mirrorPoint(const double* p, double* out) {
@@ -361,7 +683,9 @@ bool duplicateByMirror() {
     duplicationStepCount = 1;
     int32_t first = modelTables.surfaceMeshCount;
     capPlacementOverride = mirrorPoint;
+    mirroring = true;
     bool ok = duplicateByMove();
+    mirroring = false;
     capPlacementOverride = nullptr;
     // A reflection turns every element over: its nodes and facets are read the other way
     // round, so the copies keep the originals' orientation (plane models need it).
@@ -374,7 +698,7 @@ bool duplicateByMirror() {
         }
     }
     // Mirrored surface meshes are made once: the other panels' step count reads 1 afterwards.
-    if (!ok) duplicationStepCount = keptSteps;
+    if (!ok || duplicationPickKind == highlightCurves) duplicationStepCount = keptSteps;
     return ok;
 }
 
@@ -415,8 +739,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         setCheckBox(panel, itemMirrorDeleteOriginal, deleteOriginal != 0);
     } else if (item == itemDuplicate) {
         if (revolvePickStep == 0 && mirrorLineMode != lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-            saveAndClearSurfaceSelection();
+            keepObjectsAside(revolveObjects);
             revolvePickStep = 1;
             setDialogItemText(panel, itemDuplicate, "Set Mirror");
             disableDefaultButton(panel);
@@ -425,7 +748,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             return;
         }
         if (mirrorLineMode == lineInputLast) {
-            revolveObjects.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+            keepObjectsAside(revolveObjects);
         } else if (pickedLineCurve) {
             for (int e = 0; e < 2; e++)
                 for (int k = 0; k < 3; k++) mirrorLinePoints[e][k] = pickedLineCurve->endPoints[e]->coordinates[k];
@@ -435,9 +758,7 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
             setDialogItemText(panel, itemDuplicate, "Set Object");
         }
         pickedLineCurve = nullptr;
-        ensurePickedSurfaceListCapacity((int32_t)revolveObjects.size());
-        std::copy(revolveObjects.begin(), revolveObjects.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)revolveObjects.size();
+        putObjectsBack(revolveObjects, keptCurves, keptVolumes, keptPrimitives);
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMirror), duplicateByMirror, nullptr);
         if (ok) {
             mirrorLineAvailable = 1;
@@ -445,7 +766,10 @@ void handleMirrorControl(WindowRef panel, int16_t item, int16_t notification) {
         }
         afterRun(ok);
         revolveObjects.clear();
-        selectTool(toolSelectSurfaceMesh);
+        keptCurves.clear();
+        keptVolumes.clear();
+        keptPrimitives.clear();
+        selectTool(toolOfKind(duplicationPickKind));
         afterPick(panel);
     }
 }
@@ -455,9 +779,20 @@ void closeMirrorPanel(int16_t) {
     endDefiningLineStep();
     pickedLineCurve = nullptr;
     revolveObjects.clear();
+    keptCurves.clear();
+    keptVolumes.clear();
+    keptPrimitives.clear();
+}
+
+// "Dup & Move Normal" copies surface meshes only.
+void afterNormalPick(WindowRef panel) {
+    collectSelectedSurfaces();
+    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    else disableDefaultButton(panel);
 }
 
 void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
+    duplicationPickKind = highlightSurfaceMeshes;
     alongNormals = true;
     aboutAxis = false;
     if (item == itemDistance || item == itemSets) {
@@ -472,7 +807,7 @@ void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
         bool ok = runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr);
         if (ok) enableDialogItem(panel, itemReverse);
         afterRun(ok);
-        afterPick(panel);
+        afterNormalPick(panel);
     } else if (item == itemReverse) {
         bool live = !lastCollectedSurfaces.empty();
         for (SurfaceMesh* original : lastCollectedSurfaces) {
@@ -495,7 +830,7 @@ void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
         std::copy(again.begin(), again.end(), pickedSurfaceList);
         pickedSurfaceCount = (int32_t)again.size();
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr));
-        afterPick(panel);
+        afterNormalPick(panel);
     }
 }
 
@@ -511,6 +846,7 @@ void handleControl(WindowRef panel, int16_t item, int16_t notification) {
         deleteOriginal = !deleteOriginal;
         setCheckBox(panel, itemDeleteOriginal, deleteOriginal != 0);
     } else if (item == itemDuplicate) {
+        duplicationPickKind = currentCopyKind();
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMove), duplicateByMove, nullptr));
         afterPick(panel);
     }
@@ -526,13 +862,18 @@ void initNormalPanel(WindowRef panel) {
     disableDialogItem(panel, itemReverse);
 }
 
-void closePanel(int16_t) { lastCollectedSurfaces.clear(); }
+void closePanel(int16_t) {
+    lastCollectedSurfaces.clear();
+    lastCollectedCurves.clear();
+    lastCollectedVolumes.clear();
+    lastCollectedPrimitives.clear();
+}
 
 MeshCommandPanel movePanel = {meshDuplicateMove, 591, "Dup & Move", toolSelectSurfaceMesh, false, false, initPanel,
                               handleControl, afterPick, closePanel, nullptr};
 
 MeshCommandPanel moveNormalPanel = {meshDuplicateMoveNormal, 602, "Dup & Move Normal", toolSelectSurfaceMesh, false,
-                                    false, initNormalPanel, handleNormalControl, afterPick, closePanel, nullptr};
+                                    false, initNormalPanel, handleNormalControl, afterNormalPick, closePanel, nullptr};
 
 MeshCommandPanel revolvePanel = {meshDuplicateRevolve, 592, "Dup & Revolve", toolSelectSurfaceMesh, false, false,
                                  initRevolvePanel, handleRevolveControl, afterRevolvePick, closeRevolvePanel, nullptr};
@@ -559,5 +900,13 @@ void handleDuplicateMenu(int16_t position) {
     }
     if (!confirmDiscardResults(1, "Generating a mesh by duplication", 0)) return;
     const int16_t codes[4] = {meshDuplicateMove, meshDuplicateMoveNormal, meshDuplicateRevolve, meshDuplicateMirror};
+    // Line-element models have curves to copy and no surface meshes.
+    int16_t tool = isLineElementModel() ? toolSelectCurve : toolSelectSurfaceMesh;
+    movePanel.tool = revolvePanel.tool = mirrorPanel.tool = tool;
     openMeshCommandPanel(codes[position - 1]);
+}
+
+void forgetLastMirrorLine() {
+    mirrorLineAvailable = 0;
+    if (mirrorLineMode == lineInputLast) mirrorLineMode = lineInputDraw;
 }

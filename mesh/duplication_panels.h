@@ -4,3 +4,5 @@
 #include <cstdint>
 
 void handleDuplicateMenu(int16_t position);
+// A new or opened model has no last mirror line.
+void forgetLastMirrorLine();

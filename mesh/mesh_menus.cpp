@@ -807,12 +807,13 @@ void handleAutoMeshOverMenu(int16_t position) {
 }
 void handleExtrudeToMenu(int16_t position) {
     // 1 "Surface Primitive", 2 "Surface Mesh", 3 "XYZ Plane".
-    if (position != 2 && position != 3) {
+    if (position < 1 || position > 3) {
         reportChosenItemNotAvailable(position);
         return;
     }
     if (!confirmDiscardResults(1, "Generating a new mesh", 0)) return;
-    if (position == 2) openExtrudeToSurfaceMeshPanel();
+    if (position == 1) openExtrudeToPrimitivePanel();
+    else if (position == 2) openExtrudeToSurfaceMeshPanel();
     else openExtrudeToPlanePanel();
     purgeDiscardedVolumeMeshes();
     purgeDiscardedSurfaceMeshes();

@@ -33,10 +33,9 @@
 
 namespace {
 
-// The pick step and the remembered axis mode are shared by the sweep panels, so a step
-// left in Last mode carries over to the next opening.
+// The pick step is shared by the sweep panels, so a step left in Last mode carries over
+// to the next opening.
 int16_t panelPickStep = 0;      // 0 the source curves, 1 the axis
-int16_t axisLineModeMemory = lineInputDraw;
 // The extrusion panels' direction (4 X, 5 Y, 6 Z, 7 Normal, 8 the defining line) and mode.
 int16_t panelDirectionKind = extrudeAlongNormal;
 int16_t extrusionLineModeMemory = lineInputSelect;
@@ -269,10 +268,12 @@ void initSweepPanel(WindowRef panel, const SweepPanel& p) {
         if (lineInputMode == lineInputLast && !lastLineAvailable) lineInputMode = lineInputSelect;
     } else if (lineInputMode != lineInputLast) {
         panelPickStep = 0;
-    } else if (panelPickStep == 0) {
-        // A Last mode left without a stored step falls back to drawing a new axis.
+    } else if (panelPickStep == 0 || !lastLineAvailable) {
+        // A Last mode left without a stored step, or whose axis went with the model it was
+        // drawn in, falls back to drawing a new axis.
         lineInputMode = lineInputDraw;
         lastLineAvailable = 0;
+        panelPickStep = 0;
     }
     lastRunSources.clear();
     sweepSources.clear();

@@ -30,6 +30,8 @@
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/defining_line.h"
+#include "mesh/duplication_panels.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_editing.h"
 #include "mesh/surface_meshing.h"
@@ -293,6 +295,8 @@ void prepareShellForModel() {
     RUN(switchStereoOff());
     RUN(resetCurveTools());
     RUN(resetSurfaceTools());
+    RUN(forgetStoredDefiningLine());
+    RUN(forgetLastMirrorLine());
     RUN(initProjectionSettings());
     RUN(clearSurfaceMeshSlots());
     RUN(clearVolumeMeshSlots());

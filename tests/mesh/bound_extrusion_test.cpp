@@ -4,13 +4,16 @@
 // kept as the volume's face.
 #include <gtest/gtest.h>
 
+#include "geometry/geometry_kinds.h"
 #include "mesh/bound_extrusion.h"
 #include "mesh/extrusion_generators.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -126,3 +129,35 @@ TEST_F(BoundExtrusion, ABoundTheCapCoincidesWithBecomesTheVolumesFace) {
 }
 
 }  // namespace
+// The line along z from (x, y, 0) meets the sphere of radius 2 about (1.5, 0.5, 3) at
+// z = 3 -+ sqrt(4 - (x - 1.5)² - (y - 0.5)²), Near the lower and Far the upper hit, within
+// the sag of the facets the hit is found on; also straight under the pole, where the
+// sphere's patches close up; a line beside the sphere misses.
+TEST_F(BoundExtrusion, APrimitiveBoundIsMetOnItsNearOrFarSideEvenUnderThePole) {
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    const double centre[3] = {1.5, 0.5, 3};
+    sphere->firstPoint = findOrAddPoint(centre);
+    sphere->radius1 = 2;
+    appendSurfacePrimitive(sphere);
+    extrudingToPlane = false;
+    const double d[3] = {0, 0, 1};
+    for (uint8_t far : {0, 1}) {
+        boundingSideFar = far;
+        for (const auto& q : std::vector<std::array<double, 2>>{{1.5, 0.5}, {1, 0.5}, {2, 1}, {0.2, -0.3}, {3.2, 0.5}}) {
+            setBoundingSurfaces(nullptr, 0);
+            setBoundingPrimitives(&sphere, 1);
+            const double p[3] = {q[0], q[1], 0};
+            double out[3];
+            ASSERT_TRUE(projectOntoBound(p, d, out)) << q[0] << ", " << q[1];
+            double rise = std::sqrt(4 - (q[0] - 1.5) * (q[0] - 1.5) - (q[1] - 0.5) * (q[1] - 0.5));
+            EXPECT_NEAR(out[0], q[0], 1e-9);
+            EXPECT_NEAR(out[1], q[1], 1e-9);
+            EXPECT_NEAR(out[2], far ? 3 + rise : 3 - rise, 0.01) << q[0] << ", " << q[1] << (far ? " far" : " near");
+        }
+        const double beside[3] = {4, 0.5, 0};
+        double out[3];
+        EXPECT_FALSE(projectOntoBound(beside, d, out));
+    }
+    boundingSideFar = 0;
+}

@@ -18,6 +18,8 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -382,6 +384,67 @@ TEST_F(MeshPanels, FourAndThreeEdgesInAFrameModelMakeLineMembersThatUndoTakesBac
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
     EXPECT_EQ(modelTables.curveCount, before);
+}
+
+// In a frame model "Duplicate and" > "Move" comes up with the curve pick tool: the column
+// (0, 2)-(0, 5) of three members copied twice by (4, 0, 0) gives two columns of three members
+// each at x = 4 and 8, on nodes of their own; Undo takes them back.
+TEST_F(MeshPanels, DuplicateAndMoveInAFrameModelCopiesMembersWithTheirLineElements) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    useKind(elementFrame2d);
+    analysisSettings.modelClass = modelLineElements;
+    Curve* column = mapped_test::divided(mapped_test::line({0, 2}, {0, 5}), 3);
+    ASSERT_EQ(column->lineElementCount, 3);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "4");
+    typeInto(panel, offsetY, "0");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "2");
+    PixelPoint p = pixelOf(0, 3.6);
+    clickInView(p.x, p.y);
+    pumpFor(60);
+    ASSERT_EQ(column->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    static int32_t expected;
+    expected = before + 2;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-frame-members");
+    std::set<const Node*> columnNodes;
+    for (int16_t e = 0; e < column->lineElementCount; ++e)
+        columnNodes.insert(column->lineElements[e]->nodes, column->lineElements[e]->nodes + 2);
+    for (int k = 1; k <= 2; ++k) {
+        const Curve* copy = modelTables.curveTable[before + k - 1];
+        ASSERT_EQ(copy->lineElementCount, 3) << k;
+        std::set<double> heights;
+        for (int16_t e = 0; e < copy->lineElementCount; ++e)
+            for (int j = 0; j < 2; ++j) {
+                const Node* n = copy->lineElements[e]->nodes[j];
+                EXPECT_EQ(columnNodes.count(n), 0u);
+                EXPECT_NEAR(n->coordinates[0], 4.0 * k, 1e-12);
+                heights.insert(std::round(n->coordinates[1] * 1e9) / 1e9);
+            }
+        EXPECT_EQ(heights, (std::set<double>{2, 3, 4, 5}));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t original;
+    original = before;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == original; }, 3000));
+    EXPECT_TRUE(reports.notices().empty());
 }
 
 TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo) {

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include "analysis/solver_status.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "mesh/axis_touching_dialog.h"
+#include "mesh/bound_extrusion.h"
 #include "mesh/defining_line.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -35,7 +40,9 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <set>
@@ -114,17 +121,19 @@ protected:
         const double* b = c->endPoints[1]->coordinates;
         clickAt(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1], 0.45 * a[2] + 0.55 * b[2], add);
     }
-    // The square face from "4 Edges", Quad 4, its four sides clicked.
-    void meshTheSquare() {
+    // The square face from "4 Edges", Quad 4 (or the shape item given), its four sides clicked.
+    void meshTheSquare(int16_t shapeItem = 4) {
         WindowRef panel = openPanel("4 Edges");
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(clickDialogItem(panel, 4));   // Quad 4
+        ASSERT_TRUE(clickDialogItem(panel, shapeItem));
         for (size_t k = 0; k < sides.size(); ++k) clickCurve(sides[k], k > 0);
         ASSERT_TRUE(isItemEnabled(panel, 1));
         ASSERT_TRUE(clickDialogItem(panel, 1));
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
         pumpFor(50);
-        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, divisions * divisions);
+        // Tria 3 halves each cell; Quad 8 takes two divisions per element side.
+        int cells = shapeItem == 5 ? (divisions / 2) * (divisions / 2) : divisions * divisions;
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, (shapeItem == 2 ? 2 : 1) * cells);
     }
     // Generate twice: the face's sources, then the axis picked with "Select".
     static void generateAboutThePickedAxis(WindowRef panel, const Curve* axisCurve, int32_t volumes = 1) {
@@ -295,6 +304,66 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
 }
 
 // Height 2, 90 degrees, 4 layers: every node of layer l at height y0 + 0.5 l, turned 22.5 l degrees.
+// An axis kept for "Last" belongs to the model it was given in: after File > Open the revolve
+// panels come up in Input with "Last" greyed, not sweeping about a line of the closed model.
+TEST_F(SweepVolumes, TheLastAxisDoesNotOutliveItsModel) {
+    constexpr int16_t inputRadio = 8, dupInput = 2, dupLast = 4;
+    meshTheSquare();
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    generateAboutThePickedAxis(panel, axis);
+    ASSERT_TRUE(clickDialogItem(panel, lastRadio));
+    pumpFor(30);
+    ASSERT_TRUE(isCheckBoxChecked(panel, lastRadio));
+    {
+        MessageBoxClick discard("No");
+        FileDialogTyping typing(path());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0 && modelTables.surfaceMeshCount == 0; },
+                                     5000));
+        EXPECT_TRUE(typing.typed());
+    }
+    pumpFor(50);
+    panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    saveScreenshot(panel, "revolve-vol-after-open");
+    EXPECT_TRUE(isCheckBoxChecked(panel, inputRadio));
+    EXPECT_FALSE(isCheckBoxChecked(panel, lastRadio));
+    EXPECT_FALSE(isItemEnabled(panel, lastRadio));
+    EXPECT_EQ(itemText(panel, setSurf), "Set Surf");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    ASSERT_NE(activeMeshPanel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(activeMeshPanel, dupInput));
+    EXPECT_FALSE(isItemEnabled(activeMeshPanel, dupLast));
+}
+
+// "Dup & Revolve" shares its axis mode with the revolve and twist panels, not the line mode
+// an extrusion panel left behind: after "Extrude (Volume)" (whose line mode is Select) it
+// opens in Input; Select chosen there is what "Revolve (Volume)" opens with next.
+TEST_F(SweepVolumes, DupAndRevolveOpensInTheAxisModeOfTheRevolvePanels) {
+    constexpr int16_t dupInput = 2, dupSelect = 3, revolveInput = 8;
+    ASSERT_NE(openPanel("Extrude (Volume)"), nullptr);
+    auto openDupRevolve = [] {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+        pumpFor(80);
+        return activeMeshPanel;
+    };
+    WindowRef panel = openDupRevolve();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(panel, dupInput));
+    EXPECT_FALSE(isCheckBoxChecked(panel, dupSelect));
+    ASSERT_TRUE(clickDialogItem(panel, dupSelect));
+    pumpFor(30);
+    panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(isCheckBoxChecked(panel, selectRadio));
+    EXPECT_FALSE(isCheckBoxChecked(panel, revolveInput));
+}
+
 TEST_F(SweepVolumes, ATwistedFaceRisesAndTurnsEqualStepsAndNeedsAHeight) {
     ReportRecorder reports;
     reports.answerQuestions(true);
@@ -945,6 +1014,660 @@ TEST_F(SweepVolumes, DuplicateAndMirrorReflectsTheFaceInThePlaneThroughTheLine) 
     EXPECT_EQ(modelTables.surfaceMeshCount, 2);
 }
 
+// The curve pick tool makes the panels copy curves: "Dup & Move" with the offset
+// (0.5, 2, 0) and two steps puts copies of the side (1, 0)-(2, 0) at k (0.5, 2, 0), each
+// divided in two as the side is; Undo takes them back.
+TEST_F(SweepVolumes, DuplicateAndMoveCopiesPickedCurvesDividedAlike) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "0.5");
+    typeInto(panel, offsetY, "2");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "2");
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    EXPECT_EQ(toolState[wordCurrentCommand], -236);
+    clickCurve(sides[0]);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    static int32_t expected;
+    expected = before + 2;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-curves");
+    const Curve* side = sides[0];
+    ASSERT_EQ(side->nodeCount, 3);
+    for (int k = 1; k <= 2; ++k) {
+        const Curve* copy = modelTables.curveTable[before + k - 1];
+        ASSERT_EQ(copy->kind, curveStraightLine);
+        ASSERT_NE(copy->endPoints[0], side->endPoints[0]);
+        for (int e = 0; e < 2; ++e) {
+            const double* p = side->endPoints[e]->coordinates;
+            const double* q = copy->endPoints[e]->coordinates;
+            EXPECT_NEAR(q[0], p[0] + 0.5 * k, 1e-12);
+            EXPECT_NEAR(q[1], p[1] + 2 * k, 1e-12);
+            EXPECT_NEAR(q[2], p[2], 1e-12);
+        }
+        ASSERT_EQ(copy->nodeCount, 3);
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_NEAR(copy->nodes[n]->coordinates[0], side->nodes[n]->coordinates[0] + 0.5 * k, 1e-12);
+            EXPECT_NEAR(copy->nodes[n]->coordinates[1], side->nodes[n]->coordinates[1] + 2 * k, 1e-12);
+        }
+    }
+    EXPECT_EQ(side->selected, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t original;
+    original = before;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == original; }, 3000));
+    EXPECT_EQ(modelTables.curveTable[0], sides[0]);
+}
+
+// "Dup & Revolve" of a curve: 90 degrees about the axis along +y from (0, -1, 0) take the side
+// (1, 0, 0)-(2, 0, 0) to (0, 0, 1)-(0, 0, 2); Reverse makes it again at -90, (0, 0, -1)-(0, 0, -2).
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsPickedCurvesAboutTheAxis) {
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    clickCurve(sides[0]);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Axis");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    static int32_t expected;
+    expected = before + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-revolve-curves");
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    auto check = [before](double sign) {
+        const Curve* copy = modelTables.curveTable[before];
+        for (int e = 0; e < 2; ++e) {
+            const double* q = copy->endPoints[e]->coordinates;
+            EXPECT_NEAR(q[0], 0, 1e-12);
+            EXPECT_NEAR(q[1], 0, 1e-12);
+            EXPECT_NEAR(q[2], sign * (1 + e), 1e-12);
+        }
+        ASSERT_EQ(copy->nodeCount, 3);
+        EXPECT_NEAR(copy->nodes[1]->coordinates[2], sign * 1.5, 1e-12);
+    };
+    check(1);
+    ASSERT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.curveCount, before + 1);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t original;
+    original = before;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == original; }, 3000));
+}
+
+// "Dup & Mirror" of an arc about (1.2, 1.2) from (1.8, 1.2) through 90 degrees in the plane
+// x = 1 (the line x = 1 with "XY plane"): every display point of the copy is the reflection
+// (2 - x, y, z) of the arc's, in the same order, so the copy runs from (0.2, 1.2) to (0.8, 1.8).
+TEST_F(SweepVolumes, DuplicateAndMirrorReflectsAnArcPointForPoint) {
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, deleteOriginal = 8;
+    const double centre[3] = {1.2, 1.2, 0}, start[3] = {1.8, 1.2, 0};
+    Curve* arc = mapped_test::arc(centre, start, piValue / 2);
+    Curve* line = mapped_test::line({1, 1.3}, {1, 2});
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t before = modelTables.curveCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    const double h = 0.6 * std::sqrt(0.5);
+    clickAt(1.2 + h, 1.2 + h);
+    ASSERT_EQ(arc->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    EXPECT_EQ(itemText(panel, setObject), "Set Mirror");
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(line);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    static int32_t expected;
+    expected = before + 1;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == expected; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror-arc");
+    const Curve* copy = modelTables.curveTable[before];
+    tessellateCurve(arc);
+    std::vector<std::array<double, 3>> original;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        original.push_back({CurvePointBuffer.points[i][0], CurvePointBuffer.points[i][1], CurvePointBuffer.points[i][2]});
+    tessellateCurve(copy);
+    ASSERT_EQ(CurvePointBuffer.pointCount, (int32_t)original.size());
+    ASSERT_GE(original.size(), 6u);
+    for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_NEAR(CurvePointBuffer.points[i][0], 2 - original[i][0], 1e-12) << i;
+        EXPECT_NEAR(CurvePointBuffer.points[i][1], original[i][1], 1e-12) << i;
+        EXPECT_NEAR(CurvePointBuffer.points[i][2], original[i][2], 1e-12) << i;
+    }
+    EXPECT_NEAR(copy->endPoints[0]->coordinates[0], 0.2, 1e-12);
+    EXPECT_NEAR(copy->endPoints[1]->coordinates[0], 0.8, 1e-12);
+    EXPECT_NEAR(copy->endPoints[1]->coordinates[1], 1.8, 1e-12);
+}
+
+// The volume pick tool makes the panels copy volume meshes with their faces. The box
+// [1, 2] x [0, 1] x [0, 1] of 2 x 2 x 2 bricks moved by (1, 0, 0) shares its nine nodes at
+// x = 2 with the original and fills [2, 3] x [0, 1] x [0, 1]; Undo takes the copy and its faces
+// back. Mirrored in the plane x = 0 ("XY plane", the line along y), its nodes lie at (-x, y, z)
+// and every brick keeps the original's volume and sign at every integration point.
+TEST_F(SweepVolumes, DuplicateCopiesAPickedVolumeWithItsFaces) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(box->elementCount, 8);
+    ASSERT_EQ(box->nodeCount, 27);
+    const int32_t surfaces = modelTables.surfaceMeshCount;
+
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, offsetY, "0");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-volume");
+    const VolumeMesh* moved = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(moved->elementCount, 8);
+    ASSERT_EQ(moved->nodeCount, 27);
+    EXPECT_EQ(moved->surfaceCount, box->surfaceCount);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces + box->surfaceCount);
+    std::set<const Node*> nodes(box->nodes, box->nodes + box->nodeCount);
+    nodes.insert(moved->nodes, moved->nodes + moved->nodeCount);
+    EXPECT_EQ(nodes.size(), 45u);
+    for (int32_t n = 0; n < moved->nodeCount; ++n) {
+        const double* p = box->nodes[n]->coordinates;
+        const double* q = moved->nodes[n]->coordinates;
+        EXPECT_NEAR(q[0], p[0] + 1, 1e-12);
+        EXPECT_NEAR(q[1], p[1], 1e-12);
+        EXPECT_NEAR(q[2], p[2], 1e-12);
+    }
+    double total = 0;
+    for (int32_t e = 0; e < moved->elementCount; ++e) total += volumeOf(moved->elements[e]);
+    EXPECT_NEAR(total, 1, 1e-12);
+    // Each face of the copy is the original face moved.
+    for (int16_t f = 0; f < moved->surfaceCount; ++f) {
+        const SurfaceMesh* a = box->surfaces[f];
+        const SurfaceMesh* b = moved->surfaces[f];
+        ASSERT_EQ(b->nodeCount, a->nodeCount);
+        for (int32_t n = 0; n < a->nodeCount; ++n) EXPECT_NEAR(b->nodes[n]->coordinates[0], a->nodes[n]->coordinates[0] + 1, 1e-12);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t faces;
+    faces = surfaces;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.surfaceMeshCount == faces; }, 3000));
+
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, mirrorDeleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, mirrorDeleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, mirrorDeleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-mirror-volume");
+    const VolumeMesh* mirrored = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(mirrored->elementCount, 8);
+    ASSERT_EQ(mirrored->nodeCount, 27);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    for (int32_t n = 0; n < mirrored->nodeCount; ++n) {
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[0], -box->nodes[n]->coordinates[0], 1e-12);
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[1], box->nodes[n]->coordinates[1], 1e-12);
+        EXPECT_NEAR(mirrored->nodes[n]->coordinates[2], box->nodes[n]->coordinates[2], 1e-12);
+    }
+    for (int32_t e = 0; e < mirrored->elementCount; ++e) {
+        EXPECT_NEAR(volumeOf(mirrored->elements[e]), volumeOf(box->elements[e]), 1e-12) << e;
+        for (const Point& p : integrationPoints(8)) EXPECT_GT(jacobianAt(mirrored->elements[e], p) * jacobianAt(box->elements[e], p), 0);
+    }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Dup & Revolve" of a volume: 90 degrees about the axis along +y from (0, -1, 0) take every
+// node (x, y, z) of the box to (-z, y, x); Reverse makes the copy again at -90, at (z, y, -x),
+// leaving one copy and its faces; Undo takes it back.
+TEST_F(SweepVolumes, DuplicateAndRevolveTurnsAVolumeAndReverseTurnsItBack) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    const int32_t surfaces = modelTables.surfaceMeshCount;
+    constexpr int16_t setObject = 1, select = 3, stepAngle = 5, steps = 6, reverse = 7, deleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Revolve"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, stepAngle, "90");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    auto check = [box, surfaces](double sign) {
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces + box->surfaceCount);
+        const VolumeMesh* turned = modelTables.volumeMeshTable[1];
+        ASSERT_EQ(turned->nodeCount, box->nodeCount);
+        for (int32_t n = 0; n < box->nodeCount; ++n) {
+            const double* p = box->nodes[n]->coordinates;
+            const double* q = turned->nodes[n]->coordinates;
+            EXPECT_NEAR(q[0], -sign * p[2], 1e-12);
+            EXPECT_NEAR(q[1], p[1], 1e-12);
+            EXPECT_NEAR(q[2], sign * p[0], 1e-12);
+        }
+        for (int32_t e = 0; e < turned->elementCount; ++e)
+            EXPECT_NEAR(volumeOf(turned->elements[e]), volumeOf(box->elements[e]), 1e-12);
+    };
+    check(1);
+    ASSERT_TRUE(isItemEnabled(panel, reverse));
+    ASSERT_TRUE(clickDialogItem(panel, reverse));
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, stepAngle), "-90");
+    check(-1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    static int32_t faces;
+    faces = surfaces;
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1 && modelTables.surfaceMeshCount == faces; }, 3000));
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// Mirrored quadratic bricks keep their sense too: a Quad 8 face extruded into Hexa 20 and
+// mirrored in the plane x = 0 gives bricks whose signed volume and Jacobian sign at every
+// integration point are the originals'.
+TEST_F(SweepVolumes, DuplicateAndMirrorKeepsTheSenseOfQuadraticBricks) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(5);   // Quad 8
+    WindowRef panel = openPanel("Extrude (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 3));    // Hexahedron or prism
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 15, "1");
+    typeInto(panel, 16, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* box = modelTables.volumeMeshTable[0];
+    ASSERT_GT(box->elementCount, 0);
+    ASSERT_EQ(box->elements[0]->nodeCount, 20);
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5, deleteOriginal = 8;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    clickAt(1.5, 0.5, 1);
+    ASSERT_EQ(box->selected, 1);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 2; }, 5000));
+    pumpFor(50);
+    const VolumeMesh* mirrored = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(mirrored->elementCount, box->elementCount);
+    for (int32_t e = 0; e < mirrored->elementCount; ++e) {
+        EXPECT_NEAR(volumeOf(mirrored->elements[e]), volumeOf(box->elements[e]), 1e-12) << e;
+        for (const Point& p : integrationPoints(20))
+            EXPECT_GT(jacobianAt(mirrored->elements[e], p) * jacobianAt(box->elements[e], p), 0) << e;
+    }
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// Tetrahedron mode of "Extr To XYZ Plane" and "Surf & Edges": the square of 8 Tria 3 swept
+// in two layers gives three tetrahedra per prism, 48 Tetr 4 on the 27 lattice nodes, one
+// Jacobian sign, the closed-form volume (the box 1.5, the frustum 7/6), and a conforming
+// mesh: every face held by two tetrahedra but the 48 triangles on the solid's boundary.
+void expectConformingTetrahedra(double volume) {
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    ASSERT_EQ(v->elementCount, 48);
+    EXPECT_EQ(v->nodeCount, 27);
+    double total = 0;
+    int positive = 0, negative = 0;
+    std::map<std::array<const Node*, 3>, int> faces;
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        const Element* el = v->elements[e];
+        ASSERT_EQ(el->nodeCount, 4);
+        for (const Point& p : integrationPoints(4)) (jacobianAt(el, p) > 0 ? positive : negative)++;
+        total += volumeOf(el);
+        for (int skip = 0; skip < 4; ++skip) {
+            std::array<const Node*, 3> f;
+            int k = 0;
+            for (int j = 0; j < 4; ++j)
+                if (j != skip) f[(size_t)k++] = el->nodes[j];
+            std::sort(f.begin(), f.end());
+            faces[f]++;
+        }
+    }
+    EXPECT_TRUE(positive == 0 || negative == 0);
+    EXPECT_NEAR(std::fabs(total), volume, 1e-12);
+    int once = 0, twice = 0, more = 0;
+    for (const auto& [f, count] : faces) (count == 1 ? once : count == 2 ? twice : more)++;
+    EXPECT_EQ(once, 48);
+    EXPECT_EQ(twice, 72);
+    EXPECT_EQ(more, 0);
+}
+
+constexpr int16_t tetrahedronRadio = 2;
+
+TEST_F(SweepVolumes, InTetrahedronModeExtrudeToPlaneCutsEachPrismIntoThreeTetrahedra) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo), "XYZ Plane"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    ASSERT_TRUE(clickDialogItem(panel, 10));   // Z
+    typeInto(panel, 22, "-1.5");
+    typeInto(panel, 15, "2");
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-extrude-to-plane");
+    expectConformingTetrahedra(1.5);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+TEST_F(SweepVolumes, InTetrahedronModeTranslateVolCutsEachPrismIntoThreeTetrahedra) {
+    constexpr int16_t pathSelect = 9;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    // The straight path (1, 1, 2) long shears the square into a prism of volume 1 x 2.
+    Curve* path = mapped_test::divided(mapped_test::line({2, 1, 0}, {3, 2, 2}), 2);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Translate (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    clickAt(1.3, 0.3);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, pathSelect));
+    pumpFor(30);
+    clickCurve(path);
+    ASSERT_TRUE(isItemEnabled(panel, setSurf));
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-translate-vol");
+    expectConformingTetrahedra(2);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+TEST_F(SweepVolumes, InTetrahedronModeSurfAndEdgesCutsEachPrismIntoThreeTetrahedra) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare(2);   // Tria 3
+    std::vector<Curve*> edges;
+    for (const auto& c : corners)
+        edges.push_back(mapped_test::divided(
+            mapped_test::line({c[0], c[1], 0}, {1.5 + (c[0] - 1.5) / 2, 0.5 + (c[1] - 0.5) / 2, 2}), 2));
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, tetrahedronRadio));
+    clickAt(1.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    pumpFor(50);
+    for (size_t k = 0; k < edges.size(); ++k) clickCurve(edges[k], k > 0);
+    ASSERT_TRUE(clickDialogItem(panel, setSurf));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "tetrahedra-surf-and-edges");
+    expectConformingTetrahedra(7.0 / 6);
+    EXPECT_TRUE(reports.notices().empty());
+}
+
+// "Extr To Primitive" along Z up to the sphere of radius 2 about (1.5, 0.5, 3), picked with
+// the primitive tool and Edit > Select All: with "Near" every node of the face's far cap lies
+// on the lower side, z = 3 - sqrt(4 - (x - 1.5)² - (y - 0.5)²), with "Far" on the upper side,
+// within the sag of the facets the hit is found on (0.01); the middle layer halves each
+// column exactly, and every brick has one sign of its Jacobian.
+TEST_F(SweepVolumes, ExtrudeToPrimitiveCarriesTheFaceToTheNearOrFarSideOfASphere) {
+    constexpr int16_t zRadio = 10, division = 15, nearRadio = 18, farRadio = 19;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    const double centre[3] = {1.5, 0.5, 3};
+    sphere->firstPoint = findOrAddPoint(centre);
+    sphere->radius1 = 2;
+    appendSurfacePrimitive(sphere);
+    for (bool far : {false, true}) {
+        SCOPED_TRACE(far ? "Far" : "Near");
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Extrude to", menuHandleById(menuExtrudeTo),
+                                              "Surface Primitive"));
+        pumpFor(80);
+        WindowRef panel = activeMeshPanel;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(toolState[wordCurrentCommand], -242);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+        ASSERT_TRUE(clickDialogItem(panel, 3));   // Hexahedron or prism
+        ASSERT_TRUE(clickDialogItem(panel, zRadio));
+        ASSERT_TRUE(clickDialogItem(panel, far ? farRadio : nearRadio));
+        typeInto(panel, division, "2");
+        clickAt(1.3, 0.3);
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        pumpFor(50);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Bounding Primitive");
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+        EXPECT_FALSE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        pumpFor(50);
+        ASSERT_EQ(sphere->selected, 1);
+        ASSERT_TRUE(isItemEnabled(panel, setSurf));
+        ASSERT_TRUE(clickDialogItem(panel, setSurf));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 1; }, 10000));
+        pumpFor(100);
+        saveScreenshot(mainFrameWindow, far ? "extrude-to-primitive-far" : "extrude-to-primitive-near");
+        const VolumeMesh* v = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(v->elementCount, 8);
+        ASSERT_EQ(v->nodeCount, 27);
+        int positive = 0, negative = 0;
+        for (int32_t e = 0; e < v->elementCount; ++e)
+            for (const Point& p : integrationPoints(8)) (jacobianAt(v->elements[e], p) > 0 ? positive : negative)++;
+        EXPECT_TRUE(positive == 0 || negative == 0);
+        int onCap = 0, halved = 0;
+        for (double x : {1.0, 1.5, 2.0})
+            for (double y : {0.0, 0.5, 1.0}) {
+                double rise = std::sqrt(4 - (x - 1.5) * (x - 1.5) - (y - 0.5) * (y - 0.5));
+                double top = far ? 3 + rise : 3 - rise;
+                const Node* cap = nullptr;
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 && p[2] > 0.75) cap = v->nodes[n];
+                }
+                ASSERT_NE(cap, nullptr) << x << ", " << y;
+                if (std::fabs(cap->coordinates[2] - top) < 0.01) ++onCap;
+                for (int32_t n = 0; n < v->nodeCount; ++n) {
+                    const double* p = v->nodes[n]->coordinates;
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 &&
+                        std::fabs(p[2] - cap->coordinates[2] / 2) < 1e-12)
+                        ++halved;
+                }
+            }
+        EXPECT_EQ(onCap, 9);
+        EXPECT_EQ(halved, 9);
+        EXPECT_EQ(itemText(panel, setSurf), "Set Source Surface");
+        EXPECT_TRUE(reports.notices().empty());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+        EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    }
+    boundingSideFar = 0;
+}
+
+// The primitive pick tool makes the panels copy surface primitives: a sphere of radius 0.4
+// about (1.5, 1.7, 0), taken by Edit > Select All, moved by (1, 0, 0) twice lies about
+// (2.5, 1.7, 0) and (3.5, 1.7, 0) with its radius; mirrored in the plane x = 0 it lies about
+// (-1.5, 1.7, 0). Undo is not offered for the copies.
+TEST_F(SweepVolumes, DuplicateCopiesSurfacePrimitivesPickedWithThePrimitiveTool) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    SurfacePrimitive* sphere = createSurfacePrimitiveRecord();
+    sphere->kind = primitiveSphere;
+    const double centre[3] = {1.5, 1.7, 0};
+    sphere->firstPoint = findOrAddPoint(centre);
+    sphere->radius1 = 0.4;
+    appendSurfacePrimitive(sphere);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "1");
+    typeInto(panel, offsetY, "0");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "2");
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    EXPECT_FALSE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_EQ(sphere->selected, 1);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfacePrimitiveCount == 3; }, 5000));
+    pumpFor(50);
+    for (int k = 1; k <= 2; ++k) {
+        const SurfacePrimitive* copy = modelTables.surfacePrimitiveTable[k];
+        EXPECT_EQ(copy->kind, primitiveSphere);
+        EXPECT_EQ(copy->radius1, 0.4);
+        ASSERT_NE(copy->firstPoint, nullptr);
+        EXPECT_NEAR(copy->firstPoint->coordinates[0], 1.5 + k, 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[1], 1.7, 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[2], 0, 1e-12);
+    }
+    EXPECT_EQ(meshUndoStep, MeshUndoStep::none);
+    EXPECT_EQ(sphere->selected, 0);
+
+    constexpr int16_t setObject = 1, select = 3, xyPlane = 5;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Mirror"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, xyPlane));
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurface));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    pumpFor(50);
+    ASSERT_TRUE(clickDialogItem(panel, select));
+    pumpFor(30);
+    clickCurve(axis);
+    ASSERT_TRUE(isItemEnabled(panel, setObject));
+    ASSERT_TRUE(clickDialogItem(panel, setObject));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfacePrimitiveCount == 6; }, 5000));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    for (int k = 0; k < 3; ++k) {
+        const SurfacePrimitive* copy = modelTables.surfacePrimitiveTable[3 + k];
+        EXPECT_NEAR(copy->firstPoint->coordinates[0], -(1.5 + k), 1e-12);
+        EXPECT_NEAR(copy->firstPoint->coordinates[1], 1.7, 1e-12);
+    }
+}
+
 // A face with one corner on the axis, turned a full revolution: dialog 609 asks before the
 // bricks there are split; Cancel makes nothing, O.K. with "Don't show this message again."
 // makes the volume, and the next run asks no more.
@@ -972,6 +1695,66 @@ protected:
 // Two faces one above the other turned together in a staged model: the side they share is one
 // surface, which the stages list in place of the duplicate the merge freed; the stages
 // survive Save As and Open.
+// Two volumes that share a side, copied together by "Dup & Move" (0, 3, 0): the copies
+// share one copy of that side, as the originals share theirs, so 11 surfaces become 22.
+TEST_F(SweepNeighbourVolumes, DuplicatedNeighboursShareOneCopyOfTheirSide) {
+    constexpr int16_t duplicate = 1, offsetX = 2, offsetY = 3, offsetZ = 4, steps = 5, deleteOriginal = 6;
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    meshTheSquare();
+    WindowRef faces = openPanel("4 Edges");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_TRUE(clickDialogItem(faces, 4));   // Quad 4
+    for (size_t k = 0; k < neighbourSides.size(); ++k) clickCurve(neighbourSides[k], k > 0);
+    clickCurve(sides[2], true);
+    ASSERT_TRUE(clickDialogItem(faces, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(50);
+    WindowRef panel = openPanel("Revolve (Volume)");
+    ASSERT_NE(panel, nullptr);
+    typeInto(panel, 11, "90");
+    typeInto(panel, 12, "3");
+    clickAt(1.3, 0.3);
+    clickAt(1.3, 1.3, 0, true);
+    generateAboutThePickedAxis(panel, axis, 2);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 11);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Duplicate and", menuHandleById(menuDuplicate), "Move"));
+    pumpFor(80);
+    panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    if (isCheckBoxChecked(panel, deleteOriginal)) {
+        ASSERT_TRUE(clickDialogItem(panel, deleteOriginal));
+    }
+    typeInto(panel, offsetX, "0");
+    typeInto(panel, offsetY, "3");
+    typeInto(panel, offsetZ, "0");
+    typeInto(panel, steps, "1");
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(isItemEnabled(panel, duplicate));
+    ASSERT_TRUE(clickDialogItem(panel, duplicate));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 4; }, 5000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "duplicate-and-move-neighbour-volumes");
+    EXPECT_EQ(modelTables.surfaceMeshCount, 22);
+    const VolumeMesh* a = modelTables.volumeMeshTable[2];
+    const VolumeMesh* b = modelTables.volumeMeshTable[3];
+    int common = 0;
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j) common += a->surfaces[i] == b->surfaces[j];
+    EXPECT_EQ(common, 1);
+    std::set<const Node*> nodes;
+    for (const VolumeMesh* v : {a, b}) nodes.insert(v->nodes, v->nodes + v->nodeCount);
+    const VolumeMesh* first = modelTables.volumeMeshTable[0];
+    const VolumeMesh* second = modelTables.volumeMeshTable[1];
+    std::set<const Node*> originalNodes(first->nodes, first->nodes + first->nodeCount);
+    originalNodes.insert(second->nodes, second->nodes + second->nodeCount);
+    EXPECT_EQ(nodes.size(), originalNodes.size());
+    EXPECT_TRUE(reports.notices().empty());
+}
+
 TEST_F(SweepNeighbourVolumes, TheSharedSideStandsOnceInEveryStageAndIsSavedSo) {
     ReportRecorder reports;
     reports.answerQuestions(true);
