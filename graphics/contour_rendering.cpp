@@ -696,36 +696,44 @@ double pointSegmentDistance(double px, double py, double ax, double ay, double b
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// The triangle under the window point that the view shows there: of the faces lying over
+// one another, the nearest along the view axis; the first one met of equals.
+bool nearestContourTriangleAt(double x, double y, double* value, double point[3]) {
+    bool found = false;
+    double nearest = 0;
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3], at[3], depth = 0;
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        for (int k = 0; k < 3; ++k) {
+            at[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+            depth += at[k] * ViewState.orientation[k][2];
+        }
+        if (found && !(depth > nearest + 1e-9 * (1 + std::fabs(nearest)))) return false;
+        found = true;
+        nearest = depth;
+        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        std::copy(at, at + 3, point);
+        return false;
+    });
+    return found;
+}
+
 }  // namespace
 
 bool contourValueAtPixel(double x, double y, double* value) {
     // The value is the one whose colour the pixel shows.
-    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        return valueInTriangle(a, b, c, x, y, value);
-    });
+    double point[3];
+    return nearestContourTriangleAt(x, y, value, point);
 }
 
 bool contourPointAtPixel(double x, double y, double* value, double point[3]) {
-    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        double w[3];
-        if (!triangleWeights(a, b, c, x, y, w)) return false;
-        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
-        for (int k = 0; k < 3; ++k) point[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
-        return true;
-    });
+    return nearestContourTriangleAt(x, y, value, point);
 }
 
 int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]) {
     // The face under the point gives the value and the model point.
     double value = 0;
-    bool found = visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        double w[3];
-        if (!triangleWeights(a, b, c, x, y, w)) return false;
-        value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
-        for (int k = 0; k < 3; ++k) pickedPoint[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
-        return true;
-    });
-    if (!found) return -1;
+    if (!nearestContourTriangleAt(x, y, &value, pickedPoint)) return -1;
     const double* levels = ContourLevels.levels;
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return -1;

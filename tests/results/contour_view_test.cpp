@@ -2041,7 +2041,9 @@ protected:
         makeRotationFromAngles(angles, turned);
         origins[1] = {0, 0, 0};
         for (int m = 0; m < 3; ++m) origins[1][(size_t)m] = -2.5 * turned[m][2] + 0.5 * turned[m][0];
-        for (const auto& origin : origins) {
+        // The far bar first: its faces come first in the model's tables.
+        for (int b = 1; b >= 0; --b) {
+            const std::array<double, 3>& origin = origins[(size_t)b];
             VolumeMesh* bar = brickBlock(origin.data(), (int)length, set, nullptr);
             bars.push_back(bar);
             for (int32_t k = 0; k < bar->nodeCount; ++k) {
@@ -2117,6 +2119,20 @@ protected:
         contourBandColour(band, n, rgb);
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
+    // Slab test of the ray p + t dir, t > 0, against the bar from corner o.
+    static bool rayMeetsBar(const double p[3], const double dir[3], const std::array<double, 3>& o) {
+        double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1}, t0 = 1e-9, t1 = 1e30;
+        for (int m = 0; m < 3; ++m) {
+            if (std::fabs(dir[m]) < 1e-12) {
+                if (p[m] < lo[m] || p[m] > hi[m]) return false;
+                continue;
+            }
+            double a = (lo[m] - p[m]) / dir[m], b = (hi[m] - p[m]) / dir[m];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 < t1;
+    }
     // The unit outward normal of a bar's side, in view coordinates.
     static double viewZ(const double n[3]) {
         double z = 0;
@@ -2158,20 +2174,7 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
     const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     double toViewer[3];
     for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
-    auto covered = [&](const double p[3], const std::array<double, 3>& o) {
-        // Slab test of the ray p + t toViewer, t > 0, against the other bar's box.
-        double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1}, t0 = 1e-9, t1 = 1e30;
-        for (int m = 0; m < 3; ++m) {
-            if (std::fabs(toViewer[m]) < 1e-12) {
-                if (p[m] < lo[m] || p[m] > hi[m]) return false;
-                continue;
-            }
-            double a = (lo[m] - p[m]) / toViewer[m], b = (hi[m] - p[m]) / toViewer[m];
-            t0 = std::max(t0, std::min(a, b));
-            t1 = std::min(t1, std::max(a, b));
-        }
-        return t0 < t1;
-    };
+    auto covered = [&](const double p[3], const std::array<double, 3>& o) { return rayMeetsBar(p, toViewer, o); };
     struct Sample {
         std::array<int32_t, 2> pixel;
         int16_t band;
@@ -2225,4 +2228,42 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
         for (auto [count, banded] : {strays(pictures[(size_t)a], pictures[0]), strays(pictures[0], pictures[(size_t)a])})
             EXPECT_LT(count, banded / (a == 1 ? 500 : 1000) + 1) << names[a] << ": " << count << " of " << banded;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// "Mark contour" over the turned bars reads the face the view shows: where the near bar
+// covers the far one, the probe takes the near bar's point and its u = delta x / 6, not
+// the far bar's or a side turned away.
+TEST_F(SolidContours, MarkContourReadsTheNearBarWhereItCoversTheFarOne) {
+    solveFromMenu();
+    turnView(30, 45, 60);
+    contour(21, "solid-contour-probe-before");
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Displacement X"));
+    pumpFor(150);
+    double away[3];
+    for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+    // Points on the near bar's sides turned to the viewer with the far bar behind them.
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    std::vector<std::array<double, 3>> points;
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        for (double x : {0.9, 1.7, 2.5, 3.3, 4.1, 4.9})
+            for (double s : {0.3, 0.7}) {
+                std::array<double, 3> p = {x, n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s};
+                if (rayMeetsBar(p.data(), away, origins[1])) points.push_back(p);
+            }
+    }
+    ASSERT_GE(points.size(), 3u) << "the near bar covers part of the far one";
+    for (const auto& p : points) {
+        auto at = pixelOf(p.data());
+        dragInView({{at[0] + 4, at[1] + 4}, {at[0], at[1]}});
+        pumpFor(60);
+        ASSERT_LT(probeValue, 1e98) << p[0] << ", " << p[1] << ", " << p[2];
+        // A window pixel is about a hundredth of a brick: u within a few of them.
+        EXPECT_NEAR(probeValue, delta * p[0] / length, 0.01 * delta) << p[0] << ", " << p[1] << ", " << p[2];
+    }
+    saveScreenshot(mainFrameWindow, "solid-contour-probe");
 }
