@@ -2267,3 +2267,61 @@ TEST_F(SolidContours, MarkContourReadsTheNearBarWhereItCoversTheFarOne) {
     }
     saveScreenshot(mainFrameWindow, "solid-contour-probe");
 }
+
+// "With Shading" lights each side of the turned bars by its own normal: the band middles
+// of one side keep one light factor, so a side's pixels are its bands' colours all
+// darkened or brightened alike, the sides differ, and the quad tree, z-buffer, polygon
+// and OpenGL light them alike (within 1, OpenGL's float colours within 2).
+TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
+    solveFromMenu();
+    turnView(30, 45, 60);
+    script.shadingOff = false;
+    script.shadingOn = true;
+    const int16_t radios[3] = {21, 20, 22};
+    const char* shots[3] = {"solid-lit-quad-tree", "solid-lit-polygon", "solid-lit-z-buffer"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
+    EXPECT_EQ(ContourSettings.withShading, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    pictures.push_back(contour(21, "solid-lit-opengl"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    double toViewer[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    auto close = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    std::vector<ColorRef> sideColours;   // band 5's colour on each side seen
+    int32_t compared = 0;
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    for (int b = 0; b < 2; ++b)
+        for (const auto& n : sides) {
+            const std::array<double, 3>& o = origins[(size_t)b];
+            if (viewZ(n) < 0.2) continue;
+            for (int16_t band = 0; band < 10; ++band) {
+                double p[3] = {o[0] + 0.6 * (band + 0.5), o[1] + (n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : 0.5),
+                               o[2] + (n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : 0.5)};
+                if (rayMeetsBar(p, toViewer, origins[(size_t)(1 - b)])) continue;
+                auto at = pixelOf(p);
+                ColorRef quad = pictures[0].at(at[0], at[1]);
+                if (band == 5 && b == 0) sideColours.push_back(quad);
+                for (int a = 1; a < 4; ++a) {
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx)
+                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), quad, a == 3 ? 2 : 1);
+                    EXPECT_TRUE(near) << names[a] << " at " << at[0] << ", " << at[1] << ": " << std::hex
+                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << quad << std::dec;
+                }
+                ++compared;
+            }
+        }
+    EXPECT_GT(compared, 15);
+    ASSERT_GE(sideColours.size(), 2u);
+    for (size_t i = 1; i < sideColours.size(); ++i)
+        EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
+}
