@@ -6,6 +6,7 @@
 #include "geometry/geometry_kernel.h"
 #include "graphics/band_polygons.h"
 #include "graphics/clipped_views.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/face_shading.h"
 #include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
@@ -18,18 +19,21 @@
 #include "graphics/zbuffer_rendering.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
+#include "model/result_groups.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <cstdio>
@@ -245,6 +249,35 @@ int main() {
                 paintedPixels());
     freeBlock(faces);
     clearFaceListGlobals();
+    // The contour view itself, as the contour command draws it: nodal values u = x over the
+    // bricks, banded on the outer faces in each software path.
+    std::vector<double> nodal;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->dofCount = 3;
+        nodal.push_back(modelTables.nodeTable[i]->coordinates[0]);
+    }
+    // The bricks as the element table a read model holds.
+    VolumeMesh* block = modelTables.volumeMeshTable[0];
+    setElementTable(block->elements, block->elementCount);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = 1;
+    contourValues = nodal.data();
+    contourValueCount = (int32_t)nodal.size();
+    contourValueLocation = resultAtNodes;
+    ContourSettings.bandCount = 10;
+    ContourSettings.withShading = 0;
+    computeContourLevels(nx, 0, ContourLevels.levels, 10);
+    DisplayMode = displayContours;
+    std::printf("contour view: %d elements in the table, %d contoured\n", modelTables.elementCount,
+                (int32_t)std::count_if(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount,
+                                       [](const Element* e) { return e->contourFlag == 1; }));
+    for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
+        toolState[wordPreviewOption] = algorithm;
+        clearCanvas();
+        double frame = timed([] { renderContourView(true); });
+        std::printf("contour view, %s: %.3f s a frame, %d pixels\n", names[algorithm], frame, paintedPixels());
+    }
+    toolState[wordPreviewOption] = 0;
+    DisplayMode = displayShaded;
 
     if (!openViewGlContext(width, height)) {
         std::printf("no OpenGL context\n");
@@ -254,6 +287,14 @@ int main() {
     double glFull = timed([] { renderShadedScene(&ViewCanvas); });
     double glFrame = timed([] { rerenderShadedScene(&ViewCanvas); });
     std::printf("OpenGL shaded: first frame %.3f s, frame %.3f s, %d pixels\n", glFull, glFrame, paintedPixels());
+    DisplayMode = displayContours;
+    double glContour = timed([] { renderContourView(true); });
+    double glContourAgain = timed([] { renderContourView(false); });
+    std::printf("OpenGL contour view: full frame %.3f s, kept faces %.3f s, %d pixels\n", glContour, glContourAgain,
+                paintedPixels());
+    contourValues = nullptr;
+    contourValueCount = 0;
+    DisplayMode = displayShaded;
     for (int16_t mode = 0; mode < 3; ++mode) {
         clipDisplayMode = mode;
         double frame = timed([] {

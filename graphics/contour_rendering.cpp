@@ -123,15 +123,100 @@ std::unordered_map<const Node*, int32_t> contourNodeSlots() {
     return nodeSlot;
 }
 
+// One polygon the contour bands: a contoured plane or shell element, or in a solid model
+// a face element of an outer surface over the contoured brick it closes. Values kept per
+// element node are read from the owner's values; place[k] is face node k in the owner.
+struct ContourPatch {
+    const Element* element;
+    const Element* owner;
+    int32_t first;
+    std::array<int8_t, 8> place;
+};
+
+// A solid's face turned away from the viewer, told by its normal oriented away from the
+// centre of the brick it closes; a parallel view only.
+bool facesAwayFromViewer(const ContourPatch& patch) {
+    const Element* face = patch.element;
+    if (face == patch.owner || ViewState.perspectiveOn) return false;
+    double normal[3] = {0, 0, 0}, out[3] = {0, 0, 0};
+    for (int32_t k = 0; k < face->nodeCount; ++k) {
+        const double* a = face->nodes[k]->coordinates;
+        const double* b = face->nodes[(k + 1) % face->nodeCount]->coordinates;
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        for (int m = 0; m < 3; ++m) out[m] += a[m] / face->nodeCount;
+    }
+    for (int32_t k = 0; k < patch.owner->nodeCount; ++k)
+        for (int m = 0; m < 3; ++m) out[m] -= patch.owner->nodes[k]->coordinates[m] / patch.owner->nodeCount;
+    double sense = 0, facing = 0;
+    for (int m = 0; m < 3; ++m) sense += normal[m] * out[m], facing += normal[m] * ViewState.orientation[m][2];
+    return sense * facing < 0;
+}
+
+std::vector<ContourPatch> contourPatches() {
+    std::vector<ContourPatch> patches;
+    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
+    for (int32_t i = 0, running = 0; i < modelTables.elementCount; ++i) {
+        firsts[(size_t)i] = running;
+        running += modelTables.elementTable[i]->nodeCount;
+    }
+    if (analysisSettings.modelClass != modelVolume) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!e->contourFlag || e->nodeCount < 3) continue;
+            ContourPatch patch{e, e, firsts[(size_t)i], {}};
+            for (int8_t k = 0; k < 8; ++k) patch.place[(size_t)k] = k;
+            patches.push_back(patch);
+        }
+        return patches;
+    }
+    // The bricks' own node rings are no polygons: the outer surfaces carry the bands.
+    std::unordered_map<const Node*, std::vector<int32_t>> bricksAt;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag || e->nodeCount < 4) continue;
+        for (int32_t k = 0; k < e->nodeCount; ++k) bricksAt[e->nodes[k]].push_back(i);
+    }
+    markExteriorVolumeSurfaces();
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface->renderFlag <= 0) continue;
+        for (int32_t f = 0; f < surface->elementCount; ++f) {
+            const Element* face = surface->elements[f];
+            if (face->nodeCount < 3 || face->nodeCount > 8 || !face->exteriorMark) continue;
+            auto candidates = bricksAt.find(face->nodes[0]);
+            if (candidates == bricksAt.end()) continue;
+            for (int32_t i : candidates->second) {
+                const Element* brick = modelTables.elementTable[i];
+                ContourPatch patch{face, brick, firsts[(size_t)i], {}};
+                bool closes = true;
+                for (int32_t k = 0; k < face->nodeCount && closes; ++k) {
+                    Node* const* end = brick->nodes + brick->nodeCount;
+                    Node* const* begin = brick->nodes;
+                    Node* const* at = std::find(begin, end, face->nodes[k]);
+                    closes = at != end;
+                    patch.place[(size_t)k] = (int8_t)(at - begin);
+                }
+                if (!closes) continue;
+                patches.push_back(patch);
+                break;
+            }
+        }
+    }
+    return patches;
+}
+
 // The element's corners on the screen with their values; first is the element's first
 // value when values are kept per element node.
-void contourRing(const Element* e, int32_t first, const std::unordered_map<const Node*, int32_t>& nodeSlot,
+void contourRing(const ContourPatch& patch, const std::unordered_map<const Node*, int32_t>& nodeSlot,
                  bool atNodes, std::vector<Corner>& ring) {
     ring.clear();
+    const Element* e = patch.element;
     for (int32_t k = 0; k < e->nodeCount; ++k) {
         const Node* node = e->nodes[k];
         auto slot = nodeSlot.find(node);
-        int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + k;
+        int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : patch.first + patch.place[(size_t)k];
         double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
         ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v,
                         {node->coordinates[0], node->coordinates[1], node->coordinates[2]}});
@@ -253,10 +338,11 @@ int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity) {
     std::vector<Corner> ring;
     for (int32_t i = 0; i < modelTables.elementCount && found < capacity; ++i) {
         const Element* e = modelTables.elementTable[i];
-        int32_t first = running;
+        ContourPatch own{e, e, running, {}};
+        for (int8_t k = 0; k < 8; ++k) own.place[(size_t)k] = k;
         running += e->nodeCount;
-        if (!e->contourFlag || e->nodeCount < 3) continue;
-        contourRing(e, first, nodeSlot, atNodes, ring);
+        if (!e->contourFlag || e->nodeCount < 3 || e->nodeCount > 8) continue;
+        contourRing(own, nodeSlot, atNodes, ring);
         for (int32_t k = 0; k < e->nodeCount && found < capacity; ++k) {
             if (e->nodes[k] != node) continue;
             double v = ring[(size_t)k].value;
@@ -433,9 +519,12 @@ void renderContourView(bool rebuild) {
     // The polygon and z-buffer passes take the triangles as faces with a colour position
     // at each corner; the element centres become nodes of their own.
     int32_t triangles = 0, centreCount = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        if (!e->contourFlag || e->nodeCount < 3) continue;
+    std::vector<ContourPatch> patches = contourPatches();
+    // Painted far to near, the faces turned away would show through the seams of the near ones.
+    if (!openGl)
+        patches.erase(std::remove_if(patches.begin(), patches.end(), facesAwayFromViewer), patches.end());
+    for (const ContourPatch& patch : patches) {
+        const Element* e = patch.element;
         triangles += e->nodeCount == 3 ? 1 : e->nodeCount;
         centreCount += e->nodeCount == 3 ? 0 : 1;
     }
@@ -465,9 +554,8 @@ void renderContourView(bool rebuild) {
     std::map<std::pair<const Node*, const Node*>, int32_t> edgeUses;
     auto edgeKey = [](const Node* a, const Node* b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
     if (openGl && meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker)
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-            const Element* e = modelTables.elementTable[i];
-            if (!e->contourFlag || e->nodeCount < 3) continue;
+        for (const ContourPatch& patch : patches) {
+            const Element* e = patch.element;
             for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
         }
     // An edge two elements share is marked on one of their faces only: the brighter and
@@ -478,14 +566,11 @@ void renderContourView(bool rebuild) {
         if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
         return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
     };
-    int32_t running = 0, centreAt = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        int32_t first = running;
-        running += e->nodeCount;
-        if (!e->contourFlag || e->nodeCount < 3) continue;
+    int32_t centreAt = 0;
+    for (const ContourPatch& patch : patches) {
+        const Element* e = patch.element;
         std::vector<Corner> ring;
-        contourRing(e, first, nodeSlot, atNodes, ring);
+        contourRing(patch, nodeSlot, atNodes, ring);
         Corner centre = ringCentre(ring, e->nodeCount);
         if (!openGl && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
             for (size_t k = 0; k < ring.size(); ++k) {
@@ -519,6 +604,8 @@ void renderContourView(bool rebuild) {
         }
     }
     if (lit) shadeContourFaces(faces);
+    // Faces of a solid lie over one another: the software passes paint them far to near.
+    if (analysisSettings.modelClass == modelVolume && !openGl) shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
@@ -527,9 +614,9 @@ void renderContourView(bool rebuild) {
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     if (algorithm == 0 && !openGl) {
-        for (size_t i = 0; i < screenTriangles.size(); ++i) {
-            const std::array<Corner, 3>& t = screenTriangles[i];
-            double light = lit ? lightFactorOfShade(faces[i]->intensity) : -1.0;
+        for (RenderFace* face : faces) {
+            const std::array<Corner, 3>& t = screenTriangles[(size_t)(face - records.data())];
+            double light = lit ? lightFactorOfShade(face->intensity) : -1.0;
             fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(), light);
         }
     } else if (algorithm == 1 && !openGl) {
@@ -553,13 +640,9 @@ bool visitContourTriangles(Visit visit) {
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = contourValueLocation == resultAtNodes;
     std::vector<Corner> ring;
-    int32_t running = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        int32_t first = running;
-        running += e->nodeCount;
-        if (!e->contourFlag || e->nodeCount < 3) continue;
-        contourRing(e, first, nodeSlot, atNodes, ring);
+    for (const ContourPatch& patch : contourPatches()) {
+        const Element* e = patch.element;
+        contourRing(patch, nodeSlot, atNodes, ring);
         if (e->nodeCount == 3) {
             if (visit(ring[0], ring[1], ring[2])) return true;
             continue;
@@ -613,36 +696,44 @@ double pointSegmentDistance(double px, double py, double ax, double ay, double b
     return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// The triangle under the window point that the view shows there: of the faces lying over
+// one another, the nearest along the view axis; the first one met of equals.
+bool nearestContourTriangleAt(double x, double y, double* value, double point[3]) {
+    bool found = false;
+    double nearest = 0;
+    visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
+        double w[3], at[3], depth = 0;
+        if (!triangleWeights(a, b, c, x, y, w)) return false;
+        for (int k = 0; k < 3; ++k) {
+            at[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
+            depth += at[k] * ViewState.orientation[k][2];
+        }
+        if (found && !(depth > nearest + 1e-9 * (1 + std::fabs(nearest)))) return false;
+        found = true;
+        nearest = depth;
+        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
+        std::copy(at, at + 3, point);
+        return false;
+    });
+    return found;
+}
+
 }  // namespace
 
 bool contourValueAtPixel(double x, double y, double* value) {
     // The value is the one whose colour the pixel shows.
-    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        return valueInTriangle(a, b, c, x, y, value);
-    });
+    double point[3];
+    return nearestContourTriangleAt(x, y, value, point);
 }
 
 bool contourPointAtPixel(double x, double y, double* value, double point[3]) {
-    return visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        double w[3];
-        if (!triangleWeights(a, b, c, x, y, w)) return false;
-        *value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
-        for (int k = 0; k < 3; ++k) point[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
-        return true;
-    });
+    return nearestContourTriangleAt(x, y, value, point);
 }
 
 int16_t findContourLineAtCursor(double x, double y, double* pickedValue, double pickedPoint[3]) {
     // The face under the point gives the value and the model point.
     double value = 0;
-    bool found = visitContourTriangles([&](const Corner& a, const Corner& b, const Corner& c) {
-        double w[3];
-        if (!triangleWeights(a, b, c, x, y, w)) return false;
-        value = w[0] * a.value + w[1] * b.value + w[2] * c.value;
-        for (int k = 0; k < 3; ++k) pickedPoint[k] = w[0] * a.model[k] + w[1] * b.model[k] + w[2] * c.model[k];
-        return true;
-    });
-    if (!found) return -1;
+    if (!nearestContourTriangleAt(x, y, &value, pickedPoint)) return -1;
     const double* levels = ContourLevels.levels;
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return -1;

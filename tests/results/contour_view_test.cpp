@@ -63,6 +63,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -2192,4 +2193,311 @@ TEST_F(SeeingResults, MarkContourDoubleClickOpensDataInfoWithThePointAndItsValue
     pumpFor(50);
     EXPECT_EQ(dataInfoWindow, nullptr);
     EXPECT_NE(toolState[wordCurrentCommand], dataInfoCommand);
+}
+
+namespace {
+
+// Two bars of six unit bricks along x, side by side a unit apart in y, each held on its
+// end x = 0 and stretched by delta at x = 6: u = delta x / 6 in both. Turned, the nearer
+// bar covers part of the farther one, so faces overlap in depth.
+class SolvedBars : public SolvedModel {
+protected:
+    static constexpr double delta = 0.006, length = 6.0;
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementSolid);
+        PropertySet* set = material(elementSolid, 1000.0, 0.25);
+        const double held[3] = {delta, 0, 0};
+        BoundarySet* end = support(1), *pulled = support(1, held);
+        BoundarySet* corner = support(7), *turn = support(5);
+        // The far bar sits 2.5 behind the near one seen from (30, 45, 60), moved aside by
+        // half its width across the screen.
+        const double angles[3] = {30, 45, 60};
+        double turned[3][3];
+        makeRotationFromAngles(angles, turned);
+        origins[1] = {0, 0, 0};
+        for (int m = 0; m < 3; ++m) origins[1][(size_t)m] = -2.5 * turned[m][2] + 0.5 * turned[m][0];
+        // The far bar first: its faces come first in the model's tables.
+        for (int b = 1; b >= 0; --b) {
+            const std::array<double, 3>& origin = origins[(size_t)b];
+            VolumeMesh* bar = brickBlock(origin.data(), (int)length, set, nullptr);
+            bars.push_back(bar);
+            for (int32_t k = 0; k < bar->nodeCount; ++k) {
+                Node* n = bar->nodes[k];
+                const double* p = n->coordinates;
+                if (p[0] == origin[0])
+                    n->boundarySet = p[1] == origin[1] && p[2] == origin[2]   ? corner
+                                     : p[1] == origin[1] + 1 && p[2] == origin[2] ? turn
+                                                                                  : end;
+                if (p[0] == origin[0] + length) n->boundarySet = pulled, ends.push_back(n);
+            }
+        }
+        // A run needs a load: a pull on the pulled ends goes into their reactions.
+        load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, ends);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    std::vector<VolumeMesh*> bars;
+    std::array<std::array<double, 3>, 2> origins = {};
+    std::vector<void*> ends;
+};
+
+class SolidContours : public InRunningFrame<SolvedBars> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedBars>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedBars>::TearDown();
+        openGlOn = 1;
+        toolState[wordPreviewOption] = 0;
+    }
+    void solveFromMenu() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+    }
+    static void turnView(double ax, double ay, double az) {
+        const double angles[3] = {ax, ay, az};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    Picture contour(int16_t algorithmRadio, const char* shot) {
+        script.algorithmRadio = algorithmRadio;
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+        pumpFor(30);
+        EXPECT_EQ(DisplayMode, displayContours);
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    }
+    static std::array<int32_t, 2> pixelOf(const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return {w[0], w[1]};
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    // Slab test of the ray p + t dir, t > 0, against the bar from corner o.
+    static bool rayMeetsBar(const double p[3], const double dir[3], const std::array<double, 3>& o) {
+        double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1}, t0 = 1e-9, t1 = 1e30;
+        for (int m = 0; m < 3; ++m) {
+            if (std::fabs(dir[m]) < 1e-12) {
+                if (p[m] < lo[m] || p[m] > hi[m]) return false;
+                continue;
+            }
+            double a = (lo[m] - p[m]) / dir[m], b = (hi[m] - p[m]) / dir[m];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 < t1;
+    }
+    // The unit outward normal of a bar's side, in view coordinates.
+    static double viewZ(const double n[3]) {
+        double z = 0;
+        for (int m = 0; m < 3; ++m) z += n[m] * ViewState.orientation[m][2];
+        return z;
+    }
+};
+
+}  // namespace
+
+// The two bars turned by (30, 45, 60) and contoured by "Displacement X" in 10 bands without
+// shading: at the middle of each band on every side turned to the viewer and not covered
+// by the other bar, the pixel has that band's colour (u = delta x / 6, so band i spans
+// x in [0.6 i, 0.6 (i + 1)]); the quad tree, polygon, z-buffer and OpenGL pictures band the
+// same pixels within one pixel, the far bar showing only where the near one leaves it.
+TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
+    solveFromMenu();
+    script.item = 1;
+    contour(21, "solid-contour-names");
+    int16_t item = 0;
+    for (size_t i = 0; i < script.itemNames.size(); ++i)
+        if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
+    ASSERT_GT(item, 0);
+    script.item = item;
+    turnView(30, 45, 60);
+    const int16_t radios[3] = {21, 20, 22};
+    const char* shots[3] = {"solid-contour-quad-tree", "solid-contour-polygon", "solid-contour-z-buffer"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    pictures.push_back(contour(21, "solid-contour-opengl"));
+
+    // Sample points: the middles of each band on the four long sides of each bar, at
+    // quarter heights across the side. A side faces the viewer when its view normal has
+    // z > 0 (the view looks down -z); a point is covered by the other bar when a ray
+    // toward the viewer meets it, which the test works out by the bar's slab bounds.
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    double toViewer[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
+    auto covered = [&](const double p[3], const std::array<double, 3>& o) { return rayMeetsBar(p, toViewer, o); };
+    struct Sample {
+        std::array<int32_t, 2> pixel;
+        int16_t band;
+    };
+    std::vector<Sample> samples;
+    int32_t hidden = 0;
+    for (int b = 0; b < 2; ++b)
+        for (const auto& n : sides) {
+            const std::array<double, 3>& o = origins[(size_t)b];
+            if (viewZ(n) < 0.2) continue;   // edge-on or turned away
+            for (int16_t band = 0; band < 10; ++band)
+                for (double s : {0.25, 0.5, 0.75}) {
+                    double p[3] = {o[0] + 0.6 * (band + 0.5), 0, 0};
+                    p[1] = o[1] + (n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s);
+                    p[2] = o[2] + (n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s);
+                    if (covered(p, origins[(size_t)(1 - b)])) {
+                        ++hidden;
+                        continue;
+                    }
+                    samples.push_back({pixelOf(p), band});
+                }
+        }
+    ASSERT_GT(samples.size(), 60u);
+    ASSERT_GT(hidden, 5) << "the near bar covers part of the far one";
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    for (int a = 0; a < 4; ++a) {
+        int32_t wrong = 0;
+        for (const Sample& s : samples)
+            if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
+        EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
+    }
+    // Every band pixel of one picture has its colour within a pixel in the quad tree's.
+    auto strays = [](const Picture& a, const Picture& b) {
+        int32_t count = 0, banded = 0;
+        for (int32_t y = 0; y < a.height(); ++y)
+            for (int32_t x = 0; x < a.width(); ++x) {
+                ColorRef c = a.at(x, y);
+                bool band = false;
+                for (int16_t k = 0; k < 10 && !band; ++k) band = c == bandColour(k, 10);
+                if (!band) continue;
+                ++banded;
+                if (!b.near(x, y, 1, c)) ++count;
+            }
+        EXPECT_GT(banded, 2000);
+        return std::make_pair(count, banded);
+    };
+    // The z-buffer and OpenGL agree within a pixel nearly everywhere. The polygons cut at
+    // whole-pixel corners, and single pixels of the seams between a near face's triangles
+    // show the far bar behind them: under two in a thousand.
+    for (int a = 1; a < 4; ++a)
+        for (auto [count, banded] : {strays(pictures[(size_t)a], pictures[0]), strays(pictures[0], pictures[(size_t)a])})
+            EXPECT_LT(count, banded / (a == 1 ? 500 : 1000) + 1) << names[a] << ": " << count << " of " << banded;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// "Mark contour" over the turned bars reads the face the view shows: where the near bar
+// covers the far one, the probe takes the near bar's point and its u = delta x / 6, not
+// the far bar's or a side turned away.
+TEST_F(SolidContours, MarkContourReadsTheNearBarWhereItCoversTheFarOne) {
+    solveFromMenu();
+    turnView(30, 45, 60);
+    contour(21, "solid-contour-probe-before");
+    PixelRect button = toolButtonRect(toolMarkContour);
+    ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                              (button.top + button.bottom) / 2));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Displacement X"));
+    pumpFor(150);
+    double away[3];
+    for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+    // Points on the near bar's sides turned to the viewer with the far bar behind them.
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    std::vector<std::array<double, 3>> points;
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        for (double x : {0.9, 1.7, 2.5, 3.3, 4.1, 4.9})
+            for (double s : {0.3, 0.7}) {
+                std::array<double, 3> p = {x, n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s};
+                if (rayMeetsBar(p.data(), away, origins[1])) points.push_back(p);
+            }
+    }
+    ASSERT_GE(points.size(), 3u) << "the near bar covers part of the far one";
+    for (const auto& p : points) {
+        auto at = pixelOf(p.data());
+        dragInView({{at[0] + 4, at[1] + 4}, {at[0], at[1]}});
+        pumpFor(60);
+        ASSERT_LT(probeValue, 1e98) << p[0] << ", " << p[1] << ", " << p[2];
+        // A window pixel is about a hundredth of a brick: u within a few of them.
+        EXPECT_NEAR(probeValue, delta * p[0] / length, 0.01 * delta) << p[0] << ", " << p[1] << ", " << p[2];
+    }
+    saveScreenshot(mainFrameWindow, "solid-contour-probe");
+}
+
+// "With Shading" lights each side of the turned bars by its own normal: the band middles
+// of one side keep one light factor, so a side's pixels are its bands' colours all
+// darkened or brightened alike, the sides differ, and the quad tree, z-buffer, polygon
+// and OpenGL light them alike (within 1, OpenGL's float colours within 2).
+TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
+    solveFromMenu();
+    turnView(30, 45, 60);
+    script.shadingOff = false;
+    script.shadingOn = true;
+    const int16_t radios[3] = {21, 20, 22};
+    const char* shots[3] = {"solid-lit-quad-tree", "solid-lit-polygon", "solid-lit-z-buffer"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
+    EXPECT_EQ(ContourSettings.withShading, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    pictures.push_back(contour(21, "solid-lit-opengl"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    double toViewer[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    auto close = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    std::vector<ColorRef> sideColours;   // band 5's colour on each side seen
+    int32_t compared = 0;
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    for (int b = 0; b < 2; ++b)
+        for (const auto& n : sides) {
+            const std::array<double, 3>& o = origins[(size_t)b];
+            if (viewZ(n) < 0.2) continue;
+            for (int16_t band = 0; band < 10; ++band) {
+                double p[3] = {o[0] + 0.6 * (band + 0.5), o[1] + (n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : 0.5),
+                               o[2] + (n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : 0.5)};
+                if (rayMeetsBar(p, toViewer, origins[(size_t)(1 - b)])) continue;
+                auto at = pixelOf(p);
+                ColorRef quad = pictures[0].at(at[0], at[1]);
+                if (band == 5 && b == 0) sideColours.push_back(quad);
+                for (int a = 1; a < 4; ++a) {
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx)
+                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), quad, a == 3 ? 2 : 1);
+                    EXPECT_TRUE(near) << names[a] << " at " << at[0] << ", " << at[1] << ": " << std::hex
+                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << quad << std::dec;
+                }
+                ++compared;
+            }
+        }
+    EXPECT_GT(compared, 15);
+    ASSERT_GE(sideColours.size(), 2u);
+    for (size_t i = 1; i < sideColours.size(); ++i)
+        EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
 }
