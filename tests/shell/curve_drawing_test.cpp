@@ -1463,3 +1463,97 @@ TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
     expectPoint(circle->controlPoints[0], 6, 6);
     expectPoint(circle->endPoints[0]->coordinates, 6 + centreRadiusCircleRadius, 6);
 }
+
+namespace {
+
+int functionKeyRedraws = 0;
+void countFunctionKeyRedraw(int16_t, bool, bool) { ++functionKeyRedraws; }
+
+// Releases the function key in the view, with Alt held around it when asked.
+void releaseFunctionKey(int n, bool alt = false) {
+    uint16_t key = (uint16_t)(vkF1 + n - 1);
+    activateWindowForInput(currentViewWindow);
+    if (alt) simulateKeyPress(vkAlt, simulatedAlt);
+    ASSERT_TRUE(simulateKey(key, alt ? simulatedAlt : 0)) << "F" << n;
+    if (alt) simulateKeyRelease(vkAlt);
+}
+
+}  // namespace
+
+// While drawing, F1 to F11 set the grid subdivisions (F1 none), redrawing only when the
+// count changes and the grid is shown; in the curve tool they divide the selected curves,
+// each by the count, or with Alt held the selection as a whole.
+TEST_F(CurveDrawing, FunctionKeysSetTheGridSubdivisionsAndDivideTheSelectedCurves) {
+    useTool(toolStraightLine);
+    ASSERT_EQ(gridPlanes.gridShown, 1);
+    ASSERT_EQ(subdivisionCount, 1);
+    functionKeyRedraws = 0;
+    redrawWrapper = countFunctionKeyRedraw;
+    releaseFunctionKey(4);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 4; }, 5000));
+    EXPECT_EQ(subdivisionOn, 1);
+    EXPECT_EQ(functionKeyRedraws, 1);
+    // The same count again redraws nothing.
+    subdivisionOn = 0;
+    releaseFunctionKey(4);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionOn == 1; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 1);
+    // With the grid hidden the count changes without a redraw.
+    gridPlanes.gridShown = 0;
+    releaseFunctionKey(9);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 9; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 1);
+    gridPlanes.gridShown = 1;
+    releaseFunctionKey(1);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 1 && subdivisionOn == 0; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 2);
+    redrawWrapper = nullptr;
+
+    // With F2 the picks land on the half points of the cells.
+    releaseFunctionKey(2);
+    ASSERT_TRUE(pumpUntil([] { return subdivisionCount == 2; }, 5000));
+    ASSERT_GE(pixelOf(0.5, 0).x - pixelOf(0, 0).x, 7) << "the view is too small for half cells";
+    clickNear(0.5, 1.5);
+    clickNear(2.5, 0.5);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0.5, 1.5);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 2.5, 0.5);
+    releaseFunctionKey(1);
+    ASSERT_TRUE(pumpUntil([] { return subdivisionCount == 1; }, 5000));
+    modelTables.curveTable[0]->selected = 0;
+
+    clickNear(0, 0);
+    clickNear(10, 0);
+    clickNear(10, 0);
+    clickNear(15, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* first = modelTables.curveTable[1];
+    Curve* second = modelTables.curveTable[2];
+    setDivisionWeights(1, 1);
+    clickButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickNear(5, 0);
+    PixelPoint p = pixelOf(12.5, 0);
+    clickInView(p.x + 2, p.y - 1, simulatedShift);
+    ASSERT_EQ(first->selected, 1);
+    ASSERT_EQ(second->selected, 1);
+    ASSERT_EQ(modelTables.curveTable[0]->selected, 0);
+
+    releaseFunctionKey(7);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[1]->nodeCount == 8; }, 5000));
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+    ASSERT_EQ(second->nodeCount, 8);
+    for (int k = 0; k <= 7; ++k) {
+        EXPECT_NEAR(first->nodes[k]->coordinates[0], 10.0 * k / 7, 1e-12) << k;
+        EXPECT_NEAR(second->nodes[k]->coordinates[0], 10 + 5.0 * k / 7, 1e-12) << k;
+    }
+    EXPECT_EQ(modelTables.curveTable[0]->nodeCount, 0);
+
+    // As a whole six divisions of 2.5: four on the line of 10, two on the line of 5.
+    releaseFunctionKey(6, true);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[1]->nodeCount == 5; }, 5000));
+    ASSERT_EQ(second->nodeCount, 3);
+    for (int k = 0; k <= 4; ++k) EXPECT_NEAR(first->nodes[k]->coordinates[0], 2.5 * k, 1e-12) << k;
+    for (int k = 0; k <= 2; ++k) EXPECT_NEAR(second->nodes[k]->coordinates[0], 10 + 2.5 * k, 1e-12) << k;
+    saveScreenshot(mainFrameWindow, "function-key-divisions");
+}
