@@ -37,6 +37,8 @@
 #include "platform/menus.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
+#include "platform/list_view_rows.h"
+#include "results/contour_dialogs.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
@@ -706,6 +708,50 @@ TEST_F(SeeingResults, WhiteMiddleBandFollowsTheColourSchemeAndCancelRestoresIt) 
     EXPECT_EQ(seenBands, expected);
     EXPECT_EQ(ContourSettings.bandCount, 10);
     EXPECT_EQ(ContourSettings.whiteMiddle, 0);
+}
+
+// A level typed into the Contour Scale dialog's list is kept when it is a real within
+// the list's bounds; 1e30 is dropped.
+int16_t editedRow = 0;
+double editedBefore = 0;
+bool editLevel(WindowRef dialog, int32_t row, const char* text) {
+    PixelRect r;
+    WindowRef list = getDialogItem(dialog, 25);
+    if (!list || !getListViewRowRect(list, row, &r)) return false;
+    simulateDoubleClick(list, r.left + 12, (r.top + r.bottom) / 2);
+    pumpUntil([] { return false; }, 60);
+    for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+    simulateTypedText(text);
+    return simulateKey(vkReturn);
+}
+
+TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
+    solveFromMenu();
+    static double kept = 0, afterRefused = 0, third = 0;
+    static bool stored = false;
+    script.scale = [](WindowRef dialog) {
+        third = scaleListCount > 4 ? scaleList[3] : 0;
+        if (scaleListCount > 4) editLevel(dialog, 2, "123.5");
+        stored = pumpUntil([] { return scaleList[2] == 123.5; }, 5000);
+        kept = scaleList[2];
+        if (stored) editLevel(dialog, 3, "1e30");
+        // The refused text still stands in the cell until the list is filled again.
+        pumpUntil([] { return false; }, 200);
+        afterRefused = scaleList[3];
+        saveScreenshot(dialog, "contour-scale-typed-level");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_TRUE(stored) << "the typed level was not taken";
+    EXPECT_EQ(kept, 123.5);
+    EXPECT_EQ(afterRefused, third);
 }
 
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
