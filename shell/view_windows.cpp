@@ -3,6 +3,7 @@
 #include "shell/view_windows.h"
 
 #include "attributes/function_key_counts.h"
+#include "graphics/aerial_view.h"
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
@@ -406,7 +407,10 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
         return 0;
     case msgDestroy:
     case msgClose:
-        closeWindowByRole(window);
+        closeAerialView();
+        return 0;
+    case msgPaint:
+        refreshAerialView(false);
         return 0;
     case msgSizing:
         aerialResizePending = 1;
@@ -422,6 +426,7 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
             int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
             setWindowSize(window, side + extraW, side + extraH);
         }
+        refreshAerialView(true);
         return 0;
     }
     default:

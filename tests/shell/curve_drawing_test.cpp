@@ -17,6 +17,9 @@
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
+#include "graphics/aerial_view.h"
+#include "graphics/view_slots.h"
+#include "platform/window_wrappers.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
@@ -1556,4 +1559,68 @@ TEST_F(CurveDrawing, FunctionKeysSetTheGridSubdivisionsAndDivideTheSelectedCurve
     for (int k = 0; k <= 4; ++k) EXPECT_NEAR(first->nodes[k]->coordinates[0], 2.5 * k, 1e-12) << k;
     for (int k = 0; k <= 2; ++k) EXPECT_NEAR(second->nodes[k]->coordinates[0], 10 + 2.5 * k, 1e-12) << k;
     saveScreenshot(mainFrameWindow, "function-key-divisions");
+}
+
+// View > Aerial View: refused without objects; else a window of its own that fits the
+// displayed curves to nine tenths of its width and maps the main view's window into it
+// by the ratio of the two scales; a new model closes it.
+TEST_F(CurveDrawing, TheAerialViewFitsTheCurvesAndMapsTheMainViewIntoIt) {
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "No objects for aerial view!");
+    }
+    EXPECT_EQ(aerialWindow, nullptr);
+
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    ASSERT_TRUE(pumpUntil([] { return aerialWindow != nullptr; }, 5000));
+    WindowRef first = aerialWindow;
+    EXPECT_EQ(aerialViewOpen, 1);
+    ASSERT_GT(aerialSize, 100);
+    // The line of length 10 spans nine tenths of the window, about its centre.
+    EXPECT_NEAR(aerialViewState.scale, aerialSize / 10.0 * 0.9, 1e-9);
+    const double ends[2][3] = {{0, 0, 0}, {10, 0, 0}};
+    int32_t a[2], b[2];
+    projectPointToAerialWindow(ends[0], a);
+    projectPointToAerialWindow(ends[1], b);
+    EXPECT_NEAR(a[0], aerialSize / 2 - 0.45 * aerialSize, 1.5);
+    EXPECT_NEAR(b[0], aerialSize / 2 + 0.45 * aerialSize, 1.5);
+    EXPECT_NEAR(a[1], aerialSize / 2, 1);
+    pumpProgramUntil([] { return false; }, 200);
+    redrawGraphicView(0, false, true);
+    refreshAerialView(false);
+    Picture picture = windowPicture(aerialWindow);
+    saveScreenshot(aerialWindow, "aerial-view-line");
+    const ColorRef black = rgbColor(0, 0, 0);
+    EXPECT_TRUE(picture.near(aerialSize / 2, a[1], 1, black));
+    EXPECT_TRUE(picture.near(a[0] + 3, a[1], 1, black));
+    EXPECT_FALSE(picture.near(b[0] + 6, b[1], 1, black));
+    // The red rectangle is the main view's window scaled by the ratio of the scales.
+    EXPECT_NEAR(aerialToMainRatio, aerialViewState.scale / ViewState.mainScale, 1e-12);
+    PixelRect view;
+    getWindowSizeRect(&view, currentViewWindow);
+    EXPECT_NEAR(aerialViewRect.right - aerialViewRect.left, (view.right - view.left) * aerialToMainRatio, 1.5);
+    int32_t mainEnd[2];
+    projectPointToWindow(ends[0], mainEnd);
+    EXPECT_NEAR(a[0] - aerialViewRect.left, mainEnd[0] * aerialToMainRatio, 1.5);
+
+    // A second request brings the same window up.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpProgramUntil([] { return false; }, 100);
+    EXPECT_EQ(aerialWindow, first);
+    setModalDialogObserver(acceptProjectSetup);
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return aerialWindow == nullptr && currentViewWindow != nullptr; }, 5000);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 0);
 }
