@@ -14,6 +14,7 @@
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_references.h"
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/menus.h"
@@ -563,7 +564,19 @@ bool viewLooksAlongPreset() {
 TEST_F(EditionBars, TheViewBarsPresetButtonsTurnTheViewAlongTheirAxisOrDiagonal) {
     start("6");
     ASSERT_NE(viewButtonBar, nullptr);
-    // The New button opens the model: no view is there yet.
+    // Open and New work before there is a view: Open brings up the file dialog.
+    static int openDialogs = 0;
+    openDialogs = 0;
+    setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+        if (!save) ++openDialogs;
+        answer->accept = false;
+    });
+    clickButton(58);
+    EXPECT_TRUE(pumpUntil([] { return openDialogs == 1; }, 10000)) << "Open showed no file dialog";
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(currentViewWindow, nullptr);
+    // A cancelled Open leaves New usable.
+    EXPECT_TRUE(isToolBarButtonEnabled(toolBarWindow, 57));
     clickButton(57);
     ASSERT_TRUE(pumpUntil([] { return currentViewWindow != nullptr; }, 10000)) << "New made no view";
     const double d = 1 / std::sqrt(3.0);
