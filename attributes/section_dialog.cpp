@@ -10,6 +10,7 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/window_system.h"
+#include "shell/dialog_procedures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -132,50 +133,53 @@ void initSectionDialog(WindowRef dialog) {
     showShape();
 }
 
-intptr_t sectionDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        initSectionDialog(dialog);
-        return 1;
-    }
-    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
-    int16_t item = (int16_t)(word & 0xffff);
-    uint16_t notification = (uint16_t)(word >> 16);
+int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t notificationCode) {
+    uint16_t notification = (uint16_t)notificationCode;
     if (item >= sectionFirstDimension && item < sectionFirstDimension + 6) {
-        if (notification != notifyEditChange) return 1;
+        if (notification != notifyEditChange) return 0;
         double value = 0.0;
         // A field that holds no number counts as missing.
         if (!getDialogItemReal(dialog, item, &value) || !std::isfinite(value) || value >= 1e29) value = 0.0;
         editor.dimensions[item - sectionFirstDimension] = value;
         refreshConstants();
-        return 1;
+        return 0;
     }
     if (item >= sectionFirstOrientation && item <= sectionLastOrientation) {
         editor.orientation = (int16_t)(item - sectionFirstOrientation);
         checkRadioButton(dialog, sectionFirstOrientation, sectionLastOrientation, item);
         refreshConstants();
-        return 1;
+        return 0;
     }
     switch (item) {
     case sectionShapeList: {
-        if (notification != notifySelectionChange) return 1;
+        if (notification != notifySelectionChange) return 0;
         int32_t shape = getControlSelection(getDialogItem(dialog, sectionShapeList));
-        if (shape < 0 || shape >= sectionShapeCount || shape == editor.shape) return 1;
+        if (shape < 0 || shape >= sectionShapeCount || shape == editor.shape) return 0;
         editor.shape = (int16_t)shape;
         for (double& v : editor.dimensions) v = 0.0;
         showShape();
-        return 1;
+        return 0;
     }
     case itemOk:
         if (!editor.acceptable) {
             showNotice("Improperly defined section dimension(s)!");
-            return 1;
+            return 0;
         }
-        endDialog(dialog, 1);
         return 1;
-    case itemCancel: endDialog(dialog, -1); return 1;
+    case itemCancel: return -1;
     default: return 0;
     }
 }
+
+// The section editor's procedure: guarded while it fills, the dialog kept for the editor.
+ModalProcedureSpec sectionPropertiesDialogSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternSectionEditor | patternStoresHandle | patternClearsHandle;
+    spec.initialisers[0] = initSectionDialog;
+    spec.handler = handleSectionPropertiesCommand;
+    spec.dialogHandle = &editor.dialog;
+    return spec;
+}();
 
 void setPair(ParameterPair& pair, double value) {
     pair[0] = value;
@@ -193,7 +197,7 @@ bool editFrameSection() {
     editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     if (sectioned)
         for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
-    intptr_t result = runModalDialog(sectionPropertiesDialog, programFrameWindow(), sectionDialogProc);
+    intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
     editor.dialog = nullptr;
     if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
     int16_t count = sectionDimensionCount(editor.shape);

@@ -12,6 +12,7 @@
 #include "platform/notices.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "shell/dialog_procedures.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -127,12 +128,11 @@ const DialogItemTemplate scaleItems[] = {
 };
 
 intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
-intptr_t scaleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t overlayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 const DialogTemplate templates[] = {
     {contourDisplayDialog, "Contour Display", 262, 210, displayItems, COUNT(displayItems), displayProc},
-    {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), scaleProc},
+    {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), nullptr},
     {meshOverlayDialog, "Mesh or Outline Overlay", 130, 154, meshOverlayItems, COUNT(meshOverlayItems), overlayProc},
     {borderOverlayDialog, "Contour Border Overlay", 130, 106, borderOverlayItems, COUNT(borderOverlayItems),
      overlayProc},
@@ -467,37 +467,22 @@ int32_t onScaleCommand(int16_t control, int16_t notification) {
     return result;
 }
 
-intptr_t scaleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
-    static bool starting = false;
-    if (message == msgInitDialog) {
-        starting = true;
-        initScaleDialog(dialog);
-        setItemHeadlineFont(dialog, itemHeadline);
-        starting = false;
-        return 1;
-    }
-    if (starting) return 0;
-    if (message == msgNotify && lng) {
-        const NotifyHeader* header = reinterpret_cast<const NotifyHeader*>(lng);
-        if (header->item == 25 && header->code == notifyListViewEndEdit) {
-            const ListViewEditNotify* edit = reinterpret_cast<const ListViewEditNotify*>(lng);
-            double v;
-            if (edit->text && edit->text[0] && edit->row >= 0 && edit->row < scaleListCount && acceptedReal(edit->text, &v)) {
-                scaleList[edit->row] = v;
-                return 1;
-            }
-            return 0;
-        }
-        return 0;
-    }
-    if (message != msgCommand) return 0;
-    int32_t result = onScaleCommand((int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
-    if (result != 0) {
-        scaleDialog = nullptr;
-        endDialog(dialog, result);
-    }
-    return 1;
+int16_t handleContourScaleCommand(WindowRef, int16_t control, int16_t notification) {
+    return (int16_t)onScaleCommand(control, notification);
 }
+
+// The level list (item 25) keeps each edited level within the reals the lists take.
+ListViewCellTable scaleCells{scaleList, 0, 0, 1, nullptr, 0, 0};
+ModalProcedureSpec contourScaleDialogSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternGuarded | patternStoresHandle | patternClearsHandle | patternRaised | patternLabelEdit |
+                   patternContourLevels;
+    spec.initialisers[0] = initScaleDialog;
+    spec.handler = handleContourScaleCommand;
+    spec.dialogHandle = &scaleDialog;
+    spec.cells = &scaleCells;
+    return spec;
+}();
 
 }  // namespace
 
@@ -652,7 +637,8 @@ void recomputeScaleList() {
 
 bool editContourScale() {
     fillScaleListFromLevels();
-    intptr_t result = runModalDialog(contourScaleDialog, currentViewWindow, scaleProc);
+    scaleCells.rowCount = scaleListCount;
+    intptr_t result = runPatternedDialog(&contourScaleDialogSpec, contourScaleDialog, currentViewWindow);
     scaleDialog = nullptr;
     if (result != 1) return false;
     takeLevelsFromScaleList();

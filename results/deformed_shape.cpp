@@ -32,6 +32,7 @@
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
 #include "shell/view_windows.h"
 
 #include <cmath>
@@ -585,28 +586,26 @@ int16_t onDeformedShapeCommand(WindowRef dialog, int16_t control, int16_t notifi
     return 0;
 }
 
-intptr_t deformedProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        deformedDialogSettling = true;
-        initDeformedShapeDialog(dialog);
-        deformedDialogSettling = false;
-        setItemHeadlineFont(dialog, itemHeadline);
-        return 1;
-    }
-    if (deformedDialogSettling) return 0;
-    if (message == msgHorizontalScroll) {
-        onDistortionTrackbar(dialog);
-        return 1;
-    }
-    if (message != msgCommand) return 0;
-    int16_t result = onDeformedShapeCommand(dialog, (int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
-    if (result) endDialog(dialog, result);
-    return 1;
+void initDeformedShapeAnimationDialog(WindowRef dialog) {
+    deformedDialogSettling = true;
+    initDeformedShapeDialog(dialog);
+    deformedDialogSettling = false;
 }
+
+// The animation pattern: only a dragged thumb moves the factor; a click beside it or
+// the arrow keys leave it.
+ModalProcedureSpec deformedShapeDialogSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternAnimation;
+    spec.initialisers[0] = initDeformedShapeAnimationDialog;
+    spec.handler = onDeformedShapeCommand;
+    spec.onTrackbar = onDistortionTrackbar;
+    return spec;
+}();
 
 const DialogTemplate deformedTemplate[] = {
     {deformedShapeDialog, "Deformed Shape Animation", 362, 228, deformedItems,
-     (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), deformedProc}};
+     (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), nullptr}};
 DialogTemplateTable deformedTemplates(deformedTemplate, 1);
 
 }  // namespace
@@ -615,7 +614,7 @@ void runDeformedShapeCommand(int16_t position) {
     switch (position) {
     case 1:
         if (!isSolutionAvailable()) return;
-        if (runModalDialog(deformedShapeDialog, currentViewWindow, deformedProc) != 1) {
+        if (runPatternedDialog(&deformedShapeDialogSpec, deformedShapeDialog, currentViewWindow) != 1) {
             restoreDeformedShapeSettings();
             return;
         }

@@ -570,7 +570,9 @@ void drawSectionPlaneHint() {
 void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     contourMenuDismissed = 0;
     int16_t n = (int16_t)command;
-    if (!currentViewWindow || n < 0) {
+    // New and Open stand enabled before any model is open: they are what opens one.
+    bool opensModel = n == 57 || n == 58;
+    if ((!currentViewWindow && !opensModel) || n < 0) {
         beepWarning();
         return;
     }

@@ -7,6 +7,7 @@
 #include "analysis/line_elements.h"
 #include "analysis/slip_bar_forces.h"
 #include "geometry/divide_menu.h"
+#include "graphics/aerial_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/stored_views.h"
 #include "graphics/view_aids.h"
@@ -62,6 +63,7 @@ bool confirmCloseModel() {
 
 void closeAllForQuit() {
     closeCurveDivisionWindow();
+    closeAerialView();
     freeLineElementResultArrays();
     freeElementScalarResults();
     freeAnchorForces();

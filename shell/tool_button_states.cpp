@@ -258,6 +258,9 @@ void updateToolButtonStates() {
     if (toolState[wordCurrentTool] == toolSectionEditor) return;
     if (!currentViewWindow) {
         for (int16_t b = 1; b <= toolButtonCount; ++b) setToolButtonState(b, barDisabled);
+        // New and Open stay usable: without a model they are the way to one.
+        if (isPreAndPostProcessingVariant())
+            for (int16_t b : {57, 58}) setToolButtonState(b, barEnabled);
         syncToolButtonImages();
         return;
     }

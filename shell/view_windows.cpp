@@ -2,7 +2,10 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "attributes/function_key_counts.h"
+#include "graphics/aerial_view.h"
 #include "geometry/curve_drawing_tools.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
@@ -37,7 +40,6 @@
 WindowRef currentViewWindow = nullptr;
 uint8_t viewReadyForPresses = 0;
 uint8_t aerialResizePending = 0;
-uint8_t functionKeySwitch = 0;
 TitleWindowState titleWindowState = {0, 0, 0, 0};
 
 namespace {
@@ -251,8 +253,13 @@ void pressPanelDefaultButton(WindowRef panel) {
 intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     bool released = (flags & ((intptr_t)1 << 31)) != 0;
     if (!released) return 0;
-    if (key == vkF1) functionKeySwitch = 0;
-    else if (key >= vkF2 && key <= vkF12) functionKeySwitch = 1;
+    // F1 turns the grid subdivision off, F2 to F12 on, before the key's own action.
+    if (key == vkF1) subdivisionOn = 0;
+    else if (key >= vkF2 && key <= vkF12) subdivisionOn = 1;
+    if (key >= vkF1 && key <= vkF11) {
+        setStepCountFromFunctionKey((int16_t)(key - vkF1 + 1));
+        return 0;
+    }
     int16_t tool = toolState[wordCurrentTool];
     switch (key) {
     case vkBackspace:
@@ -400,7 +407,10 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
         return 0;
     case msgDestroy:
     case msgClose:
-        closeWindowByRole(window);
+        closeAerialView();
+        return 0;
+    case msgPaint:
+        refreshAerialView(false);
         return 0;
     case msgSizing:
         aerialResizePending = 1;
@@ -416,6 +426,7 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
             int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
             setWindowSize(window, side + extraW, side + extraH);
         }
+        refreshAerialView(true);
         return 0;
     }
     default:

@@ -9,7 +9,6 @@
 extern WindowRef currentViewWindow;     // the main view window, null while no model is open
 extern uint8_t viewReadyForPresses;
 extern uint8_t aerialResizePending;
-extern uint8_t functionKeySwitch;
 
 struct TitleWindowState {
     int32_t bitmap;          // title bitmap shown, 0 when none

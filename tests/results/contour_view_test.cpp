@@ -37,6 +37,8 @@
 #include "platform/menus.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
+#include "platform/list_view_rows.h"
+#include "results/contour_dialogs.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
@@ -713,6 +715,50 @@ TEST_F(SeeingResults, WhiteMiddleBandFollowsTheColourSchemeAndCancelRestoresIt) 
     EXPECT_EQ(ContourSettings.whiteMiddle, 0);
 }
 
+// A level typed into the Contour Scale dialog's list is kept when it is a real within
+// the list's bounds; 1e30 is dropped.
+int16_t editedRow = 0;
+double editedBefore = 0;
+bool editLevel(WindowRef dialog, int32_t row, const char* text) {
+    PixelRect r;
+    WindowRef list = getDialogItem(dialog, 25);
+    if (!list || !getListViewRowRect(list, row, &r)) return false;
+    simulateDoubleClick(list, r.left + 12, (r.top + r.bottom) / 2);
+    pumpUntil([] { return false; }, 60);
+    for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+    simulateTypedText(text);
+    return simulateKey(vkReturn);
+}
+
+TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
+    solveFromMenu();
+    static double kept = 0, afterRefused = 0, third = 0;
+    static bool stored = false;
+    script.scale = [](WindowRef dialog) {
+        third = scaleListCount > 4 ? scaleList[3] : 0;
+        if (scaleListCount > 4) editLevel(dialog, 2, "123.5");
+        stored = pumpUntil([] { return scaleList[2] == 123.5; }, 5000);
+        kept = scaleList[2];
+        if (stored) editLevel(dialog, 3, "1e30");
+        // The refused text still stands in the cell until the list is filled again.
+        pumpUntil([] { return false; }, 200);
+        afterRefused = scaleList[3];
+        saveScreenshot(dialog, "contour-scale-typed-level");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_TRUE(stored) << "the typed level was not taken";
+    EXPECT_EQ(kept, 123.5);
+    EXPECT_EQ(afterRefused, third);
+}
+
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
     solveFromMenu();
     std::vector<double> kept;
@@ -781,6 +827,13 @@ TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGives
         for (int k = 0; k < 3; ++k, ++j) EXPECT_EQ(modelTables.nodeTable[i]->coordinates[k], kept[(size_t)j]);
 }
 
+namespace {
+// The trackbar of the open dialog has left the position it had.
+WindowRef draggedTrackbar = nullptr;
+int32_t trackbarStart = 0;
+bool trackbarMoved() { return getTrackbarPosition(draggedTrackbar) != trackbarStart; }
+}  // namespace
+
 TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBack) {
     solveFromMenu();
     DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
@@ -832,11 +885,14 @@ TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBac
     // half of the automatic scale over the step 1/4 is a fine factor of 2 (trackbar 7000).
     int32_t trackbarAfterTyping = -1;
     script.deformed = [&, click](WindowRef dialog) {
-        setDialogItemText(dialog, 33, "0");
+        replaceDialogFieldText(dialog, 33, "0");
         click(dialog, itemOk);
         char half[64];
         std::snprintf(half, sizeof half, "%.12g", automatic / 2);
-        setDialogItemText(dialog, 33, half);
+        replaceDialogFieldText(dialog, 33, half);
+        draggedTrackbar = getDialogItem(dialog, 3);
+        trackbarStart = 6000;
+        pumpUntil(trackbarMoved, 3000);
         trackbarAfterTyping = getTrackbarPosition(getDialogItem(dialog, 3));
         click(dialog, 25);   // Red
         click(dialog, itemOk);
@@ -862,6 +918,60 @@ TEST_F(SeeingResults, DeformedShapeDialogSetsFactorAndColourAndCancelPutsThemBac
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
     pumpFor(30);
     DeformedShapeSettings.deformedColor = 1;
+}
+
+// The dialog follows the distortion trackbar's thumb as it is dragged; the arrow key
+// steps the trackbar but not the factor.
+TEST_F(SeeingResults, DeformedShapeDialogFollowsTheDraggedThumbOnly) {
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    double automatic = 0, dragged = 0, afterKey = 0, shownAfterDrag = 0, shownAfterKey = 0;
+    bool dragMoved = false, stepped = false;
+    int32_t draggedTo = 0;
+    script.deformed = [&](WindowRef dialog) {
+        automatic = DisplayScaleFactors.automaticDeformationScale;
+        draggedTrackbar = getDialogItem(dialog, 3);
+        trackbarStart = getTrackbarPosition(draggedTrackbar);
+        EXPECT_EQ(trackbarStart, 6000);
+        PixelRect r;
+        getClientRect(draggedTrackbar, &r);
+        int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        // Each step of the drag is handed over before the next.
+        auto settle = [] { pumpUntil([] { return false; }, 30); };
+        settle();
+        simulateMousePress(draggedTrackbar, x, y);
+        settle();
+        for (int32_t dx = 4; dx <= 20; dx += 4) {
+            simulateMouseMove(draggedTrackbar, x + dx, y, simulatedLeft);
+            settle();
+        }
+        simulateMouseRelease(draggedTrackbar, x + 20, y);
+        dragMoved = pumpUntil(trackbarMoved, 5000);
+        settle();   // the last posted moves
+        draggedTo = getTrackbarPosition(draggedTrackbar);
+        getDialogItemReal(dialog, 33, &shownAfterDrag);
+        dragged = getDistortionFactor();
+        // The arrow key steps the focused trackbar down.
+        trackbarStart = draggedTo;
+        simulateKey(vkLeft);
+        stepped = pumpUntil(trackbarMoved, 5000);
+        getDialogItemReal(dialog, 33, &shownAfterKey);
+        afterKey = getDistortionFactor();
+        saveScreenshot(dialog, "deformed-shape-dragged-thumb");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));
+    pumpFor(30);
+    script.deformed = nullptr;
+    ASSERT_GT(automatic, 0.0);
+    ASSERT_TRUE(dragMoved);
+    ASSERT_TRUE(stepped) << "the arrow key did not step the trackbar";
+    ASSERT_GT(draggedTo, 6000);
+    EXPECT_NEAR(dragged, automatic * std::pow(2.0, (draggedTo - 6000) / 1000.0), 1e-9 * dragged);
+    EXPECT_NEAR(shownAfterDrag, dragged, 1e-5 * dragged);
+    EXPECT_EQ(afterKey, dragged);
+    EXPECT_EQ(shownAfterKey, shownAfterDrag);
+    EXPECT_EQ(DisplayScaleFactors.deformedFineFactor, 1.0) << "Cancel puts the factor back";
 }
 
 namespace {

@@ -17,6 +17,9 @@
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
+#include "graphics/aerial_view.h"
+#include "graphics/view_slots.h"
+#include "platform/window_wrappers.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
@@ -1768,4 +1771,162 @@ TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
     EXPECT_EQ(circle->kind, curveCentreRadiusCircle);
     expectPoint(circle->controlPoints[0], 6, 6);
     expectPoint(circle->endPoints[0]->coordinates, 6 + centreRadiusCircleRadius, 6);
+}
+
+namespace {
+
+int functionKeyRedraws = 0;
+void countFunctionKeyRedraw(int16_t, bool, bool) { ++functionKeyRedraws; }
+
+// Releases the function key in the view, with Alt held around it when asked.
+void releaseFunctionKey(int n, bool alt = false) {
+    uint16_t key = (uint16_t)(vkF1 + n - 1);
+    activateWindowForInput(currentViewWindow);
+    if (alt) simulateKeyPress(vkAlt, simulatedAlt);
+    ASSERT_TRUE(simulateKey(key, alt ? simulatedAlt : 0)) << "F" << n;
+    if (alt) simulateKeyRelease(vkAlt);
+}
+
+}  // namespace
+
+// While drawing, F1 to F11 set the grid subdivisions (F1 none), redrawing only when the
+// count changes and the grid is shown; in the curve tool they divide the selected curves,
+// each by the count, or with Alt held the selection as a whole.
+TEST_F(CurveDrawing, FunctionKeysSetTheGridSubdivisionsAndDivideTheSelectedCurves) {
+    useTool(toolStraightLine);
+    ASSERT_EQ(gridPlanes.gridShown, 1);
+    ASSERT_EQ(subdivisionCount, 1);
+    functionKeyRedraws = 0;
+    redrawWrapper = countFunctionKeyRedraw;
+    releaseFunctionKey(4);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 4; }, 5000));
+    EXPECT_EQ(subdivisionOn, 1);
+    EXPECT_EQ(functionKeyRedraws, 1);
+    // The same count again redraws nothing.
+    subdivisionOn = 0;
+    releaseFunctionKey(4);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionOn == 1; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 1);
+    // With the grid hidden the count changes without a redraw.
+    gridPlanes.gridShown = 0;
+    releaseFunctionKey(9);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 9; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 1);
+    gridPlanes.gridShown = 1;
+    releaseFunctionKey(1);
+    EXPECT_TRUE(pumpUntil([] { return subdivisionCount == 1 && subdivisionOn == 0; }, 5000));
+    EXPECT_EQ(functionKeyRedraws, 2);
+    redrawWrapper = nullptr;
+
+    // With F2 the picks land on the half points of the cells.
+    releaseFunctionKey(2);
+    ASSERT_TRUE(pumpUntil([] { return subdivisionCount == 2; }, 5000));
+    ASSERT_GE(pixelOf(0.5, 0).x - pixelOf(0, 0).x, 7) << "the view is too small for half cells";
+    clickNear(0.5, 1.5);
+    clickNear(2.5, 0.5);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 0.5, 1.5);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 2.5, 0.5);
+    releaseFunctionKey(1);
+    ASSERT_TRUE(pumpUntil([] { return subdivisionCount == 1; }, 5000));
+    modelTables.curveTable[0]->selected = 0;
+
+    clickNear(0, 0);
+    clickNear(10, 0);
+    clickNear(10, 0);
+    clickNear(15, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* first = modelTables.curveTable[1];
+    Curve* second = modelTables.curveTable[2];
+    setDivisionWeights(1, 1);
+    clickButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    clickNear(5, 0);
+    PixelPoint p = pixelOf(12.5, 0);
+    clickInView(p.x + 2, p.y - 1, simulatedShift);
+    ASSERT_EQ(first->selected, 1);
+    ASSERT_EQ(second->selected, 1);
+    ASSERT_EQ(modelTables.curveTable[0]->selected, 0);
+
+    releaseFunctionKey(7);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[1]->nodeCount == 8; }, 5000));
+    EXPECT_EQ(curveDivision.divisionCount, 7);
+    ASSERT_EQ(second->nodeCount, 8);
+    for (int k = 0; k <= 7; ++k) {
+        EXPECT_NEAR(first->nodes[k]->coordinates[0], 10.0 * k / 7, 1e-12) << k;
+        EXPECT_NEAR(second->nodes[k]->coordinates[0], 10 + 5.0 * k / 7, 1e-12) << k;
+    }
+    EXPECT_EQ(modelTables.curveTable[0]->nodeCount, 0);
+
+    // As a whole six divisions of 2.5: four on the line of 10, two on the line of 5.
+    releaseFunctionKey(6, true);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.curveTable[1]->nodeCount == 5; }, 5000));
+    ASSERT_EQ(second->nodeCount, 3);
+    for (int k = 0; k <= 4; ++k) EXPECT_NEAR(first->nodes[k]->coordinates[0], 2.5 * k, 1e-12) << k;
+    for (int k = 0; k <= 2; ++k) EXPECT_NEAR(second->nodes[k]->coordinates[0], 10 + 2.5 * k, 1e-12) << k;
+    saveScreenshot(mainFrameWindow, "function-key-divisions");
+}
+
+// View > Aerial View: refused without objects; else a window of its own that fits the
+// displayed curves to nine tenths of its width and maps the main view's window into it
+// by the ratio of the two scales; a new model closes it.
+TEST_F(CurveDrawing, TheAerialViewFitsTheCurvesAndMapsTheMainViewIntoIt) {
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "No objects for aerial view!");
+    }
+    EXPECT_EQ(aerialWindow, nullptr);
+
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    ASSERT_TRUE(pumpUntil([] { return aerialWindow != nullptr; }, 5000));
+    WindowRef first = aerialWindow;
+    EXPECT_EQ(aerialViewOpen, 1);
+    ASSERT_GT(aerialSize, 100);
+    // The line of length 10 spans nine tenths of the window, about its centre.
+    EXPECT_NEAR(aerialViewState.scale, aerialSize / 10.0 * 0.9, 1e-9);
+    const double ends[2][3] = {{0, 0, 0}, {10, 0, 0}};
+    int32_t a[2], b[2];
+    projectPointToAerialWindow(ends[0], a);
+    projectPointToAerialWindow(ends[1], b);
+    EXPECT_NEAR(a[0], aerialSize / 2 - 0.45 * aerialSize, 1.5);
+    EXPECT_NEAR(b[0], aerialSize / 2 + 0.45 * aerialSize, 1.5);
+    EXPECT_NEAR(a[1], aerialSize / 2, 1);
+    pumpProgramUntil([] { return false; }, 200);
+    redrawGraphicView(0, false, true);
+    refreshAerialView(false);
+    Picture picture = windowPicture(aerialWindow);
+    saveScreenshot(aerialWindow, "aerial-view-line");
+    const ColorRef black = rgbColor(0, 0, 0);
+    EXPECT_TRUE(picture.near(aerialSize / 2, a[1], 1, black));
+    EXPECT_TRUE(picture.near(a[0] + 3, a[1], 1, black));
+    EXPECT_FALSE(picture.near(b[0] + 6, b[1], 1, black));
+    // The red rectangle is the main view's window scaled by the ratio of the scales.
+    EXPECT_NEAR(aerialToMainRatio, aerialViewState.scale / ViewState.mainScale, 1e-12);
+    PixelRect view;
+    getWindowSizeRect(&view, currentViewWindow);
+    EXPECT_NEAR(aerialViewRect.right - aerialViewRect.left, (view.right - view.left) * aerialToMainRatio, 1.5);
+    int32_t mainEnd[2];
+    projectPointToWindow(ends[0], mainEnd);
+    EXPECT_NEAR(a[0] - aerialViewRect.left, mainEnd[0] * aerialToMainRatio, 1.5);
+
+    // A second request brings the same window up.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpProgramUntil([] { return false; }, 100);
+    EXPECT_EQ(aerialWindow, first);
+    setModalDialogObserver(acceptProjectSetup);
+    {
+        MessageBoxClick no("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return aerialWindow == nullptr && currentViewWindow != nullptr; }, 5000);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 0);
 }

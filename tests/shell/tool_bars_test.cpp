@@ -14,6 +14,7 @@
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_references.h"
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/menus.h"
@@ -33,6 +34,7 @@
 #include "tests/support/view_input.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -543,4 +545,64 @@ TEST_F(ToolButtonsInView, AnotherToolClosesTheInputBoxAndBringsBackItsMode) {
     EXPECT_EQ(toolState[wordCurrentTool], toolCircle);
     EXPECT_EQ(coordinateInputBox, nullptr);
     EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
+}
+
+namespace {
+
+double presetToward[3];
+// The view's axis toward the viewer lies within 0.1 degree of the wanted direction.
+bool viewLooksAlongPreset() {
+    double cosine = 0;
+    for (int j = 0; j < 3; ++j) cosine += ViewState.orientation[j][2] * presetToward[j];
+    return cosine > std::cos(0.1 * M_PI / 180);
+}
+
+}  // namespace
+
+// The view bar of the pre- and post-processor turns the view of a new model to each
+// preset view its buttons name: along an axis, or along a cube diagonal.
+TEST_F(EditionBars, TheViewBarsPresetButtonsTurnTheViewAlongTheirAxisOrDiagonal) {
+    start("6");
+    ASSERT_NE(viewButtonBar, nullptr);
+    // Open and New work before there is a view: Open brings up the file dialog.
+    static int openDialogs = 0;
+    openDialogs = 0;
+    setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+        if (!save) ++openDialogs;
+        answer->accept = false;
+    });
+    clickButton(58);
+    EXPECT_TRUE(pumpUntil([] { return openDialogs == 1; }, 10000)) << "Open showed no file dialog";
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(currentViewWindow, nullptr);
+    // A cancelled Open leaves New usable.
+    EXPECT_TRUE(isToolBarButtonEnabled(toolBarWindow, 57));
+    clickButton(57);
+    ASSERT_TRUE(pumpUntil([] { return currentViewWindow != nullptr; }, 10000)) << "New made no view";
+    const double d = 1 / std::sqrt(3.0);
+    const double toward[17][3] = {
+        {0, 0, 1},   {0, 0, -1},  {0, 1, 0},   {0, -1, 0},   {0, 1, 0},  {-1, 0, 0},  {1, 0, 0},
+        {1, 0, 0},   {-1, 0, 0},  {d, d, d},   {d, d, -d},   {d, -d, d}, {d, -d, -d}, {-d, d, d},
+        {-d, d, -d}, {-d, -d, d}, {-d, -d, -d},
+    };
+    PixelRect frame;
+    getClientRectOnScreen(mainFrameWindow, &frame);
+    // From the front, so that every button turns the view somewhere else first.
+    for (int16_t button = 40; button <= 56; ++button) {
+        SCOPED_TRACE(button);
+        const double* want = toward[button - 40];
+        // A view that already looks that way is first turned to the other side.
+        for (int k = 0; k < 3; ++k) presetToward[k] = want[k];
+        if (viewLooksAlongPreset()) {
+            clickButton(button == 40 ? 41 : 40);
+            ASSERT_FALSE(viewLooksAlongPreset());
+        }
+        PixelRect r = toolButtonRect(button);
+        PixelRect onScreen;
+        getWindowRect(viewButtonBar, &onScreen);
+        ASSERT_LT(onScreen.top + r.bottom, frame.bottom) << "the button lies below the frame";
+        ASSERT_TRUE(simulateClick(viewButtonBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_TRUE(pumpUntil(viewLooksAlongPreset, 5000));
+        if (button == 49) saveScreenshot(mainFrameWindow, "view-bar-diagonal-111");
+    }
 }

@@ -4,6 +4,7 @@
 // lists, and the dialogs whose owners are not there yet.
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_grid.h"
 #include "graphics/hover_feedback.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/usage_marks.h"
@@ -862,7 +863,7 @@ TEST_F(ViewTools, F12CapturesTheWholeWindowAsTheCaptureImageItemDoes) {
     ASSERT_EQ(dispatched.size(), 1u);
     EXPECT_EQ(dispatched[0].first, menuCaptureImage);
     EXPECT_EQ(dispatched[0].second, 2);
-    EXPECT_EQ(functionKeySwitch, 1);
+    EXPECT_EQ(subdivisionOn, 1);   // F2 to F12 turn the grid subdivision on
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find("On Whole Window"), std::string::npos) << boxes.boxes()[0].text;
 }
