@@ -156,8 +156,10 @@ void fitRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3])
             for (int j = 0; j < 4; ++j) system[i][j] += row[i] * row[j];
     }
     solveLinearSystem3(system);
+    // The normal keeps the side of axis k that the frame of a region lying in the
+    // coordinate plane has; the other side would mesh the region mirrored.
     double normal[3];
-    normal[a] = system[1][3], normal[b] = system[2][3], normal[k] = -1;
+    normal[a] = -system[1][3], normal[b] = -system[2][3], normal[k] = 1;
     normalizeVector(normal);
     buildFrameAlongZAxis(normal, frame);
 }
