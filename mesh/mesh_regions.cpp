@@ -14,6 +14,7 @@
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -339,10 +340,12 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 }
 
 void startRegionTool() {
+    meshDiagnosticMode = 0;
     explodeUndividedRectangles();
-    // Curves that should meet at a point but hold two coincident points would bound no
-    // region: the points become one first.
-    if (mergeCoincidentModelPoints() > 0) modelModifiedFlag = 1;
+    // Curves that should meet at a point but hold two coincident points, and a line drawn
+    // twice or a curve of no extent, would bound no region or a false one: the model
+    // clean-up merges and removes them first, saying what it removed.
+    if (checkCurveConsistency(false)) modelModifiedFlag = 1;
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }
