@@ -855,3 +855,31 @@ TEST_F(RegionMesher, ARegionOnATiltedPlaneMeshesAsItsFlatTwinTurned) {
         }
     }
 }
+
+// The frame searched after a failed attempt faces the side the least-squares plane faces,
+// whichever way the outline runs, so a retried region is not meshed mirrored either.
+TEST_F(RegionMesher, TheSearchedFrameOfATiltedOutlineFacesTheSideOfItsPlane) {
+    const double tilt = 0.5;
+    const double normal[3] = {std::sin(tilt / 4) * std::cos(tilt), -std::sin(tilt), std::cos(tilt / 4) * std::cos(tilt)};
+    double plane[3][3];
+    buildFrameAlongZAxis(normal, plane);
+    const std::vector<std::pair<double, double>> corners = {{0, 0}, {7.3, 0.4}, {8.1, 5.2}, {3.7, 6.9}, {-0.6, 4.1}};
+    for (bool reversed : {false, true}) {
+        finishRegionMeshRun();
+        std::vector<RegionNode*> outline;
+        for (auto [x, y] : corners) {
+            double p[3];
+            for (int r = 0; r < 3; ++r) p[r] = plane[0][r] * x + plane[1][r] * y + plane[2][r] * 2;
+            outline.push_back(createRegionNode(p));
+            outline.back()->junctionMark = 1;
+        }
+        if (reversed) std::reverse(outline.begin(), outline.end());
+        double frame[3][3];
+        searchRegionFrame(outline.data(), static_cast<int32_t>(outline.size()), frame);
+        EXPECT_NEAR(computeDotProduct(frame[2], normal), 1, 1e-9) << reversed;
+        double z[3];
+        computeCrossProduct(frame[0], frame[1], z);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(z[k], frame[2][k], 1e-9) << reversed;   // right-handed
+        EXPECT_TRUE(isOutlineSimpleInFrame(outline.data(), static_cast<int32_t>(outline.size()), frame)) << reversed;
+    }
+}
