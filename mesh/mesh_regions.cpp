@@ -8,7 +8,9 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection.h"
 #include "graphics/view_projection.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
@@ -346,6 +348,9 @@ void startRegionTool() {
     // twice or a curve of no extent, would bound no region or a false one: the model
     // clean-up merges and removes them first, saying what it removed.
     if (checkCurveConsistency(false)) modelModifiedFlag = 1;
+    // The tool picks regions only: no other pick stays lit, and no grid under the fills.
+    setGridHiddenAndRedraw(1);
+    clearAllSelectionFlags();
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }

@@ -6,6 +6,9 @@
 // own plane.
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_grid.h"
+#include "graphics/view_aids.h"
+
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -241,6 +244,21 @@ TEST_F(RegionTool, TheToolsStartRemovesALineDrawnTwiceAndSaysSo) {
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 4);
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-12);
     capture("region-tool-start-removes-a-line-drawn-twice.png");
+}
+
+// The tool picks regions only: a curve picked before it is no longer lit, and the grid
+// under the fills is hidden.
+TEST_F(RegionTool, TheToolsStartClearsOtherPicksAndHidesTheGrid) {
+    openRegionToolOn(
+        [] {
+            line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+            modelTables.curveTable[1]->selected = 1;
+            gridPlanes.gridShown = 1;
+        },
+        1);
+    if (HasFatalFailure()) return;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_FALSE(modelTables.curveTable[c]->selected) << c;
+    EXPECT_EQ(gridPlanes.gridShown, 0);
 }
 
 // Edit > "Check Line Compatibility" merges the corner and keeps every curve of the drawing.
