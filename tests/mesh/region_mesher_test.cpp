@@ -527,38 +527,49 @@ TEST_F(RegionMesher, SlitsAndFreeCurvesAreMeshedAlongBothSides) {
 }
 
 // Quadratic elements along a slit take the slit curve's own mid-side nodes on both sides.
+// The slit stands where two bottom curves meet, or on a corner node inside one bottom
+// curve with an end node of its own, which the run links to the side's node.
 TEST_F(RegionMesher, QuadraticElementsAlongASlitTakeItsOwnMidSideNodes) {
-    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
-        finishRegionMeshRun();
-        autoMeshElementShape = shape;
-        autoMeshElementOrder = 2;
-        RegionNode* middle = nullptr;
-        std::vector<RegionNode*> outer = squareSplitAtBottom(&middle);
-        addLine(middle, at(2, 2), 4, nullptr);
-        const std::vector<RegionNode*> slit = regionCurves.back().nodes;
-        ASSERT_TRUE(meshRegionBySubdivision()) << shape;
-        int slitSides = 0;
-        double area = 0;
-        for (const RegionElement* e : regionMeshLists.elements) {
-            ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
-            for (int k = 0; k < e->nodeCount; ++k) {
-                const double* a = e->nodes[k]->coordinates;
-                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
-                area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    for (bool ownEnd : {false, true}) {
+        for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+            finishRegionMeshRun();
+            autoMeshElementShape = shape;
+            autoMeshElementOrder = 2;
+            RegionNode* middle = nullptr;
+            if (ownEnd) {
+                addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8});
+                middle = regionCurves[0].nodes[4];
+                addLine(at(2, 0), at(2, 2), 4, nullptr);
+            } else {
+                squareSplitAtBottom(&middle);
+                addLine(middle, at(2, 2), 4, nullptr);
             }
-            for (int k = 0; k < e->nodeCount; k += 2) {
-                RegionNode* a = e->nodes[k];
-                RegionNode* m = e->nodes[k + 1];
-                RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
-                for (size_t i = 0; i + 2 < slit.size(); i += 2)
-                    if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
-                        EXPECT_EQ(m, slit[i + 1]) << shape;
-                        ++slitSides;
-                    }
+            ASSERT_TRUE(meshRegionBySubdivision()) << shape;
+            const std::vector<RegionNode*> slit = regionCurves.back().nodes;
+            EXPECT_EQ(slit.front(), middle) << shape;
+            int slitSides = 0;
+            double area = 0;
+            for (const RegionElement* e : regionMeshLists.elements) {
+                ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
+                for (int k = 0; k < e->nodeCount; ++k) {
+                    const double* a = e->nodes[k]->coordinates;
+                    const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                    area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+                }
+                for (int k = 0; k < e->nodeCount; k += 2) {
+                    RegionNode* a = e->nodes[k];
+                    RegionNode* m = e->nodes[k + 1];
+                    RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
+                    for (size_t i = 0; i + 2 < slit.size(); i += 2)
+                        if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
+                            EXPECT_EQ(m, slit[i + 1]) << shape;
+                            ++slitSides;
+                        }
+                }
             }
+            EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
+            EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
         }
-        EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
-        EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
     }
 }
 
