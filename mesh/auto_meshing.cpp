@@ -225,6 +225,7 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     showMismatchingEnds = keptDisplay;
     if (count == 0) reportNotice("Invalid curve boundary number!");
     if (meshed) {
+        for (const auto& [absorbed, kept] : linkedCurveEnds) absorbModelCurveEnd(absorbed, kept);
         lastAutoMeshedSurface = commitRegionMesh(curves, count);
         for (int32_t c = 0; c < count; ++c) curves[c]->selected = 0;
         modelModifiedFlag = 1;

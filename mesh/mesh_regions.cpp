@@ -8,12 +8,15 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection.h"
 #include "graphics/view_projection.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -339,10 +342,15 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 }
 
 void startRegionTool() {
+    meshDiagnosticMode = 0;
     explodeUndividedRectangles();
-    // Curves that should meet at a point but hold two coincident points would bound no
-    // region: the points become one first.
-    if (mergeCoincidentModelPoints() > 0) modelModifiedFlag = 1;
+    // Curves that should meet at a point but hold two coincident points, and a line drawn
+    // twice or a curve of no extent, would bound no region or a false one: the model
+    // clean-up merges and removes them first, saying what it removed.
+    if (checkCurveConsistency(false)) modelModifiedFlag = 1;
+    // The tool picks regions only: no other pick stays lit, and no grid under the fills.
+    setGridHiddenAndRedraw(1);
+    clearAllSelectionFlags();
     buildMeshRegions(false);
     redrawGraphicView(0, false, true);
 }

@@ -156,8 +156,10 @@ void fitRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3])
             for (int j = 0; j < 4; ++j) system[i][j] += row[i] * row[j];
     }
     solveLinearSystem3(system);
+    // The normal keeps the side of axis k that the frame of a region lying in the
+    // coordinate plane has; the other side would mesh the region mirrored.
     double normal[3];
-    normal[a] = system[1][3], normal[b] = system[2][3], normal[k] = -1;
+    normal[a] = -system[1][3], normal[b] = -system[2][3], normal[k] = 1;
     normalizeVector(normal);
     buildFrameAlongZAxis(normal, frame);
 }
@@ -180,7 +182,26 @@ bool isOutlineSimpleInFrame(RegionNode* const* nodes, int32_t count, const doubl
     return true;
 }
 
+namespace {
+
+void searchFrameOfMarkedNodes(RegionNode* const* nodes, int32_t count, double frame[3][3]);
+
+}  // namespace
+
+// The searched frame may face either way; turned half round its x axis it faces the side
+// of the least-squares normal, so a region meshed after a retry is not mirrored.
 void searchRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][3]) {
+    searchFrameOfMarkedNodes(nodes, count, frame);
+    if (markedNodes(nodes, count).size() < 3) return;
+    double fitted[3][3];
+    fitRegionFrame(nodes, count, fitted);
+    if (computeDotProduct3(frame[2], fitted[2]) >= 0) return;
+    for (int k = 0; k < 3; ++k) frame[1][k] = -frame[1][k], frame[2][k] = -frame[2][k];
+}
+
+namespace {
+
+void searchFrameOfMarkedNodes(RegionNode* const* nodes, int32_t count, double frame[3][3]) {
     std::vector<RegionNode*> marked = markedNodes(nodes, count);
     int32_t n = static_cast<int32_t>(marked.size());
     if (n < 3) return;
@@ -250,6 +271,8 @@ void searchRegionFrame(RegionNode* const* nodes, int32_t count, double frame[3][
         tries = 100;
     }
 }
+
+}  // namespace
 
 bool mapNodesToRegionCoordinates(RegionNode* const* nodes, int32_t count) {
     if (currentSurfacePrimitive) {

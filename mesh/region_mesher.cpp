@@ -34,6 +34,7 @@ MismatchQuestion askAboutMismatchingEnds = askAboutMismatchingEndsInDialog;
 EndAbsorption absorbMismatchingEnd = nullptr;
 EndDisplay showMismatchingEnds = nullptr;
 CurveRedivision redivideCurve = nullptr;
+std::vector<std::pair<RegionNode*, RegionNode*>> linkedCurveEnds;
 
 namespace {
 
@@ -108,6 +109,39 @@ bool linkMarkedEnds(double tolerance) {
     if (absorbMismatchingEnd)
         for (const auto& [absorbed, kept] : survivor) absorbMismatchingEnd(absorbed, kept);
     return !survivor.empty();
+}
+
+// A curve end drawn onto another curve has a node of its own where that curve has one
+// already; the outline only closes when both are one node, so the end takes the other
+// curve's node. Corners only: a quadratic side cannot branch at a mid-side node.
+void linkEndsAtCurveNodes() {
+    double smallest = searchNone;
+    for (RegionCurve& curve : regionCurves)
+        for (size_t i = 1; i < curve.nodes.size(); ++i)
+            if (curve.nodes[i] != curve.nodes[i - 1])
+                smallest = std::min(smallest, computeDistance(curve.nodes[i - 1]->coordinates, curve.nodes[i]->coordinates));
+    double tolerance = std::min(GeometryTolerance.absolute, 0.1 * smallest);
+    std::unordered_map<RegionNode*, int32_t> endCount;
+    for (RegionCurve& curve : regionCurves) ++endCount[curve.nodes.front()], ++endCount[curve.nodes.back()];
+    std::unordered_map<RegionNode*, RegionNode*> kept;
+    for (size_t c = 0; c < regionCurves.size(); ++c)
+        for (RegionNode* end : {regionCurves[c].nodes.front(), regionCurves[c].nodes.back()}) {
+            if (kept.count(end)) continue;
+            for (size_t d = 0; d < regionCurves.size() && !kept.count(end); ++d) {
+                if (d == c) continue;
+                const std::vector<RegionNode*>& nodes = regionCurves[d].nodes;
+                for (size_t i = 1; i + 1 < nodes.size(); ++i)
+                    if (nodes[i] != end && !endCount.count(nodes[i]) && nodes[i]->cornerMark &&
+                        computeDistance(nodes[i]->coordinates, end->coordinates) <= tolerance) {
+                        kept[end] = nodes[i];
+                        break;
+                    }
+            }
+        }
+    for (RegionCurve& curve : regionCurves)
+        for (RegionNode*& n : curve.nodes)
+            if (kept.count(n)) n = kept[n];
+    for (const auto& [absorbed, into] : kept) linkedCurveEnds.emplace_back(absorbed, into);
 }
 
 void showMarkedEnds() {
@@ -247,6 +281,7 @@ void releaseRegionMeshRecords() {
 void finishRegionMeshRun() {
     regionMeshLists = RegionMeshLists{};
     regionCurves.clear();
+    linkedCurveEnds.clear();
     releaseRegionMeshRecords();
 }
 
@@ -478,7 +513,9 @@ bool meshPlaneRegion() {
         }
     multipleRegionsFlag = regionMeshAbortFlag = 0;
     takeCurveNodesAsTable();
+    linkedCurveEnds.clear();
     if (!markBoundaryCorners() || !checkSuspectedCurveEnds()) return false;
+    linkEndsAtCurveNodes();
     for (;;) {
         takeCurveNodesAsTable();
         std::vector<RegionNode*>& boundary = regionMeshLists.boundaryNodes;

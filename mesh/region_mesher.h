@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct RegionCurve;
@@ -25,6 +26,10 @@ extern EndAbsorption absorbMismatchingEnd;
 // Shows the marked ends (junctionMark) that "Show" asked for; unset: nothing drawn.
 using EndDisplay = void (*)(const std::vector<RegionNode*>& ends);
 extern EndDisplay showMismatchingEnds;
+
+// Curve ends the run took onto a node inside another curve at the same place (the end's
+// node, the node kept); the caller's curves follow them when the mesh is kept.
+extern std::vector<std::pair<RegionNode*, RegionNode*>> linkedCurveEnds;
 
 bool markBoundaryCorners();
 void convertToQuadraticElements();

@@ -6,6 +6,9 @@
 // own plane.
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_grid.h"
+#include "graphics/view_aids.h"
+
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -191,8 +194,8 @@ void squareWithACoincidentCorner() {
     divideCurveChain(last, 4, 1);
 }
 
-// The region tool starts by merging coincident points: the corner's two points become
-// one, the model is marked modified, and the square is found and meshed.
+// The region tool starts with the model clean-up: the corner's two points become one,
+// it says so, the model is marked modified, and the square is found and meshed.
 TEST_F(RegionTool, CurvesMeetingAtTwoCoincidentPointsBoundARegionAfterTheCleanUp) {
     AnsweredMessageBoxes boxes;
     openRegionToolOn(
@@ -203,7 +206,7 @@ TEST_F(RegionTool, CurvesMeetingAtTwoCoincidentPointsBoundARegionAfterTheCleanUp
         },
         1);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(boxTexts(boxes).empty());
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
     EXPECT_EQ(modelModifiedFlag, 1);
     ASSERT_EQ(modelTables.curveCount, 4);   // the drawing is kept, unmeshed as it is
     ASSERT_EQ(modelTables.pointCount, 4);
@@ -214,8 +217,48 @@ TEST_F(RegionTool, CurvesMeetingAtTwoCoincidentPointsBoundARegionAfterTheCleanUp
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
     ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
     pumpFor(100);
-    EXPECT_TRUE(boxTexts(boxes).empty());
+    EXPECT_EQ(boxTexts(boxes).size(), 1u);   // nothing more than the clean-up's notice
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-12);
+}
+
+// A side drawn twice would bound a region of no area beside the square: the clean-up at
+// the tool's start removes the second line and says so, and the square meshes alone.
+TEST_F(RegionTool, TheToolsStartRemovesALineDrawnTwiceAndSaysSo) {
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn(
+        [] {
+            line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+            line(4, 0, 0, 0, 4);
+            modelModifiedFlag = 0;
+        },
+        1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 overlapping curve(s) were removed."});
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelTables.curveCount, 4);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return surfaceCount() == 1; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(boxTexts(boxes).size(), 1u);   // nothing more than the clean-up's notice
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 4);
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-12);
+    capture("region-tool-start-removes-a-line-drawn-twice.png");
+}
+
+// The tool picks regions only: a curve picked before it is no longer lit, and the grid
+// under the fills is hidden.
+TEST_F(RegionTool, TheToolsStartClearsOtherPicksAndHidesTheGrid) {
+    openRegionToolOn(
+        [] {
+            line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+            modelTables.curveTable[1]->selected = 1;
+            gridPlanes.gridShown = 1;
+        },
+        1);
+    if (HasFatalFailure()) return;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_FALSE(modelTables.curveTable[c]->selected) << c;
+    EXPECT_EQ(gridPlanes.gridShown, 0);
 }
 
 // Edit > "Check Line Compatibility" merges the corner and keeps every curve of the drawing.

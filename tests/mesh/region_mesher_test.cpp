@@ -3,6 +3,7 @@
 // exactly (Euler, shared sides, areas), and the refusals must leave nothing behind.
 #include <gtest/gtest.h>
 
+#include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/mesh_edges.h"
@@ -13,6 +14,7 @@
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -439,6 +441,16 @@ const SlitCase slitCases[] = {
          addSlitSides(regionCurves.back(), slits);
          return o;
      }},
+    {"slit ending at a node of its own inside a side",
+     [](std::vector<Slit>* slits) {
+         Outline o{{addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8})}};
+         // Drawn onto the left side: its own end node where the side has its node (0, 2).
+         RegionNode* onSide = regionCurves[3].nodes[4];
+         addLine(at(0, 2), at(2.5, 2), 5, nullptr);
+         addSlitSides(regionCurves.back(), slits);
+         slits->front().a = onSide;
+         return o;
+     }},
     {"forked crack",
      [](std::vector<Slit>* slits) {
          RegionNode* middle = nullptr;
@@ -515,38 +527,49 @@ TEST_F(RegionMesher, SlitsAndFreeCurvesAreMeshedAlongBothSides) {
 }
 
 // Quadratic elements along a slit take the slit curve's own mid-side nodes on both sides.
+// The slit stands where two bottom curves meet, or on a corner node inside one bottom
+// curve with an end node of its own, which the run links to the side's node.
 TEST_F(RegionMesher, QuadraticElementsAlongASlitTakeItsOwnMidSideNodes) {
-    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
-        finishRegionMeshRun();
-        autoMeshElementShape = shape;
-        autoMeshElementOrder = 2;
-        RegionNode* middle = nullptr;
-        std::vector<RegionNode*> outer = squareSplitAtBottom(&middle);
-        addLine(middle, at(2, 2), 4, nullptr);
-        const std::vector<RegionNode*> slit = regionCurves.back().nodes;
-        ASSERT_TRUE(meshRegionBySubdivision()) << shape;
-        int slitSides = 0;
-        double area = 0;
-        for (const RegionElement* e : regionMeshLists.elements) {
-            ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
-            for (int k = 0; k < e->nodeCount; ++k) {
-                const double* a = e->nodes[k]->coordinates;
-                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
-                area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    for (bool ownEnd : {false, true}) {
+        for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+            finishRegionMeshRun();
+            autoMeshElementShape = shape;
+            autoMeshElementOrder = 2;
+            RegionNode* middle = nullptr;
+            if (ownEnd) {
+                addPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {8, 8, 8, 8});
+                middle = regionCurves[0].nodes[4];
+                addLine(at(2, 0), at(2, 2), 4, nullptr);
+            } else {
+                squareSplitAtBottom(&middle);
+                addLine(middle, at(2, 2), 4, nullptr);
             }
-            for (int k = 0; k < e->nodeCount; k += 2) {
-                RegionNode* a = e->nodes[k];
-                RegionNode* m = e->nodes[k + 1];
-                RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
-                for (size_t i = 0; i + 2 < slit.size(); i += 2)
-                    if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
-                        EXPECT_EQ(m, slit[i + 1]) << shape;
-                        ++slitSides;
-                    }
+            ASSERT_TRUE(meshRegionBySubdivision()) << shape;
+            const std::vector<RegionNode*> slit = regionCurves.back().nodes;
+            EXPECT_EQ(slit.front(), middle) << shape;
+            int slitSides = 0;
+            double area = 0;
+            for (const RegionElement* e : regionMeshLists.elements) {
+                ASSERT_EQ(e->nodeCount, shape == autoShapeTriangles ? 6 : 8);
+                for (int k = 0; k < e->nodeCount; ++k) {
+                    const double* a = e->nodes[k]->coordinates;
+                    const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                    area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+                }
+                for (int k = 0; k < e->nodeCount; k += 2) {
+                    RegionNode* a = e->nodes[k];
+                    RegionNode* m = e->nodes[k + 1];
+                    RegionNode* b = e->nodes[(k + 2) % e->nodeCount];
+                    for (size_t i = 0; i + 2 < slit.size(); i += 2)
+                        if ((a == slit[i] && b == slit[i + 2]) || (b == slit[i] && a == slit[i + 2])) {
+                            EXPECT_EQ(m, slit[i + 1]) << shape;
+                            ++slitSides;
+                        }
+                }
             }
+            EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
+            EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
         }
-        EXPECT_EQ(slitSides, 4) << shape;   // two quadratic sides, each in an element on either side
-        EXPECT_NEAR(area, 16, 1e-9 * 16) << shape;
     }
 }
 
@@ -781,3 +804,93 @@ TEST(RegionGeometry, QuadQualityIsTwoForASquareAndRefusesASliver) {
 }
 
 }  // namespace
+
+// No two sides or corners alike: a mesher's choice between equal candidates may go either
+// way once the nodes are turned and rounded.
+void irregularPlateWithHole() {
+    addPolygon({{0, 0}, {7.3, 0.4}, {8.1, 5.2}, {3.7, 6.9}, {-0.6, 4.1}}, {9, 7, 6, 8, 5});
+    addCircle(3.9, 3.1, 1.1, 17, 0.3);
+}
+
+// A region on a tilted plane is meshed in its own plane: it gives the mesh of its flat
+// twin turned with it, node for node, each element turning the same way about the plane's
+// normal as the twin's about z. The twin is turned by the rotation that takes the axes
+// onto the frame of the plane (its normal and the in-plane axes made from it).
+TEST_F(RegionMesher, ARegionOnATiltedPlaneMeshesAsItsFlatTwinTurned) {
+    const double tilt = 0.5;
+    const double normal[3] = {std::sin(tilt / 4) * std::cos(tilt), -std::sin(tilt), std::cos(tilt / 4) * std::cos(tilt)};
+    double frame[3][3];
+    buildFrameAlongZAxis(normal, frame);
+    auto turned = [&](const double* p, double* out) {
+        for (int r = 0; r < 3; ++r) out[r] = frame[0][r] * p[0] + frame[1][r] * p[1] + frame[2][r] * p[2] + (r == 2 ? 5 : 0);
+    };
+    for (int16_t shape : shapes) {
+        std::string label = "shape " + std::to_string(shape);
+        std::vector<std::vector<std::array<double, 3>>> flat;
+        for (bool tilted : {false, true}) {
+            finishRegionMeshRun();
+            autoMeshElementShape = shape;
+            ReportRecorder recorder;
+            recorder.answerQuestions(true);
+            irregularPlateWithHole();
+            if (tilted) {
+                std::set<RegionNode*> seen;
+                for (RegionCurve& c : regionCurves)
+                    for (RegionNode* n : c.nodes)
+                        if (seen.insert(n).second) {
+                            double p[3];
+                            turned(n->coordinates, p);
+                            copyCoordinates(p, n->coordinates);
+                        }
+            }
+            ASSERT_TRUE(meshRegionBySubdivision()) << label;
+            if (!tilted) {
+                for (const RegionElement* e : regionMeshLists.elements) {
+                    flat.emplace_back();
+                    for (int k = 0; k < e->nodeCount; ++k) {
+                        std::array<double, 3> p;
+                        turned(e->nodes[k]->coordinates, p.data());
+                        flat.back().push_back(p);
+                    }
+                }
+                continue;
+            }
+            ASSERT_EQ(regionMeshLists.elements.size(), flat.size()) << label;
+            for (size_t e = 0; e < flat.size(); ++e) {
+                const RegionElement* element = regionMeshLists.elements[e];
+                ASSERT_EQ(static_cast<size_t>(element->nodeCount), flat[e].size()) << label;
+                for (int k = 0; k < element->nodeCount; ++k)
+                    for (int d = 0; d < 3; ++d)
+                        ASSERT_NEAR(element->nodes[k]->coordinates[d], flat[e][k][d], 1e-9) << label << " element " << e;
+            }
+        }
+    }
+}
+
+// The frame searched after a failed attempt faces the side the least-squares plane faces,
+// whichever way the outline runs, so a retried region is not meshed mirrored either.
+TEST_F(RegionMesher, TheSearchedFrameOfATiltedOutlineFacesTheSideOfItsPlane) {
+    const double tilt = 0.5;
+    const double normal[3] = {std::sin(tilt / 4) * std::cos(tilt), -std::sin(tilt), std::cos(tilt / 4) * std::cos(tilt)};
+    double plane[3][3];
+    buildFrameAlongZAxis(normal, plane);
+    const std::vector<std::pair<double, double>> corners = {{0, 0}, {7.3, 0.4}, {8.1, 5.2}, {3.7, 6.9}, {-0.6, 4.1}};
+    for (bool reversed : {false, true}) {
+        finishRegionMeshRun();
+        std::vector<RegionNode*> outline;
+        for (auto [x, y] : corners) {
+            double p[3];
+            for (int r = 0; r < 3; ++r) p[r] = plane[0][r] * x + plane[1][r] * y + plane[2][r] * 2;
+            outline.push_back(createRegionNode(p));
+            outline.back()->junctionMark = 1;
+        }
+        if (reversed) std::reverse(outline.begin(), outline.end());
+        double frame[3][3];
+        searchRegionFrame(outline.data(), static_cast<int32_t>(outline.size()), frame);
+        EXPECT_NEAR(computeDotProduct(frame[2], normal), 1, 1e-9) << reversed;
+        double z[3];
+        computeCrossProduct(frame[0], frame[1], z);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(z[k], frame[2][k], 1e-9) << reversed;   // right-handed
+        EXPECT_TRUE(isOutlineSimpleInFrame(outline.data(), static_cast<int32_t>(outline.size()), frame)) << reversed;
+    }
+}

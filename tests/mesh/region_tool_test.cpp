@@ -368,6 +368,30 @@ void squareWithSlitAndFreeLine() {
 // The nodes of a divided curve in order.
 std::vector<Node*> curveNodes(const Curve* curve) { return std::vector<Node*>(curve->nodes, curve->nodes + curve->nodeCount); }
 
+// Each side of the curve is a side of two elements of the mesh, one on either side of it.
+void expectElementsOnBothSides(const SurfaceMesh* surface, const Curve* curve) {
+    std::vector<Node*> nodes = curveNodes(curve);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const double* a = nodes[i - 1]->coordinates;
+        const double* b = nodes[i]->coordinates;
+        std::vector<double> sides;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* element = surface->elements[e];
+            bool has = false;
+            double centre[2] = {0, 0};
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                Node* p = element->nodes[k];
+                Node* q = element->nodes[(k + 1) % element->nodeCount];
+                has = has || (p == nodes[i - 1] && q == nodes[i]) || (p == nodes[i] && q == nodes[i - 1]);
+                for (int d = 0; d < 2; ++d) centre[d] += p->coordinates[d] / element->nodeCount;
+            }
+            if (has) sides.push_back((b[0] - a[0]) * (centre[1] - a[1]) - (b[1] - a[1]) * (centre[0] - a[0]));
+        }
+        ASSERT_EQ(sides.size(), 2u) << "side " << i;
+        EXPECT_LT(sides[0] * sides[1], 0) << "side " << i;
+    }
+}
+
 // The slit and the free line bound no region: the square is one region on both sides of
 // the slit, and its mesh runs along both curves with elements on either side of them.
 TEST_F(RegionTool, ASlitAndAFreeLineInARegionAreMeshedAlongBothSides) {
@@ -389,30 +413,96 @@ TEST_F(RegionTool, ASlitAndAFreeLineInARegionAreMeshedAlongBothSides) {
     EXPECT_EQ(surface->curveCount, 7);
     EXPECT_EQ(surface->facetPointCount, 0);   // plane elements carry no facet triangles
     EXPECT_NEAR(meshArea(surface), 16, 1e-9 * 16);
-    for (int32_t c : {5, 6}) {
-        std::vector<Node*> nodes = curveNodes(modelTables.curveTable[c]);
-        for (size_t i = 1; i < nodes.size(); ++i) {
-            const double* a = nodes[i - 1]->coordinates;
-            const double* b = nodes[i]->coordinates;
-            std::vector<double> sides;
-            for (int32_t e = 0; e < surface->elementCount; ++e) {
-                const Element* element = surface->elements[e];
-                bool has = false;
-                double centre[2] = {0, 0};
-                for (int32_t k = 0; k < element->nodeCount; ++k) {
-                    Node* p = element->nodes[k];
-                    Node* q = element->nodes[(k + 1) % element->nodeCount];
-                    has = has || (p == nodes[i - 1] && q == nodes[i]) || (p == nodes[i] && q == nodes[i - 1]);
-                    for (int d = 0; d < 2; ++d) centre[d] += p->coordinates[d] / element->nodeCount;
-                }
-                if (has) sides.push_back((b[0] - a[0]) * (centre[1] - a[1]) - (b[1] - a[1]) * (centre[0] - a[0]));
-            }
-            ASSERT_EQ(sides.size(), 2u) << "curve " << c << " side " << i;
-            EXPECT_LT(sides[0] * sides[1], 0) << "curve " << c << " side " << i;
-        }
-    }
+    for (int32_t c : {5, 6}) expectElementsOnBothSides(surface, modelTables.curveTable[c]);
     pumpFor(100);
     capture("region-tool-slit-meshed.png");
+}
+
+// A slit drawn from the middle of the bottom side, which is one line: its end node is its
+// own, where the side has a node of its division. Meshing links the two, so the mesh runs
+// out along the slit and back from the side's node, and the slit now ends on that node.
+// Division merges a node with the one already there, so the slit is given its own end
+// node afterwards, as a model read from a file may hold it.
+void squareWithSlitFromInsideASide() {
+    using regionmodel::line;
+    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    Curve* slit = line(2, 0, 2, 2.5, 5);
+    slit->nodes[0] = addNodeAt(slit->nodes[0]->coordinates);
+}
+
+TEST_F(RegionTool, ASlitEndingAtItsOwnNodeInsideASideIsLinkedToTheSide) {
+    openRegionToolOn(squareWithSlitFromInsideASide, 1);
+    if (HasFatalFailure()) return;
+    Curve* bottom = modelTables.curveTable[0];
+    Curve* slit = modelTables.curveTable[4];
+    Node* sideNode = bottom->nodes[2];
+    ASSERT_NE(slit->nodes[0], sideNode);
+    ASSERT_NEAR(computeDistance(slit->nodes[0]->coordinates, sideNode->coordinates), 0, 1e-12);
+    ASSERT_EQ(meshRegionList[0]->innerCurves.size(), 1u);
+    PixelPoint left = pixelOf(1, 1);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, left.x, left.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_NEAR(meshArea(surface), 16, 1e-9 * 16);
+    EXPECT_EQ(slit->nodes[0], sideNode);
+    EXPECT_EQ(bottom->nodes[2], sideNode);
+    expectElementsOnBothSides(surface, slit);
+    pumpFor(100);
+    capture("region-tool-slit-linked-to-a-side.png");
+}
+
+// The plate with a hole of the other tests on a plane turned 0.5 about the x axis and
+// lifted by 2: the view from above shows it foreshortened, and its mesh lies in its plane,
+// every element turning about the plane's normal as the flat plate's turn about z.
+const double tiltCos = std::cos(0.5), tiltSin = std::sin(0.5);
+void tiltedPoint(double x, double y, double* p) { p[0] = x, p[1] = y * tiltCos, p[2] = 2 + y * tiltSin; }
+void tiltedPlateWithHole() {
+    double corners[4][3], centre[3], start[3];
+    const double plane[4][2] = {{0, 0}, {10, 0}, {10, 6}, {0, 6}};
+    for (int i = 0; i < 4; ++i) tiltedPoint(plane[i][0], plane[i][1], corners[i]);
+    for (int i = 0; i < 4; ++i) regionmodel::lineBetween(corners[i], corners[(i + 1) % 4], i % 2 ? 6 : 10);
+    tiltedPoint(5, 3, centre), tiltedPoint(6, 3, start);
+    double frame[3][3] = {{1, 0, 0}, {0, tiltCos, tiltSin}, {0, -tiltSin, tiltCos}};
+    regionmodel::circleThrough(start, centre, frame, 1, 24);
+}
+
+TEST_F(RegionTool, ARegionOnATiltedPlaneIsMeshedInItsPlane) {
+    openRegionToolOn(tiltedPlateWithHole, 2);
+    if (HasFatalFailure()) return;
+    double onPlate[3];
+    tiltedPoint(2, 1.5, onPlate);
+    int32_t w[2];
+    projectPointToWindow(onPlate, w);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, w[0], w[1]));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    const double normal[3] = {0, -tiltSin, tiltCos};
+    double origin[3];
+    tiltedPoint(0, 0, origin);
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        double twice[3] = {0, 0, 0};
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* p = element->nodes[k]->coordinates;
+            const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            double c[3];
+            computeCrossProduct(p, q, c);
+            for (int d = 0; d < 3; ++d) twice[d] += c[d];
+            double off[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
+            EXPECT_NEAR(computeDotProduct(off, normal), 0, 1e-9) << "element " << e;
+        }
+        double turning = computeDotProduct(twice, normal);
+        EXPECT_GT(turning, 0) << "element " << e << " turns against the plane";
+        area += turning / 2;
+    }
+    EXPECT_NEAR(area, 60 - 0.5 * 24 * std::sin(2 * piValue / 24), 1e-9 * 60);
+    pumpFor(100);
+    capture("region-tool-tilted-plate-meshed.png");
 }
 
 // A plate whose hole is reached by a line from the right side: the line bounds no region,
