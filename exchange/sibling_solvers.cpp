@@ -1,10 +1,20 @@
-// Interfaces to the geotechnical sibling solvers. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Interfaces to the geotechnical sibling solvers. Start-up, reset and display turns,
+// and the component tables the result views read.
+// LEAST: the state they set arrives with the subsystem itself; nothing reads the
+// output table or the selection yet, so the tables stay empty in a session.
 #include "exchange/sibling_solvers.h"
 
 int16_t siblingSolverSettings[2] = {0, 0};
+SiblingOutputComponent siblingOutputComponents[siblingComponentRoom] = {};
+int16_t siblingOutputComponentCount = 0;
+SelectedComponentList GeotechnicalOutputItems = {};
 
 void setUnsaturatedFlowProjectDefaults() {}
 void setGeotechnicalProjectDefaults() {}
 void resetUnsaturatedFlowData() {}
 void resetGeotechnicalRunState() {}
+
+int16_t getGeotechnicalItemKind(int32_t code) {
+    int32_t at = code - 101;
+    return at >= 0 && at < siblingOutputComponentCount ? siblingOutputComponents[at].kind : (int16_t)0;
+}

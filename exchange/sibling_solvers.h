@@ -10,3 +10,25 @@ void resetGeotechnicalRunState();
 // [0] mode (3 enables the per-stage time increment), [1] switches the first output
 // choice of a new stage on.
 extern int16_t siblingSolverSettings[2];
+
+// The components the sibling programs can extract; a component's result code is
+// 101 + its position. Kind 1 displacements (a vector), 2 to 5 other values, 6 none
+// the result views offer.
+constexpr int16_t siblingComponentRoom = 200, selectedComponentRoom = 100;
+struct SiblingOutputComponent {
+    int16_t kind;
+    char name[256];
+};
+extern SiblingOutputComponent siblingOutputComponents[siblingComponentRoom];
+extern int16_t siblingOutputComponentCount;
+
+// The selected components of the last run, in table order: what the result views offer.
+struct SelectedComponentList {
+    int16_t count;
+    int16_t codes[selectedComponentRoom];
+    char names[selectedComponentRoom][61];
+};
+extern SelectedComponentList GeotechnicalOutputItems;
+
+// The kind of the component with a result code; 0 for a code outside the table.
+int16_t getGeotechnicalItemKind(int32_t code);

@@ -6,6 +6,7 @@
 #include "results/result_items.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/node_vectors.h"
 #include "analysis/post_solution.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
@@ -463,6 +464,24 @@ static int32_t nodeValueStart(const Node* node, int32_t position) {
     return node->firstDof;
 }
 
+void getStoredNodeValuesInGlobalAxes(const Node* node, int32_t start, int32_t loaded, int16_t count, double* out) {
+    double stored[16] = {};
+    if (count > 16) count = 16;
+    for (int16_t k = 0; k < count; ++k) {
+        int64_t at = (int64_t)start + k;
+        stored[k] = start >= 0 && at < loaded ? getResultValue((int32_t)at) : 0.0;
+    }
+    // Fluid velocities keep their own directions; field values have none.
+    if (isStructuralAnalysis() && !isGeotechnicalVariant()) turnNodeValuesToGlobalAxes(node, stored, count, out);
+    else std::copy(stored, stored + count, out);
+}
+
+// The nodal groups whose values are vectors in the node's DOF axes.
+static bool holdsNodeDofVectors(int32_t item) {
+    return item == resultNodalValues || item == resultVelocities || item == resultAccelerations ||
+           item == resultDisplacementRate;
+}
+
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
     if (!isResultItemStored(item)) return false;
     currentResultItem = item;
@@ -521,6 +540,12 @@ bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t sel
                 double sum = 0;
                 for (int32_t k = 0; k < d && start + k < total; k++) sum += getResultValue((int32_t)(start + k)) * getResultValue((int32_t)(start + k));
                 value = std::sqrt(sum);
+            } else if (holdsNodeDofVectors(item) && selector >= 0 && selector < 16 && node->dofCount > selector) {
+                // A component is a global direction, also at a node solved in its support's axes.
+                double turned[16];
+                int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
+                getStoredNodeValuesInGlobalAxes(node, (int32_t)start, (int32_t)total, n, turned);
+                value = turned[selector];
             } else {
                 at = (selector == evaluateNodeValueByIndex || selector == evaluateNodeValue) ? i : start + selector;
                 value = at >= 0 && at < total ? getResultValue((int32_t)at) : 0;

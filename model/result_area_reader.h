@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Node;
 struct ResultStepList;
 
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header);
@@ -30,6 +31,10 @@ void setResultValue(int32_t index, double value);
 void getResultValueSize(int32_t* out);
 void negateResultValues(int32_t count);
 bool loadResultItem(int32_t item, int32_t count);
+// count values of a node from index start of the loaded buffer (loaded values in
+// all), in global axes: a structural node solved in its support's local axes is
+// stored in them and turned back here. Values past the loaded ones are 0.
+void getStoredNodeValuesInGlobalAxes(const Node* node, int32_t start, int32_t loaded, int16_t count, double* out);
 bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t componentCount, int32_t selector,
                          int32_t* outCount);
 // 1 no results, 2 results present.

@@ -5,6 +5,7 @@
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/node_vectors.h"
 #include "attributes/load_combinations.h"
 #include "graphics/element_drawing.h"
 #include "graphics/gl_model_redraw.h"
@@ -35,6 +36,7 @@
 #include "shell/dialog_procedures.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,9 +69,13 @@ bool addStoredDisplacements(double factor) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
         if (node->dofCount <= 0) continue;
+        // Turned as a whole: a node solved in its support's axes stores its values in them.
+        double u[16];
+        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
         for (int k = 0; k < t; ++k) {
-            int32_t at = node->firstDof + dofLayout.firstTranslation + k;
-            if (at >= 0 && at < count) nodeDisplacements[(size_t)i * 3 + k] += factor * getResultValue(at);
+            int32_t at = dofLayout.firstTranslation + k;
+            if (at < n) nodeDisplacements[(size_t)i * 3 + k] += factor * u[at];
         }
     }
     return true;
@@ -131,10 +137,16 @@ void takeDofVectorDisplacements(const double* values, int32_t count, double fact
     int t = translationCount();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
-        if (node->dofCount <= 0) continue;
+        if (node->dofCount <= 0 || node->firstDof < 0) continue;
+        double stored[16] = {}, u[16];
+        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
+        for (int16_t k = 0; k < n; ++k)
+            stored[k] = node->firstDof + k < count ? values[node->firstDof + k] : 0.0;
+        if (isStructuralAnalysis()) turnNodeValuesToGlobalAxes(node, stored, n, u);
+        else std::copy(stored, stored + n, u);
         for (int k = 0; k < t; ++k) {
-            int32_t at = node->firstDof + dofLayout.firstTranslation + k;
-            if (at >= 0 && at < count) nodeDisplacements[(size_t)i * 3 + k] = factor * values[at];
+            int32_t at = dofLayout.firstTranslation + k;
+            if (at < n) nodeDisplacements[(size_t)i * 3 + k] = factor * u[at];
         }
     }
 }

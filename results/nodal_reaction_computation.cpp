@@ -35,9 +35,14 @@ struct LoadedDisplacements {
         currentResultLocation = location;
         return sound;
     }
+    // Component d in global axes: the element matrices here are global, and a node
+    // solved in its support's axes stores its values in them.
     double at(const Node* node, int32_t d) const {
-        int32_t i = node->firstDof + d;
-        return node->dofCount > d && i >= 0 && i < count ? getResultValue(i) : 0.0;
+        if (d < 0 || d >= node->dofCount || d >= 16) return 0.0;
+        double u[16];
+        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
+        return u[d];
     }
 };
 
@@ -60,7 +65,8 @@ bool computeNodeSupportSpringForces(const Node* node, double result[6]) {
         return active ? std::fabs(set->dofValue[p]) : 0.0;
     };
     double axes[3][3];
-    if (set->localDirections && computeNodeSkewTriad(node, constraintPenalty, axes)) {
+    // Either method: the springs act along the support's axes.
+    if (set->localDirections && computeNodeSkewTriad(node, 0, axes)) {
         // The springs act along the support's own axes (row i: local axis i in global terms).
         double S[6][6] = {};
         int16_t dimension = std::min<int16_t>(analysisSettings.analysisDimension, n);

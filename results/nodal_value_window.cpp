@@ -162,10 +162,12 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
         if (!loadCurrentResultStep() || resultArea.resultDirectory[resultNodalValues] == 0 ||
             !loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
             return false;
-        for (int16_t d = 0; d < kindNames.count && d < node->dofCount; ++d) {
-            int32_t at = node->firstDof + d;
+        double u[16];
+        int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
+        getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
+        for (int16_t d = 0; d < kindNames.count && d < n; ++d) {
             names->push_back(kindNames.displacements[d]);
-            values->push_back(at >= 0 && at < count ? getResultValue(at) : 0.0);
+            values->push_back(u[d]);
         }
         return !values->empty();
     }

@@ -1,13 +1,12 @@
 // The result item catalogue: builders by analysis kind, the stored lists behind the
 // result header and their reading back.
-// LEAST: the geotechnical builder is not built (it walks the geotechnical output item
-// list, which does not exist yet); that variant, like pre/post and outside-solver, gets
-// the default lists.
+// LEAST: the pre/post and outside-solver variants get the default lists.
 #include "results/result_items.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/material_presence.h"
+#include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -333,6 +332,7 @@ bool writeCatalogue(FILE* file) {
 bool writeList(FILE* file, bool vectors, int32_t* stored, bool fieldPart = false) {
     if (vectors) buildVectorItemCatalogue(0);
     else if (productVariant == variantDistributor && !fieldPart) buildDistributorResultItemCatalogue(0);
+    else if (productVariant == variantGeotechnical && !fieldPart) buildGeotechnicalResultItemCatalogue(0);
     else buildResultItemCatalogue(0);
     *stored = resultItemCatalogue.resultItemCount;
     return writeCatalogue(file);
@@ -450,6 +450,24 @@ void buildDistributorResultItemCatalogue(int16_t source) {
     if (has(resultFluxNorm)) {
         if (!velocities) boundary();
         add("Velocity Norm", 55, 0);
+    }
+}
+
+// One item group per selected component, at its position in the list; no boundaries.
+void buildGeotechnicalResultItemCatalogue(int16_t) {
+    beginList(0);
+    const SelectedComponentList& list = GeotechnicalOutputItems;
+    int16_t count = list.count < selectedComponentRoom ? list.count : selectedComponentRoom;
+    bool three = dofLayout.translationEnd - dofLayout.firstTranslation == 3;
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t kind = getGeotechnicalItemKind(list.codes[i]);
+        if (kind == 1) {
+            add("Displacement X", i, 0, 0), add("Displacement Y", i, 0, 1);
+            if (three) add("Displacement Z", i, 0, 2);
+            add("Displacement Norm", i, 0, evaluateMagnitude);
+        } else if (kind >= 2 && kind <= 5) {
+            add(list.names[i], i, 0, evaluateStoredComponent);
+        }
     }
 }
 

@@ -43,6 +43,9 @@ void buildVectorItemCatalogue(int16_t source);
 // The distributor variant's contour list: seepage kinds only, head with its nodal flux and
 // water content, pore pressure and the seepage velocities.
 void buildDistributorResultItemCatalogue(int16_t source);
+// The geotechnical edition's list, from the sibling run's selected components; the
+// source is not asked.
+void buildGeotechnicalResultItemCatalogue(int16_t source);
 // The item numbered from 1; null outside 1..resultItemCount.
 const ResultItem* resultItemAt(int16_t number);
 

@@ -8,6 +8,7 @@
 #include "shell/preference_file.h"
 #include "shell/tool_state.h"
 
+#include "analysis/skew_supports.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
 #include "graphics/render_switches.h"
@@ -248,6 +249,10 @@ void applyLiveCopies() {
     applyPreferenceLightSettings();
     lightReflectionFormula = b.rendering.reflectionFormula;
     lightShininess = b.rendering.shininess;
+    // Results opened before any run are read in the axes of the preferred method: a
+    // penalty run stores its skewed nodes in global axes, a condensed one in the support's.
+    nodalConstraintMethod = solverPreferences.constraintMethod == constraintPenalty ? constraintPenalty
+                                                                                   : constraintStaticCondensation;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/model/model_fixture.h"
 #include "analysis/material_presence.h"
 #include "platform/product_variants.h"
+#include "exchange/sibling_solvers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +317,78 @@ struct StoredItem {
 };
 std::ostream& operator<<(std::ostream& out, const StoredItem& i) {
     return out << '"' << i.name << "\" (" << i.group << ", " << i.component << ", " << i.code << ")";
+}
+
+// The geotechnical edition lists the sibling run's selected components, each at its place
+// in the selection: a displacement as its components and norm, kinds 2 to 5 under their own
+// names, kind 6 not at all; no group boundaries. A name of the full 60 characters reads
+// back whole.
+TEST_F(StoredItemLists, TheGeotechnicalListOffersTheSelectedComponentsAtTheirPlaces) {
+    Node* n[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+    surfaceWith({element({n[0], n[1], n[2], n[3]}, propertySet(elementPlaneStrain, 1))});
+    const std::string longName(60, 'p');
+    const struct Component {
+        int16_t kind;
+        const char* name;
+    } table[] = {{1, "Displacements"}, {2, "Sigma XX"}, {6, "Mesh record"}, {3, "Pore pressure"}, {5, longName.c_str()},
+                 {7, "Unknown kind"}};
+    siblingOutputComponentCount = 6;
+    for (int16_t i = 0; i < 6; ++i) {
+        siblingOutputComponents[i].kind = table[i].kind;
+        std::snprintf(siblingOutputComponents[i].name, sizeof siblingOutputComponents[i].name, "%s", table[i].name);
+    }
+    // The selection, in table order, skipping the pore pressure; a code past the table.
+    const int16_t codes[] = {101, 102, 103, 105, 106, 140};
+    GeotechnicalOutputItems = {};
+    GeotechnicalOutputItems.count = 6;
+    for (int16_t i = 0; i < 6; ++i) {
+        GeotechnicalOutputItems.codes[i] = codes[i];
+        int16_t at = (int16_t)(codes[i] - 101);
+        std::snprintf(GeotechnicalOutputItems.names[i], 61, "%s", at < 6 ? table[at].name : "");
+    }
+    const int16_t d = 7000, norm = 6000;
+    const std::vector<StoredItem> after = {{"Sigma XX", 1, 0, d}, {longName, 3, 0, d}};
+    const struct Case {
+        const char* what;
+        int16_t kind, dimension;
+        std::vector<StoredItem> list;
+    } cases[] = {
+        {"plane strain", elementPlaneStrain, 2,
+         {{"Displacement X", 0, 0, 0}, {"Displacement Y", 0, 0, 1}, {"Displacement Norm", 0, 0, norm}, after[0], after[1]}},
+        {"solid", elementSolid, 3,
+         {{"Displacement X", 0, 0, 0}, {"Displacement Y", 0, 0, 1}, {"Displacement Z", 0, 0, 2},
+          {"Displacement Norm", 0, 0, norm}, after[0], after[1]}},
+    };
+    productVariant = variantGeotechnical;
+    for (const Case& c : cases) {
+        analysisSettings.structuralKind = c.kind;
+        analysisSettings.fieldKind = kindNone;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        analysisSettings.analysisDimension = c.dimension;
+        // The output switches of the program's own runs play no part.
+        for (int16_t& f : modelFileState.analysisOptionFlags) f = 0;
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(writeResultItemLists(file)) << c.what;
+        EXPECT_EQ(resultGroupBoundaryCount, 0) << c.what;
+        EXPECT_EQ(storedResultItemCounts[0], (int32_t)c.list.size()) << c.what;
+        ASSERT_TRUE(readStoredResultItemList(file, resultItemListStart, analysisSettings.activeAnalysisKind, 100,
+                                             storedResultItemCounts, false))
+            << c.what;
+        std::fclose(file);
+        std::vector<StoredItem> read;
+        for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) {
+            const ResultItem* item = resultItemAt(i);
+            read.push_back({item->name, item->dataGroup, item->component, item->evaluationCode});
+        }
+        EXPECT_EQ(read, c.list) << c.what;
+    }
+    // Without a selection the edition has nothing to offer.
+    GeotechnicalOutputItems = {};
+    buildGeotechnicalResultItemCatalogue(1);
+    EXPECT_EQ(resultItemCatalogue.resultItemCount, 0);
+    siblingOutputComponentCount = 0;
 }
 
 TEST_F(StoredItemLists, CamClayGroupsAndTheDistributorListReadBackAsThePartsListsGiveThem) {

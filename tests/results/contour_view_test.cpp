@@ -1470,7 +1470,7 @@ protected:
     }
 };
 
-template <int degrees>
+template <int degrees, int16_t method = constraintPenalty>
 class SpringForces : public InRunningFrame<StripOnSpringsBuilt<degrees>> {
 protected:
     void SetUp() override {
@@ -1480,9 +1480,9 @@ protected:
         this->openSavedModelInView();
         if (this->HasFatalFailure()) return;
         script = DialogScript{};
-        // Local directions act through the penalty method, the solver preference.
+        // Local directions act through the method of the solver preference.
         savedConstraintMethod = solverPreferences.constraintMethod;
-        if (degrees != 0) solverPreferences.constraintMethod = constraintPenalty;
+        if (degrees != 0) solverPreferences.constraintMethod = method;
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
@@ -1535,6 +1535,7 @@ protected:
 
 using SpringsAlongTheEdge = SpringForces<0>;
 using SpringsInTheEdgesAxes = SpringForces<30>;
+using SpringsInTheEdgesAxesCondensed = SpringForces<30, constraintStaticCondensation>;
 
 }  // namespace
 
@@ -1594,6 +1595,99 @@ TEST_F(SpringsInTheEdgesAxes, TheSpringsTurnedIntoGlobalAxesCarryTheVerticalLoad
     std::array<double, 2> shown = shownAt(corner);
     EXPECT_NEAR(shown[0], 0.0, 1e-6 * springP);
     EXPECT_NEAR(shown[1], 0.0, 1e-6 * springP);
+}
+
+// Under static condensation (the default) the spring nodes are solved in the edge's axes.
+// The stiff strip, 30 degrees up, moves as one body: along the edge by a = -P sin30 / (kt L),
+// across it by b = -P cos30 / (kn L) (the moment of the load's along part only turns it
+// about the bed's middle). Every view shows the global (c a - s b, s a + c b) there: the
+// window, the contour of "Displacement X" and the deformed shape; the recomputed forces
+// balance as in the penalty run. The report lists the stored values, in the edge's axes.
+TEST_F(SpringsInTheEdgesAxesCondensed, TheNodesSolvedInTheEdgesAxesShowTheirGlobalDisplacements) {
+    ASSERT_EQ(nodalConstraintMethod, constraintStaticCondensation);
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const double a = -springP * s / (kAlong * springLength), b = -springP * c / (kAcross * springLength);
+    const double ux = c * a - s * b, uy = s * a + c * b;
+    Node* middle = strip.at(8, 0);
+    chooseMode(1);
+    std::array<double, 2> u = shownAt(middle);
+    EXPECT_NEAR(u[0], ux, 1e-3 * std::fabs(b));
+    EXPECT_NEAR(u[1], uy, 1e-3 * std::fabs(b));
+    // The block keeps the node's values in its support's axes (the edge's, either way along it).
+    double T[3][3];
+    ASSERT_TRUE(computeNodeSkewTriad(middle, 0, T));
+    EXPECT_NEAR(std::fabs(T[0][0] * c + T[0][1] * s), 1.0, 1e-12);
+    std::vector<double> stored = component(resultNodalValues, 0);
+    ASSERT_GT(stored.size(), (size_t)middle->firstDof + 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(stored[(size_t)middle->firstDof + i], T[i][0] * ux + T[i][1] * uy, 1e-3 * std::fabs(b)) << i;
+
+    // Springs and elements together: no force at the bed's nodes, the load where it acts.
+    std::array<double, 2> carried = springTotal();
+    EXPECT_NEAR(carried[0], 0.0, 1e-6 * springP);
+    EXPECT_NEAR(carried[1], -springP, 1e-6 * springP);
+    chooseMode(2);
+    for (Node* n : {strip.at(0, 0), strip.at(3, 0), strip.at(8, 0), strip.at(16, 0)}) {
+        std::array<double, 2> f = shownAt(n);
+        EXPECT_NEAR(f[0], 0.0, 1e-6 * springP) << n->coordinates[0];
+        EXPECT_NEAR(f[1], 0.0, 1e-6 * springP) << n->coordinates[0];
+    }
+    std::array<double, 2> pressed = shownAt(strip.at(8, 2));
+    EXPECT_NEAR(pressed[0], 0.0, 1e-6 * springP);
+    EXPECT_NEAR(pressed[1], -springP, 1e-6 * springP);
+    saveScreenshot(nodalValueWindow, "nodal-value-condensed-skew-springs");
+
+    // The contour of "Displacement X" at the node, read back through the window.
+    script = DialogScript{};
+    script.item = 1;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayContours; }, 3000));
+    ASSERT_GE(script.itemNames.size(), (size_t)1);
+    ASSERT_EQ(script.itemNames[0], "Displacement X");
+    if (!nodalValueWindow) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values",
+                                              menuHandleById(menuNodalValues), "Display Nodal Value"));
+        ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    }
+    chooseMode(3);
+    std::array<double, 2> contour = shownAt(middle);
+    EXPECT_NEAR(contour[0], ux, 1e-3 * std::fabs(b));
+    saveScreenshot(mainFrameWindow, "contour-condensed-skew-springs");
+
+    // The deformed shape moves the node by R times its global displacement.
+    std::vector<double> kept(middle->coordinates, middle->coordinates + 3);
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayMode == displayDeformedShape; }, 3000));
+    double R = getDistortionFactor();
+    ASSERT_GT(R, 0.0);
+    EXPECT_NEAR(middle->coordinates[0], kept[0] + R * ux, 1e-3 * R * std::fabs(b));
+    EXPECT_NEAR(middle->coordinates[1], kept[1] + R * uy, 1e-3 * R * std::fabs(b));
+    saveScreenshot(mainFrameWindow, "deformed-condensed-skew-springs");
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    EXPECT_EQ(middle->coordinates[0], kept[0]);
+    EXPECT_EQ(middle->coordinates[1], kept[1]);
+
+    // The report's row of the node is the stored block's.
+    std::string target = testSettingsFolder() + "/condensed-springs.txt";
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    {
+        FileDialogTyping typing(target);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+        pumpFor(50);
+        ASSERT_TRUE(typing.typed());
+    }
+    std::string text = readWholeFile(target);
+    int32_t row = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i] == middle) row = i + 1;
+    char line[96];
+    std::snprintf(line, sizeof line, " %6d  %14.3e%14.3e\n", row, stored[(size_t)middle->firstDof],
+                  stored[(size_t)middle->firstDof + 1]);
+    EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 namespace {

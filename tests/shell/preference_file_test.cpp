@@ -3,6 +3,7 @@
 // defaults, and the program's start-up creating it.
 #include <gtest/gtest.h>
 
+#include "analysis/skew_supports.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_lights.h"
 #include "graphics/render_switches.h"
@@ -338,6 +339,19 @@ TEST_F(PreferenceFile, TheResidualIterationsAreTheLiveCount) {
     initPreferenceDefaults();
     ASSERT_TRUE(readPreferenceFile());
     EXPECT_EQ(residualIterationCount, 20);
+}
+
+// Results opened before any run are read in the axes of the method the stored file prefers.
+TEST_F(PreferenceFile, TheStoredConstraintMethodIsTheMethodResultsAreReadWith) {
+    std::string image = defaultImage();
+    for (int16_t method : {constraintPenalty, constraintStaticCondensation}) {
+        putWord(image, 300 + 16, method);
+        writeBytes(image);
+        nodalConstraintMethod = method == constraintPenalty ? constraintStaticCondensation : constraintPenalty;
+        ASSERT_TRUE(readPreferenceFile());
+        EXPECT_EQ(solverPreferences.constraintMethod, method);
+        EXPECT_EQ(nodalConstraintMethod, method);
+    }
 }
 
 }  // namespace
