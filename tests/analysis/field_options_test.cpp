@@ -1138,6 +1138,86 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationOfAPlasticSkeletonSettlesToIts
     saveScreenshot(mainFrameWindow, "plastic-consolidation-from-the-solve-menu");
 }
 
+// The von Mises column (yield stress 5, half the load) solved from the Solve menu over
+// 21 steps once whole, and again in two sessions, steps 1 to 10 and, after the model is
+// opened again, 11 to 21 appended or to a new file: the second session goes on from the
+// stored skeleton, so every step's displacements, pore pressures and stresses of the
+// yielding points are the whole run's, and the drained end is H (3q - 2 sY) / E.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondSessionOfAPlasticConsolidationGoesOnAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0, yield = 5.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, yield);
+    saveModel();
+    // By number: the model is opened again between the sessions.
+    const int32_t top = g.node(0, 40)->index;
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+        int16_t output;
+    } session{"21", nullptr, false, 0};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t) {
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    std::vector<double> stresses;
+    size_t displacementEnd = 0;
+    auto values = [&] {
+        std::vector<double> out{-nodeValues(resultNodalValues, modelTables.nodeTable[top], 3)[1]};
+        for (double v : component(resultNodalValues, 0)) out.push_back(v);
+        displacementEnd = out.size();
+        for (double p : component(resultPorePressures, 1)) out.push_back(p);
+        stresses.clear();
+        for (int c = 0; c < 4; ++c)
+            for (double v : component(resultStresses, c)) stresses.push_back(v);
+        out.insert(out.end(), stresses.begin(), stresses.end());
+        return out;
+    };
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    const Kept whole = keptSteps(values);
+    ASSERT_EQ(whole.steps.size(), 21u);
+    ASSERT_FALSE(stresses.empty());
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    for (int32_t s = 0; s < list.count; ++s) ASSERT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded";
+
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"10", nullptr, true, 0};
+        std::vector<std::string> noticed;
+        chooseSolveWith(answer, solveSolve, &noticed);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        session = {"21", "11", false, output};
+        chooseSolveWith(answer, solveSolve, &noticed);
+        EXPECT_EQ(noticed, std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
+        const Kept both = keptSteps(values);
+        // Stresses are of the order of q, displacements of q H / E.
+        expectTheSameSteps(both, whole, 1e-10 * q);
+        for (size_t s = 0; s < both.steps.size(); ++s)
+            for (size_t i = 0; i < displacementEnd && i < both.values[s].size(); ++i)
+                ASSERT_NEAR(both.values[s][i], whole.values[s][i], 1e-10 * q / E) << "step " << s << " value " << i;
+        for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s;
+        const double drained = (3.0 * q - 2.0 * yield) / E;
+        EXPECT_NEAR(both.values.back()[0], drained, 0.005 * drained);
+    }
+    saveScreenshot(mainFrameWindow, "plastic-consolidation-two-sessions");
+}
+
 // Terzaghi's column as a coupled seepage-stress model in consolidation mode, Coupled
 // Solve chosen from the Solve menu with 21 steps from 0.001 typed in the dialog: the
 // seepage pass finds still water under water ponded 0.5 deep on the top (head 0.5), and
