@@ -1105,6 +1105,39 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledConsolidationSessionGoesOnFro
     saveScreenshot(mainFrameWindow, "coupled-consolidation-two-sessions");
 }
 
+// The coupled column with a von Mises skeleton (yield stress 5), Coupled Solve over 4 steps
+// from 0.02 growing by 3, whole and in two sessions with the model opened again between
+// them: the yielding skeleton goes on from the stored end, every displacement, pore
+// pressure and stress the whole run's.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledSessionOfAPlasticSkeletonGoesOnAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, 5.0);
+    coupleWithSeepage(g, k);
+    fluidUnitWeight = gammaW;
+    verticalAxis = 1;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.5));
+    auto values = [] {
+        std::vector<double> out = component(resultNodalValues, 0);
+        for (double p : component(resultPorePressures, 0)) out.push_back(p);
+        for (int c = 0; c < 4; ++c)
+            for (double v : component(resultStresses, c)) out.push_back(v);
+        return out;
+    };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, fieldInitialStep, "0.02");
+        type(dialog, fieldIncrementFactor, "3");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+    }, values, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded";
+    expectTheSameSteps(both, whole, 1e-10 * q);
+    saveScreenshot(mainFrameWindow, "coupled-plastic-consolidation-two-sessions");
+}
+
 // The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
 // Newton-Raphson settings typed in the dialog with the steps: every step is balanced with
 // the skeleton yielding from the drained top down, and the drained end is the plastic
