@@ -7,8 +7,9 @@
 // An elasto-plastic skeleton brings every time step into balance by Newton-Raphson
 // iteration: the points of the nonlinear static road carry the effective stresses, the
 // coupling and flow terms stay linear.
-// A linear skeleton's run is continued in a later session from the values of its last
-// step, kept in the run's end record.
+// A run is continued in a later session from the values of its last step, kept in the
+// run's end record; a plastic skeleton's record holds its internal forces and point
+// states too, so that the continued steps are those of one whole run.
 #include "analysis/consolidation_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -199,8 +200,9 @@ int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
 
 double* consolidationStepValues = nullptr;
 int32_t consolidationStepValueCount = 0;
+std::vector<double>* consolidationPlasticState = nullptr;
 
-bool isContinuableConsolidation() { return isGeotechnicalConsolidation() && !isMaterialNonlinearStatic(); }
+bool isContinuableConsolidation() { return isGeotechnicalConsolidation(); }
 
 void runConsolidationAnalysis() {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = saveDecomposedMatrix;
@@ -218,20 +220,9 @@ void runConsolidationAnalysis() {
     reactionOutput = 0;
     reportProgressRange(timeStepCount);
     if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
-    std::vector<double> previous(systemVectorLength, 0.0);
-    if (!plastic) {
-        consolidationStepValues = previous.data();
-        consolidationStepValueCount = systemVectorLength;
-    }
-    // A later session starts from the values the stored run ended with; a plastic run
-    // finds no end record to start from.
-    if (runRangeFirst > 0 && !continueFieldRunFrom((int16_t)runRangeFirst)) {
-        consolidationStepValues = nullptr;
-        freeLoadAndSolutionVectors();
-        freeNodeDofTables();
-        detachSolveDefaultsFromNodes();
-        return;
-    }
+    std::vector<double> previous(systemVectorLength, 0.0), plasticState;
+    consolidationStepValues = previous.data();
+    consolidationStepValueCount = systemVectorLength;
     PlasticConsolidation plasticRun;
     if (plastic) {
         keepMatrixForReanalysis = 1;
@@ -239,6 +230,35 @@ void runConsolidationAnalysis() {
         plasticRun.x.assign(systemVectorLength, 0.0);
         plasticRun.skeleton.assign(systemVectorLength, 0.0);
         plasticRun.active = collectActivePositions();
+        consolidationPlasticState = &plasticState;
+    }
+    // A later session starts from the values the stored run ended with; a plastic run
+    // from its skeleton's forces and points there too.
+    bool continued = runRangeFirst == 0 || continueFieldRunFrom((int16_t)runRangeFirst);
+    if (continued && plastic && runRangeFirst > 0) {
+        size_t n = (size_t)systemVectorLength;
+        continued = plasticState.size() >= n &&
+                    restoreNonlinearRunState(std::vector<double>(plasticState.begin() + (long)n, plasticState.end()));
+        if (continued) {
+            plasticRun.x = previous;
+            plasticRun.skeleton.assign(plasticState.begin(), plasticState.begin() + (long)n);
+        } else {
+            reportNotice("Improper output in the last processing.");
+            solutionState = statusRunRefused;
+        }
+    }
+    if (!continued) {
+        consolidationStepValues = nullptr;
+        consolidationStepValueCount = 0;
+        consolidationPlasticState = nullptr;
+        if (plastic) endNonlinearPointStates();
+        freeLoadAndSolutionVectors();
+        freeNodeDofTables();
+        detachSolveDefaultsFromNodes();
+        reuseDecomposedMatrix = savedReuse;
+        keepMatrixForReanalysis = savedKeep;
+        saveDecomposedMatrix = savedSave;
+        return;
     }
     int16_t status = statusSolved;
     elapsedTime = timeReachedBefore(runRangeFirst);
@@ -282,9 +302,19 @@ void runConsolidationAnalysis() {
         }
     }
     status = status == statusSolved ? solutionState : status;
-    if (status == statusSolved && !plastic) writeRestartRecord(runRangeLast);
+    // A failed step is stored but ends the run: nothing goes on from it.
+    if (status == statusSolved && !plasticRun.failed) {
+        if (plastic) {
+            plasticState = plasticRun.skeleton;
+            std::vector<double> points;
+            saveNonlinearRunState(&points);
+            plasticState.insert(plasticState.end(), points.begin(), points.end());
+        }
+        writeRestartRecord(runRangeLast);
+    }
     consolidationStepValues = nullptr;
     consolidationStepValueCount = 0;
+    consolidationPlasticState = nullptr;
     if (plastic) endNonlinearPointStates();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 void runConsolidationAnalysis();
-// A linear skeleton's run goes on in a later session from the values of its last step
-// (displacements and pore pressures by DOF position, which the flow rows of the next step
-// start from); a plastic one keeps point states no end record holds.
+// A run goes on in a later session from the values of its last step (displacements and
+// pore pressures by DOF position, which the flow rows of the next step start from); an
+// elasto-plastic skeleton's from its internal forces and point states as well.
 bool isContinuableConsolidation();
 // Those values while a run is in progress, for its end record; null otherwise.
 extern double* consolidationStepValues;
 extern int32_t consolidationStepValueCount;
+// While a plastic run is in progress: the skeleton's state at its last step, written to
+// and read from the end record after the values; null for a linear skeleton.
+extern std::vector<double>* consolidationPlasticState;

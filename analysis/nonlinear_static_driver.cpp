@@ -164,6 +164,16 @@ void forEachActivePosition(Visit visit) {
 
 bool isRunContinuum(const PropertySet* set) { return set && isContinuumType(set->elementType); }
 
+// The value set of a point's material: its element's, as the element's stiffness and
+// recovered stresses take it (the second, dry, set only where the property set keeps
+// one and the soil lies above the water). A consolidation point's saturation picked the
+// second set for wet soil, whose values a set without dry ones does not even store.
+int16_t pointValueSet(const LibraryElement* view) {
+    const PropertySet* set = view->propertySet;
+    double average;
+    return set && set->dryValuesPresent ? computeElementAveragePorePressure(view, &average) : 0;
+}
+
 // Point counts of the elements' rules, as the stiffness and the recovery visit them.
 void allocatePointStates() {
     int32_t count = modelTables.elementCount;
@@ -257,8 +267,7 @@ void updateCamClayPoints() {
         int16_t n = getPointComponentCount(set);
         for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
             int32_t at = run.firstPoint[e] + p;
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t column = pointValueSet(view);
             updateCamClayPointState(set, column, n, run.camClayVolumetric[at], run.points[at].stress, &run.camClay[at]);
         }
     }
@@ -405,8 +414,7 @@ bool recoverElementForces(bool firstIteration) {
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
             if (firstIteration && run.thermalShare != 0.0)
                 for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t column = pointValueSet(view);
             if (isCamClaySet(set)) {
                 // The stress follows the tangent of the increment's start; the hardening
                 // comes when the increment ends.
@@ -537,8 +545,7 @@ bool recoverLargeDisplacementForces() {
         for (int16_t p = 0; p < points; ++p) {
             PlasticPointState& point = run.points[run.firstPoint[e] + p];
             computePointMatricesFromGeometry(view, p);
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t column = pointValueSet(view);
             const double* D = getElementElasticMatrix(view, column);
             if (!D) continue;
             LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
@@ -597,8 +604,7 @@ double advanceViscoplasticPoints(double* sum) {
             ViscoplasticPoint& creep = run.viscoplasticPoints[at];
             double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t column = pointValueSet(view);
             const double* D = getElementElasticMatrix(view, column);
             if (!D) continue;
             const double* W = creep.hasWorking ? creep.working : D;
@@ -665,8 +671,7 @@ void prepareViscoplasticStep() {
             PlasticPointState& point = run.points[at];
             ViscoplasticPoint& creep = run.viscoplasticPoints[at];
             loadPointRecoveryMatrices(view, p);
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+            int16_t column = pointValueSet(view);
             const double* D = getElementElasticMatrix(view, column);
             if (!D) continue;
             YieldEvaluation yield;
@@ -1095,8 +1100,7 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     // The visco-plastic method iterates on the elastic stiffness; its working matrix
     // serves the stress steps.
     if (run.viscoplastic) return false;
-    double pressure;
-    int16_t column = computeIntegrationPointPorePressure(element, point, &pressure);
+    int16_t column = pointValueSet(element);
     if (isCamClaySet(element->propertySet)) {
         computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
         return true;
@@ -1137,8 +1141,7 @@ bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* y
     LibraryElement* view = getSolveElementView(e);
     const PropertySet* set = view ? view->propertySet : nullptr;
     if (view) setYieldElement(view->links, set);
-    double pressure;
-    int16_t column = view ? computeIntegrationPointPorePressure(view, point, &pressure) : 0;
+    int16_t column = view ? pointValueSet(view) : 0;
     *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
     return true;
 }
@@ -1202,6 +1205,89 @@ void commitPointStatesOfStep() {
 }
 
 bool hasAnyPointYielded() { return run.live && anyPointYielded(); }
+
+namespace {
+
+void putVector(std::vector<double>* out, const std::vector<double>& v) {
+    out->push_back((double)v.size());
+    out->insert(out->end(), v.begin(), v.end());
+}
+
+// False when the values end before the vector does; want < 0 takes any length.
+bool takeVector(const std::vector<double>& in, size_t* at, std::vector<double>* v, long want) {
+    if (*at >= in.size()) return false;
+    double n = in[(*at)++];
+    if (n < 0 || n > (double)(in.size() - *at) || (want >= 0 && n != (double)want)) return false;
+    v->assign(in.begin() + (long)*at, in.begin() + (long)(*at + (size_t)n));
+    *at += (size_t)n;
+    return true;
+}
+
+constexpr size_t plasticPointWords = 6 * 4 + 2 + 3, camClayPointWords = 10 + 3 + 3;
+
+}  // namespace
+
+void saveNonlinearRunState(std::vector<double>* values) {
+    ConvergedCopy now;
+    saveStates(&now);
+    values->clear();
+    putVector(values, now.total);
+    std::vector<double> words;
+    for (const PlasticPointState& p : now.points) {
+        words.insert(words.end(), p.stress, p.stress + 6);
+        words.insert(words.end(), p.accumulated, p.accumulated + 6);
+        words.insert(words.end(), p.correction, p.correction + 6);
+        words.insert(words.end(), p.flow, p.flow + 6);
+        words.insert(words.end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
+                                   (double)p.failed});
+    }
+    putVector(values, words);
+    words.clear();
+    for (const CamClayPointState& c : now.camClay) {
+        words.insert(words.end(), c.values, c.values + 10);
+        words.insert(words.end(), {c.voidRatio, c.porePressure, c.preconsolidation, (double)c.stateCode,
+                                   (double)c.criticalMark, (double)c.nonPositiveMark});
+    }
+    putVector(values, words);
+    putVector(values, now.members);
+    putVector(values, now.slipBars);
+    putVector(values, now.interfaces);
+}
+
+bool restoreNonlinearRunState(const std::vector<double>& values) {
+    if (!run.live) return false;
+    ConvergedCopy now;
+    saveStates(&now);
+    size_t at = 0;
+    std::vector<double> points, camClay;
+    // The record must be of this model's numbering and points, or its states sit elsewhere.
+    if (!takeVector(values, &at, &now.total, (long)now.total.size()) ||
+        !takeVector(values, &at, &points, (long)(now.points.size() * plasticPointWords)) ||
+        !takeVector(values, &at, &camClay, (long)(now.camClay.size() * camClayPointWords)) ||
+        !takeVector(values, &at, &now.members, -1) || !takeVector(values, &at, &now.slipBars, -1) ||
+        !takeVector(values, &at, &now.interfaces, -1) || at != values.size())
+        return false;
+    for (size_t k = 0; k < now.points.size(); ++k) {
+        const double* w = points.data() + k * plasticPointWords;
+        PlasticPointState& p = now.points[k];
+        std::copy(w, w + 6, p.stress);
+        std::copy(w + 6, w + 12, p.accumulated);
+        std::copy(w + 12, w + 18, p.correction);
+        std::copy(w + 18, w + 24, p.flow);
+        p.equivalent = w[24], p.plasticStrain = w[25];
+        p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+    }
+    for (size_t k = 0; k < now.camClay.size(); ++k) {
+        const double* w = camClay.data() + k * camClayPointWords;
+        CamClayPointState& c = now.camClay[k];
+        std::copy(w, w + 10, c.values);
+        c.voidRatio = w[10], c.porePressure = w[11], c.preconsolidation = w[12];
+        c.stateCode = (int16_t)w[13], c.criticalMark = (uint8_t)w[14], c.nonPositiveMark = (uint8_t)w[15];
+    }
+    restoreStates(now);
+    run.incrementStart = run.total;
+    return true;
+}
 
 void endNonlinearPointStates() {
     stepStart = ConvergedCopy{};

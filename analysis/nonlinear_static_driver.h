@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct LibraryElement;
 
@@ -50,6 +51,10 @@ void keepPointStatesOfStep();
 void restorePointStatesOfStep();
 void commitPointStatesOfStep();
 bool hasAnyPointYielded();
+// The point states of the run as they stand, flattened for an end record, and put back
+// into a run begun over the same model; false when the values are of another model.
+void saveNonlinearRunState(std::vector<double>* values);
+bool restoreNonlinearRunState(const std::vector<double>& values);
 void endNonlinearPointStates();
 
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row

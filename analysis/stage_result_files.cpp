@@ -174,6 +174,10 @@ void writeConsolidationRestartState(FILE* file) {
     put(file, &index, 4);
     put(file, &consolidationStepValueCount, 4);
     put(file, consolidationStepValues, consolidationStepValueCount * 8);
+    if (!consolidationPlasticState) return;
+    int32_t n = (int32_t)consolidationPlasticState->size();
+    put(file, &n, 4);
+    put(file, consolidationPlasticState->data(), n * 8);
 }
 
 bool readConsolidationRestartState(FILE* file) {
@@ -181,8 +185,16 @@ bool readConsolidationRestartState(FILE* file) {
     if (!readBufferedLongs(file, &restartCatalogueIndex, 1) || restartCatalogueIndex < 0 ||
         !readBufferedLongs(file, &count, 1))
         return false;
-    return consolidationStepValues && count == consolidationStepValueCount &&
-           readBufferedDoubles(file, consolidationStepValues, count);
+    if (!consolidationStepValues || count != consolidationStepValueCount ||
+        !readBufferedDoubles(file, consolidationStepValues, count))
+        return false;
+    if (!consolidationPlasticState) return true;
+    // A record of a linear skeleton ends here; the count is checked against what is left.
+    int32_t n = -1;
+    if (!readBufferedLongs(file, &n, 1) || n < 0 || n > (bufferedStream.readLimit - bufferedStream.position) / 8)
+        return false;
+    consolidationPlasticState->assign((size_t)n, 0.0);
+    return readBufferedDoubles(file, consolidationPlasticState->data(), n);
 }
 
 enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation };

@@ -252,6 +252,27 @@ TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) 
     }
 }
 
+// A set without dry values keeps its second value pair unused (a model file does not
+// store it): wet points take the first pair, so a second pair of another modulus and
+// strength leaves the drained end at H (3q - 2 sY) / E of the first pair.
+TEST_F(Consolidation, PlasticPointsBelowTheWaterTakeTheSetsOwnValues) {
+    Grid g = column(20, 0.1);
+    makeSkeletonVonMises(g, 5.0);
+    PropertySet* soil = g.elements[0]->propertySet;
+    ASSERT_EQ(soil->dryValuesPresent, 0);
+    soil->parameters.modulusX[1] = soil->parameters.modulusY[1] = soil->parameters.modulusZ[1] = 3.0 * modulus;
+    soil->parameters.yieldStress[1] = 8.0;
+    analysisSettings.convergenceTolerance = 1e-3;
+    startTerzaghiSteps();
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 21);
+    ASSERT_TRUE(selectTransientStep(list.count - 1));
+    const double drained = height * (3.0 * surfaceLoad - 2.0 * 5.0) / modulus;
+    EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], drained, 0.005 * drained);
+}
+
 // Coupled Solve of the same plastic column under still water (its top at head 0): the
 // seepage pass adds no seepage force, and the skeleton consolidates step by step as the
 // uncoupled run does, to the drained plastic settlement.
@@ -317,6 +338,34 @@ TEST_F(Consolidation, ASessionWhoseStoredEndFitsNoLongerIsRefused) {
     g.elements[0]->propertySet->porePressure = 0;
     timeStepCount = 10;
     q.startStage = 5;
+    ReportRecorder recorder;
+    runSolveCommand();
+    q = SequentialProcessing{};
+    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improper output in the last processing."}));
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 4);
+}
+
+// A linear skeleton's stored end keeps no point states: the skeleton made von Mises
+// between the sessions cannot go on from it, and the stored run stays as it was.
+TEST_F(Consolidation, APlasticSessionRefusesTheStoredEndOfALinearSkeleton) {
+    Grid g = column(10, 0.1);
+    startTerzaghiSteps();
+    timeStepCount = 5;
+    SequentialProcessing& q = sequentialProcessing;
+    q.continuation = 1;
+    q.startStage = 0;
+    q.outputMode = outputAppend;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(stageRunTable.entries[0].lastStage, 4);
+    makeSkeletonVonMises(g, 5.0);
+    startTerzaghiSteps();
+    timeStepCount = 10;
+    q.continuation = 1;
+    q.startStage = 5;
+    q.outputMode = outputAppend;
     ReportRecorder recorder;
     runSolveCommand();
     q = SequentialProcessing{};

@@ -1105,6 +1105,39 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledConsolidationSessionGoesOnFro
     saveScreenshot(mainFrameWindow, "coupled-consolidation-two-sessions");
 }
 
+// The coupled column with a von Mises skeleton (yield stress 5), Coupled Solve over 4 steps
+// from 0.02 growing by 3, whole and in two sessions with the model opened again between
+// them: the yielding skeleton goes on from the stored end, every displacement, pore
+// pressure and stress the whole run's.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondCoupledSessionOfAPlasticSkeletonGoesOnAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, 5.0);
+    coupleWithSeepage(g, k);
+    fluidUnitWeight = gammaW;
+    verticalAxis = 1;
+    edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.5));
+    auto values = [] {
+        std::vector<double> out = component(resultNodalValues, 0);
+        for (double p : component(resultPorePressures, 0)) out.push_back(p);
+        for (int c = 0; c < 4; ++c)
+            for (double v : component(resultStresses, c)) out.push_back(v);
+        return out;
+    };
+    Kept whole, both;
+    solveCoupledInTwoSessions(seepageStressOptions, [](WindowRef dialog) {
+        type(dialog, fieldInitialStep, "0.02");
+        type(dialog, fieldIncrementFactor, "3");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+    }, values, &whole, &both, true);
+    ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 1, 2, 3}));
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded";
+    expectTheSameSteps(both, whole, 1e-10 * q);
+    saveScreenshot(mainFrameWindow, "coupled-plastic-consolidation-two-sessions");
+}
+
 // The same column with a von Mises skeleton of yield stress 5 (half the load; nu = 0), the
 // Newton-Raphson settings typed in the dialog with the steps: every step is balanced with
 // the skeleton yielding from the drained top down, and the drained end is the plastic
@@ -1136,6 +1169,86 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationOfAPlasticSkeletonSettlesToIts
     const double drained = (3.0 * q - 2.0 * yield) / E;
     EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1], drained, 0.005 * drained);
     saveScreenshot(mainFrameWindow, "plastic-consolidation-from-the-solve-menu");
+}
+
+// The von Mises column (yield stress 5, half the load) solved from the Solve menu over
+// 21 steps once whole, and again in two sessions, steps 1 to 10 and, after the model is
+// opened again, 11 to 21 appended or to a new file: the second session goes on from the
+// stored skeleton, so every step's displacements, pore pressures and stresses of the
+// yielding points are the whole run's, and the drained end is H (3q - 2 sY) / E.
+TEST_F(FieldOptionsFromTheSolveMenu, ASecondSessionOfAPlasticConsolidationGoesOnAsOneWholeRun) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0, yield = 5.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    makeSkeletonVonMises(g, yield);
+    saveModel();
+    // By number: the model is opened again between the sessions.
+    const int32_t top = g.node(0, 40)->index;
+    struct Session {
+        const char *end, *from;
+        bool multiple;
+        int16_t output;
+    } session{"21", nullptr, false, 0};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t) {
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        type(dialog, coupledStructuralIterations, "60");
+        type(dialog, coupledTolerance, "0.001");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        }
+        type(dialog, fieldEndStep, session.end);
+        click(dialog, itemOk);
+    };
+    std::vector<double> stresses;
+    size_t displacementEnd = 0;
+    auto values = [&] {
+        std::vector<double> out{-nodeValues(resultNodalValues, modelTables.nodeTable[top], 3)[1]};
+        for (double v : component(resultNodalValues, 0)) out.push_back(v);
+        displacementEnd = out.size();
+        for (double p : component(resultPorePressures, 1)) out.push_back(p);
+        stresses.clear();
+        for (int c = 0; c < 4; ++c)
+            for (double v : component(resultStresses, c)) stresses.push_back(v);
+        out.insert(out.end(), stresses.begin(), stresses.end());
+        return out;
+    };
+    chooseSolveWith(answer);
+    ASSERT_EQ(solutionState, statusSolved);
+    const Kept whole = keptSteps(values);
+    ASSERT_EQ(whole.steps.size(), 21u);
+    ASSERT_FALSE(stresses.empty());
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    for (int32_t s = 0; s < list.count; ++s) ASSERT_EQ(list.stepFlags[s], 1) << "step " << s << ": yielded";
+
+    for (int16_t output : {sequentialAppendOutput, sequentialNewFile}) {
+        SCOPED_TRACE(output);
+        session = {"10", nullptr, true, 0};
+        std::vector<std::string> noticed;
+        chooseSolveWith(answer, solveSolve, &noticed);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        session = {"21", "11", false, output};
+        chooseSolveWith(answer, solveSolve, &noticed);
+        EXPECT_EQ(noticed, std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
+        const Kept both = keptSteps(values);
+        // Stresses are of the order of q, displacements of q H / E.
+        expectTheSameSteps(both, whole, 1e-10 * q);
+        for (size_t s = 0; s < both.steps.size(); ++s)
+            for (size_t i = 0; i < displacementEnd && i < both.values[s].size(); ++i)
+                ASSERT_NEAR(both.values[s][i], whole.values[s][i], 1e-10 * q / E) << "step " << s << " value " << i;
+        for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepFlags[s], 1) << "step " << s;
+        const double drained = (3.0 * q - 2.0 * yield) / E;
+        EXPECT_NEAR(both.values.back()[0], drained, 0.005 * drained);
+    }
+    saveScreenshot(mainFrameWindow, "plastic-consolidation-two-sessions");
 }
 
 // Terzaghi's column as a coupled seepage-stress model in consolidation mode, Coupled
