@@ -12,6 +12,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -53,7 +55,11 @@ const DialogItemTemplate soilEditorItems[] = {
     {soilGraphButton, itemPushButton, "Show Graph", 6, 230, 60, 13, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 248, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 248, 50, 14, 0},
-    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, itemStyleHidden},
+    {65, itemStaticText, "Click the point for selection.", narrowUnits + 4, 4, graphUnits, 9, itemStyleHidden},
+    {66, itemStaticText, "Click <Delete> button to delete a selected point.", narrowUnits + 4, 12, graphUnits, 9,
+     itemStyleHidden},
+    {67, itemStaticText, "Double click to add a new point.", narrowUnits + 64, 240, graphUnits - 60, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 22, graphUnits, 212, itemStyleHidden},
     {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, itemStyleHidden},
     {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, itemStyleHidden},
 };
@@ -71,9 +77,14 @@ struct SoilFunctionEditor {
     uint8_t byEquation;
     bool changed;
     int16_t pointCount, currentRow;
+    int16_t selectedPoint;          // picked on the graph, -1 for none
     double table[soilFunctionPointLimit][2];
     double a, n;
     WindowRef dialog;
+    bool dragging;
+    int32_t lastClickTicks;
+    PixelPoint lastClick;
+    SoilGraphView graph;
 };
 SoilFunctionEditor editor;
 // The graph stays shown or hidden, and each function keeps its zoom, from one opening to
@@ -92,10 +103,13 @@ struct FillingEditor {
 
 WindowRef list() { return getDialogItem(editor.dialog, soilPointList); }
 
-void redrawSoilGraph() {
+// Without newRanges the axes stay as they were, so that points picked, dragged or added
+// stay under the pointer.
+void redrawSoilGraph(bool newRanges = true) {
     if (!editor.dialog || !soilGraphShown || editor.byEquation) return;
     drawSoilFunctionGraph(&soilGraphImage, getDialogItem(editor.dialog, soilGraphCanvas), editor.table,
-                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind]);
+                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind],
+                          newRanges, &editor.graph, editor.selectedPoint);
 }
 
 // Wide with the graph, narrow without; an equation has no table to draw.
@@ -105,12 +119,14 @@ void showSoilGraph() {
     PixelRect outer;
     getWindowRect(d, &outer);
     setWindowSize(d, wide ? wideWidth : narrowWidth, outer.bottom - outer.top);
-    for (int16_t item : {soilGraphCanvas, soilZoomOutButton, soilZoomInButton}) {
+    for (int16_t item : {(int16_t)soilGraphCanvas, (int16_t)soilZoomOutButton, (int16_t)soilZoomInButton, (int16_t)65,
+                         (int16_t)66, (int16_t)67}) {
         if (wide) showDialogItem(d, item);
         else hideDialogItem(d, item);
     }
     FillingEditor filling;
     setDialogItemText(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph");
+    editor.selectedPoint = -1;
     redrawSoilGraph();
 }
 
@@ -131,14 +147,14 @@ void setSoilTableCell(int32_t row, int32_t column) {
     setListViewCell(list(), row, column, text);
 }
 
-void refillSoilTableList() {
+void refillSoilTableList(bool newRanges = true) {
     FillingEditor filling;
     clearListView(list());
     for (int32_t row = 0; row < editor.pointCount; ++row) {
         addListViewRow(list(), "");
         for (int32_t column = 0; column < 3; ++column) setSoilTableCell(row, column);
     }
-    redrawSoilGraph();
+    redrawSoilGraph(newRanges);
 }
 
 void showCurrentSoilTableRow() {
@@ -177,6 +193,7 @@ void insertSoilTableRow() {
         showNotice("Too many data points!");
         return;
     }
+    editor.selectedPoint = -1;
     int16_t at = editor.currentRow >= 0 && editor.currentRow < editor.pointCount ? editor.currentRow
                                                                                  : (int16_t)(editor.pointCount - 1);
     auto& t = editor.table;
@@ -189,7 +206,7 @@ void insertSoilTableRow() {
         ++editor.pointCount;
         editor.currentRow = (int16_t)(at + 1);
     }
-    refillSoilTableList();
+    refillSoilTableList(false);
     showCurrentSoilTableRow();
     editor.changed = true;
 }
@@ -201,9 +218,117 @@ void deleteCurrentSoilTableRow() {
     for (int16_t i = editor.currentRow; i + 1 < editor.pointCount; ++i) t[i][0] = t[i + 1][0], t[i][1] = t[i + 1][1];
     --editor.pointCount;
     editor.currentRow = std::min<int16_t>(editor.currentRow, (int16_t)(editor.pointCount - 1));
-    refillSoilTableList();
+    editor.selectedPoint = -1;
+    refillSoilTableList(false);
     showCurrentSoilTableRow();
     editor.changed = true;
+}
+
+// The Delete key takes the point picked on the graph, down to the last one; the current
+// row keeps its point where it can.
+void deleteSelectedSoilGraphPoint() {
+    int16_t at = editor.selectedPoint;
+    if (editor.pointCount <= 0 || at < 0 || at >= editor.pointCount) return;
+    auto& t = editor.table;
+    for (int16_t i = at; i + 1 < editor.pointCount; ++i) t[i][0] = t[i + 1][0], t[i][1] = t[i + 1][1];
+    --editor.pointCount;
+    if (editor.currentRow > at) --editor.currentRow;
+    editor.currentRow = std::min<int16_t>(editor.currentRow, (int16_t)(editor.pointCount - 1));
+    editor.selectedPoint = -1;
+    refillSoilTableList(false);
+    showCurrentSoilTableRow();
+    editor.changed = true;
+}
+
+// ---- editing on the graph ----
+
+PixelPoint canvasPoint(intptr_t position) {
+    PixelRect canvas;
+    getDialogItemClientRect(editor.dialog, soilGraphCanvas, &canvas);
+    return PixelPoint{lowWordSigned(position) - canvas.left, highWordSigned(position) - canvas.top};
+}
+
+void takePointerValues(int16_t point, PixelPoint p) {
+    double x, y;
+    soilGraphFromScreen(editor.graph.layout, p, &x, &y);
+    editor.table[point][0] = x;
+    editor.table[point][1] = y;
+    setSoilTableCell(point, 1);
+    setSoilTableCell(point, 2);
+    showCurrentSoilTableRow();
+}
+
+// A double click on a point selects it; elsewhere a point is put in at the pointer, among
+// its neighbours on the screen.
+void addSoilGraphPoint(PixelPoint p) {
+    const int16_t n = editor.pointCount;
+    const SoilGraphLayout& g = editor.graph.layout;
+    int32_t hit = hitSoilGraphPoint(g, editor.table, n, p);
+    if (hit >= 0) {
+        editor.selectedPoint = (int16_t)hit;
+        redrawSoilGraph(false);
+        return;
+    }
+    if (n >= soilFunctionPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    auto& t = editor.table;
+    bool descending = n > 1 && soilGraphToScreen(g, t[0][0], t[0][1]).x > soilGraphToScreen(g, t[n - 1][0], t[n - 1][1]).x;
+    int16_t at = n;
+    for (int16_t i = 0; i < n; ++i) {
+        int32_t x = soilGraphToScreen(g, t[i][0], t[i][1]).x;
+        if (descending ? x < p.x : x > p.x) {
+            at = i;
+            break;
+        }
+    }
+    for (int16_t i = n; i > at; --i) t[i][0] = t[i - 1][0], t[i][1] = t[i - 1][1];
+    ++editor.pointCount;
+    editor.currentRow = at;
+    editor.selectedPoint = at;
+    refillSoilTableList(false);
+    takePointerValues(at, p);
+    redrawSoilGraph(false);
+}
+
+void dragSoilGraphPoint(PixelPoint p) {
+    int32_t hit = hitSoilGraphPoint(editor.graph.layout, editor.table, editor.pointCount, p);
+    editor.selectedPoint = (int16_t)hit;
+    redrawSoilGraph(false);
+    if (hit < 0) return;
+    editor.currentRow = (int16_t)hit;
+    showCurrentSoilTableRow();
+    editor.dragging = true;
+}
+
+void handleSoilGraphClick(intptr_t position, bool doubleClick) {
+    if (!soilGraphShown || editor.byEquation || !editor.graph.valid) return;
+    PixelPoint p = canvasPoint(position);
+    int32_t now = getTicks();
+    doubleClick = doubleClick || (now - editor.lastClickTicks < getDoubleClickTime() &&
+                                  std::abs(p.x - editor.lastClick.x) + std::abs(p.y - editor.lastClick.y) < 5);
+    editor.lastClickTicks = now;
+    editor.lastClick = p;
+    if (!isInsideSoilGraph(editor.graph.layout, p)) return;
+    // The Delete key that follows goes to the dialog, not to the field last typed in.
+    setFocusWindow(editor.dialog);
+    if (doubleClick) addSoilGraphPoint(p);
+    else dragSoilGraphPoint(p);
+    editor.changed = true;
+}
+
+// Points are not sorted while they are dragged; O.K. does that.
+void moveSoilGraphPoint(intptr_t position) {
+    if (!editor.dragging) return;
+    if (!isMouseButtonDown()) {
+        editor.dragging = false;
+        return;
+    }
+    PixelPoint p = canvasPoint(position);
+    if (!isInsideSoilGraph(editor.graph.layout, p) || editor.selectedPoint < 0) return;
+    takePointerValues(editor.selectedPoint, p);
+    redrawSoilGraph(false);
 }
 
 void readRowValue(int16_t item) {
@@ -213,6 +338,7 @@ void readRowValue(int16_t item) {
     int16_t column = item == soilXEdit ? 0 : 1;
     editor.table[editor.currentRow][column] = value;
     setSoilTableCell(editor.currentRow, column + 1);
+    editor.selectedPoint = -1;
     redrawSoilGraph();
     editor.changed = true;
 }
@@ -241,6 +367,7 @@ bool importSoilTable() {
         return false;
     editor.pointCount = count;
     if (editor.currentRow >= count) editor.currentRow = (int16_t)(count - 1);
+    editor.selectedPoint = -1;
     refillSoilTableList();
     showCurrentSoilTableRow();
     return true;
@@ -296,6 +423,22 @@ void initSoilEditorDialog(WindowRef dialog) {
 intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) {
         initSoilEditorDialog(dialog);
+        return 1;
+    }
+    if (message == msgLeftButtonDown || message == msgLeftButtonDoubleClick) {
+        handleSoilGraphClick(lng, message == msgLeftButtonDoubleClick);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        moveSoilGraphPoint(lng);
+        return 0;
+    }
+    if (message == msgLeftButtonUp) {
+        editor.dragging = false;
+        return 0;
+    }
+    if (message == msgKeyDown && word == vkDelete) {
+        deleteSelectedSoilGraphPoint();
         return 1;
     }
     if (message == msgPaint) {
@@ -398,6 +541,8 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     }
     editor = SoilFunctionEditor{};
     editor.kind = kind;
+    editor.selectedPoint = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
     editor.byEquation = f->byEquation;
     editor.pointCount = std::clamp<int16_t>(f->pointCount, 1, soilFunctionPointLimit);
     std::memcpy(editor.table, f->points, sizeof editor.table);

@@ -2,9 +2,9 @@
 // function of the current seepage property set, edited as a table of up to 20 points in
 // a working copy that reaches the set only on O.K. The conductivity function may instead
 // follow the Gardner equation of a and n. Export and Import keep one table in a text file.
-// A graph of the table can be shown beside it.
-// LEAST: points are not picked or dragged on the graph; the initial seepage condition
-// is not built.
+// A graph of the table can be shown beside it, where points are picked, dragged, added
+// by a double click and taken off with the Delete key.
+// LEAST: the initial seepage condition is not built.
 #pragma once
 
 #include <cstdint>

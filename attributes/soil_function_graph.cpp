@@ -7,6 +7,7 @@
 #include "platform/product_variants.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -106,6 +107,24 @@ PixelPoint soilGraphToScreen(const SoilGraphLayout& g, double x, double y) {
     return PixelPoint{(int32_t)std::lround(sx), (int32_t)std::lround(sy)};
 }
 
+void soilGraphFromScreen(const SoilGraphLayout& g, PixelPoint p, double* x, double* y) {
+    *x = g.xStart + (double)(p.x - g.rect.left) * g.xStep / std::max(g.xPixelsPerStep, 1);
+    double rows = (double)(p.y - g.rect.top) / std::max(g.yPixelsPerStep, 1);
+    *y = g.logarithmic ? g.yTop * std::pow(10.0, -rows) : g.yTop - rows * g.yStep;
+}
+
+bool isInsideSoilGraph(const SoilGraphLayout& g, PixelPoint p) {
+    return p.x >= g.rect.left && p.x <= g.rect.right && p.y >= g.rect.top && p.y <= g.rect.bottom;
+}
+
+int32_t hitSoilGraphPoint(const SoilGraphLayout& g, const double (*points)[2], int32_t count, PixelPoint p) {
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint q = soilGraphToScreen(g, points[i][0], points[i][1]);
+        if (std::abs(q.x - p.x) < 2 && std::abs(q.y - p.y) < 2) return i;
+    }
+    return -1;
+}
+
 namespace {
 
 void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -158,16 +177,19 @@ void drawGrid(const SoilGraphLayout& g, PenRef grey, PenRef silver) {
 }  // namespace
 
 bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
-                           bool conductivity, int16_t zoomIndex) {
-    if (!canvas) return false;
+                           bool conductivity, int16_t zoomIndex, bool newRanges, SoilGraphView* view,
+                           int32_t selected) {
+    if (!canvas || !view) return false;
     PixelRect content;
     getClientRect(canvas, &content);
     if (content.bottom - content.top < 40 || content.right - content.left < 80) return false;
-    SoilGraphLayout g;
-    PixelRect area = relationGraphPlotArea(content);
-    if (!(conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &g)
-                       : layOutWaterContentGraph(points, count, area, zoomIndex, &g)))
-        return false;
+    if (newRanges || !view->valid) {
+        PixelRect area = relationGraphPlotArea(content);
+        view->valid = conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &view->layout)
+                                   : layOutWaterContentGraph(points, count, area, zoomIndex, &view->layout);
+    }
+    if (!view->valid || count < 1) return false;
+    const SoilGraphLayout& g = view->layout;
     if (isImageAllocated(image)) {
         PixelRect had;
         getBitmapRect(&had, image->bitmap);
@@ -197,6 +219,16 @@ bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double
         setPixelRect(&mark, p.x - 1, p.y - 1, p.x + 2, p.y + 2);
         fillRectWithCurrentBrush(mark);
         moveToPoint(p.x, p.y);
+    }
+    if (selected >= 0 && selected < count) {
+        BrushRef red = createSolidBrush(rgbColor(255, 0, 0));
+        currentFillBrush = red;
+        PixelPoint p = soilGraphToScreen(g, points[selected][0], points[selected][1]);
+        PixelRect mark;
+        setPixelRect(&mark, p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+        fillRectWithCurrentBrush(mark);
+        currentFillBrush = fill;
+        deleteGdiObject(red);
     }
     currentFillBrush = keptBrush;
     deleteGdiObject(fill);

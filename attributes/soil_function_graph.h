@@ -25,8 +25,21 @@ bool layOutConductivityGraph(const double (*points)[2], int32_t count, const Pix
 bool layOutWaterContentGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
                              SoilGraphLayout* layout);
 PixelPoint soilGraphToScreen(const SoilGraphLayout& layout, double x, double y);
+void soilGraphFromScreen(const SoilGraphLayout& layout, PixelPoint p, double* x, double* y);
+bool isInsideSoilGraph(const SoilGraphLayout& layout, PixelPoint p);
+// The first point within 2 pixels of p in both directions; -1 when none.
+int32_t hitSoilGraphPoint(const SoilGraphLayout& layout, const double (*points)[2], int32_t count, PixelPoint p);
 
-// Draws the function into the image fitted to the canvas item and shows it there; false
-// when nothing was drawn.
+// The graph as last drawn: its layout stays while points are picked and dragged, so the
+// grid does not move under the pointer.
+struct SoilGraphView {
+    bool valid;
+    SoilGraphLayout layout;
+};
+
+// Draws the function into the image fitted to the canvas item and shows it there; with
+// newRanges (or no valid view) the layout is worked out again, else the view's is kept.
+// The selected point is marked in red. False when nothing was drawn.
 bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
-                           bool conductivity, int16_t zoomIndex);
+                           bool conductivity, int16_t zoomIndex, bool newRanges, SoilGraphView* view,
+                           int32_t selected);

@@ -340,6 +340,100 @@ TEST_F(SoilFunctionEditor, TheWaterContentTableGoesOutToAFileAndComesBackFromOne
     }
 }
 
+// On the graph of the conductivity table: a point dragged down lands under the pointer,
+// its conductivity lowered by the decades it crossed on the logarithmic axis; a double
+// click between the second and third points puts a new third row under the pointer; a
+// double click on a point only selects it, and the Delete key then takes it off.
+TEST_F(SoilFunctionEditor, PointsArePickedDraggedAddedAndDeletedOnTheGraph) {
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    ASSERT_EQ(k.byEquation, 0);
+    const SoilFunctionRecord before = k;
+    ASSERT_EQ(before.pointCount, 10);
+    struct Seen {
+        std::string draggedRow, insertedRow, pickedRow;
+        int32_t rowsAfterAdd = 0, rowsAfterPick = 0, rowsAfterDelete = 0;
+        PixelPoint dropped{}, inserted{};
+        SoilGraphLayout g{};
+    } seen;
+    workInEditor = [&seen, &before](WindowRef dialog) {
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect client;
+        getClientRect(canvas, &client);
+        SoilGraphLayout& g = seen.g;
+        ASSERT_TRUE(layOutConductivityGraph(before.points, 10, relationGraphPlotArea(client), 0, &g));
+        auto at = [&g](const double* point) { return soilGraphToScreen(g, point[0], point[1]); };
+
+        const PixelPoint third = at(before.points[2]);
+        seen.dropped = PixelPoint{third.x, third.y + 20};
+        ASSERT_LT(seen.dropped.y, g.rect.bottom);
+        const std::string unmoved = cell(dialog, 2, 2);
+        ASSERT_TRUE(simulateMousePress(canvas, third.x, third.y));
+        pumpFor(80);
+        ASSERT_TRUE(simulateMouseMove(canvas, third.x, third.y + 10, simulatedLeft));
+        for (int waited = 0; waited < 3000 && cell(dialog, 2, 2) == unmoved; waited += 50) pumpFor(50);
+        const std::string halfway = cell(dialog, 2, 2);
+        ASSERT_TRUE(simulateMouseMove(canvas, seen.dropped.x, seen.dropped.y, simulatedLeft));
+        for (int waited = 0; waited < 3000 && cell(dialog, 2, 2) == halfway; waited += 50) pumpFor(50);
+        ASSERT_TRUE(simulateMouseRelease(canvas, seen.dropped.x, seen.dropped.y));
+        pumpFor(100);
+        seen.draggedRow = itemText(dialog, soilRowNumber);
+
+        const PixelPoint second = at(before.points[1]);
+        ASSERT_GE(third.x - second.x, 6) << "room between the points";
+        seen.inserted = PixelPoint{(second.x + third.x) / 2, (second.y + third.y) / 2 - 15};
+        ASSERT_TRUE(simulateDoubleClick(canvas, seen.inserted.x, seen.inserted.y));
+        for (int waited = 0; waited < 3000 && rows(dialog) != 11; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.rowsAfterAdd = rows(dialog);
+        seen.insertedRow = itemText(dialog, soilRowNumber);
+
+        // The fifth point of the table is the sixth row now.
+        const PixelPoint fifth = at(before.points[4]);
+        ASSERT_TRUE(simulateDoubleClick(canvas, fifth.x + 1, fifth.y));
+        for (int waited = 0; waited < 3000 && itemText(dialog, soilRowNumber) != "6"; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.pickedRow = itemText(dialog, soilRowNumber);
+        seen.rowsAfterPick = rows(dialog);
+        saveScreenshot(dialog, "soil-graph-point-picked");
+        simulateKey(vkDelete);
+        for (int waited = 0; waited < 3000 && rows(dialog) != 10; waited += 50) pumpFor(50);
+        seen.rowsAfterDelete = rows(dialog);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+
+    EXPECT_EQ(seen.draggedRow, "3") << "the dragged point is the current row";
+    EXPECT_EQ(seen.rowsAfterAdd, 11);
+    EXPECT_EQ(seen.insertedRow, "3") << "between the second and the third point";
+    EXPECT_EQ(seen.pickedRow, "6");
+    EXPECT_EQ(seen.rowsAfterPick, 11) << "a double click on a point adds nothing";
+    EXPECT_EQ(seen.rowsAfterDelete, 10);
+    ASSERT_EQ(k.pointCount, 10);
+    const SoilGraphLayout& g = seen.g;
+    auto near = [](PixelPoint a, PixelPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+    // The inserted point and the dragged one lie under the pointer where they were let go.
+    EXPECT_TRUE(near(soilGraphToScreen(g, k.points[2][0], k.points[2][1]), seen.inserted));
+    EXPECT_GT(k.points[2][0], before.points[1][0]);
+    EXPECT_LT(k.points[2][0], before.points[2][0]);
+    EXPECT_TRUE(near(soilGraphToScreen(g, k.points[3][0], k.points[3][1]), seen.dropped));
+    // 20 pixels down on a decade of yPixelsPerStep pixels, within a pixel either way.
+    const double ratio = k.points[3][1] / before.points[2][1];
+    EXPECT_LE(ratio, std::pow(10.0, -19.0 / g.yPixelsPerStep));
+    EXPECT_GE(ratio, std::pow(10.0, -21.0 / g.yPixelsPerStep));
+    EXPECT_NEAR(k.points[3][0], before.points[2][0], g.xStep / g.xPixelsPerStep) << "a vertical move";
+    // The rest keep their points; the picked fifth point is gone.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    EXPECT_EQ(k.points[4][0], before.points[3][0]);
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    EXPECT_EQ(chosenMaterial(), "User Defined");
+}
+
 // The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
 // pressures -100 to 20 take the decades 1e-10 to 1e-2 (a decade of room each way) and a
 // 20-unit pressure grid from -100 to 20; water contents 0.05 to 0.35 over -100 to 0 a
