@@ -1089,6 +1089,13 @@ void editSoilFunction(SoilEditorKind kind) {
     setCheck(kind == soilConductivityFunction ? optionA : optionB, f && f->inUse);
 }
 
+// The distributor edition's "Edit Eq.": the van Genuchten coefficients, the window aside.
+void editVanGenuchtenOfCurrentSet() {
+    hideWindow(window());
+    if (editVanGenuchtenParameters()) modelModifiedFlag = 1;
+    showWindow(window(), showNormal);
+}
+
 // The soil function boxes of the seepage page: a function that is off opens its editor,
 // one in use is switched off; the distributor edition's pair chooses the equation or the
 // table.
@@ -1491,6 +1498,8 @@ void editWithButtonA() {
     if ((isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) &&
         !isDistributorVariant())
         editSoilFunction(soilConductivityFunction);
+    else if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type))
+        editVanGenuchtenOfCurrentSet();
     else if (isDynamicStructural() && (set->materialModel == 23 || set->materialModel == 26))
         editRelationsOfCurrentSet();
     else

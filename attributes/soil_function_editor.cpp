@@ -562,3 +562,77 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     if (changed) *changed = editor.changed;
     return true;
 }
+
+namespace {
+
+constexpr uint16_t vanGenuchtenDialog = 519;
+enum : int16_t { vanGenuchtenAEdit = 3, vanGenuchtenNEdit = 4 };
+
+const DialogItemTemplate vanGenuchtenItems[] = {
+    {itemHeadline, itemStaticText, "van Genuchten Equation", 6, 4, 188, 12, itemStyleCentred},
+    {5, itemStaticText, "Se = [1 + a P]^-(1 - 1/n)", 6, 22, 188, 10, 0},
+    {7, itemStaticText, "Se: relative degree of saturation, P: negative pore pressure", 6, 33, 188, 9, 0},
+    {6, itemStaticText, "Kr = Se^0.5 {1 - (1 - Se^(n/(n-1)))^(1 - 1/n)}^2", 6, 46, 188, 10, 0},
+    {8, itemStaticText, "Kr: relative hydraulic conductivity", 6, 57, 188, 9, 0},
+    {10, itemStaticText, "a", 6, 74, 10, 10, 0},
+    {vanGenuchtenAEdit, itemEdit, "", 18, 72, 70, 12, 0},
+    {11, itemStaticText, "n", 100, 74, 10, 10, 0},
+    {vanGenuchtenNEdit, itemEdit, "", 112, 72, 70, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 40, 92, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 108, 92, 50, 14, 0},
+};
+const DialogTemplate vanGenuchtenTemplate[] = {
+    {vanGenuchtenDialog, "van Genuchten Equation", 200, 114, DIALOG_ITEMS(vanGenuchtenItems), nullptr}};
+DialogTemplateTable vanGenuchtenTemplates(vanGenuchtenTemplate, 1);
+
+// The dialog's own copy; the set takes it on O.K.
+double vanGenuchtenA = 0.0, vanGenuchtenN = 0.0;
+
+void initVanGenuchtenDialog(WindowRef dialog) {
+    FillingEditor filling;
+    setItemHeadlineFont(dialog, itemHeadline);
+    char text[40];
+    snprintf(text, sizeof text, "%g", vanGenuchtenA);
+    setDialogItemText(dialog, vanGenuchtenAEdit, text);
+    snprintf(text, sizeof text, "%g", vanGenuchtenN);
+    setDialogItemText(dialog, vanGenuchtenNEdit, text);
+}
+
+// 0 keeps the dialog open; 1 for O.K. and -1 for Cancel close it.
+intptr_t handleVanGenuchtenCommand(WindowRef dialog, int16_t item) {
+    double value;
+    switch (item) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case vanGenuchtenAEdit: case vanGenuchtenNEdit:
+        if (getDialogItemReal(dialog, item, &value) && value > -largestValue && value < largestValue)
+            (item == vanGenuchtenAEdit ? vanGenuchtenA : vanGenuchtenN) = value;
+        return 0;
+    default: return 0;
+    }
+}
+
+intptr_t vanGenuchtenProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        initVanGenuchtenDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    intptr_t result = handleVanGenuchtenCommand(dialog, (int16_t)(word & 0xffff));
+    if (result) endDialog(dialog, result);
+    return 1;
+}
+
+}  // namespace
+
+bool editVanGenuchtenParameters() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !set->conductivityFunction) return false;
+    SoilFunctionRecord* f = set->conductivityFunction;
+    vanGenuchtenA = f->a;
+    vanGenuchtenN = f->n;
+    if (runModalDialog(vanGenuchtenDialog, programFrameWindow(), vanGenuchtenProc) <= 0) return false;
+    f->a = vanGenuchtenA;
+    f->n = vanGenuchtenN;
+    return true;
+}

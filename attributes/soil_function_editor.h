@@ -25,6 +25,11 @@ enum : int16_t {
 // When the points were changed, *changed is set (the set's soil is then the user's own).
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);
 
+// The distributor edition's van Genuchten coefficients a and n of the current set's
+// conductivity function (dialog 519); true when O.K. stored them. Whether the function is
+// in use or given by its table stays as it was.
+bool editVanGenuchtenParameters();
+
 // The conductivity table follows the set's permeability in X: with takeSnapshot the
 // present permeability and table values are kept as the reference; without, every value
 // becomes k times its kept value over the kept permeability (both at least 1e-30). Seepage

@@ -14,6 +14,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
@@ -432,6 +433,78 @@ TEST_F(SoilFunctionEditor, PointsArePickedDraggedAddedAndDeletedOnTheGraph) {
     EXPECT_EQ(k.points[4][0], before.points[3][0]);
     for (int i = 5; i < 10; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
     EXPECT_EQ(chosenMaterial(), "User Defined");
+}
+
+// The distributor edition's "Edit Eq." opens the van Genuchten dialog on the set's a and
+// n; a typed 1e30 is not taken, O.K. stores what was typed and leaves the function's
+// switches alone, and Cancel keeps the set as it was.
+struct VanGenuchtenWork {
+    std::string headline, a, n;
+    const char* typedA = nullptr;
+    const char* typedN = nullptr;
+    bool ok = true;
+    int32_t openings = 0;
+} vanGenuchten;
+
+void answerVanGenuchten(WindowRef dialog, uint16_t number) {
+    if (number != 519) return;
+    ++vanGenuchten.openings;
+    pumpFor(50);
+    vanGenuchten.headline = itemText(dialog, itemHeadline);
+    vanGenuchten.a = itemText(dialog, 3);
+    vanGenuchten.n = itemText(dialog, 4);
+    typeField(dialog, 3, vanGenuchten.typedA);
+    typeField(dialog, 4, vanGenuchten.typedN);
+    if (vanGenuchten.ok) saveScreenshot(dialog, "van-genuchten-dialog");
+    clickDialogButton(getDialogItem(dialog, vanGenuchten.ok ? itemOk : itemCancel));
+}
+
+TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients) {
+    leaveCurrentCommand(commandNone);
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    clearAllPropertySets();
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->conductivityFunction, nullptr);
+    SoilFunctionRecord& k = *set->conductivityFunction;
+    k.a = 0.5, k.n = 1.25;
+    const SoilFunctionRecord before = k;
+    setModalDialogObserver(answerVanGenuchten);
+    vanGenuchten = VanGenuchtenWork{};
+    vanGenuchten.typedA = "0.05";
+    vanGenuchten.typedN = "1e30";
+    pressInWindow(15);
+    EXPECT_EQ(vanGenuchten.openings, 1);
+    EXPECT_EQ(vanGenuchten.headline, "van Genuchten Equation");
+    EXPECT_EQ(vanGenuchten.a, "0.5");
+    EXPECT_EQ(vanGenuchten.n, "1.25");
+    EXPECT_EQ(k.a, 0.05);
+    EXPECT_EQ(k.n, 1.25) << "1e30 is not taken";
+    EXPECT_EQ(k.inUse, before.inUse);
+    EXPECT_EQ(k.byEquation, before.byEquation);
+    EXPECT_EQ(std::memcmp(k.points, before.points, sizeof k.points), 0);
+    EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
+
+    vanGenuchten.typedA = "7";
+    vanGenuchten.typedN = "3";
+    vanGenuchten.ok = false;
+    pressInWindow(15);
+    EXPECT_EQ(vanGenuchten.openings, 2);
+    EXPECT_EQ(vanGenuchten.a, "0.05");
+    EXPECT_EQ(k.a, 0.05);
+    EXPECT_EQ(k.n, 1.25);
+    setModalDialogObserver(answerEditor);
 }
 
 // The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
