@@ -1074,7 +1074,7 @@ void notBuilt(const char* what);
 void editSoilFunction(SoilEditorKind kind) {
     PropertySet* set = currentPropertySet;
     if (!set) return;
-    if (!isStandardVariant() && !isGeotechnicalVariant()) {
+    if (!isStandardVariant() && !isGeotechnicalVariant() && !isPreAndPostProcessingVariant()) {
         notBuilt("The soil function editor of this edition");
         return;
     }

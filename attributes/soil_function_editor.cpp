@@ -66,7 +66,39 @@ const DialogItemTemplate soilEditorItems[] = {
 const DialogTemplate soilEditorTemplate[] = {
     {soilFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(soilEditorItems),
      nullptr}};
+// The pre- and post-processing edition's shorter dialog: no equation picture, a shorter list.
+const DialogItemTemplate moistureEditorItems[] = {
+    {itemHeadline, itemStaticText, "Water Content Function", 6, 4, 153, 12, itemStyleCentred},
+    {soilPointList, itemListView, "", 6, 20, 153, 70, 0},
+    {soilRowNumber, itemStaticText, "", 6, 98, 20, 10, itemStyleRightAligned},
+    {soilXEdit, itemEdit, "", 28, 96, 60, 12, 0},
+    {soilYEdit, itemEdit, "", 94, 96, 65, 12, 0},
+    {43, itemStaticText, "(t/m2)", 28, 110, 60, 10, 0},
+    {44, itemStaticText, "(%)", 94, 110, 65, 10, 0},
+    {soilAddButton, itemPushButton, "Add", 6, 122, 36, 14, 0},
+    {soilDeleteButton, itemPushButton, "Delete", 45, 122, 36, 14, 0},
+    {soilExportButton, itemPushButton, "Export", 84, 122, 36, 14, 0},
+    {soilImportButton, itemPushButton, "Import", 123, 122, 36, 14, 0},
+    {soilByEquationRadio, itemRadioButton, "Defined by equation", 6, 142, 80, 10, itemStyleGroup},
+    {soilByTableRadio, itemRadioButton, "Defined by table", 90, 142, 70, 10, 0},
+    {63, itemStaticText, "a", 6, 158, 10, 10, 0},
+    {soilAEdit, itemEdit, "", 18, 156, 60, 12, 0},
+    {64, itemStaticText, "n", 84, 158, 10, 10, 0},
+    {soilNEdit, itemEdit, "", 96, 156, 63, 12, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 176, 60, 13, 0},
+    {itemOk, itemDefaultButton, "O.K.", 70, 176, 40, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 114, 176, 45, 14, 0},
+    {65, itemStaticText, "Click the point for selection.  Double click to add a new point.", narrowUnits + 4, 4,
+     graphUnits, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 14, graphUnits, 160, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 177, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 177, 24, 14, itemStyleHidden},
+};
+const DialogTemplate moistureEditorTemplate[] = {
+    {moistureFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 195,
+     DIALOG_ITEMS(moistureEditorItems), nullptr}};
 DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
+DialogTemplateTable moistureEditorTemplates(moistureEditorTemplate, 1);
 
 constexpr double largestValue = 1e29;
 // The table files of the two kinds.
@@ -138,7 +170,10 @@ void stepSoilGraphZoom(bool up) {
     if (step != before) redrawSoilGraph();
 }
 
-const char* valueTitle() { return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content"; }
+const char* valueTitle() {
+    if (isPreAndPostProcessingVariant()) return editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction";
+    return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content";
+}
 
 void setSoilTableCell(int32_t row, int32_t column) {
     char text[40];
@@ -389,13 +424,17 @@ void sortTable() {
 void initSoilEditorDialog(WindowRef dialog) {
     editor.dialog = dialog;
     FillingEditor filling;
-    if (editor.kind == soilWaterContentFunction) {
+    const bool moisture = isPreAndPostProcessingVariant();
+    if (moisture) {
+        setDialogItemText(dialog, itemHeadline,
+                          editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction Head");
+    } else if (editor.kind == soilWaterContentFunction) {
         setDialogItemText(dialog, itemHeadline, "Water Content Function");
         setDialogItemText(dialog, 44, "(%)");
     }
     setItemHeadlineFont(dialog, itemHeadline);
     addListViewColumn(list(), "No.", 30);
-    addListViewColumn(list(), "Pore Pressure", 85);
+    addListViewColumn(list(), moisture ? "Moisture Content" : "Pore Pressure", 85);
     addListViewColumn(list(), valueTitle(), 85);
     refillSoilTableList();
     showCurrentSoilTableRow();
@@ -548,7 +587,9 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     std::memcpy(editor.table, f->points, sizeof editor.table);
     editor.a = f->a;
     editor.n = f->n;
-    intptr_t result = runModalDialog(soilFunctionEditorDialog, programFrameWindow(), soilEditorProc);
+    intptr_t result = runModalDialog(isPreAndPostProcessingVariant() ? moistureFunctionEditorDialog
+                                                                     : soilFunctionEditorDialog,
+                                     programFrameWindow(), soilEditorProc);
     editor.dialog = nullptr;
     if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
     if (result <= 0) return false;

@@ -12,6 +12,8 @@
 struct PropertySet;
 
 constexpr uint16_t soilFunctionEditorDialog = 528;
+// The pre- and post-processing edition's editor, with its moisture graphs.
+constexpr uint16_t moistureFunctionEditorDialog = 529;
 enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFunction = 1 };
 enum : int16_t {
     soilAddButton = 3, soilDeleteButton = 4, soilExportButton = 5, soilImportButton = 6, soilPointList = 8,

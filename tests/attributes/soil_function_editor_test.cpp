@@ -48,7 +48,7 @@ void answerEditor(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, itemOk));
         return;
     }
-    if (number != soilFunctionEditorDialog) return;
+    if (number != soilFunctionEditorDialog && number != moistureFunctionEditorDialog) return;
     ++editorOpenings;
     propertyWindowHidden = !isWindowVisible(elementPropertyWindow);
     pumpFor(50);
@@ -505,6 +505,89 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients
     EXPECT_EQ(k.a, 0.05);
     EXPECT_EQ(k.n, 1.25);
     setModalDialogObserver(answerEditor);
+}
+
+// The pre- and post-processing edition's editor (dialog 529) shows the relative
+// conductivity over the moisture content on log10(1 + |y|): the smallest moisture content
+// a tenth of the plot's width from its left edge, the largest 0.9 of it, the largest
+// conductivity 0.9 of the plot's height above its bottom. A double click between the
+// second and third points adds the third row with the values under the pointer.
+TEST_F(SoilFunctionEditor, ThePreAndPostProcessingEditionDrawsTheMoistureGraph) {
+    leaveCurrentCommand(commandNone);
+    const ProductVariant kept = productVariant;
+    productVariant = variantPreAndPostProcessing;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    clearAllPropertySets();
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_NE(currentPropertySet, nullptr);
+    ASSERT_NE(currentPropertySet->conductivityFunction, nullptr);
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    const double table[4][2] = {{0.1, 0.01}, {0.2, 0.1}, {0.3, 0.5}, {0.4, 1.0}};
+    k.byEquation = 0;
+    k.pointCount = 4;
+    std::memcpy(k.points, table, sizeof table);
+    struct Seen {
+        std::string headline, valueTitle, insertedRow;
+        int32_t dialogNumber = 0, rowsAfterAdd = 0;
+        bool firstMarked = false, lastMarked = false;
+        PixelRect plot{};
+        PixelPoint inserted{};
+    } seen;
+    workInEditor = [&seen, &table](WindowRef dialog) {
+        seen.dialogNumber = getDialogTemplateNumber(dialog);
+        seen.headline = itemText(dialog, itemHeadline);
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect r;
+        getClientRect(canvas, &r);
+        r.bottom -= 30, r.top += 5, r.left += 60, r.right -= 10;
+        seen.plot = r;
+        const double w = r.right - r.left, h = r.bottom - r.top;
+        auto blue = [canvas](double x, double y) {
+            return canvasPixel(canvas, (int32_t)std::lround(x), (int32_t)std::lround(y)) == rgbColor(0, 0, 255);
+        };
+        seen.firstMarked = blue(r.left + 0.1 * w, r.bottom - 0.9 * h * std::log10(1.01) / std::log10(2.0));
+        seen.lastMarked = blue(r.left + 0.9 * w, r.bottom - 0.9 * h);
+        saveScreenshot(dialog, "moisture-graph");
+        auto screenX = [&](double x) { return (int32_t)std::lround(r.left + 0.1 * w + (x - 0.1) * 0.8 * w / 0.3); };
+        seen.inserted = PixelPoint{(screenX(table[1][0]) + screenX(table[2][0])) / 2, r.top + (int32_t)(0.4 * h)};
+        ASSERT_TRUE(simulateDoubleClick(canvas, seen.inserted.x, seen.inserted.y));
+        for (int waited = 0; waited < 3000 && rows(dialog) != 5; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.rowsAfterAdd = rows(dialog);
+        seen.insertedRow = itemText(dialog, soilRowNumber);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_EQ(seen.dialogNumber, moistureFunctionEditorDialog);
+    EXPECT_EQ(seen.headline, "Relative Conductivity");
+    EXPECT_TRUE(seen.firstMarked);
+    EXPECT_TRUE(seen.lastMarked);
+    EXPECT_EQ(seen.rowsAfterAdd, 5);
+    EXPECT_EQ(seen.insertedRow, "3");
+    ASSERT_EQ(k.pointCount, 5);
+    // The inverse of the mapping at the pointer.
+    const PixelRect& r = seen.plot;
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    const double x = (seen.inserted.x - (r.left + 0.1 * w)) / (0.8 * w / 0.3) + 0.1;
+    const double y = std::pow(10.0, (seen.inserted.y - r.bottom) / (-0.9 * h / std::log10(2.0))) - 1;
+    EXPECT_NEAR(k.points[2][0], x, 1e-12);
+    EXPECT_NEAR(k.points[2][1], y, 1e-12);
+    EXPECT_EQ(k.points[1][0], 0.2);
+    EXPECT_EQ(k.points[3][0], 0.3);
 }
 
 // The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
