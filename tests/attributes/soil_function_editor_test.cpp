@@ -435,6 +435,50 @@ TEST_F(SoilFunctionEditor, PointsArePickedDraggedAddedAndDeletedOnTheGraph) {
     EXPECT_EQ(chosenMaterial(), "User Defined");
 }
 
+// Of two points the Delete button takes none, while the Delete key takes the point
+// clicked on the graph.
+TEST_F(SoilFunctionEditor, TheDeleteKeyTakesAPickedPointBelowTheButtonsFloor) {
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    const double table[2][2] = {{-50, 1e-7}, {0, 1e-4}};
+    k.byEquation = 0;
+    k.pointCount = 2;
+    std::memcpy(k.points, table, sizeof table);
+    struct Seen {
+        int32_t rowsAfterButton = 0, rowsAfterKey = 0;
+    } seen;
+    workInEditor = [&seen, &table](WindowRef dialog) {
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect client;
+        getClientRect(canvas, &client);
+        SoilGraphLayout g;
+        ASSERT_TRUE(layOutConductivityGraph(table, 2, relationGraphPlotArea(client), 0, &g));
+        clickRow(dialog, 1);
+        ASSERT_TRUE(pressDialogItem(dialog, soilDeleteButton));
+        pumpFor(150);
+        seen.rowsAfterButton = rows(dialog);
+        PixelPoint first = soilGraphToScreen(g, table[0][0], table[0][1]);
+        ASSERT_TRUE(simulateClick(canvas, first.x, first.y));
+        for (int waited = 0; waited < 3000 && itemText(dialog, soilRowNumber) != "1"; waited += 50) pumpFor(50);
+        pumpFor(50);
+        simulateKey(vkDelete);
+        for (int waited = 0; waited < 3000 && rows(dialog) != 1; waited += 50) pumpFor(50);
+        seen.rowsAfterKey = rows(dialog);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_EQ(seen.rowsAfterButton, 2);
+    EXPECT_EQ(seen.rowsAfterKey, 1);
+    ASSERT_EQ(k.pointCount, 1);
+    EXPECT_EQ(k.points[0][0], 0.0);
+    EXPECT_EQ(k.points[0][1], 1e-4);
+}
+
 // The distributor edition's "Edit Eq." opens the van Genuchten dialog on the set's a and
 // n; a typed 1e30 is not taken, O.K. stores what was typed and leaves the function's
 // switches alone, and Cancel keeps the set as it was.
