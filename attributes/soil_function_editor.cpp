@@ -157,7 +157,8 @@ void showSoilGraph() {
         else hideDialogItem(d, item);
     }
     FillingEditor filling;
-    setDialogItemText(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph");
+    setDialogItemTextLocalized(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph", nullptr,
+                               soilGraphShown ? "隐藏图表" : "显示图表", nullptr);
     editor.selectedPoint = -1;
     redrawSoilGraph();
 }

@@ -479,6 +479,30 @@ TEST_F(SoilFunctionEditor, TheDeleteKeyTakesAPickedPointBelowTheButtonsFloor) {
     EXPECT_EQ(k.points[0][1], 1e-4);
 }
 
+// Under the Chinese interface the graph button reads "显示图表" and "隐藏图表".
+TEST_F(SoilFunctionEditor, TheGraphButtonSpeaksChineseUnderTheChineseInterface) {
+    const int16_t keptLanguage = interfaceLanguage;
+    struct Restore {
+        int16_t language;
+        ~Restore() { interfaceLanguage = language; }
+    } restore{keptLanguage};
+    interfaceLanguage = 3;
+    std::vector<std::string> captions;
+    workInEditor = [&captions](WindowRef dialog) {
+        captions.push_back(itemText(dialog, soilGraphButton));
+        for (int press = 0; press < 2; ++press) {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+            pumpFor(100);
+            captions.push_back(itemText(dialog, soilGraphButton));
+        }
+    };
+    pressInWindow(15);
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[1], captions[0] == "显示图表" ? "隐藏图表" : "显示图表");
+    EXPECT_EQ(captions[2], captions[0]);
+    EXPECT_TRUE(captions[0] == "显示图表" || captions[0] == "隐藏图表") << captions[0];
+}
+
 // The distributor edition's "Edit Eq." opens the van Genuchten dialog on the set's a and
 // n; a typed 1e30 is not taken, O.K. stores what was typed and leaves the function's
 // switches alone, and Cancel keeps the set as it was.
