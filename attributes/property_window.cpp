@@ -1074,7 +1074,7 @@ void notBuilt(const char* what);
 void editSoilFunction(SoilEditorKind kind) {
     PropertySet* set = currentPropertySet;
     if (!set) return;
-    if (!isStandardVariant() && !isGeotechnicalVariant()) {
+    if (!isStandardVariant() && !isGeotechnicalVariant() && !isPreAndPostProcessingVariant()) {
         notBuilt("The soil function editor of this edition");
         return;
     }
@@ -1087,6 +1087,13 @@ void editSoilFunction(SoilEditorKind kind) {
     showWindow(window(), showNormal);
     const SoilFunctionRecord* f = kind == soilConductivityFunction ? set->conductivityFunction : set->waterContentFunction;
     setCheck(kind == soilConductivityFunction ? optionA : optionB, f && f->inUse);
+}
+
+// The distributor edition's "Edit Eq.": the van Genuchten coefficients, the window aside.
+void editVanGenuchtenOfCurrentSet() {
+    hideWindow(window());
+    if (editVanGenuchtenParameters()) modelModifiedFlag = 1;
+    showWindow(window(), showNormal);
 }
 
 // The soil function boxes of the seepage page: a function that is off opens its editor,
@@ -1491,6 +1498,8 @@ void editWithButtonA() {
     if ((isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) &&
         !isDistributorVariant())
         editSoilFunction(soilConductivityFunction);
+    else if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type))
+        editVanGenuchtenOfCurrentSet();
     else if (isDynamicStructural() && (set->materialModel == 23 || set->materialModel == 26))
         editRelationsOfCurrentSet();
     else

@@ -12,6 +12,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
+#include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -53,14 +55,50 @@ const DialogItemTemplate soilEditorItems[] = {
     {soilGraphButton, itemPushButton, "Show Graph", 6, 230, 60, 13, 0},
     {itemOk, itemDefaultButton, "O.K.", 30, 248, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 88, 248, 50, 14, 0},
-    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 20, graphUnits, 214, itemStyleHidden},
+    {65, itemStaticText, "Click the point for selection.", narrowUnits + 4, 4, graphUnits, 9, itemStyleHidden},
+    {66, itemStaticText, "Click <Delete> button to delete a selected point.", narrowUnits + 4, 12, graphUnits, 9,
+     itemStyleHidden},
+    {67, itemStaticText, "Double click to add a new point.", narrowUnits + 64, 240, graphUnits - 60, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 22, graphUnits, 212, itemStyleHidden},
     {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, itemStyleHidden},
     {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, itemStyleHidden},
 };
 const DialogTemplate soilEditorTemplate[] = {
     {soilFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 270, DIALOG_ITEMS(soilEditorItems),
      nullptr}};
+// The pre- and post-processing edition's shorter dialog: no equation picture, a shorter list.
+const DialogItemTemplate moistureEditorItems[] = {
+    {itemHeadline, itemStaticText, "Water Content Function", 6, 4, 153, 12, itemStyleCentred},
+    {soilPointList, itemListView, "", 6, 20, 153, 70, 0},
+    {soilRowNumber, itemStaticText, "", 6, 98, 20, 10, itemStyleRightAligned},
+    {soilXEdit, itemEdit, "", 28, 96, 60, 12, 0},
+    {soilYEdit, itemEdit, "", 94, 96, 65, 12, 0},
+    {43, itemStaticText, "(t/m2)", 28, 110, 60, 10, 0},
+    {44, itemStaticText, "(%)", 94, 110, 65, 10, 0},
+    {soilAddButton, itemPushButton, "Add", 6, 122, 36, 14, 0},
+    {soilDeleteButton, itemPushButton, "Delete", 45, 122, 36, 14, 0},
+    {soilExportButton, itemPushButton, "Export", 84, 122, 36, 14, 0},
+    {soilImportButton, itemPushButton, "Import", 123, 122, 36, 14, 0},
+    {soilByEquationRadio, itemRadioButton, "Defined by equation", 6, 142, 80, 10, itemStyleGroup},
+    {soilByTableRadio, itemRadioButton, "Defined by table", 90, 142, 70, 10, 0},
+    {63, itemStaticText, "a", 6, 158, 10, 10, 0},
+    {soilAEdit, itemEdit, "", 18, 156, 60, 12, 0},
+    {64, itemStaticText, "n", 84, 158, 10, 10, 0},
+    {soilNEdit, itemEdit, "", 96, 156, 63, 12, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 176, 60, 13, 0},
+    {itemOk, itemDefaultButton, "O.K.", 70, 176, 40, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 114, 176, 45, 14, 0},
+    {65, itemStaticText, "Click the point for selection.  Double click to add a new point.", narrowUnits + 4, 4,
+     graphUnits, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 14, graphUnits, 160, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 177, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 177, 24, 14, itemStyleHidden},
+};
+const DialogTemplate moistureEditorTemplate[] = {
+    {moistureFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 195,
+     DIALOG_ITEMS(moistureEditorItems), nullptr}};
 DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
+DialogTemplateTable moistureEditorTemplates(moistureEditorTemplate, 1);
 
 constexpr double largestValue = 1e29;
 // The table files of the two kinds.
@@ -71,9 +109,14 @@ struct SoilFunctionEditor {
     uint8_t byEquation;
     bool changed;
     int16_t pointCount, currentRow;
+    int16_t selectedPoint;          // picked on the graph, -1 for none
     double table[soilFunctionPointLimit][2];
     double a, n;
     WindowRef dialog;
+    bool dragging;
+    int32_t lastClickTicks;
+    PixelPoint lastClick;
+    SoilGraphView graph;
 };
 SoilFunctionEditor editor;
 // The graph stays shown or hidden, and each function keeps its zoom, from one opening to
@@ -92,10 +135,13 @@ struct FillingEditor {
 
 WindowRef list() { return getDialogItem(editor.dialog, soilPointList); }
 
-void redrawSoilGraph() {
+// Without newRanges the axes stay as they were, so that points picked, dragged or added
+// stay under the pointer.
+void redrawSoilGraph(bool newRanges = true) {
     if (!editor.dialog || !soilGraphShown || editor.byEquation) return;
     drawSoilFunctionGraph(&soilGraphImage, getDialogItem(editor.dialog, soilGraphCanvas), editor.table,
-                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind]);
+                          editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind],
+                          newRanges, &editor.graph, editor.selectedPoint);
 }
 
 // Wide with the graph, narrow without; an equation has no table to draw.
@@ -105,12 +151,15 @@ void showSoilGraph() {
     PixelRect outer;
     getWindowRect(d, &outer);
     setWindowSize(d, wide ? wideWidth : narrowWidth, outer.bottom - outer.top);
-    for (int16_t item : {soilGraphCanvas, soilZoomOutButton, soilZoomInButton}) {
+    for (int16_t item : {(int16_t)soilGraphCanvas, (int16_t)soilZoomOutButton, (int16_t)soilZoomInButton, (int16_t)65,
+                         (int16_t)66, (int16_t)67}) {
         if (wide) showDialogItem(d, item);
         else hideDialogItem(d, item);
     }
     FillingEditor filling;
-    setDialogItemText(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph");
+    setDialogItemTextLocalized(d, soilGraphButton, soilGraphShown ? "Hide Graph" : "Show Graph", nullptr,
+                               soilGraphShown ? "隐藏图表" : "显示图表", nullptr);
+    editor.selectedPoint = -1;
     redrawSoilGraph();
 }
 
@@ -122,7 +171,10 @@ void stepSoilGraphZoom(bool up) {
     if (step != before) redrawSoilGraph();
 }
 
-const char* valueTitle() { return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content"; }
+const char* valueTitle() {
+    if (isPreAndPostProcessingVariant()) return editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction";
+    return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content";
+}
 
 void setSoilTableCell(int32_t row, int32_t column) {
     char text[40];
@@ -131,14 +183,14 @@ void setSoilTableCell(int32_t row, int32_t column) {
     setListViewCell(list(), row, column, text);
 }
 
-void refillSoilTableList() {
+void refillSoilTableList(bool newRanges = true) {
     FillingEditor filling;
     clearListView(list());
     for (int32_t row = 0; row < editor.pointCount; ++row) {
         addListViewRow(list(), "");
         for (int32_t column = 0; column < 3; ++column) setSoilTableCell(row, column);
     }
-    redrawSoilGraph();
+    redrawSoilGraph(newRanges);
 }
 
 void showCurrentSoilTableRow() {
@@ -177,6 +229,7 @@ void insertSoilTableRow() {
         showNotice("Too many data points!");
         return;
     }
+    editor.selectedPoint = -1;
     int16_t at = editor.currentRow >= 0 && editor.currentRow < editor.pointCount ? editor.currentRow
                                                                                  : (int16_t)(editor.pointCount - 1);
     auto& t = editor.table;
@@ -189,7 +242,7 @@ void insertSoilTableRow() {
         ++editor.pointCount;
         editor.currentRow = (int16_t)(at + 1);
     }
-    refillSoilTableList();
+    refillSoilTableList(false);
     showCurrentSoilTableRow();
     editor.changed = true;
 }
@@ -201,9 +254,117 @@ void deleteCurrentSoilTableRow() {
     for (int16_t i = editor.currentRow; i + 1 < editor.pointCount; ++i) t[i][0] = t[i + 1][0], t[i][1] = t[i + 1][1];
     --editor.pointCount;
     editor.currentRow = std::min<int16_t>(editor.currentRow, (int16_t)(editor.pointCount - 1));
-    refillSoilTableList();
+    editor.selectedPoint = -1;
+    refillSoilTableList(false);
     showCurrentSoilTableRow();
     editor.changed = true;
+}
+
+// The Delete key takes the point picked on the graph, down to the last one; the current
+// row keeps its point where it can.
+void deleteSelectedSoilGraphPoint() {
+    int16_t at = editor.selectedPoint;
+    if (editor.pointCount <= 0 || at < 0 || at >= editor.pointCount) return;
+    auto& t = editor.table;
+    for (int16_t i = at; i + 1 < editor.pointCount; ++i) t[i][0] = t[i + 1][0], t[i][1] = t[i + 1][1];
+    --editor.pointCount;
+    if (editor.currentRow > at) --editor.currentRow;
+    editor.currentRow = std::min<int16_t>(editor.currentRow, (int16_t)(editor.pointCount - 1));
+    editor.selectedPoint = -1;
+    refillSoilTableList(false);
+    showCurrentSoilTableRow();
+    editor.changed = true;
+}
+
+// ---- editing on the graph ----
+
+PixelPoint canvasPoint(intptr_t position) {
+    PixelRect canvas;
+    getDialogItemClientRect(editor.dialog, soilGraphCanvas, &canvas);
+    return PixelPoint{lowWordSigned(position) - canvas.left, highWordSigned(position) - canvas.top};
+}
+
+void takePointerValues(int16_t point, PixelPoint p) {
+    double x, y;
+    soilGraphFromScreen(editor.graph.layout, p, &x, &y);
+    editor.table[point][0] = x;
+    editor.table[point][1] = y;
+    setSoilTableCell(point, 1);
+    setSoilTableCell(point, 2);
+    showCurrentSoilTableRow();
+}
+
+// A double click on a point selects it; elsewhere a point is put in at the pointer, among
+// its neighbours on the screen.
+void addSoilGraphPoint(PixelPoint p) {
+    const int16_t n = editor.pointCount;
+    const SoilGraphLayout& g = editor.graph.layout;
+    int32_t hit = hitSoilGraphPoint(g, editor.table, n, p);
+    if (hit >= 0) {
+        editor.selectedPoint = (int16_t)hit;
+        redrawSoilGraph(false);
+        return;
+    }
+    if (n >= soilFunctionPointLimit) {
+        showNotice("Too many data points!");
+        return;
+    }
+    auto& t = editor.table;
+    bool descending = n > 1 && soilGraphToScreen(g, t[0][0], t[0][1]).x > soilGraphToScreen(g, t[n - 1][0], t[n - 1][1]).x;
+    int16_t at = n;
+    for (int16_t i = 0; i < n; ++i) {
+        int32_t x = soilGraphToScreen(g, t[i][0], t[i][1]).x;
+        if (descending ? x < p.x : x > p.x) {
+            at = i;
+            break;
+        }
+    }
+    for (int16_t i = n; i > at; --i) t[i][0] = t[i - 1][0], t[i][1] = t[i - 1][1];
+    ++editor.pointCount;
+    editor.currentRow = at;
+    editor.selectedPoint = at;
+    refillSoilTableList(false);
+    takePointerValues(at, p);
+    redrawSoilGraph(false);
+}
+
+void dragSoilGraphPoint(PixelPoint p) {
+    int32_t hit = hitSoilGraphPoint(editor.graph.layout, editor.table, editor.pointCount, p);
+    editor.selectedPoint = (int16_t)hit;
+    redrawSoilGraph(false);
+    if (hit < 0) return;
+    editor.currentRow = (int16_t)hit;
+    showCurrentSoilTableRow();
+    editor.dragging = true;
+}
+
+void handleSoilGraphClick(intptr_t position, bool doubleClick) {
+    if (!soilGraphShown || editor.byEquation || !editor.graph.valid) return;
+    PixelPoint p = canvasPoint(position);
+    int32_t now = getTicks();
+    doubleClick = doubleClick || (now - editor.lastClickTicks < getDoubleClickTime() &&
+                                  std::abs(p.x - editor.lastClick.x) + std::abs(p.y - editor.lastClick.y) < 5);
+    editor.lastClickTicks = now;
+    editor.lastClick = p;
+    if (!isInsideSoilGraph(editor.graph.layout, p)) return;
+    // The Delete key that follows goes to the dialog, not to the field last typed in.
+    setFocusWindow(editor.dialog);
+    if (doubleClick) addSoilGraphPoint(p);
+    else dragSoilGraphPoint(p);
+    editor.changed = true;
+}
+
+// Points are not sorted while they are dragged; O.K. does that.
+void moveSoilGraphPoint(intptr_t position) {
+    if (!editor.dragging) return;
+    if (!isMouseButtonDown()) {
+        editor.dragging = false;
+        return;
+    }
+    PixelPoint p = canvasPoint(position);
+    if (!isInsideSoilGraph(editor.graph.layout, p) || editor.selectedPoint < 0) return;
+    takePointerValues(editor.selectedPoint, p);
+    redrawSoilGraph(false);
 }
 
 void readRowValue(int16_t item) {
@@ -213,6 +374,7 @@ void readRowValue(int16_t item) {
     int16_t column = item == soilXEdit ? 0 : 1;
     editor.table[editor.currentRow][column] = value;
     setSoilTableCell(editor.currentRow, column + 1);
+    editor.selectedPoint = -1;
     redrawSoilGraph();
     editor.changed = true;
 }
@@ -241,6 +403,7 @@ bool importSoilTable() {
         return false;
     editor.pointCount = count;
     if (editor.currentRow >= count) editor.currentRow = (int16_t)(count - 1);
+    editor.selectedPoint = -1;
     refillSoilTableList();
     showCurrentSoilTableRow();
     return true;
@@ -262,13 +425,17 @@ void sortTable() {
 void initSoilEditorDialog(WindowRef dialog) {
     editor.dialog = dialog;
     FillingEditor filling;
-    if (editor.kind == soilWaterContentFunction) {
+    const bool moisture = isPreAndPostProcessingVariant();
+    if (moisture) {
+        setDialogItemText(dialog, itemHeadline,
+                          editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction Head");
+    } else if (editor.kind == soilWaterContentFunction) {
         setDialogItemText(dialog, itemHeadline, "Water Content Function");
         setDialogItemText(dialog, 44, "(%)");
     }
     setItemHeadlineFont(dialog, itemHeadline);
     addListViewColumn(list(), "No.", 30);
-    addListViewColumn(list(), "Pore Pressure", 85);
+    addListViewColumn(list(), moisture ? "Moisture Content" : "Pore Pressure", 85);
     addListViewColumn(list(), valueTitle(), 85);
     refillSoilTableList();
     showCurrentSoilTableRow();
@@ -296,6 +463,22 @@ void initSoilEditorDialog(WindowRef dialog) {
 intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgInitDialog) {
         initSoilEditorDialog(dialog);
+        return 1;
+    }
+    if (message == msgLeftButtonDown || message == msgLeftButtonDoubleClick) {
+        handleSoilGraphClick(lng, message == msgLeftButtonDoubleClick);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        moveSoilGraphPoint(lng);
+        return 0;
+    }
+    if (message == msgLeftButtonUp) {
+        editor.dragging = false;
+        return 0;
+    }
+    if (message == msgKeyDown && word == vkDelete) {
+        deleteSelectedSoilGraphPoint();
         return 1;
     }
     if (message == msgPaint) {
@@ -398,12 +581,16 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     }
     editor = SoilFunctionEditor{};
     editor.kind = kind;
+    editor.selectedPoint = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
     editor.byEquation = f->byEquation;
     editor.pointCount = std::clamp<int16_t>(f->pointCount, 1, soilFunctionPointLimit);
     std::memcpy(editor.table, f->points, sizeof editor.table);
     editor.a = f->a;
     editor.n = f->n;
-    intptr_t result = runModalDialog(soilFunctionEditorDialog, programFrameWindow(), soilEditorProc);
+    intptr_t result = runModalDialog(isPreAndPostProcessingVariant() ? moistureFunctionEditorDialog
+                                                                     : soilFunctionEditorDialog,
+                                     programFrameWindow(), soilEditorProc);
     editor.dialog = nullptr;
     if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
     if (result <= 0) return false;
@@ -415,5 +602,79 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     f->n = editor.n;
     if (kind == soilConductivityFunction) rescaleConductivityTable(set, true);
     if (changed) *changed = editor.changed;
+    return true;
+}
+
+namespace {
+
+constexpr uint16_t vanGenuchtenDialog = 519;
+enum : int16_t { vanGenuchtenAEdit = 3, vanGenuchtenNEdit = 4 };
+
+const DialogItemTemplate vanGenuchtenItems[] = {
+    {itemHeadline, itemStaticText, "van Genuchten Equation", 6, 4, 188, 12, itemStyleCentred},
+    {5, itemStaticText, "Se = [1 + a P]^-(1 - 1/n)", 6, 22, 188, 10, 0},
+    {7, itemStaticText, "Se: relative degree of saturation, P: negative pore pressure", 6, 33, 188, 9, 0},
+    {6, itemStaticText, "Kr = Se^0.5 {1 - (1 - Se^(n/(n-1)))^(1 - 1/n)}^2", 6, 46, 188, 10, 0},
+    {8, itemStaticText, "Kr: relative hydraulic conductivity", 6, 57, 188, 9, 0},
+    {10, itemStaticText, "a", 6, 74, 10, 10, 0},
+    {vanGenuchtenAEdit, itemEdit, "", 18, 72, 70, 12, 0},
+    {11, itemStaticText, "n", 100, 74, 10, 10, 0},
+    {vanGenuchtenNEdit, itemEdit, "", 112, 72, 70, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", 40, 92, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 108, 92, 50, 14, 0},
+};
+const DialogTemplate vanGenuchtenTemplate[] = {
+    {vanGenuchtenDialog, "van Genuchten Equation", 200, 114, DIALOG_ITEMS(vanGenuchtenItems), nullptr}};
+DialogTemplateTable vanGenuchtenTemplates(vanGenuchtenTemplate, 1);
+
+// The dialog's own copy; the set takes it on O.K.
+double vanGenuchtenA = 0.0, vanGenuchtenN = 0.0;
+
+void initVanGenuchtenDialog(WindowRef dialog) {
+    FillingEditor filling;
+    setItemHeadlineFont(dialog, itemHeadline);
+    char text[40];
+    snprintf(text, sizeof text, "%g", vanGenuchtenA);
+    setDialogItemText(dialog, vanGenuchtenAEdit, text);
+    snprintf(text, sizeof text, "%g", vanGenuchtenN);
+    setDialogItemText(dialog, vanGenuchtenNEdit, text);
+}
+
+// 0 keeps the dialog open; 1 for O.K. and -1 for Cancel close it.
+intptr_t handleVanGenuchtenCommand(WindowRef dialog, int16_t item) {
+    double value;
+    switch (item) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case vanGenuchtenAEdit: case vanGenuchtenNEdit:
+        if (getDialogItemReal(dialog, item, &value) && value > -largestValue && value < largestValue)
+            (item == vanGenuchtenAEdit ? vanGenuchtenA : vanGenuchtenN) = value;
+        return 0;
+    default: return 0;
+    }
+}
+
+intptr_t vanGenuchtenProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        initVanGenuchtenDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
+    intptr_t result = handleVanGenuchtenCommand(dialog, (int16_t)(word & 0xffff));
+    if (result) endDialog(dialog, result);
+    return 1;
+}
+
+}  // namespace
+
+bool editVanGenuchtenParameters() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !set->conductivityFunction) return false;
+    SoilFunctionRecord* f = set->conductivityFunction;
+    vanGenuchtenA = f->a;
+    vanGenuchtenN = f->n;
+    if (runModalDialog(vanGenuchtenDialog, programFrameWindow(), vanGenuchtenProc) <= 0) return false;
+    f->a = vanGenuchtenA;
+    f->n = vanGenuchtenN;
     return true;
 }

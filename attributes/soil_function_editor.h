@@ -2,9 +2,9 @@
 // function of the current seepage property set, edited as a table of up to 20 points in
 // a working copy that reaches the set only on O.K. The conductivity function may instead
 // follow the Gardner equation of a and n. Export and Import keep one table in a text file.
-// A graph of the table can be shown beside it.
-// LEAST: points are not picked or dragged on the graph; the initial seepage condition
-// is not built.
+// A graph of the table can be shown beside it, where points are picked, dragged, added
+// by a double click and taken off with the Delete key.
+// LEAST: the initial seepage condition is not built.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 struct PropertySet;
 
 constexpr uint16_t soilFunctionEditorDialog = 528;
+// The pre- and post-processing edition's editor, with its moisture graphs.
+constexpr uint16_t moistureFunctionEditorDialog = 529;
 enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFunction = 1 };
 enum : int16_t {
     soilAddButton = 3, soilDeleteButton = 4, soilExportButton = 5, soilImportButton = 6, soilPointList = 8,
@@ -24,6 +26,11 @@ enum : int16_t {
 // O.K.: the function is stored and in use. A set never edited starts with the point (0, 1).
 // When the points were changed, *changed is set (the set's soil is then the user's own).
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);
+
+// The distributor edition's van Genuchten coefficients a and n of the current set's
+// conductivity function (dialog 519); true when O.K. stored them. Whether the function is
+// in use or given by its table stays as it was.
+bool editVanGenuchtenParameters();
 
 // The conductivity table follows the set's permeability in X: with takeSnapshot the
 // present permeability and table values are kept as the reference; without, every value

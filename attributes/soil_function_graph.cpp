@@ -7,6 +7,7 @@
 #include "platform/product_variants.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -99,11 +100,67 @@ bool layOutWaterContentGraph(const double (*points)[2], int32_t count, const Pix
     return true;
 }
 
+bool layOutMoistureGraph(const double (*points)[2], int32_t count, const PixelRect& canvas, bool relativeConductivity,
+                         SoilGraphLayout* g) {
+    if (count < 2) return false;
+    *g = SoilGraphLayout{};
+    g->moisture = true;
+    g->relativeConductivity = relativeConductivity;
+    double xMin = 1e29, xMax = -1e29, yMin = 1e29, yMax = -1e29;
+    for (int32_t i = 0; i < count; ++i) {
+        xMin = std::min(xMin, points[i][0]), xMax = std::max(xMax, points[i][0]);
+        yMin = std::min(yMin, points[i][1]), yMax = std::max(yMax, points[i][1]);
+    }
+    double reference = relativeConductivity ? yMax : yMin;
+    double span = xMax - xMin, decades = std::log10(std::fabs(reference) + 1);
+    PixelRect r = canvas;
+    r.bottom -= 30;
+    r.top += 5;
+    if (relativeConductivity) r.left += 60, r.right -= 10;
+    else r.left += 10, r.right -= 60;
+    g->rect = r;
+    // Equal abscissas or a zero reference give no scale.
+    if (!(span > 0) || !(decades > 0) || r.right <= r.left || r.bottom <= r.top) return false;
+    double width = r.right - r.left;
+    g->xMin = xMin;
+    g->xOriginPixel = r.left + 0.1 * width;
+    g->xScale = 0.8 * width / span;
+    g->yReferencePixel = r.bottom;
+    g->yScale = 0.9 * (r.top - r.bottom) / decades;
+    return true;
+}
+
 PixelPoint soilGraphToScreen(const SoilGraphLayout& g, double x, double y) {
+    if (g.moisture)
+        return PixelPoint{(int32_t)std::lround((x - g.xMin) * g.xScale + g.xOriginPixel),
+                          (int32_t)std::lround(g.yReferencePixel + g.yScale * std::log10(std::fabs(y) + 1))};
     double sx = g.xPixelsPerStep * (x - g.xStart) / g.xStep + g.rect.left;
     double sy = g.logarithmic ? g.rect.top - g.yPixelsPerStep * std::log10(std::max(y, 1e-30) / g.yTop)
                               : g.yPixelsPerStep * (g.yTop - y) / g.yStep + g.rect.top;
     return PixelPoint{(int32_t)std::lround(sx), (int32_t)std::lround(sy)};
+}
+
+void soilGraphFromScreen(const SoilGraphLayout& g, PixelPoint p, double* x, double* y) {
+    if (g.moisture) {
+        *x = (p.x - g.xOriginPixel) / g.xScale + g.xMin;
+        *y = std::max(0.0, std::pow(10.0, (p.y - g.yReferencePixel) / g.yScale) - 1);
+        return;
+    }
+    *x = g.xStart + (double)(p.x - g.rect.left) * g.xStep / std::max(g.xPixelsPerStep, 1);
+    double rows = (double)(p.y - g.rect.top) / std::max(g.yPixelsPerStep, 1);
+    *y = g.logarithmic ? g.yTop * std::pow(10.0, -rows) : g.yTop - rows * g.yStep;
+}
+
+bool isInsideSoilGraph(const SoilGraphLayout& g, PixelPoint p) {
+    return p.x >= g.rect.left && p.x <= g.rect.right && p.y >= g.rect.top && p.y <= g.rect.bottom;
+}
+
+int32_t hitSoilGraphPoint(const SoilGraphLayout& g, const double (*points)[2], int32_t count, PixelPoint p) {
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint q = soilGraphToScreen(g, points[i][0], points[i][1]);
+        if (std::abs(q.x - p.x) < 2 && std::abs(q.y - p.y) < 2) return i;
+    }
+    return -1;
 }
 
 namespace {
@@ -155,19 +212,57 @@ void drawGrid(const SoilGraphLayout& g, PenRef grey, PenRef silver) {
     }
 }
 
+// The frame, the axis titles, and for each point its leaders to the value side and to
+// the bottom with both values written there.
+void drawMoistureFrame(const SoilGraphLayout& g, const PixelRect& canvas, const double (*points)[2], int32_t count,
+                       PenRef silver) {
+    const PixelRect& r = g.rect;
+    PenRef black = createSolidPen(1, rgbColor(0, 0, 0));
+    PenRef kept = selectPen(black);
+    line(r.left, r.top, r.right, r.top);
+    lineToPoint(r.right, r.bottom);
+    lineToPoint(r.left, r.bottom);
+    lineToPoint(r.left, r.top);
+    label(r.left + 100, r.bottom + 25, "WATER CONTENT");
+    const char* title = g.relativeConductivity ? "RELATIVE CONDUCTIVITY" : "SUCTION HEIGHT";
+    int32_t titleX = g.relativeConductivity ? canvas.left + 5 : canvas.right - 15;
+    for (int32_t i = 0; title[i]; ++i) {
+        char one[2] = {title[i], 0};
+        if (one[0] != ' ') drawTextAt(titleX, canvas.top + 20 + 10 * i, one);
+    }
+    int32_t side = g.relativeConductivity ? r.left : r.right;
+    char text[32];
+    for (int32_t i = 0; i < count; ++i) {
+        PixelPoint p = soilGraphToScreen(g, points[i][0], points[i][1]);
+        selectPen(silver);
+        if (p.y < r.bottom) line(p.x, p.y, side, p.y);
+        line(p.x, p.y, p.x, r.bottom);
+        snprintf(text, sizeof text, "%8.3g", points[i][0]);
+        label(p.x - 20, r.bottom + 15, text);
+        snprintf(text, sizeof text, "%4.2f", points[i][1]);
+        label(g.relativeConductivity ? side - 25 : side + 3, p.y + 3, text);
+    }
+    selectPen(kept);
+    deleteGdiObject(black);
+}
+
 }  // namespace
 
 bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
-                           bool conductivity, int16_t zoomIndex) {
-    if (!canvas) return false;
+                           bool conductivity, int16_t zoomIndex, bool newRanges, SoilGraphView* view,
+                           int32_t selected) {
+    if (!canvas || !view) return false;
     PixelRect content;
     getClientRect(canvas, &content);
     if (content.bottom - content.top < 40 || content.right - content.left < 80) return false;
-    SoilGraphLayout g;
-    PixelRect area = relationGraphPlotArea(content);
-    if (!(conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &g)
-                       : layOutWaterContentGraph(points, count, area, zoomIndex, &g)))
-        return false;
+    if (newRanges || !view->valid) {
+        PixelRect area = relationGraphPlotArea(content);
+        view->valid = isPreAndPostProcessingVariant() ? layOutMoistureGraph(points, count, content, conductivity, &view->layout)
+                      : conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &view->layout)
+                                     : layOutWaterContentGraph(points, count, area, zoomIndex, &view->layout);
+    }
+    if (!view->valid || count < 1) return false;
+    const SoilGraphLayout& g = view->layout;
     if (isImageAllocated(image)) {
         PixelRect had;
         getBitmapRect(&had, image->bitmap);
@@ -185,7 +280,8 @@ bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double
     PenRef keptPen = selectPen(grey);
     setTextColor(rgbColor(0, 0, 0));
     setTransparentBackground(true);
-    drawGrid(g, grey, silver);
+    if (g.moisture) drawMoistureFrame(g, content, points, count, silver);
+    else drawGrid(g, grey, silver);
     selectPen(blue);
     BrushRef fill = createSolidBrush(rgbColor(0, 0, 255));
     BrushRef keptBrush = currentFillBrush;
@@ -197,6 +293,16 @@ bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double
         setPixelRect(&mark, p.x - 1, p.y - 1, p.x + 2, p.y + 2);
         fillRectWithCurrentBrush(mark);
         moveToPoint(p.x, p.y);
+    }
+    if (selected >= 0 && selected < count) {
+        BrushRef red = createSolidBrush(rgbColor(255, 0, 0));
+        currentFillBrush = red;
+        PixelPoint p = soilGraphToScreen(g, points[selected][0], points[selected][1]);
+        PixelRect mark;
+        setPixelRect(&mark, p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+        fillRectWithCurrentBrush(mark);
+        currentFillBrush = fill;
+        deleteGdiObject(red);
     }
     currentFillBrush = keptBrush;
     deleteGdiObject(fill);

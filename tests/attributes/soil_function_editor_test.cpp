@@ -14,6 +14,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
@@ -47,7 +48,7 @@ void answerEditor(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, itemOk));
         return;
     }
-    if (number != soilFunctionEditorDialog) return;
+    if (number != soilFunctionEditorDialog && number != moistureFunctionEditorDialog) return;
     ++editorOpenings;
     propertyWindowHidden = !isWindowVisible(elementPropertyWindow);
     pumpFor(50);
@@ -338,6 +339,323 @@ TEST_F(SoilFunctionEditor, TheWaterContentTableGoesOutToAFileAndComesBackFromOne
         EXPECT_EQ(theta.points[i][0], read[i][0]) << i;
         EXPECT_EQ(theta.points[i][1], read[i][1]) << i;
     }
+}
+
+// On the graph of the conductivity table: a point dragged down lands under the pointer,
+// its conductivity lowered by the decades it crossed on the logarithmic axis; a double
+// click between the second and third points puts a new third row under the pointer; a
+// double click on a point only selects it, and the Delete key then takes it off.
+TEST_F(SoilFunctionEditor, PointsArePickedDraggedAddedAndDeletedOnTheGraph) {
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    ASSERT_EQ(k.byEquation, 0);
+    const SoilFunctionRecord before = k;
+    ASSERT_EQ(before.pointCount, 10);
+    struct Seen {
+        std::string draggedRow, insertedRow, pickedRow;
+        int32_t rowsAfterAdd = 0, rowsAfterPick = 0, rowsAfterDelete = 0;
+        PixelPoint dropped{}, inserted{};
+        SoilGraphLayout g{};
+    } seen;
+    workInEditor = [&seen, &before](WindowRef dialog) {
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect client;
+        getClientRect(canvas, &client);
+        SoilGraphLayout& g = seen.g;
+        ASSERT_TRUE(layOutConductivityGraph(before.points, 10, relationGraphPlotArea(client), 0, &g));
+        auto at = [&g](const double* point) { return soilGraphToScreen(g, point[0], point[1]); };
+
+        const PixelPoint third = at(before.points[2]);
+        seen.dropped = PixelPoint{third.x, third.y + 20};
+        ASSERT_LT(seen.dropped.y, g.rect.bottom);
+        const std::string unmoved = cell(dialog, 2, 2);
+        ASSERT_TRUE(simulateMousePress(canvas, third.x, third.y));
+        pumpFor(80);
+        ASSERT_TRUE(simulateMouseMove(canvas, third.x, third.y + 10, simulatedLeft));
+        for (int waited = 0; waited < 3000 && cell(dialog, 2, 2) == unmoved; waited += 50) pumpFor(50);
+        const std::string halfway = cell(dialog, 2, 2);
+        ASSERT_TRUE(simulateMouseMove(canvas, seen.dropped.x, seen.dropped.y, simulatedLeft));
+        for (int waited = 0; waited < 3000 && cell(dialog, 2, 2) == halfway; waited += 50) pumpFor(50);
+        ASSERT_TRUE(simulateMouseRelease(canvas, seen.dropped.x, seen.dropped.y));
+        pumpFor(100);
+        seen.draggedRow = itemText(dialog, soilRowNumber);
+
+        const PixelPoint second = at(before.points[1]);
+        ASSERT_GE(third.x - second.x, 6) << "room between the points";
+        seen.inserted = PixelPoint{(second.x + third.x) / 2, (second.y + third.y) / 2 - 15};
+        ASSERT_TRUE(simulateDoubleClick(canvas, seen.inserted.x, seen.inserted.y));
+        for (int waited = 0; waited < 3000 && rows(dialog) != 11; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.rowsAfterAdd = rows(dialog);
+        seen.insertedRow = itemText(dialog, soilRowNumber);
+
+        // The fifth point of the table is the sixth row now.
+        const PixelPoint fifth = at(before.points[4]);
+        ASSERT_TRUE(simulateDoubleClick(canvas, fifth.x + 1, fifth.y));
+        for (int waited = 0; waited < 3000 && itemText(dialog, soilRowNumber) != "6"; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.pickedRow = itemText(dialog, soilRowNumber);
+        seen.rowsAfterPick = rows(dialog);
+        saveScreenshot(dialog, "soil-graph-point-picked");
+        simulateKey(vkDelete);
+        for (int waited = 0; waited < 3000 && rows(dialog) != 10; waited += 50) pumpFor(50);
+        seen.rowsAfterDelete = rows(dialog);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+
+    EXPECT_EQ(seen.draggedRow, "3") << "the dragged point is the current row";
+    EXPECT_EQ(seen.rowsAfterAdd, 11);
+    EXPECT_EQ(seen.insertedRow, "3") << "between the second and the third point";
+    EXPECT_EQ(seen.pickedRow, "6");
+    EXPECT_EQ(seen.rowsAfterPick, 11) << "a double click on a point adds nothing";
+    EXPECT_EQ(seen.rowsAfterDelete, 10);
+    ASSERT_EQ(k.pointCount, 10);
+    const SoilGraphLayout& g = seen.g;
+    auto near = [](PixelPoint a, PixelPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+    // The inserted point and the dragged one lie under the pointer where they were let go.
+    EXPECT_TRUE(near(soilGraphToScreen(g, k.points[2][0], k.points[2][1]), seen.inserted));
+    EXPECT_GT(k.points[2][0], before.points[1][0]);
+    EXPECT_LT(k.points[2][0], before.points[2][0]);
+    EXPECT_TRUE(near(soilGraphToScreen(g, k.points[3][0], k.points[3][1]), seen.dropped));
+    // 20 pixels down on a decade of yPixelsPerStep pixels, within a pixel either way.
+    const double ratio = k.points[3][1] / before.points[2][1];
+    EXPECT_LE(ratio, std::pow(10.0, -19.0 / g.yPixelsPerStep));
+    EXPECT_GE(ratio, std::pow(10.0, -21.0 / g.yPixelsPerStep));
+    EXPECT_NEAR(k.points[3][0], before.points[2][0], g.xStep / g.xPixelsPerStep) << "a vertical move";
+    // The rest keep their points; the picked fifth point is gone.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    EXPECT_EQ(k.points[4][0], before.points[3][0]);
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(k.points[i][0], before.points[i][0]) << i;
+    EXPECT_EQ(chosenMaterial(), "User Defined");
+}
+
+// Of two points the Delete button takes none, while the Delete key takes the point
+// clicked on the graph.
+TEST_F(SoilFunctionEditor, TheDeleteKeyTakesAPickedPointBelowTheButtonsFloor) {
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    const double table[2][2] = {{-50, 1e-7}, {0, 1e-4}};
+    k.byEquation = 0;
+    k.pointCount = 2;
+    std::memcpy(k.points, table, sizeof table);
+    struct Seen {
+        int32_t rowsAfterButton = 0, rowsAfterKey = 0;
+    } seen;
+    workInEditor = [&seen, &table](WindowRef dialog) {
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect client;
+        getClientRect(canvas, &client);
+        SoilGraphLayout g;
+        ASSERT_TRUE(layOutConductivityGraph(table, 2, relationGraphPlotArea(client), 0, &g));
+        clickRow(dialog, 1);
+        ASSERT_TRUE(pressDialogItem(dialog, soilDeleteButton));
+        pumpFor(150);
+        seen.rowsAfterButton = rows(dialog);
+        PixelPoint first = soilGraphToScreen(g, table[0][0], table[0][1]);
+        ASSERT_TRUE(simulateClick(canvas, first.x, first.y));
+        for (int waited = 0; waited < 3000 && itemText(dialog, soilRowNumber) != "1"; waited += 50) pumpFor(50);
+        pumpFor(50);
+        simulateKey(vkDelete);
+        for (int waited = 0; waited < 3000 && rows(dialog) != 1; waited += 50) pumpFor(50);
+        seen.rowsAfterKey = rows(dialog);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_EQ(seen.rowsAfterButton, 2);
+    EXPECT_EQ(seen.rowsAfterKey, 1);
+    ASSERT_EQ(k.pointCount, 1);
+    EXPECT_EQ(k.points[0][0], 0.0);
+    EXPECT_EQ(k.points[0][1], 1e-4);
+}
+
+// Under the Chinese interface the graph button reads "显示图表" and "隐藏图表".
+TEST_F(SoilFunctionEditor, TheGraphButtonSpeaksChineseUnderTheChineseInterface) {
+    const int16_t keptLanguage = interfaceLanguage;
+    struct Restore {
+        int16_t language;
+        ~Restore() { interfaceLanguage = language; }
+    } restore{keptLanguage};
+    interfaceLanguage = 3;
+    std::vector<std::string> captions;
+    workInEditor = [&captions](WindowRef dialog) {
+        captions.push_back(itemText(dialog, soilGraphButton));
+        for (int press = 0; press < 2; ++press) {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+            pumpFor(100);
+            captions.push_back(itemText(dialog, soilGraphButton));
+        }
+    };
+    pressInWindow(15);
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[1], captions[0] == "显示图表" ? "隐藏图表" : "显示图表");
+    EXPECT_EQ(captions[2], captions[0]);
+    EXPECT_TRUE(captions[0] == "显示图表" || captions[0] == "隐藏图表") << captions[0];
+}
+
+// The distributor edition's "Edit Eq." opens the van Genuchten dialog on the set's a and
+// n; a typed 1e30 is not taken, O.K. stores what was typed and leaves the function's
+// switches alone, and Cancel keeps the set as it was.
+struct VanGenuchtenWork {
+    std::string headline, a, n;
+    const char* typedA = nullptr;
+    const char* typedN = nullptr;
+    bool ok = true;
+    int32_t openings = 0;
+} vanGenuchten;
+
+void answerVanGenuchten(WindowRef dialog, uint16_t number) {
+    if (number != 519) return;
+    ++vanGenuchten.openings;
+    pumpFor(50);
+    vanGenuchten.headline = itemText(dialog, itemHeadline);
+    vanGenuchten.a = itemText(dialog, 3);
+    vanGenuchten.n = itemText(dialog, 4);
+    typeField(dialog, 3, vanGenuchten.typedA);
+    typeField(dialog, 4, vanGenuchten.typedN);
+    if (vanGenuchten.ok) saveScreenshot(dialog, "van-genuchten-dialog");
+    clickDialogButton(getDialogItem(dialog, vanGenuchten.ok ? itemOk : itemCancel));
+}
+
+TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients) {
+    leaveCurrentCommand(commandNone);
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    clearAllPropertySets();
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->conductivityFunction, nullptr);
+    SoilFunctionRecord& k = *set->conductivityFunction;
+    k.a = 0.5, k.n = 1.25;
+    const SoilFunctionRecord before = k;
+    setModalDialogObserver(answerVanGenuchten);
+    vanGenuchten = VanGenuchtenWork{};
+    vanGenuchten.typedA = "0.05";
+    vanGenuchten.typedN = "1e30";
+    pressInWindow(15);
+    EXPECT_EQ(vanGenuchten.openings, 1);
+    EXPECT_EQ(vanGenuchten.headline, "van Genuchten Equation");
+    EXPECT_EQ(vanGenuchten.a, "0.5");
+    EXPECT_EQ(vanGenuchten.n, "1.25");
+    EXPECT_EQ(k.a, 0.05);
+    EXPECT_EQ(k.n, 1.25) << "1e30 is not taken";
+    EXPECT_EQ(k.inUse, before.inUse);
+    EXPECT_EQ(k.byEquation, before.byEquation);
+    EXPECT_EQ(std::memcmp(k.points, before.points, sizeof k.points), 0);
+    EXPECT_TRUE(isWindowVisible(elementPropertyWindow));
+
+    vanGenuchten.typedA = "7";
+    vanGenuchten.typedN = "3";
+    vanGenuchten.ok = false;
+    pressInWindow(15);
+    EXPECT_EQ(vanGenuchten.openings, 2);
+    EXPECT_EQ(vanGenuchten.a, "0.05");
+    EXPECT_EQ(k.a, 0.05);
+    EXPECT_EQ(k.n, 1.25);
+    setModalDialogObserver(answerEditor);
+}
+
+// The pre- and post-processing edition's editor (dialog 529) shows the relative
+// conductivity over the moisture content on log10(1 + |y|): the smallest moisture content
+// a tenth of the plot's width from its left edge, the largest 0.9 of it, the largest
+// conductivity 0.9 of the plot's height above its bottom. A double click between the
+// second and third points adds the third row with the values under the pointer.
+TEST_F(SoilFunctionEditor, ThePreAndPostProcessingEditionDrawsTheMoistureGraph) {
+    leaveCurrentCommand(commandNone);
+    const ProductVariant kept = productVariant;
+    productVariant = variantPreAndPostProcessing;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    clearAllPropertySets();
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_NE(currentPropertySet, nullptr);
+    ASSERT_NE(currentPropertySet->conductivityFunction, nullptr);
+    SoilFunctionRecord& k = *currentPropertySet->conductivityFunction;
+    const double table[4][2] = {{0.1, 0.01}, {0.2, 0.1}, {0.3, 0.5}, {0.4, 1.0}};
+    k.byEquation = 0;
+    k.pointCount = 4;
+    std::memcpy(k.points, table, sizeof table);
+    struct Seen {
+        std::string headline, valueTitle, insertedRow;
+        int32_t dialogNumber = 0, rowsAfterAdd = 0;
+        bool firstMarked = false, lastMarked = false;
+        PixelRect plot{};
+        PixelPoint inserted{};
+    } seen;
+    workInEditor = [&seen, &table](WindowRef dialog) {
+        seen.dialogNumber = getDialogTemplateNumber(dialog);
+        seen.headline = itemText(dialog, itemHeadline);
+        if (itemText(dialog, soilGraphButton) == "Show Graph") {
+            ASSERT_TRUE(pressDialogItem(dialog, soilGraphButton));
+        }
+        WindowRef canvas = getDialogItem(dialog, soilGraphCanvas);
+        for (int waited = 0; waited < 3000 && !isWindowVisible(canvas); waited += 50) pumpFor(50);
+        pumpFor(100);
+        PixelRect r;
+        getClientRect(canvas, &r);
+        r.bottom -= 30, r.top += 5, r.left += 60, r.right -= 10;
+        seen.plot = r;
+        const double w = r.right - r.left, h = r.bottom - r.top;
+        auto blue = [canvas](double x, double y) {
+            return canvasPixel(canvas, (int32_t)std::lround(x), (int32_t)std::lround(y)) == rgbColor(0, 0, 255);
+        };
+        seen.firstMarked = blue(r.left + 0.1 * w, r.bottom - 0.9 * h * std::log10(1.01) / std::log10(2.0));
+        seen.lastMarked = blue(r.left + 0.9 * w, r.bottom - 0.9 * h);
+        saveScreenshot(dialog, "moisture-graph");
+        auto screenX = [&](double x) { return (int32_t)std::lround(r.left + 0.1 * w + (x - 0.1) * 0.8 * w / 0.3); };
+        seen.inserted = PixelPoint{(screenX(table[1][0]) + screenX(table[2][0])) / 2, r.top + (int32_t)(0.4 * h)};
+        ASSERT_TRUE(simulateDoubleClick(canvas, seen.inserted.x, seen.inserted.y));
+        for (int waited = 0; waited < 3000 && rows(dialog) != 5; waited += 50) pumpFor(50);
+        pumpFor(100);
+        seen.rowsAfterAdd = rows(dialog);
+        seen.insertedRow = itemText(dialog, soilRowNumber);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        closedByWork = true;
+    };
+    pressInWindow(15);
+    EXPECT_EQ(seen.dialogNumber, moistureFunctionEditorDialog);
+    EXPECT_EQ(seen.headline, "Relative Conductivity");
+    EXPECT_TRUE(seen.firstMarked);
+    EXPECT_TRUE(seen.lastMarked);
+    EXPECT_EQ(seen.rowsAfterAdd, 5);
+    EXPECT_EQ(seen.insertedRow, "3");
+    ASSERT_EQ(k.pointCount, 5);
+    // The inverse of the mapping at the pointer.
+    const PixelRect& r = seen.plot;
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    const double x = (seen.inserted.x - (r.left + 0.1 * w)) / (0.8 * w / 0.3) + 0.1;
+    const double y = std::pow(10.0, (seen.inserted.y - r.bottom) / (-0.9 * h / std::log10(2.0))) - 1;
+    EXPECT_NEAR(k.points[2][0], x, 1e-12);
+    EXPECT_NEAR(k.points[2][1], y, 1e-12);
+    EXPECT_EQ(k.points[1][0], 0.2);
+    EXPECT_EQ(k.points[3][0], 0.3);
 }
 
 // The axes against the tables' own ranges: conductivities from 1e-9 to 1.1e-4 over pore
