@@ -1,16 +1,18 @@
 // The view box round the model: built from the model extents, projected about its own
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
-// LEAST: the Aerial View's box, the selection extents of the move and scale tools, the
+// LEAST: the selection extents of the move and scale tools, the
 // shifted and scaled drawings and the OpenGL box of the section displays are not built; the rotate tool draws the box into the
 // view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
+#include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
@@ -79,6 +81,14 @@ void hideEdgesOfEdgeOnFace(ViewBoxFace& f) {
     }
 }
 
+// The farthest corner first.
+void sortCornersByDepth() {
+    for (int gap : {4, 2, 1})
+        for (int i = gap; i < 8; ++i)
+            for (int j = i - gap; j >= 0 && ViewBox.corners[j]->screen[2] > ViewBox.corners[j + gap]->screen[2]; j -= gap)
+                std::swap(ViewBox.corners[j], ViewBox.corners[j + gap]);
+}
+
 void drawEdgeLine(const ViewBoxEdge& e) {
     moveToPoint(pixelOf(e.a->screen[0]), pixelOf(e.a->screen[1]));
     lineToPoint(pixelOf(e.b->screen[0]), pixelOf(e.b->screen[1]));
@@ -88,9 +98,12 @@ void drawEdgeLine(const ViewBoxEdge& e) {
 
 void buildViewBox(int16_t) {
     ensureCornerSlots();
-    keepModelCentreFixedOnScreen();
+    // With the Aerial View open the box is the aerial one, drawn in its window.
+    if (aerialViewOpen) setUpAerialTransform();
+    else keepModelCentreFixedOnScreen();
+    const double(*extents)[3] = aerialViewOpen ? aerialViewState.extents : modelExtents;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, span[3];
-    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = modelExtents[0][i], hi[i] = modelExtents[1][i];
+    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = extents[0][i], hi[i] = extents[1][i];
     for (int i = 0; i < 3; ++i) {
         span[i] = hi[i] - lo[i];
         if (span[i] < 1e-6) {
@@ -123,6 +136,12 @@ void buildViewBox(int16_t) {
             ViewBox.faces[f].edges[k] = &ViewBox.edges[faceEdges[f][k]];
         }
     double centre[3], origin[3];
+    if (aerialViewOpen) {
+        projectPointToAerialScreen(ViewBox.boxCentre, centre);
+        projectPointToAerialScreen(aerialViewState.origin, origin);
+        for (int i = 0; i < 2; ++i) ViewBox.boxPanOffset[i] = aerialViewState.pan[i] + centre[i] - origin[i];
+        return;
+    }
     projectPointToScreen(ViewBox.boxCentre, centre, 2);
     projectPointToScreen(ViewState.viewOrigin, origin, 2);
     for (int i = 0; i < 2; ++i) ViewBox.boxPanOffset[i] = ViewState.panOffset[i] + centre[i] - origin[i];
@@ -130,6 +149,20 @@ void buildViewBox(int16_t) {
 
 void projectViewBoxCorners() {
     ensureCornerSlots();
+    if (aerialViewOpen) {
+        // The aerial projection about the box's own centre, at the place the aerial fit puts it.
+        double origin[3], pan[2] = {aerialViewState.pan[0], aerialViewState.pan[1]};
+        for (int i = 0; i < 3; ++i) origin[i] = aerialViewState.origin[i], aerialViewState.origin[i] = ViewBox.boxCentre[i];
+        aerialViewState.pan[0] = ViewBox.boxPanOffset[0];
+        aerialViewState.pan[1] = ViewBox.boxPanOffset[1];
+        for (ViewBoxCorner& c : ViewBox.cornerRecords) projectPointToAerialScreen(c.point, c.screen);
+        projectPointToAerialScreen(ViewBox.boxCentre, ViewBox.boxCentreOnScreen);
+        for (int i = 0; i < 3; ++i) aerialViewState.origin[i] = origin[i];
+        aerialViewState.pan[0] = pan[0];
+        aerialViewState.pan[1] = pan[1];
+        sortCornersByDepth();
+        return;
+    }
     double origin[3], pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
     for (int i = 0; i < 3; ++i) origin[i] = ViewState.viewOrigin[i];
     for (int i = 0; i < 3; ++i) ViewState.viewOrigin[i] = ViewBox.boxCentre[i];
@@ -144,11 +177,7 @@ void projectViewBoxCorners() {
     for (int i = 0; i < 3; ++i) ViewState.viewOrigin[i] = origin[i];
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
-    // The farthest corner first.
-    for (int gap : {4, 2, 1})
-        for (int i = gap; i < 8; ++i)
-            for (int j = i - gap; j >= 0 && ViewBox.corners[j]->screen[2] > ViewBox.corners[j + gap]->screen[2]; j -= gap)
-                std::swap(ViewBox.corners[j], ViewBox.corners[j + gap]);
+    sortCornersByDepth();
 }
 
 void classifyViewBoxEdges() {
@@ -183,8 +212,9 @@ void markFrontFaces() {
 }
 
 void drawVisibleViewBoxEdges(uint8_t mode) {
-    if (!currentViewWindow) return;
-    beginWindowDrawing(currentViewWindow, mode == 1 ? 0 : 2);
+    WindowRef target = aerialWindow ? aerialWindow : currentViewWindow;
+    if (!target) return;
+    beginWindowDrawing(target, mode == 1 ? 0 : 2);
     selectBluePen();
     for (const ViewBoxEdge& e : ViewBox.edges)
         if (e.visible) drawEdgeLine(e);
@@ -208,6 +238,10 @@ void drawRotateToolViewBox() {
     projectViewBoxCorners();
     classifyViewBoxEdges();
     markFrontFaces();
+    if (aerialViewOpen) {
+        presentAerialView();
+        return;
+    }
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     selectBluePen();
     setCopyPenMode();

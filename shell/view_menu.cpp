@@ -1,11 +1,12 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, aerial and camera views and the greenhouse
+// LEAST: the grid, planes, view files, the camera view and the greenhouse
 // hiding, clipping and ground model are not built yet:
 // their items say so plainly. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
 
 #include "geometry/usage_marks.h"
+#include "graphics/aerial_view.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
@@ -53,7 +54,7 @@ namespace {
 
 enum ViewMenuPosition : int16_t {
     viewGridSetting = 1, viewSaveUpdatedView = 8, viewImportView = 9, viewExportView = 10, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
-    viewObjectTip = 20, viewObjectList = 24, viewStageList = 25
+    viewObjectTip = 20, viewAerialView = 22, viewObjectList = 24, viewStageList = 25
 };
 
 
@@ -193,6 +194,7 @@ void handleViewMenu(int16_t position) {
     case viewShutInvisibleNodes: toggleShutInvisibleNodes(); return;
     case viewMarkObject: toggleMarkObjectUnderCursor(); return;
     case viewObjectTip: toggleObjectTip(); return;
+    case viewAerialView: openAerialView(); return;
     case viewObjectList: openObjectListView(); return;
     case viewStageList: openStageListWindow(); return;
     default: reportChosenItemNotAvailable(position); return;

@@ -2,6 +2,8 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "graphics/aerial_view.h"
+
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
@@ -400,26 +402,40 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
         return 0;
     case msgDestroy:
     case msgClose:
-        closeWindowByRole(window);
+        closeAerialView();
         return 0;
     case msgSizing:
         aerialResizePending = 1;
         return 0;
     case msgSize: {
-        if (!aerialResizePending) return 0;
-        aerialResizePending = 0;
-        int32_t width = lowWordSigned(lng), height = highWordSigned(lng);
-        if (width != height) {
-            PixelRect outer;
-            getWindowRect(window, &outer);
-            int32_t side = width > height ? width : height;
-            int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
-            setWindowSize(window, side + extraW, side + extraH);
+        if (aerialResizePending) {
+            aerialResizePending = 0;
+            int32_t width = lowWordSigned(lng), height = highWordSigned(lng);
+            if (width != height) {
+                PixelRect outer;
+                getWindowRect(window, &outer);
+                int32_t side = width > height ? width : height;
+                int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
+                setWindowSize(window, side + extraW, side + extraH);
+            }
         }
+        if (window == aerialWindow) aerialWindowSized();
         return 0;
     }
+    case msgPaint:
+        if (window == aerialWindow) repaintAerialView();
+        return 0;
+    case msgLeftButtonDoubleClick:
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+    case msgMiddleButtonDown:
+        closePassingNotice();
+        if (message == msgLeftButtonDoubleClick) pointerState.doubleClickFlag = 1;
+        pointerState.pointerWindow = window;
+        recordPointer(lng);
+        if (window == aerialWindow) handleAerialMouseDown(message == msgLeftButtonDoubleClick ? msgLeftButtonDown : message);
+        return 0;
     default:
-        if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }
 }

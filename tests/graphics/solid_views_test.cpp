@@ -12,6 +12,7 @@
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "graphics/aerial_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/view_box.h"
@@ -28,6 +29,7 @@
 #include "graphics/stereo_pairs.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -35,12 +37,14 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/drawing_primitives.h"
 #include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -2382,4 +2386,124 @@ TEST_F(SolidView, BlackLinesOverAPlaneModelsShadedImageFollowTheChosenMeshOrOutl
     // Its shade level is truncated, so its grey may be one step darker.
     EXPECT_NE(z.at(middle.x, middle.y), rgbColor(0, 0, 0));
     shadeWith(3, "plane-overlay-none-again.png");
+}
+
+// View > Aerial View: the whole block fitted to 90 % of the window along its diagonal,
+// turned like the main view, with the view box round it (no edges at its farthest corner)
+// and the red rectangle of what the main view shows; the wheel in the main view shrinks
+// the rectangle, and dragging its border pans the main view by the drag over the scale ratio.
+TEST_F(SolidView, TheAerialViewShowsTheBoxAndTheRectangleOfTheMainViewAndItsBorderPansTheView) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return aerialWindow != nullptr; }, 3000);
+    ASSERT_NE(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 1);
+
+    PixelRect content;
+    getWindowContentRect(&content, aerialWindow);
+    const int32_t size = content.right - content.left, half = size / 2;
+    // The block is 2 x 1 x 1: its diagonal is the square root of 6.
+    const double scale = size / std::sqrt(6.0) * 0.9, centre[3] = {1.0, 0.5, 0.5};
+    EXPECT_NEAR(aerialViewState.scale, scale, 1e-9);
+    const double(*o)[3] = ViewState.orientation;
+    auto aerialPixel = [&](double x, double y, double z) {
+        const double d[3] = {x - centre[0], y - centre[1], z - centre[2]};
+        double u = 0, v = 0;
+        for (int j = 0; j < 3; ++j) u += d[j] * scale * o[j][0], v -= d[j] * scale * o[j][1];
+        return PixelPoint{(int32_t)std::trunc(u + half), (int32_t)std::trunc(v + half)};
+    };
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double depth = 0;
+        for (int j = 0; j < 3; ++j) depth += (corners[c][j] - centre[j]) * o[j][2];
+        if (depth < farDepth) farDepth = depth, far = c;
+        if (depth > nearDepth) nearDepth = depth, nearest = c;
+    }
+    auto quarterAlongX = [&](int from) {
+        const double* a = corners[from];
+        return aerialPixel(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+
+    // Three wheel steps in: the main view shows less than the whole block.
+    for (int k = 0; k < 3; ++k) {
+        const double zoom = ViewState.zoom;
+        turnWheelInView(200, 200, 120);
+        ASSERT_GT(ViewState.zoom, zoom);
+    }
+    pumpFor(100);
+    PixelRect mainOuter;
+    getWindowSizeRect(&mainOuter, currentViewWindow);
+    auto expectedRectangle = [&]() {
+        int32_t b[2];
+        projectPointToWindow(centre, b);
+        const double ratio = scale / ViewState.mainScale;
+        const int32_t w = mainOuter.right - mainOuter.left, h = mainOuter.bottom - mainOuter.top;
+        return PixelRect{(int32_t)(half - b[0] * ratio), (int32_t)(half - b[1] * ratio),
+                         (int32_t)(half + (w - b[0]) * ratio), (int32_t)(half + (h - b[1]) * ratio)};
+    };
+    PixelRect r = expectedRectangle();
+    EXPECT_EQ(aerialViewRect.left, r.left);
+    EXPECT_EQ(aerialViewRect.top, r.top);
+    EXPECT_EQ(aerialViewRect.right, r.right);
+    EXPECT_EQ(aerialViewRect.bottom, r.bottom);
+    ASSERT_GT(r.left, 2);
+    ASSERT_LT(r.right, size - 2);
+
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-view.png").c_str());
+    Picture aerial = windowPicture(aerialWindow);
+    auto redAt = [&](int32_t x, int32_t y) {
+        uint16_t red, green, blue;
+        splitColorRef(aerial.at(x, y), &red, &green, &blue);
+        return red > 180 && green < 90 && blue < 90;
+    };
+    EXPECT_TRUE(redAt(r.left, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(redAt((r.left + r.right) / 2, r.top));
+    EXPECT_TRUE(blueNear(aerial, quarterAlongX(nearest))) << "an edge at the nearest corner";
+    EXPECT_FALSE(blueNear(aerial, quarterAlongX(far))) << "an edge at the farthest corner";
+
+    // A press inside the rectangle, off its border, does not pan.
+    const double pan0[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    const int32_t midY = (r.top + r.bottom) / 2;
+    simulateMousePress(aerialWindow, r.left + 6, midY);
+    simulateMouseMove(aerialWindow, r.left + 16, midY, simulatedLeft);
+    simulateMouseRelease(aerialWindow, r.left + 16, midY);
+    pumpFor(150);
+    EXPECT_EQ(ViewState.panOffset[0], pan0[0]);
+
+    // Dragging the left side by (12, 8) moves the main view's content back by the drag over
+    // the ratio of the scales; the rectangle follows.
+    simulateMousePress(aerialWindow, r.left, midY);
+    simulateMouseMove(aerialWindow, r.left + 6, midY + 4, simulatedLeft);
+    simulateMouseMove(aerialWindow, r.left + 12, midY + 8, simulatedLeft);
+    simulateMouseRelease(aerialWindow, r.left + 12, midY + 8);
+    static double wanted;
+    const double ratio = scale / ViewState.mainScale;
+    wanted = pan0[0] - 12 / ratio;
+    pumpUntil([] { return std::fabs(ViewState.panOffset[0] - wanted) < 1e-9; }, 5000);
+    EXPECT_NEAR(ViewState.panOffset[0], pan0[0] - 12 / ratio, 1e-9);
+    EXPECT_NEAR(ViewState.panOffset[1], pan0[1] - 8 / ratio, 1e-9);
+    pumpFor(100);
+    EXPECT_NEAR(aerialViewRect.left, r.left + 12, 1);
+    EXPECT_NEAR(aerialViewRect.top, r.top + 8, 1);
+
+    // Opening another model closes the window.
+    openBlocks({{{0, 0, 0}, 1}}, "aerial-block-2.mtr");
+    EXPECT_EQ(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 0);
+}
+
+// A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
+TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return false; }, 100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No objects for aerial view!");
+    EXPECT_EQ(aerialWindow, nullptr);
 }
