@@ -1,12 +1,13 @@
 // The view box round the model: built from the model extents, projected about its own
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
-// LEAST: the selection extents of the move and scale tools, the
-// shifted and scaled drawings and the OpenGL box of the section displays are not built; the rotate tool draws the box into the
-// view's image so that repaints keep it.
+// LEAST: the selection extents of the move and scale tools, the shifted and scaled
+// drawings and the clipping plane's outline beside the OpenGL box are not built; the
+// rotate tool draws the box into the view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
 #include "graphics/aerial_view.h"
+#include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -28,12 +29,15 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 ViewBoxRecord ViewBox = {};
+uint8_t clipBoxShown = 0, viewBoxShownGl = 0;
 
 namespace {
 
@@ -230,6 +234,47 @@ void drawAllViewBoxEdges() {
     for (const ViewBoxEdge& e : ViewBox.edges) drawEdgeLine(e);
     selectForegroundPenAndBrush();
     endWindowDrawing();
+}
+
+void drawViewBoxEdgesGl() {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = modelExtents[0][i], hi[i] = modelExtents[1][i];
+    double corner[8][3];
+    int farthest = 0;
+    double farDepth = 1e29;
+    for (int k = 0; k < 8; ++k) {
+        double depth = 0.0;
+        for (int i = 0; i < 3; ++i) corner[k][i] = cornerAt[k][i] ? hi[i] : lo[i];
+        for (int i = 0; i < CoordinateCount; ++i) depth += ViewState.scaledView[i][2] * corner[k][i];
+        if (depth < farDepth) farDepth = depth, farthest = k;
+    }
+    int16_t kept = currentPenColor;
+    for (const EdgeSpec& e : edgeSpecs) {
+        currentPenColor = e.a == farthest || e.b == farthest ? penCodeLightBlue : penCodeBlue;
+        applyPenColorToGl();
+        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        for (int i = 0; i < CoordinateCount; ++i)
+            a[i] = corner[e.a][i] - ViewState.viewOrigin[i], b[i] = corner[e.b][i] - ViewState.viewOrigin[i];
+        glBegin(GL_LINES);
+        glVertex3dv(a);
+        glVertex3dv(b);
+        glEnd();
+    }
+    currentPenColor = kept;
+    applyPenColorToGl();
+}
+
+void drawViewBoxInGl() {
+    if (!clipBoxShown) return;
+    glDisable(GL_LIGHTING);
+    drawViewBoxEdgesGl();
+    glEnable(GL_LIGHTING);
+}
+
+void toggleSectionDisplayBoxes() {
+    clipBoxShown = clipBoxShown ? 0 : 1;
+    viewBoxShownGl = viewBoxShownGl ? 0 : 1;
+    redrawGraphicView(-1, true, false);
 }
 
 void drawRotateToolViewBox() {

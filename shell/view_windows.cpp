@@ -8,6 +8,8 @@
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_box.h"
 #include "platform/drawing_primitives.h"
 #include "platform/dialog_default_button.h"
 #include "platform/dialog_templates.h"
@@ -262,6 +264,13 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         // In the view the keys clear the selection as Edit > Clear does.
         if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
         dispatchMenuCommand(menuEdit, editClearPosition, 0);
+        return 1;
+    case vkControl:
+        // The section displays show or hide their box.
+        if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
+        if (DisplayMode != displayShaded && DisplayMode != displayTranslucent && DisplayMode != displayContours)
+            return 0;
+        toggleSectionDisplayBoxes();
         return 1;
     case vkShift:
         valuesBeforeShift = diagramDisplayOptions.showDiagramValues;

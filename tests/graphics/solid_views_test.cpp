@@ -17,6 +17,7 @@
 #include "graphics/orientation_cube.h"
 #include "graphics/view_box.h"
 #include "graphics/gl_lights.h"
+#include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
@@ -24,6 +25,7 @@
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
+#include "graphics/stock_pens.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stereo_pairs.h"
@@ -2506,4 +2508,67 @@ TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "No objects for aerial view!");
     EXPECT_EQ(aerialWindow, nullptr);
+}
+
+// In the shaded picture through OpenGL, Ctrl in the view shows the box round the model:
+// blue lines that lie on the box's projected edges (the edges behind the block hidden by
+// the faces), and a second Ctrl takes it away.
+TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
+    openBlocks({{{0, 0, 0}, 2}}, "gl-box.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    float blue[3];
+    ASSERT_TRUE(penCodeToGlColour(penCodeBlue, blue));
+    auto isBoxBlue = [&](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::abs(r - blue[0] * 255) < 3 && std::abs(g - blue[1] * 255) < 3 && std::abs(b - blue[2] * 255) < 3;
+    };
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    double screen[8][3];
+    for (int c = 0; c < 8; ++c) projectPointToScreen(corners[c], screen[c], 3);
+    auto distanceToBox = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& e : edges) {
+            const double *a = screen[e[0]], *b = screen[e[1]];
+            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+        }
+        return best;
+    };
+    auto boxPixels = [&](const Picture& p, int32_t* strays) {
+        int32_t count = 0;
+        *strays = 0;
+        for (int32_t y = 0; y < p.height(); ++y)
+            for (int32_t x = 0; x < p.width(); ++x)
+                if (isBoxBlue(p.at(x, y))) {
+                    ++count;
+                    if (distanceToBox(x + 0.5, y + 0.5) > 2.0) ++(*strays);
+                }
+        return count;
+    };
+    int32_t strays = 0;
+    EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
+
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkControl);
+    pumpUntil([] { return clipBoxShown == 1; }, 3000);
+    ASSERT_EQ(clipBoxShown, 1);
+    pumpFor(80);
+    Picture boxed = capture("gl-box-on.png");
+    EXPECT_GT(boxPixels(boxed, &strays), 100);
+    EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
+
+    simulateKey(vkControl);
+    pumpUntil([] { return clipBoxShown == 0; }, 3000);
+    pumpFor(80);
+    EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 }
