@@ -1,7 +1,5 @@
 // The Aerial View window: the model drawn through the aerial transform into the window's
 // picture, the view box and the red rectangle of the main view over it.
-// LEAST: the window's box-edge drag that turns the main view is not built (a press off the
-// rectangle's border does nothing).
 #include "graphics/aerial_view.h"
 
 #include "graphics/curve_drawing.h"
@@ -206,7 +204,8 @@ void drawAerialViewRectangle() {
 }
 
 bool dragAerialViewRectangle() {
-    PixelPoint p0 = lastPointerInWindow(aerialWindow), last = p0;
+    // The press point as the window recorded it: later moves may be queued already.
+    PixelPoint p0 = pointerState.position, last = p0;
     if (!onRectangleBorder(p0)) return false;
     const PixelRect kept = aerialViewRect;
     const double pan0[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
@@ -236,7 +235,7 @@ bool dragAerialViewRectangle() {
 
 void handleAerialMouseDown(uint32_t message) {
     if (message == msgRightButtonDown) return;
-    dragAerialViewRectangle();
+    if (!dragAerialViewRectangle()) dragViewBoxEdge();
 }
 
 void aerialWindowSized() { refreshAerialView(1); }

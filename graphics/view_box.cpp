@@ -462,14 +462,17 @@ double offsetOfGrabbedEdge() {
     return edgeOffsetAlongNormal(edgeDrag.u, edgeDrag.edge->a->screen[0], edgeDrag.edge->a->screen[1]);
 }
 
+// The matrix the edge drag turns: the Aerial View's while it is open.
+double (*draggedView())[3] { return aerialViewOpen ? aerialViewState.view : ViewState.scaledView; }
+
 void saveScaled(double out[9]) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[3 * i + j] = ViewState.scaledView[i][j];
+        for (int j = 0; j < 3; ++j) out[3 * i + j] = draggedView()[i][j];
 }
 
 void restoreScaled(const double in[9]) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) ViewState.scaledView[i][j] = in[3 * i + j];
+        for (int j = 0; j < 3; ++j) draggedView()[i][j] = in[3 * i + j];
 }
 
 void projectAndClassify() {
@@ -481,7 +484,8 @@ void projectAndClassify() {
 void turnEdgeTo(double angle) {
     double r[3][3];
     makeAxisRotationMatrix(angle - edgeDrag.edge->angle, edgeDrag.edge->group, r);
-    setScaledViewFromProduct(edgeDrag.startView, r);
+    if (aerialViewOpen) setAerialViewFromProduct(edgeDrag.startView, r);
+    else setScaledViewFromProduct(edgeDrag.startView, r);
     projectAndClassify();
 }
 
@@ -504,10 +508,11 @@ void prepareEdgeDrag(ViewBoxEdge* e) {
     double dx = e->a->screen[0] - e->b->screen[0], dy = e->a->screen[1] - e->b->screen[1];
     if (std::fabs(dx) <= std::fabs(dy)) edgeDrag.u[0] = 1, edgeDrag.u[1] = -dx / dy;
     else edgeDrag.u[0] = -dy / dx, edgeDrag.u[1] = 1;
-    edgeDrag.reach = e->radius * ViewState.mainScale * std::sqrt(edgeDrag.u[0] * edgeDrag.u[0] + edgeDrag.u[1] * edgeDrag.u[1]);
+    const double scale = aerialViewOpen ? aerialViewState.scale : ViewState.mainScale;
+    edgeDrag.reach = e->radius * scale * std::sqrt(edgeDrag.u[0] * edgeDrag.u[0] + edgeDrag.u[1] * edgeDrag.u[1]);
     edgeDrag.lastOffset = offsetOfGrabbedEdge();
     edgeDrag.angle = e->angle;
-    auto along = [](int i) { return ViewState.scaledView[i][0] * edgeDrag.u[0] + ViewState.scaledView[i][1] * edgeDrag.u[1]; };
+    auto along = [](int i) { return draggedView()[i][0] * edgeDrag.u[0] + draggedView()[i][1] * edgeDrag.u[1]; };
     const int first[3] = {1, 2, 0}, second[3] = {2, 0, 1};
     edgeDrag.circleA = along(first[e->group]) * e->radius;
     edgeDrag.circleB = along(second[e->group]) * e->radius;
@@ -588,8 +593,11 @@ void stepEdgeDrag(PixelPoint p) {
 }  // namespace
 
 void dragViewBoxEdge() {
+    // In the Aerial View the drag turns the main orientation through the aerial matrix.
+    const bool aerial = aerialViewOpen && aerialWindow;
+    // The Aerial View's press point is the one its window recorded.
     PixelPoint p0 = pointerState.position;
-    getQueuePointer(&p0);
+    if (!aerial) getQueuePointer(&p0);
     PixelPoint last = p0;
     buildViewBox(0);
     projectAndClassify();
@@ -597,10 +605,10 @@ void dragViewBoxEdge() {
     if (!e) return;
     prepareEdgeDrag(e);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = ViewState.scaledView[i][j];
+        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = draggedView()[i][j];
     drawVisibleViewBoxEdges(0);
-    while (isPointerButtonDown()) {
-        PixelPoint p = pollPointerInView();
+    while (isPointerButtonDown() && (!aerial || aerialWindow)) {
+        PixelPoint p = aerial ? pollPointerInWindow(aerialWindow) : pollPointerInView();
         if (p.x == last.x && p.y == last.y) continue;
         last = p;
         stepEdgeDrag(p);
@@ -609,9 +617,20 @@ void dragViewBoxEdge() {
         drawVisibleViewBoxEdges(0);   // the drag's box off again
         return;
     }
-    orientationFromScaledView();
-    extractViewAngles(ViewState.orientation, ViewState.viewAngles);
-    redrawAfterViewChange(1, true);
+    if (aerial) {
+        orientationFromAerialView();
+        extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+        updateAerialViewMatrix();
+        refreshAerialView(0);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        setPixelOrthoProjection();
+        redrawGraphicView(1, true, false);
+    } else {
+        orientationFromScaledView();
+        extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+        redrawAfterViewChange(1, true);
+    }
     refreshCoordinateValues();
 }
 

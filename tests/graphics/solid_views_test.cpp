@@ -2572,3 +2572,62 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     pumpFor(80);
     EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 }
+
+// In the Aerial View a box edge dragged across itself turns the main view about the model
+// axis the edge runs along (model x here keeps its direction), the edge staying under the
+// pointer in the Aerial View.
+TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-edge-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return aerialWindow != nullptr; }, 3000);
+    ASSERT_NE(aerialWindow, nullptr);
+    pumpFor(100);
+    const ViewBoxEdge* grabbed = nullptr;
+    for (int e = 0; e < 4 && !grabbed; ++e)
+        if (ViewBox.edges[e].visible) grabbed = &ViewBox.edges[e];
+    ASSERT_NE(grabbed, nullptr);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) a[k] = grabbed->a->point[k], b[k] = grabbed->b->point[k];
+    auto aerialPixel = [](const double* p) {
+        int32_t w[2];
+        projectPointToAerialWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    };
+    PixelPoint pa = aerialPixel(a), pb = aerialPixel(b);
+    double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::sqrt(dx * dx + dy * dy);
+    double nx = -dy / len, ny = dx / len;
+    PixelPoint start{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    // Across the edge toward the box's middle: an outline edge cannot be dragged outward.
+    if ((ViewBox.boxCentreOnScreen[0] - start.x) * nx + (ViewBox.boxCentreOnScreen[1] - start.y) * ny < 0) nx = -nx, ny = -ny;
+    const PixelRect& r = aerialViewRect;
+    ASSERT_TRUE(std::abs(start.x - r.left) > 3 && std::abs(start.x - r.right) > 3 && std::abs(start.y - r.top) > 3 &&
+                std::abs(start.y - r.bottom) > 3)
+        << "the press is off the rectangle's border";
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    PixelPoint end = start;
+    simulateMousePress(aerialWindow, start.x, start.y);
+    for (int k = 1; k <= 6; ++k) {
+        end = PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)};
+        simulateMouseMove(aerialWindow, end.x, end.y, simulatedLeft);
+    }
+    simulateMouseRelease(aerialWindow, end.x, end.y);
+    static double keptY;
+    keptY = ViewState.orientation[1][2];
+    pumpUntil([] { return std::fabs(ViewState.orientation[1][2] - keptY) > 0.005; }, 5000);
+    pumpFor(100);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.orientation[0][j], before[0][j], 2e-3) << "model x keeps its direction";
+    double turned = 0;
+    for (int j = 0; j < 3; ++j) turned = std::max(turned, std::fabs(ViewState.orientation[1][j] - before[1][j]));
+    EXPECT_GT(turned, 0.005) << "the main view turned";
+    // The aerial matrix follows the main orientation; the edge lies under the release point.
+    pa = aerialPixel(a), pb = aerialPixel(b);
+    double ex = pb.x - pa.x, ey = pb.y - pa.y;
+    double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
+    EXPECT_LT(distance, 3.5);
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-edge-turned.png").c_str());
+}
