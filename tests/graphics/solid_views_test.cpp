@@ -2630,4 +2630,13 @@ TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
     double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
     EXPECT_LT(distance, 3.5);
     saveWindowImage(aerialWindow, testArtifactPath("aerial-edge-turned.png").c_str());
+
+    // While the Aerial View is open an Alt-click on the trackball pad starts no box tool.
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpFor(150);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(cubeLockMode, 0);
 }
