@@ -2494,6 +2494,25 @@ TEST_F(SolidView, TheAerialViewShowsTheBoxAndTheRectangleOfTheMainViewAndItsBord
     EXPECT_NEAR(aerialViewRect.left, r.left + 12, 1);
     EXPECT_NEAR(aerialViewRect.top, r.top + 8, 1);
 
+    // The zoom ruler dragged one tick to the left zooms the main view: the rectangle follows.
+    PixelRect dial;
+    getClientRect(zoomDialPad, &dial);
+    const int32_t dialY = (dial.top + dial.bottom) / 2, dialX = dial.left + 60;
+    static double zoomBefore;
+    zoomBefore = ViewState.zoom;
+    simulateMousePress(zoomDialPad, dialX, dialY);
+    simulateMouseMove(zoomDialPad, dialX - 9, dialY, simulatedLeft);
+    simulateMouseMove(zoomDialPad, dialX - 17, dialY, simulatedLeft);
+    simulateMouseRelease(zoomDialPad, dialX - 17, dialY);
+    pumpUntil([] { return ViewState.zoom != zoomBefore; }, 3000);
+    pumpFor(150);
+    ASSERT_NE(ViewState.zoom, zoomBefore);
+    r = expectedRectangle();
+    EXPECT_EQ(aerialViewRect.left, r.left);
+    EXPECT_EQ(aerialViewRect.top, r.top);
+    EXPECT_EQ(aerialViewRect.right, r.right);
+    EXPECT_EQ(aerialViewRect.bottom, r.bottom);
+
     // Opening another model closes the window.
     openBlocks({{{0, 0, 0}, 1}}, "aerial-block-2.mtr");
     EXPECT_EQ(aerialWindow, nullptr);
