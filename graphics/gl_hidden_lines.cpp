@@ -6,6 +6,8 @@
 // surface primitives, the grid box and the view box are drawn when their subsystems arrive.
 #include "graphics/gl_hidden_lines.h"
 
+#include "graphics/view_box.h"
+
 #include "geometry/curve_display_points.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
@@ -277,6 +279,8 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     drawModelHiddenLineGl(kind, rebuildFaces);
     // The selection is part of the picture, hidden where the faces cover it.
     drawSelectionHighlightIntoGlFrame();
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
     // The overlays go over the finished picture.

@@ -1,6 +1,6 @@
 // OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
 // kinds are in gl_hidden_lines.cpp).
-// LEAST: surface primitives and the view box are drawn when their subsystems arrive.
+// LEAST: surface primitives and the grid box are drawn when their subsystems arrive.
 #include "graphics/gl_model_redraw.h"
 
 #include "graphics/gl_frame.h"
@@ -11,6 +11,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
+#include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "platform/drawing_targets.h"
 #include "shell/tool_state.h"
@@ -25,6 +26,8 @@ void drawModelViewWithOpenGl() {
     selectForegroundPen();
     applyPenColorToGl();
     drawModelScene();
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
     drawActiveToolOverlays();
@@ -36,6 +39,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
+    drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);

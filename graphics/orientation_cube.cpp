@@ -8,6 +8,8 @@
 // every step instead).
 #include "graphics/orientation_cube.h"
 
+#include "graphics/aerial_view.h"
+
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
@@ -367,8 +369,9 @@ void rotateViewInMainWindow() {
 void pressRotateToolButton(bool rightButton) {
     int16_t current = toolState[wordCurrentTool];
     // Alt: the edge lock on and off; Ctrl: the face pick; from another tool the tool before
-    // is kept to come back to.
-    if (isKeyDown(keyAlt) || isKeyDown(keyControl)) {
+    // is kept to come back to. With the Aerial View open its own box takes the edge drag,
+    // and every press turns the cube.
+    if (!aerialWindow && (isKeyDown(keyAlt) || isKeyDown(keyControl))) {
         int16_t lock = isKeyDown(keyAlt) ? 1 : 2;
         if (cubeLockMode == lock) {
             cubeLockMode = 0;
@@ -383,6 +386,6 @@ void pressRotateToolButton(bool rightButton) {
         redrawNavigationPads();
         return;
     }
-    if (rightButton) placeFloatingCube();
+    if (rightButton && !aerialWindow) placeFloatingCube();
     else rotateViewWithCube(1);
 }

@@ -1,16 +1,19 @@
 // The view box round the model: built from the model extents, projected about its own
 // centre where the view puts that centre, its edges classified by the farthest corner,
 // edges seen end-on and faces seen edge-on.
-// LEAST: the Aerial View's box, the selection extents of the move and scale tools, the
-// shifted and scaled drawings and the OpenGL box of the section displays are not built; the rotate tool draws the box into the
-// view's image so that repaints keep it.
+// LEAST: the selection extents of the move and scale tools, the shifted and scaled
+// drawings and the clipping plane's outline beside the OpenGL box are not built; the
+// rotate tool draws the box into the view's image so that repaints keep it.
 #include "graphics/view_box.h"
 
+#include "graphics/aerial_view.h"
+#include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
@@ -26,12 +29,15 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 ViewBoxRecord ViewBox = {};
+uint8_t clipBoxShown = 0, viewBoxShownGl = 0;
 
 namespace {
 
@@ -79,6 +85,14 @@ void hideEdgesOfEdgeOnFace(ViewBoxFace& f) {
     }
 }
 
+// The farthest corner first.
+void sortCornersByDepth() {
+    for (int gap : {4, 2, 1})
+        for (int i = gap; i < 8; ++i)
+            for (int j = i - gap; j >= 0 && ViewBox.corners[j]->screen[2] > ViewBox.corners[j + gap]->screen[2]; j -= gap)
+                std::swap(ViewBox.corners[j], ViewBox.corners[j + gap]);
+}
+
 void drawEdgeLine(const ViewBoxEdge& e) {
     moveToPoint(pixelOf(e.a->screen[0]), pixelOf(e.a->screen[1]));
     lineToPoint(pixelOf(e.b->screen[0]), pixelOf(e.b->screen[1]));
@@ -88,9 +102,12 @@ void drawEdgeLine(const ViewBoxEdge& e) {
 
 void buildViewBox(int16_t) {
     ensureCornerSlots();
-    keepModelCentreFixedOnScreen();
+    // With the Aerial View open the box is the aerial one, drawn in its window.
+    if (aerialViewOpen) setUpAerialTransform();
+    else keepModelCentreFixedOnScreen();
+    const double(*extents)[3] = aerialViewOpen ? aerialViewState.extents : modelExtents;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, span[3];
-    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = modelExtents[0][i], hi[i] = modelExtents[1][i];
+    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = extents[0][i], hi[i] = extents[1][i];
     for (int i = 0; i < 3; ++i) {
         span[i] = hi[i] - lo[i];
         if (span[i] < 1e-6) {
@@ -123,6 +140,12 @@ void buildViewBox(int16_t) {
             ViewBox.faces[f].edges[k] = &ViewBox.edges[faceEdges[f][k]];
         }
     double centre[3], origin[3];
+    if (aerialViewOpen) {
+        projectPointToAerialScreen(ViewBox.boxCentre, centre);
+        projectPointToAerialScreen(aerialViewState.origin, origin);
+        for (int i = 0; i < 2; ++i) ViewBox.boxPanOffset[i] = aerialViewState.pan[i] + centre[i] - origin[i];
+        return;
+    }
     projectPointToScreen(ViewBox.boxCentre, centre, 2);
     projectPointToScreen(ViewState.viewOrigin, origin, 2);
     for (int i = 0; i < 2; ++i) ViewBox.boxPanOffset[i] = ViewState.panOffset[i] + centre[i] - origin[i];
@@ -130,6 +153,20 @@ void buildViewBox(int16_t) {
 
 void projectViewBoxCorners() {
     ensureCornerSlots();
+    if (aerialViewOpen) {
+        // The aerial projection about the box's own centre, at the place the aerial fit puts it.
+        double origin[3], pan[2] = {aerialViewState.pan[0], aerialViewState.pan[1]};
+        for (int i = 0; i < 3; ++i) origin[i] = aerialViewState.origin[i], aerialViewState.origin[i] = ViewBox.boxCentre[i];
+        aerialViewState.pan[0] = ViewBox.boxPanOffset[0];
+        aerialViewState.pan[1] = ViewBox.boxPanOffset[1];
+        for (ViewBoxCorner& c : ViewBox.cornerRecords) projectPointToAerialScreen(c.point, c.screen);
+        projectPointToAerialScreen(ViewBox.boxCentre, ViewBox.boxCentreOnScreen);
+        for (int i = 0; i < 3; ++i) aerialViewState.origin[i] = origin[i];
+        aerialViewState.pan[0] = pan[0];
+        aerialViewState.pan[1] = pan[1];
+        sortCornersByDepth();
+        return;
+    }
     double origin[3], pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
     for (int i = 0; i < 3; ++i) origin[i] = ViewState.viewOrigin[i];
     for (int i = 0; i < 3; ++i) ViewState.viewOrigin[i] = ViewBox.boxCentre[i];
@@ -144,11 +181,7 @@ void projectViewBoxCorners() {
     for (int i = 0; i < 3; ++i) ViewState.viewOrigin[i] = origin[i];
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
-    // The farthest corner first.
-    for (int gap : {4, 2, 1})
-        for (int i = gap; i < 8; ++i)
-            for (int j = i - gap; j >= 0 && ViewBox.corners[j]->screen[2] > ViewBox.corners[j + gap]->screen[2]; j -= gap)
-                std::swap(ViewBox.corners[j], ViewBox.corners[j + gap]);
+    sortCornersByDepth();
 }
 
 void classifyViewBoxEdges() {
@@ -183,8 +216,9 @@ void markFrontFaces() {
 }
 
 void drawVisibleViewBoxEdges(uint8_t mode) {
-    if (!currentViewWindow) return;
-    beginWindowDrawing(currentViewWindow, mode == 1 ? 0 : 2);
+    WindowRef target = aerialWindow ? aerialWindow : currentViewWindow;
+    if (!target) return;
+    beginWindowDrawing(target, mode == 1 ? 0 : 2);
     selectBluePen();
     for (const ViewBoxEdge& e : ViewBox.edges)
         if (e.visible) drawEdgeLine(e);
@@ -202,12 +236,57 @@ void drawAllViewBoxEdges() {
     endWindowDrawing();
 }
 
+void drawViewBoxEdgesGl() {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < CoordinateCount && i < 3; ++i) lo[i] = modelExtents[0][i], hi[i] = modelExtents[1][i];
+    double corner[8][3];
+    int farthest = 0;
+    double farDepth = 1e29;
+    for (int k = 0; k < 8; ++k) {
+        double depth = 0.0;
+        for (int i = 0; i < 3; ++i) corner[k][i] = cornerAt[k][i] ? hi[i] : lo[i];
+        for (int i = 0; i < CoordinateCount; ++i) depth += ViewState.scaledView[i][2] * corner[k][i];
+        if (depth < farDepth) farDepth = depth, farthest = k;
+    }
+    int16_t kept = currentPenColor;
+    for (const EdgeSpec& e : edgeSpecs) {
+        currentPenColor = e.a == farthest || e.b == farthest ? penCodeLightBlue : penCodeBlue;
+        applyPenColorToGl();
+        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        for (int i = 0; i < CoordinateCount; ++i)
+            a[i] = corner[e.a][i] - ViewState.viewOrigin[i], b[i] = corner[e.b][i] - ViewState.viewOrigin[i];
+        glBegin(GL_LINES);
+        glVertex3dv(a);
+        glVertex3dv(b);
+        glEnd();
+    }
+    currentPenColor = kept;
+    applyPenColorToGl();
+}
+
+void drawViewBoxInGl() {
+    if (!clipBoxShown) return;
+    glDisable(GL_LIGHTING);
+    drawViewBoxEdgesGl();
+    glEnable(GL_LIGHTING);
+}
+
+void toggleSectionDisplayBoxes() {
+    clipBoxShown = clipBoxShown ? 0 : 1;
+    viewBoxShownGl = viewBoxShownGl ? 0 : 1;
+    redrawGraphicView(-1, true, false);
+}
+
 void drawRotateToolViewBox() {
     if (!currentViewWindow) return;
     buildViewBox(0);
     projectViewBoxCorners();
     classifyViewBoxEdges();
     markFrontFaces();
+    if (aerialViewOpen) {
+        presentAerialView();
+        return;
+    }
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     selectBluePen();
     setCopyPenMode();
@@ -383,14 +462,17 @@ double offsetOfGrabbedEdge() {
     return edgeOffsetAlongNormal(edgeDrag.u, edgeDrag.edge->a->screen[0], edgeDrag.edge->a->screen[1]);
 }
 
+// The matrix the edge drag turns: the Aerial View's while it is open.
+double (*draggedView())[3] { return aerialViewOpen ? aerialViewState.view : ViewState.scaledView; }
+
 void saveScaled(double out[9]) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) out[3 * i + j] = ViewState.scaledView[i][j];
+        for (int j = 0; j < 3; ++j) out[3 * i + j] = draggedView()[i][j];
 }
 
 void restoreScaled(const double in[9]) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) ViewState.scaledView[i][j] = in[3 * i + j];
+        for (int j = 0; j < 3; ++j) draggedView()[i][j] = in[3 * i + j];
 }
 
 void projectAndClassify() {
@@ -402,7 +484,8 @@ void projectAndClassify() {
 void turnEdgeTo(double angle) {
     double r[3][3];
     makeAxisRotationMatrix(angle - edgeDrag.edge->angle, edgeDrag.edge->group, r);
-    setScaledViewFromProduct(edgeDrag.startView, r);
+    if (aerialViewOpen) setAerialViewFromProduct(edgeDrag.startView, r);
+    else setScaledViewFromProduct(edgeDrag.startView, r);
     projectAndClassify();
 }
 
@@ -425,10 +508,11 @@ void prepareEdgeDrag(ViewBoxEdge* e) {
     double dx = e->a->screen[0] - e->b->screen[0], dy = e->a->screen[1] - e->b->screen[1];
     if (std::fabs(dx) <= std::fabs(dy)) edgeDrag.u[0] = 1, edgeDrag.u[1] = -dx / dy;
     else edgeDrag.u[0] = -dy / dx, edgeDrag.u[1] = 1;
-    edgeDrag.reach = e->radius * ViewState.mainScale * std::sqrt(edgeDrag.u[0] * edgeDrag.u[0] + edgeDrag.u[1] * edgeDrag.u[1]);
+    const double scale = aerialViewOpen ? aerialViewState.scale : ViewState.mainScale;
+    edgeDrag.reach = e->radius * scale * std::sqrt(edgeDrag.u[0] * edgeDrag.u[0] + edgeDrag.u[1] * edgeDrag.u[1]);
     edgeDrag.lastOffset = offsetOfGrabbedEdge();
     edgeDrag.angle = e->angle;
-    auto along = [](int i) { return ViewState.scaledView[i][0] * edgeDrag.u[0] + ViewState.scaledView[i][1] * edgeDrag.u[1]; };
+    auto along = [](int i) { return draggedView()[i][0] * edgeDrag.u[0] + draggedView()[i][1] * edgeDrag.u[1]; };
     const int first[3] = {1, 2, 0}, second[3] = {2, 0, 1};
     edgeDrag.circleA = along(first[e->group]) * e->radius;
     edgeDrag.circleB = along(second[e->group]) * e->radius;
@@ -509,8 +593,11 @@ void stepEdgeDrag(PixelPoint p) {
 }  // namespace
 
 void dragViewBoxEdge() {
+    // In the Aerial View the drag turns the main orientation through the aerial matrix.
+    const bool aerial = aerialViewOpen && aerialWindow;
+    // The Aerial View's press point is the one its window recorded.
     PixelPoint p0 = pointerState.position;
-    getQueuePointer(&p0);
+    if (!aerial) getQueuePointer(&p0);
     PixelPoint last = p0;
     buildViewBox(0);
     projectAndClassify();
@@ -518,10 +605,10 @@ void dragViewBoxEdge() {
     if (!e) return;
     prepareEdgeDrag(e);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = ViewState.scaledView[i][j];
+        for (int j = 0; j < 3; ++j) edgeDrag.startView[i][j] = draggedView()[i][j];
     drawVisibleViewBoxEdges(0);
-    while (isPointerButtonDown()) {
-        PixelPoint p = pollPointerInView();
+    while (isPointerButtonDown() && (!aerial || aerialWindow)) {
+        PixelPoint p = aerial ? pollPointerInWindow(aerialWindow) : pollPointerInView();
         if (p.x == last.x && p.y == last.y) continue;
         last = p;
         stepEdgeDrag(p);
@@ -530,9 +617,20 @@ void dragViewBoxEdge() {
         drawVisibleViewBoxEdges(0);   // the drag's box off again
         return;
     }
-    orientationFromScaledView();
-    extractViewAngles(ViewState.orientation, ViewState.viewAngles);
-    redrawAfterViewChange(1, true);
+    if (aerial) {
+        orientationFromAerialView();
+        extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+        updateAerialViewMatrix();
+        refreshAerialView(0);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        setPixelOrthoProjection();
+        redrawGraphicView(1, true, false);
+    } else {
+        orientationFromScaledView();
+        extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+        redrawAfterViewChange(1, true);
+    }
     refreshCoordinateValues();
 }
 

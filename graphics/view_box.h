@@ -56,6 +56,14 @@ void classifyViewBoxEdges();
 void markFrontFaces();
 // The visible edges on the view window: mode 1 plain, any other exclusive-or.
 void drawVisibleViewBoxEdges(uint8_t mode);
+// The section displays' box switches, toggled together by Ctrl: the box drawn in OpenGL
+// pictures, and the clipping plane's outline with it.
+extern uint8_t clipBoxShown, viewBoxShownGl;
+// Inside an OpenGL frame: the twelve edges of the model box, those at the farthest corner in
+// light blue, the others blue; nothing while clipBoxShown is off.
+void drawViewBoxEdgesGl();
+void drawViewBoxInGl();
+void toggleSectionDisplayBoxes();
 // All twelve edges on the view window, none while OpenGL is on.
 void drawAllViewBoxEdges();
 // The rotate tool's overlay after every redraw: the box with its visible edges.

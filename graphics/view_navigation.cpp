@@ -1,9 +1,9 @@
 // Zoom and pan of the main view. A change of the zoom never moves the view origin;
 // where a command keeps a point fixed it corrects the pan itself.
-// LEAST: the Aerial View is not built, so the commands do not refresh it; the teaching
-// views' secondary zoom arrives with it.
+// LEAST: the teaching views' secondary zoom is not built.
 #include "graphics/view_navigation.h"
 
+#include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -102,6 +102,7 @@ void zoomToFitCommand() {
     updateScaledViewMatrix();
     setPixelOrthoProjection();
     redrawGraphicView(-1, true, false);
+    refreshAerialView(1);
 }
 
 void centreModelInView() {
@@ -122,6 +123,7 @@ void zoomOutOneStep() {
     ViewState.zoom *= zoomOutStep;
     applyZoomFactor();
     redrawAfterViewChange(-1, false);
+    refreshAerialView(1);
 }
 
 void zoomInOneStep() {
@@ -130,6 +132,7 @@ void zoomInOneStep() {
     applyZoomFactor();
     updateScaledViewMatrix();
     redrawAfterViewChange(-1, false);
+    refreshAerialView(1);
 }
 
 void zoomToWindowRectangle(const PixelRect& rect, int16_t direction) {
@@ -152,6 +155,7 @@ void zoomToWindowRectangle(const PixelRect& rect, int16_t direction) {
     }
     applyZoomFactor();
     redrawAfterViewChange(-1, false);
+    refreshAerialView(1);
 }
 
 void zoomToRubberBandWindow() {
@@ -170,6 +174,7 @@ void zoomWithWheel(int16_t delta) {
     ViewState.panOffset[0] = pan[0];
     ViewState.panOffset[1] = pan[1];
     redrawAfterViewChange(2, false);
+    presentAerialView();
     DisplayFlags[flagZoomDragActive] = 0;
 }
 
@@ -202,6 +207,7 @@ bool dragPanInView() {
     if (!moved || (p.x == start.x && p.y == start.y)) return moved;
     updateScaledViewMatrix();
     redrawGraphicView(-1, true, false);
+    presentAerialView();
     return true;
 }
 

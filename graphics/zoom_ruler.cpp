@@ -2,6 +2,8 @@
 // bars, from rulerPositionFromZoom; the drag asks it to repaint.
 #include "graphics/zoom_ruler.h"
 
+#include "graphics/aerial_view.h"
+
 #include "graphics/model_drawing.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -117,6 +119,7 @@ void dragZoomRuler() {
         applyZoomFactor();
         keepPan();
         redrawAfterViewChange(2, false);
+        presentAerialView();
         refreshCoordinateValuesAndPads();
         moved = true;
     }
@@ -124,6 +127,7 @@ void dragZoomRuler() {
     if (moved) {
         keepPan();
         redrawAfterViewChange(-1, false);
+        presentAerialView();
         refreshCoordinateValuesAndPads();
     }
     DisplayFlags[flagZoomDragActive] = 0;

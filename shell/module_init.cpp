@@ -20,6 +20,7 @@
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_menu.h"
@@ -302,6 +303,7 @@ void prepareShellForModel() {
     RUN(clearVolumeMeshSlots());
     RUN(resetClippingPlaneState());
     RUN(resetViewBox());
+    RUN(closeAerialView());
     RUN(resetCrossPlanes());
     RUN(resetPixelShading());
     RUN(resetCurvePlot());

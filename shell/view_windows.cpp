@@ -4,11 +4,14 @@
 
 #include "attributes/function_key_counts.h"
 #include "graphics/aerial_view.h"
+
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_box.h"
 #include "platform/drawing_primitives.h"
 #include "platform/dialog_default_button.h"
 #include "platform/dialog_templates.h"
@@ -268,6 +271,13 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
         dispatchMenuCommand(menuEdit, editClearPosition, 0);
         return 1;
+    case vkControl:
+        // The section displays show or hide their box.
+        if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
+        if (DisplayMode != displayShaded && DisplayMode != displayTranslucent && DisplayMode != displayContours)
+            return 0;
+        toggleSectionDisplayBoxes();
+        return 1;
     case vkShift:
         valuesBeforeShift = diagramDisplayOptions.showDiagramValues;
         setDiagramValues(valuesBeforeShift ? 0 : 1);
@@ -409,28 +419,38 @@ intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, in
     case msgClose:
         closeAerialView();
         return 0;
-    case msgPaint:
-        refreshAerialView(false);
-        return 0;
     case msgSizing:
         aerialResizePending = 1;
         return 0;
     case msgSize: {
-        if (!aerialResizePending) return 0;
-        aerialResizePending = 0;
-        int32_t width = lowWordSigned(lng), height = highWordSigned(lng);
-        if (width != height) {
-            PixelRect outer;
-            getWindowRect(window, &outer);
-            int32_t side = width > height ? width : height;
-            int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
-            setWindowSize(window, side + extraW, side + extraH);
+        if (aerialResizePending) {
+            aerialResizePending = 0;
+            int32_t width = lowWordSigned(lng), height = highWordSigned(lng);
+            if (width != height) {
+                PixelRect outer;
+                getWindowRect(window, &outer);
+                int32_t side = width > height ? width : height;
+                int32_t extraW = (outer.right - outer.left) - width, extraH = (outer.bottom - outer.top) - height;
+                setWindowSize(window, side + extraW, side + extraH);
+            }
         }
-        refreshAerialView(true);
+        if (window == aerialWindow) aerialWindowSized();
         return 0;
     }
+    case msgPaint:
+        if (window == aerialWindow) repaintAerialView();
+        return 0;
+    case msgLeftButtonDoubleClick:
+    case msgLeftButtonDown:
+    case msgRightButtonDown:
+    case msgMiddleButtonDown:
+        closePassingNotice();
+        if (message == msgLeftButtonDoubleClick) pointerState.doubleClickFlag = 1;
+        pointerState.pointerWindow = window;
+        recordPointer(lng);
+        if (window == aerialWindow) handleAerialMouseDown(message == msgLeftButtonDoubleClick ? msgLeftButtonDown : message);
+        return 0;
     default:
-        if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;
         return defaultWindowProc(window, message, word, lng);
     }
 }

@@ -12,10 +12,12 @@
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "graphics/aerial_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/view_box.h"
 #include "graphics/gl_lights.h"
+#include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
@@ -23,11 +25,13 @@
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
+#include "graphics/stock_pens.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stereo_pairs.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_slots.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -35,12 +39,14 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/drawing_primitives.h"
 #include "platform/dialog_templates.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -2382,4 +2388,274 @@ TEST_F(SolidView, BlackLinesOverAPlaneModelsShadedImageFollowTheChosenMeshOrOutl
     // Its shade level is truncated, so its grey may be one step darker.
     EXPECT_NE(z.at(middle.x, middle.y), rgbColor(0, 0, 0));
     shadeWith(3, "plane-overlay-none-again.png");
+}
+
+// View > Aerial View: the whole block fitted to 90 % of the window along its diagonal,
+// turned like the main view, with the view box round it (no edges at its farthest corner)
+// and the red rectangle of what the main view shows; the wheel in the main view shrinks
+// the rectangle, and dragging its border pans the main view by the drag over the scale ratio.
+TEST_F(SolidView, TheAerialViewShowsTheBoxAndTheRectangleOfTheMainViewAndItsBorderPansTheView) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return aerialWindow != nullptr; }, 3000);
+    ASSERT_NE(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 1);
+
+    PixelRect content;
+    getWindowContentRect(&content, aerialWindow);
+    const int32_t size = content.right - content.left, half = size / 2;
+    // The block is 2 x 1 x 1: its diagonal is the square root of 6.
+    const double scale = size / std::sqrt(6.0) * 0.9, centre[3] = {1.0, 0.5, 0.5};
+    EXPECT_NEAR(aerialViewState.scale, scale, 1e-9);
+    const double(*o)[3] = ViewState.orientation;
+    auto aerialPixel = [&](double x, double y, double z) {
+        const double d[3] = {x - centre[0], y - centre[1], z - centre[2]};
+        double u = 0, v = 0;
+        for (int j = 0; j < 3; ++j) u += d[j] * scale * o[j][0], v -= d[j] * scale * o[j][1];
+        return PixelPoint{(int32_t)std::trunc(u + half), (int32_t)std::trunc(v + half)};
+    };
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int far = 0, nearest = 0;
+    double farDepth = 1e29, nearDepth = -1e29;
+    for (int c = 0; c < 8; ++c) {
+        double depth = 0;
+        for (int j = 0; j < 3; ++j) depth += (corners[c][j] - centre[j]) * o[j][2];
+        if (depth < farDepth) farDepth = depth, far = c;
+        if (depth > nearDepth) nearDepth = depth, nearest = c;
+    }
+    auto quarterAlongX = [&](int from) {
+        const double* a = corners[from];
+        return aerialPixel(a[0] == 0 ? 0.5 : 1.5, a[1], a[2]);
+    };
+
+    // Three wheel steps in: the main view shows less than the whole block.
+    for (int k = 0; k < 3; ++k) {
+        const double zoom = ViewState.zoom;
+        turnWheelInView(200, 200, 120);
+        ASSERT_GT(ViewState.zoom, zoom);
+    }
+    pumpFor(100);
+    PixelRect mainOuter;
+    getWindowSizeRect(&mainOuter, currentViewWindow);
+    auto expectedRectangle = [&]() {
+        int32_t b[2];
+        projectPointToWindow(centre, b);
+        const double ratio = scale / ViewState.mainScale;
+        const int32_t w = mainOuter.right - mainOuter.left, h = mainOuter.bottom - mainOuter.top;
+        return PixelRect{(int32_t)(half - b[0] * ratio), (int32_t)(half - b[1] * ratio),
+                         (int32_t)(half + (w - b[0]) * ratio), (int32_t)(half + (h - b[1]) * ratio)};
+    };
+    PixelRect r = expectedRectangle();
+    EXPECT_EQ(aerialViewRect.left, r.left);
+    EXPECT_EQ(aerialViewRect.top, r.top);
+    EXPECT_EQ(aerialViewRect.right, r.right);
+    EXPECT_EQ(aerialViewRect.bottom, r.bottom);
+    ASSERT_GT(r.left, 2);
+    ASSERT_LT(r.right, size - 2);
+
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-view.png").c_str());
+    Picture aerial = windowPicture(aerialWindow);
+    auto redAt = [&](int32_t x, int32_t y) {
+        uint16_t red, green, blue;
+        splitColorRef(aerial.at(x, y), &red, &green, &blue);
+        return red > 180 && green < 90 && blue < 90;
+    };
+    EXPECT_TRUE(redAt(r.left, (r.top + r.bottom) / 2));
+    EXPECT_TRUE(redAt((r.left + r.right) / 2, r.top));
+    EXPECT_TRUE(blueNear(aerial, quarterAlongX(nearest))) << "an edge at the nearest corner";
+    EXPECT_FALSE(blueNear(aerial, quarterAlongX(far))) << "an edge at the farthest corner";
+
+    // A press inside the rectangle, off its border, does not pan.
+    const double pan0[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    const int32_t midY = (r.top + r.bottom) / 2;
+    simulateMousePress(aerialWindow, r.left + 6, midY);
+    simulateMouseMove(aerialWindow, r.left + 16, midY, simulatedLeft);
+    simulateMouseRelease(aerialWindow, r.left + 16, midY);
+    pumpFor(150);
+    EXPECT_EQ(ViewState.panOffset[0], pan0[0]);
+
+    // Dragging the left side by (12, 8) moves the main view's content back by the drag over
+    // the ratio of the scales; the rectangle follows.
+    simulateMousePress(aerialWindow, r.left, midY);
+    simulateMouseMove(aerialWindow, r.left + 6, midY + 4, simulatedLeft);
+    simulateMouseMove(aerialWindow, r.left + 12, midY + 8, simulatedLeft);
+    simulateMouseRelease(aerialWindow, r.left + 12, midY + 8);
+    static double wanted;
+    const double ratio = scale / ViewState.mainScale;
+    wanted = pan0[0] - 12 / ratio;
+    pumpUntil([] { return std::fabs(ViewState.panOffset[0] - wanted) < 1e-9; }, 5000);
+    EXPECT_NEAR(ViewState.panOffset[0], pan0[0] - 12 / ratio, 1e-9);
+    EXPECT_NEAR(ViewState.panOffset[1], pan0[1] - 8 / ratio, 1e-9);
+    pumpFor(100);
+    EXPECT_NEAR(aerialViewRect.left, r.left + 12, 1);
+    EXPECT_NEAR(aerialViewRect.top, r.top + 8, 1);
+
+    // The zoom ruler dragged one tick to the left zooms the main view: the rectangle follows.
+    PixelRect dial;
+    getClientRect(zoomDialPad, &dial);
+    const int32_t dialY = (dial.top + dial.bottom) / 2, dialX = dial.left + 60;
+    static double zoomBefore;
+    zoomBefore = ViewState.zoom;
+    simulateMousePress(zoomDialPad, dialX, dialY);
+    simulateMouseMove(zoomDialPad, dialX - 9, dialY, simulatedLeft);
+    simulateMouseMove(zoomDialPad, dialX - 17, dialY, simulatedLeft);
+    simulateMouseRelease(zoomDialPad, dialX - 17, dialY);
+    pumpUntil([] { return ViewState.zoom != zoomBefore; }, 3000);
+    pumpFor(150);
+    ASSERT_NE(ViewState.zoom, zoomBefore);
+    r = expectedRectangle();
+    EXPECT_EQ(aerialViewRect.left, r.left);
+    EXPECT_EQ(aerialViewRect.top, r.top);
+    EXPECT_EQ(aerialViewRect.right, r.right);
+    EXPECT_EQ(aerialViewRect.bottom, r.bottom);
+
+    // Opening another model closes the window.
+    openBlocks({{{0, 0, 0}, 1}}, "aerial-block-2.mtr");
+    EXPECT_EQ(aerialWindow, nullptr);
+    EXPECT_EQ(aerialViewOpen, 0);
+}
+
+// A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
+TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return false; }, 100);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "No objects for aerial view!");
+    EXPECT_EQ(aerialWindow, nullptr);
+}
+
+// In the shaded picture through OpenGL, Ctrl in the view shows the box round the model:
+// blue lines that lie on the box's projected edges (the edges behind the block hidden by
+// the faces), and a second Ctrl takes it away.
+TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
+    openBlocks({{{0, 0, 0}, 2}}, "gl-box.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    float blue[3];
+    ASSERT_TRUE(penCodeToGlColour(penCodeBlue, blue));
+    auto isBoxBlue = [&](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::abs(r - blue[0] * 255) < 3 && std::abs(g - blue[1] * 255) < 3 && std::abs(b - blue[2] * 255) < 3;
+    };
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    double screen[8][3];
+    for (int c = 0; c < 8; ++c) projectPointToScreen(corners[c], screen[c], 3);
+    auto distanceToBox = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& e : edges) {
+            const double *a = screen[e[0]], *b = screen[e[1]];
+            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+        }
+        return best;
+    };
+    auto boxPixels = [&](const Picture& p, int32_t* strays) {
+        int32_t count = 0;
+        *strays = 0;
+        for (int32_t y = 0; y < p.height(); ++y)
+            for (int32_t x = 0; x < p.width(); ++x)
+                if (isBoxBlue(p.at(x, y))) {
+                    ++count;
+                    if (distanceToBox(x + 0.5, y + 0.5) > 2.0) ++(*strays);
+                }
+        return count;
+    };
+    int32_t strays = 0;
+    EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
+
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkControl);
+    pumpUntil([] { return clipBoxShown == 1; }, 3000);
+    ASSERT_EQ(clipBoxShown, 1);
+    pumpFor(80);
+    Picture boxed = capture("gl-box-on.png");
+    EXPECT_GT(boxPixels(boxed, &strays), 100);
+    EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
+
+    simulateKey(vkControl);
+    pumpUntil([] { return clipBoxShown == 0; }, 3000);
+    pumpFor(80);
+    EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
+}
+
+// In the Aerial View a box edge dragged across itself turns the main view about the model
+// axis the edge runs along (model x here keeps its direction), the edge staying under the
+// pointer in the Aerial View.
+TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-edge-block.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    pumpUntil([] { return aerialWindow != nullptr; }, 3000);
+    ASSERT_NE(aerialWindow, nullptr);
+    pumpFor(100);
+    const ViewBoxEdge* grabbed = nullptr;
+    for (int e = 0; e < 4 && !grabbed; ++e)
+        if (ViewBox.edges[e].visible) grabbed = &ViewBox.edges[e];
+    ASSERT_NE(grabbed, nullptr);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) a[k] = grabbed->a->point[k], b[k] = grabbed->b->point[k];
+    auto aerialPixel = [](const double* p) {
+        int32_t w[2];
+        projectPointToAerialWindow(p, w);
+        return PixelPoint{w[0], w[1]};
+    };
+    PixelPoint pa = aerialPixel(a), pb = aerialPixel(b);
+    double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::sqrt(dx * dx + dy * dy);
+    double nx = -dy / len, ny = dx / len;
+    PixelPoint start{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    // Across the edge toward the box's middle: an outline edge cannot be dragged outward.
+    if ((ViewBox.boxCentreOnScreen[0] - start.x) * nx + (ViewBox.boxCentreOnScreen[1] - start.y) * ny < 0) nx = -nx, ny = -ny;
+    const PixelRect& r = aerialViewRect;
+    ASSERT_TRUE(std::abs(start.x - r.left) > 3 && std::abs(start.x - r.right) > 3 && std::abs(start.y - r.top) > 3 &&
+                std::abs(start.y - r.bottom) > 3)
+        << "the press is off the rectangle's border";
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    PixelPoint end = start;
+    simulateMousePress(aerialWindow, start.x, start.y);
+    for (int k = 1; k <= 6; ++k) {
+        end = PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)};
+        simulateMouseMove(aerialWindow, end.x, end.y, simulatedLeft);
+    }
+    simulateMouseRelease(aerialWindow, end.x, end.y);
+    static double keptY;
+    keptY = ViewState.orientation[1][2];
+    pumpUntil([] { return std::fabs(ViewState.orientation[1][2] - keptY) > 0.005; }, 5000);
+    pumpFor(100);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(ViewState.orientation[0][j], before[0][j], 2e-3) << "model x keeps its direction";
+    double turned = 0;
+    for (int j = 0; j < 3; ++j) turned = std::max(turned, std::fabs(ViewState.orientation[1][j] - before[1][j]));
+    EXPECT_GT(turned, 0.005) << "the main view turned";
+    // The aerial matrix follows the main orientation; the edge lies under the release point.
+    pa = aerialPixel(a), pb = aerialPixel(b);
+    double ex = pb.x - pa.x, ey = pb.y - pa.y;
+    double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
+    EXPECT_LT(distance, 3.5);
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-edge-turned.png").c_str());
+
+    // While the Aerial View is open an Alt-click on the trackball pad starts no box tool.
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    pumpFor(150);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(cubeLockMode, 0);
 }

@@ -1901,7 +1901,8 @@ TEST_F(CurveDrawing, TheAerialViewFitsTheCurvesAndMapsTheMainViewIntoIt) {
     pumpProgramUntil([] { return false; }, 200);
     redrawGraphicView(0, false, true);
     refreshAerialView(false);
-    Picture picture = windowPicture(aerialWindow);
+    // The kept model picture: the box drawn over it in the window runs along a flat model.
+    Picture picture = Picture::of(aerialImage.dc);
     saveScreenshot(aerialWindow, "aerial-view-line");
     const ColorRef black = rgbColor(0, 0, 0);
     EXPECT_TRUE(picture.near(aerialSize / 2, a[1], 1, black));
