@@ -2573,9 +2573,10 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
                 ++wrong;
             }
         EXPECT_GT(checked, 100000);
-        // The software passes sample the pixels as the cast does. OpenGL samples the
-        // pixels' centres and may miss the tip of a sliver by more: under 1 in 100,000.
-        EXPECT_LE(wrong, a == 3 ? checked / 100000 : a == 1 ? checked / 1000 : 0) << names[a] << " of " << checked;
+        // The quad tree and the z-buffer sample the pixels as the cast does. The polygons
+        // round their corners to pixels and OpenGL samples the pixels' centres: either may
+        // miss the tip of a sliver by more than a pixel, under 1 in 100,000.
+        EXPECT_LE(wrong, a == 1 || a == 3 ? checked / 100000 : 0) << names[a] << " of " << checked;
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
