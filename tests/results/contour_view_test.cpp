@@ -2494,8 +2494,10 @@ protected:
 // The two bars turned by (30, 45, 60) and contoured by "Displacement X" in 10 bands without
 // shading: at the middle of each band on every side turned to the viewer and not covered
 // by the other bar, the pixel has that band's colour (u = delta x / 6, so band i spans
-// x in [0.6 i, 0.6 (i + 1)]); the quad tree, polygon, z-buffer and OpenGL pictures band the
-// same pixels within one pixel, the far bar showing only where the near one leaves it.
+// x in [0.6 i, 0.6 (i + 1)]); the quad tree, polygon, z-buffer and OpenGL pictures band
+// every pixel as a ray cast through it from the viewer does, within one pixel, the far bar
+// showing only where the near one leaves it (beside the near bar's end, a line of the far
+// bar's band 8 half a pixel wide).
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
     solveFromMenu();
     script.item = 1;
@@ -2566,10 +2568,10 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
             for (int32_t x = cast.left; x <= cast.right; ++x) {
                 ++checked;
                 ColorRef c = picture.at(x, y);
-                bool cast1 = false;
-                for (int32_t dy = -1; dy <= 1 && !cast1; ++dy)
-                    for (int32_t dx = -1; dx <= 1 && !cast1; ++dx) cast1 = cast.at(x + dx, y + dy) == c;
-                if (cast1) continue;
+                bool castNear = false;
+                for (int32_t dy = -1; dy <= 1 && !castNear; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !castNear; ++dx) castNear = cast.at(x + dx, y + dy) == c;
+                if (castNear) continue;
                 ++wrong;
             }
         EXPECT_GT(checked, 100000);
