@@ -141,11 +141,31 @@ void drawFaceBandPolygons(const RenderFace* face, int16_t mode) {
     uint8_t rgb[3];
     selectBandColour(face, (int16_t)std::trunc(r[0]), rgb, mode);
     fillPoints(P, 3);
-    BandStrip strips[mostBandLines];
-    int32_t n = cutTriangleIntoBandStrips(P, r, strips, mostBandLines);
-    for (int32_t i = 0; i < n; ++i) {
-        selectBandColour(face, (int16_t)strips[i].level, rgb, mode);
-        fillPoints(strips[i].points, strips[i].pointCount);
+    // The strips keep their crossings on the triangle's edges: rounded to pixels, a strip
+    // edge leaves the triangle's and single pixels along it keep the lower band.
+    int32_t kLow = (int32_t)std::trunc(r[0]), kHigh = (int32_t)std::trunc(r[2]);
+    double d01 = r[1] - r[0], d02 = r[2] - r[0], d12 = r[2] - r[1];
+    if (std::fabs(d02) < flatBandTolerance) return;
+    auto along = [&](int a, int b, double t, double out[2]) {
+        for (int k = 0; k < 2; ++k) out[k] = P[a][k] + t * (P[b][k] - P[a][k]);
+    };
+    int32_t lines = std::min(kHigh - kLow, mostBandLines);
+    for (int32_t q = 1; q <= lines; ++q) {
+        double L = kLow + q, points[4][2];
+        int32_t count = 4;
+        along(0, 2, (L - r[0]) / d02, points[0]);
+        if (r[1] <= L) {
+            if (std::fabs(d12) <= flatBandTolerance) break;
+            along(1, 2, (L - r[1]) / d12, points[1]);
+            points[2][0] = P[2][0], points[2][1] = P[2][1];
+            count = 3;
+        } else {
+            along(0, 1, (L - r[0]) / d01, points[1]);
+            points[2][0] = P[1][0], points[2][1] = P[1][1];
+            points[3][0] = P[2][0], points[3][1] = P[2][1];
+        }
+        selectBandColour(face, (int16_t)(kLow + q), rgb, mode);
+        fillFractionalPolygon(points, count);
     }
 }
 

@@ -280,6 +280,21 @@ void fillPolygon(const PixelPoint* points, int32_t count) {
     dc->windingFill = savedRule;
 }
 
+void fillFractionalPolygon(const double (*points)[2], int32_t count) {
+    DcRef dc = target();
+    if (!surfaceImage(dc) || !points || count <= 0) return;
+    selectBrush(currentFillBrush);
+    if (!dc->brush || dc->brush->empty) return;
+    QPolygonF polygon;
+    for (int32_t i = 0; i < count; ++i) polygon << QPointF(points[i][0], points[i][1]);
+    QPainter painter;
+    if (!beginSurfacePainter(painter, dc)) return;
+    if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qtBrush(dc->brush));
+    painter.drawPolygon(polygon, Qt::WindingFill);
+}
+
 void fillPolygonAlternate(const PixelPoint* points, int32_t count) {
     DcRef dc = target();
     if (!dc || !points || count <= 0) return;

@@ -67,6 +67,9 @@ void setPixelRect(PixelRect* rect, int32_t left, int32_t top, int32_t right, int
 void fillRectWithCurrentBrush(PixelRect rect);     // right and bottom edges outside
 void fillPolygon(const PixelPoint* points, int32_t count);           // winding rule, edge pen
 void fillPolygonAlternate(const PixelPoint* points, int32_t count);  // even-odd rule, current pen
+// Corners between pixels (x, y pairs), winding rule, current brush, never an outline:
+// a polygon cut from another along its edges covers the same pixels along them.
+void fillFractionalPolygon(const double (*points)[2], int32_t count);
 void drawClosedPolyline(const PixelPoint* points, int32_t count);
 void frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -143,6 +143,81 @@ TEST_F(OffscreenDrawing, PolygonFillsItsInsideAndOutlinesWithTheEdgePen) {
     EXPECT_TRUE(nonWhite().empty());
 }
 
+// A quadrilateral split about an inner point into four triangles, each filled alone
+// without an outline over a red ground, as the contour bands fill a face's triangles:
+// no pixel inside the quadrilateral stays red along the seams.
+TEST_F(OffscreenDrawing, TrianglesFilledSideBySideLeaveNoGapAlongTheirSharedEdges) {
+    const PixelPoint rings[3][4] = {{{2, 3}, {37, 6}, {35, 36}, {4, 33}},
+                                    {{1, 1}, {38, 2}, {37, 38}, {3, 37}},
+                                    {{5, 2}, {36, 9}, {30, 37}, {1, 30}}};
+    const PixelPoint centres[3] = {{19, 21}, {23, 17}, {14, 25}};
+    const BrushRef blackBrush = createSolidBrush(black);
+    for (int r = 0; r < 3; ++r) {
+        currentFillBrush = redBrush;
+        fillRectWithCurrentBrush(PixelRect{0, 0, 40, 40});
+        currentFillBrush = blackBrush;
+        currentEdgePen = getStockObject(stockNullPen);
+        for (int k = 0; k < 4; ++k) {
+            const PixelPoint triangle[3] = {centres[r], rings[r][k], rings[r][(k + 1) % 4]};
+            fillPolygon(triangle, 3);
+        }
+        int32_t gaps = 0;
+        for (int y = 10; y < 28; ++y)
+            for (int x = 10; x < 28; ++x) gaps += at(x, y) == red;
+        EXPECT_EQ(gaps, 0) << "ring " << r;
+    }
+    deleteGdiObject(blackBrush);
+}
+
+// A triangle's top cut off between pixels along its two edges and filled over it: the
+// cut takes exactly the pixels whose centres lie inside it, so none along the triangle's
+// edges past the cut keeps the triangle's colour (rounded to pixels, the cut's corners
+// would leave the edges).
+TEST_F(OffscreenDrawing, AFractionalPolygonCutAlongATrianglesEdgesCoversItsPixelsThere) {
+    const PixelPoint triangle[3] = {{3, 36}, {36, 30}, {14, 2}};
+    const BrushRef blackBrush = createSolidBrush(black);
+    struct Cut {
+        double t, u;   // along the edges from the first and second corners to the third
+    };
+    for (const Cut& cut : {Cut{0.37, 0.61}, Cut{0.55, 0.45}, Cut{0.13, 0.87}}) {
+        eraseRectToWhite(0, 0, 39, 39);
+        currentFillBrush = blackBrush;
+        currentEdgePen = getStockObject(stockNullPen);
+        fillPolygon(triangle, 3);
+        const PixelPoint &a = triangle[0], &b = triangle[1], &c = triangle[2];
+        const double top[3][2] = {{a.x + cut.t * (c.x - a.x), a.y + cut.t * (c.y - a.y)},
+                                  {b.x + cut.u * (c.x - b.x), b.y + cut.u * (c.y - b.y)},
+                                  {(double)c.x, (double)c.y}};
+        currentFillBrush = redBrush;
+        fillFractionalPolygon(top, 3);
+        // The least signed distance of a point from the cut's three sides, inside > 0; the
+        // fill places its edges to a twentieth of a pixel.
+        auto inside = [&](double x, double y) {
+            double least = 1e9;
+            for (int k = 0; k < 3; ++k) {
+                const double* p = top[k];
+                const double* q = top[(k + 1) % 3];
+                const double* r = top[(k + 2) % 3];
+                double nx = p[1] - q[1], ny = q[0] - p[0], norm = std::hypot(nx, ny);
+                if (nx * (r[0] - p[0]) + ny * (r[1] - p[1]) < 0) nx = -nx, ny = -ny;
+                least = std::min(least, (nx * (x - p[0]) + ny * (y - p[1])) / norm);
+            }
+            return least;
+        };
+        int32_t wrong = 0, taken = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                double d = inside(x + 0.5, y + 0.5);
+                if (std::fabs(d) < 0.05) continue;
+                taken += at(x, y) == red;
+                wrong += d > 0 ? at(x, y) != red : at(x, y) == red;
+            }
+        EXPECT_GT(taken, 20) << cut.t;
+        EXPECT_EQ(wrong, 0) << cut.t;
+    }
+    deleteGdiObject(blackBrush);
+}
+
 TEST_F(OffscreenDrawing, WindingRuleFillsTheMiddleOfAStarAndTheAlternateRuleLeavesIt) {
     PixelPoint star[5];
     for (int k = 0; k < 5; ++k) {

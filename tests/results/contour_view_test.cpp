@@ -2513,6 +2513,68 @@ protected:
         }
         return t0 < t1;
     }
+    // The band colours of the two bars cast pixel by pixel through the parallel view,
+    // white where a ray misses both; the box bounds the pixels the bars cover, plus two.
+    struct CastPicture {
+        int32_t width = 0, height = 0, left = 0, right = -1, top = 0, bottom = -1;
+        std::vector<ColorRef> pixels;
+        ColorRef at(int32_t x, int32_t y) const {
+            return x < 0 || y < 0 || x >= width || y >= height ? invalidColor : pixels[(size_t)y * width + x];
+        }
+    };
+    CastPicture castBars(int32_t width, int32_t height) const {
+        // The window position is s0 + M p over the model point p; M has the view
+        // direction as its null vector, and p0 = M^T (M M^T)^-1 (s - s0) starts the ray.
+        const double zero[3] = {0, 0, 0};
+        double s0[3], m[2][3], toViewer[3];
+        projectPointToScreen(zero, s0, 2);
+        for (int k = 0; k < 3; ++k) {
+            double e[3] = {0, 0, 0}, s[3];
+            e[k] = 1;
+            projectPointToScreen(e, s, 2);
+            m[0][k] = s[0] - s0[0], m[1][k] = s[1] - s0[1];
+            toViewer[k] = ViewState.orientation[k][2];
+        }
+        double g[2][2] = {{0, 0}, {0, 0}};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 3; ++k) g[i][j] += m[i][k] * m[j][k];
+        double det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+        const double inverse[2][2] = {{g[1][1] / det, -g[0][1] / det}, {-g[1][0] / det, g[0][0] / det}};
+        CastPicture cast;
+        cast.width = width, cast.height = height;
+        cast.left = width, cast.top = height;
+        cast.pixels.assign((size_t)width * height, rgbColor(255, 255, 255));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double d[2] = {x - s0[0], y - s0[1]};
+                double w[2] = {inverse[0][0] * d[0] + inverse[0][1] * d[1], inverse[1][0] * d[0] + inverse[1][1] * d[1]};
+                double p0[3];
+                for (int k = 0; k < 3; ++k) p0[k] = m[0][k] * w[0] + m[1][k] * w[1];
+                // The point nearest the viewer on each bar is where the ray leaves its slabs.
+                double best = -1e30, along = 0;
+                for (const std::array<double, 3>& o : origins) {
+                    double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1};
+                    double t0 = -1e30, t1 = 1e30;
+                    for (int k = 0; k < 3; ++k) {
+                        if (std::fabs(toViewer[k]) < 1e-12) {
+                            if (p0[k] < lo[k] || p0[k] > hi[k]) t0 = 1e30;
+                            continue;
+                        }
+                        double a = (lo[k] - p0[k]) / toViewer[k], b = (hi[k] - p0[k]) / toViewer[k];
+                        t0 = std::max(t0, std::min(a, b));
+                        t1 = std::min(t1, std::max(a, b));
+                    }
+                    if (t0 <= t1 && t1 > best) best = t1, along = p0[0] + t1 * toViewer[0] - o[0];
+                }
+                if (best <= -1e30) continue;
+                int16_t band = (int16_t)std::clamp((int32_t)std::floor(along / (0.1 * length)), 0, 9);
+                cast.pixels[(size_t)y * width + x] = bandColour(band, 10);
+                cast.left = std::min(cast.left, x - 2), cast.right = std::max(cast.right, x + 2);
+                cast.top = std::min(cast.top, y - 2), cast.bottom = std::max(cast.bottom, y + 2);
+            }
+        return cast;
+    }
     // The unit outward normal of a bar's side, in view coordinates.
     static double viewZ(const double n[3]) {
         double z = 0;
@@ -2526,8 +2588,10 @@ protected:
 // The two bars turned by (30, 45, 60) and contoured by "Displacement X" in 10 bands without
 // shading: at the middle of each band on every side turned to the viewer and not covered
 // by the other bar, the pixel has that band's colour (u = delta x / 6, so band i spans
-// x in [0.6 i, 0.6 (i + 1)]); the quad tree, polygon, z-buffer and OpenGL pictures band the
-// same pixels within one pixel, the far bar showing only where the near one leaves it.
+// x in [0.6 i, 0.6 (i + 1)]); the quad tree, polygon, z-buffer and OpenGL pictures band
+// every pixel as a ray cast through it from the viewer does, within one pixel, the far bar
+// showing only where the near one leaves it (beside the near bar's end, a line of the far
+// bar's band 8 half a pixel wide).
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
     solveFromMenu();
     script.item = 1;
@@ -2542,6 +2606,7 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
     const char* shots[3] = {"solid-contour-quad-tree", "solid-contour-polygon", "solid-contour-z-buffer"};
     std::vector<Picture> pictures;
     for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
+    CastPicture cast = castBars(pictures[0].width(), pictures[0].height());
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     ASSERT_TRUE(isOpenGlDrawing());
@@ -2586,27 +2651,29 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
             if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
         EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
     }
-    // Every band pixel of one picture has its colour within a pixel in the quad tree's.
-    auto strays = [](const Picture& a, const Picture& b) {
-        int32_t count = 0, banded = 0;
-        for (int32_t y = 0; y < a.height(); ++y)
-            for (int32_t x = 0; x < a.width(); ++x) {
-                ColorRef c = a.at(x, y);
-                bool band = false;
-                for (int16_t k = 0; k < 10 && !band; ++k) band = c == bandColour(k, 10);
-                if (!band) continue;
-                ++banded;
-                if (!b.near(x, y, 1, c)) ++count;
+    // Every pixel over the bars against the picture cast by hand: the ray through the
+    // pixel meets the nearer bar's side at x, whose band is x / 0.6, or misses both bars
+    // onto the background. A pixel passes when its colour is cast at it or at one of its
+    // eight neighbours, so edges may move by a pixel but no band or bar shows elsewhere.
+    for (int a = 0; a < 4; ++a) {
+        int32_t wrong = 0, checked = 0;
+        const Picture& picture = pictures[(size_t)a];
+        for (int32_t y = cast.top; y <= cast.bottom; ++y)
+            for (int32_t x = cast.left; x <= cast.right; ++x) {
+                ++checked;
+                ColorRef c = picture.at(x, y);
+                bool castNear = false;
+                for (int32_t dy = -1; dy <= 1 && !castNear; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !castNear; ++dx) castNear = cast.at(x + dx, y + dy) == c;
+                if (castNear) continue;
+                ++wrong;
             }
-        EXPECT_GT(banded, 2000);
-        return std::make_pair(count, banded);
-    };
-    // The z-buffer and OpenGL agree within a pixel nearly everywhere. The polygons cut at
-    // whole-pixel corners, and single pixels of the seams between a near face's triangles
-    // show the far bar behind them: under two in a thousand.
-    for (int a = 1; a < 4; ++a)
-        for (auto [count, banded] : {strays(pictures[(size_t)a], pictures[0]), strays(pictures[0], pictures[(size_t)a])})
-            EXPECT_LT(count, banded / (a == 1 ? 500 : 1000) + 1) << names[a] << ": " << count << " of " << banded;
+        EXPECT_GT(checked, 100000);
+        // The quad tree and the z-buffer sample the pixels as the cast does. The polygons
+        // round their corners to pixels and OpenGL samples the pixels' centres: either may
+        // miss the tip of a sliver by more than a pixel, under 1 in 100,000.
+        EXPECT_LE(wrong, a == 1 || a == 3 ? checked / 100000 : 0) << names[a] << " of " << checked;
+    }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
