@@ -417,20 +417,6 @@ std::vector<Curve*> selectedCurves() {
     return picked;
 }
 
-// The live curves close up without the ones listed; the parked run behind them follows.
-void removeCurvesFromTable(const std::vector<Curve*>& gone) {
-    std::vector<Curve*> live, parked;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        if (std::find(gone.begin(), gone.end(), modelTables.curveTable[c]) == gone.end())
-            live.push_back(modelTables.curveTable[c]);
-    for (int32_t c = modelTables.curveCount; c < modelTables.curveCapacity && modelTables.curveTable[c]; ++c)
-        parked.push_back(modelTables.curveTable[c]);
-    int32_t at = 0;
-    for (Curve* curve : live) modelTables.curveTable[at++] = curve;
-    for (Curve* curve : parked) modelTables.curveTable[at++] = curve;
-    for (size_t k = 0; k < gone.size() && at < modelTables.curveCapacity; ++k) modelTables.curveTable[at++] = nullptr;
-    modelTables.curveCount = (int32_t)live.size();
-}
 
 }  // namespace
 
@@ -658,7 +644,7 @@ void deleteCurveInterfacesOfSet(const PropertySet* set) {
             }
             surface->curveCount = kept;
         }
-        removeCurvesFromTable({carrier});
+        removeCurvesFromTable(&carrier, 1);
         destroyCurve(carrier);
     }
     if (isStagedModel()) purgeDeletedCurvesFromStages();

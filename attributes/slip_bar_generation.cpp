@@ -176,18 +176,7 @@ void deleteSlipBarsOfSet(const PropertySet* set) {
         curve->linkedCurve = nullptr;
     }
     if (bars.empty()) return;
-    // The live curves close up; the parked run behind them follows.
-    std::vector<Curve*> live, parked;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        if (std::find(bars.begin(), bars.end(), modelTables.curveTable[c]) == bars.end())
-            live.push_back(modelTables.curveTable[c]);
-    for (int32_t c = modelTables.curveCount; c < modelTables.curveCapacity && modelTables.curveTable[c]; ++c)
-        parked.push_back(modelTables.curveTable[c]);
-    int32_t at = 0;
-    for (Curve* curve : live) modelTables.curveTable[at++] = curve;
-    for (Curve* curve : parked) modelTables.curveTable[at++] = curve;
-    for (size_t k = 0; k < bars.size(); ++k) modelTables.curveTable[at++] = nullptr;
-    modelTables.curveCount = (int32_t)live.size();
+    removeCurvesFromTable(bars.data(), (int32_t)bars.size());
     for (Curve* bar : bars) destroyCurve(bar);
     purgeUnusedPoints();
     compactNodeTable();

@@ -20,7 +20,9 @@
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 uint8_t anchorsPresent = 0;
 
@@ -85,6 +87,20 @@ int32_t removeUnusedNodes() {
     modelTables.nodeCount = kept;
     for (int32_t i = kept; i < oldCount; i++) modelTables.nodeTable[i] = nullptr;
     return oldCount;
+}
+
+void removeCurvesFromTable(Curve* const* gone, int32_t count) {
+    auto isGone = [&](const Curve* curve) { return std::find(gone, gone + count, curve) != gone + count; };
+    std::vector<Curve*> live, parked;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (!isGone(modelTables.curveTable[c])) live.push_back(modelTables.curveTable[c]);
+    for (int32_t c = modelTables.curveCount; c < modelTables.curveCapacity && modelTables.curveTable[c]; ++c)
+        parked.push_back(modelTables.curveTable[c]);
+    int32_t at = 0;
+    for (Curve* curve : live) modelTables.curveTable[at++] = curve;
+    for (Curve* curve : parked) modelTables.curveTable[at++] = curve;
+    for (int32_t k = 0; k < count && at < modelTables.curveCapacity; ++k) modelTables.curveTable[at++] = nullptr;
+    modelTables.curveCount = (int32_t)live.size();
 }
 
 void compactNodeTable() {

@@ -22,6 +22,10 @@ bool isAnchorElement(const Element* element);
 void purgeUnusedPoints();
 void deletePointAt(int32_t index);
 
+// Curves: the live curves close up without the listed ones, and the parked run behind
+// them follows; the curves themselves are not freed.
+void removeCurvesFromTable(Curve* const* gone, int32_t count);
+
 // Nodes: the users are counted by countNodeUsers (geometry/usage_marks.h).
 void compactNodeTable();
 int32_t removeUnusedNodes();
