@@ -212,6 +212,19 @@ void runConsolidationAnalysis() {
         return;
     }
     bool plastic = isMaterialNonlinearStatic();
+    // The run's hand-over slots, point states, vectors and matrix switches, put back on every way out.
+    auto finish = [&] {
+        consolidationStepValues = nullptr;
+        consolidationStepValueCount = 0;
+        consolidationPlasticState = nullptr;
+        if (plastic) endNonlinearPointStates();
+        freeLoadAndSolutionVectors();
+        freeNodeDofTables();
+        detachSolveDefaultsFromNodes();
+        reuseDecomposedMatrix = savedReuse;
+        keepMatrixForReanalysis = savedKeep;
+        saveDecomposedMatrix = savedSave;
+    };
     collectAnalysisElements();
     attachSolveDefaultsToNodes();
     assignNodeDofCounts();
@@ -248,16 +261,7 @@ void runConsolidationAnalysis() {
         }
     }
     if (!continued) {
-        consolidationStepValues = nullptr;
-        consolidationStepValueCount = 0;
-        consolidationPlasticState = nullptr;
-        if (plastic) endNonlinearPointStates();
-        freeLoadAndSolutionVectors();
-        freeNodeDofTables();
-        detachSolveDefaultsFromNodes();
-        reuseDecomposedMatrix = savedReuse;
-        keepMatrixForReanalysis = savedKeep;
-        saveDecomposedMatrix = savedSave;
+        finish();
         return;
     }
     int16_t status = statusSolved;
@@ -312,15 +316,6 @@ void runConsolidationAnalysis() {
         }
         writeRestartRecord(runRangeLast);
     }
-    consolidationStepValues = nullptr;
-    consolidationStepValueCount = 0;
-    consolidationPlasticState = nullptr;
-    if (plastic) endNonlinearPointStates();
-    freeLoadAndSolutionVectors();
-    freeNodeDofTables();
-    detachSolveDefaultsFromNodes();
-    reuseDecomposedMatrix = savedReuse;
-    keepMatrixForReanalysis = savedKeep;
-    saveDecomposedMatrix = savedSave;
+    finish();
     solutionState = status;
 }

@@ -380,6 +380,24 @@ PlasticUpdate updatePlasticPointInPieces(const PropertySet* set, int16_t column,
     }
 }
 
+// Slip bars keep to their bond law, interfaces to their material and other non-continua
+// stay elastic; true when the element was one of them.
+bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySet* set) {
+    if (isSlipType((ElementTypeCode)set->elementType)) {
+        recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+        return true;
+    }
+    if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+        recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+        return true;
+    }
+    if (!isRunContinuum(set)) {
+        addElasticElementForces(e, view);
+        return true;
+    }
+    return false;
+}
+
 // The point updates of an iteration (the solution of the iteration stands in the load
 // vector) and the internal forces of the updated stresses. False when a point failed.
 bool recoverElementForces(bool firstIteration) {
@@ -392,18 +410,7 @@ bool recoverElementForces(bool firstIteration) {
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
-        if (isSlipType((ElementTypeCode)set->elementType)) {
-            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
-            continue;
-        }
-        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
-            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
-            continue;
-        }
-        if (!isRunContinuum(set)) {
-            addElasticElementForces(e, view);
-            continue;
-        }
+        if (recoverNonContinuumForces(e, view, set)) continue;
         prepareElementConstitutiveData(view, 1, 1);
         int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
         int16_t n = getPointComponentCount(set);
@@ -583,18 +590,7 @@ double advanceViscoplasticPoints(double* sum) {
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
         // A bond does not creep: it keeps to its bond law at every pseudo-time step.
-        if (isSlipType((ElementTypeCode)set->elementType)) {
-            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
-            continue;
-        }
-        if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
-            recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
-            continue;
-        }
-        if (!isRunContinuum(set)) {
-            addElasticElementForces(e, view);
-            continue;
-        }
+        if (recoverNonContinuumForces(e, view, set)) continue;
         prepareElementConstitutiveData(view, 1, 1);
         int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
         int16_t n = getPointComponentCount(set);
