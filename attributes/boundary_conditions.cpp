@@ -7,9 +7,6 @@
 uint8_t loadCombinationsOn = 0;
 uint8_t inSituStressDefined = 0;
 
-int16_t inSituStressOptions[2] = {9, 9};
-
-void resetInSituStress() {}
 void clearBoundarySetSlots() { resetBoundarySetTableSlots(); }
 void resetConnectivityWindow() {}
 void resetLoadCombinations() {}

@@ -6,9 +6,6 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/load_combinations.h"
 
-extern int16_t inSituStressOptions[2];  // the two option codes of the in-situ stress settings
-
-void resetInSituStress();
 void relabelAttributeMenuItems();
 // Start-up: the slots behind the live boundary sets are emptied.
 void clearBoundarySetSlots();

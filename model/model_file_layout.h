@@ -80,7 +80,6 @@ extern bool writeOtherByteOrder;
 // Summary words of the model that no other record keeps.
 struct ModelSummarySettings {
     int16_t elementOrder;               // the file's ElementOrder until its read succeeds
-    int16_t stepDataKind;
     int16_t coupledStructuralOption;
     uint8_t resultsAsDoubles;           // result values are stored as doubles
     int16_t destructiveCriterion;       // 1-3

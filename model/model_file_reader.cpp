@@ -13,6 +13,7 @@
 #include "analysis/solve_command.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
@@ -254,7 +255,7 @@ bool readModelHeader() {
     a.geotechnicalMode = (int16_t)w[54];
     a.consolidationSettlement = (int16_t)w[55];
     inSituStressDefined = w[56] != 0;
-    m.stepDataKind = (int16_t)w[57];
+    inSituStressField.method = (int16_t)w[57];
     maxNodeDofCount = (int16_t)w[58];
     a.heatNonlinear = (int16_t)w[60];
     // Model reals of this layout are doubles; the word tells how result values are stored.

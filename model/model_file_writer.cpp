@@ -14,6 +14,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -252,7 +253,7 @@ static void composeModelSummary(int32_t* w) {
     w[54] = a.geotechnicalMode;
     w[55] = a.consolidationSettlement;
     w[56] = inSituStressDefined != 0;
-    w[57] = m.stepDataKind;
+    w[57] = inSituStressField.method;
     w[58] = maxNodeDofCount;
     w[59] = attributeSetTables.propertyLayerCount;
     w[60] = a.heatNonlinear != 0;
@@ -263,7 +264,7 @@ static void composeModelSummary(int32_t* w) {
     w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
     w[67] = m.destructiveStepOption;
     w[68] = localAxisSetCount;
-    w[69] = !a.staged && hasStepData() ? 1 : 0;
+    w[69] = !a.staged && inSituStressDefined ? 1 : 0;
     w[70] = writtenFieldConditionCount(2);
     w[99] = productVariant;
 }
@@ -617,7 +618,7 @@ bool writeModelSections(bool collectElements) {
     if (main && analysisSettings.staged) sound = sound && writeStageSection();
     if (!analysisSettings.staged) {
         recordSectionOffset(slotStepData);
-        if (main && hasStepData()) sound = sound && writeStepData();
+        if (main && inSituStressDefined) sound = sound && writeStepData();
     }
     if (main) sound = sound && writeWaterTables() && writeRainfall();
     return sound;

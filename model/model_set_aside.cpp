@@ -13,6 +13,7 @@
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -62,8 +63,7 @@ struct ModelImage {
     Stage* stageTable[stageSlotCount];
     int16_t stageCount, nextStageSerial, currentStageIndex;
     Stage* currentStage;
-    double stageSectionConstants[4];
-    StepTable stepTable;
+    InSituStressField inSituStressField;
     uint8_t waterTableDefined;
     WaterTableData waterTableData;
     FieldConditionTable fieldConditionTables[3];
@@ -116,8 +116,7 @@ void exchangeWithImage() {
     std::swap(m.nextStageSerial, nextStageSerial);
     std::swap(m.currentStageIndex, currentStageIndex);
     std::swap(m.currentStage, currentStage);
-    std::swap(m.stageSectionConstants, stageSectionConstants);
-    std::swap(m.stepTable, stepTable);
+    std::swap(m.inSituStressField, inSituStressField);
     std::swap(m.waterTableDefined, waterTableDefined);
     std::swap(m.waterTableData, waterTableData);
     std::swap(m.fieldConditionTables, fieldConditionTables);
@@ -137,7 +136,6 @@ void freeStagesBeingRead() {
     }
     stageCount = 0;
     currentStage = nullptr;
-    clearStepTable();
 }
 
 // Frees the load sets, combinations and local axis sets with their tables.
@@ -177,8 +175,6 @@ void setAsideOpenModel() {
     image = ModelImage{};
     image.currentLoadCombinationIndex = -1;
     image.currentStageIndex = -1;
-    const double stepParameters[4] = {1.0, 1.0, 1.0, 0.0};
-    std::memcpy(image.stageSectionConstants, stepParameters, sizeof stepParameters);
     exchangeWithImage();
     imageHeld = true;
     // The reader starts from the state of a new model, apart from its settings.
@@ -189,6 +185,8 @@ void setAsideOpenModel() {
     dofLayout = image.dofLayout;
     CoordinateCount = image.CoordinateCount;
     resetModelFileState();
+    resetInSituStressField();
+    resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
     resetStageTable();
     resetModelTables();
     growPropertySetTable();

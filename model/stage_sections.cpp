@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "model/analysis_kind.h"
@@ -87,20 +88,25 @@ void cleanStageLists(Stage* stage) {
     });
 }
 
-bool writeStepParameters() {
-    return writeDoubles(stageSectionConstants, stepParameterCount);
+// The four reals behind a head: G, the two horizontal factors and the datum level.
+bool writeInSituReals() {
+    const InSituStressField& f = inSituStressField;
+    const double reals[stepParameterCount] = {f.gravityAcceleration, f.horizontalFactor1, f.horizontalFactor2,
+                                              f.datumLevel};
+    return writeDoubles(reals, stepParameterCount);
 }
 
-bool writeStepRows() {
+bool writeInSituRows() {
+    const InSituStressField& f = inSituStressField;
     bool sound = true;
-    for (int32_t r = 0; r < stepTable.rowCount && sound; r++) sound = writeDoubles(stepTable.rows[r], stepTable.columnCount);
+    for (int32_t r = 0; r < f.rowCount && sound; r++) sound = writeDoubles(f.stressTable[r], f.valuesPerRow);
     return sound;
 }
 
-// The geotechnical variant stores a step-table mode: 0 none, 1 the step table.
-bool writeGeotechnicalStepTable() {
-    int16_t mode = stepTable.rowCount > 0 ? 1 : 0;
-    return writeShort(mode) && (mode == 0 || writeStepRows());
+// The geotechnical variant stores a table mode: 0 none, 1 the stress table.
+bool writeGeotechnicalInSituTable() {
+    int16_t mode = inSituStressField.rowCount > 0 ? 1 : 0;
+    return writeShort(mode) && (mode == 0 || writeInSituRows());
 }
 
 bool writeStageHead(const Stage* stage) {
@@ -110,10 +116,10 @@ bool writeStageHead(const Stage* stage) {
     w[2] = stage->assumedInSituStress;
     w[3] = stage->stepwiseRelaxation;
     w[4] = stage->clearStressIfPropertyChanged;
-    w[5] = modelFileState.modelSummarySettings.stepDataKind;
+    w[5] = inSituStressField.method;
     w[6] = stage->stepCount;
     w[7] = stage->outputInterval;
-    w[8] = stepTable.stepOptionFlag ? 1 : 0;
+    w[8] = inSituStressField.addElementDepth ? 1 : 0;
     w[10] = stage->curveCount;
     w[11] = stage->surfaceMeshCount;
     w[12] = stage->volumeMeshCount;
@@ -232,31 +238,43 @@ bool writeGeotechnicalStages() {
         if (sound && stage->gravityFactorOn) sound = writeDoubles(&stage->gravityFactor, 1);
         sound = sound && writeDoubles(&stage->timeIncrement, 1);
     }
-    return sound && writeGeotechnicalStepTable();
+    return sound && writeGeotechnicalInSituTable();
 }
 
 // ---- Reading -----------------------------------------------------------------------
 
-bool readStepRows(int32_t rows, int32_t columns) {
-    if (rows < 0 || rows > stepTableRowLimit || columns < 0 || columns > stepTableColumnLimit) return false;
-    if (!fitsInModelData(rows, 8LL * columns)) return false;
-    freeBlock(stepTable.rows);
-    stepTable.rows = nullptr;
-    stepTable.rowCount = 0;
-    stepTable.columnCount = columns;
-    if (rows > 0 && !allocateReadArray(&stepTable.rows, rows)) return false;
+// A head may give up to 100 values a row: a row keeps its first 11 and the values behind
+// them up to 11 are cleared. Rows past the table's 100 are refused, since skipping them
+// would leave every later section misread.
+constexpr int32_t storedValueLimit = 100;
+
+bool checkedInSituShape(int32_t rows, int32_t values) {
+    return rows >= 0 && rows <= inSituRowLimit && values >= 0 && values <= storedValueLimit;
+}
+
+bool readInSituRows(int32_t rows, int32_t values) {
+    if (!checkedInSituShape(rows, values)) return false;
+    InSituStressField& f = inSituStressField;
+    int32_t kept = values < inSituValueLimit ? values : inSituValueLimit;
+    double row[storedValueLimit];
+    f.rowCount = 0;
     for (int32_t r = 0; r < rows; r++) {
-        if (!readReals(stepTable.rows[r], columns)) return false;
-        stepTable.rowCount = r + 1;
+        if (!readReals(row, values)) return false;
+        for (int32_t c = 0; c < inSituValueLimit; c++) f.stressTable[r][c] = c < kept ? row[c] : 0;
+        f.rowCount = (int16_t)(r + 1);
     }
     return true;
 }
 
-bool readGeotechnicalStepTable(int32_t rows, int32_t columns) {
+void takeValuesPerRow(int32_t values) {
+    inSituStressField.valuesPerRow = (int16_t)(values < inSituValueLimit ? values : inSituValueLimit);
+}
+
+bool readGeotechnicalInSituTable(int32_t rows, int32_t values) {
     int16_t mode;
     if (!readShorts(&mode, 1)) return false;
     if (mode == 0) return rows == 0;
-    return mode == 1 && readStepRows(rows, columns);
+    return mode == 1 && readInSituRows(rows, values);
 }
 
 // A stage list of count table positions: positions outside the table are dropped.
@@ -422,23 +440,25 @@ bool readGeotechnicalStages(int32_t rows, int32_t columns) {
         stage->timeIncrement = 10000;
         if (m > 4 && v[4] == 1 && !readReals(&stage->timeIncrement, 1)) return false;
     }
-    return readGeotechnicalStepTable(rows, columns);
+    return readGeotechnicalInSituTable(rows, columns);
 }
 
-// The step-table words of a section head, rows and columns checked by the row reader.
-void takeStepWords(const int32_t* h) {
-    stepTable.tableOption = h[1];
-    stepTable.stageTableOption = h[2];
-    stepTable.readAsNonStaged = h[4];
-    stepTable.stageTableByte = h[6];
-    stepTable.stepOptionFlag = h[8] != 0;
+bool validMethod(int32_t code) { return code >= gravityLoad && code <= depthTable; }
+bool validDirection(int32_t code) { return code >= 0 && code <= 2; }
+
+void takeVerticalDirection(int32_t direction) {
+    inSituStressField.verticalDirection = (int16_t)direction;
+    analysisSettings.gravityDirection = (int16_t)direction;
 }
 
-bool readStepParameters(int32_t n) {
+bool readInSituReals(int32_t n) {
     if (n < 0 || n > 30) return false;
     double values[30];
     if (!readReals(values, n)) return false;
-    for (int32_t i = 0; i < n && i < stepParameterCount; i++) stageSectionConstants[i] = values[i];
+    InSituStressField& f = inSituStressField;
+    double* targets[stepParameterCount] = {&f.gravityAcceleration, &f.horizontalFactor1, &f.horizontalFactor2,
+                                           &f.datumLevel};
+    for (int32_t i = 0; i < n && i < stepParameterCount; i++) *targets[i] = values[i];
     return true;
 }
 
@@ -453,17 +473,18 @@ bool writeStageSection() {
     int32_t h[headWords] = {};
     int32_t first = firstWrittenStage(), k = writtenStageCount();
     h[0] = k;
-    h[1] = stepTable.tableOption;
-    h[2] = stepTable.stageTableOption;
-    h[3] = stepTable.rowCount;
-    h[4] = stepTable.readAsNonStaged ? 1 : 0;
-    h[5] = modelFileState.modelSummarySettings.stepDataKind;
-    h[6] = stepTable.stageTableByte;
-    h[7] = stepTable.columnCount;
-    h[8] = stepTable.stepOptionFlag ? 1 : 0;
+    const InSituStressField& f = inSituStressField;
+    h[1] = analysisSettings.gravityDirection;
+    h[2] = nextStageSerial;
+    h[3] = f.rowCount;
+    h[4] = f.tableEdited ? 1 : 0;
+    h[5] = f.method;
+    h[6] = f.referenceIsGroundSurface ? 1 : 0;
+    h[7] = f.valuesPerRow;
+    h[8] = f.addElementDepth ? 1 : 0;
     h[29] = stepParameterCount;
     bool geotechnical = isGeotechnicalVariant();
-    bool sound = writeLongs(h, headWords) && writeStepParameters() && (geotechnical || writeStepRows());
+    bool sound = writeLongs(h, headWords) && writeInSituReals() && (geotechnical || writeInSituRows());
     for (int32_t s = first; s < first + k && sound; s++) sound = writeStage(stageTable[s]);
     if (k > 0) sound = sound && writeStageSlotRows();
     sound = sound && writeStageOptionTables();
@@ -471,40 +492,39 @@ bool writeStageSection() {
     return sound;
 }
 
-bool hasStepData() {
-    const StepTable& t = stepTable;
-    return t.rowCount > 0 || t.tableOption != 0 || t.stepOptionListWord != 0 || t.stepFlags[0] || t.stepFlags[1];
-}
-
 bool writeStepData() {
+    const InSituStressField& f = inSituStressField;
     int32_t h[headWords] = {};
-    h[0] = stepTable.tableOption;
-    h[1] = stepTable.rowCount;
-    h[2] = modelFileState.modelSummarySettings.stepDataKind;
-    h[3] = stepTable.stepOptionListWord;
-    h[4] = stepTable.columnCount;
-    h[5] = stepTable.stepFlags[0] ? 1 : 0;
-    h[6] = stepTable.stepFlags[1] ? 1 : 0;
+    h[0] = analysisSettings.gravityDirection;
+    h[1] = f.rowCount;
+    h[2] = f.method;
+    h[3] = f.referenceIsGroundSurface ? 1 : 0;
+    h[4] = f.valuesPerRow;
+    h[5] = f.camClayVariables ? 1 : 0;
+    h[6] = f.addElementDepth ? 1 : 0;
     h[29] = stepParameterCount;
-    if (!writeLongs(h, headWords) || !writeStepParameters()) return false;
-    return isGeotechnicalVariant() ? writeGeotechnicalStepTable() : writeStepRows();
+    if (!writeLongs(h, headWords) || !writeInSituReals()) return false;
+    return isGeotechnicalVariant() ? writeGeotechnicalInSituTable() : writeInSituRows();
 }
 
 bool readStageSection() {
     int32_t h[headWords];
     if (!readLongs(h, headWords)) return false;
-    if (h[0] < 0 || h[0] > stageSlotCount) return false;
-    takeStepWords(h);
-    int32_t rows = h[3], columns = h[7];
+    if (h[0] < 0 || h[0] > stageSlotCount || !validDirection(h[1]) || !validMethod(h[5])) return false;
+    int32_t rows = h[3], values = h[7];
+    if (!checkedInSituShape(rows, values)) return false;
+    InSituStressField& f = inSituStressField;
+    takeVerticalDirection(h[1]);
+    f.tableEdited = h[4] != 0;
+    f.method = (int16_t)h[5];
+    f.referenceIsGroundSurface = (h[6] & 0xff) != 0;
+    takeValuesPerRow(values);
+    f.addElementDepth = (h[8] & 0xff) != 0;
     bool geotechnical = isGeotechnicalVariant();
-    if (!readStepParameters(h[29])) return false;
-    if (geotechnical) {
-        if (rows < 0 || rows > stepTableRowLimit || columns < 0 || columns > stepTableColumnLimit) return false;
-    } else if (!readStepRows(rows, columns)) {
-        return false;
-    }
+    if (!readInSituReals(h[29])) return false;
+    if (!geotechnical && !readInSituRows(rows, values)) return false;
     if (!fitsInModelData(h[0], 4 + 1 + 4 * headWords)) return false;
-    nextStageSerial = 0;
+    nextStageSerial = h[2] > 0 && h[2] <= INT16_MAX ? (int16_t)h[2] : 0;
     for (int32_t s = 0; s < h[0]; s++) {
         Stage* stage = allocateStage();
         stageTable[s] = stage;
@@ -515,7 +535,7 @@ bool readStageSection() {
     if (stageCount > 0 && !readStageSlotRows()) return false;
     clearLineElementPropertiesOutsideStage();
     if (!readStageOptionTables()) return false;
-    if (geotechnical && !readGeotechnicalStages(rows, columns)) return false;
+    if (geotechnical && !readGeotechnicalStages(rows, values)) return false;
     if (stageCount > 0) {
         currentStageIndex = 0;
         currentStage = stageTable[0];
@@ -526,12 +546,18 @@ bool readStageSection() {
 bool readStepData() {
     int32_t h[headWords];
     if (!readLongs(h, headWords)) return false;
-    int32_t rows = h[1], columns = h[4];
-    stepTable.tableOption = h[0];
-    stepTable.stepOptionListWord = h[3];
-    stepTable.stepFlags[0] = h[5] != 0;
-    stepTable.stepFlags[1] = h[6] != 0;
-    if (!readStepParameters(h[29])) return false;
-    if (isGeotechnicalVariant()) return readGeotechnicalStepTable(rows, columns);
-    return readStepRows(rows, columns);
+    int32_t rows = h[1], values = h[4];
+    if (!validDirection(h[0]) || !validMethod(h[2]) || !checkedInSituShape(rows, values)) return false;
+    InSituStressField& f = inSituStressField;
+    takeVerticalDirection(h[0]);
+    f.method = (int16_t)h[2];
+    f.referenceIsGroundSurface = (h[3] & 0xff) != 0;
+    takeValuesPerRow(values);
+    f.camClayVariables = (h[5] & 0xff) != 0;
+    f.addElementDepth = (h[6] & 0xff) != 0;
+    // The table of a model without stages is the user's: it no longer follows the extent.
+    f.tableEdited = true;
+    if (!readInSituReals(h[29])) return false;
+    if (isGeotechnicalVariant()) return readGeotechnicalInSituTable(rows, values);
+    return readInSituRows(rows, values);
 }

@@ -1,4 +1,4 @@
-// The stage section of a staged model (the stage table, the step table and the
+// The stage section of a staged model (the stage table, the in-situ stress field and the
 // per-stage assignments of every object) and the step data of a model without
 // stages. The writers go through the write buffer, the readers through the read
 // window; a reader refuses counts the tables cannot hold.
@@ -8,10 +8,8 @@
 
 // Staged models only: the whole stage table with the per-stage slots.
 bool writeStageSection();
-// Models without stages: the step table, when the step-data switch is on.
+// Models without stages: the in-situ stress field, while one is defined.
 bool writeStepData();
-// The step-data switch (model summary word 69): a step table or a step word is kept.
-bool hasStepData();
 
 // Reads what writeStageSection wrote into an empty stage table; afterwards the
 // first stage is current and its assignments are live.

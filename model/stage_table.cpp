@@ -4,6 +4,7 @@
 #include "model/stage_table.h"
 
 #include "attributes/boundary_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "exchange/sibling_solvers.h"
 #include "graphics/model_drawing.h"
@@ -29,16 +30,6 @@ int16_t currentStageIndex = -1;
 int16_t stageViewMode = 14;
 uint8_t stageWindowPresent = 0;
 uint8_t stageWindowExpanded = 1;
-double stageSectionConstants[4] = {1.0, 1.0, 1.0, 0.0};
-StepTable stepTable;
-
-void clearStepTable() {
-    freeBlock(stepTable.rows);
-    stepTable = StepTable{};
-    const double parameters[4] = {1.0, 1.0, 1.0, 0.0};
-    std::memcpy(stageSectionConstants, parameters, sizeof parameters);
-}
-
 Stage* allocateStage() {
     return allocateArray<Stage>(1);
 }
@@ -231,7 +222,6 @@ void restoreStageOrder() {
 }
 
 void clearStageTable() {
-    clearStepTable();
     nextStageSerial = 0;
     stageCount = 0;
     freeParkedStages();
@@ -246,12 +236,9 @@ void resetStageModule() {
     currentStageIndex = 0;
     currentStage = nullptr;
     stageWindowExpanded = 1;
-    // The model constant of the analysis options and the unit conversion do not exist
-    // yet, so the first constant takes the unconverted factor.
-    stageSectionConstants[0] = 1.0;
-    stageSectionConstants[1] = 1;
-    stageSectionConstants[2] = 1.0;
-    stageSectionConstants[3] = 0.0;
+    // The model's gravity and the unit conversion do not exist yet, so G takes the
+    // unconverted factor.
+    resetInSituStageFields(0, 1.0);
 }
 
 void resetStages() {

@@ -68,27 +68,6 @@ extern int16_t currentStageIndex;       // -1 none yet; kept while currentStage 
 extern int16_t stageViewMode;           // 14: all objects
 extern uint8_t stageWindowPresent;
 extern uint8_t stageWindowExpanded;
-// The four constants kept with the table in the model file: the step parameters.
-extern double stageSectionConstants[4];
-
-// LEAST: the step table is kept and written with the model; no window edits it yet.
-constexpr int32_t stepTableColumnLimit = 11;
-constexpr int32_t stepTableRowLimit = 10000;
-struct StepTable {
-    int32_t tableOption;                // step-table option word
-    int32_t stageTableOption;           // stage-table option word
-    int32_t stageTableByte;             // a stage-table option byte
-    int32_t stepOptionFlag;             // 0 or 1
-    int32_t stepOptionListWord;         // first word of the step option list
-    int32_t stepFlags[2];               // 0 or 1 each
-    int32_t readAsNonStaged;            // the model was read with non-staged step data
-    int32_t rowCount;
-    int32_t columnCount;                // at most stepTableColumnLimit
-    double (*rows)[stepTableColumnLimit];
-};
-extern StepTable stepTable;
-// Frees the rows, clears every word and puts back the default step parameters.
-void clearStepTable();
 
 Stage* allocateStage();
 void initialiseStageFrom(const Stage* source, Stage* stage);

@@ -6,6 +6,7 @@
 #include "analysis/field_time_stepping.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
 #include "attributes/local_axis_sets.h"
@@ -38,5 +39,7 @@ void startFreshModel() {
     CoordinateCount = 3;
     ElementOrder = 1;
     maxNodeDofCount = fluidPressureDofMode = 0;
-    anchorsPresent = loadCombinationsOn = inSituStressDefined = 0;
+    anchorsPresent = loadCombinationsOn = 0;
+    resetInSituStressField();
+    resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
 }

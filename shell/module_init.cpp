@@ -9,6 +9,7 @@
 #include "analysis/seepage_slope.h"
 #include "analysis/solution_storage.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/loads.h"
 #include "attributes/property_model.h"
@@ -252,7 +253,7 @@ void resetToEmptyModel() {
     RUN(resetSoilFunctions());
     RUN(resetWaterTable());
     RUN(resetRainfallData());
-    RUN(resetInSituStress());
+    RUN(resetInSituStressField());
     RUN(setRotationAngle(rotationAngleDegrees));
     RUN(freeLineElementResultArrays());
     RUN(resetResponseSpectrum());
@@ -262,9 +263,7 @@ void resetToEmptyModel() {
 
     RUN(resetModelTableCounts());
 
-    int16_t inSituCode = isGeotechnicalVariant() ? 11 : 9;
-    inSituStressOptions[0] = inSituCode;
-    inSituStressOptions[1] = inSituCode;
+    inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
 
     RUN(resetLayers());
     RUN(resetLoadSets());

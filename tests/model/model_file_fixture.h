@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/load_combinations.h"
 #include "model/buffered_file_stream.h"
@@ -249,7 +250,8 @@ protected:
         for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = i + 0.25;
         for (int i = 0; i < 23; i++) modelFileState.analysisOptionFlags[i] = i != 15 && i % 3 != 1;
         ElementOrder = 2;
-        modelFileState.modelSummarySettings.stepDataKind = 1;
+        inSituStressDefined = 1;
+        fillInSituStressField(7, 8);
         modelFileState.modelSummarySettings.resultsAsDoubles = 1;
         modelFileState.modelSummarySettings.destructiveCriterion = 3;
         modelFileState.modelSummarySettings.destructiveMode = 1;
@@ -291,6 +293,20 @@ protected:
         fluidPressureDofMode = 1;
         loadCombinationsOn = 1;
         inSituStressDefined = 1;
+    }
+
+    // Every committed field of the in-situ stress field away from its default; the rows
+    // differ in every cell, and the cells behind valuesPerRow hold stale values.
+    static void fillInSituStressField(int rows, int values) {
+        InSituStressField& f = inSituStressField;
+        f.method = depthTable;
+        f.verticalDirection = analysisSettings.gravityDirection = 0;
+        f.gravityAcceleration = 9.80665;
+        f.horizontalFactor1 = 0.625, f.horizontalFactor2 = 1.375, f.datumLevel = -12.25;
+        f.referenceIsGroundSurface = f.addElementDepth = f.camClayVariables = f.tableEdited = true;
+        f.rowCount = (int16_t)rows, f.valuesPerRow = (int16_t)values;
+        for (int r = 0; r < inSituRowLimit; r++)
+            for (int c = 0; c < inSituValueLimit; c++) f.stressTable[r][c] = c < values ? -1.5 * r - 0.125 * c : 77;
     }
 
     // Writes the model into the file; true when the writer reported success.
@@ -354,6 +370,23 @@ protected:
 };
 
 // Everything the sections carry, references written as table positions.
+// The committed fields of the in-situ stress field; the Cam-clay switch has no word in
+// the stage section and the step data of a model without stages leave the table edited.
+inline std::string dumpInSituStressField() {
+    std::ostringstream out;
+    out.precision(17);
+    const InSituStressField& f = inSituStressField;
+    out << "in-situ " << (int)inSituStressDefined << " method " << f.method << " vertical " << f.verticalDirection
+        << "," << analysisSettings.gravityDirection << " G " << f.gravityAcceleration << " k " << f.horizontalFactor1
+        << "," << f.horizontalFactor2 << " datum " << f.datumLevel << " ground " << f.referenceIsGroundSurface
+        << " depth " << f.addElementDepth << " edited " << f.tableEdited;
+    if (!analysisSettings.staged) out << " camclay " << f.camClayVariables;
+    out << " rows " << f.rowCount << "x" << f.valuesPerRow;
+    for (int r = 0; r < f.rowCount; r++)
+        for (int c = 0; c < f.valuesPerRow; c++) out << " " << f.stressTable[r][c];
+    return out.str() + "\n";
+}
+
 inline std::string dumpModel() {
     std::ostringstream out;
     out.precision(17);
@@ -489,9 +522,10 @@ inline std::string dumpModel() {
         << a.materialNonlinear << a.geometricNonlinear << a.dynamic << a.staged << a.transient << a.geotechnical
         << " " << (int)a.viscoPlastic << " dofs " << maxNodeDofCount << "\n";
     const ModelSummarySettings& m = modelFileState.modelSummarySettings;
-    out << "summary " << ElementOrder << " " << m.stepDataKind << " " << (int)m.resultsAsDoubles << " "
+    out << "summary " << ElementOrder << " " << (int)m.resultsAsDoubles << " "
         << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption
         << m.destructiveStepOption << "\n";
+    out << dumpInSituStressField();
     out << "header '" << modelFileState.modelTitle << "' " << modelFileState.modelCreationTime << " "
         << modelFileState.modelSaveTime << " " << modelFileState.gravityAcceleration << " release "
         << modelFileState.modelReleaseStamp << " units";

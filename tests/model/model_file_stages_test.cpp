@@ -34,13 +34,7 @@ std::string dumpStages() {
         for (int i = 0; i < fieldConditionTables[f].count; i++) id[fieldConditionTables[f].sets[i]] = 100 * (f + 1) + i;
     auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
     out << "stages " << stageCount << " next " << nextStageSerial << " current " << currentStageIndex << "\n";
-    out << "step " << stepTable.tableOption << " " << stepTable.stageTableOption << " " << stepTable.stageTableByte
-        << " " << stepTable.stepOptionFlag << " " << stepTable.stepOptionListWord << " " << stepTable.stepFlags[0]
-        << stepTable.stepFlags[1] << " rows " << stepTable.rowCount << "x" << stepTable.columnCount;
-    for (int r = 0; r < stepTable.rowCount; r++)
-        for (int c = 0; c < stepTable.columnCount; c++) out << " " << stepTable.rows[r][c];
-    for (double v : stageSectionConstants) out << " p" << v;
-    out << "\n";
+    out << dumpInSituStressField();
     for (int s = 0; s < stageCount; s++) {
         const Stage* g = stageTable[s];
         out << "stage '" << g->name << "' " << (int)g->createdFlag << (int)g->clearDisplacements
@@ -229,10 +223,7 @@ protected:
         ASSERT_NE(sheet->stageBoundarySets, nullptr);
         sheet->stageBoundarySets[0] = roller;
 
-        stepTable.tableOption = 3, stepTable.stageTableOption = 2, stepTable.stageTableByte = 1;
-        stepTable.stepOptionFlag = 1;
-        setStepRows(2, 3);
-        for (int i = 0; i < 4; i++) stageSectionConstants[i] = 0.75 * (i + 1);
+        fillInSituStressField(2, 3);
         // The first stage is current, as after a read.
         applyStageActivation(0);
         currentStageIndex = 0;
@@ -273,14 +264,6 @@ protected:
 
     // The point list has a row per spatial axis of the analysis.
     static int pointAxes() { return analysisSettings.analysisDimension == 3 ? 3 : 2; }
-
-    static void setStepRows(int rows, int columns) {
-        freeBlock(stepTable.rows);
-        stepTable.rows = allocateArray<double[stepTableColumnLimit]>(rows);
-        stepTable.rowCount = rows, stepTable.columnCount = columns;
-        for (int r = 0; r < rows; r++)
-            for (int c = 0; c < columns; c++) stepTable.rows[r][c] = r * 10 + c + 0.5;
-    }
 
     // An empty model; the settings of the model before stay, as when a file is opened.
     void clearModel() {
@@ -326,10 +309,18 @@ TEST_F(ModelFileStages, StageSectionHeadFollowsTheLayout) {
     std::string bytes = bytesOf(file);
     size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotStages);
     EXPECT_EQ(valueAt<int32_t>(bytes, at), 3);              // stages written
-    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 3), 2);      // step rows
-    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 7), 3);      // step columns
-    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 29), 4);     // step parameters that follow
-    EXPECT_EQ(valueAt<double>(bytes, at + 120 + 8 * 3), 3.0);
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 1), 0);      // vertical along X
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 3), 2);      // in-situ rows
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 4), 1);      // table edited
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 5), 6);      // by depth
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 6), 1);      // from the ground surface
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 7), 3);      // values a row
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 8), 1);      // element depth
+    EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * 29), 4);     // reals that follow
+    EXPECT_EQ(valueAt<double>(bytes, at + 120), 9.80665);
+    EXPECT_EQ(valueAt<double>(bytes, at + 120 + 8 * 2), 1.375);
+    EXPECT_EQ(valueAt<double>(bytes, at + 120 + 8 * 3), -12.25);
+    EXPECT_EQ(valueAt<double>(bytes, at + 120 + 32 + 8 * 4), -1.5 - 0.125);   // row 1, value 1
     size_t stage = at + 120 + 32 + 6 * 8;
     EXPECT_EQ(valueAt<int32_t>(bytes, stage), 9);           // "Excavate" and its zero
     EXPECT_EQ(std::string(bytes.data() + stage + 4), "Excavate");
@@ -421,33 +412,106 @@ TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {
     EXPECT_EQ(stageTable[0]->curves[1], modelTables.curveTable[0]);
 }
 
-TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsStepData) {
+TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined) {
     for (bool otherOrder : {false, true}) {
         SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
         startOver();
         buildModel();
-        stepTable.tableOption = 7, stepTable.stepOptionListWord = 9, stepTable.stepFlags[1] = 1;
-        setStepRows(3, 11);
-        stageSectionConstants[3] = 42;
-        std::string file = path("steps.mtr");
+        ASSERT_FALSE(analysisSettings.staged);
+        inSituStressDefined = 1;
+        fillInSituStressField(3, 11);
+        inSituStressField.tableEdited = false;
+        std::string file = path("in-situ.mtr");
         writeOtherByteOrder = otherOrder;
         ASSERT_TRUE(writeTo(file));
         writeOtherByteOrder = false;
-        std::string before = dumpStages();
+        std::string before = dumpInSituStressField();
+        if (!otherOrder) {
+            std::string bytes = bytesOf(file);
+            EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 69), 1);   // the switch of the step data
+            EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 57), 6);   // the method with the settings
+            size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotStepData);
+            const int32_t words[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 1}, {4, 11}, {5, 1}, {6, 1}, {7, 0}, {29, 4}};
+            for (const auto& w : words) EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * w[0]), w[1]) << "word " << w[0];
+            EXPECT_EQ(valueAt<double>(bytes, at + 120 + 8), 0.625);
+            EXPECT_EQ(valueAt<double>(bytes, at + 120 + 32 + 8 * (11 * 2 + 10)), -3 - 1.25);   // row 2, value 10
+        }
         clearModel();
-        EXPECT_EQ(stepTable.rowCount, 0);
+        resetInSituStressField();
+        resetInSituStageFields(1, 1);
+        analysisSettings.gravityDirection = 1;
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
-        EXPECT_EQ(dumpStages(), before);
-        EXPECT_EQ(stepTable.rows[2][10], 30.5);
+        EXPECT_TRUE(boxes.boxes().empty());
+        // Step data read into a model without stages mark the table as the user's.
+        EXPECT_TRUE(inSituStressField.tableEdited);
+        inSituStressField.tableEdited = false;
+        EXPECT_EQ(dumpInSituStressField(), before);
     }
-    // With the step-data switch off the slot is recorded and holds nothing.
+    // Not defined: the slot is recorded and holds nothing, and the reopened model has the
+    // defaults of a new one.
     startOver();
     buildModel();
-    std::string file = path("no-steps.mtr");
+    inSituStressDefined = 0;
+    fillInSituStressField(3, 5);
+    std::string file = path("no-in-situ.mtr");
     ASSERT_TRUE(writeTo(file));
     std::string bytes = bytesOf(file);
+    EXPECT_EQ(valueAt<int32_t>(bytes, 920 + 4 * 69), 0);
     EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotStepData), valueAt<int64_t>(bytes, 120 + 8 * slotLoadSymbols));
+    clearModel();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(inSituStressDefined, 0);
+    EXPECT_EQ(inSituStressField.rowCount, 0);
+    EXPECT_FALSE(inSituStressField.tableEdited);
+    EXPECT_FALSE(inSituStressField.referenceIsGroundSurface);
+}
+
+// A row of more than 11 values keeps its first 11; the cells behind a shorter row are
+// cleared; a count past the table is refused with the model left as it was.
+TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
+    buildModel();
+    inSituStressDefined = 1;
+    fillInSituStressField(2, 4);
+    std::string file = path("in-situ-rows.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStepData);
+    clearModel();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(inSituStressField.stressTable[1][3], -1.5 - 0.375);
+    EXPECT_EQ(inSituStressField.stressTable[1][4], 0);   // the stale 77 is gone
+
+    // Two rows of four read as one row of eight.
+    std::string bytes = good;
+    setValueAt<int32_t>(bytes, at + 4 * 1, 1);
+    setValueAt<int32_t>(bytes, at + 4 * 4, 8);
+    putBytes(file, bytes);
+    clearModel();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(inSituStressField.rowCount, 1);
+    EXPECT_EQ(inSituStressField.valuesPerRow, 8);
+    EXPECT_EQ(inSituStressField.stressTable[0][4], -1.5);   // row 1, value 0 of the file
+
+    putBytes(file, good);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    auto dump = [] { return dumpInSituStressField() + dumpModel(); };
+    const std::string openModel = dump();
+    expectDamagesRefused(file, good,
+                         {{"rows past the table", at + 4 * 1, 101, false},
+                          {"rows negative", at + 4 * 1, -5, false},
+                          {"values past a stored row", at + 4 * 4, 101, false},
+                          {"method unknown", at + 4 * 2, -1, false},
+                          {"vertical direction negative", at, -1, false},
+                          {"reals past their room", at + 4 * 29, 40, false}},
+                         dump);
+    for (size_t end : {at + 50, at + 120 + 16, at + 120 + 32 + 8 * 5}) {
+        SCOPED_TRACE(end);
+        putBytes(file, good.substr(0, end));
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(dump(), openModel);
+    }
 }
 
 TEST_F(ModelFileStages, DamagedStageSectionsAreRefusedAndTheOpenModelStays) {
@@ -467,9 +531,12 @@ TEST_F(ModelFileStages, DamagedStageSectionsAreRefusedAndTheOpenModelStays) {
     const Damage damages[] = {
         {"over 300 stages", at, 301},
         {"negative stage count", at, -1},
-        {"step columns past a row", at + 4 * 7, 12},
-        {"step rows past the data", at + 4 * 3, 9000},
-        {"step parameters past their room", at + 4 * 29, 31},
+        {"in-situ values past a row", at + 4 * 7, 101},
+        {"in-situ rows past the table", at + 4 * 3, 101},
+        {"in-situ rows negative", at + 4 * 3, -1},
+        {"in-situ method unknown", at + 4 * 5, 7},
+        {"vertical direction past Z", at + 4 * 1, 3},
+        {"in-situ reals past their room", at + 4 * 29, 31},
         {"stage name longer than its field", stage, 65},
         {"curve count past the table", head + 4 * 10, 3},
         {"relaxation rows past their room", head + 4 * 21, 21},
@@ -538,6 +605,7 @@ TEST_F(ModelFileStages, ADeletedCurveLeavesTheWaterTables) {
 
 TEST_F(ModelFileStages, DamagedWaterTablesAreRefusedAndTheOpenModelStays) {
     buildModel();
+    inSituStressDefined = 0;   // the water tables follow the empty step-data slot
     defineWaterTables(1);
     std::string file = path("water.mtr");
     ASSERT_TRUE(writeTo(file));

@@ -11,6 +11,8 @@
 #include "model/element_type_codes.h"
 #include "attributes/loads.h"
 #include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "graphics/display_filters.h"
@@ -940,3 +942,80 @@ TEST_F(FileMenu, ExportAsTextWritesTheResultsReport) {
 }
 
 }  // namespace
+
+// The in-situ stress field travels with the model through Save As, Close and Open: with
+// the stages of a staged model, and with the step data of a plain one once it is
+// defined. Close gives back the field of a new model.
+TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
+    struct Case {
+        const char* name;
+        std::string source;
+        bool staged;
+    };
+    const std::string staged = folder + "/staged-source.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    const Case cases[] = {{"plain", model, false}, {"staged", staged, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseWithTypedPath("Open...", c.source, "Open");
+        ASSERT_NE(currentViewWindow, nullptr);
+        ASSERT_EQ(analysisSettings.staged != 0, c.staged);
+        InSituStressField& f = inSituStressField;
+        inSituStressDefined = 1;
+        f.method = gravityAndSurfaceLoad;
+        f.verticalDirection = analysisSettings.gravityDirection = 0;
+        f.gravityAcceleration = 32.174;
+        f.horizontalFactor1 = 0.5, f.horizontalFactor2 = 0.75, f.datumLevel = 104.5;
+        f.referenceIsGroundSurface = f.addElementDepth = f.camClayVariables = true;
+        f.tableEdited = true;
+        f.rowCount = 3, f.valuesPerRow = 5;
+        for (int r = 0; r < 3; r++)
+            for (int k = 0; k < 5; k++) f.stressTable[r][k] = k == 0 ? 100.0 - 10 * r : -20.0 * r - k;
+        modelModifiedFlag = 1;
+
+        const std::string copy = folder + "/in-situ-" + c.name + ".mtr";
+        {
+            MessageBoxClick none("OK", 500);
+            chooseWithTypedPath("Save As...", copy, "Save As");
+            EXPECT_FALSE(none.answered()) << none.text();
+        }
+        ASSERT_GT(bytesOf(copy).size(), 1000u);
+        {
+            MessageBoxClick discard("No", 1000);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+            pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        }
+        ASSERT_EQ(currentViewWindow, nullptr);
+        EXPECT_EQ(inSituStressDefined, 0);
+        EXPECT_EQ(f.method, elevationTable);
+        EXPECT_EQ(f.rowCount, 0);
+        EXPECT_FALSE(f.referenceIsGroundSurface);
+        {
+            MessageBoxClick none("OK", 500);
+            chooseWithTypedPath("Open...", copy, "Open");
+            EXPECT_FALSE(none.answered()) << none.text();
+        }
+        ASSERT_NE(currentViewWindow, nullptr);
+        saveScreenshot(mainFrameWindow, (std::string("file-menu-in-situ-reopened-") + c.name).c_str());
+        EXPECT_EQ(inSituStressDefined, 1);
+        EXPECT_EQ(f.method, gravityAndSurfaceLoad);
+        EXPECT_EQ(f.verticalDirection, 0);
+        EXPECT_EQ(analysisSettings.gravityDirection, 0);
+        EXPECT_EQ(f.gravityAcceleration, 32.174);
+        EXPECT_EQ(f.horizontalFactor1, 0.5);
+        EXPECT_EQ(f.horizontalFactor2, 0.75);
+        EXPECT_EQ(f.datumLevel, 104.5);
+        EXPECT_TRUE(f.referenceIsGroundSurface);
+        EXPECT_TRUE(f.addElementDepth);
+        EXPECT_TRUE(f.tableEdited);
+        // The stage section has no word for the Cam-clay switch.
+        EXPECT_EQ(f.camClayVariables, !c.staged);
+        ASSERT_EQ(f.rowCount, 3);
+        ASSERT_EQ(f.valuesPerRow, 5);
+        for (int r = 0; r < 3; r++)
+            for (int k = 0; k < 5; k++) EXPECT_EQ(f.stressTable[r][k], k == 0 ? 100.0 - 10 * r : -20.0 * r - k);
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
@@ -139,11 +140,11 @@ TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
 TEST_F(ModuleSteps, ResetEmptiesTheModelAndSetsTheInSituCodesByVariant) {
     productVariant = 3;
     resetToEmptyModel();
-    EXPECT_EQ(inSituStressOptions[0], 11);
-    EXPECT_EQ(inSituStressOptions[1], 11);
+    EXPECT_EQ(inSituStressField.tableColumnCapacity, 11);
+    EXPECT_EQ(inSituStressField.valuesPerRow, 11);
     productVariant = 0;
     resetToEmptyModel();
-    EXPECT_EQ(inSituStressOptions[0], 9);
+    EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
     EXPECT_EQ(toolState[wordLastCommand], 0);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), "resetAllSolutionStates");
