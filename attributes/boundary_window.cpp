@@ -3,7 +3,7 @@
 // condensing and Undo.
 // Local directions: the tangent object of a set, copies where another one is needed, the
 // tangent step when a node or curve lies on more than one.
-// LEAST: the geotechnical templates and the hover tips are not built.
+// LEAST: the hover tips are not built.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -90,17 +90,53 @@ const DialogItemTemplate items515[] = {BOUNDARY_HEAD("Set Tangent Surface Mesh")
                                        DOF_ROW(1, "\u0394y"), DOF_ROW(2, "\u0394z"), DOF_ROW(3, "\u03b8x"),
                                        DOF_ROW(4, "\u03b8y"), DOF_ROW(5, "\u03b8z")};
 
+// The geotechnical edition's windows: the head and the DOF rows only.
+#define GEOTECHNICAL_DOF_ROW(i, label)                                                                        \
+    {(int16_t)(firstDofLabel + (i)), itemStaticText, label, 4, (int16_t)(62 + 14 * (i)), 30, 10, 0},           \
+    {(int16_t)(firstRestraintBox + (i)), itemCheckBox, "", 46, (int16_t)(62 + 14 * (i)), 12, 10, 0},           \
+    {(int16_t)(firstValueBox + (i)), itemEdit, "", 80, (int16_t)(60 + 14 * (i)), 70, 12, 0}
+#define GEOTECHNICAL_HEAD                                                                                     \
+    ATTRIBUTE_WINDOW_HEAD(84),                                                                                \
+    {39, itemStaticText, "Check Restraint", 30, 40, 50, 20, itemStyleCentred},                                \
+    {modeCaptionA, itemPushButton, "Prescribed", 80, 40, 70, 10, 0},                                         \
+    {modeCaptionB, itemPushButton, "Displace.", 80, 50, 70, 10, 0}
+
+const DialogItemTemplate items1205[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y")};
+const DialogItemTemplate items1206[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"), GEOTECHNICAL_DOF_ROW(2, "\u0394z")};
+const DialogItemTemplate items1207[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"), GEOTECHNICAL_DOF_ROW(2, "\u03b8z")};
+const DialogItemTemplate items1208[] = {GEOTECHNICAL_HEAD,
+                                        GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"),
+                                        GEOTECHNICAL_DOF_ROW(2, "\u0394z"),
+                                        GEOTECHNICAL_DOF_ROW(3, "\u03b8x"),
+                                        GEOTECHNICAL_DOF_ROW(4, "\u03b8y"),
+                                        GEOTECHNICAL_DOF_ROW(5, "\u03b8z")};
+
 #define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
 #define BOUNDARY_TEMPLATE(number, items, rows) \
     {number, "", 156, (int16_t)(110 + 14 * (rows)), items, COUNT_OF(items), attributeWindowProc}
+#define GEOTECHNICAL_TEMPLATE(number, items, rows) \
+    {number, "", 156, (int16_t)(66 + 14 * (rows)), items, COUNT_OF(items), attributeWindowProc}
 const DialogTemplate boundaryTemplates[] = {
     BOUNDARY_TEMPLATE(510, items510, 2), BOUNDARY_TEMPLATE(511, items511, 3), BOUNDARY_TEMPLATE(512, items512, 3),
     BOUNDARY_TEMPLATE(513, items513, 5), BOUNDARY_TEMPLATE(514, items514, 3), BOUNDARY_TEMPLATE(515, items515, 6),
+    GEOTECHNICAL_TEMPLATE(1205, items1205, 2), GEOTECHNICAL_TEMPLATE(1206, items1206, 3),
+    GEOTECHNICAL_TEMPLATE(1207, items1207, 3), GEOTECHNICAL_TEMPLATE(1208, items1208, 6),
 };
 DialogTemplateTable boundaryTemplateTable(boundaryTemplates, COUNT_OF(boundaryTemplates));
 
 // The template and the natural DOF count of the analysis kind; 0 when the kind has none.
 uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
+    if (isGeotechnicalVariant()) {
+        switch (kind) {
+        case 0: case 1: case 2: *natural = 2; return dofs == 2 ? 1205 : 1207;
+        case 5: *natural = 3; return dofs == 3 ? 1206 : 1208;
+        default: return 0;
+        }
+    }
     switch (kind) {
     case 0: case 1: case 2: case 6: *natural = 2; return dofs == 2 ? 510 : 511;
     case 3: *natural = 3; return 512;
@@ -115,9 +151,9 @@ uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
 
 int16_t templateRows(uint16_t number) {
     switch (number) {
-    case 510: return 2;
+    case 510: case 1205: return 2;
     case 513: return 5;
-    case 515: return 6;
+    case 515: case 1208: return 6;
     default: return 3;
     }
 }

@@ -28,6 +28,7 @@
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "platform/memory_blocks.h"
@@ -553,6 +554,67 @@ TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
                                                                        : "boundary-preview-element");
     }
     EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
+}
+
+// The geotechnical edition: the window of each analysis kind has only the head and the
+// DOF rows, and a support typed into it reaches the nodes of the picked edge.
+TEST_F(BoundaryWindow, TheGeotechnicalWindowFollowsTheAnalysisKind) {
+    struct Kept {
+        ProductVariant variant = productVariant;
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        ~Kept() {
+            productVariant = variant;
+            analysisSettings.activeAnalysisKind = kind;
+        }
+    } kept;
+    productVariant = variantGeotechnical;
+
+    // The model's nodes carry two DOFs; the 3-D solid kind takes its last template then.
+    struct Case {
+        int16_t kind;
+        uint16_t number;
+    };
+    for (const Case& c : {Case{1, 1205}, Case{2, 1205}, Case{5, 1208}, Case{3, 0}, Case{4, 0}}) {
+        analysisSettings.activeAnalysisKind = c.kind;
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Boundary Condition (Structure)");
+        if (c.number == 0) {
+            EXPECT_EQ(boundaryConditionPanel, nullptr) << c.kind;
+            EXPECT_EQ(boxes.boxes().size(), 1u) << c.kind;
+            continue;
+        }
+        ASSERT_NE(boundaryConditionPanel, nullptr) << c.kind;
+        EXPECT_EQ(getDialogTemplateNumber(boundaryConditionPanel), c.number) << c.kind;
+        EXPECT_TRUE(boxes.boxes().empty()) << c.kind;
+        leaveCurrentCommand(commandNone);
+    }
+
+    analysisSettings.activeAnalysisKind = 1;
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(getDialogTemplateNumber(window), 1205);
+    // Only the head and the two rows: no Replace/Add, local direction, spring or tangent controls.
+    for (int16_t item : {8, 9, 10, 11, 27, 30, 31, 32, 15, 21})
+        EXPECT_EQ(getDialogItem(window, item), nullptr) << item;
+    for (int16_t item : {1, 2, 3, 4, 5, 13, 14, 19, 20, 25, 26}) EXPECT_NE(getDialogItem(window, item), nullptr) << item;
+    char label[16] = "";
+    getDialogItemText(window, 42, label);
+    EXPECT_STREQ(label, "\u0394y");
+
+    BoundarySet* set = currentBoundarySet;
+    ASSERT_NE(set, nullptr);
+    restrainOnly(1);
+    EXPECT_EQ(set->dofFree[0], 0);
+    EXPECT_EQ(set->dofFree[1], 1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    for (double y : {0.0, 1.0, 2.0}) EXPECT_EQ(nodeAt(0, y)->boundarySet, set) << y;
+    EXPECT_EQ(nodeAt(1, 0)->boundarySet, nullptr);
+    capture("boundary-geotechnical-1205.png");
+    saveScreenshot(window, "boundary-geotechnical-window-1205");
+    leaveCurrentCommand(commandNone);
 }
 
 }  // namespace
