@@ -3,7 +3,7 @@
 // condensing and Undo.
 // Local directions: the tangent object of a set, copies where another one is needed, the
 // tangent step when a node or curve lies on more than one.
-// LEAST: the hover tips are not built.
+// LEAST: the tips are plain texts: no icons, no anchors of their own, English only.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -21,6 +21,7 @@
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -240,6 +241,30 @@ void showValueBoxes() {
     }
 }
 
+// The tips of the mode captions and of the value boxes: what the box of each row takes.
+void updateBoundaryTips() {
+    const BoundarySet* set = currentBoundarySet;
+    if (!window() || !set) return;
+    setDialogItemTip(window(), modeCaptionA, "Click to change the input mode");
+    setDialogItemTip(window(), modeCaptionB, "Click to change the input mode");
+    static const char* const prescribed[] = {"Prescribed displacement in X", "Prescribed displacement in Y",
+                                             "Prescribed displacement in Z", "Prescribed rotation in X",
+                                             "Prescribed rotation in Y",     "Prescribed rotation in Z"};
+    static const char* const spring[] = {"Spring constant in X", "Spring constant in Y", "Spring constant in Z",
+                                         "Spring moment about X", "Spring moment about Y", "Spring moment about Z"};
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
+        bool restrained = !set->dofFree[i];
+        bool nothingToEnter = (set->inputMode == 0 && !restrained) || (set->inputMode == 1 && restrained);
+        // Plane and frame rows end with the rotation about Z; plate rows are Z and the two rotations.
+        int16_t quantity = i;
+        if ((kind <= 2 || kind == 8 || kind == 22) && i == 2) quantity = 5;
+        else if (kind == 3 && i < 3) quantity = (int16_t)(i + 2);
+        setDialogItemTip(window(), firstValueBox + i,
+                         nothingToEnter ? "" : restrained ? prescribed[quantity] : spring[quantity]);
+    }
+}
+
 // Asks before the conditions of a set that objects carry change; "New" moves the edit to a copy.
 bool confirmAssignedSetChange() {
     if (autoSolveSwitch) return true;
@@ -275,6 +300,7 @@ void toggleRestraint(int16_t row) {
         setCheckBox(window(), firstRestraintBox + row, restrained);
     }
     showValueBoxes();
+    updateBoundaryTips();
     noteAttributeChange();
     redrawSymbols();
 }
@@ -727,6 +753,7 @@ void refreshBoundaryConditionWindow() {
         if (number == 511) setDialogItemText(window(), firstDofLabel + 2, local ? "\u03b8" : "\u03b8z");
     }
     showValueBoxes();
+    updateBoundaryTips();
 }
 
 void selectBoundarySet(int32_t position) {

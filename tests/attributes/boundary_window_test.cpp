@@ -19,6 +19,7 @@
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -554,6 +555,46 @@ TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
                                                                        : "boundary-preview-element");
     }
     EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
+}
+
+// The tips of the value boxes follow the input mode and the restraint of each row.
+TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    restrainOnly(1);
+    auto tip = [window](int16_t item) {
+        char text[160] = "?";
+        EXPECT_TRUE(getDialogItemTip(window, item, text, sizeof text)) << item;
+        return std::string(text);
+    };
+    EXPECT_EQ(tip(25), "Click to change the input mode");
+    EXPECT_EQ(tip(26), "Click to change the input mode");
+    // No value yet: the caption steps prescribed, spring, mixed and back.
+    struct Case {
+        const char* caption;
+        const char* x;   // restrained row
+        const char* y;   // free row
+    };
+    for (const Case& c : {Case{"Prescribed", "Prescribed displacement in X", ""},
+                          Case{"Spring", "", "Spring constant in Y"},
+                          Case{"Mixed", "Prescribed displacement in X", "Spring constant in Y"},
+                          Case{"Prescribed", "Prescribed displacement in X", ""}}) {
+        char caption[32] = "";
+        getDialogItemText(window, 25, caption);
+        ASSERT_STREQ(caption, c.caption);
+        EXPECT_EQ(tip(19), c.x) << c.caption;
+        EXPECT_EQ(tip(20), c.y) << c.caption;
+        press(window, 25);
+    }
+    // Back to prescribed: restraining y gives its box a tip.
+    ASSERT_EQ(currentBoundarySet->inputMode, 1);
+    press(window, 25);
+    press(window, 25);
+    press(window, 14);
+    pumpFor(300);
+    EXPECT_EQ(tip(20), "Prescribed displacement in Y");
+    leaveCurrentCommand(commandNone);
 }
 
 // The geotechnical edition: the window of each analysis kind has only the head and the
