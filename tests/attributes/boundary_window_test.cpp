@@ -595,6 +595,40 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
     pumpFor(300);
     EXPECT_EQ(tip(20), "Prescribed displacement in Y");
     leaveCurrentCommand(commandNone);
+
+    // Three rows: the frame's third is the rotation about Z, the plate's rows Z and the
+    // two rotations, the solid's the three displacements.
+    struct Kept {
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        int16_t dofs = dofLayout.dofPerNode;
+        ~Kept() {
+            analysisSettings.activeAnalysisKind = kind;
+            dofLayout.dofPerNode = dofs;
+        }
+    } kept;
+    dofLayout.dofPerNode = 3;
+    struct Rows {
+        int16_t kind;
+        uint16_t number;
+        const char* tips[3];
+    };
+    for (const Rows& r : {Rows{8, 511, {"Prescribed displacement in X", "Prescribed displacement in Y", "Prescribed rotation in Z"}},
+                          Rows{3, 512, {"Prescribed displacement in Z", "Prescribed rotation in X", "Prescribed rotation in Y"}},
+                          Rows{5, 514, {"Prescribed displacement in X", "Prescribed displacement in Y",
+                                        "Prescribed displacement in Z"}}}) {
+        analysisSettings.activeAnalysisKind = r.kind;
+        choose("Assign", "Boundary Condition (Structure)");
+        WindowRef rows = boundaryConditionPanel;
+        ASSERT_NE(rows, nullptr) << r.kind;
+        ASSERT_EQ(getDialogTemplateNumber(rows), r.number);
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!checked((int16_t)(13 + i))) press(rows, (int16_t)(13 + i));
+            char text[160] = "";
+            getDialogItemTip(rows, (int16_t)(19 + i), text, sizeof text);
+            EXPECT_STREQ(text, r.tips[i]) << r.kind << " row " << i;
+        }
+        leaveCurrentCommand(commandNone);
+    }
 }
 
 // The geotechnical edition: the window of each analysis kind has only the head and the
