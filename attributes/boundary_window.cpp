@@ -946,6 +946,49 @@ void assignBoundarySetToSelection(bool confirm) {
     toolState[wordLastAction] = actionAttributeAssigned;
 }
 
+// A double click in the view: the object it picked takes the current set, or, when it
+// carries one already, that set becomes current and the object stays as it is.
+void handleBoundaryDoubleClick() {
+    if (tangentStepState != 0 || !boundaryConditionPanel || activeAttributeWindow != boundaryConditionPanel) return;
+    int32_t selected = 0;
+    BoundarySet* carried = nullptr;
+    bool found = false;
+    switch (pickState.highlightKind) {
+    case highlightNodes: {
+        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        found = node != nullptr;
+        carried = getNodeBoundarySet(node);
+        break;
+    }
+    case highlightCurves: {
+        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        found = curve && curve->nodeCount > 0;
+        carried = found ? getCurveBoundarySet(curve) : nullptr;
+        break;
+    }
+    case highlightSurfaceMeshes: {
+        SurfaceMesh* surface = onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        found = surface != nullptr;
+        carried = getSurfaceBoundarySet(surface);
+        break;
+    }
+    default: break;
+    }
+    if (!found || selected != 1) return;
+    beepWarning();
+    if (carried && indexOfBoundarySet(carried) >= 0) {
+        checkAttributeMenuForActiveWindow(true);
+        clearSelectionOfHighlightKind();
+        selectBoundarySet(indexOfBoundarySet(carried));
+        return;
+    }
+    checkAttributeMenuForActiveWindow(false);
+    assignBoundarySetToSelection();
+    clearSelectionOfHighlightKind();
+    redrawSymbols();
+    redrawSelectionHighlight();
+}
+
 void clearNodeBoundarySet(Node* node) {
     if (node) clearStagedLink(node->boundarySet, node->stageBoundarySets);
 }

@@ -557,6 +557,36 @@ TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
     EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
 }
 
+// A double click gives a bare node the current set; on a node that has one it only makes
+// that set current and turns bucket mode on.
+TEST_F(BoundaryWindow, ADoubleClickAssignsOrPicksUpTheSet) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    BoundarySet* first = currentBoundarySet;
+    useTool(toolSelectNode);
+    auto doubleClickAt = [](double x, double y) {
+        PixelPoint at = pixelOf(x, y);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        pumpFor(200);
+    };
+    doubleClickAt(3, 1);
+    EXPECT_EQ(nodeAt(3, 1)->boundarySet, first);
+    EXPECT_EQ(nodeAt(3, 1)->selected, 0);
+    EXPECT_EQ(bucketMode, 0);
+
+    press(window, attributeNew);
+    BoundarySet* second = currentBoundarySet;
+    ASSERT_NE(second, first);
+    doubleClickAt(3, 1);
+    EXPECT_EQ(nodeAt(3, 1)->boundarySet, first);
+    EXPECT_EQ(currentBoundarySet, first);
+    EXPECT_EQ(bucketMode, 1);
+    EXPECT_EQ(nodeAt(3, 1)->selected, 0);
+    leaveCurrentCommand(commandNone);
+}
+
 // The tips of the value boxes follow the input mode and the restraint of each row.
 TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
     choose("Assign", "Boundary Condition (Structure)");
