@@ -732,8 +732,19 @@ void refreshBoundaryConditionWindow() {
         enableDialogItem(window(), addRadio);
     }
     checkRadioButton(window(), replaceRadio, addRadio, addModeSwitch ? addRadio : replaceRadio);
-    setCheckBox(window(), directionalBox, set->directionalSpring != 0);
-    setCheckBox(window(), perAreaBox, set->springPerUnitArea != 0);
+    // Spring options only where the set can hold spring constants.
+    bool springs = set->inputMode == 1 || set->inputMode == 2;
+    bool directional = springs && isMaterialNonlinearStatic();
+    setCheckBox(window(), directionalBox, directional && set->directionalSpring != 0);
+    if (directional) enableDialogItem(window(), directionalBox);
+    else disableDialogItem(window(), directionalBox);
+    if (isStandardVariant()) {
+        setCheckBox(window(), perAreaBox, springs && set->springPerUnitArea != 0);
+        if (springs) enableDialogItem(window(), perAreaBox);
+        else disableDialogItem(window(), perAreaBox);
+    } else {
+        setCheckBox(window(), perAreaBox, set->springPerUnitArea != 0);
+    }
     char text[32];
     for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
         setCheckBox(window(), firstRestraintBox + i, !set->dofFree[i]);

@@ -617,13 +617,29 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
         EXPECT_EQ(tip(20), c.y) << c.caption;
         press(window, 25);
     }
-    // Back to prescribed: restraining y gives its box a tip.
+    // Spring options only in a spring mode, the directional one only in a nonlinear static run.
+    struct Nonlinear {
+        uint8_t kept = analysisSettings.materialNonlinear;
+        ~Nonlinear() { analysisSettings.materialNonlinear = kept; }
+    } nonlinear;
+    auto enabled = [window](int16_t item) { return isWindowEnabled(getDialogItem(window, item)); };
+    EXPECT_TRUE(enabled(27));
+    EXPECT_FALSE(enabled(11));
+    analysisSettings.materialNonlinear = 1;
+    refreshBoundaryConditionWindow();
+    EXPECT_TRUE(enabled(11));
+    press(window, 27);
+    EXPECT_EQ(currentBoundarySet->springPerUnitArea, 1);
+    // Back to prescribed: restraining y gives its box a tip, and the spring boxes go grey.
     ASSERT_EQ(currentBoundarySet->inputMode, 1);
     press(window, 25);
     press(window, 25);
     press(window, 14);
     pumpFor(300);
     EXPECT_EQ(tip(20), "Prescribed displacement in Y");
+    EXPECT_FALSE(enabled(11));
+    EXPECT_FALSE(enabled(27));
+    EXPECT_FALSE(checked(27));
     leaveCurrentCommand(commandNone);
 
     // Three rows: the frame's third is the rotation about Z, the plate's rows Z and the
