@@ -3,7 +3,7 @@
 // condensing and Undo.
 // Local directions: the tangent object of a set, copies where another one is needed, the
 // tangent step when a node or curve lies on more than one.
-// LEAST: the geotechnical templates and the hover tips are not built.
+// LEAST: the tips are plain texts: no icons, no anchors of their own, English only.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -21,6 +21,7 @@
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -90,17 +91,53 @@ const DialogItemTemplate items515[] = {BOUNDARY_HEAD("Set Tangent Surface Mesh")
                                        DOF_ROW(1, "\u0394y"), DOF_ROW(2, "\u0394z"), DOF_ROW(3, "\u03b8x"),
                                        DOF_ROW(4, "\u03b8y"), DOF_ROW(5, "\u03b8z")};
 
+// The geotechnical edition's windows: the head and the DOF rows only.
+#define GEOTECHNICAL_DOF_ROW(i, label)                                                                        \
+    {(int16_t)(firstDofLabel + (i)), itemStaticText, label, 4, (int16_t)(62 + 14 * (i)), 30, 10, 0},           \
+    {(int16_t)(firstRestraintBox + (i)), itemCheckBox, "", 46, (int16_t)(62 + 14 * (i)), 12, 10, 0},           \
+    {(int16_t)(firstValueBox + (i)), itemEdit, "", 80, (int16_t)(60 + 14 * (i)), 70, 12, 0}
+#define GEOTECHNICAL_HEAD                                                                                     \
+    ATTRIBUTE_WINDOW_HEAD(84),                                                                                \
+    {39, itemStaticText, "Check Restraint", 30, 40, 50, 20, itemStyleCentred},                                \
+    {modeCaptionA, itemPushButton, "Prescribed", 80, 40, 70, 10, 0},                                         \
+    {modeCaptionB, itemPushButton, "Displace.", 80, 50, 70, 10, 0}
+
+const DialogItemTemplate items1205[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y")};
+const DialogItemTemplate items1206[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"), GEOTECHNICAL_DOF_ROW(2, "\u0394z")};
+const DialogItemTemplate items1207[] = {GEOTECHNICAL_HEAD, GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"), GEOTECHNICAL_DOF_ROW(2, "\u03b8z")};
+const DialogItemTemplate items1208[] = {GEOTECHNICAL_HEAD,
+                                        GEOTECHNICAL_DOF_ROW(0, "\u0394x"),
+                                        GEOTECHNICAL_DOF_ROW(1, "\u0394y"),
+                                        GEOTECHNICAL_DOF_ROW(2, "\u0394z"),
+                                        GEOTECHNICAL_DOF_ROW(3, "\u03b8x"),
+                                        GEOTECHNICAL_DOF_ROW(4, "\u03b8y"),
+                                        GEOTECHNICAL_DOF_ROW(5, "\u03b8z")};
+
 #define COUNT_OF(items) (int32_t)(sizeof(items) / sizeof(items[0]))
 #define BOUNDARY_TEMPLATE(number, items, rows) \
     {number, "", 156, (int16_t)(110 + 14 * (rows)), items, COUNT_OF(items), attributeWindowProc}
+#define GEOTECHNICAL_TEMPLATE(number, items, rows) \
+    {number, "", 156, (int16_t)(66 + 14 * (rows)), items, COUNT_OF(items), attributeWindowProc}
 const DialogTemplate boundaryTemplates[] = {
     BOUNDARY_TEMPLATE(510, items510, 2), BOUNDARY_TEMPLATE(511, items511, 3), BOUNDARY_TEMPLATE(512, items512, 3),
     BOUNDARY_TEMPLATE(513, items513, 5), BOUNDARY_TEMPLATE(514, items514, 3), BOUNDARY_TEMPLATE(515, items515, 6),
+    GEOTECHNICAL_TEMPLATE(1205, items1205, 2), GEOTECHNICAL_TEMPLATE(1206, items1206, 3),
+    GEOTECHNICAL_TEMPLATE(1207, items1207, 3), GEOTECHNICAL_TEMPLATE(1208, items1208, 6),
 };
 DialogTemplateTable boundaryTemplateTable(boundaryTemplates, COUNT_OF(boundaryTemplates));
 
 // The template and the natural DOF count of the analysis kind; 0 when the kind has none.
 uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
+    if (isGeotechnicalVariant()) {
+        switch (kind) {
+        case 0: case 1: case 2: *natural = 2; return dofs == 2 ? 1205 : 1207;
+        case 5: *natural = 3; return dofs == 3 ? 1206 : 1208;
+        default: return 0;
+        }
+    }
     switch (kind) {
     case 0: case 1: case 2: case 6: *natural = 2; return dofs == 2 ? 510 : 511;
     case 3: *natural = 3; return 512;
@@ -115,9 +152,9 @@ uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
 
 int16_t templateRows(uint16_t number) {
     switch (number) {
-    case 510: return 2;
+    case 510: case 1205: return 2;
     case 513: return 5;
-    case 515: return 6;
+    case 515: case 1208: return 6;
     default: return 3;
     }
 }
@@ -204,6 +241,30 @@ void showValueBoxes() {
     }
 }
 
+// The tips of the mode captions and of the value boxes: what the box of each row takes.
+void updateBoundaryTips() {
+    const BoundarySet* set = currentBoundarySet;
+    if (!window() || !set) return;
+    setDialogItemTip(window(), modeCaptionA, "Click to change the input mode");
+    setDialogItemTip(window(), modeCaptionB, "Click to change the input mode");
+    static const char* const prescribed[] = {"Prescribed displacement in X", "Prescribed displacement in Y",
+                                             "Prescribed displacement in Z", "Prescribed rotation in X",
+                                             "Prescribed rotation in Y",     "Prescribed rotation in Z"};
+    static const char* const spring[] = {"Spring constant in X", "Spring constant in Y", "Spring constant in Z",
+                                         "Spring moment about X", "Spring moment about Y", "Spring moment about Z"};
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
+        bool restrained = !set->dofFree[i];
+        bool nothingToEnter = (set->inputMode == 0 && !restrained) || (set->inputMode == 1 && restrained);
+        // Plane and frame rows end with the rotation about Z; plate rows are Z and the two rotations.
+        int16_t quantity = i;
+        if ((kind <= 2 || kind == 8 || kind == 22) && i == 2) quantity = 5;
+        else if (kind == 3 && i < 3) quantity = (int16_t)(i + 2);
+        setDialogItemTip(window(), firstValueBox + i,
+                         nothingToEnter ? "" : restrained ? prescribed[quantity] : spring[quantity]);
+    }
+}
+
 // Asks before the conditions of a set that objects carry change; "New" moves the edit to a copy.
 bool confirmAssignedSetChange() {
     if (autoSolveSwitch) return true;
@@ -239,6 +300,7 @@ void toggleRestraint(int16_t row) {
         setCheckBox(window(), firstRestraintBox + row, restrained);
     }
     showValueBoxes();
+    updateBoundaryTips();
     noteAttributeChange();
     redrawSymbols();
 }
@@ -670,8 +732,19 @@ void refreshBoundaryConditionWindow() {
         enableDialogItem(window(), addRadio);
     }
     checkRadioButton(window(), replaceRadio, addRadio, addModeSwitch ? addRadio : replaceRadio);
-    setCheckBox(window(), directionalBox, set->directionalSpring != 0);
-    setCheckBox(window(), perAreaBox, set->springPerUnitArea != 0);
+    // Spring options only where the set can hold spring constants.
+    bool springs = set->inputMode == 1 || set->inputMode == 2;
+    bool directional = springs && isMaterialNonlinearStatic();
+    setCheckBox(window(), directionalBox, directional && set->directionalSpring != 0);
+    if (directional) enableDialogItem(window(), directionalBox);
+    else disableDialogItem(window(), directionalBox);
+    if (isStandardVariant()) {
+        setCheckBox(window(), perAreaBox, springs && set->springPerUnitArea != 0);
+        if (springs) enableDialogItem(window(), perAreaBox);
+        else disableDialogItem(window(), perAreaBox);
+    } else {
+        setCheckBox(window(), perAreaBox, set->springPerUnitArea != 0);
+    }
     char text[32];
     for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
         setCheckBox(window(), firstRestraintBox + i, !set->dofFree[i]);
@@ -691,6 +764,7 @@ void refreshBoundaryConditionWindow() {
         if (number == 511) setDialogItemText(window(), firstDofLabel + 2, local ? "\u03b8" : "\u03b8z");
     }
     showValueBoxes();
+    updateBoundaryTips();
 }
 
 void selectBoundarySet(int32_t position) {
@@ -881,6 +955,49 @@ void assignBoundarySetToSelection(bool confirm) {
     undoAvailable = 1;
     modelModifiedFlag = 1;
     toolState[wordLastAction] = actionAttributeAssigned;
+}
+
+// A double click in the view: the object it picked takes the current set, or, when it
+// carries one already, that set becomes current and the object stays as it is.
+void handleBoundaryDoubleClick() {
+    if (tangentStepState != 0 || !boundaryConditionPanel || activeAttributeWindow != boundaryConditionPanel) return;
+    int32_t selected = 0;
+    BoundarySet* carried = nullptr;
+    bool found = false;
+    switch (pickState.highlightKind) {
+    case highlightNodes: {
+        Node* node = onlySelected(modelTables.nodeTable, modelTables.nodeCount, &selected);
+        found = node != nullptr;
+        carried = getNodeBoundarySet(node);
+        break;
+    }
+    case highlightCurves: {
+        Curve* curve = onlySelected(modelTables.curveTable, modelTables.curveCount, &selected);
+        found = curve && curve->nodeCount > 0;
+        carried = found ? getCurveBoundarySet(curve) : nullptr;
+        break;
+    }
+    case highlightSurfaceMeshes: {
+        SurfaceMesh* surface = onlySelected(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, &selected);
+        found = surface != nullptr;
+        carried = getSurfaceBoundarySet(surface);
+        break;
+    }
+    default: break;
+    }
+    if (!found || selected != 1) return;
+    beepWarning();
+    if (carried && indexOfBoundarySet(carried) >= 0) {
+        checkAttributeMenuForActiveWindow(true);
+        clearSelectionOfHighlightKind();
+        selectBoundarySet(indexOfBoundarySet(carried));
+        return;
+    }
+    checkAttributeMenuForActiveWindow(false);
+    assignBoundarySetToSelection();
+    clearSelectionOfHighlightKind();
+    redrawSymbols();
+    redrawSelectionHighlight();
 }
 
 void clearNodeBoundarySet(Node* node) {

@@ -38,6 +38,8 @@ void drawPendingTangentObject();
 
 // Assign: asks before discarding results unless the caller did.
 void assignBoundarySetToSelection(bool confirm = true);
+// The view's double click while the window is active (after the click has picked).
+void handleBoundaryDoubleClick();
 void applyBoundarySetToSelection();
 void assignBoundarySetToNode(Node* node);
 void removeBoundarySetsFromSelection();

@@ -1,6 +1,7 @@
-// The family and material lists of the property window. The pre- and post-processing
-// and geotechnical variants fill their lists by their own rules; these are the lists
-// of the other variants.
+// The family and material lists of the property window.
+// LEAST: the pre- and post-processing edition's own rules and texts (its soil list
+// aside) and the geotechnical edition's fixed lists are not built: those editions are
+// offered these lists.
 #include "attributes/property_lists.h"
 
 #include "attributes/soil_defaults.h"

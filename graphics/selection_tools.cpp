@@ -572,6 +572,12 @@ bool pressSelectionTool(int16_t tool) {
         assignLoadSetAtCursor();
         return taken;
     }
+    if (doubleClick && boundaryConditionPanel && activeAttributeWindow == boundaryConditionPanel &&
+        (tool == toolSelectNode || tool == toolSelectCurve || tool == toolSelectSurfaceMesh)) {
+        bool taken = pressSelectionToolOnce(tool);
+        handleBoundaryDoubleClick();
+        return taken;
+    }
     return pressSelectionToolOnce(tool);
 }
 

@@ -19,6 +19,7 @@
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -28,6 +29,7 @@
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "platform/memory_blocks.h"
@@ -553,6 +555,187 @@ TEST_F(BoundaryWindow, TheSurfaceOrElementUnderThePointerPreviewsItsNodes) {
                                                                        : "boundary-preview-element");
     }
     EXPECT_EQ(nodeAt(0, 0)->boundarySet, nullptr);
+}
+
+// A double click gives a bare node the current set; on a node that has one it only makes
+// that set current and turns bucket mode on.
+TEST_F(BoundaryWindow, ADoubleClickAssignsOrPicksUpTheSet) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    AnsweredMessageBoxes boxes(answerOk);
+    BoundarySet* first = currentBoundarySet;
+    useTool(toolSelectNode);
+    auto doubleClickAt = [](double x, double y) {
+        PixelPoint at = pixelOf(x, y);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        pumpFor(200);
+    };
+    doubleClickAt(3, 1);
+    EXPECT_EQ(nodeAt(3, 1)->boundarySet, first);
+    EXPECT_EQ(nodeAt(3, 1)->selected, 0);
+    EXPECT_EQ(bucketMode, 0);
+
+    press(window, attributeNew);
+    BoundarySet* second = currentBoundarySet;
+    ASSERT_NE(second, first);
+    doubleClickAt(3, 1);
+    EXPECT_EQ(nodeAt(3, 1)->boundarySet, first);
+    EXPECT_EQ(currentBoundarySet, first);
+    EXPECT_EQ(bucketMode, 1);
+    EXPECT_EQ(nodeAt(3, 1)->selected, 0);
+    leaveCurrentCommand(commandNone);
+}
+
+// The tips of the value boxes follow the input mode and the restraint of each row.
+TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    restrainOnly(1);
+    auto tip = [window](int16_t item) {
+        char text[160] = "?";
+        EXPECT_TRUE(getDialogItemTip(window, item, text, sizeof text)) << item;
+        return std::string(text);
+    };
+    EXPECT_EQ(tip(25), "Click to change the input mode");
+    EXPECT_EQ(tip(26), "Click to change the input mode");
+    // No value yet: the caption steps prescribed, spring, mixed and back.
+    struct Case {
+        const char* caption;
+        const char* x;   // restrained row
+        const char* y;   // free row
+    };
+    for (const Case& c : {Case{"Prescribed", "Prescribed displacement in X", ""},
+                          Case{"Spring", "", "Spring constant in Y"},
+                          Case{"Mixed", "Prescribed displacement in X", "Spring constant in Y"},
+                          Case{"Prescribed", "Prescribed displacement in X", ""}}) {
+        char caption[32] = "";
+        getDialogItemText(window, 25, caption);
+        ASSERT_STREQ(caption, c.caption);
+        EXPECT_EQ(tip(19), c.x) << c.caption;
+        EXPECT_EQ(tip(20), c.y) << c.caption;
+        press(window, 25);
+    }
+    // Spring options only in a spring mode, the directional one only in a nonlinear static run.
+    struct Nonlinear {
+        uint8_t kept = analysisSettings.materialNonlinear;
+        ~Nonlinear() { analysisSettings.materialNonlinear = kept; }
+    } nonlinear;
+    auto enabled = [window](int16_t item) { return isWindowEnabled(getDialogItem(window, item)); };
+    EXPECT_TRUE(enabled(27));
+    EXPECT_FALSE(enabled(11));
+    analysisSettings.materialNonlinear = 1;
+    refreshBoundaryConditionWindow();
+    EXPECT_TRUE(enabled(11));
+    press(window, 27);
+    EXPECT_EQ(currentBoundarySet->springPerUnitArea, 1);
+    // Back to prescribed: restraining y gives its box a tip, and the spring boxes go grey.
+    ASSERT_EQ(currentBoundarySet->inputMode, 1);
+    press(window, 25);
+    press(window, 25);
+    press(window, 14);
+    pumpFor(300);
+    EXPECT_EQ(tip(20), "Prescribed displacement in Y");
+    EXPECT_FALSE(enabled(11));
+    EXPECT_FALSE(enabled(27));
+    EXPECT_FALSE(checked(27));
+    leaveCurrentCommand(commandNone);
+
+    // Three rows: the frame's third is the rotation about Z, the plate's rows Z and the
+    // two rotations, the solid's the three displacements.
+    struct Kept {
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        int16_t dofs = dofLayout.dofPerNode;
+        ~Kept() {
+            analysisSettings.activeAnalysisKind = kind;
+            dofLayout.dofPerNode = dofs;
+        }
+    } kept;
+    dofLayout.dofPerNode = 3;
+    struct Rows {
+        int16_t kind;
+        uint16_t number;
+        const char* tips[3];
+    };
+    for (const Rows& r : {Rows{8, 511, {"Prescribed displacement in X", "Prescribed displacement in Y", "Prescribed rotation in Z"}},
+                          Rows{3, 512, {"Prescribed displacement in Z", "Prescribed rotation in X", "Prescribed rotation in Y"}},
+                          Rows{5, 514, {"Prescribed displacement in X", "Prescribed displacement in Y",
+                                        "Prescribed displacement in Z"}}}) {
+        analysisSettings.activeAnalysisKind = r.kind;
+        choose("Assign", "Boundary Condition (Structure)");
+        WindowRef rows = boundaryConditionPanel;
+        ASSERT_NE(rows, nullptr) << r.kind;
+        ASSERT_EQ(getDialogTemplateNumber(rows), r.number);
+        for (int16_t i = 0; i < 3; ++i) {
+            if (!checked((int16_t)(13 + i))) press(rows, (int16_t)(13 + i));
+            char text[160] = "";
+            getDialogItemTip(rows, (int16_t)(19 + i), text, sizeof text);
+            EXPECT_STREQ(text, r.tips[i]) << r.kind << " row " << i;
+        }
+        leaveCurrentCommand(commandNone);
+    }
+}
+
+// The geotechnical edition: the window of each analysis kind has only the head and the
+// DOF rows, and a support typed into it reaches the nodes of the picked edge.
+TEST_F(BoundaryWindow, TheGeotechnicalWindowFollowsTheAnalysisKind) {
+    struct Kept {
+        ProductVariant variant = productVariant;
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        ~Kept() {
+            productVariant = variant;
+            analysisSettings.activeAnalysisKind = kind;
+        }
+    } kept;
+    productVariant = variantGeotechnical;
+
+    // The model's nodes carry two DOFs; the 3-D solid kind takes its last template then.
+    struct Case {
+        int16_t kind;
+        uint16_t number;
+    };
+    for (const Case& c : {Case{1, 1205}, Case{2, 1205}, Case{5, 1208}, Case{3, 0}, Case{4, 0}}) {
+        analysisSettings.activeAnalysisKind = c.kind;
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Boundary Condition (Structure)");
+        if (c.number == 0) {
+            EXPECT_EQ(boundaryConditionPanel, nullptr) << c.kind;
+            EXPECT_EQ(boxes.boxes().size(), 1u) << c.kind;
+            continue;
+        }
+        ASSERT_NE(boundaryConditionPanel, nullptr) << c.kind;
+        EXPECT_EQ(getDialogTemplateNumber(boundaryConditionPanel), c.number) << c.kind;
+        EXPECT_TRUE(boxes.boxes().empty()) << c.kind;
+        leaveCurrentCommand(commandNone);
+    }
+
+    analysisSettings.activeAnalysisKind = 1;
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(getDialogTemplateNumber(window), 1205);
+    // Only the head and the two rows: no Replace/Add, local direction, spring or tangent controls.
+    for (int16_t item : {8, 9, 10, 11, 27, 30, 31, 32, 15, 21})
+        EXPECT_EQ(getDialogItem(window, item), nullptr) << item;
+    for (int16_t item : {1, 2, 3, 4, 5, 13, 14, 19, 20, 25, 26}) EXPECT_NE(getDialogItem(window, item), nullptr) << item;
+    char label[16] = "";
+    getDialogItemText(window, 42, label);
+    EXPECT_STREQ(label, "\u0394y");
+
+    BoundarySet* set = currentBoundarySet;
+    ASSERT_NE(set, nullptr);
+    restrainOnly(1);
+    EXPECT_EQ(set->dofFree[0], 0);
+    EXPECT_EQ(set->dofFree[1], 1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    for (double y : {0.0, 1.0, 2.0}) EXPECT_EQ(nodeAt(0, y)->boundarySet, set) << y;
+    EXPECT_EQ(nodeAt(1, 0)->boundarySet, nullptr);
+    capture("boundary-geotechnical-1205.png");
+    saveScreenshot(window, "boundary-geotechnical-window-1205");
+    leaveCurrentCommand(commandNone);
 }
 
 }  // namespace
