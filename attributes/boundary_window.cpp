@@ -150,6 +150,35 @@ uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
     }
 }
 
+// The row labels of each template in global and in local directions: along (\u2225) and
+// across (\u22a5) the tangent, primes for the other local axes.
+struct DofLabels {
+    uint16_t number;
+    const char* global[dofRowLimit];
+    const char* local[dofRowLimit];
+};
+const DofLabels dofLabelTable[] = {
+    {510, {"\u0394x", "\u0394y"}, {"\u0394\u2225", "\u0394\u22a5"}},
+    {1205, {"\u0394x", "\u0394y"}, {"\u0394\u2225", "\u0394\u22a5"}},
+    {511, {"\u0394x", "\u0394y", "\u03b8z"}, {"\u0394\u2225", "\u0394\u22a5", "\u03b8"}},
+    {1207, {"\u0394x", "\u0394y", "\u03b8z"}, {"\u0394\u2225", "\u0394\u22a5", "\u03b8"}},
+    {512, {"\u0394z", "\u03b8x", "\u03b8y"}, {"\u0394z", "\u03b8x", "\u03b8y"}},
+    {513, {"\u0394x", "\u0394y", "\u0394z", "\u03b8x", "\u03b8y"},
+     {"\u0394x'", "\u0394y'", "\u0394\u22a5", "\u03b8x'", "\u03b8y'"}},
+    {514, {"\u0394x", "\u0394y", "\u0394z"}, {"\u0394\u2225", "\u0394y'", "\u0394z'"}},
+    {1206, {"\u0394x", "\u0394y", "\u0394z"}, {"\u0394\u2225", "\u0394y'", "\u0394z'"}},
+    {515, {"\u0394x", "\u0394y", "\u0394z", "\u03b8x", "\u03b8y", "\u03b8z"},
+     {"\u0394\u2225", "\u0394y'", "\u0394z'", "\u03b8\u2225", "\u03b8y'", "\u03b8z'"}},
+    {1208, {"\u0394x", "\u0394y", "\u0394z", "\u03b8x", "\u03b8y", "\u03b8z"},
+     {"\u0394\u2225", "\u0394y'", "\u0394z'", "\u03b8\u2225", "\u03b8y'", "\u03b8z'"}},
+};
+
+const DofLabels* dofLabelsOf(uint16_t number) {
+    for (const DofLabels& labels : dofLabelTable)
+        if (labels.number == number) return &labels;
+    return nullptr;
+}
+
 int16_t templateRows(uint16_t number) {
     switch (number) {
     case 510: case 1205: return 2;
@@ -755,13 +784,10 @@ void refreshBoundaryConditionWindow() {
         hideDialogItem(window(), firstRestraintBox + i);
         hideDialogItem(window(), firstDofLabel + i);
     }
-    // Plane models: along and across the tangent in local directions.
-    uint16_t number = getDialogTemplateNumber(window());
-    if (number == 510 || number == 511) {
-        bool local = set->localDirections != 0;
-        setDialogItemText(window(), firstDofLabel, local ? "\u0394\u2225" : "\u0394x");
-        setDialogItemText(window(), firstDofLabel + 1, local ? "\u0394\u22a5" : "\u0394y");
-        if (number == 511) setDialogItemText(window(), firstDofLabel + 2, local ? "\u03b8" : "\u03b8z");
+    if (const DofLabels* labels = dofLabelsOf(getDialogTemplateNumber(window()))) {
+        const char* const* texts = set->localDirections ? labels->local : labels->global;
+        for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit && texts[i]; ++i)
+            setDialogItemText(window(), firstDofLabel + i, texts[i]);
     }
     showValueBoxes();
     updateBoundaryTips();

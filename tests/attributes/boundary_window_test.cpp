@@ -677,6 +677,66 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
     }
 }
 
+// "Local directions" relabels the rows of the plate, shell, 3-D solid and 3-D frame windows:
+// along the tangent, across it and the other local axes; unchecking it brings the global
+// labels back.
+TEST_F(BoundaryWindow, LocalDirectionsRelabelTheRowsOfEveryWindow) {
+    struct Kept {
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        int16_t dofs = dofLayout.dofPerNode;
+        ~Kept() {
+            analysisSettings.activeAnalysisKind = kind;
+            dofLayout.dofPerNode = dofs;
+        }
+    } kept;
+    struct Case {
+        int16_t kind, dofs;
+        uint16_t number;
+        std::vector<std::string> global, local;
+    };
+    const std::string dx = "\u0394x", dy = "\u0394y", dz = "\u0394z", rx = "\u03b8x", ry = "\u03b8y", rz = "\u03b8z";
+    const std::string along = "\u0394\u2225", across = "\u0394\u22a5";
+    const std::vector<std::string> solid6 = {dx, dy, dz, rx, ry, rz};
+    const std::vector<std::string> local6 = {along, "\u0394y'", "\u0394z'", "\u03b8\u2225", "\u03b8y'", "\u03b8z'"};
+    const std::vector<std::string> shell5 = {"\u0394x'", "\u0394y'", across, "\u03b8x'", "\u03b8y'"};
+    for (const Case& c : {Case{3, 3, 512, {dz, rx, ry}, {dz, rx, ry}},
+                          Case{5, 3, 514, {dx, dy, dz}, {along, "\u0394y'", "\u0394z'"}},
+                          Case{5, 4, 515, {dx, dy, dz, rx}, {along, "\u0394y'", "\u0394z'", "\u03b8\u2225"}},
+                          Case{5, 5, 513, {dx, dy, dz, rx, ry}, shell5},
+                          Case{4, 5, 513, {dx, dy, dz, rx, ry}, shell5},
+                          Case{7, 6, 515, solid6, local6},
+                          Case{9, 6, 515, solid6, local6},
+                          Case{8, 3, 511, {dx, dy, rz}, {along, across, "\u03b8"}}}) {
+        analysisSettings.activeAnalysisKind = c.kind;
+        dofLayout.dofPerNode = c.dofs;
+        choose("Assign", "Boundary Condition (Structure)");
+        WindowRef window = boundaryConditionPanel;
+        ASSERT_NE(window, nullptr) << c.kind;
+        ASSERT_EQ(getDialogTemplateNumber(window), c.number) << c.kind;
+        auto labels = [window, &c]() {
+            std::vector<std::string> texts;
+            for (int16_t i = 0; i < c.dofs; ++i) {
+                char text[dialogTextCapacity] = "";
+                getDialogItemText(window, (int16_t)(41 + i), text);
+                texts.push_back(text);
+            }
+            return texts;
+        };
+        if (currentBoundarySet->localDirections) press(window, 10);
+        ASSERT_EQ(currentBoundarySet->localDirections, 0) << c.kind;
+        EXPECT_EQ(labels(), c.global) << c.kind << "/" << c.dofs;
+        press(window, 10);
+        ASSERT_EQ(currentBoundarySet->localDirections, 1) << c.kind;
+        EXPECT_TRUE(checked(10));
+        EXPECT_EQ(labels(), c.local) << c.kind << "/" << c.dofs;
+        if (c.kind == 5 && c.dofs == 3) saveScreenshot(window, "boundary-solid-local-directions");
+        if (c.kind == 3) saveScreenshot(window, "boundary-plate-local-directions");
+        press(window, 10);
+        EXPECT_EQ(labels(), c.global) << c.kind << "/" << c.dofs;
+        leaveCurrentCommand(commandNone);
+    }
+}
+
 // The geotechnical edition: the window of each analysis kind has only the head and the
 // DOF rows, and a support typed into it reaches the nodes of the picked edge.
 TEST_F(BoundaryWindow, TheGeotechnicalWindowFollowsTheAnalysisKind) {
