@@ -26,19 +26,27 @@
 
 namespace {
 
-constexpr double modulus = 10.0, gap = 0.01, A = 1.0, ka = 1000.0, kb = 1e11;
-constexpr double K = modulus * A / gap;
+constexpr double modulus = 10.0, gap = 0.01, ka = 1000.0, kb = 1e11;
 constexpr int16_t linear = 1, noTension = 2;
 
-double inSeries() { return K * kb / (K + kb); }
-double elasticLift(double P) { return P / (4 * ka + inSeries()); }
-double elasticNormal(double P) { return modulus / gap * elasticLift(P) * kb / (K + kb); }
+// A face of m corners: the unit square (A = 1) or the right triangle of unit legs
+// (A = 1/2, a wedge for the block); m anchors along z and m along x.
+struct Face {
+    int m;
+    double A;
+    double K() const { return modulus * A / gap; }
+    double block() const { return kb * A; }
+    double inSeries() const { return K() * block() / (K() + block()); }
+    double elasticLift(double P) const { return P / (m * ka + inSeries()); }
+    double elasticNormal(double P) const { return modulus / gap * elasticLift(P) * block() / (K() + block()); }
+};
+constexpr Face square{4, 1.0}, triangle{3, 0.5};
 
 template <class Base>
 class SolidInterfaceBlock : public Base {
 protected:
     void buildBlock(double P, double S, int16_t type, int16_t model, double strength, double friction = 0.0,
-                    double cohesion = 0.0) {
+                    double cohesion = 0.0, int m = 4) {
         this->useKind(elementSolid);
         analysisSettings.dynamic = 0;
         analysisSettings.materialNonlinear = 1;
@@ -60,20 +68,23 @@ protected:
         }
         PropertySet* tie = this->material(elementAnchor, ka, 0.0);
         tie->parameters.sectionArea[0] = 1.0;
-        const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        Node *held[4], *foot[4];
-        for (int k = 0; k < 4; ++k) held[k] = this->node(corner[k][0], corner[k][1], 0);
-        for (int k = 0; k < 4; ++k) foot[k] = this->node(corner[k][0], corner[k][1], 0);
-        for (int k = 0; k < 4; ++k) top[k] = this->node(corner[k][0], corner[k][1], 1);
-        this->volumeWith({this->elementOf({foot[0], foot[1], foot[2], foot[3], top[0], top[1], top[2], top[3]},
-                                          blockSet, 3),
-                          this->elementOf({held[0], held[1], held[2], held[3], foot[0], foot[1], foot[2], foot[3]},
-                                          layer, 3)});
+        const double squareCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const double triangleCorners[4][2] = {{0, 0}, {1, 0}, {0, 1}};
+        const double(*corner)[2] = m == 4 ? squareCorners : triangleCorners;
+        corners = m;
+        std::vector<Node*> held, foot, brick, pair;
+        for (int k = 0; k < m; ++k) held.push_back(this->node(corner[k][0], corner[k][1], 0));
+        for (int k = 0; k < m; ++k) foot.push_back(this->node(corner[k][0], corner[k][1], 0));
+        for (int k = 0; k < m; ++k) top[k] = this->node(corner[k][0], corner[k][1], 1);
+        brick = foot, pair = held;
+        brick.insert(brick.end(), top, top + m);
+        pair.insert(pair.end(), foot.begin(), foot.end());
+        this->volumeWith({this->elementOf(brick, blockSet, 3), this->elementOf(pair, layer, 3)});
         BoundarySet* fixed = this->support(7);
         for (Node* n : held) n->boundarySet = fixed;
         BoundarySet* sideways = this->support(2);
         for (Node* n : foot) n->boundarySet = sideways;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < m; ++k) {
             top[k]->boundarySet = sideways;
             Node* ends[2] = {this->node(corner[k][0], corner[k][1], 2), this->node(corner[k][0] + 1, corner[k][1], 1)};
             for (Node* end : ends) {
@@ -81,14 +92,14 @@ protected:
                 end->boundarySet = fixed;
             }
         }
-        std::vector<void*> tops(top, top + 4);
-        if (P != 0.0) this->load(loadNodalForce, loadDirectionZ, P / 4, loadObjectNodes, tops);
-        if (S != 0.0) this->load(loadNodalForce, loadDirectionX, S / 4, loadObjectNodes, tops);
+        std::vector<void*> tops(top, top + m);
+        if (P != 0.0) this->load(loadNodalForce, loadDirectionZ, P / m, loadObjectNodes, tops);
+        if (S != 0.0) this->load(loadNodalForce, loadDirectionX, S / m, loadObjectNodes, tops);
     }
     // The mean of the top nodes' displacement along a direction.
     double topMove(int direction) const {
         double sum = 0.0;
-        for (Node* n : top) sum += this->nodeValues(resultNodalValues, n, 3)[direction] / 4;
+        for (int k = 0; k < corners; ++k) sum += this->nodeValues(resultNodalValues, top[k], 3)[direction] / corners;
         return sum;
     }
     void findTops() {
@@ -100,6 +111,7 @@ protected:
         ASSERT_EQ(found, 4);
     }
     Node* top[4] = {};
+    int corners = 4;
     PropertySet* interfaceSet = nullptr;
 };
 
@@ -111,6 +123,7 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
         int16_t type, model;
         double P, S, strength, friction, cohesion;
         bool viscoplastic;
+        Face face = square;
     };
     const Case cases[] = {
         {"linear, pulled", elementVolumeInterface, linear, 1.0, 0.0, 0.0, 0.0, 0.0, false},
@@ -121,17 +134,24 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
         {"no tension, pushed and sheared past its friction", elementVolumeInterface, noTension, -1.0, 1.0, 0.05, 0.3,
          0.02, false},
         {"the same, surface interface", elementSurfaceInterface3d, noTension, -1.0, 1.0, 0.05, 0.3, 0.02, false},
+        // Triangular faces: the same laws over three corners.
+        {"linear, pulled, triangle", elementVolumeInterface, linear, 1.0, 0.0, 0.0, 0.0, 0.0, false, triangle},
+        {"no tension, pulled past its strength, triangle", elementVolumeInterface, noTension, 1.0, 0.0, 0.05, 0.0,
+         0.0, false, triangle},
+        {"no tension, pushed and sheared, triangle", elementVolumeInterface, noTension, -1.0, 1.0, 0.05, 0.3, 0.02,
+         false, triangle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearModelTables();
-        buildBlock(c.P, c.S, c.type, c.model, c.strength, c.friction, c.cohesion);
+        const Face& f = c.face;
+        buildBlock(c.P, c.S, c.type, c.model, c.strength, c.friction, c.cohesion, f.m);
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         solve();
         ASSERT_EQ(solutionState, statusSolved);
-        bool capped = c.model == noTension && elasticNormal(c.P) > c.strength;
-        double normal = capped ? c.strength : elasticNormal(c.P);
-        double lift = capped ? (c.P - c.strength * A) / (4 * ka) : elasticLift(c.P);
+        bool capped = c.model == noTension && f.elasticNormal(c.P) > c.strength;
+        double normal = capped ? c.strength : f.elasticNormal(c.P);
+        double lift = capped ? (c.P - c.strength * f.A) / (f.m * ka) : f.elasticLift(c.P);
         EXPECT_NEAR(topMove(2), lift, 1e-7 * std::fabs(lift));
         int32_t layer = -1;
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
@@ -150,7 +170,7 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
         // whatever the face's axes; the x anchors take the rest.
         double most = c.friction * std::fabs(normal) + c.cohesion;
         EXPECT_NEAR(shear, most, 1e-7 * most);
-        EXPECT_NEAR(topMove(0), (c.S - most * A) / (4 * ka), 1e-6 * c.S / (4 * ka));
+        EXPECT_NEAR(topMove(0), (c.S - most * f.A) / (f.m * ka), 1e-6 * c.S / (f.m * ka));
     }
     analysisSettings.viscoPlastic = 0;
 }
@@ -172,7 +192,7 @@ TEST_F(SolidInterfaceMenu, ABlockPulledPastItsInterfaceStrengthHangsOnItsAnchors
     }
     ASSERT_EQ(solutionState, statusSolved);
     findTops();
-    const double expected = (1.0 - 0.05 * A) / (4 * ka);
+    const double expected = (1.0 - 0.05 * square.A) / (4 * ka);
     EXPECT_NEAR(topMove(2), expected, 1e-7 * expected);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("solid-interface-static-from-menu.png").c_str()));
 }
