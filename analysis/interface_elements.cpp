@@ -275,13 +275,16 @@ int16_t computeSolidInterfaceStiffness(LibraryElement* element) {
         double* B = elementRecordBuffer;
         std::memset(B, 0, sizeof(double) * count);
         const double* axes[3] = {Z, Y, X};   // rows: normal, then the two shears
+        // The strains of the mean opening and slip of the faces over the layer, whatever
+        // the faces' node count; the stiffness over the layer's volume.
+        double mean = 1.0 / (half * hL);
         for (int16_t i = 0; i < n; ++i) {
             double sign = i < half ? 1.0 : -1.0;
-            double g[3] = {-0.5 / hL * sign, 0.5 / hL * sign, 0.5 / hL * sign};
+            double g[3] = {-mean * sign, mean * sign, mean * sign};
             for (int r = 0; r < 3; ++r)
                 for (int j = 0; j < 3; ++j) B[r * N + 3 * i + j] = g[r] * axes[r][j];
         }
-        B[3 * N] = computeInterfaceFaceArea(element) * set->parameters.thickness[0];
+        B[3 * N] = computeInterfaceFaceArea(element) * hL;
         B[3 * N + 1] = 0.0;
     }
     formInterfaceStiffness(element, 3, N);
@@ -397,14 +400,20 @@ void scaleChangeToNormalLimit(const double* start, double* change, int16_t rows,
     for (int16_t k = 0; k < rows; ++k) change[k] *= r;
 }
 
-// Each shear held to the friction of the normal stress plus the cohesion.
+// The resultant shear held to the friction of the normal stress plus the cohesion,
+// kept in its direction: a limit on each shear apart would depend on the face's axes.
 void limitShearChanges(const PropertySet* set, const double* start, double* change, int16_t rows, double normal) {
     double most = std::fabs(normal) * set->parameters.frictionCoefficient[0] + set->parameters.yieldStress[0];
+    double tau[2] = {}, size = 0.0, moved = 0.0;
     for (int16_t k = 1; k < rows; ++k) {
-        double tau = start[k] + change[k];
-        if (std::fabs(tau) <= most) continue;
-        change[k] *= std::fabs(change[k]) < smallestChange ? 0.0 : ((tau < 0.0 ? -most : most) - start[k]) / change[k];
+        tau[k - 1] = start[k] + change[k];
+        size += tau[k - 1] * tau[k - 1];
+        moved += change[k] * change[k];
     }
+    size = std::sqrt(size);
+    if (size <= most) return;
+    for (int16_t k = 1; k < rows; ++k)
+        change[k] = std::sqrt(moved) < smallestChange ? 0.0 : tau[k - 1] * most / size - start[k];
 }
 
 }  // namespace

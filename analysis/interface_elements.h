@@ -41,7 +41,7 @@ bool updateInterfaceOpenings(const double* displacement, double* releaseForces);
 // takes, in every iteration, the elastic stress change of its displacement since the
 // increment began, held to its material from the stress it had then: "No tension slip"
 // scales the whole change back to the tensile strength where the normal stress would
-// pass it, and under compression holds each shear to the friction coefficient times the
+// pass it, and under compression holds the resultant shear to the friction coefficient times the
 // compression plus the cohesion; "No compression slip" the same with the roles of the
 // signs exchanged; "Elastic gap" keeps a ten-thousandth of the change while its normal
 // strain stays above -1. Its nodal forces, B' times the stress over the layer, go to
