@@ -422,22 +422,25 @@ const DialogItemTemplate transientSeepageItems[] = {
     {coupledStepStiffness, itemRadioButton, "Update for each step", 224, 235, 126, 10, 0},             \
     {coupledIterationStiffness, itemRadioButton, "Update for each iteration", 224, 246, 126, 10, 0},   \
     {coupledFailureFactor, itemCheckBox, "Evaluate Failure Factor", 224, 264, 126, 10, 0}
+// The seepage controls and buttons both seepage-stress templates end with.
+#define SEEPAGE_STRESS_TAIL_ITEMS \
+    {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0}, \
+    {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0}, \
+    {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0}, \
+    {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0}, \
+    {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0}, \
+    {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0}, \
+    {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0}, \
+    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 220, 302, 100, 10, 0}, \
+    {coupledReference, itemEdit, "", 320, 300, 34, 12, 0}, \
+    {376, itemStaticText, "Unit weight of fluid", 220, 316, 100, 10, 0}, \
+    {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0}, \
+    BUTTON_ITEMS(342)
 const DialogItemTemplate seepageStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
     SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
     COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"), FIELD_OUTPUT_FILE_ITEMS_AT(296, 20),
-    {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0},
-    {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0},
-    {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
-    {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0},
-    {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0},
-    {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0},
-    {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0},
-    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 220, 302, 100, 10, 0},
-    {coupledReference, itemEdit, "", 320, 300, 34, 12, 0},
-    {376, itemStaticText, "Unit weight of fluid", 220, 316, 100, 10, 0},
-    {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0},
-    BUTTON_ITEMS(342),
+    SEEPAGE_STRESS_TAIL_ITEMS,
 };
 // The staged seepage-stress template keeps its time steps per stage: its step size and
 // factor move into the transient seepage control beside the output files.
@@ -467,18 +470,7 @@ const DialogItemTemplate stagedSeepageStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, STAGED_COUPLED_TIME_ITEMS, SOLVER_ITEMS(134),
     SEEPAGE_AXIS_ITEMS(134, coupledAxisX, coupledAxisY, coupledAxisZ, coupledByElevation, coupledByPressure),
     COUPLED_NONLINEAR_ITEMS("Iterations within a step (seepage)"), FIELD_OUTPUT_FILE_ITEMS_AT(296, 20), STAGED_SEEPAGE_STEP_ITEMS(296, 82),
-    {375, itemStaticText, "Open head increment", 12, 274, 150, 10, 0},
-    {coupledOpenHeadIncrement, itemEdit, "", 166, 272, 34, 12, 0},
-    {coupledEffectiveStress, itemCheckBox, "Effecitive stress analysis.", 12, 300, 140, 10, 0},
-    {coupledInitializeSteady, itemCheckBox, "Initialize by steady state solution", 12, 312, 140, 10, 0},
-    {coupledVelocityHead, itemCheckBox, "Consider velocity head", 12, 324, 90, 10, 0},
-    {coupledGravityLabel, itemStaticText, "g=", 104, 325, 12, 10, 0},
-    {coupledGravity, itemEdit, "", 118, 323, 40, 12, 0},
-    {coupledReferenceLabel, itemStaticText, "Reference level of zero head", 220, 302, 100, 10, 0},
-    {coupledReference, itemEdit, "", 320, 300, 34, 12, 0},
-    {376, itemStaticText, "Unit weight of fluid", 220, 316, 100, 10, 0},
-    {coupledUnitWeight, itemEdit, "", 320, 314, 34, 12, 0},
-    BUTTON_ITEMS(342),
+    SEEPAGE_STRESS_TAIL_ITEMS,
 };
 const DialogItemTemplate heatStressItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(coupledSquareTime), SOLVER_ITEMS(134),
