@@ -13,6 +13,7 @@
 #include "attributes/coupled_property_tables.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -304,6 +305,8 @@ void applyAnalysisSettings() {
     computeMaxDofCounts();
     // 4. Plane kinds have gravity along Y.
     if (s.activeAnalysisKind >= elementPlaneStress && s.activeAnalysisKind <= elementAxisymmetric) s.gravityDirection = 1;
+    // The in-situ stresses act along the model's gravity: one direction, two names.
+    inSituStressField.verticalDirection = s.gravityDirection;
     // 6. Instant update: line models without nonlinear, dynamic, transient or staged runs.
     bool lineNow = s.modelClass == modelLineElements;
     bool heavyRun = s.materialNonlinear || s.geometricNonlinear || s.dynamic || s.transient || s.staged;
@@ -323,6 +326,7 @@ void restoreAnalysisSettings() {
     analysisSettings = projectSetup.before;
     currentUnitSystem = projectSetup.unitsBefore;
     autoSolveSwitch = projectSetup.autoSolveBefore;
+    inSituStressField.verticalDirection = analysisSettings.gravityDirection;
     resolveAnalysisKind();
 }
 

@@ -7,6 +7,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
@@ -320,6 +321,39 @@ TEST_F(ProjectSetupWindow, TheGravityGroupFollowsGeotechnicalAndTheKind) {
         EXPECT_FALSE(enabled(d, setupGravityZ));
         press(d, itemCancel);
     });
+}
+
+// The in-situ stresses act along the gravity chosen here: O.K. carries the choice over,
+// Cancel leaves both as they were, and a plane kind brings both to Y.
+TEST_F(ProjectSetupWindow, TheChosenGravityIsTheInSituVerticalDirection) {
+    newModel([](WindowRef d) {
+        press(d, 8);   // 3-D solid
+        press(d, setupGeotechnical);
+        press(d, setupGravityZ);
+    });
+    EXPECT_EQ(analysisSettings.gravityDirection, 2);
+    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    projectSetup([](WindowRef d) {
+        EXPECT_TRUE(checked(d, setupGravityZ));
+        press(d, setupGravityX);
+        press(d, itemCancel);
+    });
+    EXPECT_EQ(analysisSettings.gravityDirection, 2);
+    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    projectSetup([](WindowRef d) {
+        press(d, setupGravityX);
+        saveScreenshot(d, "project-setup-gravity-x");
+        press(d, itemOk);
+    });
+    EXPECT_EQ(analysisSettings.gravityDirection, 0);
+    EXPECT_EQ(inSituStressField.verticalDirection, 0);
+    projectSetup([](WindowRef d) {
+        press(d, 4);   // plane strain: gravity along Y
+        press(d, itemOk);
+    });
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.gravityDirection, 1);
+    EXPECT_EQ(inSituStressField.verticalDirection, 1);
 }
 
 // What O.K. with a change clears, on a model opened from a file.
