@@ -3,13 +3,104 @@
 
 #include "attributes/boundary_conditions.h"
 #include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
+#include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
 
 InSituStressField inSituStressField;
+ImportedInSituStresses importedInSituStresses;
+int16_t inSituStressesImported = 0;
+
+namespace {
+
+constexpr int32_t sectionHeadWords = 10;   // six counts, four reserved
+
+double** arrayOf(ImportedInSituStresses& r, int k) {
+    double** arrays[6] = {&r.displacements, &r.stresses, &r.slipValues,
+                          &r.lineNodeValues, &r.lineEndForces, &r.embeddedBarValues};
+    return arrays[k];
+}
+
+int32_t* countOf(ImportedInSituStresses& r, int k) {
+    int32_t* counts[6] = {&r.displacementCount, &r.stressCount, &r.slipValueCount,
+                          &r.lineNodeValueCount, &r.lineEndForceCount, &r.embeddedBarValueCount};
+    return counts[k];
+}
+
+// The line-element values go as a pair: both are stored exactly when there are end forces.
+bool isStored(const ImportedInSituStresses& r, int k) {
+    if (k == 3 || k == 4) return r.lineEndForceCount > 0;
+    const int32_t counts[6] = {r.displacementCount, r.stressCount, r.slipValueCount, 0, 0, r.embeddedBarValueCount};
+    return counts[k] > 0;
+}
+
+// The line-element values are reals, in the file's real format; the others are doubles.
+bool readValues(double* values, int k, int32_t n) {
+    if (k == 3 || k == 4) return readReals(values, n);
+    return readBufferedDoubles(modelFileHandle, values, n);
+}
+
+}  // namespace
+
+void clearImportedInSituStresses() {
+    if (!inSituStressesImported) return;
+    inSituStressesImported = 0;
+    ImportedInSituStresses& r = importedInSituStresses;
+    for (int k = 0; k < 6; k++) {
+        freeBlock(*arrayOf(r, k));
+        *arrayOf(r, k) = nullptr;
+        *countOf(r, k) = 0;
+    }
+}
+
+bool writeInSituSection() {
+    recordSectionOffset(slotInSituStress);
+    ImportedInSituStresses& r = importedInSituStresses;
+    int32_t head[sectionHeadWords] = {};
+    for (int k = 0; k < 6; k++) head[k] = *countOf(r, k);
+    bool sound = writeLongs(head, sectionHeadWords);
+    for (int k = 0; k < 6 && sound; k++) {
+        if (!isStored(r, k)) continue;
+        int32_t n = *countOf(r, k);
+        // A count whose array is missing would write what is not there.
+        if (n > 0 && !*arrayOf(r, k)) return false;
+        if (n > 0) sound = writeDoubles(*arrayOf(r, k), n);
+    }
+    return sound;
+}
+
+bool readInSituSection() {
+    clearImportedInSituStresses();
+    int32_t head[sectionHeadWords];
+    if (!readLongs(head, sectionHeadWords)) return false;
+    for (int k = 0; k < 6; k++)
+        if (head[k] < 0) return false;
+    ImportedInSituStresses& r = importedInSituStresses;
+    for (int k = 0; k < 6; k++) *countOf(r, k) = head[k];
+    // Raised first: whatever is allocated below goes with the flag's clear.
+    inSituStressesImported = 1;
+    int32_t realWidth = modelFileState.realsStoredAsDoubles ? 8 : 4;
+    for (int k = 0; k < 6; k++) {
+        if (!isStored(r, k)) continue;
+        int32_t n = *countOf(r, k);
+        if (!fitsInModelData(n, k == 3 || k == 4 ? realWidth : 8) || !allocateReadArray(arrayOf(r, k), n) ||
+            !readValues(*arrayOf(r, k), k, n))
+            return false;
+    }
+    // A node-value count without end forces names no stored array: nothing may index it.
+    if (r.lineEndForceCount == 0) r.lineNodeValueCount = 0;
+    return true;
+}
 
 void resetInSituStressField() {
     InSituStressField& f = inSituStressField;
     inSituStressDefined = 0;
+    // The model reset has freed the imported arrays, or the set-aside image holds them.
+    importedInSituStresses = ImportedInSituStresses{};
+    inSituStressesImported = 0;
     f.method = elevationTable;
     f.verticalDirection = analysisSettings.gravityDirection;
     f.referenceIsGroundSurface = false;

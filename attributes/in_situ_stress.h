@@ -38,6 +38,32 @@ struct InSituStressField {
 
 extern InSituStressField inSituStressField;
 
+// What was taken over from another analysis's results: displacements per degree of
+// freedom in node order, element-nodal stresses component by component, the slip
+// values of slip elements and the values of line elements and embedded bars. Every
+// array is a zeroed block of the memory helpers, owned here; a count of 0 has none.
+struct ImportedInSituStresses {
+    int32_t displacementCount, stressCount, slipValueCount;
+    int32_t lineNodeValueCount, lineEndForceCount, embeddedBarValueCount;
+    double* displacements;
+    double* stresses;
+    double* slipValues;
+    double* lineNodeValues;
+    double* lineEndForces;
+    double* embeddedBarValues;
+};
+
+extern ImportedInSituStresses importedInSituStresses;
+extern int16_t inSituStressesImported;   // true while the record holds data
+
+// Frees the imported arrays and clears the flag; nothing when none are held.
+void clearImportedInSituStresses();
+// The record's section of the model file (directory entry 9), at the current position.
+bool writeInSituSection();
+// Reads it into fresh arrays and sets the flag; false for negative counts or arrays
+// that run past the model data (what was allocated goes with the flag's clear).
+bool readInSituSection();
+
 // Start-up and new-model defaults: an elevation table without rows, not yet defined.
 void resetInSituStressField();
 // The fields the stage reset settles: G from the model (or the unit system's gravity),

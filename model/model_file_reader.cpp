@@ -607,6 +607,11 @@ bool readModelSections() {
         if (w[9] > 0 && (!position(slotConnectivitySets) || !readConnectivitySetSection())) return false;
         if (w[12] > 0 && (!position(slotDynamicMotionSets) || !readDynamicMotionSetSection())) return false;
         dropConnectivityOfAnchors();
+        // Stresses taken over from other results have their own section, saved only
+        // while the model holds them.
+        if (modelFileState.modelSectionDirectory[slotInSituStress] != 0 &&
+            (!position(slotInSituStress) || !readInSituSection()))
+            return false;
         if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
             (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
             return false;

@@ -578,6 +578,7 @@ bool writeModelSections(bool collectElements) {
         sound = sound && writeNodalLoadSection();
     }
     recordSectionOffset(slotSeepageNodes);
+    if (main && inSituStressesImported) sound = sound && writeInSituSection();
     if (main) {
         recordSectionOffset(slotAnalysisSettings);
         sound = sound && writeIntegrationSchemes() && writeAnalysisOptions();

@@ -64,6 +64,8 @@ struct ModelImage {
     int16_t stageCount, nextStageSerial, currentStageIndex;
     Stage* currentStage;
     InSituStressField inSituStressField;
+    ImportedInSituStresses importedInSituStresses;
+    int16_t inSituStressesImported;
     uint8_t waterTableDefined;
     WaterTableData waterTableData;
     FieldConditionTable fieldConditionTables[3];
@@ -117,6 +119,8 @@ void exchangeWithImage() {
     std::swap(m.currentStageIndex, currentStageIndex);
     std::swap(m.currentStage, currentStage);
     std::swap(m.inSituStressField, inSituStressField);
+    std::swap(m.importedInSituStresses, importedInSituStresses);
+    std::swap(m.inSituStressesImported, inSituStressesImported);
     std::swap(m.waterTableDefined, waterTableDefined);
     std::swap(m.waterTableData, waterTableData);
     std::swap(m.fieldConditionTables, fieldConditionTables);
@@ -244,6 +248,7 @@ void discardModelBeingRead() {
     freeDynamicMotionSetTable();
     freeStagesBeingRead();
     freeWaterTableData();
+    clearImportedInSituStresses();
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();

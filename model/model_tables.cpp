@@ -8,6 +8,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
@@ -565,6 +566,7 @@ void clearModelTables() {
         releaseCopiedCurves();
         clearStageTable();
         freeWaterTableData();
+        clearImportedInSituStresses();
         freeAuxiliaryMeshTables();
         freeSectionMeshTables();
         reserveResultBuffer(0);

@@ -252,6 +252,7 @@ protected:
         ElementOrder = 2;
         inSituStressDefined = 1;
         fillInSituStressField(7, 8);
+        fillImportedInSituStresses(5);
         modelFileState.modelSummarySettings.resultsAsDoubles = 1;
         modelFileState.modelSummarySettings.destructiveCriterion = 3;
         modelFileState.modelSummarySettings.destructiveMode = 1;
@@ -307,6 +308,24 @@ protected:
         f.rowCount = (int16_t)rows, f.valuesPerRow = (int16_t)values;
         for (int r = 0; r < inSituRowLimit; r++)
             for (int c = 0; c < inSituValueLimit; c++) f.stressTable[r][c] = c < values ? -1.5 * r - 0.125 * c : 77;
+    }
+
+    // Imported stresses with every array present (line values only with end forces) and
+    // every value different.
+    static void fillImportedInSituStresses(int32_t endForces) {
+        clearImportedInSituStresses();
+        ImportedInSituStresses& r = importedInSituStresses;
+        const int32_t counts[6] = {9, 12, 3, 4, endForces, 2};
+        int32_t* fields[6] = {&r.displacementCount, &r.stressCount, &r.slipValueCount,
+                              &r.lineNodeValueCount, &r.lineEndForceCount, &r.embeddedBarValueCount};
+        double** arrays[6] = {&r.displacements, &r.stresses, &r.slipValues,
+                              &r.lineNodeValues, &r.lineEndForces, &r.embeddedBarValues};
+        for (int k = 0; k < 6; k++) {
+            *fields[k] = counts[k];
+            *arrays[k] = counts[k] > 0 ? allocateArray<double>(counts[k]) : nullptr;
+            for (int i = 0; i < counts[k]; i++) (*arrays[k])[i] = 1000.0 * (k + 1) + i + 0.0625 * i * i;
+        }
+        inSituStressesImported = 1;
     }
 
     // Writes the model into the file; true when the writer reported success.
@@ -369,6 +388,24 @@ protected:
     static inline int serial = 0;
 };
 
+// The imported stresses: the flag, the counts and every value of each array that is there.
+inline std::string dumpImportedInSituStresses() {
+    std::ostringstream out;
+    out.precision(17);
+    const ImportedInSituStresses& r = importedInSituStresses;
+    const int32_t counts[6] = {r.displacementCount, r.stressCount, r.slipValueCount,
+                               r.lineNodeValueCount, r.lineEndForceCount, r.embeddedBarValueCount};
+    const double* arrays[6] = {r.displacements, r.stresses, r.slipValues,
+                               r.lineNodeValues, r.lineEndForces, r.embeddedBarValues};
+    out << "imported " << inSituStressesImported;
+    for (int k = 0; k < 6; k++) {
+        out << " [" << counts[k] << (arrays[k] ? "" : " none");
+        for (int i = 0; arrays[k] && i < counts[k]; i++) out << " " << arrays[k][i];
+        out << "]";
+    }
+    return out.str() + "\n";
+}
+
 // Everything the sections carry, references written as table positions.
 // The committed fields of the in-situ stress field; the Cam-clay switch has no word in
 // the stage section and the step data of a model without stages leave the table edited.
@@ -384,7 +421,7 @@ inline std::string dumpInSituStressField() {
     out << " rows " << f.rowCount << "x" << f.valuesPerRow;
     for (int r = 0; r < f.rowCount; r++)
         for (int c = 0; c < f.valuesPerRow; c++) out << " " << f.stressTable[r][c];
-    return out.str() + "\n";
+    return out.str() + "\n" + dumpImportedInSituStresses();
 }
 
 inline std::string dumpModel() {

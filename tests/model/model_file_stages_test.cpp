@@ -567,6 +567,109 @@ TEST_F(ModelFileStages, DamagedStageSectionsAreRefusedAndTheOpenModelStays) {
     }
 }
 
+// Stresses taken over from other results have a section of their own at directory entry 9,
+// between the seepage nodes and the analysis settings: ten words (six counts, four
+// reserved), then the arrays back to back. Both byte orders read back value by value.
+TEST_F(ModelFileStages, ImportedInSituStressesHaveASectionOfTheirOwn) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        startOver();
+        buildModel();
+        ASSERT_EQ(inSituStressesImported, 1);
+        std::string file = path("imported.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        const std::string before = dumpImportedInSituStresses();
+        if (!otherOrder) {
+            std::string bytes = bytesOf(file);
+            size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotInSituStress);
+            EXPECT_EQ(at, (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotSeepageNodes));
+            const int32_t words[10] = {9, 12, 3, 4, 5, 2, 0, 0, 0, 0};
+            for (int k = 0; k < 10; k++) EXPECT_EQ(valueAt<int32_t>(bytes, at + 4 * k), words[k]) << "word " << k;
+            // Value i of array k is 1000 (k + 1) + i + i²/16.
+            size_t stresses = at + 40 + 8 * 9, ends = stresses + 8 * (12 + 3 + 4), bars = ends + 8 * 5;
+            EXPECT_EQ(valueAt<double>(bytes, at + 40 + 8 * 8), 1000 + 8 + 4.0);
+            EXPECT_EQ(valueAt<double>(bytes, stresses + 8 * 11), 2000 + 11 + 0.0625 * 121);
+            EXPECT_EQ(valueAt<double>(bytes, ends), 5000.0);
+            EXPECT_EQ(valueAt<double>(bytes, bars + 8), 6000 + 1 + 0.0625);
+            EXPECT_EQ((size_t)valueAt<int64_t>(bytes, 120 + 8 * slotAnalysisSettings), bars + 16);
+        }
+        clearModel();
+        resetInSituStressField();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpImportedInSituStresses(), before);
+        EXPECT_EQ(importedInSituStresses.stresses[4], 2000 + 4 + 1.0);
+    }
+}
+
+// The line-element values go together: without end forces none are written and the
+// node-value count comes back 0, with no array behind it. Without imported stresses the
+// entry stays 0 and a reopened model has none; counts of 0 give arrays of none.
+TEST_F(ModelFileStages, ImportedInSituArraysAreWrittenUnderTheirConditions) {
+    struct Case {
+        const char* name;
+        int32_t endForces;
+        bool imported, emptied;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"no end forces", 0, true, false, nullptr},
+        {"not imported", 5, false, false, "imported 0 [0 none] [0 none] [0 none] [0 none] [0 none] [0 none]\n"},
+        {"imported, all counts 0", 5, true, true, "imported 1 [0 none] [0 none] [0 none] [0 none] [0 none] [0 none]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        buildModel();
+        fillImportedInSituStresses(c.endForces);
+        if (!c.imported) clearImportedInSituStresses();
+        if (c.emptied) {
+            clearImportedInSituStresses();
+            inSituStressesImported = 1;
+        }
+        std::string file = path("conditions.mtr");
+        ASSERT_TRUE(writeTo(file));
+        std::string bytes = bytesOf(file);
+        size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotInSituStress);
+        size_t settings = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotAnalysisSettings);
+        if (!c.imported) EXPECT_EQ(at, 0u);
+        else if (c.emptied) EXPECT_EQ(settings - at, 40u);
+        else EXPECT_EQ(settings - at, 40u + 8 * (9 + 12 + 3 + 2));
+        clearModel();
+        resetInSituStressField();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        if (c.after) {
+            EXPECT_EQ(dumpImportedInSituStresses(), c.after);
+        } else {
+            const ImportedInSituStresses& r = importedInSituStresses;
+            EXPECT_EQ(r.lineNodeValueCount, 0);
+            EXPECT_EQ(r.lineEndForceCount, 0);
+            EXPECT_EQ(r.lineNodeValues, nullptr);
+            EXPECT_EQ(r.lineEndForces, nullptr);
+            EXPECT_EQ(r.displacementCount, 9);
+            EXPECT_EQ(r.embeddedBarValues[1], 6000 + 1 + 0.0625);
+        }
+    }
+}
+
+TEST_F(ModelFileStages, DamagedImportedInSituSectionsAreRefusedAndTheOpenModelStays) {
+    buildModel();
+    std::string file = path("imported-damaged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotInSituStress);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    expectDamagesRefused(file, good,
+                         {{"displacement count negative", at, -1, false},
+                          {"stress count past the model data", at + 4 * 1, 1 << 28, false},
+                          {"slip count negative", at + 4 * 2, -7, false},
+                          {"line node values past the model data", at + 4 * 3, 1 << 29, false},
+                          {"end forces past the model data", at + 4 * 4, 1 << 27, false},
+                          {"embedded bar values past the model data", at + 4 * 5, 0x7fffffff, false}},
+                         [] { return dumpModel(); });
+}
+
 TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
     for (bool staged : {true, false})
         for (bool otherOrder : {false, true}) {

@@ -943,6 +943,79 @@ TEST_F(FileMenu, ExportAsTextWritesTheResultsReport) {
 
 }  // namespace
 
+// Stresses taken over from another analysis's results travel with the model: a file that
+// holds them opens with every value, a value changed since goes into Save As, Close lets
+// them go, and the saved copy opens with them again.
+TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
+    const std::string source = folder + "/imported-source.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip-with-imported-in-situ.mtr", source);
+    // The stored file: a displacement per node and axis, four stresses per element node.
+    auto expectStored = [](double changedStress) {
+        SCOPED_TRACE(changedStress);
+        const ImportedInSituStresses& r = importedInSituStresses;
+        ASSERT_EQ(inSituStressesImported, 1);
+        ASSERT_EQ(r.displacementCount, 2 * modelTables.nodeCount);
+        ASSERT_EQ(r.stressCount, 32);
+        EXPECT_EQ(r.slipValueCount + r.lineNodeValueCount + r.lineEndForceCount + r.embeddedBarValueCount, 0);
+        EXPECT_EQ(r.slipValues, nullptr);
+        for (int i = 0; i < r.displacementCount; i++) EXPECT_EQ(r.displacements[i], -0.001 * i) << i;
+        for (int i = 0; i < r.stressCount; i++) EXPECT_EQ(r.stresses[i], i == 5 ? changedStress : -10.0 - 0.5 * i) << i;
+    };
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", source, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    expectStored(-12.5);
+    importedInSituStresses.stresses[5] = -40.25;
+    modelModifiedFlag = 1;
+    const std::string copy = folder + "/imported-copy.mtr";
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Save As...", copy, "Save As");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(inSituStressesImported, 0);
+    EXPECT_EQ(importedInSituStresses.stressCount, 0);
+    EXPECT_EQ(importedInSituStresses.stresses, nullptr);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", copy, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    saveScreenshot(mainFrameWindow, "file-menu-imported-in-situ-reopened");
+    expectStored(-40.25);
+    // A damaged copy is refused: Open has closed the model first, and nothing half read stays.
+    std::string bytes = bytesOf(copy);
+    int64_t at;
+    std::memcpy(&at, bytes.data() + 120 + 8 * slotInSituStress, 8);
+    int32_t past = 1 << 26;
+    std::memcpy(&bytes[(size_t)at + 4], &past, 4);
+    const std::string damaged = folder + "/imported-damaged.mtr";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    modelModifiedFlag = 0;
+    {
+        MessageBoxClick refused("OK", 5000);
+        chooseWithTypedPath("Open...", damaged, "Open");
+        EXPECT_TRUE(refused.answered());
+        EXPECT_EQ(refused.text(), damagedHeaderMessage);
+    }
+    EXPECT_EQ(inSituStressesImported, 0);
+    EXPECT_EQ(importedInSituStresses.stresses, nullptr);
+    EXPECT_EQ(importedInSituStresses.displacementCount, 0);
+}
+
 // The in-situ stress field travels with the model through Save As, Close and Open: with
 // the stages of a staged model, and with the step data of a plain one once it is
 // defined. Close gives back the field of a new model.
