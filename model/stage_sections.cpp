@@ -514,7 +514,10 @@ bool readStageSection() {
     int32_t rows = h[3], values = h[7];
     if (!checkedInSituShape(rows, values)) return false;
     InSituStressField& f = inSituStressField;
-    takeVerticalDirection(h[1]);
+    // Saves of earlier builds held no in-situ words here and wrote 0 for the next stage
+    // serial, which a save of stages never writes now: their 0 is no choice of X.
+    bool earlierHead = h[0] > 0 && h[2] == 0;
+    takeVerticalDirection(earlierHead && h[1] == 0 ? 1 : h[1]);
     f.tableEdited = h[4] != 0;
     f.method = (int16_t)h[5];
     f.referenceIsGroundSurface = (h[6] & 0xff) != 0;

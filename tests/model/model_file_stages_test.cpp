@@ -514,6 +514,36 @@ TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
     }
 }
 
+// Staged files of earlier builds wrote 0 for both the direction and the next stage serial
+// of the stage head: they open with gravity along Y. A head of this build (a serial
+// above 0 once stages exist) keeps its X, and any other stored direction stays.
+TEST_F(ModelFileStages, AStageHeadOfEarlierBuildsGivesGravityAlongY) {
+    const std::string good = bytesOf(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr");
+    size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStages);
+    ASSERT_GT(valueAt<int32_t>(good, at), 0);
+    ASSERT_EQ(valueAt<int32_t>(good, at + 4 * 1), 0);
+    ASSERT_EQ(valueAt<int32_t>(good, at + 4 * 2), 0);
+    struct Case {
+        const char* name;
+        int32_t direction, serial, expected;
+    };
+    const Case cases[] = {{"earlier build", 0, 0, 1}, {"earlier build, Z", 2, 0, 2}, {"this build, X", 0, 7, 0}};
+    std::string file = path("earlier-staged.mtr");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        setValueAt<int32_t>(bytes, at + 4 * 1, c.direction);
+        setValueAt<int32_t>(bytes, at + 4 * 2, c.serial);
+        putBytes(file, bytes);
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = (int16_t)((c.expected + 1) % 3);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
+        EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
+    }
+}
+
 TEST_F(ModelFileStages, DamagedStageSectionsAreRefusedAndTheOpenModelStays) {
     buildStagedModel();
     std::string file = path("staged.mtr");

@@ -1034,6 +1034,9 @@ TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
         ASSERT_NE(currentViewWindow, nullptr);
         ASSERT_EQ(analysisSettings.staged != 0, c.staged);
         InSituStressField& f = inSituStressField;
+        // The stored staged file comes from a build whose stage head held no direction.
+        EXPECT_EQ(analysisSettings.gravityDirection, 1);
+        EXPECT_EQ(f.verticalDirection, 1);
         inSituStressDefined = 1;
         f.method = gravityAndSurfaceLoad;
         f.verticalDirection = analysisSettings.gravityDirection = 0;
