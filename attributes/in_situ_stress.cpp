@@ -7,8 +7,12 @@
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/product_variants.h"
+
+#include <vector>
 
 InSituStressField inSituStressField;
 ImportedInSituStresses importedInSituStresses;
@@ -56,11 +60,60 @@ void clearImportedInSituStresses() {
     }
 }
 
+bool hasImportedInSituForDynamics() {
+    return isDynamicStructural() && inSituStressesImported && inSituStressField.method == importedStresses;
+}
+
+void recordImportedNodePositions() {
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) modelTables.nodeTable[i]->insituFlag = i;
+}
+
+void reorderImportedDisplacements() {
+    ImportedInSituStresses& r = importedInSituStresses;
+    if (!hasImportedInSituForDynamics() || r.displacementCount <= 0 || !r.displacements) return;
+    int32_t n = modelTables.nodeCount;
+    // The nodes by the positions they had; the values lie node by node in that order.
+    std::vector<Node*> before((size_t)n, nullptr);
+    bool moved = false;
+    int64_t total = 0;
+    for (int32_t i = 0; i < n; i++) {
+        Node* node = modelTables.nodeTable[i];
+        int32_t p = node->insituFlag;
+        if (p < 0 || p >= n || before[(size_t)p]) return;
+        before[(size_t)p] = node;
+        moved = moved || p != i;
+        total += node->dofCount > 0 ? node->dofCount : 0;
+    }
+    if (!moved) return;
+    // Each node's share: its DOF count when the counts add up to the record, else an even
+    // share (DOFs not yet counted); a record that fits neither stays as it is.
+    bool byDofCount = total == r.displacementCount;
+    if (!byDofCount && r.displacementCount % n != 0) return;
+    int32_t even = r.displacementCount / n;
+    auto share = [&](const Node* node) { return byDofCount ? (node->dofCount > 0 ? node->dofCount : 0) : even; };
+    std::vector<int32_t> oldOffset((size_t)n);
+    int32_t at = 0;
+    for (int32_t p = 0; p < n; p++) {
+        oldOffset[(size_t)p] = at;
+        at += share(before[(size_t)p]);
+    }
+    std::vector<double> values(r.displacements, r.displacements + r.displacementCount);
+    at = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const Node* node = modelTables.nodeTable[i];
+        int32_t k = share(node), from = oldOffset[(size_t)node->insituFlag];
+        for (int32_t d = 0; d < k; d++) r.displacements[at + d] = values[(size_t)(from + d)];
+        at += k;
+    }
+    recordImportedNodePositions();
+}
+
 bool writeInSituSection() {
     recordSectionOffset(slotInSituStress);
     ImportedInSituStresses& r = importedInSituStresses;
     int32_t head[sectionHeadWords] = {};
     for (int k = 0; k < 6; k++) head[k] = *countOf(r, k);
+    if (r.displacementCount > 0) reorderImportedDisplacements();
     bool sound = writeLongs(head, sectionHeadWords);
     for (int k = 0; k < 6 && sound; k++) {
         if (!isStored(r, k)) continue;
@@ -90,6 +143,8 @@ bool readInSituSection() {
             !readValues(*arrayOf(r, k), k, n))
             return false;
     }
+    // The displacements lie in the order of the nodes as read.
+    if (r.displacementCount > 0) recordImportedNodePositions();
     // A node-value count without end forces names no stored array: nothing may index it.
     if (r.lineEndForceCount == 0) r.lineNodeValueCount = 0;
     return true;

@@ -58,6 +58,13 @@ extern int16_t inSituStressesImported;   // true while the record holds data
 
 // Frees the imported arrays and clears the flag; nothing when none are held.
 void clearImportedInSituStresses();
+// A dynamic structural analysis starting from the imported stresses.
+bool hasImportedInSituForDynamics();
+// Each node's position in the node table, kept with it: the order of the displacements.
+void recordImportedNodePositions();
+// When the nodes were renumbered since, each node's displacements move with it to its
+// new place and the new positions are kept; a record that does not fit stays as it is.
+void reorderImportedDisplacements();
 // The record's section of the model file (directory entry 9), at the current position.
 bool writeInSituSection();
 // Reads it into fresh arrays and sets the flag; false for negative counts or arrays

@@ -13,6 +13,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
@@ -680,6 +681,57 @@ TEST_F(ModelFileStages, ImportedInSituArraysAreWrittenUnderTheirConditions) {
             EXPECT_EQ(r.displacementCount, 9);
             EXPECT_EQ(r.embeddedBarValues[1], 6000 + 1 + 0.0625);
         }
+    }
+}
+
+// Nodes renumbered since the stresses were read: a dynamic run from imported stresses
+// saves each node's two displacements where the node now stands; a static run, or a
+// record that does not share out over the nodes, is saved as it stands.
+TEST_F(ModelFileStages, ImportedDisplacementsMoveWithRenumberedNodes) {
+    struct Case {
+        const char* name;
+        bool dynamic;
+        int32_t extra;    // values past two per node
+        bool follows;
+    };
+    const Case cases[] = {{"dynamic", true, 0, true}, {"static", false, 0, false}, {"dynamic, an uneven record", true, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        buildModel();
+        analysisSettings.dynamic = c.dynamic ? 1 : 0;
+        inSituStressField.method = importedStresses;
+        int32_t n = modelTables.nodeCount;
+        ASSERT_GT(n, 2);
+        auto value = [](const Node* node, int d) { return 1000.0 * (node->coordinates[0] + 1) + node->coordinates[1] + 0.25 * d; };
+        // Two values of each node in table order, then the record's extra values.
+        auto layout = [&] {
+            std::vector<double> v;
+            for (int32_t i = 0; i < n; i++)
+                for (int d = 0; d < 2; d++) v.push_back(value(modelTables.nodeTable[i], d));
+            for (int32_t k = 0; k < c.extra; k++) v.push_back(-1);
+            return v;
+        };
+        clearImportedInSituStresses();
+        ImportedInSituStresses& r = importedInSituStresses;
+        const std::vector<double> stored = layout();
+        r.displacementCount = (int32_t)stored.size();
+        r.displacements = allocateArray<double>(r.displacementCount);
+        std::copy(stored.begin(), stored.end(), r.displacements);
+        inSituStressesImported = 1;
+        recordImportedNodePositions();
+        std::reverse(modelTables.nodeTable, modelTables.nodeTable + n);
+        for (int32_t i = 0; i < n; i++) modelTables.nodeTable[i]->index = i;
+        const std::vector<double> moved = layout();
+        ASSERT_NE(moved, stored);
+        std::string file = path("renumbered.mtr");
+        ASSERT_TRUE(writeTo(file));
+        clearModel();
+        resetInSituStressField();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        const ImportedInSituStresses& back = importedInSituStresses;
+        EXPECT_EQ(std::vector<double>(back.displacements, back.displacements + back.displacementCount),
+                  c.follows ? moved : stored);
     }
 }
 

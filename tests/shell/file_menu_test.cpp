@@ -26,6 +26,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
+#include "mesh/renumbering_dialogs.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -1014,6 +1015,59 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
     EXPECT_EQ(inSituStressesImported, 0);
     EXPECT_EQ(importedInSituStresses.stresses, nullptr);
     EXPECT_EQ(importedInSituStresses.displacementCount, 0);
+}
+
+// A dynamic analysis that starts from imported stresses keeps each node's displacements
+// with the node: Solve > Optimize Node No. renumbers the strip, whose ends alternate in
+// the node table, and the copy saved after it holds every node's values where the node
+// now stands. The stored values are -(100 x + 10 y + d) / 1000 for DOF d.
+TEST_F(FileMenu, RenumberedNodesTakeTheirImportedDisplacementsIntoTheSave) {
+    const std::string source = folder + "/dynamic-source.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip-dynamic-from-imported-in-situ.mtr",
+                               source);
+    auto expectValuesWithTheirNodes = [] {
+        const ImportedInSituStresses& r = importedInSituStresses;
+        ASSERT_EQ(r.displacementCount, 2 * modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* node = modelTables.nodeTable[i];
+            for (int d = 0; d < 2; d++)
+                EXPECT_EQ(r.displacements[2 * i + d], -(100 * node->coordinates[0] + 10 * node->coordinates[1] + d) / 1000)
+                    << "node " << i << " dof " << d;
+        }
+    };
+    chooseWithTypedPath("Open...", source, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(hasImportedInSituForDynamics());
+    expectValuesWithTheirNodes();
+    const std::vector<Node*> before(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    static uint16_t resultShown;
+    resultShown = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number < nodeRenumberingProgressDialog || number > elementRenumberingPreparingDialog) return;
+        resultShown = number;
+        clickDialogButton(getDialogItem(dialog, renumberingAcceptItem));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No."));
+    pumpProgramUntil([] { return resultShown != 0; }, 20000);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(resultShown, nodeRenumberingCompletedDialog);
+    ASSERT_NE(std::vector<Node*>(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount), before);
+    const std::string copy = folder + "/dynamic-renumbered.mtr";
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Save As...", copy, "Save As");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    expectValuesWithTheirNodes();
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    saveScreenshot(mainFrameWindow, "file-menu-renumbered-imported-in-situ");
+    expectValuesWithTheirNodes();
 }
 
 // The in-situ stress field travels with the model through Save As, Close and Open: with
