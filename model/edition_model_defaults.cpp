@@ -2,6 +2,7 @@
 // pre- and post-processor takes gravity from its outside-solver settings.
 #include "model/edition_model_defaults.h"
 
+#include "attributes/in_situ_stress.h"
 #include "exchange/outside_solvers.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -13,5 +14,7 @@ void applyVariantDefaultsAfterModelRead() {
         stageCount = 0;
     } else if (productVariant == variantPreAndPostProcessing) {
         analysisSettings.gravityDirection = outsideSolverGravityDirection;
+        // The in-situ stresses act along the same gravity.
+        inSituStressField.verticalDirection = outsideSolverGravityDirection;
     }
 }

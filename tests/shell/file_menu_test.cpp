@@ -31,6 +31,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
@@ -1068,6 +1069,45 @@ TEST_F(FileMenu, RenumberedNodesTakeTheirImportedDisplacementsIntoTheSave) {
     ASSERT_NE(currentViewWindow, nullptr);
     saveScreenshot(mainFrameWindow, "file-menu-renumbered-imported-in-situ");
     expectValuesWithTheirNodes();
+}
+
+// The pre- and post-processing edition takes a read model's gravity from its outside-solver
+// settings (Z unless changed); the in-situ stresses then act along it too, whatever
+// direction the file stored (X in the stored model's step data).
+TEST(EditionGravity, TheOutsideSolverGravityIsTheInSituVerticalDirectionOfAReadModel) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "6", 1);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+    static std::string source;
+    source = testSettingsFolder() + "/edition-gravity.mtr";
+    // The stored plain model with its in-situ field, marked as a file of this edition.
+    std::string bytes = bytesOf(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip-with-in-situ.mtr");
+    int64_t summary;
+    std::memcpy(&summary, bytes.data() + 120 + 8 * slotModelHeader, 8);
+    int32_t edition = variantPreAndPostProcessing;
+    std::memcpy(&bytes[(size_t)summary + 4 * 99], &edition, 4);
+    {
+        std::ofstream out(source, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(source);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr; }, 20000);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    EXPECT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(inSituStressDefined, 1);
+    EXPECT_EQ(analysisSettings.gravityDirection, 2);
+    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
 }
 
 // The in-situ stress field travels with the model through Save As, Close and Open: with
