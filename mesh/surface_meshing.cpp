@@ -6,6 +6,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/curve_interfaces.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -293,6 +294,12 @@ void removeEmptyVolumeMeshes() {
 bool deleteSelectedSurfaceMeshes() {
     markSurfacesInVolumes();
     markWaterTableSurfaces();
+    std::vector<SurfaceMesh*> going;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; s++) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (surface->selected && !surface->inVolume && !surface->isWaterTable) going.push_back(surface);
+    }
+    if (!going.empty()) releaseInterfaceElementsOnCurves(going.data(), static_cast<int32_t>(going.size()));
     int32_t before = modelTables.surfaceMeshCount;
     bool keptInVolume = false, keptWaterTable = false;
     for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {
