@@ -580,74 +580,105 @@ bool createCurveInterfaces() {
     return true;
 }
 
+namespace {
+
+// The carrier's nodes and points are taken back by its source's, every mesh and curve
+// uses them again, and the carrier with its interface elements goes.
+void dissolveCurveInterface(Curve* carrier) {
+    Curve* source = carrier->linkedCurve;
+    // The carrier's nodes and points are taken back by the source's.
+    NodeForwards forwards;
+    PointForwards points;
+    for (Curve *d = carrier, *s = source; d && s; d = d->next, s = s->next) {
+        for (int16_t k = 0; k < d->nodeCount && k < s->nodeCount; ++k)
+            if (d->nodes[k] != s->nodes[k]) forwards[d->nodes[k]] = s->nodes[k];
+        for (int i = 0; i < 2; ++i)
+            if (d->endPoints[i] != s->endPoints[i]) points[d->endPoints[i]] = s->endPoints[i];
+    }
+    source->linkedCurve = nullptr;
+    carrier->linkedCurve = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve == carrier) continue;
+        for (Curve* seg = curve; seg; seg = seg->next) {
+            for (int i = 0; i < 2; ++i) {
+                auto found = points.find(seg->endPoints[i]);
+                if (found != points.end()) seg->endPoints[i] = found->second;
+            }
+            for (int16_t k = 0; k < seg->nodeCount; ++k) seg->nodes[k] = forwarded(forwards, seg->nodes[k]);
+            for (int16_t e = 0; e < seg->lineElementCount; ++e) redirectElementNodes(seg->lineElements[e], forwards);
+            for (int16_t k = 0; k < seg->seedPointCount; ++k)
+                if (seg->seedPoints[k] && seg->seedPoints[k]->node)
+                    seg->seedPoints[k]->node = forwarded(forwards, seg->seedPoints[k]->node);
+        }
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int16_t k = 0; k < surface->curveCount; ++k)
+            if (surface->curves[k] == carrier) surface->curves[k] = source;
+        for (int32_t e = 0; e < surface->elementCount; ++e) redirectElementNodes(surface->elements[e], forwards);
+        for (int32_t k = 0; k < surface->edgeCount; ++k) {
+            SurfaceEdge* edge = surface->edges[k];
+            edge->nodes[0] = forwarded(forwards, edge->nodes[0]);
+            edge->nodes[1] = forwarded(forwards, edge->nodes[1]);
+        }
+        // The node list and the curve list lose the repeats the rejoining made.
+        std::vector<Node*> nodes;
+        for (int32_t k = 0; k < surface->nodeCount; ++k) {
+            Node* n = forwarded(forwards, surface->nodes[k]);
+            if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+        }
+        for (size_t k = 0; k < nodes.size(); ++k) surface->nodes[k] = nodes[k];
+        surface->nodeCount = (int32_t)nodes.size();
+        int16_t kept = 0;
+        for (int16_t k = 0; k < surface->curveCount; ++k) {
+            bool repeated = false;
+            for (int16_t j = 0; j < kept; ++j) repeated = repeated || surface->curves[j] == surface->curves[k];
+            if (!repeated) surface->curves[kept++] = surface->curves[k];
+        }
+        surface->curveCount = kept;
+    }
+    removeCurvesFromTable(&carrier, 1);
+    destroyCurve(carrier);
+}
+
+bool isInterfaceCarrier(const Curve* curve) {
+    const Element* first = firstLineElement(curve);
+    return first && first->nodeCount == interfaceNodeCount && curve->linkedCurve;
+}
+
+void finishDissolving() {
+    if (isStagedModel()) purgeDeletedCurvesFromStages();
+    purgeUnusedPoints();
+    compactNodeTable();
+}
+
+}  // namespace
+
 void deleteCurveInterfacesOfSet(const PropertySet* set) {
     if (!set) return;
     std::vector<Curve*> carriers;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
-        Element* first = firstLineElement(curve);
-        if (first && first->propertySet == set && first->nodeCount == interfaceNodeCount && curve->linkedCurve)
-            carriers.push_back(curve);
+        if (isInterfaceCarrier(curve) && firstLineElement(curve)->propertySet == set) carriers.push_back(curve);
     }
     if (carriers.empty()) return;
-    for (Curve* carrier : carriers) {
-        Curve* source = carrier->linkedCurve;
-        // The carrier's nodes and points are taken back by the source's.
-        NodeForwards forwards;
-        PointForwards points;
-        for (Curve *d = carrier, *s = source; d && s; d = d->next, s = s->next) {
-            for (int16_t k = 0; k < d->nodeCount && k < s->nodeCount; ++k)
-                if (d->nodes[k] != s->nodes[k]) forwards[d->nodes[k]] = s->nodes[k];
-            for (int i = 0; i < 2; ++i)
-                if (d->endPoints[i] != s->endPoints[i]) points[d->endPoints[i]] = s->endPoints[i];
-        }
-        source->linkedCurve = nullptr;
-        carrier->linkedCurve = nullptr;
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-            Curve* curve = modelTables.curveTable[c];
-            if (curve == carrier) continue;
-            for (Curve* seg = curve; seg; seg = seg->next) {
-                for (int i = 0; i < 2; ++i) {
-                    auto found = points.find(seg->endPoints[i]);
-                    if (found != points.end()) seg->endPoints[i] = found->second;
-                }
-                for (int16_t k = 0; k < seg->nodeCount; ++k) seg->nodes[k] = forwarded(forwards, seg->nodes[k]);
-                for (int16_t e = 0; e < seg->lineElementCount; ++e) redirectElementNodes(seg->lineElements[e], forwards);
-                for (int16_t k = 0; k < seg->seedPointCount; ++k)
-                    if (seg->seedPoints[k] && seg->seedPoints[k]->node)
-                        seg->seedPoints[k]->node = forwarded(forwards, seg->seedPoints[k]->node);
-            }
-        }
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            for (int16_t k = 0; k < surface->curveCount; ++k)
-                if (surface->curves[k] == carrier) surface->curves[k] = source;
-            for (int32_t e = 0; e < surface->elementCount; ++e) redirectElementNodes(surface->elements[e], forwards);
-            for (int32_t k = 0; k < surface->edgeCount; ++k) {
-                SurfaceEdge* edge = surface->edges[k];
-                edge->nodes[0] = forwarded(forwards, edge->nodes[0]);
-                edge->nodes[1] = forwarded(forwards, edge->nodes[1]);
-            }
-            // The node list and the curve list lose the repeats the rejoining made.
-            std::vector<Node*> nodes;
-            for (int32_t k = 0; k < surface->nodeCount; ++k) {
-                Node* n = forwarded(forwards, surface->nodes[k]);
-                if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
-            }
-            for (size_t k = 0; k < nodes.size(); ++k) surface->nodes[k] = nodes[k];
-            surface->nodeCount = (int32_t)nodes.size();
-            int16_t kept = 0;
-            for (int16_t k = 0; k < surface->curveCount; ++k) {
-                bool repeated = false;
-                for (int16_t j = 0; j < kept; ++j) repeated = repeated || surface->curves[j] == surface->curves[k];
-                if (!repeated) surface->curves[kept++] = surface->curves[k];
-            }
-            surface->curveCount = kept;
-        }
-        removeCurvesFromTable(&carrier, 1);
-        destroyCurve(carrier);
+    for (Curve* carrier : carriers) dissolveCurveInterface(carrier);
+    finishDissolving();
+}
+
+bool releaseInterfaceElementsOnCurves(SurfaceMesh* const* surfaces, int32_t count) {
+    std::vector<Curve*> carriers;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!isInterfaceCarrier(curve)) continue;
+        bool bounds = false;
+        for (int32_t s = 0; s < count && !bounds; ++s)
+            bounds = listsCurve(surfaces[s], curve) || listsCurve(surfaces[s], curve->linkedCurve);
+        if (bounds) carriers.push_back(curve);
     }
-    if (isStagedModel()) purgeDeletedCurvesFromStages();
-    purgeUnusedPoints();
-    compactNodeTable();
+    if (carriers.empty()) return false;
+    for (Curve* carrier : carriers) dissolveCurveInterface(carrier);
+    finishDissolving();
+    return true;
 }

@@ -9,6 +9,7 @@
 
 struct Curve;
 struct PropertySet;
+struct SurfaceMesh;
 
 // The current set (an interface or cut-off set) to the selected curves; false, with the
 // notice, when the selection is refused or nothing was made.
@@ -21,3 +22,8 @@ Curve* splitMeshAlongCurve(Curve* chain);
 // The curves of the set's interface elements go, their nodes taken back by the curves
 // they were split from, and the meshes use the source nodes again.
 void deleteCurveInterfacesOfSet(const PropertySet* set);
+
+// Every interface whose source or partner curve bounds one of the surfaces is taken out
+// as deleting its set would; true when one was. A mesh about to be deleted leaves no
+// interface elements on the nodes it takes away.
+bool releaseInterfaceElementsOnCurves(SurfaceMesh* const* surfaces, int32_t count);

@@ -2,7 +2,8 @@
 // joined at their end points, traced with the interior on the left; a closed curve is a
 // region of its own. A region nested in another is a hole of it; curves that bound no
 // region (slits, dangling and free curves) are inner curves of the region around them.
-// LEAST: regions are found in the model's XY plane.
+// Each plane two curves span at a shared point, or a flat curve lies in, is searched
+// for the regions its curves bound there, so regions are found on any plane of a model.
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
@@ -48,20 +49,47 @@ ColorRef hoverRegionColour() { return rgbColor(63, 0, 63); }
 MeshRegion* hoveredRegion = nullptr;
 PixelPoint hoverPointer{-1, -1};
 
-// One way along a curve: its display points from the start vertex to the end vertex.
+// A candidate curve: its display points from its start point to the end of its chain.
+struct CandidateCurve {
+    Curve* curve;
+    const void* from;
+    const void* to;
+    std::vector<std::vector<double>> points;
+};
+
+// One way along a curve in a plane: its display points from the start vertex to the end
+// vertex, in model and in plane coordinates.
 struct HalfEdge {
     Curve* curve;
-    ModelPoint* from;
-    ModelPoint* to;
+    const void* from;
+    const void* to;
     std::vector<std::vector<double>> points;
-    double angle;    // direction leaving from, in the XY plane
+    std::vector<std::vector<double>> plane;
+    double angle;    // direction leaving from, in the plane
     bool used;
 };
 
-ModelPoint* chainEndPoint(const Curve* curve) {
+// A plane the curves may bound regions in: unit normal and its distance from the origin.
+struct CurvePlane {
+    double normal[3];
+    double offset;
+};
+
+// How far a point may lie off a plane and still be in it; set by each build from the
+// extent of its curves.
+double planeTolerance = 1e-9;
+
+// Where the curve's chain starts and ends: its end points, or for a curve read from
+// nodes without point records, its first and last nodes.
+const void* chainStart(const Curve* curve) {
+    if (curve->endPoints[0] || curve->nodeCount < 1 || !curve->nodes) return curve->endPoints[0];
+    return curve->nodes[0];
+}
+const void* chainEnd(const Curve* curve) {
     const Curve* last = curve;
     while (last->next) last = last->next;
-    return last->endPoints[1];
+    if (last->endPoints[1] || last->nodeCount < 1 || !last->nodes) return last->endPoints[1];
+    return last->nodes[last->nodeCount - 1];
 }
 
 std::vector<std::vector<double>> displayPoints(const Curve* curve) {
@@ -70,7 +98,10 @@ std::vector<std::vector<double>> displayPoints(const Curve* curve) {
         tessellateCurve(s);
         for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) {
             const double* p = CurvePointBuffer.points[i];
-            if (!points.empty() && std::fabs(points.back()[0] - p[0]) + std::fabs(points.back()[1] - p[1]) < 1e-12) continue;
+            if (!points.empty() &&
+                std::fabs(points.back()[0] - p[0]) + std::fabs(points.back()[1] - p[1]) + std::fabs(points.back()[2] - p[2]) <
+                    1e-12)
+                continue;
             points.push_back({p[0], p[1], p[2]});
         }
     }
@@ -97,19 +128,131 @@ bool isInsideOutline(const std::vector<std::vector<double>>& outline, double x, 
     return inside;
 }
 
-MeshRegion* newRegion(std::vector<Curve*> curves, std::vector<std::vector<double>> outline) {
+// The plane's frame: a normal along Z keeps the model's X and Y, so that plane models
+// find their regions in their own coordinates.
+void setPlaneFrame(const double normal[3], double frame[3][3]) {
+    for (int k = 0; k < 3; ++k) frame[2][k] = normal[k];
+    if (std::fabs(normal[2]) > 1 - 1e-12) {
+        const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k) frame[r][k] = identity[r][k];
+        frame[1][1] = normal[2] > 0 ? 1 : -1;
+        return;
+    }
+    const double up[3] = {0, 0, 1};
+    computeUnitCrossProduct(up, normal, frame[0]);
+    computeUnitCrossProduct(normal, frame[0], frame[1]);
+}
+
+std::vector<double> toPlane(const double frame[3][3], const std::vector<double>& p) {
+    return {computeDotProduct(frame[0], p.data()), computeDotProduct(frame[1], p.data()), computeDotProduct(frame[2], p.data())};
+}
+
+bool isPointOnPlane(const double normal[3], double offset, const double* p) {
+    return std::fabs(computeDotProduct(normal, p) - offset) <= planeTolerance;
+}
+
+bool isCurveOnPlane(const CurvePlane& plane, const std::vector<std::vector<double>>& points) {
+    for (const auto& p : points)
+        if (!isPointOnPlane(plane.normal, plane.offset, p.data())) return false;
+    return true;
+}
+
+// The normal's sign is fixed (its largest component positive) so that one plane is
+// found once whichever way its curves turn.
+void addPlane(std::vector<CurvePlane>& planes, double normal[3], const double* at) {
+    if (normalizeVector(normal) < 1e-9) return;
+    int big = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(normal[k]) > std::fabs(normal[big]) + 1e-12) big = k;
+    if (normal[big] < 0)
+        for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
+    double offset = computeDotProduct(normal, at);
+    for (const CurvePlane& p : planes)
+        if (computeDotProduct(p.normal, normal) > 1 - 1e-9 && std::fabs(p.offset - offset) <= planeTolerance) return;
+    CurvePlane plane{{normal[0], normal[1], normal[2]}, offset};
+    planes.push_back(plane);
+}
+
+std::vector<double> difference(const std::vector<double>& a, const std::vector<double>& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// The planes the curves may bound regions in: that of every flat curve that is not
+// straight, and that of every two curves leaving one point in different directions.
+std::vector<CurvePlane> findCurvePlanes(const std::vector<CandidateCurve>& candidates) {
+    std::vector<CurvePlane> planes;
+    for (const CandidateCurve& c : candidates) {
+        const auto& pts = c.points;
+        size_t far = 0;
+        double best = 0;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            auto d = difference(pts[i], pts[0]);
+            double l = computeDotProduct(d.data(), d.data());
+            if (l > best) best = l, far = i;
+        }
+        if (far == 0) continue;
+        auto along = difference(pts[far], pts[0]);
+        double normal[3] = {0, 0, 0}, widest = 0;
+        for (const auto& p : pts) {
+            auto d = difference(p, pts[0]);
+            double n[3];
+            computeCrossProduct(along.data(), d.data(), n);
+            double l = computeDotProduct(n, n);
+            if (l > widest) widest = l, std::copy(n, n + 3, normal);
+        }
+        if (std::sqrt(widest) <= 1e-9 * best) continue;
+        CurvePlane own{};
+        std::copy(normal, normal + 3, own.normal);
+        if (normalizeVector(own.normal) < 1e-12) continue;
+        own.offset = computeDotProduct(own.normal, pts[0].data());
+        if (isCurveOnPlane(own, pts)) addPlane(planes, normal, pts[0].data());
+    }
+    // Directions leaving each point.
+    std::map<const void*, std::vector<std::pair<std::vector<double>, std::vector<double>>>> leaving;
+    for (const CandidateCurve& c : candidates) {
+        if (c.from == c.to) continue;
+        const auto& pts = c.points;
+        leaving[c.from].push_back({pts[0], difference(pts[1], pts[0])});
+        leaving[c.to].push_back({pts.back(), difference(pts[pts.size() - 2], pts.back())});
+    }
+    for (auto& [point, ways] : leaving)
+        for (size_t i = 0; i < ways.size(); ++i)
+            for (size_t j = i + 1; j < ways.size(); ++j) {
+                std::vector<double> a = ways[i].second, b = ways[j].second;
+                normalizeVector(a.data()), normalizeVector(b.data());
+                double normal[3];
+                computeCrossProduct(a.data(), b.data(), normal);
+                if (std::sqrt(computeDotProduct(normal, normal)) > 1e-6) addPlane(planes, normal, ways[i].first.data());
+            }
+    return planes;
+}
+
+bool hasSameCurves(const MeshRegion* region, std::vector<Curve*> curves) {
+    std::vector<Curve*> own = region->boundaryCurves;
+    std::sort(own.begin(), own.end());
+    std::sort(curves.begin(), curves.end());
+    return own == curves;
+}
+
+MeshRegion* newRegion(std::vector<Curve*> curves, std::vector<std::vector<double>> outline,
+                      std::vector<std::vector<double>> planeOutline, const double frame[3][3]) {
+    for (const MeshRegion* r : meshRegionList)
+        if (hasSameCurves(r, curves)) return nullptr;
     auto* region = new MeshRegion{};
     region->boundaryCurves = std::move(curves);
     region->outline = std::move(outline);
-    region->area = std::fabs(signedArea(region->outline));
+    region->planeOutline = std::move(planeOutline);
+    std::copy(&frame[0][0], &frame[0][0] + 9, &region->frame[0][0]);
+    region->area = std::fabs(signedArea(region->planeOutline));
     meshRegionList.push_back(region);
     return region;
 }
 
 // Curves a face runs along on both sides (slits, dangling curves) bound nothing: they
 // are left out of the region's boundary and outline and kept apart as free curves.
-void traceFaces(std::vector<HalfEdge>& halves) {
-    std::map<ModelPoint*, std::vector<size_t>> leaving;
+void traceFaces(std::vector<HalfEdge>& halves, const double frame[3][3]) {
+    std::map<const void*, std::vector<size_t>> leaving;
     for (size_t h = 0; h < halves.size(); ++h) leaving[halves[h].from].push_back(h);
     for (auto& [point, list] : leaving)
         std::sort(list.begin(), list.end(), [&](size_t a, size_t b) { return halves[a].angle < halves[b].angle; });
@@ -138,36 +281,75 @@ void traceFaces(std::vector<HalfEdge>& halves) {
         std::map<Curve*, int32_t> runs;
         for (size_t s : sides) ++runs[halves[s].curve];
         std::vector<Curve*> curves;
-        std::vector<std::vector<double>> outline;
+        std::vector<std::vector<double>> outline, plane;
         for (size_t s : sides) {
             if (runs[halves[s].curve] > 1) continue;
             curves.push_back(halves[s].curve);
             outline.insert(outline.end(), halves[s].points.begin(), halves[s].points.end() - 1);
+            plane.insert(plane.end(), halves[s].plane.begin(), halves[s].plane.end() - 1);
         }
-        if (outline.size() >= 3 && signedArea(outline) > 1e-12) newRegion(curves, outline);
+        if (plane.size() >= 3 && signedArea(plane) > 1e-12) newRegion(curves, outline, plane, frame);
     }
 }
 
+// The regions the curves lying in the plane bound there.
+void findRegionsInPlane(const std::vector<CandidateCurve>& candidates, const CurvePlane& plane) {
+    double frame[3][3];
+    setPlaneFrame(plane.normal, frame);
+    std::vector<HalfEdge> halves;
+    for (const CandidateCurve& c : candidates) {
+        if (!isCurveOnPlane(plane, c.points)) continue;
+        std::vector<std::vector<double>> flat;
+        for (const auto& p : c.points) flat.push_back(toPlane(frame, p));
+        if (c.from == c.to) {
+            std::vector<std::vector<double>> points = c.points;
+            points.pop_back(), flat.pop_back();
+            if (signedArea(flat) < 0) std::reverse(points.begin(), points.end()), std::reverse(flat.begin(), flat.end());
+            newRegion({c.curve}, points, flat, frame);
+            continue;
+        }
+        HalfEdge forward{c.curve, c.from, c.to, c.points, flat, 0, false};
+        forward.angle = std::atan2(flat[1][1] - flat[0][1], flat[1][0] - flat[0][0]);
+        HalfEdge backward{c.curve, c.to, c.from, c.points, flat, 0, false};
+        std::reverse(backward.points.begin(), backward.points.end());
+        std::reverse(backward.plane.begin(), backward.plane.end());
+        backward.angle = std::atan2(backward.plane[1][1] - backward.plane[0][1], backward.plane[1][0] - backward.plane[0][0]);
+        halves.push_back(forward);
+        halves.push_back(backward);
+    }
+    traceFaces(halves, frame);
+}
+
+// The model point lies in the region's plane and inside its outline there.
+bool isInRegionPlaneOutline(const MeshRegion* region, const std::vector<double>& p) {
+    std::vector<double> q = toPlane(region->frame, p);
+    if (std::fabs(q[2] - region->planeOutline[0][2]) > planeTolerance) return false;
+    return isInsideOutline(region->planeOutline, q[0], q[1]);
+}
+
 // A point of the curve away from its ends: its middle display point.
-std::vector<double> curveMiddlePoint(const Curve* curve) {
-    std::vector<std::vector<double>> points = displayPoints(curve);
+std::vector<double> curveMiddlePoint(const std::vector<std::vector<double>>& points) {
     if (points.size() > 2) return points[points.size() / 2];
     return {0.5 * (points[0][0] + points[1][0]), 0.5 * (points[0][1] + points[1][1]), 0.5 * (points[0][2] + points[1][2])};
 }
 
-// Every candidate curve that bounds no region goes to the smallest region around it.
-void placeFreeCurves(const std::vector<Curve*>& candidates) {
+// Every candidate curve that bounds no region goes to the smallest region around it in
+// the region's plane.
+void placeFreeCurves(const std::vector<CandidateCurve>& candidates) {
     std::map<Curve*, bool> bounding;
     for (MeshRegion* r : meshRegionList)
         for (Curve* c : r->boundaryCurves) bounding[c] = true;
-    for (Curve* curve : candidates) {
-        if (!curve || curve->kind == 0 || bounding.count(curve)) continue;
-        if (displayPoints(curve).size() < 2) continue;
-        std::vector<double> p = curveMiddlePoint(curve);
+    for (const CandidateCurve& c : candidates) {
+        if (bounding.count(c.curve)) continue;
+        std::vector<double> p = curveMiddlePoint(c.points);
         MeshRegion* smallest = nullptr;
-        for (MeshRegion* r : meshRegionList)
-            if (isInsideOutline(r->outline, p[0], p[1]) && (!smallest || r->area < smallest->area)) smallest = r;
-        if (smallest) smallest->innerCurves.push_back(curve);
+        for (MeshRegion* r : meshRegionList) {
+            if (smallest && r->area >= smallest->area) continue;
+            bool onPlane = true;
+            for (const auto& q : c.points) onPlane = onPlane && isPointOnPlane(r->frame[2], r->planeOutline[0][2], q.data());
+            if (onPlane && isInRegionPlaneOutline(r, p)) smallest = r;
+        }
+        if (smallest) smallest->innerCurves.push_back(c.curve);
     }
 }
 
@@ -177,7 +359,7 @@ void nestRegions() {
             if (outer == inner || outer->area <= inner->area) continue;
             bool inside = true;
             for (size_t i = 0; i < inner->outline.size() && inside; i += std::max<size_t>(1, inner->outline.size() / 8))
-                inside = isInsideOutline(outer->outline, inner->outline[i][0], inner->outline[i][1]);
+                inside = isInRegionPlaneOutline(outer, inner->outline[i]);
             bool sharesCurve = false;
             for (Curve* c : inner->boundaryCurves)
                 sharesCurve = sharesCurve || std::find(outer->boundaryCurves.begin(), outer->boundaryCurves.end(), c) !=
@@ -222,6 +404,24 @@ bool isPointInRegion(const MeshRegion* region, PixelPoint point) {
     for (const MeshRegion* inner : region->innerRegions)
         if (isPointInRegionOutline(inner, point)) return false;
     return true;
+}
+
+// The screen depth of the region's plane under the window point (depth grows toward the
+// viewer), from the screen images of the plane's origin and axes.
+double regionDepthAt(const MeshRegion* region, PixelPoint point) {
+    double origin[3], ends[2][3], s0[3], s[2][3];
+    for (int k = 0; k < 3; ++k) origin[k] = region->frame[2][k] * region->planeOutline[0][2];
+    projectPointToScreen(origin, s0, 3);
+    for (int a = 0; a < 2; ++a) {
+        for (int k = 0; k < 3; ++k) ends[a][k] = origin[k] + region->frame[a][k];
+        projectPointToScreen(ends[a], s[a], 3);
+        for (int k = 0; k < 3; ++k) s[a][k] -= s0[k];
+    }
+    double det = s[0][0] * s[1][1] - s[1][0] * s[0][1];
+    if (std::fabs(det) < 1e-12) return s0[2];
+    double dx = point.x + 0.5 - s0[0], dy = point.y + 0.5 - s0[1];
+    double u = (dx * s[1][1] - s[1][0] * dy) / det, v = (s[0][0] * dy - dx * s[0][1]) / det;
+    return s0[2] + u * s[0][2] + v * s[1][2];
 }
 
 void toggleRegionSelection(MeshRegion* region) {
@@ -287,31 +487,33 @@ void freeMeshRegions() {
 
 void buildMeshRegions(bool fromPicked) {
     freeMeshRegions();
-    std::vector<Curve*> candidates;
-    if (fromPicked) candidates.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
-    else candidates.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
-    std::vector<HalfEdge> halves;
-    for (Curve* curve : candidates) {
+    std::vector<Curve*> curves;
+    if (fromPicked) curves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    else curves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    std::vector<CandidateCurve> candidates;
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (Curve* curve : curves) {
         if (!curve || curve->kind == 0) continue;
-        std::vector<std::vector<double>> points = displayPoints(curve);
-        if (points.size() < 2) continue;
-        ModelPoint* from = curve->endPoints[0];
-        ModelPoint* to = chainEndPoint(curve);
-        if (from == to) {
-            points.pop_back();
-            if (signedArea(points) < 0) std::reverse(points.begin(), points.end());
-            newRegion({curve}, points);
-            continue;
+        CandidateCurve c{curve, chainStart(curve), chainEnd(curve), displayPoints(curve)};
+        if (c.points.size() < 2) continue;
+        if (!c.from || !c.to) {
+            // Nothing to meet other curves at: a region of its own when it closes, else
+            // an end that joins nothing.
+            auto d = difference(c.points.front(), c.points.back());
+            bool closed = computeDotProduct(d.data(), d.data()) < 1e-24;
+            c.from = curve;
+            c.to = closed ? static_cast<const void*>(curve) : static_cast<const void*>(&curve->nodeCount);
         }
-        HalfEdge forward{curve, from, to, points, 0, false};
-        forward.angle = std::atan2(points[1][1] - points[0][1], points[1][0] - points[0][0]);
-        std::reverse(points.begin(), points.end());
-        HalfEdge backward{curve, to, from, points, 0, false};
-        backward.angle = std::atan2(points[1][1] - points[0][1], points[1][0] - points[0][0]);
-        halves.push_back(forward);
-        halves.push_back(backward);
+        for (const auto& p : c.points)
+            for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+        candidates.push_back(std::move(c));
     }
-    traceFaces(halves);
+    double extent = 0;
+    for (int k = 0; k < 3 && !candidates.empty(); ++k) extent = std::max(extent, high[k] - low[k]);
+    // Loose enough for curves drawn by hand on a plane, tight enough to tell a box's
+    // faces apart.
+    planeTolerance = std::max(1e-3 * extent, 1e-12);
+    for (const CurvePlane& plane : findCurvePlanes(candidates)) findRegionsInPlane(candidates, plane);
     nestRegions();
     placeFreeCurves(candidates);
     clearRegionSelection();
@@ -331,11 +533,12 @@ std::vector<Curve*> regionMeshCurves(const MeshRegion* region) {
 }
 
 MeshRegion* findRegionAtModelPoint(const double* point) {
+    std::vector<double> p(point, point + 3);
     MeshRegion* found = nullptr;
     for (MeshRegion* region : meshRegionList) {
-        if (!isInsideOutline(region->outline, point[0], point[1])) continue;
+        if (!isInRegionPlaneOutline(region, p)) continue;
         bool inHole = false;
-        for (MeshRegion* inner : region->innerRegions) inHole = inHole || isInsideOutline(inner->outline, point[0], point[1]);
+        for (MeshRegion* inner : region->innerRegions) inHole = inHole || isInRegionPlaneOutline(inner, p);
         if (!inHole) found = region;
     }
     return found;
@@ -363,9 +566,15 @@ void leaveRegionTool() {
 
 MeshRegion* pickRegionAtPointer() {
     if (!currentViewWindow) return nullptr;
-    for (MeshRegion* region : meshRegionList)
-        if (isPointInRegion(region, pointerState.position)) return region;
-    return nullptr;
+    // Of regions on several planes under the pointer, the one nearest the viewer.
+    MeshRegion* nearest = nullptr;
+    double best = -1e29;
+    for (MeshRegion* region : meshRegionList) {
+        if (!isPointInRegion(region, pointerState.position)) continue;
+        double depth = regionDepthAt(region, pointerState.position);
+        if (depth > best) best = depth, nearest = region;
+    }
+    return nearest;
 }
 
 void drawSelectedRegions(bool present) {

@@ -14,6 +14,8 @@ struct MeshRegion {
     std::vector<Curve*> innerCurves;          // curves bounding no region (slits, free curves) inside
                                               // this region but in none of its inner regions
     std::vector<std::vector<double>> outline; // points of the outer loop, three coordinates each
+    std::vector<std::vector<double>> planeOutline; // the same points in the region's plane frame
+    double frame[3][3];                       // rows: the plane's two axes and its unit normal
     double area;
     MeshRegion* parent;
     uint8_t selected;
@@ -28,7 +30,8 @@ void freeMeshRegions();
 int32_t clearRegionSelection();
 // The boundary curves of a region and of its holes, and its inner curves: what its meshing takes.
 std::vector<Curve*> regionMeshCurves(const MeshRegion* region);
-// The region containing the model point (x, y) of the view plane but not inside its inner regions.
+// The region whose plane holds the model point and whose outline holds it, but none of
+// its inner regions.
 MeshRegion* findRegionAtModelPoint(const double* point);
 
 void startRegionTool();

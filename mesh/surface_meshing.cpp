@@ -6,7 +6,9 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/curve_interfaces.h"
 #include "attributes/embedded_bars.h"
+#include "attributes/interface_volumes.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -293,6 +295,12 @@ void removeEmptyVolumeMeshes() {
 bool deleteSelectedSurfaceMeshes() {
     markSurfacesInVolumes();
     markWaterTableSurfaces();
+    std::vector<SurfaceMesh*> going;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; s++) {
+        SurfaceMesh* surface = surfaceSlot(s);
+        if (surface->selected && !surface->inVolume && !surface->isWaterTable) going.push_back(surface);
+    }
+    if (!going.empty()) releaseInterfaceElementsOnCurves(going.data(), static_cast<int32_t>(going.size()));
     int32_t before = modelTables.surfaceMeshCount;
     bool keptInVolume = false, keptWaterTable = false;
     for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {
@@ -347,8 +355,30 @@ bool deleteSelectedVolumeMeshes() {
     return true;
 }
 
+namespace {
+
+// An interface volume cannot stand without the volumes it joins: it is deleted with its
+// host or either neighbour, parked beside them, and Undo brings it back with them.
+void selectInterfaceVolumesOfSelected() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        VolumeMesh* volume = volumeSlot(v);
+        if (volume->selected) continue;
+        bool surfaceKind = isSurfaceInterfaceVolume(volume);
+        if (!surfaceKind && !isTwoSidedInterfaceVolume(volume)) continue;
+        VolumeMesh* host = surfaceKind ? findInterfaceHostVolume(volume) : nullptr;
+        VolumeMesh* pair[2] = {nullptr, nullptr};
+        bool joined = host && host->selected;
+        if (!joined && findInterfaceNeighbourVolumes(volume, pair))
+            joined = (pair[0] && pair[0]->selected) || (pair[1] && pair[1]->selected);
+        if (joined) volume->selected = 1;
+    }
+}
+
+}  // namespace
+
 bool deleteVolumeMeshesCommand() {
     if (!confirmDiscardResults(1, "Deleting a volume mesh", 0)) return false;
+    selectInterfaceVolumesOfSelected();
     bool deleted = deleteSelectedVolumeMeshes();
     redrawModel();
     suspendCursorAidsForLargeModels(false);

@@ -22,6 +22,7 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,98 @@ TEST_F(CurveInterfaceWindow, ClearingTheInterfaceCurveDissolvesThePairOnceConfir
     EXPECT_EQ(modelTables.curveCount, curvesBefore);
     EXPECT_EQ(modelTables.nodeCount, nodesBefore);
     EXPECT_EQ(nodesAtX2().size(), 3u);
+}
+
+// Deleting a mesh the interface runs along releases the interface: its elements and
+// partner curve go, the mesh left and the deleted one (back by Undo) meet on the source
+// curve's nodes again, and after the deleted mesh is purged nothing points at a freed node.
+TEST_F(CurveInterfaceWindow, DeletingAMeshOnTheInterfaceReleasesItsInterfaceElements) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    newInterfaceSet(property, "Surface Interface");
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 3);
+    // Escape in the property window closes it, so that Clear deletes meshes.
+    ASSERT_TRUE(simulateClick(property, 2, 2));
+    ASSERT_TRUE(simulateKey(vkEscape));
+    ASSERT_TRUE(pumpUntil([] { return activeAttributeWindow == nullptr; }, 3000));
+
+    static SurfaceMesh* left;
+    left = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* right = modelTables.surfaceMeshTable[1];
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickAt(0.5, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return left->selected != 0; }, 3000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        choose("Edit", "Clear");
+    }
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], right);
+    EXPECT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, partner),
+              modelTables.curveTable + modelTables.curveCount);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        EXPECT_EQ(curve->linkedCurve, nullptr);
+        for (int16_t e = 0; e < curve->lineElementCount; ++e) EXPECT_EQ(curve->lineElements[e]->nodeCount, 2);
+    }
+    EXPECT_EQ(nodesAtX2().size(), 3u);
+    auto inTable = [](const Node* n) {
+        return std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, n) !=
+               modelTables.nodeTable + modelTables.nodeCount;
+    };
+    auto everyNodeIsLive = [&](const SurfaceMesh* surface) {
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            for (int32_t k = 0; k < surface->elements[e]->nodeCount; ++k)
+                if (!inTable(surface->elements[e]->nodes[k])) return false;
+        return true;
+    };
+    EXPECT_TRUE(everyNodeIsLive(right));
+
+    // Undo brings the mesh back joined to the other on the source curve's nodes.
+    choose("Edit", "Undo");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_TRUE(everyNodeIsLive(left));
+    for (int16_t i = 0; i < shared->nodeCount; ++i) {
+        Node* n = shared->nodes[i];
+        bool inLeft = false;
+        for (int32_t e = 0; e < left->elementCount; ++e) inLeft = inLeft || elementHolds(left->elements[e], n);
+        EXPECT_TRUE(inLeft) << n->coordinates[1];
+    }
+
+    // Deleted again and purged by the next deletion: the curves and the mesh left keep
+    // only nodes of the table.
+    clickAt(0.5, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return left->selected != 0; }, 3000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        choose("Edit", "Clear");
+    }
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    clickAt(3.5, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.surfaceMeshTable[0]->selected != 0; }, 3000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        choose("Edit", "Clear");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        for (int16_t k = 0; k < curve->nodeCount; ++k) EXPECT_TRUE(inTable(curve->nodes[k]));
+        for (int16_t e = 0; e < curve->lineElementCount; ++e)
+            for (int32_t k = 0; k < curve->lineElements[e]->nodeCount; ++k)
+                EXPECT_TRUE(inTable(curve->lineElements[e]->nodes[k]));
+    }
+    saveScreenshot(mainFrameWindow, "curve-interface-mesh-deleted");
 }
 
 // The pair goes through the model file: read back, the two curves are partners again,

@@ -20,10 +20,17 @@
 #include "shell/document_commands.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
+#include "graphics/model_drawing.h"
+#include "shell/tool_state.h"
+#include "shell/menu_table.h"
+#include "shell/menu_ids.h"
+#include "graphics/view_projection.h"
+#include "graphics/view_navigation.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <string>
@@ -127,6 +134,54 @@ TEST_F(InterfaceOrientation, TheItemTurnsTheFacesSoTheFirstNormalLeavesItsBrick)
     pumpFor(150);
     EXPECT_EQ(corners(element), turned);
     EXPECT_EQ(modelModifiedFlag, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting the lower brick takes the interface volume that joins it to the upper one
+// along; Undo brings both back, joined as before.
+TEST_F(InterfaceOrientation, DeletingABrickTakesItsInterfaceVolumeAlongAndUndoBringsItBack) {
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    VolumeMesh* low = modelTables.volumeMeshTable[0];
+    VolumeMesh* high = modelTables.volumeMeshTable[1];
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->elements[0], interfaceElement());
+    SurfaceMesh* lowTop = joint->surfaces[1];
+    const int32_t surfaces = modelTables.surfaceMeshCount;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
+                                          "(1,1,1)"));
+    pumpFor(50);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    double onLowEdge[3] = {1, 0, 0.25};
+    int32_t w[2];
+    projectPointToWindow(onLowEdge, w);
+    clickInView(w[0], w[1]);
+    pumpFor(60);
+    ASSERT_EQ(low->selected, 1);
+    ASSERT_EQ(high->selected, 0);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
+        pumpFor(50);
+    }
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], high);
+    saveScreenshot(mainFrameWindow, "interface-volume-deleted-with-its-brick");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    bool jointBack = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) jointBack = jointBack || modelTables.volumeMeshTable[v] == joint;
+    EXPECT_TRUE(jointBack);
+    EXPECT_EQ(joint->surfaces[1], lowTop);
+    EXPECT_EQ(interfaceElement(), joint->elements[0]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/report_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +55,46 @@ TEST_F(AutoMeshing, APlateWithAHoleBecomesOneSurfaceMeshBoundedByItsCurves) {
     EXPECT_NEAR(area, 60 - hole24, 1e-9 * 60);
     EXPECT_GT(modelTables.nodeCount, nodesBefore);
     EXPECT_EQ(surface->nodeCount, modelTables.nodeCount);
+    freeMeshRegions();
+}
+
+// The twelve edges of a 1 x 2 x 3 box bound its six faces, each in its own plane; a line
+// across the top face is that face's inner curve, and no other's.
+TEST_F(AutoMeshing, TheEdgesOfABoxBoundItsSixFacesEachInItsPlane) {
+    const double size[3] = {1, 2, 3};
+    auto corner = [&](int i, double* p) {
+        for (int k = 0; k < 3; ++k) p[k] = (i >> k & 1) ? size[k] : 0;
+    };
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(i >> k & 1)) {
+                double a[3], b[3];
+                corner(i, a), corner(i | 1 << k, b);
+                regionmodel::lineBetween(a, b, 2);
+            }
+    const double from[3] = {0.25, 0.5, 3}, to[3] = {0.75, 1.5, 3};
+    Curve* across = regionmodel::lineBetween(from, to, 2);
+    ASSERT_EQ(modelTables.curveCount, 13);
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionList.size(), 6u);
+    std::vector<double> areas;
+    for (const MeshRegion* r : meshRegionList) {
+        EXPECT_EQ(r->boundaryCurves.size(), 4u);
+        EXPECT_TRUE(r->innerRegions.empty());
+        areas.push_back(r->area);
+    }
+    std::sort(areas.begin(), areas.end());
+    const double faces[6] = {2, 2, 3, 3, 6, 6};
+    for (int f = 0; f < 6; ++f) EXPECT_NEAR(areas[f], faces[f], 1e-12);
+    const double onTop[3] = {0.5, 1, 3}, onBottom[3] = {0.5, 1, 0}, inside[3] = {0.5, 1, 1.5};
+    MeshRegion* top = findRegionAtModelPoint(onTop);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->innerCurves, std::vector<Curve*>{across});
+    MeshRegion* bottom = findRegionAtModelPoint(onBottom);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_NE(bottom, top);
+    EXPECT_TRUE(bottom->innerCurves.empty());
+    EXPECT_EQ(findRegionAtModelPoint(inside), nullptr);
     freeMeshRegions();
 }
 

@@ -86,23 +86,9 @@ TEST_F(RegionTool, OpenWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
     pumpFor(100);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
-    // The strip's two closed curves.
-    EXPECT_EQ(meshRegionList.size(), 2u);
-    const Curve* const* curves = modelTables.curveTable;
-    for (const MeshRegion* region : meshRegionList) {
-        for (const Curve* c : region->boundaryCurves)
-            EXPECT_NE(std::find(curves, curves + modelTables.curveCount, c), curves + modelTables.curveCount);
-        // The strip's lines have no control points: the outline runs through their nodes,
-        // not through points the last drawn curve left behind.
-        for (const std::vector<double>& p : region->outline) {
-            bool onANode = false;
-            for (const Curve* c : region->boundaryCurves)
-                for (int32_t i = 0; i < c->nodeCount; ++i)
-                    onANode = onANode || (std::fabs(c->nodes[i]->coordinates[0] - p[0]) < 1e-12 &&
-                                          std::fabs(c->nodes[i]->coordinates[1] - p[1]) < 1e-12);
-            EXPECT_TRUE(onANode) << p[0] << ", " << p[1];
-        }
-    }
+    // The strip's two lines, read from nodes without point records, are open and bound no
+    // region; none of the old model's regions is left.
+    EXPECT_TRUE(meshRegionList.empty());
     saveScreenshot(mainFrameWindow, "region-tool-after-open");
 }
 

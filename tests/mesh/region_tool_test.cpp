@@ -18,6 +18,8 @@
 #include "platform/dialog_items.h"
 #include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -535,6 +537,120 @@ TEST_F(RegionTool, AHoleReachedByALineIsMeshedRoundWithTheLineInside) {
     for (Node* n : reach) EXPECT_TRUE(used.count(n));
     pumpFor(100);
     capture("region-tool-hole-reached-by-a-line.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Plates on vertical planes y = const: 10 wide in x, 6 high in z, a hole of radius 1 at
+// (5, 3) when asked.
+void verticalPlate(double y, bool hole) {
+    const double corners[4][3] = {{0, y, 0}, {10, y, 0}, {10, y, 6}, {0, y, 6}};
+    for (int i = 0; i < 4; ++i) regionmodel::lineBetween(corners[i], corners[(i + 1) % 4], i % 2 ? 6 : 10);
+    if (!hole) return;
+    double centre[3] = {5, y, 3}, start[3] = {6, y, 3};
+    double frame[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    regionmodel::circleThrough(start, centre, frame, 1, 24);
+}
+
+void verticalPlateWithHole() { verticalPlate(0, true); }
+// The plate behind is drawn first, so it is first in the region list too.
+void twoVerticalPlatesOneBehindTheOther() {
+    verticalPlate(-5, true);
+    verticalPlate(0, false);
+}
+
+PixelPoint pixelOfPoint(double x, double y, double z) {
+    double p[3] = {x, y, z};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+class VerticalRegionTool : public RegionTool {
+protected:
+    // The view turned by View > Get Preset View > (1,1,1), so vertical planes face it.
+    static void openRegionToolOnVertical(void (*build)(), size_t regions) {
+        build();
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
+                                              "(1,1,1)"));
+        pumpFor(50);
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(100);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+        pumpFor(100);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectRegionBoundary);
+        ASSERT_EQ(meshRegionList.size(), regions);
+    }
+};
+
+// A plate with a hole standing on the XZ plane is found in its own plane: a click fills
+// it and not its hole, a double click meshes it there.
+TEST_F(VerticalRegionTool, ARegionOnAVerticalPlaneIsPickedAndMeshedInItsPlane) {
+    openRegionToolOnVertical(verticalPlateWithHole, 2);
+    if (HasFatalFailure()) return;
+    PixelPoint plate = pixelOfPoint(2, 0, 1.5), hole = pixelOfPoint(5, 0, 3);
+    ColorRef plateBefore = windowPixel(plate), holeBefore = windowPixel(hole);
+    clickInView(plate.x, plate.y);
+    EXPECT_EQ(windowPixel(plate), plateBefore ^ rgbColor(95, 95, 0));
+    EXPECT_EQ(windowPixel(hole), holeBefore);
+    saveScreenshot(mainFrameWindow, "region-tool-vertical-plate-picked");
+
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(surface->curveCount, 5);
+    // Every node on y = 0; every element turning the same way about the plane's normal
+    // (the shoelace formula in x and z), and the areas summing to the plate less the
+    // hole's 24-sided polygon.
+    double area = 0;
+    int positive = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) EXPECT_NEAR(element->nodes[k]->coordinates[1], 0, 1e-9);
+    }
+    std::vector<double> twice = twiceElementAreas(surface, 2, 0);
+    for (double t : twice) area += t / 2, positive += t > 0;
+    EXPECT_TRUE(positive == 0 || positive == surface->elementCount) << positive << " of " << surface->elementCount;
+    EXPECT_NEAR(std::fabs(area), 60 - 0.5 * 24 * std::sin(2 * piValue / 24), 1e-9 * 60);
+    pumpFor(100);
+    capture("region-tool-vertical-plate-meshed.png");
+}
+
+// Where two plates on parallel planes overlap on the screen, the click picks the one
+// nearer the viewer, though the one behind comes first in the region list.
+TEST_F(VerticalRegionTool, OfTwoRegionsUnderThePointerTheNearerIsPicked) {
+    openRegionToolOnVertical(twoVerticalPlatesOneBehindTheOther, 3);
+    if (HasFatalFailure()) return;
+    // (6, 0, 5.5) on the front plate hides (1, -5, 0.5) on the plate behind.
+    PixelPoint both = pixelOfPoint(6, 0, 5.5), behindOnly = pixelOfPoint(9, -5, 5);
+    auto selectedCurves = [] {
+        std::vector<Curve*> curves;
+        for (MeshRegion* r : meshRegionList)
+            if (r->selected) curves = r->boundaryCurves;
+        return curves;
+    };
+    auto onPlane = [](const std::vector<Curve*>& curves, double y) {
+        for (Curve* c : curves)
+            if (std::fabs(c->endPoints[0]->coordinates[1] - y) > 1e-12) return false;
+        return !curves.empty();
+    };
+    auto selectedCount = [] {
+        int count = 0;
+        for (MeshRegion* r : meshRegionList) count += r->selected;
+        return count;
+    };
+    clickInView(both.x, both.y);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(onPlane(selectedCurves(), 0));
+    clickInView(behindOnly.x, behindOnly.y);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(onPlane(selectedCurves(), -5));
+    saveScreenshot(mainFrameWindow, "region-tool-plate-behind-picked");
 }
 
 }  // namespace
