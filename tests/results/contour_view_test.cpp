@@ -397,6 +397,73 @@ TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
     EXPECT_EQ(ContourScaleFrame.scaleTop, before.scaleTop);
 }
 
+// The label size class of the display options (as the preference file gives it) sets the
+// legend's character cell: a model opened puts the column two cells below the captions,
+// the caption box is one cell per character and one cell high, and the unit label under
+// the column is drawn in the class's font.
+TEST_F(SeeingResults, TheLabelSizeClassSetsTheLegendsCellAndTheUnitLabelsFont) {
+    solveFromMenu();
+    struct Case {
+        int16_t sizeClass, width, height, unitCode;
+        bool bold;
+    };
+    const Case cases[] = {{1, 6, 12, 10, false}, {4, 7, 14, 10, true}, {5, 8, 16, 11, false}, {8, 9, 18, 12, true}};
+    const int16_t keptClass = DisplayOptions.fontSizeClass;
+    const UnitSystem keptUnits = currentUnitSystem;
+    auto contourWithUnits = [&](int16_t on) {
+        currentUnitSystem.unitsOn = on;
+        initResultUnits(false);
+        choosePost(0);   // Contour...
+        EXPECT_EQ(DisplayMode, displayContours);
+        return Picture::of(ViewCanvas.dc);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        DisplayOptions.fontSizeClass = c.sizeClass;
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        setModalDialogObserver(answerDialog);
+        const ContourScaleFrameRecord& f = ContourScaleFrame;
+        EXPECT_EQ(f.scaleTop, f.captionY + 2 * c.height);
+        EXPECT_EQ(f.scaleBottom, f.scaleTop + 400);
+
+        Picture plain = contourWithUnits(0);
+        EXPECT_EQ(labelCharWidth, c.width);
+        EXPECT_EQ(labelCharHeight, c.height);
+        char caption[256];
+        buildResultCaptionLine(caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), "Contour: Normal Stress X");
+        ASSERT_TRUE(resultCaptionBox.drawn);
+        EXPECT_EQ(resultCaptionBox.right, f.captionX + c.width * (int32_t)std::strlen(caption));
+        EXPECT_EQ(resultCaptionBox.bottom, f.captionY + c.height);
+        EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+
+        // The unit label is what the units switch adds; its ink spans the label's advance in
+        // the class's font, with the one-pixel halo on each side.
+        Picture withUnits = contourWithUnits(1);
+        std::string shot = saveScreenshot(mainFrameWindow, ("contour-label-class-" + std::to_string(c.sizeClass)).c_str());
+        ASSERT_NE(displayItemUnit, nullptr);
+        int32_t left = withUnits.width(), right = -1, top = withUnits.height();
+        for (int32_t y = scaleBandRects[9].bottom; y < withUnits.height(); ++y)
+            for (int32_t x = 0; x < withUnits.width(); ++x)
+                if (withUnits.at(x, y) != plain.at(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
+        ASSERT_GE(right, 0) << shot;
+        EXPECT_GE(left, f.barLeft - 1) << shot;
+        EXPECT_LE(left, f.barLeft + 2) << shot;
+        beginViewDrawing(&ViewCanvas, false);
+        int32_t advance = formatUnitLabel(0, 0, *displayItemUnit, c.unitCode, c.bold, true, true);
+        endViewDrawing(&ViewCanvas);
+        EXPECT_NEAR(right + 1 - f.barLeft, advance + 1, 3) << shot;
+        // The label stands one and a half cells below the column's lowest value.
+        int32_t unitLine = scaleBandRects[9].bottom + 4 + (3 * c.height) / 2;
+        EXPECT_LE(top, unitLine) << shot;
+        EXPECT_GE(top, unitLine - 12) << shot;
+    }
+    DisplayOptions.fontSizeClass = keptClass;
+    currentUnitSystem = keptUnits;
+    initResultUnits(false);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+}
+
 // A right drag that starts on the captions moves the captions only; the scale stays.
 TEST_F(SeeingResults, RightDragOnTheCaptionsMovesThemAndLeavesTheScale) {
     solveFromMenu();
@@ -1064,6 +1131,7 @@ TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     EXPECT_EQ(text.find("STEP"), std::string::npos) << "a linear run has no step banner";
     EXPECT_NE(text.find(" NODAL DISPLACEMENTS:"), std::string::npos);
     EXPECT_NE(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+    EXPECT_EQ(text.find("LOCAL AXES"), std::string::npos) << "no support acts in local directions";
 
     // Every stored value as "%14.3e": the tip node's row and the root element's stresses.
     std::vector<double> u = component(resultNodalValues, 0), sx = component(resultStresses, 0);
@@ -1688,6 +1756,19 @@ TEST_F(SpringsInTheEdgesAxesCondensed, TheNodesSolvedInTheEdgesAxesShowTheirGlob
     std::snprintf(line, sizeof line, " %6d  %14.3e%14.3e\n", row, stored[(size_t)middle->firstDof],
                   stored[(size_t)middle->firstDof + 1]);
     EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The heading names the nodes whose rows are in their supports' axes: the bed's.
+    std::string named = " NODAL DISPLACEMENTS:\n IN THE SUPPORTS' LOCAL AXES AT NODES:";
+    const std::vector<Node*> bed = strip.row(0);
+    int32_t listed = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (std::find(bed.begin(), bed.end(), modelTables.nodeTable[i]) == bed.end()) continue;
+        if (listed++ % 10 == 0) named += "\n";
+        std::snprintf(line, sizeof line, " %6d", i + 1);
+        named += line;
+    }
+    named += "\n\n Node No.";
+    EXPECT_EQ(listed, 17);
+    EXPECT_NE(text.find(named), std::string::npos) << named << "in\n" << text.substr(0, 1200);
 }
 
 namespace {
