@@ -104,14 +104,15 @@ struct DialogScript {
 DialogScript script;
 
 void answerDialog(WindowRef dialog, uint16_t number) {
-    if (number == 650 && script.display) {
+    // 651 is the plate and shell form of the same dialog.
+    if ((number == 650 || number == 651) && script.display) {
         script.display(dialog);
     } else if (number == 660 && script.scale) {
         script.scale(dialog);
     } else if (number == 613 || number == 614) {
         clickDialogButton(getDialogItem(dialog, number == 613 ? script.meshOverlayRadio : script.borderOverlayRadio));
         clickDialogButton(getDialogItem(dialog, itemOk));
-    } else if (number == 650) {
+    } else if (number == 650 || number == 651) {
         WindowRef items = getDialogItem(dialog, 4);
         script.itemNames.clear();
         char text[128];
@@ -2852,4 +2853,217 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     ASSERT_GE(sideColours.size(), 2u);
     for (size_t i = 1; i < sideColours.size(); ++i)
         EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
+}
+
+namespace {
+
+// A flat strip of shells along x, 10 long, 1 wide and 0.1 thick, held at x = 0 and pulled
+// down at its free end by P: the bending moment per width runs from P L / b at the root
+// to 0 at the tip, and the skins' bending stress is 6 M / t^2.
+constexpr double shellL = 10.0, shellB = 1.0, shellT = 0.1, shellP = 2.0;
+
+class SolvedShellStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 10;
+        std::vector<Node*> lower, upper;
+        for (int i = 0; i <= n; ++i) {
+            lower.push_back(node(shellL * i / n, 0.0, 0.0));
+            upper.push_back(node(shellL * i / n, shellB, 0.0));
+        }
+        std::vector<Element*> elements;
+        for (int i = 0; i < n; ++i) elements.push_back(elementOf({lower[i], lower[i + 1], upper[i + 1], upper[i]}, set, 2));
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        lower[0]->boundarySet = upper[0]->boundarySet = held;
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {lower[n], upper[n]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+};
+
+class ShellContours : public InRunningFrame<SolvedShellStrip> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedShellStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+        keptWording[0] = displayMembraneStressAsForce, keptWording[1] = displayBendingMomentAsStress;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        displayMembraneStressAsForce = keptWording[0], displayBendingMomentAsStress = keptWording[1];
+        InRunningFrame<SolvedShellStrip>::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t keptWording[2] = {};
+
+    static std::vector<std::string> itemNames(WindowRef dialog) {
+        std::vector<std::string> names;
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            names.push_back(text);
+        }
+        return names;
+    }
+    static bool has(const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // A check box clicked and its command handled at once, so that the list can be read.
+    static void toggle(WindowRef dialog, int16_t item) {
+        setCheckBox(dialog, item, !isCheckBoxChecked(dialog, item));
+        sendMessage(dialog, msgCommand, (uintptr_t)item, (intptr_t)getDialogItem(dialog, item));
+    }
+    static void choose(WindowRef dialog, const char* name) {
+        std::vector<std::string> names = itemNames(dialog);
+        auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        WindowRef items = getDialogItem(dialog, 4);
+        setControlSelection(items, (int32_t)(at - names.begin()));
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+    }
+};
+
+}  // namespace
+
+// The plate and shell form of "Contour Display" (651) over the solved strip: "Display
+// Bending Moment As Stress" and "Display Membrane Stress As Force" rename the items in the
+// open list at once, O.K. keeps the wording and the skin and thickness switches, the skin
+// switch is cleared at the next opening, and Cancel puts the wording and the names back.
+TEST_F(ShellContours, TheShellSwitchesRenameTheItemsAndCancelPutsTheWordingBack) {
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    static uint16_t shown = 0;
+    std::vector<std::string> before, after;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650 || number == 651) {
+            shown = number;
+            script.display(dialog);
+        } else {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        }
+    });
+    auto contour = [&](std::function<void(WindowRef)> answer) {
+        script.display = [&, answer](WindowRef dialog) {
+            for (int16_t item : {35, 43, 36, 40}) {
+                ASSERT_NE(getDialogItem(dialog, item), nullptr) << item;
+                EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, item))) << item;
+            }
+            answer(dialog);
+        };
+        shown = 0;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        EXPECT_EQ(shown, 651) << analysisSettings.activeAnalysisKind;
+    };
+
+    contour([&](WindowRef dialog) {
+        before = itemNames(dialog);
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 35));
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 43));
+        choose(dialog, "Displacement Z");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_TRUE(has(before, "Bending Moment X") && has(before, "Membrane Stress X") && has(before, "Membrane Stress YZ"));
+
+    contour([&](WindowRef dialog) {
+        toggle(dialog, 35);
+        EXPECT_EQ(displayBendingMomentAsStress, 1);
+        after = itemNames(dialog);
+        clickDialogButton(getDialogItem(dialog, 36));
+        clickDialogButton(getDialogItem(dialog, 40));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    EXPECT_EQ(displayBendingMomentAsStress, 1);
+    EXPECT_EQ(ContourSettings.skinInsideOut, 1);
+    EXPECT_EQ(ContourSettings.thicknessAsVolume, 1);
+    EXPECT_EQ(after.size(), before.size());
+    for (const char* name : {"Bending Stress X", "Bending Stress Y", "Bending Stress XY", "Membrane Stress X"})
+        EXPECT_TRUE(has(after, name)) << name;
+    EXPECT_FALSE(has(after, "Bending Moment X"));
+    EXPECT_EQ(ContourSettings.contourItem, 1 + (int16_t)(std::find(after.begin(), after.end(), "Displacement Z") - after.begin()));
+    saveScreenshot(mainFrameWindow, "contour-shell-strip-displacement-z");
+
+    contour([&](WindowRef dialog) {
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 35));
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 36)) << "the skin switch is cleared at each opening";
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 40));
+        toggle(dialog, 43);
+        std::vector<std::string> forces = itemNames(dialog);
+        for (const char* name : {"Membrane Force X", "Membrane Force XY", "Transverse Shear Force Sx", "Transverse Shear Force Sy"})
+            EXPECT_TRUE(has(forces, name)) << name;
+        EXPECT_FALSE(has(forces, "Membrane Stress X"));
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    EXPECT_EQ(displayMembraneStressAsForce, 0);
+    EXPECT_EQ(displayBendingMomentAsStress, 1);
+    std::vector<std::string> kept;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) kept.push_back(resultItemCatalogue.items[i].name);
+    EXPECT_EQ(kept, after);
+}
+
+namespace {
+
+class ShellItemValues : public SolvedModel {};
+
+}  // namespace
+
+// A bending stress item is 6 M / t^2 of the stored moments and a membrane force t s of the
+// stored stresses, each element by its own thickness; an element that is neither plate nor
+// shell keeps its values, and other items are left alone.
+TEST_F(ShellItemValues, BendingStressesAndMembraneForcesTakeEachElementsThickness) {
+    useKind(elementShell);
+    PropertySet* thin = material(elementShell, 2e8, 0.0, 0.1);
+    PropertySet* thick = material(elementShell, 2e8, 0.0, 0.2);
+    PropertySet* plane = material(elementPlaneStress, 2e8, 0.0, 0.5);
+    Node* n[6] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0), node(2, 0, 0), node(2, 1, 0)};
+    std::vector<Element*> elements = {elementOf({n[0], n[1], n[2], n[3]}, thin, 2),
+                                      elementOf({n[1], n[4], n[5], n[2]}, thick, 2), elementOf({n[0], n[1], n[2]}, plane, 2)};
+    // The element table in this order, as a read model has it.
+    ASSERT_EQ(modelTables.elementCount, 0);
+    modelTables.elementTable = allocateArray<Element*>(3);
+    for (int i = 0; i < 3; ++i) modelTables.elementTable[i] = elements[(size_t)i];
+    modelTables.elementCount = 3;
+    const bool keptDoubles = resultArea.resultValuesAsDoubles;
+    const int32_t keptLocation = currentResultLocation;
+    resultArea.resultValuesAsDoubles = 1;
+    reserveResultBuffer(11);
+    currentResultLocation = resultAtElementNodes;
+    struct Case {
+        const char* name;
+        double thinFactor, thickFactor;
+    };
+    const Case cases[] = {{"Bending Stress X", 600.0, 150.0}, {"Bending Stress XY", 600.0, 150.0},
+                          {"Membrane Force Y", 0.1, 0.2},     {"Transverse Shear Force Sx", 0.1, 0.2},
+                          {"Bending Moment X", 1.0, 1.0},     {"Membrane Stress X", 1.0, 1.0}};
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 11; ++i) setResultValue(i, 1.0 + i);
+        mapShellResultItem(c.name);
+        EXPECT_EQ(bendingToStressItem || membraneToForceItem, c.thinFactor != 1.0) << c.name;
+        if (bendingToStressItem || membraneToForceItem) scalePlateItemValues(11);
+        for (int32_t i = 0; i < 11; ++i) {
+            double factor = i < 4 ? c.thinFactor : i < 8 ? c.thickFactor : 1.0;
+            EXPECT_NEAR(getResultValue(i), factor * (1.0 + i), 1e-12 * factor * (1.0 + i)) << c.name << " " << i;
+        }
+    }
+    mapShellResultItem(nullptr);
+    EXPECT_FALSE(bendingToStressItem || membraneToForceItem);
+    resultArea.resultValuesAsDoubles = keptDoubles;
+    currentResultLocation = keptLocation;
 }
