@@ -172,14 +172,24 @@ void drawContourScale() {
     for (int16_t i = 0; i < n; ++i) {
         scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);
         scaleBandRects[i].bottom = (int16_t)(scaleBandRects[i].top + (n == 100 ? h : h - 1));
+    }
+    char text[256];
+    FontRef before = selectScaledLabelFont();
+    if (ContourSettings.whiteScaleBackground && !isPrinting()) {
+        // The legend on a plain box of the view's background, as wide as the lowest value.
+        formatContourNumber(ContourLevels.levels[0], text, sizeof text);
+        int32_t w = 0, th = 0;
+        measureTextExtent(text, &w, &th);
+        fillRectWithBackground(f.barLeft, scaleBandRects[0].top - 5, 4 + f.barRight + w + 5 - 1,
+                               scaleBandRects[n - 1].bottom + 8 - 1);
+    }
+    for (int16_t i = 0; i < n; ++i) {
         uint8_t rgb[3];
         contourBandColour((int16_t)(n - 1 - i), n, rgb);
         // Right and bottom edges are outside the band, as a rectangle fill leaves them.
         for (int32_t y = scaleBandRects[i].top; y < scaleBandRects[i].bottom; ++y)
             for (int32_t x = f.barLeft; x < f.barRight; ++x) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
     }
-    char text[256];
-    FontRef before = selectScaledLabelFont();
     for (int16_t i = 0; i <= n; ++i) {
         if (n == 100 && i % 5 != 0) continue;
         int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + 4;

@@ -827,6 +827,52 @@ TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
     EXPECT_EQ(afterRefused, third);
 }
 
+// "White scale background" of the Contour Scale dialog lays the legend on a box of the
+// view's background: with the legend dragged over the beam, the one-pixel lines between
+// its bands and the gap beside its column show the background, not the beam's bands.
+TEST_F(SeeingResults, WhiteScaleBackgroundLaysTheLegendOnThePlainBackground) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.whiteScaleBackground, 0);
+    const ContourScaleFrameRecord start = ContourScaleFrame;
+    double quarter[3] = {L / 4, 0, 0};
+    std::array<int32_t, 2> beam = pixelOf(quarter);
+    // The line under band 4 onto the beam's axis, the column over its first quarter.
+    const int32_t x0 = start.barLeft + 10, y0 = start.scaleTop + 10;
+    const int32_t dx = beam[0] - start.barLeft, dy = beam[1] - scaleBandRects[4].bottom;
+    dragInView({{x0, y0}, {x0 + dx / 2, y0 + dy / 2}, {x0 + dx, y0 + dy}}, simulatedRight);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    ASSERT_EQ(f.barLeft, start.barLeft + dx);
+    const int32_t gapY = scaleBandRects[4].bottom, besideX = f.barRight + 1;
+    Picture plain = Picture::of(ViewCanvas.dc);
+    const ColorRef background = plain.at(plain.width() - 3, plain.height() - 3);
+    EXPECT_NE(plain.at(f.barLeft + 5, gapY), background) << "the beam shows between the bands";
+    EXPECT_NE(plain.at(besideX, gapY - 10), background) << "the beam shows beside the column";
+
+    script.scale = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 41));   // White scale background
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_EQ(ContourSettings.whiteScaleBackground, 1);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-white-scale-background");
+    Picture boxed = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(boxed.at(f.barLeft + 5, gapY), background) << shot;
+    EXPECT_EQ(boxed.at(besideX, gapY - 10), background) << shot;
+    EXPECT_EQ(boxed.at(f.barLeft + 5, scaleBandRects[4].top + 5), bandColour(5, 10)) << shot;
+    // Below the box the beam shows again.
+    EXPECT_EQ(boxed.at(besideX, scaleBandRects[9].bottom + 12), plain.at(besideX, scaleBandRects[9].bottom + 12)) << shot;
+    ContourSettings.whiteScaleBackground = 0;
+}
+
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
     solveFromMenu();
     std::vector<double> kept;
