@@ -1,7 +1,7 @@
 // The contour display and contour scale dialogs.
 // LEAST: of the display dialog the item, object, scheme, band, algorithm, shading,
-// visible-range, reverse, last-scale and overlay controls are built; the plastic zone,
-// water level, boundary rendering and plate or shell controls are still to come.
+// visible-range, reverse, last-scale, overlay and plate or shell controls are built; the
+// plastic zone, water level and boundary rendering controls are still to come.
 #include "results/contour_dialogs.h"
 
 #include "model/model_records.h"
@@ -31,7 +31,7 @@ namespace {
 
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
-constexpr uint16_t contourDisplayDialog = 650, contourScaleDialog = 660, meshOverlayDialog = 613,
+constexpr uint16_t contourDisplayDialog = 650, shellContourDisplayDialog = 651, contourScaleDialog = 660, meshOverlayDialog = 613,
                    borderOverlayDialog = 614;
 
 const DialogItemTemplate displayItems[] = {
@@ -127,11 +127,37 @@ const DialogItemTemplate scaleItems[] = {
     {itemCancel, itemPushButton, "Cancel", 160, 204, 50, 14, 0},
 };
 
+// The plate and shell form: the display dialog with the wording, skin and thickness
+// switches above its buttons.
+constexpr int16_t shellRowsHeight = 48;
+const DialogItemTemplate shellRows[] = {
+    {35, itemCheckBox, "Display Bending Moment As Stress", 6, 184, 160, 10, 0},
+    {43, itemCheckBox, "Display Membrane Stress As Force", 6, 196, 160, 10, 0},
+    {36, itemCheckBox, "Display Skin Surface Inside Out", 6, 208, 160, 10, 0},
+    {40, itemCheckBox, "Represent thickness as volume", 6, 220, 160, 10, 0},
+};
+struct ShellDisplayItems {
+    DialogItemTemplate items[COUNT(displayItems) + COUNT(shellRows)];
+};
+const ShellDisplayItems shellDisplayItems = [] {
+    ShellDisplayItems t{};
+    int32_t n = 0;
+    for (const DialogItemTemplate& item : displayItems) {
+        t.items[n] = item;
+        if (item.number == 3 || item.number == itemOk || item.number == itemCancel) t.items[n].y += shellRowsHeight;
+        ++n;
+    }
+    for (const DialogItemTemplate& item : shellRows) t.items[n++] = item;
+    return t;
+}();
+
 intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 intptr_t overlayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 const DialogTemplate templates[] = {
     {contourDisplayDialog, "Contour Display", 262, 210, displayItems, COUNT(displayItems), displayProc},
+    {shellContourDisplayDialog, "Contour Display", 262, 210 + shellRowsHeight, shellDisplayItems.items,
+     COUNT(shellDisplayItems.items), displayProc},
     {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), nullptr},
     {meshOverlayDialog, "Mesh or Outline Overlay", 130, 154, meshOverlayItems, COUNT(meshOverlayItems), overlayProc},
     {borderOverlayDialog, "Contour Border Overlay", 130, 106, borderOverlayItems, COUNT(borderOverlayItems),
@@ -141,6 +167,7 @@ DialogTemplateTable contourTemplateTable(templates, COUNT(templates));
 
 WindowRef displayDialog = nullptr;
 ContourSettingsRecord keptSettings;
+uint8_t keptMembraneAsForce = 0, keptBendingAsStress = 0;
 bool initialising = false;
 bool selectedObjectsOffered = false;
 
@@ -176,6 +203,7 @@ void fillDisplayCombos(WindowRef dialog) {
     bool filled = fillContourItemCatalogue();
     ContourSettings.currentItem = ContourSettings.contourItem;
     if (!filled) return;
+    renamePlateResultItems();
     if (resultItemCatalogue.resultItemCount == 0) {
         addControlString(items, "No Data Available");
         resultItemCatalogue.items[1] = {-1, 0, 0, "No Data Available"};
@@ -198,7 +226,6 @@ void initDisplayDialog(WindowRef dialog) {
     if (s.bandCount == 100) s.withShading = 0;
     if (s.contourObject > 1 || (s.contourObject == 1 && !selectedObjectsOffered)) s.contourObject = 0;
     s.whiteBandPreference = s.whiteMiddle;
-    keptSettings = s;
     checkRadioButton(dialog, 6, 14, 6 + s.colorScheme);
     checkRadioButton(dialog, 15, 19, bandRadio(s.bandCount));
     checkRadioButton(dialog, 20, 22, s.contourAlgorithm == 1 ? 20 : s.contourAlgorithm == 2 ? 22 : 21);
@@ -210,7 +237,26 @@ void initDisplayDialog(WindowRef dialog) {
     if (!s.useLastScale) disableDialogItem(dialog, 39);
     setCheckBox(dialog, 30, s.meshOverlay != 0);
     setCheckBox(dialog, 31, s.borderOverlay != 0);
+    s.skinInsideOut = 0;
+    keptMembraneAsForce = displayMembraneStressAsForce;
+    keptBendingAsStress = displayBendingMomentAsStress;
+    if (isShellContourKind()) {
+        setCheckBox(dialog, 35, displayBendingMomentAsStress != 0);
+        setCheckBox(dialog, 43, displayMembraneStressAsForce != 0);
+        setCheckBox(dialog, 36, false);
+        setCheckBox(dialog, 40, s.thicknessAsVolume != 0);
+    }
+    keptSettings = s;
     fillDisplayCombos(dialog);
+}
+
+// The item list again in the wording of the switches, the current item kept.
+void refreshPlateResultItemCombo() {
+    if (!displayDialog || !renamePlateResultItems()) return;
+    WindowRef items = getDialogItem(displayDialog, 4);
+    clearControlStrings(items);
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) addControlString(items, resultItemCatalogue.items[i].name);
+    setControlSelection(items, ContourSettings.currentItem - 1);
 }
 
 // Overlay dialogs: radios from 3 in the order of their rows, each with its code.
@@ -562,15 +608,32 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     case 38: s.reverseScaleBand = !s.reverseScaleBand; return 0;
     case 39: s.useLastScale = !s.useLastScale; return 0;
     case 30: case 31: toggleOverlay(control); return 0;
+    case 35:
+        displayBendingMomentAsStress = !displayBendingMomentAsStress;
+        lockLastScale();
+        refreshPlateResultItemCombo();
+        return 0;
+    case 43:
+        displayMembraneStressAsForce = !displayMembraneStressAsForce;
+        lockLastScale();
+        refreshPlateResultItemCombo();
+        return 0;
+    case 36: s.skinInsideOut = !s.skinInsideOut; return 0;
+    case 40: s.thicknessAsVolume = !s.thicknessAsVolume; return 0;
     default: return 0;
     }
 }
 
 bool openContourDisplayDialog() {
-    intptr_t result = runModalDialog(contourDisplayDialog, currentViewWindow, displayProc);
+    intptr_t result = runModalDialog(isShellContourKind() ? shellContourDisplayDialog : contourDisplayDialog,
+                                     currentViewWindow, displayProc);
     displayDialog = nullptr;
     if (result != 1) {
         ContourSettings = keptSettings;
+        displayMembraneStressAsForce = keptMembraneAsForce;
+        displayBendingMomentAsStress = keptBendingAsStress;
+        // The names go back with the switches.
+        renamePlateResultItems();
         return false;
     }
     return true;

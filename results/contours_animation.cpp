@@ -7,10 +7,12 @@
 #include "results/contour_probe.h"
 
 #include "attributes/load_combinations.h"
+#include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -268,9 +270,14 @@ void keepPreparedValues(int32_t count) {
 
 }  // namespace
 
+bool isShellContourKind() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return kind == elementPlate || kind == elementShell || (kind == elementSolid && ContourSettings.elementTypeFilter == 4);
+}
+
 bool isUnfilteredContourRange() {
     const ContourSettingsRecord& s = ContourSettings;
-    return !s.rangeOnVisibleParts && s.elementTypeFilter == 100;
+    return !s.rangeOnVisibleParts && s.elementTypeFilter == 100 && !bendingToStressItem && !membraneToForceItem;
 }
 
 void markContourVisibleElements() {
@@ -306,6 +313,19 @@ void computeContourValueRange(int32_t count) {
     ContourLevels.valueMin = any ? lo : 0;
 }
 
+// The values themselves are turned, so that the bands and the range agree.
+void scalePlateItemValues(int32_t count) {
+    if (currentResultLocation != resultAtElementNodes) return;
+    int32_t at = 0;
+    for (int32_t i = 0; i < modelTables.elementCount && at < count; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        double t = set && isPlateOrShellType(set->elementType) ? set->parameters.thickness[0] : 0.0;
+        double factor = t <= 0.0 ? 1.0 : bendingToStressItem ? 6.0 / (t * t) : t;
+        for (int32_t k = 0; k < e->nodeCount && at < count; ++k, ++at) setResultValue(at, factor * getResultValue(at));
+    }
+}
+
 bool computeContourItemValues(int32_t* count, bool makeLevels) {
     const ResultItem* item = resultItemAt(ContourSettings.currentItem);
     *count = 0;
@@ -315,8 +335,10 @@ bool computeContourItemValues(int32_t* count, bool makeLevels) {
     std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", item->name);
     displayItemUnit = findResultItemUnit(item->name);
     secondDisplayItemUnit = nullptr;
+    mapShellResultItem(item->name);
     if (!loadResultComponent(item->dataGroup, item->component < 0 ? 0 : item->component, 1, item->evaluationCode, count))
         return false;
+    if (bendingToStressItem || membraneToForceItem) scalePlateItemValues(*count);
     if (ContourSettings.reverseSign)
         for (int32_t i = 0; i < *count; ++i) setResultValue(i, -getResultValue(i));
     if (makeLevels) {

@@ -27,6 +27,9 @@ struct ContourSettingsRecord {
     int16_t contourAlgorithm;   // 0 quad tree, 1 polygon, 2 z-buffer
     int16_t elementTypeFilter;  // 100 all elements
     uint8_t rangeOnVisibleParts;
+    // Plate and shell runs: the other skin's values on faces seen from below; shells drawn
+    // with their thickness.
+    uint8_t skinInsideOut, thicknessAsVolume;
     int16_t meshOverlay;        // contourMeshOverlay... codes, drawn over the bands
     int16_t borderOverlay;      // contourBorder... codes, drawn on the band borders
     int16_t overlayChoice;      // the code edited while an overlay dialog is open
@@ -42,6 +45,12 @@ struct ContourSettingsRecord {
     double lastScaleLevels[contourLevelRoom];
 };
 extern ContourSettingsRecord ContourSettings;
+// Plate and shell analyses, and solids while only their shell elements are contoured.
+bool isShellContourKind();
+// For a bending stress or membrane force item (mapShellResultItem): the element-node
+// values loaded, stored moments M or membrane stresses s, become 6 M / t^2 or t s by
+// each plate or shell element's thickness; other elements keep theirs.
+void scalePlateItemValues(int32_t count);
 
 // Lines over the contour bands: the element edges (mesh) or the model's outline, and
 // the borders between bands; brighter and darker take the band colour under the line.

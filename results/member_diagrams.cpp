@@ -1756,8 +1756,10 @@ void trackDiagramExtremesAtStation(int32_t element, double position, double valu
 void drawExtremeValueCaptions(const ResultUnit* unit) {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     const DiagramExtremesRecord& x = DiagramExtremes;
-    int32_t w = 0, h = 0;
-    measureTextExtent("0", &w, &h);
+    // Laid out in label cells of the size class, as the contour captions are.
+    updateLabelCharSize();
+    const int32_t w = labelCharWidth, h = labelCharHeight;
+    FontRef before = selectScaledLabelFont();
     int32_t left = f.captionX;
     char prefix[32] = "";
     if (analysisSettings.staged) std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
@@ -1786,6 +1788,7 @@ void drawExtremeValueCaptions(const ResultUnit* unit) {
                              setForegroundTextColor);
         longest = std::max(longest, (size_t)16 + std::strlen(where));
     }
+    if (before) selectFont(before);
     if (unit) drawMemberDiagramUnitLabel(left, f.captionY + 2 * h, *unit);
     resultCaptionBox = {(int16_t)(left + w * (int32_t)longest), (int16_t)(f.captionY + 30), 1, 1};
 }

@@ -575,3 +575,58 @@ bool fillContourItemCatalogue() {
     }
     return loadResultItemsFromFile();
 }
+
+// ---- Plate and shell wording -------------------------------------------------------
+
+namespace {
+
+// Per row: the name with the switch on, the name with it off; the first five rows follow
+// the membrane switch, the last three the bending switch.
+const char* const plateNamePairs[8][2] = {
+    {"Membrane Force X", "Membrane Stress X"},           {"Membrane Force Y", "Membrane Stress Y"},
+    {"Membrane Force XY", "Membrane Stress XY"},         {"Transverse Shear Force Sx", "Membrane Stress YZ"},
+    {"Transverse Shear Force Sy", "Membrane Stress ZX"}, {"Bending Stress X", "Bending Moment X"},
+    {"Bending Stress Y", "Bending Moment Y"},            {"Bending Stress XY", "Bending Moment XY"},
+};
+
+bool isPlateWordingKind() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return kind == elementPlate || kind == elementShell || (kind == elementSolid && shellsInSolidModel);
+}
+
+bool startsWith(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }
+
+}  // namespace
+
+uint8_t bendingToStressItem = 0, membraneToForceItem = 0;
+
+bool renamePlateResultItems() {
+    if (!isPlateWordingKind()) return false;
+    ResultItemCatalogue& c = resultItemCatalogue;
+    bool renamed = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool on = pass == 0 ? displayMembraneStressAsForce : displayBendingMomentAsStress;
+        int first = pass == 0 ? 0 : 5, end = pass == 0 ? 5 : 8;
+        for (int16_t i = 1; i <= c.resultItemCount; ++i) {
+            const char* name = c.items[i].name;
+            if (!name) continue;
+            const char* wanted = nullptr;
+            for (int r = first; r < end && !wanted; ++r)
+                if (std::strcmp(name, plateNamePairs[r][on ? 1 : 0]) == 0) wanted = plateNamePairs[r][on ? 0 : 1];
+            // The force names of the transverse components some lists carry.
+            if (pass == 0 && !wanted && std::strcmp(name, "Membrane Force YZ") == 0) wanted = plateNamePairs[3][on ? 0 : 1];
+            if (pass == 0 && !wanted && std::strcmp(name, "Membrane Force ZX") == 0) wanted = plateNamePairs[4][on ? 0 : 1];
+            if (!wanted) continue;
+            std::snprintf(c.names[i], sizeof c.names[i], "%s", wanted);
+            c.items[i].name = c.names[i];
+            renamed = true;
+        }
+    }
+    return renamed;
+}
+
+void mapShellResultItem(const char* name) {
+    bool plate = isPlateWordingKind() && name;
+    bendingToStressItem = plate && startsWith(name, "Bending Stress");
+    membraneToForceItem = plate && (startsWith(name, "Membrane Force") || startsWith(name, "Transverse Shear Force"));
+}

@@ -60,3 +60,12 @@ bool loadVectorItemsFromFile();
 // The contour list the views use: read back when the run stored lists, else built from
 // the groups present. False when a stored list could not be read.
 bool fillContourItemCatalogue();
+
+// Plate and shell runs (and solids with shells): the membrane and bending names of the
+// catalogue rewritten to the wording of the two switches above, in the entries' own
+// buffers; true when a name changed.
+bool renamePlateResultItems();
+// Set from an item's name in those runs: a bending stress the contour makes from the
+// stored moments (6 / t squared), a membrane force from the stored stresses (times t).
+extern uint8_t bendingToStressItem, membraneToForceItem;
+void mapShellResultItem(const char* name);

@@ -5,6 +5,7 @@
 #include "results/result_reports.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/skew_supports.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <initializer_list>
 #include <cstdlib>
 #include <string>
@@ -432,10 +434,29 @@ NodalColumns nodalColumns() {
     }
 }
 
+// The rows list the stored values, and under static condensation a node whose support
+// acts in local directions is stored in those axes, not in X, Y, Z: the heading says which.
+void writeSupportAxesNodes() {
+    if (!isStructuralAnalysis() || isGeotechnicalVariant()) return;
+    int32_t listed = 0;
+    char text[32];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        double triad[3][3];
+        if (!isNodeReported(node) || !computeNodeSkewTriad(node, constraintStaticCondensation, triad)) continue;
+        // The last line of numbers is ended by the heading's blank lines, as the title is.
+        if (listed == 0) writeReportText("\n IN THE SUPPORTS' LOCAL AXES AT NODES:");
+        if (listed++ % 10 == 0) writeReportText("\n");
+        std::snprintf(text, sizeof text, " %6d", (int)i + 1);
+        writeReportText(text);
+    }
+}
+
 void nodalHeading(const char* title, const char* columns, int16_t translationUnit, int16_t rotationUnit, bool endDashes) {
     NodalColumns c = nodalColumns();
     writeReportNewlines(5);
     writeReportText(title);
+    writeSupportAxesNodes();
     writeReportNewlines(2);
     writeReportText(" Node No.");
     if (columns) writeReportText(columns);

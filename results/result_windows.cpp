@@ -1,5 +1,5 @@
-// Result window handles, the contour legend and captions, the loading of stored
-// steps and the contour hover pointer.
+// Result window handles, the contour legend and captions in the label cell and font of
+// the label size class, the loading of stored steps and the contour hover pointer.
 // LEAST: the result windows, the band-value legend and the frame-section image
 // arrive with the result views.
 #include "results/result_windows.h"
@@ -17,6 +17,7 @@
 #include "model/work_lists.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/result_menus.h"
@@ -41,16 +42,40 @@ uint8_t resultOverlayFlag = 0;
 int16_t contourScaleKind = 0;
 int16_t bandScaleKind = 1;
 
-ContourScaleFrameRecord ContourScaleFrame = {1, 30, 75, 43, 443, 10, 15};
+ContourScaleFrameRecord ContourScaleFrame = {1, 30, 75, 39, 439, 10, 15};
 ScaleBandRect scaleBandRects[101] = {};
 char contourCaptionText[96] = "";
 
+int16_t labelCharWidth = 6, labelCharHeight = 12;
+
+int16_t updateLabelCharSize() {
+    int16_t c = DisplayOptions.fontSizeClass;
+    if (c >= 1 && c <= 8) {
+        labelCharWidth = (int16_t)(6 + (c - 1) / 2);
+        labelCharHeight = (int16_t)(2 * labelCharWidth);
+    }
+    return c;
+}
+
+FontRef selectScaledLabelFont() {
+    switch (DisplayOptions.fontSizeClass) {
+    case 1: case 2: case 3: return selectFontArial14();
+    case 4: return selectFontArialBold15();
+    case 5: return selectFontArial16();
+    case 6: return selectFontArialBold16();
+    case 7: return selectFontArial18();
+    case 8: return selectFontArialBold18();
+    default: return nullptr;
+    }
+}
+
 void resetContourScaleFrame() {
     ContourScaleFrameRecord& f = ContourScaleFrame;
+    updateLabelCharSize();
     f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
     f.captionX = 10;
     f.captionY = 15;
-    f.scaleTop = (int16_t)(f.captionY + 2 * 14);
+    f.scaleTop = (int16_t)(f.captionY + 2 * labelCharHeight);
     f.scaleBottom = (int16_t)(f.scaleTop + 400);
 }
 
@@ -142,17 +167,29 @@ void drawContourScale() {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
+    updateLabelCharSize();
     int32_t h = (f.scaleBottom - f.scaleTop) / n;
     for (int16_t i = 0; i < n; ++i) {
         scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);
         scaleBandRects[i].bottom = (int16_t)(scaleBandRects[i].top + (n == 100 ? h : h - 1));
+    }
+    char text[256];
+    FontRef before = selectScaledLabelFont();
+    if (ContourSettings.whiteScaleBackground && !isPrinting()) {
+        // The legend on a plain box of the view's background, as wide as the lowest value.
+        formatContourNumber(ContourLevels.levels[0], text, sizeof text);
+        int32_t w = 0, th = 0;
+        measureTextExtent(text, &w, &th);
+        fillRectWithBackground(f.barLeft, scaleBandRects[0].top - 5, 4 + f.barRight + w + 5 - 1,
+                               scaleBandRects[n - 1].bottom + 8 - 1);
+    }
+    for (int16_t i = 0; i < n; ++i) {
         uint8_t rgb[3];
         contourBandColour((int16_t)(n - 1 - i), n, rgb);
         // Right and bottom edges are outside the band, as a rectangle fill leaves them.
         for (int32_t y = scaleBandRects[i].top; y < scaleBandRects[i].bottom; ++y)
             for (int32_t x = f.barLeft; x < f.barRight; ++x) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
     }
-    char text[256];
     for (int16_t i = 0; i <= n; ++i) {
         if (n == 100 && i % 5 != 0) continue;
         int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + 4;
@@ -168,15 +205,16 @@ void drawContourScale() {
     if (contourCaptionText[0]) {
         buildResultCaptionLine(text, sizeof text);
         drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
-        int32_t w = 0, h = 0;
-        measureTextExtent("0", &w, &h);
-        int32_t x = f.captionX + w * (int32_t)std::strlen(text) + 10;
-        resultCaptionBox = {(int16_t)(f.captionX + w * (int32_t)std::strlen(text)), (int16_t)(f.captionY + h), 1, 0};
+        // The box counts in label cells, so a caption can be picked up wherever its font ends.
+        int32_t right = f.captionX + labelCharWidth * (int32_t)std::strlen(text);
+        int32_t x = right + 10;
+        resultCaptionBox = {(int16_t)right, (int16_t)(f.captionY + labelCharHeight), 1, 0};
         bool red = false;
         if (formatFactorCaption(text, sizeof text, &red))
             drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,
                              red ? setRedCaptionTextColor : setForegroundTextColor);
     }
+    if (before) selectFont(before);
     drawLegendUnitLabels(f.barLeft, scaleBandRects[n - 1].bottom + 4);
 }
 

@@ -40,6 +40,14 @@ struct ContourScaleFrameRecord {
 };
 extern ContourScaleFrameRecord ContourScaleFrame;
 void resetContourScaleFrame();
+// The character cell of view labels for the display options' label size class: 6 x 12,
+// 7 x 14, 8 x 16 or 9 x 18 pixels from classes 1-2, 3-4, 5-6, 7-8; a class outside 1 to 8
+// keeps the cell as it was. Returns the class.
+extern int16_t labelCharWidth, labelCharHeight;
+int16_t updateLabelCharSize();
+// The legend's font of the class ("arial" 14 for 1 to 3, bold 15, 16, bold 16, 18, bold
+// 18); the font selected before, null when the class selects none.
+FontRef selectScaledLabelFont();
 // Puts the scale column's top left corner at (left, top) and draws the scale there; only
 // while the scale is shown. The dragging of the scale uses it.
 void moveContourScale(int16_t left, int16_t top);

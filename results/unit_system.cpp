@@ -8,6 +8,7 @@
 #include "model/analysis_kind.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
+#include "results/result_windows.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -314,9 +315,9 @@ int32_t formatUnitLabel(int32_t x, int32_t y, ResultUnit record, int16_t sizeCod
 
 void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold) {
     static const int16_t codes[8] = {10, 10, 10, 10, 11, 11, 12, 12};
-    int16_t k = sizeClass < 1 ? 0 : sizeClass > 8 ? 7 : (int16_t)(sizeClass - 1);
-    *sizeCode = codes[k];
-    *bold = k % 2 == 1;
+    if (sizeClass < 1 || sizeClass > 8) return;
+    *sizeCode = codes[sizeClass - 1];
+    *bold = sizeClass % 2 == 0;
 }
 
 namespace {
@@ -330,24 +331,14 @@ void drawHaloedUnitLabel(int32_t x, int32_t y, const ResultUnit& unit, int16_t s
     formatUnitLabel(x, y, unit, sizeCode, bold, true, false);
 }
 
-int32_t labelHeightOf(int16_t sizeCode, bool bold) {
-    int32_t w = 0, h = 0;
-    FontRef before = selectFontBySizeClass(sizeCode, bold, false);
-    measureTextExtent("0", &w, &h);
-    if (before) selectFont(before);
-    return h > 0 ? h : 14;
-}
-
 }  // namespace
 
 int32_t drawLegendUnitLabels(int32_t x, int32_t y) {
     if (!currentUnitSystem.unitsOn) return y;
-    int16_t sizeCode;
-    bool bold;
-    // LEAST: the labels' size class is the smallest until the label preferences exist.
-    getLegendFontStyle(1, &sizeCode, &bold);
-    int32_t h = labelHeightOf(sizeCode, bold);
-    int32_t step = (3 * h) / 2;
+    int16_t sizeCode = 10;
+    bool bold = false;
+    getLegendFontStyle(updateLabelCharSize(), &sizeCode, &bold);
+    int32_t step = (3 * labelCharHeight) / 2;
     for (const ResultUnit* unit : {displayItemUnit, secondDisplayItemUnit}) {
         if (!unit) continue;
         y += step;
@@ -358,10 +349,10 @@ int32_t drawLegendUnitLabels(int32_t x, int32_t y) {
 
 int32_t drawMemberDiagramUnitLabel(int32_t x, int32_t y, const ResultUnit& unit) {
     if (!currentUnitSystem.unitsOn) return y;
-    int16_t sizeCode;
-    bool bold;
-    getLegendFontStyle(1, &sizeCode, &bold);
-    y += labelHeightOf(sizeCode, bold);
+    int16_t sizeCode = 10;
+    bool bold = false;
+    getLegendFontStyle(updateLabelCharSize(), &sizeCode, &bold);
+    y += labelCharHeight;
     drawHaloedUnitLabel(x, y, unit, sizeCode, bold);
     return y;
 }

@@ -57,7 +57,8 @@ int32_t drawUnitText(const char* text, int32_t x, int32_t y, int16_t sizeCode, b
 // The label of formatUnitLabelText drawn with drawUnitText; measuring gives its width, drawing 0.
 int32_t formatUnitLabel(int32_t x, int32_t y, ResultUnit record, int16_t sizeCode, bool bold, bool prefix,
                         bool measureOnly);
-// The font size code (10 to 12) and weight of the label size class 1 to 8.
+// The font size code (10 to 12) and weight of the label size class 1 to 8; any other
+// class leaves both as they were (callers start from 10, not bold).
 void getLegendFontStyle(int16_t sizeClass, int16_t* sizeCode, bool* bold);
 // Draws the unit labels of the shown items under the legend from x, y; the y after them.
 int32_t drawLegendUnitLabels(int32_t x, int32_t y);

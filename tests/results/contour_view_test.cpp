@@ -104,14 +104,15 @@ struct DialogScript {
 DialogScript script;
 
 void answerDialog(WindowRef dialog, uint16_t number) {
-    if (number == 650 && script.display) {
+    // 651 is the plate and shell form of the same dialog.
+    if ((number == 650 || number == 651) && script.display) {
         script.display(dialog);
     } else if (number == 660 && script.scale) {
         script.scale(dialog);
     } else if (number == 613 || number == 614) {
         clickDialogButton(getDialogItem(dialog, number == 613 ? script.meshOverlayRadio : script.borderOverlayRadio));
         clickDialogButton(getDialogItem(dialog, itemOk));
-    } else if (number == 650) {
+    } else if (number == 650 || number == 651) {
         WindowRef items = getDialogItem(dialog, 4);
         script.itemNames.clear();
         char text[128];
@@ -395,6 +396,73 @@ TEST_F(SeeingResults, RightDragMovesTheLegendAndOpeningTheModelPutsItBack) {
     EXPECT_EQ(ContourScaleFrame.barRight, 30);
     EXPECT_EQ(ContourScaleFrame.textLeft, 75);
     EXPECT_EQ(ContourScaleFrame.scaleTop, before.scaleTop);
+}
+
+// The label size class of the display options (as the preference file gives it) sets the
+// legend's character cell: a model opened puts the column two cells below the captions,
+// the caption box is one cell per character and one cell high, and the unit label under
+// the column is drawn in the class's font.
+TEST_F(SeeingResults, TheLabelSizeClassSetsTheLegendsCellAndTheUnitLabelsFont) {
+    solveFromMenu();
+    struct Case {
+        int16_t sizeClass, width, height, unitCode;
+        bool bold;
+    };
+    const Case cases[] = {{1, 6, 12, 10, false}, {4, 7, 14, 10, true}, {5, 8, 16, 11, false}, {8, 9, 18, 12, true}};
+    const int16_t keptClass = DisplayOptions.fontSizeClass;
+    const UnitSystem keptUnits = currentUnitSystem;
+    auto contourWithUnits = [&](int16_t on) {
+        currentUnitSystem.unitsOn = on;
+        initResultUnits(false);
+        choosePost(0);   // Contour...
+        EXPECT_EQ(DisplayMode, displayContours);
+        return Picture::of(ViewCanvas.dc);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        DisplayOptions.fontSizeClass = c.sizeClass;
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        setModalDialogObserver(answerDialog);
+        const ContourScaleFrameRecord& f = ContourScaleFrame;
+        EXPECT_EQ(f.scaleTop, f.captionY + 2 * c.height);
+        EXPECT_EQ(f.scaleBottom, f.scaleTop + 400);
+
+        Picture plain = contourWithUnits(0);
+        EXPECT_EQ(labelCharWidth, c.width);
+        EXPECT_EQ(labelCharHeight, c.height);
+        char caption[256];
+        buildResultCaptionLine(caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), "Contour: Normal Stress X");
+        ASSERT_TRUE(resultCaptionBox.drawn);
+        EXPECT_EQ(resultCaptionBox.right, f.captionX + c.width * (int32_t)std::strlen(caption));
+        EXPECT_EQ(resultCaptionBox.bottom, f.captionY + c.height);
+        EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+
+        // The unit label is what the units switch adds; its ink spans the label's advance in
+        // the class's font, with the one-pixel halo on each side.
+        Picture withUnits = contourWithUnits(1);
+        std::string shot = saveScreenshot(mainFrameWindow, ("contour-label-class-" + std::to_string(c.sizeClass)).c_str());
+        ASSERT_NE(displayItemUnit, nullptr);
+        int32_t left = withUnits.width(), right = -1, top = withUnits.height();
+        for (int32_t y = scaleBandRects[9].bottom; y < withUnits.height(); ++y)
+            for (int32_t x = 0; x < withUnits.width(); ++x)
+                if (withUnits.at(x, y) != plain.at(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
+        ASSERT_GE(right, 0) << shot;
+        EXPECT_GE(left, f.barLeft - 1) << shot;
+        EXPECT_LE(left, f.barLeft + 2) << shot;
+        beginViewDrawing(&ViewCanvas, false);
+        int32_t advance = formatUnitLabel(0, 0, *displayItemUnit, c.unitCode, c.bold, true, true);
+        endViewDrawing(&ViewCanvas);
+        EXPECT_NEAR(right + 1 - f.barLeft, advance + 1, 3) << shot;
+        // The label stands one and a half cells below the column's lowest value.
+        int32_t unitLine = scaleBandRects[9].bottom + 4 + (3 * c.height) / 2;
+        EXPECT_LE(top, unitLine) << shot;
+        EXPECT_GE(top, unitLine - 12) << shot;
+    }
+    DisplayOptions.fontSizeClass = keptClass;
+    currentUnitSystem = keptUnits;
+    initResultUnits(false);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
 }
 
 // A right drag that starts on the captions moves the captions only; the scale stays.
@@ -759,6 +827,52 @@ TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
     EXPECT_EQ(afterRefused, third);
 }
 
+// "White scale background" of the Contour Scale dialog lays the legend on a box of the
+// view's background: with the legend dragged over the beam, the one-pixel lines between
+// its bands and the gap beside its column show the background, not the beam's bands.
+TEST_F(SeeingResults, WhiteScaleBackgroundLaysTheLegendOnThePlainBackground) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.whiteScaleBackground, 0);
+    const ContourScaleFrameRecord start = ContourScaleFrame;
+    double quarter[3] = {L / 4, 0, 0};
+    std::array<int32_t, 2> beam = pixelOf(quarter);
+    // The line under band 4 onto the beam's axis, the column over its first quarter.
+    const int32_t x0 = start.barLeft + 10, y0 = start.scaleTop + 10;
+    const int32_t dx = beam[0] - start.barLeft, dy = beam[1] - scaleBandRects[4].bottom;
+    dragInView({{x0, y0}, {x0 + dx / 2, y0 + dy / 2}, {x0 + dx, y0 + dy}}, simulatedRight);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    ASSERT_EQ(f.barLeft, start.barLeft + dx);
+    const int32_t gapY = scaleBandRects[4].bottom, besideX = f.barRight + 1;
+    Picture plain = Picture::of(ViewCanvas.dc);
+    const ColorRef background = plain.at(plain.width() - 3, plain.height() - 3);
+    EXPECT_NE(plain.at(f.barLeft + 5, gapY), background) << "the beam shows between the bands";
+    EXPECT_NE(plain.at(besideX, gapY - 10), background) << "the beam shows beside the column";
+
+    script.scale = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 41));   // White scale background
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_EQ(ContourSettings.whiteScaleBackground, 1);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-white-scale-background");
+    Picture boxed = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(boxed.at(f.barLeft + 5, gapY), background) << shot;
+    EXPECT_EQ(boxed.at(besideX, gapY - 10), background) << shot;
+    EXPECT_EQ(boxed.at(f.barLeft + 5, scaleBandRects[4].top + 5), bandColour(5, 10)) << shot;
+    // Below the box the beam shows again.
+    EXPECT_EQ(boxed.at(besideX, scaleBandRects[9].bottom + 12), plain.at(besideX, scaleBandRects[9].bottom + 12)) << shot;
+    ContourSettings.whiteScaleBackground = 0;
+}
+
 TEST_F(SeeingResults, DeformedShapeMovesTheTipByTheAutomaticScaleAndRestoreGivesTheSameBits) {
     solveFromMenu();
     std::vector<double> kept;
@@ -1064,6 +1178,7 @@ TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     EXPECT_EQ(text.find("STEP"), std::string::npos) << "a linear run has no step banner";
     EXPECT_NE(text.find(" NODAL DISPLACEMENTS:"), std::string::npos);
     EXPECT_NE(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+    EXPECT_EQ(text.find("LOCAL AXES"), std::string::npos) << "no support acts in local directions";
 
     // Every stored value as "%14.3e": the tip node's row and the root element's stresses.
     std::vector<double> u = component(resultNodalValues, 0), sx = component(resultStresses, 0);
@@ -1688,6 +1803,19 @@ TEST_F(SpringsInTheEdgesAxesCondensed, TheNodesSolvedInTheEdgesAxesShowTheirGlob
     std::snprintf(line, sizeof line, " %6d  %14.3e%14.3e\n", row, stored[(size_t)middle->firstDof],
                   stored[(size_t)middle->firstDof + 1]);
     EXPECT_NE(text.find(line), std::string::npos) << line;
+    // The heading names the nodes whose rows are in their supports' axes: the bed's.
+    std::string named = " NODAL DISPLACEMENTS:\n IN THE SUPPORTS' LOCAL AXES AT NODES:";
+    const std::vector<Node*> bed = strip.row(0);
+    int32_t listed = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (std::find(bed.begin(), bed.end(), modelTables.nodeTable[i]) == bed.end()) continue;
+        if (listed++ % 10 == 0) named += "\n";
+        std::snprintf(line, sizeof line, " %6d", i + 1);
+        named += line;
+    }
+    named += "\n\n Node No.";
+    EXPECT_EQ(listed, 17);
+    EXPECT_NE(text.find(named), std::string::npos) << named << "in\n" << text.substr(0, 1200);
 }
 
 namespace {
@@ -2771,4 +2899,217 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     ASSERT_GE(sideColours.size(), 2u);
     for (size_t i = 1; i < sideColours.size(); ++i)
         EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
+}
+
+namespace {
+
+// A flat strip of shells along x, 10 long, 1 wide and 0.1 thick, held at x = 0 and pulled
+// down at its free end by P: the bending moment per width runs from P L / b at the root
+// to 0 at the tip, and the skins' bending stress is 6 M / t^2.
+constexpr double shellL = 10.0, shellB = 1.0, shellT = 0.1, shellP = 2.0;
+
+class SolvedShellStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 10;
+        std::vector<Node*> lower, upper;
+        for (int i = 0; i <= n; ++i) {
+            lower.push_back(node(shellL * i / n, 0.0, 0.0));
+            upper.push_back(node(shellL * i / n, shellB, 0.0));
+        }
+        std::vector<Element*> elements;
+        for (int i = 0; i < n; ++i) elements.push_back(elementOf({lower[i], lower[i + 1], upper[i + 1], upper[i]}, set, 2));
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        lower[0]->boundarySet = upper[0]->boundarySet = held;
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {lower[n], upper[n]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+};
+
+class ShellContours : public InRunningFrame<SolvedShellStrip> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedShellStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        script = DialogScript{};
+        keptWording[0] = displayMembraneStressAsForce, keptWording[1] = displayBendingMomentAsStress;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        displayMembraneStressAsForce = keptWording[0], displayBendingMomentAsStress = keptWording[1];
+        InRunningFrame<SolvedShellStrip>::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t keptWording[2] = {};
+
+    static std::vector<std::string> itemNames(WindowRef dialog) {
+        std::vector<std::string> names;
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            names.push_back(text);
+        }
+        return names;
+    }
+    static bool has(const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // A check box clicked and its command handled at once, so that the list can be read.
+    static void toggle(WindowRef dialog, int16_t item) {
+        setCheckBox(dialog, item, !isCheckBoxChecked(dialog, item));
+        sendMessage(dialog, msgCommand, (uintptr_t)item, (intptr_t)getDialogItem(dialog, item));
+    }
+    static void choose(WindowRef dialog, const char* name) {
+        std::vector<std::string> names = itemNames(dialog);
+        auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        WindowRef items = getDialogItem(dialog, 4);
+        setControlSelection(items, (int32_t)(at - names.begin()));
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+    }
+};
+
+}  // namespace
+
+// The plate and shell form of "Contour Display" (651) over the solved strip: "Display
+// Bending Moment As Stress" and "Display Membrane Stress As Force" rename the items in the
+// open list at once, O.K. keeps the wording and the skin and thickness switches, the skin
+// switch is cleared at the next opening, and Cancel puts the wording and the names back.
+TEST_F(ShellContours, TheShellSwitchesRenameTheItemsAndCancelPutsTheWordingBack) {
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    static uint16_t shown = 0;
+    std::vector<std::string> before, after;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650 || number == 651) {
+            shown = number;
+            script.display(dialog);
+        } else {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        }
+    });
+    auto contour = [&](std::function<void(WindowRef)> answer) {
+        script.display = [&, answer](WindowRef dialog) {
+            for (int16_t item : {35, 43, 36, 40}) {
+                ASSERT_NE(getDialogItem(dialog, item), nullptr) << item;
+                EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, item))) << item;
+            }
+            answer(dialog);
+        };
+        shown = 0;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        EXPECT_EQ(shown, 651) << analysisSettings.activeAnalysisKind;
+    };
+
+    contour([&](WindowRef dialog) {
+        before = itemNames(dialog);
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 35));
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 43));
+        choose(dialog, "Displacement Z");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_TRUE(has(before, "Bending Moment X") && has(before, "Membrane Stress X") && has(before, "Membrane Stress YZ"));
+
+    contour([&](WindowRef dialog) {
+        toggle(dialog, 35);
+        EXPECT_EQ(displayBendingMomentAsStress, 1);
+        after = itemNames(dialog);
+        clickDialogButton(getDialogItem(dialog, 36));
+        clickDialogButton(getDialogItem(dialog, 40));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    EXPECT_EQ(displayBendingMomentAsStress, 1);
+    EXPECT_EQ(ContourSettings.skinInsideOut, 1);
+    EXPECT_EQ(ContourSettings.thicknessAsVolume, 1);
+    EXPECT_EQ(after.size(), before.size());
+    for (const char* name : {"Bending Stress X", "Bending Stress Y", "Bending Stress XY", "Membrane Stress X"})
+        EXPECT_TRUE(has(after, name)) << name;
+    EXPECT_FALSE(has(after, "Bending Moment X"));
+    EXPECT_EQ(ContourSettings.contourItem, 1 + (int16_t)(std::find(after.begin(), after.end(), "Displacement Z") - after.begin()));
+    saveScreenshot(mainFrameWindow, "contour-shell-strip-displacement-z");
+
+    contour([&](WindowRef dialog) {
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 35));
+        EXPECT_FALSE(isCheckBoxChecked(dialog, 36)) << "the skin switch is cleared at each opening";
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 40));
+        toggle(dialog, 43);
+        std::vector<std::string> forces = itemNames(dialog);
+        for (const char* name : {"Membrane Force X", "Membrane Force XY", "Transverse Shear Force Sx", "Transverse Shear Force Sy"})
+            EXPECT_TRUE(has(forces, name)) << name;
+        EXPECT_FALSE(has(forces, "Membrane Stress X"));
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    EXPECT_EQ(displayMembraneStressAsForce, 0);
+    EXPECT_EQ(displayBendingMomentAsStress, 1);
+    std::vector<std::string> kept;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i) kept.push_back(resultItemCatalogue.items[i].name);
+    EXPECT_EQ(kept, after);
+}
+
+namespace {
+
+class ShellItemValues : public SolvedModel {};
+
+}  // namespace
+
+// A bending stress item is 6 M / t^2 of the stored moments and a membrane force t s of the
+// stored stresses, each element by its own thickness; an element that is neither plate nor
+// shell keeps its values, and other items are left alone.
+TEST_F(ShellItemValues, BendingStressesAndMembraneForcesTakeEachElementsThickness) {
+    useKind(elementShell);
+    PropertySet* thin = material(elementShell, 2e8, 0.0, 0.1);
+    PropertySet* thick = material(elementShell, 2e8, 0.0, 0.2);
+    PropertySet* plane = material(elementPlaneStress, 2e8, 0.0, 0.5);
+    Node* n[6] = {node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0), node(2, 0, 0), node(2, 1, 0)};
+    std::vector<Element*> elements = {elementOf({n[0], n[1], n[2], n[3]}, thin, 2),
+                                      elementOf({n[1], n[4], n[5], n[2]}, thick, 2), elementOf({n[0], n[1], n[2]}, plane, 2)};
+    // The element table in this order, as a read model has it.
+    ASSERT_EQ(modelTables.elementCount, 0);
+    modelTables.elementTable = allocateArray<Element*>(3);
+    for (int i = 0; i < 3; ++i) modelTables.elementTable[i] = elements[(size_t)i];
+    modelTables.elementCount = 3;
+    const bool keptDoubles = resultArea.resultValuesAsDoubles;
+    const int32_t keptLocation = currentResultLocation;
+    resultArea.resultValuesAsDoubles = 1;
+    reserveResultBuffer(11);
+    currentResultLocation = resultAtElementNodes;
+    struct Case {
+        const char* name;
+        double thinFactor, thickFactor;
+    };
+    const Case cases[] = {{"Bending Stress X", 600.0, 150.0}, {"Bending Stress XY", 600.0, 150.0},
+                          {"Membrane Force Y", 0.1, 0.2},     {"Transverse Shear Force Sx", 0.1, 0.2},
+                          {"Bending Moment X", 1.0, 1.0},     {"Membrane Stress X", 1.0, 1.0}};
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 11; ++i) setResultValue(i, 1.0 + i);
+        mapShellResultItem(c.name);
+        EXPECT_EQ(bendingToStressItem || membraneToForceItem, c.thinFactor != 1.0) << c.name;
+        if (bendingToStressItem || membraneToForceItem) scalePlateItemValues(11);
+        for (int32_t i = 0; i < 11; ++i) {
+            double factor = i < 4 ? c.thinFactor : i < 8 ? c.thickFactor : 1.0;
+            EXPECT_NEAR(getResultValue(i), factor * (1.0 + i), 1e-12 * factor * (1.0 + i)) << c.name << " " << i;
+        }
+    }
+    mapShellResultItem(nullptr);
+    EXPECT_FALSE(bendingToStressItem || membraneToForceItem);
+    resultArea.resultValuesAsDoubles = keptDoubles;
+    currentResultLocation = keptLocation;
 }

@@ -44,6 +44,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
+#include "graphics/render_switches.h"
 #include "results/result_windows.h"
 #include "shell/fresh_model.h"
 #include "shell/main_loop.h"
@@ -67,6 +68,7 @@
 #include <fstream>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 // The attribute window opened last (its header clashes with the test macros).
@@ -829,6 +831,13 @@ TEST_F(FrameDiagramView, TheMomentDiagramListsItsExtremesAndTheirNodes) {
     std::vector<std::string> maxNodes = heldBy(hi), minNodes = heldBy(lo);
     EXPECT_NE(std::find(maxNodes.begin(), maxNodes.end(), extremeCaptionLines[3]), maxNodes.end()) << extremeCaptionLines[3];
     EXPECT_NE(std::find(minNodes.begin(), minNodes.end(), extremeCaptionLines[4]), minNodes.end()) << extremeCaptionLines[4];
+    // The block's box counts label cells of the size class: the node texts start 16 cells in.
+    size_t longest = 0;
+    for (int k = 0; k < 3; ++k) longest = std::max(longest, std::strlen(extremeCaptionLines[k]));
+    for (int k = 3; k < 5; ++k) longest = std::max(longest, 16 + std::strlen(extremeCaptionLines[k]));
+    EXPECT_EQ(resultCaptionBox.right, ContourScaleFrame.captionX + labelCharWidth * (int32_t)longest);
+    EXPECT_EQ(resultCaptionBox.bottom, ContourScaleFrame.captionY + 30);
+    EXPECT_EQ(labelCharWidth, 6 + (DisplayOptions.fontSizeClass - 1) / 2);
     // The block is written at the caption origin.
     Picture picture = capture("portal-moment-extremes.png");
     ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);

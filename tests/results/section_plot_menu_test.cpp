@@ -29,7 +29,7 @@ namespace {
 
 // "Displacement Z" chosen in the contour dialog.
 void chooseDisplacementZ(WindowRef dialog, uint16_t number) {
-    if (number != 650) {
+    if (number != 650 && number != 651) {
         clickDialogButton(getDialogItem(dialog, itemOk));
         return;
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "attributes/unit_factors.h"
+#include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "tests/support/test_support.h"
 
@@ -97,6 +99,38 @@ TEST_F(Units, ItemNamesFindTheirRecords) {
     analysisSettings.activeAnalysisKind = 10;
     EXPECT_EQ(findResultItemUnit("Heat Flux Norm"), &resultUnitTable[29]);
     analysisSettings.activeAnalysisKind = keptKind;
+}
+
+// The legend's unit font by label size class; a class outside 1 to 8 leaves the caller's
+// choice, and the label cell keeps its size.
+TEST_F(Units, TheLabelSizeClassChoosesTheLegendFontAndCell) {
+    const int16_t codes[8] = {10, 10, 10, 10, 11, 11, 12, 12};
+    const int16_t widths[8] = {6, 6, 7, 7, 8, 8, 9, 9};
+    const int16_t kept = DisplayOptions.fontSizeClass;
+    for (int16_t c = 1; c <= 8; ++c) {
+        int16_t code = 0;
+        bool bold = c % 2 == 1;
+        getLegendFontStyle(c, &code, &bold);
+        EXPECT_EQ(code, codes[c - 1]) << c;
+        EXPECT_EQ(bold, c % 2 == 0) << c;
+        DisplayOptions.fontSizeClass = c;
+        EXPECT_EQ(updateLabelCharSize(), c);
+        EXPECT_EQ(labelCharWidth, widths[c - 1]) << c;
+        EXPECT_EQ(labelCharHeight, 2 * widths[c - 1]) << c;
+    }
+    for (int16_t c : {0, 9, -1}) {
+        int16_t code = 10;
+        bool bold = false;
+        getLegendFontStyle(c, &code, &bold);
+        EXPECT_EQ(code, 10) << c;
+        EXPECT_FALSE(bold) << c;
+        DisplayOptions.fontSizeClass = c;
+        updateLabelCharSize();
+        EXPECT_EQ(labelCharWidth, 9) << "the cell of class 8 stays";
+        EXPECT_EQ(labelCharHeight, 18);
+    }
+    DisplayOptions.fontSizeClass = kept;
+    updateLabelCharSize();
 }
 
 TEST_F(Units, FactorsFollowTheExactDefinitions) {
