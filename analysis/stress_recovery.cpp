@@ -19,6 +19,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/staged_construction.h"
 #include "analysis/stress_result_blocks.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/integration_scheme.h"
@@ -114,7 +115,11 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         }
         computeElasticPointStress(view, valueSet, mechanical, stress);
     }
+    // A stage's solution is its displacement change: its stresses add to the stage before's.
+    bool staged = isStagedStressAccumulation();
+    if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress);
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
+    if (staged) keepStagedNodalStresses(element, t.stress, e, cs);
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);
 
     if (t.principalStrain.components) {
