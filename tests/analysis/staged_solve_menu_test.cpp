@@ -50,6 +50,7 @@ struct SessionChoice {
     const char* to = nullptr;
     const char* from = nullptr;
     const char* shot = nullptr;
+    const char* perFile = nullptr;   // "Save to multiple files" with that many stages a file
 };
 
 constexpr double E = 1000.0;
@@ -104,6 +105,23 @@ protected:
             applyStageActivation(0);
         }
     }
+    // The column under its own weight gamma whose second stage removes the upper block,
+    // with P2 on the lower block's top edge, a curve that only stage 2 holds: its load
+    // enters when the curve first does, in any session.
+    void buildExcavatedColumn(double gamma, double P2) {
+        buildColumn(gamma);
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower});
+        LoadSet* weight = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper});
+        weight->stageIndex = 0;
+        Curve* top = edge({at(0, 4), at(1, 4), at(2, 4)});
+        load(loadUniform, loadDirectionY, -P2, loadObjectCurves, {top});
+        stageTable[0]->curveCount = 0;
+        ensureStageCurveCapacity(stageTable[1], 1);
+        stageTable[1]->curves[0] = top;
+        stageTable[1]->curveCount = 1;
+        saveModel();
+    }
     static void holdMeshes(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
         Stage* s = stageTable[stage];
         ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
@@ -127,6 +145,10 @@ protected:
                 EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, c.from));
             }
             if (c.to) setItemWindowText(getDialogItem(dialog, sequentialEndStage), c.to);
+            if (c.perFile) {
+                click(dialog, sequentialMultipleFiles);
+                setItemWindowText(getDialogItem(dialog, sequentialStagesPerFile), c.perFile);
+            }
             if (c.shot) saveScreenshot(dialog, c.shot);
             click(dialog, itemOk);
         };
@@ -316,20 +338,7 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
 // stored end state cannot be read is refused before any stage runs, with status 5.
 TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     const double gamma = 6.0, P2 = 2.0;
-    buildColumn(gamma);
-    holdMeshes(0, {lower, upper});
-    holdMeshes(1, {lower});
-    LoadSet* weight = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper});
-    weight->stageIndex = 0;
-    // P2 as a traction on the lower block's top edge, a curve that only stage 2 holds:
-    // its load enters when the curve first does, in any session.
-    Curve* top = edge({at(0, 4), at(1, 4), at(2, 4)});
-    load(loadUniform, loadDirectionY, -P2, loadObjectCurves, {top});
-    stageTable[0]->curveCount = 0;
-    ensureStageCurveCapacity(stageTable[1], 1);
-    stageTable[1]->curves[0] = top;
-    stageTable[1]->curveCount = 1;
-    saveModel();
+    buildExcavatedColumn(gamma, P2);
     std::vector<int32_t> column = columnNodes();
     chooseSolve({});
     ASSERT_EQ(solutionState, statusSolved);
@@ -391,6 +400,42 @@ TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     ASSERT_EQ(stress.size(), wholeStress.size());
     for (size_t e = 0; e < stress.size(); ++e)
         for (size_t p = 0; p < stress[e].size(); ++p) EXPECT_NEAR(stress[e][p], wholeStress[e][p], 1e-12);
+}
+
+// Output to multiple files, one stage a file: each stage's results lie in a stage result
+// file of its own and read back as the whole run's; the model opened again offers each
+// file's end in "From", and a session from stage 2 equals the whole run.
+TEST_F(StagedSolveMenu, StagesSavedToAFileEachReadBackAndContinue) {
+    const double gamma = 6.0, P2 = 2.0;
+    buildExcavatedColumn(gamma, P2);
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> whole[2];
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t n : column) whole[k].push_back(uy(k, n));
+
+    chooseSolve({true, "2", nullptr, "staged-options-multiple-files", "1"});
+    ASSERT_EQ(solutionState, statusSolved);
+    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 2);
+    for (int16_t e = 0; e < 2; ++e) {
+        EXPECT_EQ(t.entries[e].ownFile, 1) << e;
+        EXPECT_EQ(t.entries[e].firstStage, e);
+        EXPECT_EQ(t.entries[e].lastStage, e);
+        char file[1400];
+        makeStageResultFilePath(e, file, sizeof file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    for (int32_t k = 0; k < 2; ++k)
+        for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve({true, "2", "2", nullptr, "1"});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int32_t k = 0; k < 2; ++k)
+        for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
 }
 
 }  // namespace
