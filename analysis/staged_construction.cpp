@@ -54,6 +54,8 @@ constexpr int16_t slotsPerNode = 7;
 struct NodeState {
     double total[slotsPerNode];
     double stageEnd[slotsPerNode];
+    double reaction[slotsPerNode];      // the support forces of the stages so far
+    uint8_t restrained;                 // DOFs held by a support in the last stage solved
 };
 
 struct ElementStresses {
@@ -368,6 +370,17 @@ void computeStageExcavationForces(int16_t k) {
 
 void addExcavationForceIncrements() {
     if (!runActive || currentStageIndex <= 0) return;
+    // A support the stage frees lets go of what it carried.
+    for (int32_t i = 0; i < equationModel.nodeCount && i < (int32_t)nodeStates.size(); ++i) {
+        NodeState& n = nodeStates[i];
+        if (!n.restrained || isNodeOrphanedByDestruction(i)) continue;
+        Node* node = modelTables.nodeTable[i];
+        for (int16_t c = 0; c < getNodeDofCount(i) && c < 6; ++c)
+            if ((n.restrained >> c & 1) && isNodeDofActive(i, c)) {
+                node->loadSlots[c] -= n.reaction[c];
+                n.reaction[c] = 0.0;
+            }
+    }
     for (int32_t i = 0; i < modelTables.nodeCount && i < (int32_t)releasedForces.size(); ++i)
         for (ReleasedForce& force : releasedForces[i]) {
             if (force.applied || force.stage >= currentStageIndex) continue;
@@ -380,7 +393,8 @@ void addExcavationForceIncrements() {
 int16_t runStructuralStageLinear(int16_t s) {
     attachSolveDefaultsToNodes();
     buildSolveModelView();
-    reactionOutput = isOutputItemOn(outputReaction) ? 1 : 0;
+    // The reactions are kept whether or not they are written: a later stage may free a support.
+    reactionOutput = 1;
     multiLoadCaseCount = 0;
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
@@ -402,12 +416,20 @@ int16_t runStructuralStageLinear(int16_t s) {
         // "Clear displacements": the stage is stored with none, and the next starts from none.
         if (stageTable[s]->clearDisplacements)
             for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
-        if (reactionOutput && reactionVector) {
+        if (reactionVector) {
             std::fill(reactionVector, reactionVector + systemVectorLength, 0.0);
             bool opened = openElementMatrixFile();
             computeNodalReactions();
             if (opened) closeElementMatrixFile();
         }
+        // What each support carries, for the stage that frees it.
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+            NodeState& n = nodeStates[i];
+            if (c == 0) n.restrained = 0;
+            if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
+            if (reactionVector) n.reaction[c] += reactionVector[at];
+            if (!isNodeDofActive(i, c)) n.restrained |= (uint8_t)(1u << c);
+        });
         fillTotalDisplacements();
         finishSolutionStep(statusSolved);
         status = solutionState;
@@ -484,7 +506,11 @@ void runStagedStructuralAnalysis() {
 void saveStagedRunState(std::vector<double>* values) {
     values->clear();
     values->push_back((double)nodeStates.size());
-    for (const NodeState& n : nodeStates) values->insert(values->end(), n.stageEnd, n.stageEnd + slotsPerNode);
+    for (const NodeState& n : nodeStates) {
+        values->insert(values->end(), n.stageEnd, n.stageEnd + slotsPerNode);
+        values->insert(values->end(), n.reaction, n.reaction + slotsPerNode);
+        values->push_back(n.restrained);
+    }
     values->push_back((double)modelTables.elementCount);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         auto found = elementStresses.find(modelTables.elementTable[e]);
@@ -525,10 +551,13 @@ bool restoreStagedRunState(const std::vector<double>& values) {
     size_t n = 0;
     if (!count(&n, values.size()) || n != nodeStates.size()) return false;
     for (NodeState& node : nodeStates) {
-        if (values.size() - at < (size_t)slotsPerNode) return false;
+        if (values.size() - at < (size_t)(2 * slotsPerNode + 1)) return false;
         std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.stageEnd);
         std::copy(node.stageEnd, node.stageEnd + slotsPerNode, node.total);
         at += slotsPerNode;
+        std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.reaction);
+        at += slotsPerNode;
+        node.restrained = (uint8_t)values[at++];
     }
     if (!count(&n, values.size()) || n != (size_t)modelTables.elementCount) return false;
     elementStresses.clear();

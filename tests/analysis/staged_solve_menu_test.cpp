@@ -333,6 +333,38 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
     }
 }
 
+// A support the second stage frees lets go of what it carried. The column held at its
+// base and, in stage 1 only, at its top carries P at mid-height: half of it goes to each
+// support, u(1) = -P / 2E. Freed at the top in stage 2, the lower half carries it all:
+// u = -P min(y, 1) / E, the upper half following the middle rigidly.
+TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
+    const double P = 4.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower, upper});
+    holdMeshes(1, {lower, upper});
+    topLoad(4, P, 0);
+    // The top is held in stage 1 only; stage 2, the current one, holds nothing there.
+    BoundarySet* held = support(2);
+    for (int i = 0; i <= 2; ++i) {
+        Node* top = at(i, 8);
+        top->boundarySet = nullptr;
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets[0] = held;
+    }
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int j = 0; j <= 8; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(uy(0, column[j]), -P * std::min(y, 2.0 - y) / (2.0 * E), uTol) << j;
+        EXPECT_NEAR(uy(1, column[j]), -P * std::min(y, 1.0) / E, uTol) << j;
+    }
+    std::vector<std::vector<double>> s = pointStresses(1);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P : 0.0, sTol) << e;
+}
+
 // Sessions: a first session of stage 1 alone ("to" 1) stores that stage only; the model
 // is opened again and a second session from stage 2 equals the whole run. A start whose
 // stored end state cannot be read is refused before any stage runs, with status 5.
