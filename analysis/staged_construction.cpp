@@ -210,6 +210,13 @@ bool canRunStagedAnalysis() {
     // The in-situ stress field such a stage stands for is not computed yet.
     for (int16_t k = 0; k < stageCount; ++k)
         if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed) return false;
+    // Only the continua carry their stresses from stage to stage; member forces, plate and
+    // shell results would be those of a stage's change alone.
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
+            const PropertySet* set = setInStage(modelTables.elementTable[e], k);
+            if (bearsStiffness(set) && !isContinuumType(set->elementType)) return false;
+        }
     return true;
 }
 

@@ -365,6 +365,52 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
         for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P : 0.0, sTol) << e;
 }
 
+// What the staged run does not carry from stage to stage is refused before anything is
+// saved: a bar's member forces, a stage standing for an in-situ stress field, a nonlinear
+// material.
+TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a bar", [] {
+             PropertySet* bar = material(elementTruss2d, E, 0.3);
+             bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 1.0;
+             Curve* c = edge({modelTables.nodeTable[0], modelTables.nodeTable[2]});
+             for (int16_t k = 0; k < c->lineElementCount; ++k) {
+                 Element* element = c->lineElements[k];
+                 element->propertySet = bar;
+                 for (int16_t s = 0; element->stagePropertySets && s < stageCount; ++s) element->stagePropertySets[s] = bar;
+             }
+             ensureStageCurveCapacity(stageTable[1], 1);
+             stageTable[1]->curves[0] = c;
+             stageTable[1]->curveCount = 1;
+         }},
+        {"an assumed in-situ stress field", [] { stageTable[1]->assumedInSituStress = 1; }},
+        {"a nonlinear material", [] { analysisSettings.materialNonlinear = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        holdMeshes(0, {lower});
+        holdMeshes(1, {lower, upper});
+        topLoad(4, 1.0, 0);
+        c.change();
+        saveModel();
+        std::vector<std::string> notices;
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
+        EXPECT_EQ(solutionState, 1);
+        grid.clear();
+    }
+}
+
 // Sessions: a first session of stage 1 alone ("to" 1) stores that stage only; the model
 // is opened again and a second session from stage 2 equals the whole run. A start whose
 // stored end state cannot be read is refused before any stage runs, with status 5.
