@@ -54,7 +54,8 @@ constexpr int16_t slotsPerNode = 7;
 struct NodeState {
     double total[slotsPerNode];
     double stageEnd[slotsPerNode];
-    double reaction[slotsPerNode];      // the support forces of the stages so far
+    double reaction[slotsPerNode];      // the nodal forces of the stages so far, as stored
+    double support[slotsPerNode];       // what a support carries since it began to hold
     uint8_t restrained;                 // DOFs held by a support in the last stage solved
 };
 
@@ -383,10 +384,7 @@ void addExcavationForceIncrements() {
         if (!n.restrained || isNodeOrphanedByDestruction(i)) continue;
         Node* node = modelTables.nodeTable[i];
         for (int16_t c = 0; c < getNodeDofCount(i) && c < 6; ++c)
-            if ((n.restrained >> c & 1) && isNodeDofActive(i, c)) {
-                node->loadSlots[c] -= n.reaction[c];
-                n.reaction[c] = 0.0;
-            }
+            if ((n.restrained >> c & 1) && isNodeDofActive(i, c)) node->loadSlots[c] -= n.support[c];
     }
     for (int32_t i = 0; i < modelTables.nodeCount && i < (int32_t)releasedForces.size(); ++i)
         for (ReleasedForce& force : releasedForces[i]) {
@@ -434,9 +432,17 @@ int16_t runStructuralStageLinear(int16_t s) {
             NodeState& n = nodeStates[i];
             if (c == 0) n.restrained = 0;
             if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
-            if (reactionVector) n.reaction[c] += reactionVector[at];
-            if (!isNodeDofActive(i, c)) n.restrained |= (uint8_t)(1u << c);
+            double r = reactionVector ? reactionVector[at] : 0.0;
+            n.reaction[c] += r;
+            bool held = !isNodeDofActive(i, c);
+            n.support[c] = held ? n.support[c] + r : 0.0;
+            if (held) n.restrained |= (uint8_t)(1u << c);
         });
+        // Stored, as the displacements and stresses are, as the totals of the stages so far.
+        if (reactionVector)
+            forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+                reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
+            });
         fillTotalDisplacements();
         finishSolutionStep(statusSolved);
         status = solutionState;
@@ -516,6 +522,7 @@ void saveStagedRunState(std::vector<double>* values) {
     for (const NodeState& n : nodeStates) {
         values->insert(values->end(), n.stageEnd, n.stageEnd + slotsPerNode);
         values->insert(values->end(), n.reaction, n.reaction + slotsPerNode);
+        values->insert(values->end(), n.support, n.support + slotsPerNode);
         values->push_back(n.restrained);
     }
     values->push_back((double)modelTables.elementCount);
@@ -558,11 +565,13 @@ bool restoreStagedRunState(const std::vector<double>& values) {
     size_t n = 0;
     if (!count(&n, values.size()) || n != nodeStates.size()) return false;
     for (NodeState& node : nodeStates) {
-        if (values.size() - at < (size_t)(2 * slotsPerNode + 1)) return false;
+        if (values.size() - at < (size_t)(3 * slotsPerNode + 1)) return false;
         std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.stageEnd);
         std::copy(node.stageEnd, node.stageEnd + slotsPerNode, node.total);
         at += slotsPerNode;
         std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.reaction);
+        at += slotsPerNode;
+        std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.support);
         at += slotsPerNode;
         node.restrained = (uint8_t)values[at++];
     }

@@ -336,7 +336,8 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
 // A support the second stage frees lets go of what it carried. The column held at its
 // base and, in stage 1 only, at its top carries P at mid-height: half of it goes to each
 // support, u(1) = -P / 2E. Freed at the top in stage 2, the lower half carries it all:
-// u = -P min(y, 1) / E, the upper half following the middle rigidly.
+// u = -P min(y, 1) / E, the upper half following the middle rigidly, and the base
+// carries all of P.
 TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     const double P = 4.0;
     buildColumn(0.0);
@@ -363,6 +364,17 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     std::vector<std::vector<double>> s = pointStresses(1);
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P : 0.0, sTol) << e;
+    // The stored reactions are the supports' totals: P / 2 at each end, then P at the base.
+    for (int32_t k = 0; k < 2; ++k) {
+        ASSERT_TRUE(loadResultStep(stageStepList, k));
+        double base = 0.0, top = 0.0;
+        for (int i = 0; i <= 2; ++i) {
+            base += nodeValues(resultReactions, modelTables.nodeTable[indexOf(i, 0)], 2)[1];
+            top += nodeValues(resultReactions, modelTables.nodeTable[indexOf(i, 8)], 2)[1];
+        }
+        EXPECT_NEAR(std::fabs(base), k == 0 ? P / 2.0 : P, sTol) << k;
+        EXPECT_NEAR(std::fabs(top), k == 0 ? P / 2.0 : 0.0, sTol) << k;
+    }
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
