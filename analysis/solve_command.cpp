@@ -149,8 +149,8 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models; the staged and fluid ones are not part of
-// this program yet.
+// linear buckling of truss and frame models, and the linear staged run of continua; the
+// other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged) return canRunStagedAnalysis();

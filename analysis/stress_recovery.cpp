@@ -1,7 +1,8 @@
 // Stress recovery and smoothing of a structural step. Linear runs form each point's
 // stress from its mechanical strain (total less thermal) with the elastic matrix;
 // every point quantity is extrapolated to the element's nodes and then averaged
-// between elements. The state of nonlinear, staged and dynamic runs is not kept here.
+// between elements. The state of nonlinear, staged and dynamic runs is not kept here:
+// a staged run's driver keeps the stresses each stage's change adds to.
 #include "analysis/stress_recovery.h"
 
 #include "analysis/analysis_control.h"
