@@ -333,6 +333,46 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
     }
 }
 
+// A stage may give a block another property: stage 2 stiffens the lower block to 4 E.
+// Its change under P2 then follows 4 E; with "Clear stress if property changed" on, the
+// stresses it carried from stage 1 are dropped and it holds those of P2 alone.
+TEST_F(StagedSolveMenu, AChangedPropertyTakesTheStagesChangeAndMayClearTheStresses) {
+    const double P1 = 3.0, P2 = 2.0;
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        holdMeshes(0, {lower});
+        holdMeshes(1, {lower});
+        topLoad(4, P1, 0);
+        topLoad(4, P2, 1);
+        PropertySet* stiff = material(elementPlaneStress, 4.0 * E, 0.0);
+        for (int32_t k = 0; k < lower->elementCount; ++k) {
+            Element* element = lower->elements[k];
+            ASSERT_NE(element->stagePropertySets, nullptr);
+            element->stagePropertySets[1] = stiff;
+            element->propertySet = stiff;   // stage 2 is the current one
+        }
+        stageTable[1]->clearStressIfPropertyChanged = clear ? 1 : 0;
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 4; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
+            EXPECT_NEAR(uy(1, column[j]), -P1 * y / E - P2 * y / (4.0 * E), uTol) << j;
+        }
+        std::vector<std::vector<double>> s = pointStresses(1);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (centreY(e) >= 1.0) continue;
+            for (double v : s[e]) EXPECT_NEAR(v, clear ? -P2 : -(P1 + P2), sTol) << e;
+        }
+        grid.clear();
+    }
+}
+
 // A support the second stage frees lets go of what it carried. The column held at its
 // base and, in stage 1 only, at its top carries P at mid-height: half of it goes to each
 // support, u(1) = -P / 2E. Freed at the top in stage 2, the lower half carries it all:
