@@ -300,7 +300,8 @@ TEST_F(StagedSolveMenu, ClearedDisplacementsStartTheNextStageFromZero) {
 
 // Excavation: stage 1 holds both blocks under their own weight (gamma = 6); stage 2
 // removes the upper one. The forces it released lift the lower block by gamma y / E, so
-// that it ends as it would stand alone: u = -gamma (y - y^2 / 2) / E, syy = -gamma (1 - y).
+// that it ends as it would stand alone: u = -gamma (y - y^2 / 2) / E, syy = -gamma (1 - y);
+// skyline and sparse solvers alike.
 TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
     const double gamma = 6.0;
     buildColumn(gamma);
@@ -310,25 +311,32 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
     weight->stageIndex = 0;
     saveModel();
     std::vector<int32_t> column = columnNodes();
-    chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
-    for (int j = 0; j <= 8; ++j) {
-        double y = 0.25 * j;
-        EXPECT_NEAR(uy(0, column[j]), -gamma * (2.0 * y - y * y / 2.0) / E, uTol) << j;
-        if (j <= 4) EXPECT_NEAR(uy(1, column[j]), -gamma * (y - y * y / 2.0) / E, uTol) << j;
-        else EXPECT_EQ(uy(1, column[j]), 0.0) << j;
-    }
-    // Smoothed nodal stresses of the lower block: the field is linear, so smoothing keeps it.
-    ASSERT_TRUE(loadResultStep(stageStepList, 1));
-    std::vector<double> syy = component(resultStresses, 1);
-    int32_t slot = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        for (int k = 0; k < element->nodeCount; ++k, ++slot) {
-            double y = element->nodes[k]->coordinates[1];
-            ASSERT_LT((size_t)slot, syy.size());
-            if (centreY(e) < 1.0) EXPECT_NEAR(syy[slot], -gamma * (1.0 - y), sTol) << e << " " << k;
-            else EXPECT_EQ(syy[slot], 0.0);
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        solverKind = kind;
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -gamma * (2.0 * y - y * y / 2.0) / E, uTol) << j;
+            if (j <= 4) {
+                EXPECT_NEAR(uy(1, column[j]), -gamma * (y - y * y / 2.0) / E, uTol) << j;
+            } else {
+                EXPECT_EQ(uy(1, column[j]), 0.0) << j;
+            }
+        }
+        // Smoothed nodal stresses of the lower block: the field is linear, so smoothing keeps it.
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        std::vector<double> syy = component(resultStresses, 1);
+        int32_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+                double y = element->nodes[k]->coordinates[1];
+                ASSERT_LT((size_t)slot, syy.size());
+                if (centreY(e) < 1.0) EXPECT_NEAR(syy[slot], -gamma * (1.0 - y), sTol) << e << " " << k;
+                else EXPECT_EQ(syy[slot], 0.0);
+            }
         }
     }
 }
