@@ -6,7 +6,12 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 
-static bool countsAsRemoved(uint8_t flag) { return analysisSettings.destructive && flag; }
+static bool stageExclusion = false;
+
+static bool countsAsRemoved(uint8_t flag) { return (analysisSettings.destructive || stageExclusion) && flag; }
+
+void setStageExclusion(bool on) { stageExclusion = on; }
+bool isStageExclusionOn() { return stageExclusion; }
 
 bool isElementDestroyed(const Element* element) { return countsAsRemoved(element->destroyed); }
 

@@ -14,3 +14,9 @@ bool isElementDestroyed(const Element* element);
 // a negative index is no element.
 bool isElementDestroyed(int32_t element);
 bool isNodeOrphanedByDestruction(int32_t node);
+
+// While a staged run solves a stage, the elements outside the stage carry the destroyed
+// flag and count as removed, so that every loop leaves them and their lone nodes out
+// while the tables, and so the result layout, stay those of the whole model.
+void setStageExclusion(bool on);
+bool isStageExclusionOn();

@@ -1,6 +1,7 @@
 // Global load vector. Only the structural static modes have all their parts here:
 // the load sets (or the first combination) and the prescribed displacements.
-// LEAST: excavation forces have no producer yet.
+// Staged runs take each object's loads in the first stage that holds it, with the
+// forces released by the elements the stage before removed.
 #include "analysis/load_vector.h"
 
 #include "analysis/analysis_control.h"
@@ -11,6 +12,7 @@
 #include "analysis/pore_pressures.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
+#include "analysis/staged_construction.h"
 #include "attributes/load_combinations.h"
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
@@ -113,6 +115,12 @@ void buildLoadVector(int16_t mode, double) {
             if (loadCaseVectors && loadCaseVectors[c])
                 std::copy(loadVector, loadVector + systemVectorLength, loadCaseVectors[c]);
         }
+        applyPrescribedDisplacements(1.0);
+        break;
+    case loadModeStaged:
+        convertLoadSetsOrCombination();
+        addExcavationForceIncrements();
+        assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);
         break;
     default: break;   // the drivers of the other modes do not exist yet

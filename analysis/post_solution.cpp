@@ -46,6 +46,7 @@ int32_t resultEndPosition = 0;
 uint8_t resultPrecisionOption = 1;
 int16_t resultGroupCode = 0;
 char stopTimeText[32] = "";
+const double* displacementOutputOverride = nullptr;
 
 namespace {
 
@@ -191,6 +192,9 @@ bool writeReactionResults() {
 
 bool writeDisplacementResults() {
     if (!isOutputItemOn(outputDisplacement) || !loadVector) return true;
+    if (displacementOutputOverride)
+        return writeResultGroupBlock(resultNodalValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true,
+                                     false, vectorValue, const_cast<double*>(displacementOutputOverride));
     return writeResultGroupBlock(resultNodalValues, 1, systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
                                  solutionValue, nullptr);
 }

@@ -36,6 +36,9 @@ bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCo
                            int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
 bool writeReactionResults();
 bool writeDisplacementResults();
+// While set, the displacement block takes this vector (one value per DOF position)
+// instead of the solution: the total displacements of a staged run.
+extern const double* displacementOutputOverride;
 // The velocities and accelerations of a dynamic step, as their output items ask.
 bool writeVelocityAndAccelerationResults();
 // The temperatures or heads of a heat or seepage step, one per node.

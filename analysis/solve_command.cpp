@@ -31,6 +31,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/staged_construction.h"
 #include "analysis/nodal_smoothing.h"
 #include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
@@ -57,6 +58,7 @@
 #include "shell/document_commands.h"
 #include "shell/preferences.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -147,11 +149,12 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models; the staged and fluid ones are not part of
-// this program yet.
+// linear buckling of truss and frame models, and the linear staged run of continua; the
+// other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged || isFluidAnalysis()) return false;
+    if (s.staged) return canRunStagedAnalysis();
+    if (isFluidAnalysis()) return false;
     if (bucklingAnalysisActive)
         return isLineElementModel() && !s.dynamic && !s.materialNonlinear && !s.geometricNonlinear && !coupledRun &&
                !isLinearLoadCombinationMode();
@@ -182,6 +185,10 @@ bool hasDriverForAnalysis() {
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
     resetStepCounters();
+    if (analysisSettings.staged) {
+        runStagedStructuralAnalysis();
+        return;
+    }
     if (coupledRun) {
         if (isTransientFieldAnalysis()) runCoupledTransientAnalysis();
         else if (isGeotechnicalConsolidation()) runCoupledConsolidationAnalysis();
@@ -232,8 +239,15 @@ void runDriver() {
 void setRunRange() {
     runRangeFirst = 0;
     runRangeLast = 0;
-    if (analysisSettings.staged) runRangeLast = (int16_t)(stageCount - 1);
-    else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) {
+    if (analysisSettings.staged) {
+        // A session of a run in several sessions processes the stages its options chose.
+        const SequentialProcessing& q = sequentialProcessing;
+        runRangeLast = (int16_t)(stageCount - 1);
+        if (q.continuation) {
+            runRangeFirst = std::min<int16_t>(q.startStage, runRangeLast);
+            runRangeLast = std::max<int16_t>(runRangeFirst, std::min<int16_t>(q.endStage, runRangeLast));
+        }
+    } else if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) {
         runRangeLast = (int16_t)(timeStepCount > 0 ? timeStepCount - 1 : 0);
         // A later session of a heat or seepage run starts where the options dialog put it.
         const SequentialProcessing& q = sequentialProcessing;
@@ -277,6 +291,11 @@ bool prepareRunResultOutput() {
     if ((isTransientFieldAnalysis() || isGeotechnicalConsolidation()) && !isDynamicStructural()) {
         ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
         if (list->count < timeStepCount) resizeResultStepList(list, timeStepCount);
+    }
+    // A staged run stores one step per stage.
+    if (analysisSettings.staged) {
+        ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
+        if (list->count < stageCount) resizeResultStepList(list, stageCount);
     }
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;

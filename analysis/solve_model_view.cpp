@@ -9,6 +9,7 @@
 #include "analysis/field_loads.h"
 
 #include "analysis/constitutive_elastic.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/embedded_members.h"
@@ -50,6 +51,8 @@ struct SolveModelView {
     int16_t* elementDofPerNodeExtra;
     uint8_t* elementSkipped;
     uint8_t* nodeThirdFieldSets;
+    uint8_t* elementDestroyed;             // a staged run's elements outside the stage
+    uint8_t* nodeOrphaned;                 // and the nodes only they use
     LibraryElement* elements;
     LibraryNode* libraryNodes;
     SetElasticMatrices* elasticMatrices;   // one entry per distinct property set of the elements
@@ -151,6 +154,8 @@ void releaseSolveModelView() {
     freeBlock(view.elementDofPerNodeExtra);
     freeBlock(view.elementSkipped);
     freeBlock(view.nodeThirdFieldSets);
+    freeBlock(view.elementDestroyed);
+    freeBlock(view.nodeOrphaned);
     freeBlock(view.elements);
     freeBlock(view.libraryNodes);
     freeBlock(view.elasticMatrices);
@@ -207,6 +212,19 @@ void buildSolveModelView() {
     m.elementDofPerNodeExtra = v.elementDofPerNodeExtra;
     m.elementSkipped = v.elementSkipped;
     m.nodeThirdFieldSet = v.nodeThirdFieldSets;
+    if (isStageExclusionOn()) {
+        v.elementDestroyed = allocateArray<uint8_t>(modelTables.elementCount);
+        v.nodeOrphaned = allocateArray<uint8_t>(modelTables.nodeCount);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) v.nodeOrphaned[i] = 1;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            v.elementDestroyed[e] = element->destroyed ? 1 : 0;
+            if (element->destroyed) continue;
+            for (int32_t k = 0; k < element->nodeCount; ++k) v.nodeOrphaned[element->nodes[k]->index] = 0;
+        }
+        m.elementDestroyed = v.elementDestroyed;
+        m.nodeOrphaned = v.nodeOrphaned;
+    }
     // Distributed springs and dashpots of structural runs stand for the length or area of
     // their nodes.
     if (coupledRun || fieldAnalysis == 0) {

@@ -14,6 +14,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/staged_construction.h"
 #include "analysis/library_element.h"
 #include "analysis/time_integration.h"
 #include "analysis/mode_superposition.h"
@@ -197,10 +198,29 @@ bool readConsolidationRestartState(FILE* file) {
     return readBufferedDoubles(file, consolidationPlasticState->data(), n);
 }
 
-enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation };
+// A staged run keeps the state its stages ended with: displacements, stresses and the
+// forces released for the stages after it.
+void writeStagedRestartState(FILE* file) {
+    std::vector<double> values;
+    saveStagedRunState(&values);
+    int32_t n = (int32_t)values.size();
+    put(file, &n, 4);
+    put(file, values.data(), n * 8);
+}
+
+bool readStagedRestartState(FILE* file) {
+    int32_t n = -1;
+    if (!readBufferedLongs(file, &n, 1) || n < 0 || n > (bufferedStream.readLimit - bufferedStream.position) / 8)
+        return false;
+    std::vector<double> values((size_t)n, 0.0);
+    return readBufferedDoubles(file, values.data(), n) && restoreStagedRunState(values);
+}
+
+enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation, blockStaged };
 
 // A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
+    if (analysisSettings.staged) return blockStaged;
     if (coupledRun && isTransientFieldAnalysis()) return isHeatFieldKind() ? blockHeat : blockSeepage;
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)
@@ -316,6 +336,7 @@ void writeRestartRecord(int32_t lastStep) {
     case blockHeat: writeFieldRestartState(file, false); break;
     case blockSeepage: writeFieldRestartState(file, true); break;
     case blockConsolidation: writeConsolidationRestartState(file); break;
+    case blockStaged: writeStagedRestartState(file); break;
     default: break;
     }
     bool sound = flushWriteWindow(file, bufferedStream.windowOffset);
@@ -357,6 +378,7 @@ bool readRestartRecord(int32_t startPoint) {
         case blockHeat: sound = readFieldRestartState(file, false); break;
         case blockSeepage: sound = readFieldRestartState(file, true); break;
         case blockConsolidation: sound = readConsolidationRestartState(file); break;
+        case blockStaged: sound = readStagedRestartState(file); break;
         default: sound = false; break;
         }
     }

@@ -1,7 +1,8 @@
 // Stress recovery and smoothing of a structural step. Linear runs form each point's
 // stress from its mechanical strain (total less thermal) with the elastic matrix;
 // every point quantity is extrapolated to the element's nodes and then averaged
-// between elements. The state of nonlinear, staged and dynamic runs is not kept here.
+// between elements. The state of nonlinear, staged and dynamic runs is not kept here:
+// a staged run's driver keeps the stresses each stage's change adds to.
 #include "analysis/stress_recovery.h"
 
 #include "analysis/analysis_control.h"
@@ -19,6 +20,7 @@
 #include "analysis/solution_status_window.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/staged_construction.h"
 #include "analysis/stress_result_blocks.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/integration_scheme.h"
@@ -114,7 +116,11 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         }
         computeElasticPointStress(view, valueSet, mechanical, stress);
     }
+    // A stage's solution is its displacement change: its stresses add to the stage before's.
+    bool staged = isStagedStressAccumulation();
+    if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress);
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
+    if (staged) keepStagedNodalStresses(element, t.stress, e, cs);
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);
 
     if (t.principalStrain.components) {

@@ -1,0 +1,608 @@
+// The staged construction driver. The tables keep the whole model throughout: a stage is
+// put in hand by flagging the elements outside it as removed (their lone nodes then get
+// no equations), so every result block of a stage has the whole model's layout and the
+// nodes and elements outside the stage read as zeros.
+#include "analysis/staged_construction.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/element_nodal_forces.h"
+#include "analysis/equation_model.h"
+#include "analysis/library_element.h"
+#include "analysis/line_elements.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/load_vector.h"
+#include "analysis/model_snapshot.h"
+#include "analysis/nodal_reactions.h"
+#include "analysis/nodal_smoothing.h"
+#include "analysis/post_solution.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_scratch_files.h"
+#include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
+#include "attributes/area_volume_loads.h"
+#include "attributes/in_situ_stress.h"
+#include "attributes/loads.h"
+#include "attributes/nodal_loads.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
+#include "model/work_lists.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr int16_t slotsPerNode = 7;
+
+struct NodeState {
+    double total[slotsPerNode];
+    double stageEnd[slotsPerNode];
+    double reaction[slotsPerNode];      // the nodal forces of the stages so far, as stored
+    double support[slotsPerNode];       // what a support carries since it began to hold
+    uint8_t restrained;                 // DOFs held by a support in the last stage solved
+};
+
+struct ElementStresses {
+    std::vector<double> points;     // points x stride, as the recovery rows hold them
+    std::vector<double> nodes;      // components x nodes
+    int16_t components = 0;
+};
+
+struct ReleasedForce {
+    int16_t stage;                  // the stage at whose end it was released
+    uint8_t applied;
+    double values[6];
+};
+
+bool runActive = false;
+ModelSnapshot* stagedBaseSnapshot = nullptr;
+std::vector<NodeState> nodeStates;
+std::unordered_map<const Element*, ElementStresses> elementStresses;
+std::vector<std::vector<ReleasedForce>> releasedForces;
+std::vector<std::vector<Element*>> stageElements;
+std::vector<std::vector<Node*>> stageNodes;
+std::vector<uint8_t> keptDestroyedFlags;
+std::vector<double> totalDisplacements;
+
+const PropertySet* setInStage(const Element* element, int16_t stage) {
+    if (element->stagePropertySets && stage >= 0 && stage < stageCount) return element->stagePropertySets[stage];
+    return element->propertySet;
+}
+
+bool bearsStiffness(const PropertySet* set) {
+    return set && set != placeholderPropertySet && !isExcludedFromAnalysisType(set->elementType);
+}
+
+bool holds(const std::vector<Element*>& list, const Element* element) {
+    return std::binary_search(list.begin(), list.end(), element,
+                              [](const Element* a, const Element* b) { return a->index < b->index; });
+}
+
+// Each node's DOF slots at its position in the whole model's layout.
+template <typename Visit>
+void forEachNodeSlot(Visit visit) {
+    if (!nodeFirstDofPositions) return;
+    for (int32_t i = 0; i < modelTables.nodeCount && i < (int32_t)nodeStates.size(); ++i) {
+        int16_t word = std::min<int16_t>(modelTables.nodeTable[i]->dofCount, slotsPerNode);
+        for (int16_t c = 0; c < word; ++c) visit(i, c, nodeFirstDofPositions[i] + c);
+    }
+}
+
+void fillTotalDisplacements() {
+    totalDisplacements.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
+    // Nodes outside the stage show none.
+    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+        if (!isNodeOrphanedByDestruction(i)) totalDisplacements[at] = nodeStates[i].total[c];
+    });
+    displacementOutputOverride = totalDisplacements.data();
+}
+
+ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
+
+void storeCatalogueEntry(int16_t s) {
+    ResultStepList* list = stageCatalogue();
+    if (s >= list->count) resizeResultStepList(list, stageCount);
+    if (s >= list->count) return;
+    list->offsets[s] = resultWritePosition;
+    list->stepNumbers[s] = s;
+    list->stepValues[s] = stageTable[s]->startTime;
+    list->increments[s] = 0.0;
+    list->factors[s] = 1.0;
+    list->stepFlags[s] = 0;
+    list->position = s + 1;
+}
+
+// A later session starts with the loads of the stages before it taken already.
+void markLoadsOfEarlierStagesApplied(int16_t first) {
+    Stage* kept = currentStage;
+    int16_t keptIndex = currentStageIndex;
+    for (int16_t s = 0; s < first; ++s) {
+        currentStage = stageTable[s];
+        currentStageIndex = s;
+        for (int16_t l = 0; l < loadSetCount; ++l) {
+            LoadSet* set = loadSetTable[l];
+            if (!set || !set->objectAppliedFlags || set->stageIndex > s) continue;
+            for (int32_t k = 0; k < set->objectCount; ++k)
+                if (isLoadObjectActiveInStage(set->objectKind, set->objects[k])) set->objectAppliedFlags[k] = 1;
+        }
+    }
+    currentStage = kept;
+    currentStageIndex = keptIndex;
+}
+
+void clearLoadAppliedFlags() {
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (set && set->objectAppliedFlags) std::memset(set->objectAppliedFlags, 0, (size_t)set->objectCount);
+    }
+}
+
+void selectStage(int16_t s) {
+    currentStageIndex = nextOutputIndex = s;
+    currentStage = stageTable[s];
+}
+
+void stagePrologue(int16_t s) {
+    reuseDecomposedMatrix = 0;
+    selectStage(s);
+    activateSnapshotMesh(stagedBaseSnapshot);
+    applyStageActivation(1);
+    resetNewlyActivatedParts(s);
+    activateStageModel(currentStage);
+    freeSparseSolverIndexArrays();
+}
+
+void beginRun() {
+    runActive = true;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    keptDestroyedFlags.assign(modelTables.elementCount, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        element->index = e;
+        keptDestroyedFlags[e] = element->destroyed;
+    }
+    nodeStates.assign(modelTables.nodeCount, NodeState{});
+    elementStresses.clear();
+    releasedForces.assign(modelTables.nodeCount, {});
+    clearLoadAppliedFlags();
+    stageElements.assign(stageCount, {});
+    stageNodes.assign(stageCount, {});
+}
+
+void endRun() {
+    for (int32_t e = 0; e < modelTables.elementCount && e < (int32_t)keptDestroyedFlags.size(); ++e)
+        modelTables.elementTable[e]->destroyed = keptDestroyedFlags[e];
+    setStageExclusion(false);
+    displacementOutputOverride = nullptr;
+    for (int16_t s = 0; s < stageCount; ++s) freeStageElementLists(stageTable[s]);
+    clearLoadAppliedFlags();
+    nodeStates.clear();
+    elementStresses.clear();
+    releasedForces.clear();
+    totalDisplacements.clear();
+    keptDestroyedFlags.clear();
+    runActive = false;
+}
+
+}  // namespace
+
+bool canRunStagedAnalysis() {
+    const AnalysisSettings& s = analysisSettings;
+    if (s.analysisFamily != analysisStructural || s.dynamic || s.materialNonlinear || s.geometricNonlinear ||
+        s.coupled || isGeotechnicalConsolidation() || isFluidAnalysis())
+        return false;
+    // The in-situ stress field such a stage stands for is not computed yet.
+    for (int16_t k = 0; k < stageCount; ++k)
+        if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed) return false;
+    // Only the continua carry their stresses from stage to stage; member forces, plate and
+    // shell results would be those of a stage's change alone.
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
+            const PropertySet* set = setInStage(modelTables.elementTable[e], k);
+            if (bearsStiffness(set) && !isContinuumType(set->elementType)) return false;
+        }
+    return true;
+}
+
+void buildStageElementSet(int16_t k) {
+    if (!stagedBaseSnapshot || k < 0 || k >= stageCount) return;
+    Stage* stage = stageTable[k];
+    std::unordered_set<const Element*> marked;
+    auto mark = [&](Element* element) {
+        if (element && bearsStiffness(setInStage(element, k))) marked.insert(element);
+    };
+    for (int32_t v = 0; v < stage->volumeMeshCount; ++v)
+        for (int32_t i = 0; stage->volumeMeshes[v] && i < stage->volumeMeshes[v]->elementCount; ++i)
+            mark(stage->volumeMeshes[v]->elements[i]);
+    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
+        for (int32_t i = 0; stage->surfaceMeshes[m] && i < stage->surfaceMeshes[m]->elementCount; ++i)
+            mark(stage->surfaceMeshes[m]->elements[i]);
+    for (int32_t c = 0; c < stage->curveCount; ++c)
+        for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->lineElementCount; ++i) mark(segment->lineElements[i]);
+    std::vector<Element*>& list = stageElements[k];
+    list.clear();
+    for (int32_t e = 0; e < stagedBaseSnapshot->elementCount; ++e)
+        if (marked.count(stagedBaseSnapshot->elements[e])) list.push_back(stagedBaseSnapshot->elements[e]);
+    std::vector<uint8_t> used(modelTables.nodeCount, 0);
+    for (const Element* element : list)
+        for (int32_t n = 0; n < element->nodeCount; ++n) used[element->nodes[n]->index] = 1;
+    std::vector<Node*>& nodes = stageNodes[k];
+    nodes.clear();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (used[i]) nodes.push_back(modelTables.nodeTable[i]);
+}
+
+void activateStageModel(Stage* stage) {
+    int16_t k = findStageIndex(stage);
+    if (k < 0 || k >= (int16_t)stageElements.size()) return;
+    const std::vector<Element*>& list = stageElements[k];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        element->destroyed = holds(list, element) ? 0 : 1;
+    }
+    // The DOF layout stays the whole model's; the nodes outside the stage get no equations.
+    setStageExclusion(false);
+    assignNodeDofCountsAllStages();
+    setStageExclusion(true);
+}
+
+void resetNewlyActivatedParts(int16_t s) {
+    if (s <= 0 || s >= (int16_t)stageElements.size()) return;
+    bool clearChanged = stageTable[s]->clearStressIfPropertyChanged != 0;
+    for (Element* element : stageElements[s]) {
+        bool fresh = !holds(stageElements[s - 1], element);
+        if (fresh || (clearChanged && setInStage(element, s) != setInStage(element, (int16_t)(s - 1))))
+            elementStresses.erase(element);
+    }
+    std::unordered_set<const Node*> before(stageNodes[s - 1].begin(), stageNodes[s - 1].end());
+    for (Node* node : stageNodes[s])
+        if (!before.count(node) && node->index < (int32_t)nodeStates.size()) nodeStates[node->index] = NodeState{};
+}
+
+void freeStageElementLists(Stage* stage) {
+    int16_t k = findStageIndex(stage);
+    if (k < 0) return;
+    if (k < (int16_t)stageElements.size()) std::vector<Element*>().swap(stageElements[k]);
+    if (k < (int16_t)stageNodes.size()) std::vector<Node*>().swap(stageNodes[k]);
+}
+
+bool isAssumedInSituStage() {
+    return analysisSettings.staged && currentStage && currentStage->assumedInSituStress &&
+           inSituStressField.method != asComputed;
+}
+
+void clearFreeDofSolution() {
+    if (!loadVector || !nodeFirstDofPositions) return;
+    for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+        for (int16_t c = 0; c < getNodeDofWord(i); ++c)
+            if (isNodeDofActive(i, c)) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+}
+
+bool isStagedStressAccumulation() { return runActive; }
+
+void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses) {
+    ElementStresses& kept = elementStresses[element];
+    size_t n = (size_t)points * stride;
+    if (kept.points.size() != n) kept.points.assign(n, 0.0);
+    for (size_t k = 0; k < n; ++k) kept.points[k] = stresses[k] += kept.points[k];
+}
+
+void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components) {
+    ElementStresses& kept = elementStresses[element];
+    kept.components = components;
+    kept.nodes.assign((size_t)components * element->nodeCount, 0.0);
+    for (int16_t c = 0; c < components && c < table.componentCount; ++c) {
+        const double* values = elementNodeValues(table, c, index);
+        for (int32_t n = 0; n < element->nodeCount; ++n) kept.nodes[(size_t)c * element->nodeCount + n] = values[n];
+    }
+}
+
+// The forces that the elements stage k holds and stage k + 1 does not exert on the nodes
+// they share with kept elements: their internal forces less the body forces they carried,
+// so that the kept part, loaded by them, is rid of the removed part's weight.
+void computeStageExcavationForces(int16_t k) {
+    if (k < 0 || k + 1 >= stageCount || k + 1 >= (int16_t)stageElements.size()) return;
+    const std::vector<Element*>& now = stageElements[k];
+    const std::vector<Element*>& next = stageElements[k + 1];
+    std::vector<uint8_t> keptNode(modelTables.nodeCount, 0);
+    for (const Element* element : now)
+        if (holds(next, element))
+            for (int32_t n = 0; n < element->nodeCount; ++n) keptNode[element->nodes[n]->index] = 1;
+    for (Element* element : now) {
+        if (holds(next, element)) continue;
+        bool borders = false;
+        for (int32_t n = 0; n < element->nodeCount; ++n) borders = borders || keptNode[element->nodes[n]->index];
+        auto found = elementStresses.find(element);
+        LibraryElement* view = getSolveElementView(element->index);
+        if (!borders || found == elementStresses.end() || !view) continue;
+        const ElementStresses& kept = found->second;
+        int16_t nodes = element->nodeCount;
+        double values[20][10] = {}, forces[20][10] = {};
+        if (nodes > 20) continue;
+        for (int16_t c = 0; c < kept.components && c < 10; ++c)
+            for (int16_t n = 0; n < nodes; ++n) values[n][c] = kept.nodes[(size_t)c * nodes + n];
+        if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
+        // The body forces of the sets that loaded the element so far.
+        clearNodeLoadSlots();
+        currentLoadFactor = 1.0;
+        shapeTableKey = LoadShapeTableKey{-1, -1};
+        for (int16_t l = 0; l < loadSetCount; ++l) {
+            LoadSet* set = loadSetTable[l];
+            if (!set || set->loadKind != loadBodyForce || set->stageIndex > k) continue;
+            bool on = false;
+            for (int32_t o = 0; o < set->objectCount && !on; ++o) {
+                const void* object = set->objects[o];
+                if (set->objectKind == loadObjectSurfaceElements || set->objectKind == loadObjectVolumeElements)
+                    on = object == element;
+                else if (set->objectKind == loadObjectSurfaces) {
+                    auto* mesh = static_cast<const SurfaceMesh*>(object);
+                    on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
+                } else if (set->objectKind == loadObjectVolumes) {
+                    auto* mesh = static_cast<const VolumeMesh*>(object);
+                    on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
+                }
+            }
+            if (!on) continue;
+            if (analysisSettings.analysisDimension == 3) distributeElementVolumeLoad(set, element);
+            else distributeElementAreaLoad(set, element);
+        }
+        int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+        for (int16_t n = 0; n < nodes; ++n) {
+            Node* node = element->nodes[n];
+            if (!keptNode[node->index]) continue;
+            std::vector<ReleasedForce>& records = releasedForces[node->index];
+            if (records.empty() || records.back().stage != k) records.push_back(ReleasedForce{k, 0, {}});
+            for (int16_t c = 0; c < dim; ++c) records.back().values[c] += forces[n][c] - node->loadSlots[c];
+        }
+    }
+    clearNodeLoadSlots();
+}
+
+void addExcavationForceIncrements() {
+    if (!runActive || currentStageIndex <= 0) return;
+    // A support the stage frees lets go of what it carried.
+    for (int32_t i = 0; i < equationModel.nodeCount && i < (int32_t)nodeStates.size(); ++i) {
+        NodeState& n = nodeStates[i];
+        if (!n.restrained || isNodeOrphanedByDestruction(i)) continue;
+        Node* node = modelTables.nodeTable[i];
+        for (int16_t c = 0; c < getNodeDofCount(i) && c < 6; ++c)
+            if ((n.restrained >> c & 1) && isNodeDofActive(i, c)) node->loadSlots[c] -= n.support[c];
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount && i < (int32_t)releasedForces.size(); ++i)
+        for (ReleasedForce& force : releasedForces[i]) {
+            if (force.applied || force.stage >= currentStageIndex) continue;
+            Node* node = modelTables.nodeTable[i];
+            for (int c = 0; c < 6; ++c) node->loadSlots[c] += force.values[c];
+            force.applied = 1;
+        }
+}
+
+int16_t runStructuralStageLinear(int16_t s) {
+    attachSolveDefaultsToNodes();
+    buildSolveModelView();
+    // The reactions are kept whether or not they are written: a later stage may free a support.
+    reactionOutput = 1;
+    multiLoadCaseCount = 0;
+    allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
+    buildLoadVector(loadModeStaged, 0.0);
+    int16_t status;
+    if (isAssumedInSituStage()) {
+        clearFreeDofSolution();
+        status = statusSolved;
+    } else {
+        status = runEquationSolver(1);
+    }
+    if (status != statusSolved) finishSolutionStep(status);
+    if (status == statusSolved) {
+        // Nodes outside the stage take no part in its change.
+        for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+            if (isNodeOrphanedByDestruction(i))
+                for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
+        // "Clear displacements": the stage is stored with none, and the next starts from none.
+        if (stageTable[s]->clearDisplacements)
+            for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+        if (reactionVector) {
+            std::fill(reactionVector, reactionVector + systemVectorLength, 0.0);
+            bool opened = openElementMatrixFile();
+            computeNodalReactions();
+            if (opened) closeElementMatrixFile();
+        }
+        // What each support carries, for the stage that frees it.
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+            NodeState& n = nodeStates[i];
+            if (c == 0) n.restrained = 0;
+            if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
+            double r = reactionVector ? reactionVector[at] : 0.0;
+            n.reaction[c] += r;
+            bool held = !isNodeDofActive(i, c);
+            n.support[c] = held ? n.support[c] + r : 0.0;
+            if (held) n.restrained |= (uint8_t)(1u << c);
+        });
+        // Stored, as the displacements and stresses are, as the totals of the stages so far.
+        if (reactionVector)
+            forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+                reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
+            });
+        fillTotalDisplacements();
+        finishSolutionStep(statusSolved);
+        status = solutionState;
+    }
+    if (status == statusSolved) {
+        for (NodeState& n : nodeStates) std::copy(n.total, n.total + slotsPerNode, n.stageEnd);
+        storeCatalogueEntry(s);
+        resultWritePosition = resultStepEndPosition;
+        computeStageExcavationForces(s);
+    }
+    displacementOutputOverride = nullptr;
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    return status;
+}
+
+void runStagedStructuralAnalysis() {
+    if (stageCount < 1) return;
+    logMemoryStatus("Stage Anal Start:");
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    Stage* savedStage = currentStage;
+    int16_t savedIndex = currentStageIndex;
+    // The live attributes go into the current stage's slots before stages are switched.
+    applyStageActivation(0);
+    keepMatrixForReanalysis = 0;
+    beginRun();
+    stagedBaseSnapshot = createModelSnapshot();
+    for (int16_t k = 0; k < stageCount; ++k) buildStageElementSet(k);
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    resultOutputEnabled = 1;
+    int16_t first = runRangeFirst, last = std::min<int16_t>(runRangeLast, (int16_t)(stageCount - 1));
+    ResultStepList* list = stageCatalogue();
+    if (first == 0) resizeResultStepList(list, 0);
+    resizeResultStepList(list, stageCount);
+    int16_t status = statusSolved;
+    if (first > 0) {
+        if (!readRestartRecord(first)) {
+            reportNotice("Improper output in the last processing.");
+            status = statusRunRefused;
+        } else {
+            markLoadsOfEarlierStagesApplied(first);
+            list->position = first;
+        }
+    }
+    for (int16_t s = first; status == statusSolved && s <= last; ++s) {
+        stagePrologue(s);
+        logMemoryStatus("Stage Loop Start:");
+        status = runStructuralStageLinear(s);
+        logMemoryStatus("Stage Loop  End :");
+        freeSparseSolverIndexArrays();
+        if (status == statusSolved) closeRunOutputFileAfterStep(s, last);
+    }
+    solutionState = status;
+    if (status == statusSolved) resizeResultStepList(list, list->position);
+    activateSnapshotMesh(stagedBaseSnapshot);
+    restoreModelSnapshot(stagedBaseSnapshot);
+    if (status == statusSolved) writeRestartRecord(last);
+    freeModelSnapshot(stagedBaseSnapshot);
+    stagedBaseSnapshot = nullptr;
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    applyStageActivation(1);
+    endRun();
+    numberLineElementsAndNodes();
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    markObjectsShownForStageView();
+    solutionState = status;
+}
+
+void saveStagedRunState(std::vector<double>* values) {
+    values->clear();
+    values->push_back((double)nodeStates.size());
+    for (const NodeState& n : nodeStates) {
+        values->insert(values->end(), n.stageEnd, n.stageEnd + slotsPerNode);
+        values->insert(values->end(), n.reaction, n.reaction + slotsPerNode);
+        values->insert(values->end(), n.support, n.support + slotsPerNode);
+        values->push_back(n.restrained);
+    }
+    values->push_back((double)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto found = elementStresses.find(modelTables.elementTable[e]);
+        if (found == elementStresses.end()) {
+            values->insert(values->end(), {0.0, 0.0, 0.0});
+            continue;
+        }
+        const ElementStresses& k = found->second;
+        values->push_back((double)k.components);
+        values->push_back((double)k.points.size());
+        values->insert(values->end(), k.points.begin(), k.points.end());
+        values->push_back((double)k.nodes.size());
+        values->insert(values->end(), k.nodes.begin(), k.nodes.end());
+    }
+    for (const std::vector<ReleasedForce>& records : releasedForces) {
+        values->push_back((double)records.size());
+        for (const ReleasedForce& f : records) {
+            values->push_back(f.stage);
+            values->push_back(f.applied);
+            values->insert(values->end(), f.values, f.values + 6);
+        }
+    }
+}
+
+bool restoreStagedRunState(const std::vector<double>& values) {
+    size_t at = 0;
+    auto next = [&](double* out) {
+        if (at >= values.size()) return false;
+        *out = values[at++];
+        return true;
+    };
+    auto count = [&](size_t* out, size_t limit) {
+        double v;
+        if (!next(&v) || v < 0 || v > (double)limit) return false;
+        *out = (size_t)v;
+        return true;
+    };
+    size_t n = 0;
+    if (!count(&n, values.size()) || n != nodeStates.size()) return false;
+    for (NodeState& node : nodeStates) {
+        if (values.size() - at < (size_t)(3 * slotsPerNode + 1)) return false;
+        std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.stageEnd);
+        std::copy(node.stageEnd, node.stageEnd + slotsPerNode, node.total);
+        at += slotsPerNode;
+        std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.reaction);
+        at += slotsPerNode;
+        std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.support);
+        at += slotsPerNode;
+        node.restrained = (uint8_t)values[at++];
+    }
+    if (!count(&n, values.size()) || n != (size_t)modelTables.elementCount) return false;
+    elementStresses.clear();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        size_t components = 0, points = 0, nodes = 0;
+        if (!count(&components, 10) || !count(&points, values.size() - at) ||
+            values.size() - at < points)
+            return false;
+        std::vector<double> pointValues(values.begin() + at, values.begin() + at + points);
+        at += points;
+        if (!count(&nodes, values.size() - at) || values.size() - at < nodes) return false;
+        std::vector<double> nodeValues(values.begin() + at, values.begin() + at + nodes);
+        at += nodes;
+        if (points == 0 && nodes == 0) continue;
+        ElementStresses& kept = elementStresses[modelTables.elementTable[e]];
+        kept.components = (int16_t)components;
+        kept.points = std::move(pointValues);
+        kept.nodes = std::move(nodeValues);
+    }
+    for (std::vector<ReleasedForce>& records : releasedForces) {
+        size_t m = 0;
+        if (!count(&m, values.size() - at) || values.size() - at < m * 8) return false;
+        records.assign(m, ReleasedForce{});
+        for (ReleasedForce& f : records) {
+            f.stage = (int16_t)values[at];
+            f.applied = values[at + 1] != 0.0 ? 1 : 0;
+            std::copy(values.begin() + at + 2, values.begin() + at + 8, f.values);
+            at += 8;
+        }
+    }
+    return at == values.size();
+}

@@ -1,0 +1,48 @@
+// Staged construction runs: the stages of the stage table solved one after the other
+// over one growing solution. Each stage has its own model (the elements of its meshes
+// and curves with a stiffness-bearing property in the stage, and their nodes); the
+// stage's solution is its displacement change, added to the totals; the stresses of
+// its elements add to those the stage before left; the elements the next stage no
+// longer holds release their forces onto the nodes it keeps. At the end the model is
+// as it was before the run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Element;
+struct ElementNodeTable;
+struct Stage;
+
+// Whether the solve command has a driver for this staged model: structural, linear
+// static, no stage that assumes an in-situ stress field.
+bool canRunStagedAnalysis();
+// The structural staged run over runRangeFirst to runRangeLast; its status is left in
+// solutionState.
+void runStagedStructuralAnalysis();
+int16_t runStructuralStageLinear(int16_t stage);
+// Zeroes the solution at every active DOF, keeping what restrained DOFs impose.
+void clearFreeDofSolution();
+
+// Stage models.
+void buildStageElementSet(int16_t stage);
+void activateStageModel(Stage* stage);
+void resetNewlyActivatedParts(int16_t stage);
+void freeStageElementLists(Stage* stage);
+bool isAssumedInSituStage();
+
+// Released forces: computed at a stage's end, applied by the next stage's load vector.
+void computeStageExcavationForces(int16_t stage);
+// Adds the released forces not applied yet to the nodes' load slots (load mode 5).
+void addExcavationForceIncrements();
+
+// Stress recovery of a stage: the stage's stress changes are added to the stresses the
+// element carried, which are kept per point and per node for the stages after it.
+bool isStagedStressAccumulation();
+void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses);
+void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);
+
+// The state at the end of a stage, flattened for the end record of a session, and put
+// back into a run over the same model; false when the values are of another model.
+void saveStagedRunState(std::vector<double>* values);
+bool restoreStagedRunState(const std::vector<double>& values);

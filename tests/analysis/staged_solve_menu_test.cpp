@@ -1,0 +1,579 @@
+// The user's road to a staged construction run: in the running frame, a plane-stress
+// column of two blocks, each a surface mesh of its own, is given two stages and solved
+// by choosing Solve from the Solve menu, the "Sequential Analysis Options" answered.
+// The column is one wide, E = 1000 and Poisson's ratio 0, so each block follows the bar
+// u(y) = -N y / E exactly: eight-node elements hold the linear and quadratic fields.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "attributes/loads.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_writer.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_run_table.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/result_windows.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::function<void(WindowRef)> optionsScript;
+void answerOptions(WindowRef dialog, uint16_t number) {
+    if (number == sequentialOptions && optionsScript) optionsScript(dialog);
+}
+void click(WindowRef dialog, int16_t item) {
+    clickDialogButton(getDialogItem(dialog, item));
+    if (item != itemOk && item != itemCancel) pumpOneMessage();
+}
+
+// What the user chooses in the options dialog: one session, or a session of several
+// ending at "to", started at "From" when given (both counted from 1).
+struct SessionChoice {
+    bool multiple = false;
+    const char* to = nullptr;
+    const char* from = nullptr;
+    const char* shot = nullptr;
+    const char* perFile = nullptr;   // "Save to multiple files" with that many stages a file
+};
+
+constexpr double E = 1000.0;
+// The supports are held by a penalty: the closed forms hold to about 1e-7 of the values.
+constexpr double uTol = 2e-8, sTol = 1e-6;
+
+class StagedSolveMenu : public InRunningFrame<SolvedModel> {
+protected:
+    void TearDown() override {
+        optionsScript = nullptr;
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+
+    // Nodes on the half-element grid of x in [0, 1], y in [0, 2]; two elements a block.
+    std::vector<Node*> grid;
+    Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
+    int32_t indexOf(int i, int j) {
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k] == at(i, j)) return k;
+        return -1;
+    }
+    SurfaceMesh* lower = nullptr;
+    SurfaceMesh* upper = nullptr;
+
+    // Two stages first, so that the attributes given afterwards serve both.
+    void buildColumn(double unitWeight) {
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        // The first stage clears its displacements unless told otherwise.
+        stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0, unitWeight);
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+        std::vector<Element*> blocks[2];
+        for (int e = 0; e < 4; ++e) {
+            int j = 2 * e;
+            blocks[e / 2].push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                               at(0, j + 2), at(0, j + 1)},
+                                              set, 2));
+        }
+        lower = surfaceOf(blocks[0]);
+        upper = surfaceOf(blocks[1]);
+        BoundarySet* base = support(3);
+        for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+        // The property and the supports are given in every stage, as assigning them in each would.
+        for (int16_t k = 0; k < stageCount; ++k) {
+            currentStageIndex = k;
+            currentStage = stageTable[k];
+            applyStageActivation(0);
+        }
+    }
+    // The column under its own weight gamma whose second stage removes the upper block,
+    // with P2 on the lower block's top edge, a curve that only stage 2 holds: its load
+    // enters when the curve first does, in any session.
+    void buildExcavatedColumn(double gamma, double P2) {
+        buildColumn(gamma);
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower});
+        LoadSet* weight = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper});
+        weight->stageIndex = 0;
+        Curve* top = edge({at(0, 4), at(1, 4), at(2, 4)});
+        load(loadUniform, loadDirectionY, -P2, loadObjectCurves, {top});
+        stageTable[0]->curveCount = 0;
+        ensureStageCurveCapacity(stageTable[1], 1);
+        stageTable[1]->curves[0] = top;
+        stageTable[1]->curveCount = 1;
+        saveModel();
+    }
+    static void holdMeshes(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
+        Stage* s = stageTable[stage];
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t k = 0; k < meshes.size(); ++k) s->surfaceMeshes[k] = meshes[k];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+    }
+    // A downward total force P spread over the row j as the edge of an eight-node element takes it.
+    void topLoad(int j, double P, int16_t stage) {
+        LoadSet* corners = load(loadNodalForce, loadDirectionY, -P / 6.0, loadObjectNodes, {at(0, j), at(2, j)});
+        LoadSet* middle = load(loadNodalForce, loadDirectionY, -4.0 * P / 6.0, loadObjectNodes, {at(1, j)});
+        corners->stageIndex = middle->stageIndex = stage;
+    }
+
+    void chooseSolve(const SessionChoice& choice, std::vector<std::string>* notices = nullptr) {
+        static SessionChoice c;
+        c = choice;
+        setModalDialogObserver(answerOptions);
+        optionsScript = [](WindowRef dialog) {
+            if (c.multiple) click(dialog, sequentialMultipleSessions);
+            if (c.from) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, c.from));
+            }
+            if (c.to) setItemWindowText(getDialogItem(dialog, sequentialEndStage), c.to);
+            if (c.perFile) {
+                click(dialog, sequentialMultipleFiles);
+                setItemWindowText(getDialogItem(dialog, sequentialStagesPerFile), c.perFile);
+            }
+            if (c.shot) saveScreenshot(dialog, c.shot);
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerYes);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) {
+            if (notices) {
+                notices->push_back(box.text);
+            } else {
+                ADD_FAILURE() << "unexpected box: " << box.text;
+            }
+        }
+    }
+
+    // The vertical displacement of node (i, j) in stored stage k.
+    double uy(int32_t stage, int32_t node) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(loadResultStep(stageStepList, stage)) << stage;
+        return nodeValues(resultNodalValues, modelTables.nodeTable[node], 2)[1];
+    }
+    std::vector<int32_t> columnNodes() {
+        std::vector<int32_t> out;
+        for (int j = 0; j <= 8; ++j) out.push_back(indexOf(0, j));
+        return out;
+    }
+    // The stored point stresses syy of stage k, element by element of the table.
+    std::vector<std::vector<double>> pointStresses(int32_t stage) {
+        EXPECT_TRUE(loadResultStep(stageStepList, stage));
+        std::vector<double> all = component(resultPointStresses, 1);
+        std::vector<std::vector<double>> out(modelTables.elementCount);
+        size_t per = modelTables.elementCount > 0 ? all.size() / modelTables.elementCount : 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            out[e].assign(all.begin() + e * per, all.begin() + (e + 1) * per);
+        return out;
+    }
+    static double centreY(int32_t e) {
+        const Element* element = modelTables.elementTable[e];
+        double y = 0;
+        for (int k = 0; k < element->nodeCount; ++k) y += element->nodes[k]->coordinates[1];
+        return y / element->nodeCount;
+    }
+};
+
+// Stage 1 holds the lower block under P1 on its top; stage 2 adds the upper block with
+// P2 on its top. The stage-2 displacements are stage 1's plus those of P2 alone, and
+// the new block's own nodes start from zero: u = -P2 y / E above y = 1. The lower block
+// carries P1 + P2, the upper P2. Skyline and sparse solvers alike; the model after the
+// run is the model before it, field by field.
+TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
+    const double P1 = 3.0, P2 = 2.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower});
+    holdMeshes(1, {lower, upper});
+    topLoad(4, P1, 0);
+    topLoad(8, P2, 1);
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        solverKind = kind;
+        struct Fields {
+            std::vector<const void*> links;
+            std::vector<double> values;
+            bool operator==(const Fields& o) const { return links == o.links && values == o.values; }
+        };
+        auto fields = [] {
+            Fields f;
+            f.values.push_back(modelTables.nodeCount);
+            f.values.push_back(modelTables.elementCount);
+            f.values.push_back(currentStageIndex);
+            f.links.push_back(currentStage);
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                f.links.push_back(n);
+                f.links.push_back(n->boundarySet);
+                f.values.insert(f.values.end(), n->coordinates, n->coordinates + 3);
+            }
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* el = modelTables.elementTable[e];
+                f.links.push_back(el);
+                f.links.push_back(el->propertySet);
+                f.links.push_back(el->stagePropertySets);
+                f.values.push_back(el->destroyed);
+                f.values.push_back(el->skip);
+            }
+            for (int16_t s = 0; s < stageCount; ++s) {
+                f.values.push_back(stageTable[s]->surfaceMeshCount);
+                f.values.push_back(stageTable[s]->analysisElementCount);
+                f.links.push_back(stageTable[s]->surfaceMeshes[0]);
+            }
+            for (int16_t l = 0; l < loadSetCount; ++l)
+                for (int32_t k = 0; k < loadSetTable[l]->objectCount; ++k)
+                    f.values.push_back(loadSetTable[l]->objectAppliedFlags[k]);
+            return f;
+        };
+        // The solve command lists the analysis elements before the driver takes the model.
+        collectAnalysisElements();
+        Fields before = fields();
+        chooseSolve({false, nullptr, nullptr, kind == solverSkyline ? "staged-options-one-session" : nullptr});
+        ASSERT_EQ(solutionState, statusSolved);
+        Fields after = fields();
+        EXPECT_EQ(after.links, before.links);
+        EXPECT_EQ(after.values, before.values);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            if (j <= 4) EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
+            else EXPECT_EQ(uy(0, column[j]), 0.0) << j;
+            double stage2 = j <= 4 ? -(P1 + P2) * y / E : -P2 * y / E;
+            EXPECT_NEAR(uy(1, column[j]), stage2, uTol) << j;
+        }
+        for (int32_t k = 0; k < 2; ++k) {
+            std::vector<std::vector<double>> s = pointStresses(k);
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                bool low = centreY(e) < 1.0;
+                double expected = k == 0 ? (low ? -P1 : 0.0) : (low ? -(P1 + P2) : -P2);
+                ASSERT_FALSE(s[e].empty());
+                for (double v : s[e]) EXPECT_NEAR(v, expected, sTol) << "stage " << k << " element " << e;
+            }
+        }
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-column-solved.png").c_str()));
+}
+
+// "Clear displacements" on stage 1: its stored displacements are cleared, its stresses
+// stay, and stage 2 starts from zero displacement: u = -P2 y / E over the whole column.
+TEST_F(StagedSolveMenu, ClearedDisplacementsStartTheNextStageFromZero) {
+    const double P1 = 3.0, P2 = 2.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower});
+    holdMeshes(1, {lower, upper});
+    topLoad(4, P1, 0);
+    topLoad(8, P2, 1);
+    stageTable[0]->clearDisplacements = 1;
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int j = 0; j <= 8; ++j) {
+        EXPECT_EQ(uy(0, column[j]), 0.0) << j;
+        EXPECT_NEAR(uy(1, column[j]), -P2 * 0.25 * j / E, uTol) << j;
+    }
+    std::vector<std::vector<double>> s = pointStresses(0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P1 : 0.0, sTol);
+}
+
+// Excavation: stage 1 holds both blocks under their own weight (gamma = 6); stage 2
+// removes the upper one. The forces it released lift the lower block by gamma y / E, so
+// that it ends as it would stand alone: u = -gamma (y - y^2 / 2) / E, syy = -gamma (1 - y);
+// skyline and sparse solvers alike.
+TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
+    const double gamma = 6.0;
+    buildColumn(gamma);
+    holdMeshes(0, {lower, upper});
+    holdMeshes(1, {lower});
+    LoadSet* weight = load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper});
+    weight->stageIndex = 0;
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        solverKind = kind;
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -gamma * (2.0 * y - y * y / 2.0) / E, uTol) << j;
+            if (j <= 4) {
+                EXPECT_NEAR(uy(1, column[j]), -gamma * (y - y * y / 2.0) / E, uTol) << j;
+            } else {
+                EXPECT_EQ(uy(1, column[j]), 0.0) << j;
+            }
+        }
+        // Smoothed nodal stresses of the lower block: the field is linear, so smoothing keeps it.
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        std::vector<double> syy = component(resultStresses, 1);
+        int32_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+                double y = element->nodes[k]->coordinates[1];
+                ASSERT_LT((size_t)slot, syy.size());
+                if (centreY(e) < 1.0) EXPECT_NEAR(syy[slot], -gamma * (1.0 - y), sTol) << e << " " << k;
+                else EXPECT_EQ(syy[slot], 0.0);
+            }
+        }
+    }
+}
+
+// A stage may give a block another property: stage 2 stiffens the lower block to 4 E.
+// Its change under P2 then follows 4 E; with "Clear stress if property changed" on, the
+// stresses it carried from stage 1 are dropped and it holds those of P2 alone.
+TEST_F(StagedSolveMenu, AChangedPropertyTakesTheStagesChangeAndMayClearTheStresses) {
+    const double P1 = 3.0, P2 = 2.0;
+    for (bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        holdMeshes(0, {lower});
+        holdMeshes(1, {lower});
+        topLoad(4, P1, 0);
+        topLoad(4, P2, 1);
+        PropertySet* stiff = material(elementPlaneStress, 4.0 * E, 0.0);
+        for (int32_t k = 0; k < lower->elementCount; ++k) {
+            Element* element = lower->elements[k];
+            ASSERT_NE(element->stagePropertySets, nullptr);
+            element->stagePropertySets[1] = stiff;
+            element->propertySet = stiff;   // stage 2 is the current one
+        }
+        stageTable[1]->clearStressIfPropertyChanged = clear ? 1 : 0;
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 4; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
+            EXPECT_NEAR(uy(1, column[j]), -P1 * y / E - P2 * y / (4.0 * E), uTol) << j;
+        }
+        std::vector<std::vector<double>> s = pointStresses(1);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (centreY(e) >= 1.0) continue;
+            for (double v : s[e]) EXPECT_NEAR(v, clear ? -P2 : -(P1 + P2), sTol) << e;
+        }
+        grid.clear();
+    }
+}
+
+// A support the second stage frees lets go of what it carried. The column held at its
+// base and, in stage 1 only, at its top carries P at mid-height: half of it goes to each
+// support, u(1) = -P / 2E. Freed at the top in stage 2, the lower half carries it all:
+// u = -P min(y, 1) / E, the upper half following the middle rigidly, and the base
+// carries all of P.
+TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
+    const double P = 4.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower, upper});
+    holdMeshes(1, {lower, upper});
+    topLoad(4, P, 0);
+    // The top is held in stage 1 only; stage 2, the current one, holds nothing there.
+    BoundarySet* held = support(2);
+    for (int i = 0; i <= 2; ++i) {
+        Node* top = at(i, 8);
+        top->boundarySet = nullptr;
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets[0] = held;
+    }
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int j = 0; j <= 8; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(uy(0, column[j]), -P * std::min(y, 2.0 - y) / (2.0 * E), uTol) << j;
+        EXPECT_NEAR(uy(1, column[j]), -P * std::min(y, 1.0) / E, uTol) << j;
+    }
+    std::vector<std::vector<double>> s = pointStresses(1);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (double v : s[e]) EXPECT_NEAR(v, centreY(e) < 1.0 ? -P : 0.0, sTol) << e;
+    // The stored reactions are the supports' totals: P / 2 at each end, then P at the base.
+    for (int32_t k = 0; k < 2; ++k) {
+        ASSERT_TRUE(loadResultStep(stageStepList, k));
+        double base = 0.0, top = 0.0;
+        for (int i = 0; i <= 2; ++i) {
+            base += nodeValues(resultReactions, modelTables.nodeTable[indexOf(i, 0)], 2)[1];
+            top += nodeValues(resultReactions, modelTables.nodeTable[indexOf(i, 8)], 2)[1];
+        }
+        EXPECT_NEAR(std::fabs(base), k == 0 ? P / 2.0 : P, sTol) << k;
+        EXPECT_NEAR(std::fabs(top), k == 0 ? P / 2.0 : 0.0, sTol) << k;
+    }
+}
+
+// What the staged run does not carry from stage to stage is refused before anything is
+// saved: a bar's member forces, a stage standing for an in-situ stress field, a nonlinear
+// material.
+TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a bar", [] {
+             PropertySet* bar = material(elementTruss2d, E, 0.3);
+             bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 1.0;
+             Curve* c = edge({modelTables.nodeTable[0], modelTables.nodeTable[2]});
+             for (int16_t k = 0; k < c->lineElementCount; ++k) {
+                 Element* element = c->lineElements[k];
+                 element->propertySet = bar;
+                 for (int16_t s = 0; element->stagePropertySets && s < stageCount; ++s) element->stagePropertySets[s] = bar;
+             }
+             ensureStageCurveCapacity(stageTable[1], 1);
+             stageTable[1]->curves[0] = c;
+             stageTable[1]->curveCount = 1;
+         }},
+        {"an assumed in-situ stress field", [] { stageTable[1]->assumedInSituStress = 1; }},
+        {"a nonlinear material", [] { analysisSettings.materialNonlinear = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        holdMeshes(0, {lower});
+        holdMeshes(1, {lower, upper});
+        topLoad(4, 1.0, 0);
+        c.change();
+        saveModel();
+        std::vector<std::string> notices;
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
+        EXPECT_EQ(solutionState, 1);
+        grid.clear();
+    }
+}
+
+// Sessions: a first session of stage 1 alone ("to" 1) stores that stage only; the model
+// is opened again and a second session from stage 2 equals the whole run. A start whose
+// stored end state cannot be read is refused before any stage runs, with status 5.
+TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    const double gamma = 6.0, P2 = 2.0;
+    buildExcavatedColumn(gamma, P2);
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> whole[2];
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t n : column) whole[k].push_back(uy(k, n));
+    std::vector<std::vector<double>> wholeStress = pointStresses(1);
+    // The second stage: the lower block alone, under its weight and P2.
+    for (int j = 0; j <= 4; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(whole[1][j], -gamma * (y - y * y / 2.0) / E - P2 * y / E, uTol) << j;
+    }
+
+    chooseSolve({true, "1", nullptr, "staged-options-first-session"});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
+    EXPECT_EQ(stageRunTable.entries[0].lastStage, 0);
+    for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(0, column[j]), whole[0][j], 1e-15);
+
+    // The stored end state made unreadable: its count of values runs past the file. The
+    // session is refused before any stage runs.
+    int32_t record = stageRunTable.entries[0].recordOffset;
+    ASSERT_GT(record, 0);
+    const long countAt = record + 20;   // magic, version, node and element counts, stage ids
+    int32_t kept = 0, damaged = 0x7fffffff;
+    {
+        FILE* file = fopen(path().c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fseek(file, countAt, SEEK_SET), 0);
+        ASSERT_EQ(fread(&kept, 4, 1, file), 1u);
+        ASSERT_EQ(fseek(file, countAt, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(&damaged, 4, 1, file), 1u);
+        fclose(file);
+    }
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    std::vector<std::string> notices;
+    chooseSolve({true, "2", "2"}, &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
+    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
+
+    // Mended, the model opened again: the session from stage 2 equals the whole run.
+    {
+        FILE* file = fopen(path().c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fseek(file, countAt, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(&kept, 4, 1, file), 1u);
+        fclose(file);
+    }
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve({true, "2", "2", "staged-options-second-session"});
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    for (int32_t k = 0; k < 2; ++k)
+        for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
+    std::vector<std::vector<double>> stress = pointStresses(1);
+    ASSERT_EQ(stress.size(), wholeStress.size());
+    for (size_t e = 0; e < stress.size(); ++e)
+        for (size_t p = 0; p < stress[e].size(); ++p) EXPECT_NEAR(stress[e][p], wholeStress[e][p], 1e-12);
+}
+
+// Output to multiple files, one stage a file: each stage's results lie in a stage result
+// file of its own and read back as the whole run's; the model opened again offers each
+// file's end in "From", and a session from stage 2 equals the whole run.
+TEST_F(StagedSolveMenu, StagesSavedToAFileEachReadBackAndContinue) {
+    const double gamma = 6.0, P2 = 2.0;
+    buildExcavatedColumn(gamma, P2);
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> whole[2];
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t n : column) whole[k].push_back(uy(k, n));
+
+    chooseSolve({true, "2", nullptr, "staged-options-multiple-files", "1"});
+    ASSERT_EQ(solutionState, statusSolved);
+    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 2);
+    for (int16_t e = 0; e < 2; ++e) {
+        EXPECT_EQ(t.entries[e].ownFile, 1) << e;
+        EXPECT_EQ(t.entries[e].firstStage, e);
+        EXPECT_EQ(t.entries[e].lastStage, e);
+        char file[1400];
+        makeStageResultFilePath(e, file, sizeof file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    for (int32_t k = 0; k < 2; ++k)
+        for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve({true, "2", "2", nullptr, "1"});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int32_t k = 0; k < 2; ++k)
+        for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
+}
+
+}  // namespace
