@@ -5,7 +5,8 @@
 //   linear_solve_bench n [folder [options]]
 // options, comma separated: "noreference" leaves out the outside solver; "nested" times
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
-// on large cubes).
+// on large cubes); "file" keeps the element records in the scratch file instead of
+// memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -15,6 +16,7 @@
 #include "analysis/angle_weights.h"
 #include "analysis/element_library.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/load_vector.h"
@@ -199,7 +201,8 @@ int runPhases(int n) {
            "%.2f\n", own / programKit);
     // Processor seconds tell the same on a shared machine when the kit runs on one thread.
     printf("ratio in processor seconds: %.2f\n", ((p7 - p0) - (p4 - p3) + (p9 - p8)) / programKitProcessor);
-    printf("phases: peak memory %.0f MB\n", peakMegabytes());
+    printf("phases: peak memory %.0f MB (element records in memory %.0f MB)\n", peakMegabytes(),
+           getElementRecordMemoryBytes() / 1048576.0);
     commitModelAfterAnalysis(true);
     return 0;
 }
@@ -288,6 +291,7 @@ int main(int argc, char** argv) {
            3 * n * (n + 1) * (n + 1));
     std::string options = argc > 3 ? argv[3] : "";
     nestedOnly = options.find("nested") != std::string::npos;
+    if (options.find("file") != std::string::npos) elementRecordMemoryBudget = 0;
     int result = runInChild(runCommand, n);
     result |= runInChild(runPhases, n);
     if (options.find("noreference") == std::string::npos) result |= runReferenceSolver(n);
