@@ -31,6 +31,7 @@ struct RecordMemory {
     int64_t bytes = 0;         // bytes of all chunks
 };
 RecordMemory memory;
+ElementRecordBlockCounts blockCounts;
 
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
 
@@ -69,7 +70,12 @@ int64_t storeInFile(int32_t count, const double* values) {
 
 int64_t storeBlock(int32_t count, const double* values) {
     int64_t position = storeInMemory(count, values);
-    return position ? position : storeInFile(count, values);
+    if (position) {
+        ++blockCounts.inMemory;
+        return position;
+    }
+    ++blockCounts.inFile;
+    return storeInFile(count, values);
 }
 
 // The block a memory position names; null when no such block is kept (an earlier
@@ -140,3 +146,7 @@ void forgetElementRecordsInMemory() {
 }
 
 int64_t getElementRecordMemoryBytes() { return memory.bytes; }
+
+ElementRecordBlockCounts getElementRecordBlockCounts() { return blockCounts; }
+
+void resetElementRecordBlockCounts() { blockCounts = ElementRecordBlockCounts(); }

@@ -27,3 +27,9 @@ extern int64_t elementRecordMemoryBudget;
 void forgetElementRecordsInMemory();
 // Bytes of memory the kept records take.
 int64_t getElementRecordMemoryBytes();
+// Blocks written since the scratch files were last made, by where they went.
+struct ElementRecordBlockCounts {
+    int64_t inMemory = 0, inFile = 0;
+};
+ElementRecordBlockCounts getElementRecordBlockCounts();
+void resetElementRecordBlockCounts();

@@ -108,6 +108,7 @@ const char* getSolverScratchFilePath(const char* extension) {
 bool createSolverScratchFiles() {
     closeSolverScratchFiles();
     forgetElementRecordsInMemory();
+    resetElementRecordBlockCounts();
     solveStamp = (uint32_t)getTicks() ^ 0x5154u;
     if (solveStamp == 0) solveStamp = 1;
     elementMatrixFile = createStamped(".mtx");

@@ -51,6 +51,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,16 +104,22 @@ int runPhases(int n) {
     double t2 = benchSeconds();
     if (assembleSparseStiffness(1) != statusSolved) return 1;
     double t3 = benchSeconds(), p3 = benchCpuSeconds();
-    // The element matrices alone, as the assembly computed them.
+    // The element matrices alone, as the assembly computed them; the fastest of three
+    // passes, since other work on a shared machine slows single passes unevenly.
     std::vector<double> stiffness(24 * 25 / 2);
     uint8_t store = storeElementRecords;
     storeElementRecords = 0;
-    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
-        LibraryElement* view = getSolveElementView(e);
-        int64_t matrix = view->matrixPosition, points = view->pointDataPosition;
-        view->matrixPosition = view->pointDataPosition = 0;
-        equationModel.computeElementStiffness(e, 1, stiffness.data());
-        view->matrixPosition = matrix, view->pointDataPosition = points;
+    double elementSeconds = 1e30;
+    for (int pass = 0; pass < 3; ++pass) {
+        double e0 = benchSeconds();
+        for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+            LibraryElement* view = getSolveElementView(e);
+            int64_t matrix = view->matrixPosition, points = view->pointDataPosition;
+            view->matrixPosition = view->pointDataPosition = 0;
+            equationModel.computeElementStiffness(e, 1, stiffness.data());
+            view->matrixPosition = matrix, view->pointDataPosition = points;
+        }
+        elementSeconds = std::min(elementSeconds, benchSeconds() - e0);
     }
     storeElementRecords = store;
     double t4 = benchSeconds(), p4 = benchCpuSeconds();
@@ -192,8 +199,8 @@ int runPhases(int n) {
            (long long)matrixEntryCount, sparseSolverParameters[2], uz);
     printf("phases: set-up (element list, save, load vector) %.2f s\n", t1 - t0);
     printf("phases: sparse map %.2f s\n", t2 - t1);
-    printf("phases: element matrices %.2f s\n", t4 - t3);
-    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - (t4 - t3), t3 - t2);
+    printf("phases: element matrices %.2f s (fastest of three passes)\n", elementSeconds);
+    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
