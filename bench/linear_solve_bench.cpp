@@ -110,6 +110,7 @@ int runPhases(int n) {
     uint8_t store = storeElementRecords;
     storeElementRecords = 0;
     double elementSeconds = 1e30;
+    uint64_t checksum = 14695981039346656037ull;   // of the matrices' bits: a change of kernel must keep it
     for (int pass = 0; pass < 3; ++pass) {
         double e0 = benchSeconds();
         for (int32_t e = 0; e < equationModel.elementCount; ++e) {
@@ -118,6 +119,12 @@ int runPhases(int n) {
             view->matrixPosition = view->pointDataPosition = 0;
             equationModel.computeElementStiffness(e, 1, stiffness.data());
             view->matrixPosition = matrix, view->pointDataPosition = points;
+            if (pass == 0)
+                for (double k : stiffness) {
+                    uint64_t bits;
+                    std::memcpy(&bits, &k, sizeof bits);
+                    checksum = (checksum ^ bits) * 1099511628211ull;
+                }
         }
         elementSeconds = std::min(elementSeconds, benchSeconds() - e0);
     }
@@ -199,7 +206,8 @@ int runPhases(int n) {
            (long long)matrixEntryCount, sparseSolverParameters[2], uz);
     printf("phases: set-up (element list, save, load vector) %.2f s\n", t1 - t0);
     printf("phases: sparse map %.2f s\n", t2 - t1);
-    printf("phases: element matrices %.2f s (fastest of three passes)\n", elementSeconds);
+    printf("phases: element matrices %.2f s (fastest of three passes), checksum %016llx\n", elementSeconds,
+           (unsigned long long)checksum);
     printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
