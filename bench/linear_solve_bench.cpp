@@ -5,7 +5,7 @@
 //   linear_solve_bench n [folder [options]]
 // options, comma separated: "noreference" leaves out the outside solver; "nested" times
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
-// on large cubes); "file" keeps the element records in the scratch file instead of
+// on large cubes); "referenceonly" runs the outside solver alone; "file" keeps the element records in the scratch file instead of
 // memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
@@ -307,8 +307,13 @@ int main(int argc, char** argv) {
     std::string options = argc > 3 ? argv[3] : "";
     nestedOnly = options.find("nested") != std::string::npos;
     if (options.find("file") != std::string::npos) elementRecordMemoryBudget = 0;
-    int result = runInChild(runCommand, n);
-    result |= runInChild(runPhases, n);
+    // "referenceonly" runs the outside solver alone, so that it may have other threads
+    // than the program's runs.
+    int result = 0;
+    if (options.find("referenceonly") == std::string::npos) {
+        result |= runInChild(runCommand, n);
+        result |= runInChild(runPhases, n);
+    }
     if (options.find("noreference") == std::string::npos) result |= runReferenceSolver(n);
     return result;
 }
