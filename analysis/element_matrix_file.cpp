@@ -6,6 +6,8 @@
 // budget go to the file as before.
 #include "analysis/element_matrix_file.h"
 
+#include "analysis/analysis_control.h"
+
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/library_element.h"
@@ -29,6 +31,7 @@ struct RecordMemory {
     std::vector<int32_t> sizes;   // doubles per chunk
     int32_t lastUsed = 0;      // doubles used in the last chunk
     int64_t bytes = 0;         // bytes of all chunks
+    int64_t limit = -1;        // bytes this solve's records may take, set at its first record
 };
 RecordMemory memory;
 ElementRecordBlockCounts blockCounts;
@@ -39,11 +42,17 @@ bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position
 int64_t storeInMemory(int32_t count, const double* values) {
     int32_t slots = 1 + (count > 0 ? count : 0);
     if (slots > chunkDoubles) return 0;
+    // The solver needs the memory more: the records take at most a quarter of what
+    // the system has free when they begin.
+    if (memory.limit < 0) {
+        int64_t available = availablePhysicalMemoryBytes();
+        memory.limit = available > 0 ? std::min(elementRecordMemoryBudget, available / 4) : elementRecordMemoryBudget;
+    }
     if (memory.chunks.empty() || memory.lastUsed + slots > memory.sizes.back()) {
         int32_t size = memory.chunks.empty() ? firstChunkDoubles : std::min(2 * memory.sizes.back(), chunkDoubles);
         while (size < slots) size *= 2;
         int64_t chunkBytes = (int64_t)size * (int64_t)sizeof(double);
-        if (memory.bytes + chunkBytes > elementRecordMemoryBudget) return 0;
+        if (memory.bytes + chunkBytes > memory.limit) return 0;
         auto* chunk = static_cast<double*>(tryAllocateZeroedBlock(size, (int32_t)sizeof(double)));
         if (!chunk) return 0;
         adviseLargePages(chunk, (size_t)chunkBytes);

@@ -20,7 +20,8 @@ bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueC
 bool readElementMatrixBlock(const LibraryElement* element, int32_t* packedCount);
 
 // Bytes of memory the records of a solve may take before they go to the file
-// (1 GB; 0 sends every record to the file).
+// (1 GB; 0 sends every record to the file). A quarter of the physical memory free
+// at the solve's first record caps it.
 extern int64_t elementRecordMemoryBudget;
 // Frees the records kept in memory; their positions then read as missing. Done when
 // the scratch files are made anew or deleted.
