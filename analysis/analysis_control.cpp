@@ -76,6 +76,12 @@ void logMemoryStatus(const char* tag) {
     fflush(logFile);
 }
 
+int64_t availablePhysicalMemoryBytes() {
+    long physical, page, virtualMemory;
+    readMemoryMegabytes(&physical, &page, &virtualMemory);
+    return (int64_t)physical * 1024 * 1024;
+}
+
 void recordAvailableMemory(int32_t slot) {
     if (slot < 0 || slot >= 8) return;
     long physical, page, virtualMemory;

@@ -32,6 +32,8 @@ bool hasStoredSolution();
 // Appends "%s: heap %6d, page %6d, virtual %6d (MB)" to the log when memory logging is on.
 void logMemoryStatus(const char* tag);
 void recordAvailableMemory(int32_t slot);
+// Physical memory the system can still give (bytes); 0 when it does not say.
+int64_t availablePhysicalMemoryBytes();
 
 struct Node;
 extern int16_t shellsInSolidModel;      // a 3-D solid analysis holds shell elements

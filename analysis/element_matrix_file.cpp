@@ -1,21 +1,121 @@
-// Element matrix records in the ".mtx" scratch file. Positions are 64-bit: the
-// file passes 2 GB for large three-dimensional models.
+// Element matrix records of the ".mtx" scratch file. Positions are 64-bit: the
+// file passes 2 GB for large three-dimensional models. While the records of a solve
+// fit the memory budget they are kept in memory blocks instead: a write to the file
+// and a read back per element cost about as much as forming the matrices. A position
+// with memoryPositionTag set names a place in those blocks; the records beyond the
+// budget go to the file as before.
 #include "analysis/element_matrix_file.h"
+
+#include "analysis/analysis_control.h"
 
 #include "analysis/element_matrices.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/library_element.h"
+#include "platform/memory_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+int64_t elementRecordMemoryBudget = (int64_t)1 << 30;
 
 namespace {
 
+constexpr int64_t memoryPositionTag = (int64_t)1 << 62;
+constexpr int32_t chunkShift = 32;
+// Blocks grow from 1 MB to 32 MB, so that small models take little.
+constexpr int32_t firstChunkDoubles = 1 << 17, chunkDoubles = 1 << 22;
+
+struct RecordMemory {
+    std::vector<double*> chunks;
+    std::vector<int32_t> sizes;   // doubles per chunk
+    int32_t lastUsed = 0;      // doubles used in the last chunk
+    int64_t bytes = 0;         // bytes of all chunks
+    int64_t limit = -1;        // bytes this solve's records may take, set at its first record
+};
+RecordMemory memory;
+ElementRecordBlockCounts blockCounts;
+
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
+
+// A block in memory is one slot holding its count, then its doubles, all in one chunk.
+int64_t storeInMemory(int32_t count, const double* values) {
+    int32_t slots = 1 + (count > 0 ? count : 0);
+    if (slots > chunkDoubles) return 0;
+    // The solver needs the memory more: the records take at most a quarter of what
+    // the system has free when they begin.
+    if (memory.limit < 0) {
+        int64_t available = availablePhysicalMemoryBytes();
+        memory.limit = available > 0 ? std::min(elementRecordMemoryBudget, available / 4) : elementRecordMemoryBudget;
+    }
+    if (memory.chunks.empty() || memory.lastUsed + slots > memory.sizes.back()) {
+        int32_t size = memory.chunks.empty() ? firstChunkDoubles : std::min(2 * memory.sizes.back(), chunkDoubles);
+        while (size < slots) size *= 2;
+        int64_t chunkBytes = (int64_t)size * (int64_t)sizeof(double);
+        if (memory.bytes + chunkBytes > memory.limit) return 0;
+        auto* chunk = static_cast<double*>(tryAllocateZeroedBlock(size, (int32_t)sizeof(double)));
+        if (!chunk) return 0;
+        adviseLargePages(chunk, (size_t)chunkBytes);
+        memory.chunks.push_back(chunk);
+        memory.sizes.push_back(size);
+        memory.lastUsed = 0;
+        memory.bytes += chunkBytes;
+    }
+    double* at = memory.chunks.back() + memory.lastUsed;
+    std::memcpy(at, &count, sizeof count);
+    if (count > 0) std::memcpy(at + 1, values, (size_t)count * sizeof(double));
+    int64_t position = memoryPositionTag | ((int64_t)(memory.chunks.size() - 1) << chunkShift) | memory.lastUsed;
+    memory.lastUsed += slots;
+    return position;
+}
+
+int64_t storeInFile(int32_t count, const double* values) {
+    fseeko(elementMatrixFile, 0, SEEK_END);
+    int64_t position = (int64_t)ftello(elementMatrixFile);
+    writeScratchBytes(elementMatrixFile, &count, sizeof count);
+    writeScratchBytes(elementMatrixFile, values, (int64_t)count * (int64_t)sizeof(double));
+    return position;
+}
+
+int64_t storeBlock(int32_t count, const double* values) {
+    int64_t position = storeInMemory(count, values);
+    if (position) {
+        ++blockCounts.inMemory;
+        return position;
+    }
+    ++blockCounts.inFile;
+    return storeInFile(count, values);
+}
+
+// The block a memory position names; null when no such block is kept (an earlier
+// solve's position, or a damaged one).
+const double* memoryBlock(int64_t position) {
+    size_t chunk = (size_t)((position & ~memoryPositionTag) >> chunkShift);
+    int64_t offset = position & (((int64_t)1 << chunkShift) - 1);
+    if (chunk >= memory.chunks.size()) return nullptr;
+    int64_t used = chunk + 1 == memory.chunks.size() ? memory.lastUsed : memory.sizes[chunk];
+    if (offset >= used) return nullptr;
+    const double* at = memory.chunks[chunk] + offset;
+    int32_t count = 0;
+    std::memcpy(&count, at, sizeof count);
+    return count > 0 && offset + 1 + count <= used ? at : nullptr;
+}
 
 // Reads the block at a position: its count, then that many doubles into the buffer
 // that reserve makes room in.
 bool readBlock(int64_t position, int32_t* count, double* (*reserve)(int32_t)) {
     *count = 0;
-    if (!elementMatrixFile || position <= 0 || !seekTo(position)) return false;
+    if (!elementMatrixFile || position <= 0) return false;
     int32_t n = 0;
+    if (position & memoryPositionTag) {
+        const double* at = memoryBlock(position);
+        if (!at) return false;
+        std::memcpy(&n, at, sizeof n);
+        std::memcpy(reserve(n), at + 1, (size_t)n * sizeof(double));
+        *count = n;
+        return true;
+    }
+    if (!seekTo(position)) return false;
     if (!readScratchBytes(elementMatrixFile, &n, sizeof n) || n <= 0) return false;
     double* buffer = reserve(n);
     if (!readScratchBytes(elementMatrixFile, buffer, (int64_t)n * (int64_t)sizeof(double))) return false;
@@ -37,13 +137,8 @@ double* reserveMatrix(int32_t n) {
 
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount) {
     if (!elementMatrixFile) return;
-    fseeko(elementMatrixFile, 0, SEEK_END);
-    element->pointDataPosition = (int64_t)ftello(elementMatrixFile);
-    writeScratchBytes(elementMatrixFile, &pointValueCount, sizeof pointValueCount);
-    writeScratchBytes(elementMatrixFile, elementRecordBuffer, (int64_t)pointValueCount * (int64_t)sizeof(double));
-    element->matrixPosition = (int64_t)ftello(elementMatrixFile);
-    writeScratchBytes(elementMatrixFile, &packedCount, sizeof packedCount);
-    writeScratchBytes(elementMatrixFile, packedElementMatrix, (int64_t)packedCount * (int64_t)sizeof(double));
+    element->pointDataPosition = storeBlock(pointValueCount, elementRecordBuffer);
+    element->matrixPosition = storeBlock(packedCount, packedElementMatrix);
 }
 
 bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueCount) {
@@ -53,3 +148,14 @@ bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueC
 bool readElementMatrixBlock(const LibraryElement* element, int32_t* packedCount) {
     return readBlock(element->matrixPosition, packedCount, reserveMatrix);
 }
+
+void forgetElementRecordsInMemory() {
+    for (double* chunk : memory.chunks) freeBlock(chunk);
+    memory = RecordMemory();
+}
+
+int64_t getElementRecordMemoryBytes() { return memory.bytes; }
+
+ElementRecordBlockCounts getElementRecordBlockCounts() { return blockCounts; }
+
+void resetElementRecordBlockCounts() { blockCounts = ElementRecordBlockCounts(); }

@@ -3,6 +3,7 @@
 // stopped for lack of it; reads of a closed file do nothing.
 #include "analysis/solver_scratch_files.h"
 
+#include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solution_storage.h"
@@ -106,6 +107,8 @@ const char* getSolverScratchFilePath(const char* extension) {
 
 bool createSolverScratchFiles() {
     closeSolverScratchFiles();
+    forgetElementRecordsInMemory();
+    resetElementRecordBlockCounts();
     solveStamp = (uint32_t)getTicks() ^ 0x5154u;
     if (solveStamp == 0) solveStamp = 1;
     elementMatrixFile = createStamped(".mtx");
@@ -127,6 +130,7 @@ void closeSolverScratchFiles() {
 
 void deleteSolverScratchFiles() {
     closeSolverScratchFiles();
+    forgetElementRecordsInMemory();
     remove(getSolverScratchFilePath(".mtx"));
     remove(getSolverScratchFilePath(".fro"));
 }

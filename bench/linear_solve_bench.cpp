@@ -5,7 +5,8 @@
 //   linear_solve_bench n [folder [options]]
 // options, comma separated: "noreference" leaves out the outside solver; "nested" times
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
-// on large cubes).
+// on large cubes); "referenceonly" runs the outside solver alone; "file" keeps the element records in the scratch file instead of
+// memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -15,6 +16,7 @@
 #include "analysis/angle_weights.h"
 #include "analysis/element_library.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/load_vector.h"
@@ -49,6 +51,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,16 +104,29 @@ int runPhases(int n) {
     double t2 = benchSeconds();
     if (assembleSparseStiffness(1) != statusSolved) return 1;
     double t3 = benchSeconds(), p3 = benchCpuSeconds();
-    // The element matrices alone, as the assembly computed them.
+    // The element matrices alone, as the assembly computed them; the fastest of three
+    // passes, since other work on a shared machine slows single passes unevenly.
     std::vector<double> stiffness(24 * 25 / 2);
     uint8_t store = storeElementRecords;
     storeElementRecords = 0;
-    for (int32_t e = 0; e < equationModel.elementCount; ++e) {
-        LibraryElement* view = getSolveElementView(e);
-        int64_t matrix = view->matrixPosition, points = view->pointDataPosition;
-        view->matrixPosition = view->pointDataPosition = 0;
-        equationModel.computeElementStiffness(e, 1, stiffness.data());
-        view->matrixPosition = matrix, view->pointDataPosition = points;
+    double elementSeconds = 1e30;
+    uint64_t checksum = 14695981039346656037ull;   // of the matrices' bits: a change of kernel must keep it
+    for (int pass = 0; pass < 3; ++pass) {
+        double e0 = benchSeconds();
+        for (int32_t e = 0; e < equationModel.elementCount; ++e) {
+            LibraryElement* view = getSolveElementView(e);
+            int64_t matrix = view->matrixPosition, points = view->pointDataPosition;
+            view->matrixPosition = view->pointDataPosition = 0;
+            equationModel.computeElementStiffness(e, 1, stiffness.data());
+            view->matrixPosition = matrix, view->pointDataPosition = points;
+            if (pass == 0)
+                for (double k : stiffness) {
+                    uint64_t bits;
+                    std::memcpy(&bits, &k, sizeof bits);
+                    checksum = (checksum ^ bits) * 1099511628211ull;
+                }
+        }
+        elementSeconds = std::min(elementSeconds, benchSeconds() - e0);
     }
     storeElementRecords = store;
     double t4 = benchSeconds(), p4 = benchCpuSeconds();
@@ -190,8 +206,9 @@ int runPhases(int n) {
            (long long)matrixEntryCount, sparseSolverParameters[2], uz);
     printf("phases: set-up (element list, save, load vector) %.2f s\n", t1 - t0);
     printf("phases: sparse map %.2f s\n", t2 - t1);
-    printf("phases: element matrices %.2f s\n", t4 - t3);
-    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - (t4 - t3), t3 - t2);
+    printf("phases: element matrices %.2f s (fastest of three passes), checksum %016llx\n", elementSeconds,
+           (unsigned long long)checksum);
+    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
     printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
@@ -199,7 +216,8 @@ int runPhases(int n) {
            "%.2f\n", own / programKit);
     // Processor seconds tell the same on a shared machine when the kit runs on one thread.
     printf("ratio in processor seconds: %.2f\n", ((p7 - p0) - (p4 - p3) + (p9 - p8)) / programKitProcessor);
-    printf("phases: peak memory %.0f MB\n", peakMegabytes());
+    printf("phases: peak memory %.0f MB (element records in memory %.0f MB)\n", peakMegabytes(),
+           getElementRecordMemoryBytes() / 1048576.0);
     commitModelAfterAnalysis(true);
     return 0;
 }
@@ -288,8 +306,14 @@ int main(int argc, char** argv) {
            3 * n * (n + 1) * (n + 1));
     std::string options = argc > 3 ? argv[3] : "";
     nestedOnly = options.find("nested") != std::string::npos;
-    int result = runInChild(runCommand, n);
-    result |= runInChild(runPhases, n);
+    if (options.find("file") != std::string::npos) elementRecordMemoryBudget = 0;
+    // "referenceonly" runs the outside solver alone, so that it may have other threads
+    // than the program's runs.
+    int result = 0;
+    if (options.find("referenceonly") == std::string::npos) {
+        result |= runInChild(runCommand, n);
+        result |= runInChild(runPhases, n);
+    }
     if (options.find("noreference") == std::string::npos) result |= runReferenceSolver(n);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "analysis/output_items_dialog.h"
 #include "analysis/reference_temperature_dialog.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/element_matrix_file.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solve_menu_commands.h"
@@ -208,6 +209,55 @@ TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
     }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     shoot("reanalysis-solved.png");
+}
+
+// The element records of a solve stay in memory while they fit the budget; with no
+// budget they go to the ".mtx" file. Either way the stored results are the same to the
+// last bit: the recovery reads back exactly what the assembly formed.
+class ElementRecordRoads : public SolveMenuOptions {
+protected:
+    void TearDown() override {
+        elementRecordMemoryBudget = savedBudget;
+        SolveMenuOptions::TearDown();
+    }
+    // Solves by Solve > Solve with the sparse solver on each road; the stored
+    // components (group, component) of the two runs must agree.
+    void solveOnBothRoads(const std::vector<std::pair<int16_t, int32_t>>& components, const char* picture) {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        std::vector<std::vector<double>> stored[2];
+        for (int road = 0; road < 2; ++road) {
+            SCOPED_TRACE(road == 0 ? "memory" : "file");
+            elementRecordMemoryBudget = road == 0 ? savedBudget : 0;
+            dialogScript = [&](WindowRef dialog, uint16_t number) {
+                if (number != staticOptions) return;
+                click(dialog, optionSparse);
+                click(dialog, itemOk);
+            };
+            chooseSolve();
+            ASSERT_EQ(solutionState, statusSolved);
+            ElementRecordBlockCounts counts = getElementRecordBlockCounts();
+            EXPECT_EQ(counts.inMemory > 0, road == 0);
+            EXPECT_EQ(counts.inFile > 0, road == 1);
+            for (const auto& [group, c] : components) stored[road].push_back(component(group, c));
+        }
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(stored[0].size(), stored[1].size());
+        for (size_t k = 0; k < stored[0].size(); ++k) {
+            EXPECT_FALSE(stored[0][k].empty()) << k;
+            EXPECT_EQ(stored[0][k], stored[1][k]) << k;
+        }
+        shoot(picture);
+    }
+    int64_t savedBudget = elementRecordMemoryBudget;
+};
+
+TEST_F(ElementRecordRoads, APlaneModelSolvedWithItsRecordsInMemoryStoresTheResultsOfTheFileRecords) {
+    buildPulledSquare();
+    solveOnBothRoads({{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultStresses, 1},
+                      {resultStresses, 2}, {resultPrincipalStresses, 0}, {resultPrincipalStresses, 1},
+                      {resultStrains, 0}},
+                     "element-records-plane.png");
 }
 
 TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
