@@ -28,6 +28,7 @@
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -54,7 +55,7 @@ struct KeptAndCutFaces {
     int32_t cutCount;
 };
 
-KeptAndCutFaces buildKeptAndCutFaces() {
+KeptAndCutFaces buildKeptAndCutFaces(bool crossPlanes = false) {
     releaseSectionFaceList();
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
@@ -65,7 +66,7 @@ KeptAndCutFaces buildKeptAndCutFaces() {
     transformFaceNormalsToView(faces, count);
     KeptAndCutFaces set{};
     set.visible = collectRenderableFaces(faces, count, &set.visibleCount);
-    set.cut = buildClipCutFaces(&set.cutCount);
+    set.cut = crossPlanes ? buildCrossPlaneCutFaces(&set.cutCount) : buildClipCutFaces(&set.cutCount);
     // The centres of eight-node sides are vertices of their faces too.
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         if (Node* centre = renderFaceList.centreNodes[i]) centre->workValue = clipPlaneDistance(centre->coordinates);
@@ -82,8 +83,8 @@ void releaseKeptAndCutFaces(KeptAndCutFaces& set) {
 
 // Shaded or, with `translucentOn`, translucent: the cut faces have no surface, so each is
 // painted alone and stays opaque.
-void renderInSoftware(OffscreenImage* canvas) {
-    KeptAndCutFaces set = buildKeptAndCutFaces();
+void renderInSoftware(OffscreenImage* canvas, bool crossPlanes = false) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
     assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
     int32_t kept = set.visibleCount, cutCount = set.cutCount;
     transformFaceNormalsToView(set.cut, cutCount);
@@ -95,8 +96,17 @@ void renderInSoftware(OffscreenImage* canvas) {
     computeFaceShadingIntensities(all, kept + cutCount);
     transformRenderNormalsToView();
     computeVertexLightIntensities(renderFaceList.auxiliaryVertices, renderFaceList.auxiliaryVertexCount);
-    faceClipKind = 1;
-    clipLimits[0] = 0.0;
+    if (crossPlanes) {
+        // A hidden plane takes nothing away: every point lies beyond its limit.
+        faceClipKind = 2;
+        for (int16_t k = 0; k < 3; ++k) {
+            crossPlaneSides[k] = crossPlaneViewerSide(k);
+            clipLimits[k] = isCrossPlaneShown(k) ? CrossPlanes.crossPlanePositions[k] : crossPlaneSides[k] * -1e29;
+        }
+    } else {
+        faceClipKind = 1;
+        clipLimits[0] = 0.0;
+    }
     rasterizeView(canvas, all, kept + cutCount, 1);
     faceClipKind = 0;
     freeBlock(all);
@@ -118,15 +128,69 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
 
 void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 
+// The clipping plane made plane k of the cross planes, its side away from the viewer kept.
+void takeCrossPlaneAsClippingPlane(int16_t k) {
+    for (int j = 0; j < 3; ++j) {
+        ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
+        ClippingPlane.point[j] = j == k ? CrossPlanes.crossPlanePositions[k] : 0.0;
+    }
+    toolState[wordClipSide] = crossPlaneViewerSide(k);
+}
+
+// OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
+void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
+    double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
+    double p = CrossPlanes.crossPlanePositions[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
+    GLdouble equation[4] = {0, 0, 0, side * p};
+    equation[k] = -side;
+    glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
+    glEnable((GLenum)(GL_CLIP_PLANE0 + index));
+}
+
+// The model drawn once per shown plane, each pass keeping the far side of its plane and the
+// near side of the planes drawn before it, so that no part is drawn twice (a translucent
+// face would be blended twice); then the caps of each plane.
+void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
+    beginViewDrawing(canvas, true);
+    beginGlFrame(1, 1);
+    ClippingPlaneRecord kept = ClippingPlane;
+    int16_t keptSide = toolState[wordClipSide];
+    bool first = true;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        int planes = 0;
+        enableCrossClipPlane(planes++, k, false);
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
+        drawModel(canvas, first);
+        first = false;
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        takeCrossPlaneAsClippingPlane(k);
+        drawStencilCaps();
+    }
+    ClippingPlane = kept;
+    toolState[wordClipSide] = keptSide;
+    glDisable(GL_LIGHTING);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
+
+void drawShadedModelPassGl(OffscreenImage* canvas, bool rebuild) { drawShadedFacesGl(canvas, rebuild ? 1 : 0); }
+
 // Hidden lines, with back lines or the outline by the stencil, unlit.
-void drawHiddenLineModelGl(OffscreenImage*) {
+void drawHiddenLineModelPassGl(OffscreenImage*, bool rebuild) {
     selectForegroundPen();
     glDisable(GL_LIGHTING);
     int16_t kind = DisplayMode == displayOutline         ? hiddenLineOutline
                    : DisplayMode == displayHiddenWithBack ? hiddenLineWithBack
                                                           : hiddenLineRemoved;
-    drawModelHiddenLineGl(kind, 1);
+    drawModelHiddenLineGl(kind, rebuild ? 1 : 0);
 }
+
+void drawHiddenLineModelGl(OffscreenImage* canvas) { drawHiddenLineModelPassGl(canvas, true); }
 
 // ---- Hidden lines of the cut model -----------------------------------------------
 
@@ -339,4 +403,38 @@ void renderClippingPlaneView(bool) {
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
+}
+
+bool isCrossPlanesViewMode(int16_t mode) {
+    return mode == displayShaded || mode == displayTranslucent ||
+           (isOpenGlDrawing() && isClippingPlaneViewMode(mode));
+}
+
+void renderCrossPlanesView(bool) {
+    if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
+    selectModelColorMap();
+    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
+        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
+        else renderInSoftware(&ViewCanvas, true);
+    } else if (isOpenGlDrawing() && isClippingPlaneViewMode(DisplayMode)) {
+        translucentOn = 0;
+        renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+    } else {
+        beginViewDrawing(&ViewCanvas, true);
+        endViewDrawing(&ViewCanvas);
+    }
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}
+
+void renderSectionScopeView(bool rebuild) {
+    if (displayedObjectScope == 3) renderCrossPlanesView(rebuild);
+    else renderClippingPlaneView(rebuild);
+}
+
+bool isSectionScopeViewMode(int16_t mode) {
+    if (displayedObjectScope == 2) return isClippingPlaneViewMode(mode);
+    if (displayedObjectScope == 3) return isCrossPlanesViewMode(mode);
+    return false;
 }

@@ -37,6 +37,8 @@ bool isElementCutAtLevel(const Element* element, double level);
 // The cut faces of the software views: fan triangles of every cut polygon, facing the
 // viewer, distance 0; freed by releaseClipCutFaces.
 RenderFace** buildClipCutFaces(int32_t* count);
+// The same for each cross plane shown, their faces in one list.
+RenderFace** buildCrossPlaneCutFaces(int32_t* count);
 void releaseClipCutFaces();
 
 // OpenGL (inside a frame): clip plane 0 keeps the side of ToolState word 11.

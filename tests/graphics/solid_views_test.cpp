@@ -48,6 +48,7 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
@@ -2658,4 +2659,196 @@ TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
     pumpFor(150);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(cubeLockMode, 0);
+}
+
+namespace {
+
+// The values typed into the coordinate bar's fields, Return after the last.
+void typeIntoCoordinateBar(const std::vector<const char*>& values) {
+    activateWindowForInput(mainFrameWindow);
+    for (size_t i = 0; i < values.size(); ++i) {
+        PixelRect field;
+        ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + i), &field));
+        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
+        simulateTypedText(values[i]);
+    }
+    simulateKey(vkReturn);
+    pumpFor(50);
+}
+
+// Where the cut of cross plane k shows in the block [0, 4] x [0, 1] x [0, 1]: on x_k = P_k,
+// along each other shown plane's axis from P to the block's face on the viewer's side, and
+// along a hidden plane's axis across the whole block; its corners projected by hand.
+Outline exposedCutOf(int k, const double p[3], const bool shown[3]) {
+    const double high[3] = {4, 1, 1};
+    double from[3], to[3];
+    for (int j = 0; j < 3; ++j) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[j] = 1;
+        rotateToView(axis, view, 3);
+        double viewerEnd = view[2] > 0 ? high[j] : 0.0;
+        from[j] = j == k ? p[j] : shown[j] ? p[j] : 0.0;
+        to[j] = j == k ? p[j] : shown[j] ? viewerEnd : high[j];
+    }
+    std::vector<std::array<double, 2>> points;
+    for (double a : {from[(k + 1) % 3], to[(k + 1) % 3]})
+        for (double b : {from[(k + 2) % 3], to[(k + 2) % 3]}) {
+            double q[3], s[3];
+            q[k] = p[k];
+            q[(k + 1) % 3] = a;
+            q[(k + 2) % 3] = b;
+            projectPointToScreen(q, s, 3);
+            points.push_back({s[0], s[1]});
+        }
+    return Outline(points);
+}
+
+// The outline on the screen of the part taken away: along a shown plane's axis from P to
+// the viewer's side of the block, along a hidden one's across the block.
+Outline removedPartOf(const double p[3], const bool shown[3]) {
+    const double high[3] = {4, 1, 1};
+    double range[3][2];
+    for (int j = 0; j < 3; ++j) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[j] = 1;
+        rotateToView(axis, view, 3);
+        range[j][0] = shown[j] ? p[j] : 0.0;
+        range[j][1] = shown[j] ? (view[2] > 0 ? high[j] : 0.0) : high[j];
+    }
+    std::vector<std::array<double, 2>> points;
+    for (double x : range[0])
+        for (double y : range[1])
+            for (double z : range[2]) {
+                double q[3] = {x, y, z}, s[3];
+                projectPointToScreen(q, s, 3);
+                points.push_back({s[0], s[1]});
+            }
+    return Outline(points);
+}
+
+// Whether the picture is one colour over the square of one pixel around the point.
+bool isFlatAround(const Picture& picture, int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (picture.at(x + dx, y + dy) != picture.at(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+// The "Orthogonal planes" tool cuts a block of four bricks turned (30, 45, 60) by three
+// planes through a typed point: the octant nearest the viewer is taken away and each
+// plane's cut shows as one flat colour over the rectangle worked by hand; away from the
+// part taken away the picture is that of the whole block. "XY Plane" hides the plane normal to x,
+// so that the two others cut a slot along the block. Software and OpenGL agree; leaving
+// the tool gives the whole block back.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThreeCuts) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture whole = capture("cross-planes-whole.png");
+    ColorRef background = whole.at(2, whole.height() / 2);
+
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(toolState[wordCurrentTool], toolOrthogonalPlanes);
+    EXPECT_EQ(displayedObjectScope, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneShown((int16_t)k)) << k;
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 2.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCoordinateBar({"1.5", "0.4", "0.7"}));
+    const double p[3] = {1.5, 0.4, 0.7};
+    for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[0], 1.5 / 4);
+
+    // Each cut one flat colour inside its rectangle; outside all of them the whole block's pixels.
+    struct Check {
+        int32_t cutPixels[3] = {0, 0, 0}, cutColours[3] = {0, 0, 0}, bare = 0, outsidePixels = 0, outsideChanged = 0;
+    };
+    auto check = [&](const Picture& picture, const bool shown[3]) {
+        Check c;
+        std::vector<Outline> cuts;
+        for (int k = 0; k < 3; ++k) cuts.push_back(exposedCutOf(k, p, shown));
+        Outline removed = removedPartOf(p, shown);
+        std::vector<ColorRef> colours[3];
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                ColorRef colour = picture.at(x, y);
+                for (int k = 0; k < 3; ++k) {
+                    double depth = cuts[(size_t)k].depthOf(x, y);
+                    if (!shown[k] || depth < 1.5) continue;
+                    ++c.cutPixels[k];
+                    if (colour == background) ++c.bare;
+                    if (std::find(colours[k].begin(), colours[k].end(), colour) == colours[k].end())
+                        colours[k].push_back(colour);
+                }
+                // The whole block's edge lines are not drawn over the cut picture.
+                if (removed.depthOf(x, y) > -1.5 || !isFlatAround(whole, x, y)) continue;
+                ++c.outsidePixels;
+                if (colour != whole.at(x, y)) ++c.outsideChanged;
+            }
+        for (int k = 0; k < 3; ++k) c.cutColours[k] = (int32_t)colours[k].size();
+        return c;
+    };
+    const bool all[3] = {true, true, true};
+    Picture software = capture("cross-planes-software.png");
+    Check s = check(software, all);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(s.cutPixels[k], 150) << k;
+        EXPECT_EQ(s.cutColours[k], 1) << "cut " << k << " is one flat colour";
+    }
+    EXPECT_EQ(s.bare, 0);
+    EXPECT_GT(s.outsidePixels, 10000);
+    EXPECT_EQ(s.outsideChanged, 0);
+
+    // The plane normal to x hidden: a slot along the whole block.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "XY Plane"));
+    pumpFor(50);
+    EXPECT_FALSE(isCrossPlaneShown(0));
+    const bool slot[3] = {false, true, true};
+    Picture slotted = capture("cross-planes-software-slot.png");
+    Check t = check(slotted, slot);
+    for (int k = 1; k < 3; ++k) {
+        EXPECT_GT(t.cutPixels[k], 300) << k;
+        EXPECT_EQ(t.cutColours[k], 1) << k;
+    }
+    EXPECT_EQ(t.bare, 0);
+    EXPECT_EQ(t.outsideChanged, 0);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "XY Plane"));
+    pumpFor(50);
+    EXPECT_TRUE(isCrossPlaneShown(0));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (openGlOn) {
+        Picture gl = capture("cross-planes-opengl.png");
+        Check g = check(gl, all);
+        for (int k = 0; k < 3; ++k) EXPECT_LE(g.cutColours[k], 2) << k;
+        EXPECT_EQ(g.bare, 0);
+        EXPECT_EQ(gl.pixelsFarFrom(software, background), 0);
+        EXPECT_EQ(software.pixelsFarFrom(gl, background), 0);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+    }
+
+    // Ratios typed out of range are held to the block.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Ratio"));
+    EXPECT_EQ(CrossPlanes.crossPlaneInputByCoordinates, 0);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCoordinateBar({"0.25", "-1", "2"}));
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[1], 0.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[2], 1.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 1.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[2], 1.0);
+
+    chooseTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    EXPECT_EQ(displayedObjectScope, 0);
+    Picture left = capture("cross-planes-left.png");
+    EXPECT_EQ(left.pixelsFarFrom(whole, background), 0);
+    EXPECT_EQ(whole.pixelsFarFrom(left, background), 0);
 }
