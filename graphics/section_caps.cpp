@@ -20,11 +20,14 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int16_t interfaceVolumeKind = 902;
+// Room for a cut polygon and the two corners each of two half-plane clips may add.
+constexpr int polygonStride = sectionPolygonRoom;
 
 // The cut faces of the last software view, one block per cutting plane, and the list of all.
 struct CutFaceBlock {
@@ -118,7 +121,8 @@ bool isElementCutAtLevel(const Element* element, double level) {
     return above != 0 && above != element->nodeCount;
 }
 
-int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit]) {
+int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit],
+                               const double* nodeValues) {
     Node* triangles[12][3];
     int16_t triangleCount = getElementFaceTriangles(element, triangles);
     // Crossing points by their edge (the node above first), and one segment per crossed face.
@@ -134,7 +138,14 @@ int16_t buildElementCutPolygon(const Element* element, double level, SectionPoin
         if (crossingCount == sectionCutLimit) return -1;
         edgeAbove[crossingCount] = a;
         edgeBelow[crossingCount] = b;
-        interpolateEdgeAtLevel(pointOfNode(a), pointOfNode(b), &crossings[crossingCount], level);
+        SectionPoint pa = pointOfNode(a), pb = pointOfNode(b);
+        if (nodeValues) {
+            const Node* const* begin = element->nodes;
+            const Node* const* end = begin + element->nodeCount;
+            pa.value = nodeValues[std::find(begin, end, a) - begin];
+            pb.value = nodeValues[std::find(begin, end, b) - begin];
+        }
+        interpolateEdgeAtLevel(pa, pb, &crossings[crossingCount], level);
         return crossingCount++;
     };
     for (int16_t f = 0; f < triangleCount; ++f) {
@@ -177,6 +188,28 @@ int16_t buildElementCutPolygon(const Element* element, double level, SectionPoin
     return count;
 }
 
+// Room for a cut polygon and the two corners each of two half-plane clips may add.
+int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, double value, double side) {
+    SectionPoint out[polygonStride];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count && kept + 2 <= polygonStride; ++i) {
+        const SectionPoint& a = polygon[i];
+        const SectionPoint& b = polygon[(i + 1) % count];
+        double da = side * (a.coordinates[k] - value), db = side * (b.coordinates[k] - value);
+        if (da >= 0) out[kept++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            SectionPoint& r = out[kept++];
+            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
+            r.coordinates[k] = value;
+            r.value = a.value + t * (b.value - a.value);
+            r.distance = a.distance + t * (b.distance - a.distance);
+        }
+    }
+    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
+    return kept < 3 ? 0 : kept;
+}
+
 void measureNodeDistancesFromClipPlane() {
     double p[3];
     planePointInUse(p);
@@ -198,32 +231,6 @@ void releaseClipCutFaces() {
 }
 
 namespace {
-
-// Room for a cut polygon and the two corners each of two half-plane clips may add.
-constexpr int polygonStride = sectionCutLimit + 4;
-
-// The part of the polygon (convex, as every cut of an element with flat sides is) where
-// coordinate k lies on the side `side` of the value.
-int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, double value, double side) {
-    SectionPoint out[polygonStride];
-    int16_t kept = 0;
-    for (int16_t i = 0; i < count && kept + 2 <= polygonStride; ++i) {
-        const SectionPoint& a = polygon[i];
-        const SectionPoint& b = polygon[(i + 1) % count];
-        double da = side * (a.coordinates[k] - value), db = side * (b.coordinates[k] - value);
-        if (da >= 0) out[kept++] = a;
-        if ((da >= 0) != (db >= 0)) {
-            double t = da / (da - db);
-            SectionPoint& r = out[kept++];
-            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
-            r.coordinates[k] = value;
-            r.value = a.value + t * (b.value - a.value);
-            r.distance = a.distance + t * (b.distance - a.distance);
-        }
-    }
-    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
-    return kept < 3 ? 0 : kept;
-}
 
 // The cut faces of the clipping plane as it stands into the block. A cross plane (`axis`
 // 0 to 2) puts its points exactly on it and keeps only what the other shown planes lay

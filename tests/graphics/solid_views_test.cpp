@@ -2663,22 +2663,6 @@ TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
 
 namespace {
 
-// The values typed into the coordinate bar's fields, Return after the last.
-void typeIntoCoordinateBar(const std::vector<const char*>& values) {
-    activateWindowForInput(mainFrameWindow);
-    for (size_t i = 0; i < values.size(); ++i) {
-        PixelRect field;
-        ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + i), &field));
-        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-        pumpFor(30);
-        simulateKey(vkEnd);
-        for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
-        simulateTypedText(values[i]);
-    }
-    simulateKey(vkReturn);
-    pumpFor(50);
-}
-
 // Where the cut of cross plane k shows in the block [0, 4] x [0, 1] x [0, 1]: on x_k = P_k,
 // along each other shown plane's axis from P to the block's face on the viewer's side, and
 // along a hidden plane's axis across the whole block; its corners projected by hand.
@@ -2761,7 +2745,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneShown((int16_t)k)) << k;
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 2.0);
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
-    ASSERT_NO_FATAL_FAILURE(typeIntoCoordinateBar({"1.5", "0.4", "0.7"}));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
     const double p[3] = {1.5, 0.4, 0.7};
     for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[0], 1.5 / 4);
@@ -2839,7 +2823,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     // Ratios typed out of range are held to the block.
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Ratio"));
     EXPECT_EQ(CrossPlanes.crossPlaneInputByCoordinates, 0);
-    ASSERT_NO_FATAL_FAILURE(typeIntoCoordinateBar({"0.25", "-1", "2"}));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0.25", "-1", "2"}));
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[1], 0.0);
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[2], 1.0);
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 1.0);
