@@ -22,6 +22,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -122,6 +123,8 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     setGlClipPlanesEnabled(0);
     drawClippingPlaneSection();
     glDisable(GL_LIGHTING);
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
@@ -173,6 +176,8 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     }
     ClippingPlane = kept;
     toolState[wordClipSide] = keptSide;
+    glDisable(GL_LIGHTING);
+    drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();

@@ -2836,3 +2836,78 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     EXPECT_EQ(left.pixelsFarFrom(whole, background), 0);
     EXPECT_EQ(whole.pixelsFarFrom(left, background), 0);
 }
+
+// The clipping plane x = 1.5 through the turned block in OpenGL: Ctrl shows the box and
+// the plane's red outline, a line strip round the corners (1.5, y, z), y and z 0 or 1,
+// projected by hand; red lies within a pixel of each corner and nowhere farther than two
+// pixels from the outline's sides. A second Ctrl takes both away.
+TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-outline-block.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_EQ(displayedObjectScope, 2);
+    float red[3];
+    ASSERT_TRUE(penCodeToGlColour(penCodeRed, red));
+    auto isRed = [&](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::abs(r - red[0] * 255) < 3 && std::abs(g - red[1] * 255) < 3 && std::abs(b - red[2] * 255) < 3;
+    };
+    double corners[4][2];
+    const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        double p[3] = {1.5, yz[i][0], yz[i][1]}, s[3];
+        projectPointToScreen(p, s, 3);
+        corners[i][0] = s[0], corners[i][1] = s[1];
+    }
+    auto distanceToOutline = [&](double x, double y) {
+        double best = 1e29;
+        for (int i = 0; i < 4; ++i) {
+            const double *a = corners[i], *b = corners[(i + 1) % 4];
+            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+        }
+        return best;
+    };
+    auto redPixels = [&](const Picture& p, int32_t* strays) {
+        int32_t count = 0;
+        *strays = 0;
+        for (int32_t y = 0; y < p.height(); ++y)
+            for (int32_t x = 0; x < p.width(); ++x)
+                if (isRed(p.at(x, y))) {
+                    ++count;
+                    if (distanceToOutline(x + 0.5, y + 0.5) > 2.0) ++(*strays);
+                }
+        return count;
+    };
+    int32_t strays = 0;
+    EXPECT_EQ(redPixels(capture("clip-outline-off.png"), &strays), 0);
+
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkControl);
+    pumpUntil([] { return viewBoxShownGl == 1; }, 3000);
+    ASSERT_EQ(viewBoxShownGl, 1);
+    pumpFor(80);
+    Picture outlined = capture("clip-outline-on.png");
+    EXPECT_GT(redPixels(outlined, &strays), 50);
+    EXPECT_EQ(strays, 0) << "red off the outline's sides";
+    for (int i = 0; i < 4; ++i) {
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near = near || isRed(outlined.at((int32_t)std::floor(corners[i][0]) + dx, (int32_t)std::floor(corners[i][1]) + dy));
+        EXPECT_TRUE(near) << "corner " << i;
+    }
+
+    simulateKey(vkControl);
+    pumpUntil([] { return viewBoxShownGl == 0; }, 3000);
+    pumpFor(80);
+    EXPECT_EQ(redPixels(capture("clip-outline-off-again.png"), &strays), 0);
+}
