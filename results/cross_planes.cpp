@@ -10,6 +10,9 @@
 #include "platform/menu_primitives.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/coordinate_bar.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -91,6 +94,11 @@ void resetCrossPlanes() {
 }
 
 void startCrossPlaneTool() {
+    // The tool's options stand in the menu bar as "Cross" while it is current.
+    if (MenuRef menu = menuHandleById(menuCrossPlane)) {
+        insertMenuBarPopup(menu);
+        checkCrossPlaneMenuItems(menu);
+    }
     initCrossPlanes();
     CrossPlanes.crossPlanesDisplayed = 1;
     scopeBeforeTool = displayedObjectScope == 3 ? 0 : displayedObjectScope;
@@ -103,12 +111,17 @@ void exitCrossPlaneTool() {
         CrossPlanes.savedCrossPlaneRatios[k] = CrossPlanes.crossPlaneRatios[k];
     }
     saveExtents();
+    removeMenuFromMenuBar(menuCrossPlane);
+    redrawMenuBar();
     if (displayedObjectScope != 3) return;
     displayedObjectScope = scopeBeforeTool;
     redrawCut();
 }
 
-void handleCrossPlaneMenu(int16_t position) {
+namespace {
+
+// The item's action; the marks follow in both menus.
+void runCrossPlaneItem(int16_t position) {
     switch (position) {
     case 1: case 2: case 3: {
         uint8_t& shown = DisplayFlags[flagCrossPlaneShown + position - 1];
@@ -127,6 +140,13 @@ void handleCrossPlaneMenu(int16_t position) {
     default: return;
     }
     redrawCut();
+}
+
+}  // namespace
+
+void handleCrossPlaneMenu(int16_t position) {
+    runCrossPlaneItem(position);
+    if (MenuRef menu = menuHandleById(menuCrossPlane)) checkCrossPlaneMenuItems(menu);
 }
 
 void checkCrossPlaneMenuItems(PlatformMenu* menu) {

@@ -2803,9 +2803,14 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     }
     EXPECT_EQ(t.bare, 0);
     EXPECT_EQ(t.outsideChanged, 0);
-    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "XY Plane"));
+    // The same options stand in the menu bar as "Cross" while the tool is current.
+    EXPECT_EQ(menuItemState(mainFrameWindow, "Cross", "XY Plane") & menuEntryChecked, 0);
+    EXPECT_NE(menuItemState(mainFrameWindow, "Cross", "ZX Plane") & menuEntryChecked, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Cross", "XY Plane"));
     pumpFor(50);
     EXPECT_TRUE(isCrossPlaneShown(0));
+    EXPECT_NE(menuItemState(mainFrameWindow, "Cross", "XY Plane") & menuEntryChecked, 0);
+    EXPECT_EQ(capture("cross-planes-software-again.png").pixelsFarFrom(software, background), 0);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(50);
@@ -2832,6 +2837,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     chooseTool(toolSelectVolumeMesh);
     pumpFor(50);
     EXPECT_EQ(displayedObjectScope, 0);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Cross"), 0);
     Picture left = capture("cross-planes-left.png");
     EXPECT_EQ(left.pixelsFarFrom(whole, background), 0);
     EXPECT_EQ(whole.pixelsFarFrom(left, background), 0);
