@@ -152,7 +152,7 @@ void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
 
 // The model drawn once per shown plane, each pass keeping the far side of its plane and the
 // near side of the planes drawn before it, so that no part is drawn twice (a translucent
-// face would be blended twice); then the caps of each plane.
+// face would be blended twice); then the open part of each plane's cap.
 void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
@@ -169,10 +169,16 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
         first = false;
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
+    // Each plane's cap only where the other planes lay it open: the rest lies inside the
+    // model, and would show through translucent faces.
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         takeCrossPlaneAsClippingPlane(k);
+        int planes = 0;
+        for (int16_t j = 0; j < 3; ++j)
+            if (j != k && isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
         drawStencilCaps();
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
     ClippingPlane = kept;
     toolState[wordClipSide] = keptSide;

@@ -2917,3 +2917,98 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     pumpFor(80);
     EXPECT_EQ(redPixels(capture("clip-outline-off-again.png"), &strays), 0);
 }
+
+// Through OpenGL the orthogonal planes cut the translucent block without blending any
+// part twice: where the view meets the block only beyond x = 1.8 (all drawn in the pass of
+// the plane normal to x; on the viewer's side of it the same) the picture is that of the
+// whole block drawn translucent, each
+// channel within 2; the open cuts stay opaque, in software too. In OpenGL's "Hidden
+// Removed" the near corner's edges are gone and each open cut is one fill over its rectangle.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-translucent.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    auto show = [](const char* item, int16_t mode) {
+        if (DisplayMode != mode) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, mode) << item;
+    };
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture wholeSoftware = capture("cross-translucent-whole-software.png");
+    ColorRef background = wholeSoftware.at(2, wholeSoftware.height() / 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture wholeGl = capture("cross-translucent-whole-opengl.png");
+    ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
+    Picture wholeLines = capture("cross-hidden-whole-opengl.png");
+
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    const double p[3] = {1.5, 0.4, 0.7};
+    const bool all[3] = {true, true, true};
+    // The block on the screen from its end on the viewer's side of x to 0.3 past the plane.
+    double view[3];
+    const double xAxis[3] = {1, 0, 0};
+    rotateToView(xAxis, view, 3);
+    Outline lowEnd = view[2] > 0 ? outlineOfBox(1.2, 4) : outlineOfBox(0, 1.8);
+    auto channelsApart = [](ColorRef a, ColorRef b) {
+        uint16_t ra, ga, ba, rb, gb, bb;
+        splitColorRef(a, &ra, &ga, &ba);
+        splitColorRef(b, &rb, &gb, &bb);
+        return std::max({std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
+    };
+    // Pixels away from the part taken away whose colour is off the whole block's.
+    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared) {
+        int32_t changed = 0;
+        *compared = 0;
+        for (int32_t y = 0; y < cut.height(); ++y)
+            for (int32_t x = 0; x < cut.width(); ++x) {
+                if (lowEnd.depthOf(x, y) > -2.5 || !isFlatAround(whole, x, y) || whole.at(x, y) == background) continue;
+                ++*compared;
+                if (channelsApart(cut.at(x, y), whole.at(x, y)) > 2) ++changed;
+            }
+        return changed;
+    };
+    int32_t compared = 0;
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared), 0);
+    EXPECT_GT(compared, 10000);
+
+    ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
+    Picture lines = capture("cross-hidden-opengl.png");
+    int32_t inkBefore = 0;
+    for (int k = 0; k < 3; ++k) {
+        Outline cut = exposedCutOf(k, p, all);
+        std::vector<ColorRef> colours;
+        int32_t pixels = 0;
+        for (int32_t y = 0; y < lines.height(); ++y)
+            for (int32_t x = 0; x < lines.width(); ++x) {
+                if (cut.depthOf(x, y) < 2.0) continue;
+                ++pixels;
+                if (!isFlatAround(wholeLines, x, y)) ++inkBefore;
+                if (std::find(colours.begin(), colours.end(), lines.at(x, y)) == colours.end())
+                    colours.push_back(lines.at(x, y));
+            }
+        EXPECT_GT(pixels, 150) << k;
+        EXPECT_EQ(colours.size(), 1u) << "cut " << k << " is one fill";
+    }
+    EXPECT_GT(inkBefore, 20) << "the whole block's near corner has edges there";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture software = capture("cross-translucent-software.png");
+    for (int k = 0; k < 3; ++k) {
+        Outline cut = exposedCutOf(k, p, all);
+        std::vector<ColorRef> colours;
+        for (int32_t y = 0; y < software.height(); ++y)
+            for (int32_t x = 0; x < software.width(); ++x)
+                if (cut.depthOf(x, y) >= 2.0 && std::find(colours.begin(), colours.end(), software.at(x, y)) == colours.end())
+                    colours.push_back(software.at(x, y));
+        EXPECT_EQ(colours.size(), 1u) << "cut " << k << " is opaque";
+    }
+    (void)wholeSoftware;
+}
