@@ -235,7 +235,109 @@ struct ClippedFaces {
         if (edgeSeen.insert(key).second) edges.push_back(EdgeToDraw{{a, b}, 0});
     }
 
+    // The cross planes: each kept piece lies on the far side of plane k and the near side
+    // of the shown planes before it, so that the pieces do not overlap.
+    bool crossPlanes = false;
+
+    // Whether the point lies in piece k.
+    static bool inPiece(const double* p, int16_t k) {
+        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * (p[j] - CrossPlanes.crossPlanePositions[j]); };
+        if (side(k) > 0) return false;
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j) && side(j) < 0) return false;
+        return true;
+    }
+
+    // Points of the pieces by their place, the faces' own corners among them: an edge and
+    // the faces it bounds must share their nodes, or the faces would hide their own edges.
+    std::map<std::array<long long, 3>, Node*> nodeAt;
+    static std::array<long long, 3> placeOf(const double* p) {
+        return {std::llround(p[0] * 1e8), std::llround(p[1] * 1e8), std::llround(p[2] * 1e8)};
+    }
+
+    Node* madeNode(const double* p) {
+        auto found = nodeAt.find(placeOf(p));
+        if (found != nodeAt.end()) return found->second;
+        Node& n = crossings.emplace_back();
+        nodeAt[placeOf(p)] = &n;
+        for (int k = 0; k < 3; ++k) n.coordinates[k] = p[k];
+        projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+        return &n;
+    }
+
+    // The segment's parameter range inside piece k, or false when it has none.
+    static bool segmentInPiece(const Node* a, const Node* b, int16_t k, double* t0, double* t1) {
+        *t0 = 0, *t1 = 1;
+        auto clip = [&](int16_t j, double keepSign) {
+            double s = crossPlaneViewerSide(j) * keepSign, p = CrossPlanes.crossPlanePositions[j];
+            double da = s * (a->coordinates[j] - p), db = s * (b->coordinates[j] - p);
+            if (da < 0 && db < 0) return false;
+            if (da < 0) *t0 = std::max(*t0, da / (da - db));
+            else if (db < 0) *t1 = std::min(*t1, da / (da - db));
+            return *t0 < *t1;
+        };
+        if (!clip(k, -1.0)) return false;
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j) && !clip(j, 1.0)) return false;
+        return true;
+    }
+
+    void addCrossPlanePieces(RenderFace* face) {
+        for (Node* v : face->vertices) nodeAt.emplace(placeOf(v->coordinates), v);
+        for (int j = 0; j < 3; ++j) {
+            if (!face->silhouette[j]) continue;
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            for (int16_t k = 0; k < 3; ++k) {
+                double t0, t1;
+                if (!isCrossPlaneShown(k) || !segmentInPiece(a, b, k, &t0, &t1)) continue;
+                if (t0 == 0 && t1 == 1) {
+                    addEdge(a, b);
+                    continue;
+                }
+                double p0[3], p1[3];
+                for (int m = 0; m < 3; ++m) {
+                    p0[m] = a->coordinates[m] + t0 * (b->coordinates[m] - a->coordinates[m]);
+                    p1[m] = a->coordinates[m] + t1 * (b->coordinates[m] - a->coordinates[m]);
+                }
+                addEdge(t0 == 0 ? a : madeNode(p0), t1 == 1 ? b : madeNode(p1));
+            }
+        }
+        for (int16_t k = 0; k < 3; ++k) {
+            if (!isCrossPlaneShown(k)) continue;
+            bool whole = true;
+            for (Node* v : face->vertices) whole = whole && inPiece(v->coordinates, k);
+            if (whole) {
+                faces.push_back(face);
+                return;
+            }
+            SectionPoint piece[sectionPolygonRoom];
+            for (int j = 0; j < 3; ++j) {
+                for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
+                piece[j].value = piece[j].distance = 0;
+            }
+            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            for (int16_t j = 0; j < k && count > 0; ++j)
+                if (isCrossPlaneShown(j))
+                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+            if (count < 3) continue;
+            std::vector<Node*> corners;
+            for (int16_t i = 0; i < count; ++i) corners.push_back(madeNode(piece[i].coordinates));
+            for (int16_t i = 1; i + 1 < count; ++i) {
+                RenderFace& part = pieces.emplace_back(*face);
+                part.vertices[0] = corners[0];
+                part.vertices[1] = corners[(size_t)i];
+                part.vertices[2] = corners[(size_t)i + 1];
+                faces.push_back(&part);
+            }
+        }
+    }
+
     void add(RenderFace* face) {
+        if (crossPlanes) {
+            addCrossPlanePieces(face);
+            return;
+        }
         bool kept[3];
         int keptCount = 0;
         for (int j = 0; j < 3; ++j) keptCount += (kept[j] = isOnKeptSide(face->vertices[j])) ? 1 : 0;
@@ -276,12 +378,18 @@ struct ClippedFaces {
 // sides no two sections share. The cut faces are fans, one per section polygon.
 void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
     std::vector<std::pair<const Node*, const Node*>> sides;
+    // Cuts of different planes meet at a fold, which is drawn: sides count within one plane.
+    std::vector<int> planeOf;
     for (int32_t f = 0; f < count; ++f) {
         const RenderFace* face = cut[f];
+        int plane = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(face->normal[k]) > std::fabs(face->normal[plane])) plane = k;
         if (f == 0 || cut[f - 1]->vertices[0] != face->vertices[0]) sides.push_back({face->vertices[0], face->vertices[1]});
         sides.push_back({face->vertices[1], face->vertices[2]});
         if (f + 1 == count || cut[f + 1]->vertices[0] != face->vertices[0])
             sides.push_back({face->vertices[2], face->vertices[0]});
+        planeOf.resize(sides.size(), plane);
     }
     // Neighbouring sections meet at the same points, computed from the same edge.
     using Point = std::array<long long, 3>;
@@ -290,15 +398,16 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
         for (int k = 0; k < 3; ++k) p[(size_t)k] = std::llround(n->coordinates[k] * 1e6);
         return p;
     };
-    auto keyOf = [&](const std::pair<const Node*, const Node*>& side) {
-        Point a = pointOf(side.first), b = pointOf(side.second);
-        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    auto keyOf = [&](size_t i) {
+        Point a = pointOf(sides[i].first), b = pointOf(sides[i].second);
+        return std::make_pair(planeOf[i], a < b ? std::make_pair(a, b) : std::make_pair(b, a));
     };
-    std::map<std::pair<Point, Point>, int32_t> uses;
+    std::map<std::pair<int, std::pair<Point, Point>>, int32_t> uses;
     if (outerOnly)
-        for (const auto& side : sides) ++uses[keyOf(side)];
-    for (const auto& side : sides) {
-        if (outerOnly && uses[keyOf(side)] > 1) continue;
+        for (size_t i = 0; i < sides.size(); ++i) ++uses[keyOf(i)];
+    for (size_t i = 0; i < sides.size(); ++i) {
+        const auto& side = sides[i];
+        if (outerOnly && uses[keyOf(i)] > 1) continue;
         moveToPoint((int32_t)std::trunc(side.first->screenCoordinates[0]), (int32_t)std::trunc(side.first->screenCoordinates[1]));
         lineToPoint((int32_t)std::trunc(side.second->screenCoordinates[0]), (int32_t)std::trunc(side.second->screenCoordinates[1]));
     }
@@ -307,12 +416,13 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
 // The kept edges seen from behind in the dimmed pen: with the depths turned over, the
 // kept faces turned away from the viewer hide them; the cut, nearer the viewer than
 // anything kept, hides whatever lies under it, as its cap does in OpenGL.
-void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
+void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
     std::vector<RenderFace*> away;
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
         if (renderFaceList.faces[f]->viewNormal[2] < 0) away.push_back(renderFaceList.faces[f]);
     markSilhouetteEdges(away.data(), (int32_t)away.size());
     ClippedFaces back;
+    back.crossPlanes = crossPlanes;
     for (RenderFace* face : away) back.add(face);
     std::set<Node*> turned;
     for (const RenderFace* face : back.faces)
@@ -358,12 +468,13 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
 // ("Outline") only the outline of the kept part and of the cut. With `withBack` the
 // edges hidden from the viewer are drawn first, dimmed.
-void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack) {
-    KeptAndCutFaces set = buildKeptAndCutFaces();
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool crossPlanes = false) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
     beginViewDrawing(canvas, true);
-    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount);
+    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes);
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
+    clipped.crossPlanes = crossPlanes;
     bool outlineOnly = kind == hiddenKindFold;
     for (int32_t f = 0; f < set.visibleCount; ++f) clipped.add(set.visible[f]);
     // The cut as a hider only, a hair behind the plane: edges ending on it stay in front.
@@ -416,10 +527,7 @@ void renderClippingPlaneView(bool) {
     redrawSurfacePickMarks();
 }
 
-bool isCrossPlanesViewMode(int16_t mode) {
-    return mode == displayShaded || mode == displayTranslucent ||
-           (isOpenGlDrawing() && isClippingPlaneViewMode(mode));
-}
+bool isCrossPlanesViewMode(int16_t mode) { return isClippingPlaneViewMode(mode); }
 
 void renderCrossPlanesView(bool) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
@@ -428,9 +536,12 @@ void renderCrossPlanesView(bool) {
         translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
         if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
         else renderInSoftware(&ViewCanvas, true);
-    } else if (isOpenGlDrawing() && isClippingPlaneViewMode(DisplayMode)) {
+    } else if (isClippingPlaneViewMode(DisplayMode)) {
         translucentOn = 0;
-        renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+        else
+            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
+                                      DisplayMode == displayHiddenWithBack, true);
     } else {
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);

@@ -62,7 +62,7 @@ void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 
 // The hidden-line pictures: window-system and OpenGL forms.
 void hiddenLines(bool rebuild) {
-    if (displayedObjectScope == 2 || (displayedObjectScope == 3 && glDrawing())) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
         DisplayMode = displayHiddenLines;
         renderSectionScopeView(rebuild);
@@ -78,7 +78,7 @@ void hiddenLines(bool rebuild) {
 }
 
 void hiddenLinesWithBack(bool rebuild) {
-    if (displayedObjectScope == 2 || (displayedObjectScope == 3 && glDrawing())) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
         DisplayMode = displayHiddenWithBack;
         renderSectionScopeView(rebuild);
@@ -112,7 +112,7 @@ void translucent(void (*draw)(bool), bool rebuild) {
 
 void outline(bool rebuild) {
     DisplayMode = displayOutline;
-    if (displayedObjectScope == 2 || (displayedObjectScope == 3 && glDrawing())) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
         renderSectionScopeView(rebuild);
         return;

@@ -3012,3 +3012,57 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
     }
     (void)wholeSoftware;
 }
+
+// The software "Hidden Removed" and "Outline" pictures of the block cut by the orthogonal
+// planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
+// middle of each side; in "Outline" nothing is drawn inside the rectangles (the near
+// corner's edges are gone, the cuts hide what lies behind them); away from the part taken
+// away the lines are those of the whole block within a pixel.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-hidden.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    const double p[3] = {1.5, 0.4, 0.7};
+    const bool all[3] = {true, true, true};
+    for (const char* item : {"Hidden Removed", "Outline"}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        pumpFor(50);
+        Picture whole = capture(std::string("cross-hidden-whole-") + item + ".png");
+        ColorRef background = whole.at(2, whole.height() / 2);
+        ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+        ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+        ASSERT_EQ(displayedObjectScope, 3);
+        Picture cut = capture(std::string("cross-hidden-software-") + item + ".png");
+        bool outline = std::string(item) == "Outline";
+        for (int k = 0; k < 3; ++k) {
+            Outline rectangle = exposedCutOf(k, p, all);
+            for (size_t i = 0; i < rectangle.corners.size(); ++i) {
+                const auto& a = rectangle.corners[i];
+                const auto& b = rectangle.corners[(i + 1) % rectangle.corners.size()];
+                EXPECT_TRUE(isInkNear(cut, (int32_t)std::floor(0.5 * (a[0] + b[0])), (int32_t)std::floor(0.5 * (a[1] + b[1])),
+                                      background))
+                    << item << ": side " << i << " of cut " << k;
+            }
+            if (!outline) continue;
+            int32_t inside = 0, inked = 0;
+            for (int32_t y = 0; y < cut.height(); ++y)
+                for (int32_t x = 0; x < cut.width(); ++x)
+                    if (rectangle.depthOf(x, y) >= 2.0) ++inside, inked += cut.at(x, y) != background;
+            EXPECT_GT(inside, 150) << k;
+            EXPECT_EQ(inked, 0) << "inside cut " << k;
+        }
+        Outline removed = removedPartOf(p, all);
+        int32_t moved = 0;
+        for (int32_t y = 0; y < cut.height(); ++y)
+            for (int32_t x = 0; x < cut.width(); ++x) {
+                if (removed.depthOf(x, y) > -2.5) continue;
+                bool inkCut = cut.at(x, y) != background, inkWhole = whole.at(x, y) != background;
+                if ((inkCut && !isInkNear(whole, x, y, background)) || (inkWhole && !isInkNear(cut, x, y, background)))
+                    ++moved;
+            }
+        EXPECT_EQ(moved, 0) << item;
+        chooseTool(toolSelectVolumeMesh);
+        pumpFor(50);
+        ASSERT_EQ(displayedObjectScope, 0);
+    }
+}
