@@ -3017,14 +3017,30 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
 // planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
 // middle of each side; in "Outline" nothing is drawn inside the rectangles (the near
 // corner's edges are gone, the cuts hide what lies behind them); away from the part taken
-// away the lines are those of the whole block within a pixel.
+// away the lines are those of the whole block within a pixel; "Hidden Removed With Back"
+// dims the three edges hidden at the block's farthest corner.
 TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
     openBlocks({{{0, 0, 0}, 4}}, "cross-planes-hidden.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
     const double p[3] = {1.5, 0.4, 0.7};
     const bool all[3] = {true, true, true};
-    for (const char* item : {"Hidden Removed", "Outline"}) {
+    // Points of the edges at the farthest corner, hidden behind the block, away from the
+    // part taken away (whose cuts hide what lies behind them).
+    const double high[3] = {4, 1, 1};
+    double farCorner[3];
+    for (int m = 0; m < 3; ++m) farCorner[m] = ViewState.orientation[m][2] > 0 ? 0.0 : high[m];
+    Outline removedOnScreen = removedPartOf(p, all);
+    std::vector<PixelPoint> hiddenMiddles;
+    for (int m = 0; m < 3; ++m)
+        for (double t : {0.25, 0.5, 0.75}) {
+            double q[3] = {farCorner[0], farCorner[1], farCorner[2]};
+            q[m] = t * high[m];
+            PixelPoint at = pixelOf(q[0], q[1], q[2]);
+            if (removedOnScreen.depthOf(at.x, at.y) < -3.0) hiddenMiddles.push_back(at);
+        }
+    ASSERT_GE(hiddenMiddles.size(), 4u);
+    for (const char* item : {"Hidden Removed", "Outline", "Hidden Removed With Back"}) {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
         pumpFor(50);
         Picture whole = capture(std::string("cross-hidden-whole-") + item + ".png");
@@ -3061,6 +3077,8 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
                     ++moved;
             }
         EXPECT_EQ(moved, 0) << item;
+        bool withBack = std::string(item) == "Hidden Removed With Back";
+        for (const PixelPoint& q : hiddenMiddles) EXPECT_EQ(dimmedNear(cut, q.x, q.y), withBack) << item;
         chooseTool(toolSelectVolumeMesh);
         pumpFor(50);
         ASSERT_EQ(displayedObjectScope, 0);
