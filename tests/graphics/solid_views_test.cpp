@@ -67,6 +67,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,61 @@ bool blueNear(const Picture& picture, PixelPoint q) {
             if (b > 180 && r + 60 < b && g + 60 < b) return true;
         }
     return false;
+}
+
+// The segment between two model points on the screen: x0, y0, x1, y1.
+std::array<double, 4> projectedSegment(const double a[3], const double b[3]) {
+    double sa[3], sb[3];
+    projectPointToScreen(a, sa, 3);
+    projectPointToScreen(b, sb, 3);
+    return {sa[0], sa[1], sb[0], sb[1]};
+}
+
+// The pixels of the colour, and among them (strays) those farther than two pixels from
+// every segment.
+int32_t pixelsAlongSegments(const Picture& picture, const std::function<bool(ColorRef)>& isColour,
+                            const std::vector<std::array<double, 4>>& segments, int32_t* strays) {
+    auto distance = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& s : segments) {
+            double dx = s[2] - s[0], dy = s[3] - s[1], t = ((x - s[0]) * dx + (y - s[1]) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - s[0] - t * dx, y - s[1] - t * dy));
+        }
+        return best;
+    };
+    int32_t count = 0;
+    *strays = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x)
+            if (isColour(picture.at(x, y))) {
+                ++count;
+                if (distance(x + 0.5, y + 0.5) > 2.0) ++(*strays);
+            }
+    return count;
+}
+
+// Whether a pixel has the OpenGL colour of the pen, within 2 per channel; false when the
+// pen has no OpenGL colour.
+bool glPenColourTest(int16_t penCode, std::function<bool(ColorRef)>* test) {
+    float colour[3];
+    if (!penCodeToGlColour(penCode, colour)) return false;
+    *test = [=](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::abs(r - colour[0] * 255) < 3 && std::abs(g - colour[1] * 255) < 3 && std::abs(b - colour[2] * 255) < 3;
+    };
+    return true;
+}
+
+// Ctrl pressed with the focus in the view, waiting until the switch has turned.
+void pressCtrlInTheView(bool (*turned)()) {
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkControl);
+    pumpUntil(turned, 3000);
+    pumpFor(80);
 }
 
 class SolidView : public ViewFixture {
@@ -2541,55 +2597,23 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
     ASSERT_EQ(DisplayMode, displayShaded);
-    float blue[3];
-    ASSERT_TRUE(penCodeToGlColour(penCodeBlue, blue));
-    auto isBoxBlue = [&](ColorRef c) {
-        uint16_t r, g, b;
-        splitColorRef(c, &r, &g, &b);
-        return std::abs(r - blue[0] * 255) < 3 && std::abs(g - blue[1] * 255) < 3 && std::abs(b - blue[2] * 255) < 3;
-    };
+    std::function<bool(ColorRef)> isBoxBlue;
+    ASSERT_TRUE(glPenColourTest(penCodeBlue, &isBoxBlue));
     const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
     const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    double screen[8][3];
-    for (int c = 0; c < 8; ++c) projectPointToScreen(corners[c], screen[c], 3);
-    auto distanceToBox = [&](double x, double y) {
-        double best = 1e29;
-        for (const auto& e : edges) {
-            const double *a = screen[e[0]], *b = screen[e[1]];
-            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-            t = std::clamp(t, 0.0, 1.0);
-            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
-        }
-        return best;
-    };
-    auto boxPixels = [&](const Picture& p, int32_t* strays) {
-        int32_t count = 0;
-        *strays = 0;
-        for (int32_t y = 0; y < p.height(); ++y)
-            for (int32_t x = 0; x < p.width(); ++x)
-                if (isBoxBlue(p.at(x, y))) {
-                    ++count;
-                    if (distanceToBox(x + 0.5, y + 0.5) > 2.0) ++(*strays);
-                }
-        return count;
-    };
+    std::vector<std::array<double, 4>> segments;
+    for (const auto& e : edges) segments.push_back(projectedSegment(corners[e[0]], corners[e[1]]));
+    auto boxPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isBoxBlue, segments, strays); };
     int32_t strays = 0;
     EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
 
-    activateWindowForInput(currentViewWindow);
-    setFocusWindow(currentViewWindow);
-    pumpFor(40);
-    simulateKey(vkControl);
-    pumpUntil([] { return clipBoxShown == 1; }, 3000);
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
     ASSERT_EQ(clipBoxShown, 1);
-    pumpFor(80);
     Picture boxed = capture("gl-box-on.png");
     EXPECT_GT(boxPixels(boxed, &strays), 100);
     EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
 
-    simulateKey(vkControl);
-    pumpUntil([] { return clipBoxShown == 0; }, 3000);
-    pumpFor(80);
+    pressCtrlInTheView([] { return clipBoxShown == 0; });
     EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 }
 
@@ -2856,51 +2880,17 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     pumpFor(50);
     ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
     ASSERT_EQ(displayedObjectScope, 2);
-    float red[3];
-    ASSERT_TRUE(penCodeToGlColour(penCodeRed, red));
-    auto isRed = [&](ColorRef c) {
-        uint16_t r, g, b;
-        splitColorRef(c, &r, &g, &b);
-        return std::abs(r - red[0] * 255) < 3 && std::abs(g - red[1] * 255) < 3 && std::abs(b - red[2] * 255) < 3;
-    };
-    double corners[4][2];
-    const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int i = 0; i < 4; ++i) {
-        double p[3] = {1.5, yz[i][0], yz[i][1]}, s[3];
-        projectPointToScreen(p, s, 3);
-        corners[i][0] = s[0], corners[i][1] = s[1];
-    }
-    auto distanceToOutline = [&](double x, double y) {
-        double best = 1e29;
-        for (int i = 0; i < 4; ++i) {
-            const double *a = corners[i], *b = corners[(i + 1) % 4];
-            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-            t = std::clamp(t, 0.0, 1.0);
-            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
-        }
-        return best;
-    };
-    auto redPixels = [&](const Picture& p, int32_t* strays) {
-        int32_t count = 0;
-        *strays = 0;
-        for (int32_t y = 0; y < p.height(); ++y)
-            for (int32_t x = 0; x < p.width(); ++x)
-                if (isRed(p.at(x, y))) {
-                    ++count;
-                    if (distanceToOutline(x + 0.5, y + 0.5) > 2.0) ++(*strays);
-                }
-        return count;
-    };
+    std::function<bool(ColorRef)> isRed;
+    ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
+    const double plane[4][3] = {{1.5, 0, 0}, {1.5, 1, 0}, {1.5, 1, 1}, {1.5, 0, 1}};
+    std::vector<std::array<double, 4>> segments;
+    for (int i = 0; i < 4; ++i) segments.push_back(projectedSegment(plane[i], plane[(i + 1) % 4]));
+    auto redPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isRed, segments, strays); };
     int32_t strays = 0;
     EXPECT_EQ(redPixels(capture("clip-outline-off.png"), &strays), 0);
 
-    activateWindowForInput(currentViewWindow);
-    setFocusWindow(currentViewWindow);
-    pumpFor(40);
-    simulateKey(vkControl);
-    pumpUntil([] { return viewBoxShownGl == 1; }, 3000);
+    pressCtrlInTheView([] { return viewBoxShownGl == 1; });
     ASSERT_EQ(viewBoxShownGl, 1);
-    pumpFor(80);
     Picture outlined = capture("clip-outline-on.png");
     EXPECT_GT(redPixels(outlined, &strays), 50);
     EXPECT_EQ(strays, 0) << "red off the outline's sides";
@@ -2908,13 +2898,12 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
         bool near = false;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                near = near || isRed(outlined.at((int32_t)std::floor(corners[i][0]) + dx, (int32_t)std::floor(corners[i][1]) + dy));
+                near = near || isRed(outlined.at((int32_t)std::floor(segments[(size_t)i][0]) + dx,
+                                                 (int32_t)std::floor(segments[(size_t)i][1]) + dy));
         EXPECT_TRUE(near) << "corner " << i;
     }
 
-    simulateKey(vkControl);
-    pumpUntil([] { return viewBoxShownGl == 0; }, 3000);
-    pumpFor(80);
+    pressCtrlInTheView([] { return viewBoxShownGl == 0; });
     EXPECT_EQ(redPixels(capture("clip-outline-off-again.png"), &strays), 0);
 }
 

@@ -2473,6 +2473,19 @@ protected:
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
     }
+    // Solved from the menu, the contour item "Displacement X" chosen (a first contour lists
+    // the item names) and the view turned by (30, 45, 60).
+    void solveAndTurnToDisplacementX(const char* namesShot) {
+        ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+        script.item = 1;
+        contour(21, namesShot);
+        int16_t item = 0;
+        for (size_t i = 0; i < script.itemNames.size(); ++i)
+            if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
+        ASSERT_GT(item, 0);
+        script.item = item;
+        turnView(30, 45, 60);
+    }
     static void turnView(double ax, double ay, double az) {
         const double angles[3] = {ax, ay, az};
         for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
@@ -2594,15 +2607,7 @@ protected:
 // showing only where the near one leaves it (beside the near bar's end, a line of the far
 // bar's band 8 half a pixel wide).
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
-    solveFromMenu();
-    script.item = 1;
-    contour(21, "solid-contour-names");
-    int16_t item = 0;
-    for (size_t i = 0; i < script.itemNames.size(); ++i)
-        if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
-    ASSERT_GT(item, 0);
-    script.item = item;
-    turnView(30, 45, 60);
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("solid-contour-names"));
     const int16_t radios[3] = {21, 20, 22};
     const char* shots[3] = {"solid-contour-quad-tree", "solid-contour-polygon", "solid-contour-z-buffer"};
     std::vector<Picture> pictures;
@@ -2685,15 +2690,7 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
 // band every 0.6 along x. At sample points over each cut's open part (worked by hand)
 // the quad tree, polygon, z-buffer and OpenGL pictures show that band within a pixel.
 TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
-    solveFromMenu();
-    script.item = 1;
-    contour(21, "cross-contour-names");
-    int16_t item = 0;
-    for (size_t i = 0; i < script.itemNames.size(); ++i)
-        if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
-    ASSERT_GT(item, 0);
-    script.item = item;
-    turnView(30, 45, 60);
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cross-contour-names"));
     contour(21, "cross-contour-whole");
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
     ASSERT_EQ(displayedObjectScope, 3);
