@@ -1,8 +1,7 @@
 // The cross planes: three section planes through one common point, plane k normal to
 // axis k, and the "Orthogonal planes" tool that places them. The views cut away the
 // octant of the model nearest the viewer, so that the three cut faces are seen.
-// LEAST: the planes are not tilted, dragged or drawn as outlines on the window, and the
-// contour display does not cut by them yet.
+// LEAST: the planes are not tilted, dragged or drawn as outlines on the window.
 #pragma once
 
 #include <cstdint>
