@@ -26,6 +26,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/window_system.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "results/contours_animation.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
@@ -223,6 +224,17 @@ int main() {
         std::printf("clipped at x = %.1f, %s: %.3f s a frame, %d pixels\n", nx / 2.0 + 0.5,
                     mode == displayShaded ? "shaded" : "translucent", clipped, paintedPixels());
     }
+    // The near octant cut away by the three cross planes through the middle.
+    resetCrossPlanePlaces();
+    for (int16_t mode : {displayShaded, displayTranslucent}) {
+        DisplayMode = mode;
+        double cut = timed([] {
+            clearCanvas();
+            renderCrossPlanesView(true);
+        });
+        std::printf("cross planes, %s: %.3f s a frame, %d pixels\n", mode == displayShaded ? "shaded" : "translucent",
+                    cut, paintedPixels());
+    }
     DisplayMode = displayShaded;
     translucentOn = 0;
     // Contoured: the kept faces banded by the polygon and z-buffer passes.
@@ -312,6 +324,16 @@ int main() {
         });
         std::printf("OpenGL clipped, %s: %.3f s a frame, %d pixels\n",
                     mode == displayTranslucent ? "translucent" : "hidden lines with back", frame, paintedPixels());
+    }
+    for (int16_t mode : {displayShaded, displayTranslucent, displayHiddenLines}) {
+        DisplayMode = mode;
+        double frame = timed([] {
+            clearCanvas();
+            renderCrossPlanesView(true);
+        });
+        std::printf("OpenGL cross planes, %s: %.3f s a frame, %d pixels\n",
+                    mode == displayShaded ? "shaded" : mode == displayTranslucent ? "translucent" : "hidden lines", frame,
+                    paintedPixels());
     }
     DisplayMode = displayShaded;
     translucentOn = 0;

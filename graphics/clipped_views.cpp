@@ -22,12 +22,14 @@
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
+#include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -54,7 +56,7 @@ struct KeptAndCutFaces {
     int32_t cutCount;
 };
 
-KeptAndCutFaces buildKeptAndCutFaces() {
+KeptAndCutFaces buildKeptAndCutFaces(bool crossPlanes = false) {
     releaseSectionFaceList();
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
@@ -65,7 +67,7 @@ KeptAndCutFaces buildKeptAndCutFaces() {
     transformFaceNormalsToView(faces, count);
     KeptAndCutFaces set{};
     set.visible = collectRenderableFaces(faces, count, &set.visibleCount);
-    set.cut = buildClipCutFaces(&set.cutCount);
+    set.cut = crossPlanes ? buildCrossPlaneCutFaces(&set.cutCount) : buildClipCutFaces(&set.cutCount);
     // The centres of eight-node sides are vertices of their faces too.
     for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
         if (Node* centre = renderFaceList.centreNodes[i]) centre->workValue = clipPlaneDistance(centre->coordinates);
@@ -82,8 +84,8 @@ void releaseKeptAndCutFaces(KeptAndCutFaces& set) {
 
 // Shaded or, with `translucentOn`, translucent: the cut faces have no surface, so each is
 // painted alone and stays opaque.
-void renderInSoftware(OffscreenImage* canvas) {
-    KeptAndCutFaces set = buildKeptAndCutFaces();
+void renderInSoftware(OffscreenImage* canvas, bool crossPlanes = false) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
     assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
     int32_t kept = set.visibleCount, cutCount = set.cutCount;
     transformFaceNormalsToView(set.cut, cutCount);
@@ -95,8 +97,17 @@ void renderInSoftware(OffscreenImage* canvas) {
     computeFaceShadingIntensities(all, kept + cutCount);
     transformRenderNormalsToView();
     computeVertexLightIntensities(renderFaceList.auxiliaryVertices, renderFaceList.auxiliaryVertexCount);
-    faceClipKind = 1;
-    clipLimits[0] = 0.0;
+    if (crossPlanes) {
+        // A hidden plane takes nothing away: every point lies beyond its limit.
+        faceClipKind = 2;
+        for (int16_t k = 0; k < 3; ++k) {
+            crossPlaneSides[k] = crossPlaneViewerSide(k);
+            clipLimits[k] = isCrossPlaneShown(k) ? CrossPlanes.crossPlanePositions[k] : crossPlaneSides[k] * -1e29;
+        }
+    } else {
+        faceClipKind = 1;
+        clipLimits[0] = 0.0;
+    }
     rasterizeView(canvas, all, kept + cutCount, 1);
     faceClipKind = 0;
     freeBlock(all);
@@ -112,21 +123,85 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     setGlClipPlanesEnabled(0);
     drawClippingPlaneSection();
     glDisable(GL_LIGHTING);
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
 
 void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 
+// The clipping plane made plane k of the cross planes, its side away from the viewer kept.
+void takeCrossPlaneAsClippingPlane(int16_t k) {
+    for (int j = 0; j < 3; ++j) {
+        ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
+        ClippingPlane.point[j] = j == k ? CrossPlanes.crossPlanePositions[k] : 0.0;
+    }
+    toolState[wordClipSide] = crossPlaneViewerSide(k);
+}
+
+// OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
+void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
+    double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
+    double p = CrossPlanes.crossPlanePositions[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
+    GLdouble equation[4] = {0, 0, 0, side * p};
+    equation[k] = -side;
+    glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
+    glEnable((GLenum)(GL_CLIP_PLANE0 + index));
+}
+
+// The model drawn once per shown plane, each pass keeping the far side of its plane and the
+// near side of the planes drawn before it, so that no part is drawn twice (a translucent
+// face would be blended twice); then the open part of each plane's cap.
+void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
+    beginViewDrawing(canvas, true);
+    beginGlFrame(1, 1);
+    ClippingPlaneRecord kept = ClippingPlane;
+    int16_t keptSide = toolState[wordClipSide];
+    bool first = true;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        int planes = 0;
+        enableCrossClipPlane(planes++, k, false);
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
+        drawModel(canvas, first);
+        first = false;
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
+    }
+    // Each plane's cap only where the other planes lay it open: the rest lies inside the
+    // model, and would show through translucent faces.
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        takeCrossPlaneAsClippingPlane(k);
+        int planes = 0;
+        for (int16_t j = 0; j < 3; ++j)
+            if (j != k && isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
+        drawStencilCaps();
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
+    }
+    ClippingPlane = kept;
+    toolState[wordClipSide] = keptSide;
+    glDisable(GL_LIGHTING);
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
+
+void drawShadedModelPassGl(OffscreenImage* canvas, bool rebuild) { drawShadedFacesGl(canvas, rebuild ? 1 : 0); }
+
 // Hidden lines, with back lines or the outline by the stencil, unlit.
-void drawHiddenLineModelGl(OffscreenImage*) {
+void drawHiddenLineModelPassGl(OffscreenImage*, bool rebuild) {
     selectForegroundPen();
     glDisable(GL_LIGHTING);
     int16_t kind = DisplayMode == displayOutline         ? hiddenLineOutline
                    : DisplayMode == displayHiddenWithBack ? hiddenLineWithBack
                                                           : hiddenLineRemoved;
-    drawModelHiddenLineGl(kind, 1);
+    drawModelHiddenLineGl(kind, rebuild ? 1 : 0);
 }
+
+void drawHiddenLineModelGl(OffscreenImage* canvas) { drawHiddenLineModelPassGl(canvas, true); }
 
 // ---- Hidden lines of the cut model -----------------------------------------------
 
@@ -160,7 +235,109 @@ struct ClippedFaces {
         if (edgeSeen.insert(key).second) edges.push_back(EdgeToDraw{{a, b}, 0});
     }
 
+    // The cross planes: each kept piece lies on the far side of plane k and the near side
+    // of the shown planes before it, so that the pieces do not overlap.
+    bool crossPlanes = false;
+
+    // Whether the point lies in piece k.
+    static bool inPiece(const double* p, int16_t k) {
+        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * (p[j] - CrossPlanes.crossPlanePositions[j]); };
+        if (side(k) > 0) return false;
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j) && side(j) < 0) return false;
+        return true;
+    }
+
+    // Points of the pieces by their place, the faces' own corners among them: an edge and
+    // the faces it bounds must share their nodes, or the faces would hide their own edges.
+    std::map<std::array<long long, 3>, Node*> nodeAt;
+    static std::array<long long, 3> placeOf(const double* p) {
+        return {std::llround(p[0] * 1e8), std::llround(p[1] * 1e8), std::llround(p[2] * 1e8)};
+    }
+
+    Node* madeNode(const double* p) {
+        auto found = nodeAt.find(placeOf(p));
+        if (found != nodeAt.end()) return found->second;
+        Node& n = crossings.emplace_back();
+        nodeAt[placeOf(p)] = &n;
+        for (int k = 0; k < 3; ++k) n.coordinates[k] = p[k];
+        projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+        return &n;
+    }
+
+    // The segment's parameter range inside piece k, or false when it has none.
+    static bool segmentInPiece(const Node* a, const Node* b, int16_t k, double* t0, double* t1) {
+        *t0 = 0, *t1 = 1;
+        auto clip = [&](int16_t j, double keepSign) {
+            double s = crossPlaneViewerSide(j) * keepSign, p = CrossPlanes.crossPlanePositions[j];
+            double da = s * (a->coordinates[j] - p), db = s * (b->coordinates[j] - p);
+            if (da < 0 && db < 0) return false;
+            if (da < 0) *t0 = std::max(*t0, da / (da - db));
+            else if (db < 0) *t1 = std::min(*t1, da / (da - db));
+            return *t0 < *t1;
+        };
+        if (!clip(k, -1.0)) return false;
+        for (int16_t j = 0; j < k; ++j)
+            if (isCrossPlaneShown(j) && !clip(j, 1.0)) return false;
+        return true;
+    }
+
+    void addCrossPlanePieces(RenderFace* face) {
+        for (Node* v : face->vertices) nodeAt.emplace(placeOf(v->coordinates), v);
+        for (int j = 0; j < 3; ++j) {
+            if (!face->silhouette[j]) continue;
+            Node* a = face->vertices[j];
+            Node* b = face->vertices[(j + 1) % 3];
+            for (int16_t k = 0; k < 3; ++k) {
+                double t0, t1;
+                if (!isCrossPlaneShown(k) || !segmentInPiece(a, b, k, &t0, &t1)) continue;
+                if (t0 == 0 && t1 == 1) {
+                    addEdge(a, b);
+                    continue;
+                }
+                double p0[3], p1[3];
+                for (int m = 0; m < 3; ++m) {
+                    p0[m] = a->coordinates[m] + t0 * (b->coordinates[m] - a->coordinates[m]);
+                    p1[m] = a->coordinates[m] + t1 * (b->coordinates[m] - a->coordinates[m]);
+                }
+                addEdge(t0 == 0 ? a : madeNode(p0), t1 == 1 ? b : madeNode(p1));
+            }
+        }
+        for (int16_t k = 0; k < 3; ++k) {
+            if (!isCrossPlaneShown(k)) continue;
+            bool whole = true;
+            for (Node* v : face->vertices) whole = whole && inPiece(v->coordinates, k);
+            if (whole) {
+                faces.push_back(face);
+                return;
+            }
+            SectionPoint piece[sectionPolygonRoom];
+            for (int j = 0; j < 3; ++j) {
+                for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
+                piece[j].value = piece[j].distance = 0;
+            }
+            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            for (int16_t j = 0; j < k && count > 0; ++j)
+                if (isCrossPlaneShown(j))
+                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+            if (count < 3) continue;
+            std::vector<Node*> corners;
+            for (int16_t i = 0; i < count; ++i) corners.push_back(madeNode(piece[i].coordinates));
+            for (int16_t i = 1; i + 1 < count; ++i) {
+                RenderFace& part = pieces.emplace_back(*face);
+                part.vertices[0] = corners[0];
+                part.vertices[1] = corners[(size_t)i];
+                part.vertices[2] = corners[(size_t)i + 1];
+                faces.push_back(&part);
+            }
+        }
+    }
+
     void add(RenderFace* face) {
+        if (crossPlanes) {
+            addCrossPlanePieces(face);
+            return;
+        }
         bool kept[3];
         int keptCount = 0;
         for (int j = 0; j < 3; ++j) keptCount += (kept[j] = isOnKeptSide(face->vertices[j])) ? 1 : 0;
@@ -201,12 +378,18 @@ struct ClippedFaces {
 // sides no two sections share. The cut faces are fans, one per section polygon.
 void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
     std::vector<std::pair<const Node*, const Node*>> sides;
+    // Cuts of different planes meet at a fold, which is drawn: sides count within one plane.
+    std::vector<int> planeOf;
     for (int32_t f = 0; f < count; ++f) {
         const RenderFace* face = cut[f];
+        int plane = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(face->normal[k]) > std::fabs(face->normal[plane])) plane = k;
         if (f == 0 || cut[f - 1]->vertices[0] != face->vertices[0]) sides.push_back({face->vertices[0], face->vertices[1]});
         sides.push_back({face->vertices[1], face->vertices[2]});
         if (f + 1 == count || cut[f + 1]->vertices[0] != face->vertices[0])
             sides.push_back({face->vertices[2], face->vertices[0]});
+        planeOf.resize(sides.size(), plane);
     }
     // Neighbouring sections meet at the same points, computed from the same edge.
     using Point = std::array<long long, 3>;
@@ -215,15 +398,16 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
         for (int k = 0; k < 3; ++k) p[(size_t)k] = std::llround(n->coordinates[k] * 1e6);
         return p;
     };
-    auto keyOf = [&](const std::pair<const Node*, const Node*>& side) {
-        Point a = pointOf(side.first), b = pointOf(side.second);
-        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    auto keyOf = [&](size_t i) {
+        Point a = pointOf(sides[i].first), b = pointOf(sides[i].second);
+        return std::make_pair(planeOf[i], a < b ? std::make_pair(a, b) : std::make_pair(b, a));
     };
-    std::map<std::pair<Point, Point>, int32_t> uses;
+    std::map<std::pair<int, std::pair<Point, Point>>, int32_t> uses;
     if (outerOnly)
-        for (const auto& side : sides) ++uses[keyOf(side)];
-    for (const auto& side : sides) {
-        if (outerOnly && uses[keyOf(side)] > 1) continue;
+        for (size_t i = 0; i < sides.size(); ++i) ++uses[keyOf(i)];
+    for (size_t i = 0; i < sides.size(); ++i) {
+        const auto& side = sides[i];
+        if (outerOnly && uses[keyOf(i)] > 1) continue;
         moveToPoint((int32_t)std::trunc(side.first->screenCoordinates[0]), (int32_t)std::trunc(side.first->screenCoordinates[1]));
         lineToPoint((int32_t)std::trunc(side.second->screenCoordinates[0]), (int32_t)std::trunc(side.second->screenCoordinates[1]));
     }
@@ -232,12 +416,13 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
 // The kept edges seen from behind in the dimmed pen: with the depths turned over, the
 // kept faces turned away from the viewer hide them; the cut, nearer the viewer than
 // anything kept, hides whatever lies under it, as its cap does in OpenGL.
-void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
+void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
     std::vector<RenderFace*> away;
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
         if (renderFaceList.faces[f]->viewNormal[2] < 0) away.push_back(renderFaceList.faces[f]);
     markSilhouetteEdges(away.data(), (int32_t)away.size());
     ClippedFaces back;
+    back.crossPlanes = crossPlanes;
     for (RenderFace* face : away) back.add(face);
     std::set<Node*> turned;
     for (const RenderFace* face : back.faces)
@@ -283,12 +468,13 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount) {
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
 // ("Outline") only the outline of the kept part and of the cut. With `withBack` the
 // edges hidden from the viewer are drawn first, dimmed.
-void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack) {
-    KeptAndCutFaces set = buildKeptAndCutFaces();
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool crossPlanes = false) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
     beginViewDrawing(canvas, true);
-    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount);
+    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes);
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
+    clipped.crossPlanes = crossPlanes;
     bool outlineOnly = kind == hiddenKindFold;
     for (int32_t f = 0; f < set.visibleCount; ++f) clipped.add(set.visible[f]);
     // The cut as a hider only, a hair behind the plane: edges ending on it stay in front.
@@ -339,4 +525,38 @@ void renderClippingPlaneView(bool) {
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
+}
+
+bool isCrossPlanesViewMode(int16_t mode) { return isClippingPlaneViewMode(mode); }
+
+void renderCrossPlanesView(bool) {
+    if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
+    selectModelColorMap();
+    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
+        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
+        else renderInSoftware(&ViewCanvas, true);
+    } else if (isClippingPlaneViewMode(DisplayMode)) {
+        translucentOn = 0;
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+        else
+            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
+                                      DisplayMode == displayHiddenWithBack, true);
+    } else {
+        beginViewDrawing(&ViewCanvas, true);
+        endViewDrawing(&ViewCanvas);
+    }
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}
+
+void renderSectionScopeView(bool rebuild) {
+    if (displayedObjectScope == 3) renderCrossPlanesView(rebuild);
+    else renderClippingPlaneView(rebuild);
+}
+
+bool isSectionScopeViewMode(int16_t mode) {
+    if (displayedObjectScope == 2) return isClippingPlaneViewMode(mode);
+    if (displayedObjectScope == 3) return isCrossPlanesViewMode(mode);
+    return false;
 }

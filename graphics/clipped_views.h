@@ -9,3 +9,10 @@
 void renderClippingPlaneView(bool rebuild);
 // The display modes the clipping-plane view draws.
 bool isClippingPlaneViewMode(int16_t mode);
+// The model with the octant nearest the viewer cut away by the cross planes shown, and
+// the cut faces: shaded, translucent and the hidden-line pictures.
+void renderCrossPlanesView(bool rebuild);
+bool isCrossPlanesViewMode(int16_t mode);
+// The clipping-plane (scope 2) or cross-plane (scope 3) view, and whether it draws the mode.
+void renderSectionScopeView(bool rebuild);
+bool isSectionScopeViewMode(int16_t mode);

@@ -36,11 +36,14 @@
 #include "model/result_groups.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "graphics/section_caps.h"
 #include "results/contours_animation.h"
+#include "results/cross_planes.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -433,10 +436,14 @@ int16_t edgeLineStyle() {
 }
 
 // The frame of the contour faces; the centre nodes take the mean of their element's
-// nodes once the frame has centred the coordinates.
+// nodes once the frame has centred the coordinates, and the points the cross planes made
+// are centred with them.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount, bool lit) {
+                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr) {
     beginGlFrame(1, !overlayPassActive);
+    if (madePoints && coordinatesCentred)
+        for (Node& point : *madePoints)
+            for (int k = 0; k < 3; ++k) point.coordinates[k] -= ViewState.viewOrigin[k];
     for (int32_t i = 0; i < centreCount; ++i) {
         const Element* e = owners[i];
         for (int k = 0; k < 3; ++k) {
@@ -471,6 +478,118 @@ void rerenderResultViewWithOpenGl() {
         for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The cross planes: the corner nearest the viewer cut away, the planes' cuts banded --
+
+// The faces and points the cut makes; they live until the picture is drawn.
+struct CrossPlaneCut {
+    std::deque<Node> points;
+    std::deque<RenderFace> records;
+};
+
+Node* madePoint(CrossPlaneCut& cut, const SectionPoint& p) {
+    Node& n = cut.points.emplace_back();
+    for (int j = 0; j < 3; ++j) n.coordinates[j] = p.coordinates[j];
+    projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+    return &n;
+}
+
+// The polygon fanned into faces like the model's, their values carried from its corners.
+void addFanFaces(CrossPlaneCut& cut, const RenderFace& like, const SectionPoint* polygon, int16_t count,
+                 std::vector<RenderFace*>& out, int16_t n) {
+    if (count < 3) return;
+    std::vector<Node*> corners;
+    for (int16_t i = 0; i < count; ++i) corners.push_back(madePoint(cut, polygon[i]));
+    for (int16_t i = 1; i + 1 < count; ++i) {
+        RenderFace& f = cut.records.emplace_back(like);
+        const int16_t at[3] = {0, i, (int16_t)(i + 1)};
+        for (int j = 0; j < 3; ++j) {
+            f.vertices[j] = corners[(size_t)at[j]];
+            f.vertexValues[j] = polygon[at[j]].value;
+            f.vertexLevels[j] = valueToColorPosition(polygon[at[j]].value, ContourLevels.levels, n);
+            f.silhouette[j] = 0;
+        }
+        for (int k = 0; k < 3; ++k) {
+            f.screenMin[k] = std::min({f.vertices[0]->screenCoordinates[k], f.vertices[1]->screenCoordinates[k],
+                                       f.vertices[2]->screenCoordinates[k]});
+            f.screenMax[k] = std::max({f.vertices[0]->screenCoordinates[k], f.vertices[1]->screenCoordinates[k],
+                                       f.vertices[2]->screenCoordinates[k]});
+        }
+        out.push_back(&f);
+    }
+}
+
+// Each face keeps what lies beyond the corner taken away, in pieces that do not overlap:
+// piece k lies on the far side of plane k and the near side of the shown planes before it.
+void cutFacesByCrossPlanes(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, int16_t n) {
+    std::vector<RenderFace*> kept;
+    for (RenderFace* face : faces) {
+        for (int16_t k = 0; k < 3; ++k) {
+            if (!isCrossPlaneShown(k)) continue;
+            SectionPoint piece[sectionPolygonRoom];
+            for (int j = 0; j < 3; ++j) {
+                for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
+                piece[j].value = face->vertexValues[j];
+                piece[j].distance = 0;
+            }
+            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            for (int16_t j = 0; j < k && count > 0; ++j)
+                if (isCrossPlaneShown(j))
+                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+            if (count == 3 && k == 0) {
+                bool whole = true;
+                for (int j = 0; j < 3; ++j)
+                    for (int m = 0; m < 3; ++m) whole = whole && piece[j].coordinates[m] == face->vertices[j]->coordinates[m];
+                if (whole) {
+                    kept.push_back(face);
+                    break;
+                }
+            }
+            addFanFaces(cut, *face, piece, count, kept, n);
+        }
+    }
+    faces.swap(kept);
+}
+
+// The cut of every contoured volume element by each shown plane, where the other planes
+// lay it open, banded by the values carried from the element's nodes.
+void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
+                         const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n) {
+    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
+    for (int32_t i = 0, running = 0; i < modelTables.elementCount; ++i) {
+        firsts[(size_t)i] = running;
+        running += modelTables.elementTable[i]->nodeCount;
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        double position = CrossPlanes.crossPlanePositions[k];
+        RenderFace like{};
+        like.normal[k] = crossPlaneViewerSide(k);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
+            double values[8];
+            for (int32_t m = 0; m < e->nodeCount; ++m) {
+                e->nodes[m]->workValue = e->nodes[m]->coordinates[k] - position;
+                auto slot = nodeSlot.find(e->nodes[m]);
+                int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : firsts[(size_t)i] + m;
+                values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+            }
+            if (!isElementCutAtLevel(e, 0.0)) continue;
+            SectionPoint polygon[sectionPolygonRoom];
+            int16_t count = buildElementCutPolygon(e, 0.0, polygon, values);
+            for (int16_t j = 0; j < 3 && count > 0; ++j)
+                if (j != k && isCrossPlaneShown(j))
+                    count = clipPolygonToHalfSpace(polygon, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+            for (int16_t m = 0; m < count; ++m) polygon[m].coordinates[k] = position;
+            addFanFaces(cut, like, polygon, count, faces, n);
+        }
+    }
 }
 
 }  // namespace
@@ -603,19 +722,35 @@ void renderContourView(bool rebuild) {
             if (algorithm == 0) screenTriangles.push_back({centre, ring[k], ring[next]});
         }
     }
+    // The cross planes take the corner nearest the viewer away and show their cuts; the
+    // overlays follow the uncut elements and are left out.
+    CrossPlaneCut cut;
+    bool crossCut = displayedObjectScope == 3 && analysisSettings.modelClass == modelVolume;
+    if (crossCut) {
+        cutFacesByCrossPlanes(faces, cut, n);
+        addCrossPlaneSlices(faces, cut, nodeSlot, atNodes, n);
+        segments.clear();
+        bandTriangles.clear();
+    }
     if (lit) shadeContourFaces(faces);
     // Faces of a solid lie over one another: the software passes paint them far to near.
     if (analysisSettings.modelClass == modelVolume && !openGl) shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount, lit);
+                                     centreCount, lit, &cut.points);
         return;
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     if (algorithm == 0 && !openGl) {
         for (RenderFace* face : faces) {
-            const std::array<Corner, 3>& t = screenTriangles[(size_t)(face - records.data())];
+            std::array<Corner, 3> t;
+            if (crossCut)
+                for (int j = 0; j < 3; ++j)
+                    t[(size_t)j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
+                                          face->vertexValues[j]};
+            else
+                t = screenTriangles[(size_t)(face - records.data())];
             double light = lit ? lightFactorOfShade(face->intensity) : -1.0;
             fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(), light);
         }

@@ -28,6 +28,7 @@
 
 int16_t faceClipKind = 0;
 double clipLimits[3] = {0, 0, 0};
+int16_t crossPlaneSides[3] = {1, 1, 1};
 double modelDepthSpan = 0;
 
 namespace {
@@ -109,6 +110,17 @@ bool passesFaceClip(const RenderFace* face, const double w[3]) {
         double s = 0;
         for (int j = 0; j < 3; ++j) s += w[j] * face->vertices[j]->workValue;
         return !(s * toolState[11] > clipLimits[0]);
+    }
+    case 2: {
+        if (code == codeResultNeverClipped || code == codeResultFull) return true;
+        for (int k = 0; k < 3; ++k) {
+            double p = 0;
+            for (int j = 0; j < 3; ++j) p += w[j] * face->vertices[j]->coordinates[k];
+            // Points on a plane stay: they are its cut face.
+            double tolerance = 1e-9 * (1.0 + std::fabs(clipLimits[k]));
+            if (!(crossPlaneSides[k] * (p - clipLimits[k]) > tolerance)) return true;
+        }
+        return false;
     }
     default: return false;
     }

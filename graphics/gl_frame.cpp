@@ -193,8 +193,8 @@ bool hasViewCentreMoved() {
 
 void renderViewWithOpenGl() {
     // A view change of a cut model (a pan drag) redraws the cut, not the whole model.
-    if (displayedObjectScope == 2 && isClippingPlaneViewMode(DisplayMode)) {
-        renderClippingPlaneView(false);
+    if (isSectionScopeViewMode(DisplayMode)) {
+        renderSectionScopeView(false);
         return;
     }
     switch (DisplayMode) {

@@ -62,10 +62,10 @@ void clearDrawnMarks() { DisplayFlags[flagContourDrawn] = 0; }
 
 // The hidden-line pictures: window-system and OpenGL forms.
 void hiddenLines(bool rebuild) {
-    if (displayedObjectScope == 2) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
         DisplayMode = displayHiddenLines;
-        renderClippingPlaneView(rebuild);
+        renderSectionScopeView(rebuild);
         return;
     }
     if (!glDrawing() || layerFilterOn) {
@@ -78,10 +78,10 @@ void hiddenLines(bool rebuild) {
 }
 
 void hiddenLinesWithBack(bool rebuild) {
-    if (displayedObjectScope == 2) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
         DisplayMode = displayHiddenWithBack;
-        renderClippingPlaneView(rebuild);
+        renderSectionScopeView(rebuild);
         return;
     }
     if (!glDrawing() || layerFilterOn) {
@@ -112,9 +112,9 @@ void translucent(void (*draw)(bool), bool rebuild) {
 
 void outline(bool rebuild) {
     DisplayMode = displayOutline;
-    if (displayedObjectScope == 2) {
+    if (displayedObjectScope == 2 || displayedObjectScope == 3) {
         route("renderClippingPlaneView");
-        renderClippingPlaneView(rebuild);
+        renderSectionScopeView(rebuild);
         return;
     }
     route(glDrawing() ? "renderModelWithOpenGl(4)" : "redrawModelFacePass");

@@ -52,6 +52,7 @@ extern int16_t displayedObjectScope;
 constexpr int displayFlagCount = 48;
 extern uint8_t DisplayFlags[displayFlagCount];
 enum DisplayFlagItem : int {
+    flagCrossPlaneShown = 0,   // items 0 to 2: the cross plane normal to x, y, z is shown
     flagContourDrawn = 9,
     flagShutInvisibleNodes = 24,
     flagSnapshotAfterRender = 25,

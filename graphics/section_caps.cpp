@@ -15,20 +15,29 @@
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int16_t interfaceVolumeKind = 902;
+// Room for a cut polygon and the two corners each of two half-plane clips may add.
+constexpr int polygonStride = sectionPolygonRoom;
 
-// The cut faces of the last software view and the vertices they own.
-RenderFace* cutFaceRecords = nullptr;
-RenderFace** cutFaces = nullptr;
-Node* cutFaceNodes = nullptr;
+// The cut faces of the last software view, one block per cutting plane, and the list of all.
+struct CutFaceBlock {
+    RenderFace* records;
+    RenderFace** faces;
+    Node* nodes;
+    int32_t count;
+};
+CutFaceBlock cutFaceBlocks[3] = {};
+RenderFace** allCutFaces = nullptr;
 
 SectionPoint pointOfNode(const Node* n) {
     SectionPoint p{};
@@ -112,7 +121,8 @@ bool isElementCutAtLevel(const Element* element, double level) {
     return above != 0 && above != element->nodeCount;
 }
 
-int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit]) {
+int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit],
+                               const double* nodeValues) {
     Node* triangles[12][3];
     int16_t triangleCount = getElementFaceTriangles(element, triangles);
     // Crossing points by their edge (the node above first), and one segment per crossed face.
@@ -128,7 +138,14 @@ int16_t buildElementCutPolygon(const Element* element, double level, SectionPoin
         if (crossingCount == sectionCutLimit) return -1;
         edgeAbove[crossingCount] = a;
         edgeBelow[crossingCount] = b;
-        interpolateEdgeAtLevel(pointOfNode(a), pointOfNode(b), &crossings[crossingCount], level);
+        SectionPoint pa = pointOfNode(a), pb = pointOfNode(b);
+        if (nodeValues) {
+            const Node* const* begin = element->nodes;
+            const Node* const* end = begin + element->nodeCount;
+            pa.value = nodeValues[std::find(begin, end, a) - begin];
+            pb.value = nodeValues[std::find(begin, end, b) - begin];
+        }
+        interpolateEdgeAtLevel(pa, pb, &crossings[crossingCount], level);
         return crossingCount++;
     };
     for (int16_t f = 0; f < triangleCount; ++f) {
@@ -171,6 +188,28 @@ int16_t buildElementCutPolygon(const Element* element, double level, SectionPoin
     return count;
 }
 
+// Room for a cut polygon and the two corners each of two half-plane clips may add.
+int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, double value, double side) {
+    SectionPoint out[polygonStride];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count && kept + 2 <= polygonStride; ++i) {
+        const SectionPoint& a = polygon[i];
+        const SectionPoint& b = polygon[(i + 1) % count];
+        double da = side * (a.coordinates[k] - value), db = side * (b.coordinates[k] - value);
+        if (da >= 0) out[kept++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            SectionPoint& r = out[kept++];
+            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
+            r.coordinates[k] = value;
+            r.value = a.value + t * (b.value - a.value);
+            r.distance = a.distance + t * (b.distance - a.distance);
+        }
+    }
+    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
+    return kept < 3 ? 0 : kept;
+}
+
 void measureNodeDistancesFromClipPlane() {
     double p[3];
     planePointInUse(p);
@@ -182,30 +221,44 @@ void measureNodeDistancesFromClipPlane() {
 }
 
 void releaseClipCutFaces() {
-    cutFaceRecords = static_cast<RenderFace*>(releaseBlock(cutFaceRecords));
-    cutFaces = static_cast<RenderFace**>(releaseBlock(cutFaces));
-    cutFaceNodes = static_cast<Node*>(releaseBlock(cutFaceNodes));
+    for (CutFaceBlock& block : cutFaceBlocks) {
+        block.records = static_cast<RenderFace*>(releaseBlock(block.records));
+        block.faces = static_cast<RenderFace**>(releaseBlock(block.faces));
+        block.nodes = static_cast<Node*>(releaseBlock(block.nodes));
+        block.count = 0;
+    }
+    allCutFaces = static_cast<RenderFace**>(releaseBlock(allCutFaces));
 }
 
-RenderFace** buildClipCutFaces(int32_t* count) {
-    releaseClipCutFaces();
+namespace {
+
+// The cut faces of the clipping plane as it stands into the block. A cross plane (`axis`
+// 0 to 2) puts its points exactly on it and keeps only what the other shown planes lay
+// open: where each of their coordinates lies on the viewer's side. The rest of its cut
+// lies inside the model.
+void buildCutFacesInto(CutFaceBlock& block, int16_t axis) {
     measureNodeDistancesFromClipPlane();
     // First the polygons, then one block of vertices and faces for all of them.
     int32_t polygonCount = 0, pointCount = 0;
     forEachTakenElement([&](Element* e) {
         if (isElementCutAtLevel(e, 0.0)) ++polygonCount;
     });
-    auto* polygons = allocateArray<SectionPoint>(polygonCount * sectionCutLimit + 1);
+    auto* polygons = allocateArray<SectionPoint>(polygonCount * polygonStride + 1);
     auto* sizes = allocateArray<int16_t>(polygonCount + 1);
     int32_t made = 0;
     forEachTakenElement([&](Element* e) {
         if (made == polygonCount || !isElementCutAtLevel(e, 0.0)) return;
-        sizes[made] = buildElementCutPolygon(e, 0.0, polygons + made * sectionCutLimit);
+        SectionPoint* polygon = polygons + made * polygonStride;
+        int16_t n = buildElementCutPolygon(e, 0.0, polygon);
+        for (int16_t j = 0; axis >= 0 && j < 3 && n > 0; ++j)
+            if (j != axis && isCrossPlaneShown(j))
+                n = clipPolygonToHalfSpace(polygon, n, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+        sizes[made] = n;
         pointCount += sizes[made++];
     });
-    cutFaceNodes = allocateArray<Node>(pointCount + 1);
-    cutFaceRecords = allocateArray<RenderFace>(pointCount + 1);
-    cutFaces = allocateArray<RenderFace*>(pointCount + 1);
+    Node* cutFaceNodes = block.nodes = allocateArray<Node>(pointCount + 1);
+    RenderFace* cutFaceRecords = block.records = allocateArray<RenderFace>(pointCount + 1);
+    RenderFace** cutFaces = block.faces = allocateArray<RenderFace*>(pointCount + 1);
     double normal[3];
     normalTowardViewer(normal);
     int32_t nodeAt = 0, faceCount = 0;
@@ -213,7 +266,8 @@ RenderFace** buildClipCutFaces(int32_t* count) {
         Node* first = cutFaceNodes + nodeAt;
         for (int16_t i = 0; i < sizes[p]; ++i) {
             Node* n = cutFaceNodes + nodeAt++;
-            for (int j = 0; j < 3; ++j) n->coordinates[j] = polygons[p * sectionCutLimit + i].coordinates[j];
+            for (int j = 0; j < 3; ++j) n->coordinates[j] = polygons[p * polygonStride + i].coordinates[j];
+            if (axis >= 0) n->coordinates[axis] = ClippingPlane.point[axis];
             n->workValue = 0;
             projectPointToScreen(n->coordinates, n->screenCoordinates, 3);
         }
@@ -238,8 +292,38 @@ RenderFace** buildClipCutFaces(int32_t* count) {
     freeBlock(polygons);
     freeBlock(sizes);
     computeFaceScreenBounds(cutFaces, faceCount);
-    *count = faceCount;
-    return cutFaces;
+    block.count = faceCount;
+}
+
+}  // namespace
+
+RenderFace** buildClipCutFaces(int32_t* count) {
+    releaseClipCutFaces();
+    buildCutFacesInto(cutFaceBlocks[0], -1);
+    *count = cutFaceBlocks[0].count;
+    return cutFaceBlocks[0].faces;
+}
+
+RenderFace** buildCrossPlaneCutFaces(int32_t* count) {
+    releaseClipCutFaces();
+    ClippingPlaneRecord kept = ClippingPlane;
+    int32_t total = 0;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        for (int j = 0; j < 3; ++j) {
+            ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
+            ClippingPlane.point[j] = j == k ? CrossPlanes.crossPlanePositions[k] : 0.0;
+        }
+        buildCutFacesInto(cutFaceBlocks[k], k);
+        total += cutFaceBlocks[k].count;
+    }
+    ClippingPlane = kept;
+    allCutFaces = allocateArray<RenderFace*>(total + 1);
+    int32_t at = 0;
+    for (const CutFaceBlock& block : cutFaceBlocks)
+        for (int32_t f = 0; f < block.count; ++f) allCutFaces[at++] = block.faces[f];
+    *count = total;
+    return allCutFaces;
 }
 
 void setGlClipPlanesEnabled(int16_t on) {

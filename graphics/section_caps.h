@@ -25,8 +25,16 @@ void interpolateEdgeAtLevel(const SectionPoint& p, const SectionPoint& q, Sectio
 int16_t sliceTetrahedronAtLevel(const SectionPoint tetrahedron[4], double level, SectionPoint out[2][3]);
 bool isNonDegenerateTriangle(const SectionPoint triangle[3]);
 // The closed polygon where the level cuts an element, its nodes' distances in their
-// workValue; 0 when the element is not cut or its crossings do not close into one loop.
-int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit]);
+// workValue and, when given, their values in the element's node order; 0 when the element
+// is not cut or its crossings do not close into one loop.
+int16_t buildElementCutPolygon(const Element* element, double level, SectionPoint polygon[sectionCutLimit],
+                               const double* nodeValues = nullptr);
+// Room for a cut polygon after two half-space clips.
+constexpr int sectionPolygonRoom = sectionCutLimit + 4;
+// The part of a convex polygon (as every cut of an element with flat sides is) where
+// coordinate k lies on the side `side` (+1 or -1) of the value, at most sectionPolygonRoom
+// corners; 0 when less than a triangle is left.
+int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, double value, double side);
 
 // Every node's workValue := its distance from the clipping plane.
 void measureNodeDistancesFromClipPlane();
@@ -37,6 +45,8 @@ bool isElementCutAtLevel(const Element* element, double level);
 // The cut faces of the software views: fan triangles of every cut polygon, facing the
 // viewer, distance 0; freed by releaseClipCutFaces.
 RenderFace** buildClipCutFaces(int32_t* count);
+// The same for each cross plane shown, their faces in one list.
+RenderFace** buildCrossPlaneCutFaces(int32_t* count);
 void releaseClipCutFaces();
 
 // OpenGL (inside a frame): clip plane 0 keeps the side of ToolState word 11.

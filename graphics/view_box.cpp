@@ -21,6 +21,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
+#include "results/clipping_plane.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/main_loop.h"
@@ -264,10 +265,17 @@ void drawViewBoxEdgesGl() {
     applyPenColorToGl();
 }
 
+void viewBoxEdgeStart(int16_t edge, double point[3]) {
+    const uint8_t* at = cornerAt[edgeSpecs[edge].a];
+    for (int i = 0; i < 3; ++i) point[i] = i < CoordinateCount ? (at[i] ? modelExtents[1][i] : modelExtents[0][i]) : 0.0;
+}
+
 void drawViewBoxInGl() {
     if (!clipBoxShown) return;
     glDisable(GL_LIGHTING);
     drawViewBoxEdgesGl();
+    // The plane's outline belongs to the clipping display.
+    if (viewBoxShownGl && displayedObjectScope == 2) clippingPlaneOutline();
     glEnable(GL_LIGHTING);
 }
 

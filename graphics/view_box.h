@@ -62,7 +62,11 @@ extern uint8_t clipBoxShown, viewBoxShownGl;
 // Inside an OpenGL frame: the twelve edges of the model box, those at the farthest corner in
 // light blue, the others blue; nothing while clipBoxShown is off.
 void drawViewBoxEdgesGl();
+// Inside an OpenGL frame, with the box shown: its edges and, while the clipping display
+// is on and viewBoxShownGl is set, the clipping plane's outline.
 void drawViewBoxInGl();
+// The model point where box edge 0-11 starts, from the model extents.
+void viewBoxEdgeStart(int16_t edge, double point[3]);
 void toggleSectionDisplayBoxes();
 // All twelve edges on the view window, none while OpenGL is on.
 void drawAllViewBoxEdges();

@@ -4,12 +4,20 @@
 
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_box.h"
 #include "graphics/view_projection.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
+#include "platform/drawing_primitives.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_state.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
 
 ClippingPlaneRecord ClippingPlane = {{1, 0, 0}, {0, 0, 0}};
 int16_t clipDisplayMode = 0;
@@ -134,4 +142,42 @@ void applyClipPlaneOffset(double value) {
     if (mode < 1 || mode > 3) return;
     setClipPlaneNormalToAxis((int16_t)(mode - 1), value);
     redrawCut();
+}
+
+void computeClipPlaneCorners(double corners[4][3]) {
+    const double* n = ClippingPlane.normal;
+    int16_t axis = 0;
+    for (int16_t k = 1; k < 3; ++k)
+        if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
+    double d = 0;
+    for (int j = 0; j < 3; ++j) d += n[j] * ClippingPlane.point[j];
+    // Edges 4a to 4a + 3 run along axis a and follow each other round the box.
+    for (int16_t i = 0; i < 4; ++i) {
+        viewBoxEdgeStart((int16_t)(4 * axis + i), corners[i]);
+        double rest = d;
+        for (int j = 0; j < 3; ++j)
+            if (j != axis) rest -= n[j] * corners[i][j];
+        corners[i][axis] = rest / n[axis];
+    }
+}
+
+void clippingPlaneOutline() {
+    double corners[4][3];
+    computeClipPlaneCorners(corners);
+    int16_t kept = currentPenColor;
+    currentPenColor = penCodeRed;
+    applyPenColorToGl();
+    // An outline of the plane, like the one drawn on the window: nothing hides it.
+    GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 3; i < 8; ++i) {
+        double p[3];
+        for (int j = 0; j < 3; ++j) p[j] = corners[i % 4][j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0);
+        glVertex3dv(p);
+    }
+    glEnd();
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+    currentPenColor = kept;
+    applyPenColorToGl();
 }

@@ -39,3 +39,8 @@ void exitClipPlaneTool();
 void handleClipPlaneMenu(int16_t position);
 // The typed coordinate of a plane normal to an axis.
 void applyClipPlaneOffset(double value);
+// The four corners where the plane meets the four view-box edges along the axis its
+// normal is nearest to, in order around the box.
+void computeClipPlaneCorners(double corners[4][3]);
+// Inside an OpenGL frame: the red line strip round the plane's corners, over the picture.
+void clippingPlaneOutline();

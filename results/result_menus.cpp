@@ -53,7 +53,6 @@ void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(p
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
 void handleModeSelectionMenu(int16_t position) { chooseDynamicModeFromMenu(position); }
 void handleClippingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleCrossPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscSizeMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscColourMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscFileMenu(int16_t position) { reportChosenItemNotAvailable(position); }

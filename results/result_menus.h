@@ -27,7 +27,6 @@ void handleStageSelectionMenu(int16_t position);
 void handleIncrementSelectionMenu(int16_t position);
 void handleModeSelectionMenu(int16_t position);
 void handleClippingMenu(int16_t position);
-void handleCrossPlaneMenu(int16_t position);
 void handleDiscSizeMenu(int16_t position);
 void handleDiscColourMenu(int16_t position);
 void handleDiscFileMenu(int16_t position);

@@ -10,6 +10,5 @@ uint8_t deformedShapeShown = 0, deformedShapeOpened = 0, deformedOverlayOn = 0, 
 void initIsoSurfaceSettings() {}
 void initClippingPlane() {}
 void resetClippingPlaneState() {}
-void resetCrossPlanes() {}
 void resetIsoSurfaceDisplay() {}
 void resetDeformedShape() { resetDeformedShapeSettings(); }

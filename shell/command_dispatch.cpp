@@ -37,6 +37,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/contour_probe.h"
+#include "results/cross_planes.h"
 #include "results/diagram_menus.h"
 #include "results/deformed_shape.h"
 #include "results/mode_shape_control.h"

@@ -7,6 +7,7 @@
 #include "graphics/view_projection.h"
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "platform/dialog_items.h"
 #include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
@@ -26,7 +27,6 @@ CoordinateBar coordinateBar = {0, 0, 0, nullptr, {0, 0}, captionEmpty, labelEmpt
 double meshOffset[3] = {0, 0, 0}, meshRotationAngles[3] = {0, 0, 0}, meshScaleFactors[3] = {1, 1, 1};
 double contourLevelValue = 0;
 double sectionPlaneValue = 0;
-double crossPointValues[3] = {0, 0, 0};
 double clipPlanePosition = 0;
 double pierceLineRatios[2] = {0, 0};
 uint8_t planesSetByCoordinates = 1;
@@ -201,8 +201,8 @@ void showToolInCoordinateBar(int16_t code) {
         case toolOrthogonalPlanes:
             caption = captionCrossPoint;
             fields = dims;
-            label = planesSetByCoordinates ? labelXyz : labelRatios;
-            values = crossPointValues;
+            label = CrossPlanes.crossPlaneInputByCoordinates ? labelXyz : labelRatios;
+            values = CrossPlanes.crossPlaneInputByCoordinates ? CrossPlanes.crossPlanePositions : CrossPlanes.crossPlaneRatios;
             break;
         case toolClippingPlane:
             if (toolState[wordClipPlaneValueShown]) {
@@ -238,7 +238,7 @@ void showToolInCoordinateBar(int16_t code) {
             values = coordinateBar.coordinateSingleValue;
         }
     }
-    if (caption == coordinateBar.coordinateCaption && code != toolParallelPlanes) return;
+    if (caption == coordinateBar.coordinateCaption && code != toolParallelPlanes && code != toolOrthogonalPlanes) return;
     if (single) coordinateBar.coordinateSingleValue[0] = 0;
     coordinateBar.coordinateCaption = caption;
     coordinateBar.coordinateLabel = labelFor(label);
@@ -283,6 +283,20 @@ void applyTypedCoordinate() {
         WindowRef bar = coordinateBarWindow();
         if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
             applyClipPlaneOffset(value);
+        return;
+    }
+    if (tool == toolOrthogonalPlanes) {
+        // All three fields, or nothing moves.
+        char text[64];
+        double values[3];
+        WindowRef bar = coordinateBarWindow();
+        for (int16_t i = 0; i < 3; ++i)
+            if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0 ||
+                !parseRealField(text, &values[i])) {
+                beepWarning();
+                return;
+            }
+        applyCrossPlaneInput(values);
         return;
     }
     if (tool >= toolStraightLine && tool <= toolRectangle && coordinateBar.coordinateCaption == captionCoordinates) {

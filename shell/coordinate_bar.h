@@ -66,7 +66,6 @@ void applyTypedCoordinate();
 extern double meshOffset[3], meshRotationAngles[3], meshScaleFactors[3];
 extern double contourLevelValue;
 extern double sectionPlaneValue;          // the parallel planes' coordinate or ratio
-extern double crossPointValues[3];
 extern double clipPlanePosition;
 extern double pierceLineRatios[2];
 extern uint8_t planesSetByCoordinates;    // parallel and orthogonal planes set by coordinates, not ratios

@@ -11,6 +11,7 @@
 #include "model/project_queries.h"
 #include "results/contour_probe.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "platform/dialog_items.h"
@@ -277,6 +278,7 @@ void showToolOptionsMenu(WindowRef window) {
         appendItems({"XY Plane", "YZ Plane", "ZX Plane", nullptr, "By Coordinates", "By Ratio", "Reset Planes", nullptr,
                      "Instant Update"},
                     &command);
+        checkCrossPlaneMenuItems(toolOptionsMenu);
         break;
     case toolClippingPlane:
         appendItems({"Clip Object", nullptr, "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
@@ -327,6 +329,7 @@ void handleToolOptionsCommand(int32_t command) {
     case toolReshapeCurve: selectCurveReshapeMode(position); return;
     case toolReshapeSurface: selectPrimitiveReshapeMode(position); return;
     case toolClippingPlane: handleClipPlaneMenu(position); return;
+    case toolOrthogonalPlanes: handleCrossPlaneMenu(position); return;
     default: reportCommandNotAvailable("This option"); return;
     }
 }

@@ -18,6 +18,7 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "results/contour_probe.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
@@ -64,6 +65,7 @@ void startTool(int16_t code) {
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
     if (code == toolSelectRegionBoundary) startRegionTool();
     else if (code == toolClippingPlane) startClipPlaneTool();
+    else if (code == toolOrthogonalPlanes) startCrossPlaneTool();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
@@ -101,6 +103,9 @@ void leaveCurrentTool() {
     } else if (tool == toolClippingPlane) {
         toolState[wordCurrentTool] = toolNone;
         exitClipPlaneTool();
+    } else if (tool == toolOrthogonalPlanes) {
+        toolState[wordCurrentTool] = toolNone;
+        exitCrossPlaneTool();
     } else if (tool == toolTrackball) {
         toolState[wordCurrentTool] = toolNone;
         if (cubeLockMode == 1) leaveEdgeRotateMode();

@@ -191,3 +191,42 @@ TEST(SectionCuts, CrossingsThatDoNotCloseGiveNoPolygon) {
 }
 
 }  // namespace
+
+// A cross plane's cut of a brick carries the value of a linear field (exact along the
+// edges) and is trimmed to what the other planes lay open: x = 0.3 through the unit
+// brick, with y >= 0.4 and z <= 0.7 kept, is the rectangle of corners (0.3, 0.4..1,
+// 0..0.7), area 0.42; a half-space missing the polygon leaves nothing.
+TEST(SectionCuts, ACrossPlanesCutCarriesTheValuesAndIsTrimmedToTheOpenPart) {
+    UnitBrick brick;
+    brick.distances([](const double* p) { return p[0] - 0.3; });
+    auto field = [](const double* p) { return 10 + p[0] + 2 * p[1] + 3 * p[2]; };
+    double values[8];
+    for (int i = 0; i < 8; ++i) values[i] = field(brick.nodes[i].coordinates);
+    SectionPoint polygon[sectionPolygonRoom];
+    // The sides' diagonals add points along the square's edges.
+    int16_t n = buildElementCutPolygon(&brick.element, 0.0, polygon, values);
+    ASSERT_GE(n, 4);
+    for (int16_t i = 0; i < n; ++i) EXPECT_NEAR(polygon[i].value, field(polygon[i].coordinates), 1e-12) << i;
+    n = clipPolygonToHalfSpace(polygon, n, 1, 0.4, 1.0);
+    n = clipPolygonToHalfSpace(polygon, n, 2, 0.7, -1.0);
+    ASSERT_GE(n, 4);
+    for (int16_t i = 0; i < n; ++i) {
+        EXPECT_GE(polygon[i].coordinates[1], 0.4 - 1e-12) << i;
+        EXPECT_LE(polygon[i].coordinates[2], 0.7 + 1e-12) << i;
+    }
+    double area = 0;
+    for (int16_t i = 1; i + 1 < n; ++i)
+        area += triangleArea(polygon[0].coordinates, polygon[i].coordinates, polygon[i + 1].coordinates);
+    EXPECT_NEAR(area, 0.6 * 0.7, 1e-12);
+    const double corners[4][2] = {{0.4, 0}, {1, 0}, {1, 0.7}, {0.4, 0.7}};
+    for (const auto& corner : corners) {
+        bool found = false;
+        for (int16_t i = 0; i < n; ++i)
+            found = found || (std::fabs(polygon[i].coordinates[0] - 0.3) < 1e-12 &&
+                              std::fabs(polygon[i].coordinates[1] - corner[0]) < 1e-12 &&
+                              std::fabs(polygon[i].coordinates[2] - corner[1]) < 1e-12);
+        EXPECT_TRUE(found) << corner[0] << ", " << corner[1];
+    }
+    for (int16_t i = 0; i < n; ++i) EXPECT_NEAR(polygon[i].value, field(polygon[i].coordinates), 1e-12) << i;
+    EXPECT_EQ(clipPolygonToHalfSpace(polygon, n, 1, 2.0, 1.0), 0);
+}

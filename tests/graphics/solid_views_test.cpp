@@ -48,6 +48,7 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
@@ -66,6 +67,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,61 @@ bool blueNear(const Picture& picture, PixelPoint q) {
             if (b > 180 && r + 60 < b && g + 60 < b) return true;
         }
     return false;
+}
+
+// The segment between two model points on the screen: x0, y0, x1, y1.
+std::array<double, 4> projectedSegment(const double a[3], const double b[3]) {
+    double sa[3], sb[3];
+    projectPointToScreen(a, sa, 3);
+    projectPointToScreen(b, sb, 3);
+    return {sa[0], sa[1], sb[0], sb[1]};
+}
+
+// The pixels of the colour, and among them (strays) those farther than two pixels from
+// every segment.
+int32_t pixelsAlongSegments(const Picture& picture, const std::function<bool(ColorRef)>& isColour,
+                            const std::vector<std::array<double, 4>>& segments, int32_t* strays) {
+    auto distance = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& s : segments) {
+            double dx = s[2] - s[0], dy = s[3] - s[1], t = ((x - s[0]) * dx + (y - s[1]) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - s[0] - t * dx, y - s[1] - t * dy));
+        }
+        return best;
+    };
+    int32_t count = 0;
+    *strays = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x)
+            if (isColour(picture.at(x, y))) {
+                ++count;
+                if (distance(x + 0.5, y + 0.5) > 2.0) ++(*strays);
+            }
+    return count;
+}
+
+// Whether a pixel has the OpenGL colour of the pen, within 2 per channel; false when the
+// pen has no OpenGL colour.
+bool glPenColourTest(int16_t penCode, std::function<bool(ColorRef)>* test) {
+    float colour[3];
+    if (!penCodeToGlColour(penCode, colour)) return false;
+    *test = [=](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return std::abs(r - colour[0] * 255) < 3 && std::abs(g - colour[1] * 255) < 3 && std::abs(b - colour[2] * 255) < 3;
+    };
+    return true;
+}
+
+// Ctrl pressed with the focus in the view, waiting until the switch has turned.
+void pressCtrlInTheView(bool (*turned)()) {
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(40);
+    simulateKey(vkControl);
+    pumpUntil(turned, 3000);
+    pumpFor(80);
 }
 
 class SolidView : public ViewFixture {
@@ -2540,55 +2597,23 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
     ASSERT_EQ(DisplayMode, displayShaded);
-    float blue[3];
-    ASSERT_TRUE(penCodeToGlColour(penCodeBlue, blue));
-    auto isBoxBlue = [&](ColorRef c) {
-        uint16_t r, g, b;
-        splitColorRef(c, &r, &g, &b);
-        return std::abs(r - blue[0] * 255) < 3 && std::abs(g - blue[1] * 255) < 3 && std::abs(b - blue[2] * 255) < 3;
-    };
+    std::function<bool(ColorRef)> isBoxBlue;
+    ASSERT_TRUE(glPenColourTest(penCodeBlue, &isBoxBlue));
     const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
     const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    double screen[8][3];
-    for (int c = 0; c < 8; ++c) projectPointToScreen(corners[c], screen[c], 3);
-    auto distanceToBox = [&](double x, double y) {
-        double best = 1e29;
-        for (const auto& e : edges) {
-            const double *a = screen[e[0]], *b = screen[e[1]];
-            double dx = b[0] - a[0], dy = b[1] - a[1], t = ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy);
-            t = std::clamp(t, 0.0, 1.0);
-            best = std::min(best, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
-        }
-        return best;
-    };
-    auto boxPixels = [&](const Picture& p, int32_t* strays) {
-        int32_t count = 0;
-        *strays = 0;
-        for (int32_t y = 0; y < p.height(); ++y)
-            for (int32_t x = 0; x < p.width(); ++x)
-                if (isBoxBlue(p.at(x, y))) {
-                    ++count;
-                    if (distanceToBox(x + 0.5, y + 0.5) > 2.0) ++(*strays);
-                }
-        return count;
-    };
+    std::vector<std::array<double, 4>> segments;
+    for (const auto& e : edges) segments.push_back(projectedSegment(corners[e[0]], corners[e[1]]));
+    auto boxPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isBoxBlue, segments, strays); };
     int32_t strays = 0;
     EXPECT_EQ(boxPixels(capture("gl-box-off.png"), &strays), 0);
 
-    activateWindowForInput(currentViewWindow);
-    setFocusWindow(currentViewWindow);
-    pumpFor(40);
-    simulateKey(vkControl);
-    pumpUntil([] { return clipBoxShown == 1; }, 3000);
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
     ASSERT_EQ(clipBoxShown, 1);
-    pumpFor(80);
     Picture boxed = capture("gl-box-on.png");
     EXPECT_GT(boxPixels(boxed, &strays), 100);
     EXPECT_EQ(strays, 0) << "box pixels off the projected edges";
 
-    simulateKey(vkControl);
-    pumpUntil([] { return clipBoxShown == 0; }, 3000);
-    pumpFor(80);
+    pressCtrlInTheView([] { return clipBoxShown == 0; });
     EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
 }
 
@@ -2658,4 +2683,393 @@ TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
     pumpFor(150);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(cubeLockMode, 0);
+}
+
+namespace {
+
+// Where the cut of cross plane k shows in the block [0, 4] x [0, 1] x [0, 1]: on x_k = P_k,
+// along each other shown plane's axis from P to the block's face on the viewer's side, and
+// along a hidden plane's axis across the whole block; its corners projected by hand.
+Outline exposedCutOf(int k, const double p[3], const bool shown[3]) {
+    const double high[3] = {4, 1, 1};
+    double from[3], to[3];
+    for (int j = 0; j < 3; ++j) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[j] = 1;
+        rotateToView(axis, view, 3);
+        double viewerEnd = view[2] > 0 ? high[j] : 0.0;
+        from[j] = j == k ? p[j] : shown[j] ? p[j] : 0.0;
+        to[j] = j == k ? p[j] : shown[j] ? viewerEnd : high[j];
+    }
+    std::vector<std::array<double, 2>> points;
+    for (double a : {from[(k + 1) % 3], to[(k + 1) % 3]})
+        for (double b : {from[(k + 2) % 3], to[(k + 2) % 3]}) {
+            double q[3], s[3];
+            q[k] = p[k];
+            q[(k + 1) % 3] = a;
+            q[(k + 2) % 3] = b;
+            projectPointToScreen(q, s, 3);
+            points.push_back({s[0], s[1]});
+        }
+    return Outline(points);
+}
+
+// The outline on the screen of the part taken away: along a shown plane's axis from P to
+// the viewer's side of the block, along a hidden one's across the block.
+Outline removedPartOf(const double p[3], const bool shown[3]) {
+    const double high[3] = {4, 1, 1};
+    double range[3][2];
+    for (int j = 0; j < 3; ++j) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[j] = 1;
+        rotateToView(axis, view, 3);
+        range[j][0] = shown[j] ? p[j] : 0.0;
+        range[j][1] = shown[j] ? (view[2] > 0 ? high[j] : 0.0) : high[j];
+    }
+    std::vector<std::array<double, 2>> points;
+    for (double x : range[0])
+        for (double y : range[1])
+            for (double z : range[2]) {
+                double q[3] = {x, y, z}, s[3];
+                projectPointToScreen(q, s, 3);
+                points.push_back({s[0], s[1]});
+            }
+    return Outline(points);
+}
+
+// Whether the picture is one colour over the square of one pixel around the point.
+bool isFlatAround(const Picture& picture, int32_t x, int32_t y) {
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (picture.at(x + dx, y + dy) != picture.at(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+// The "Orthogonal planes" tool cuts a block of four bricks turned (30, 45, 60) by three
+// planes through a typed point: the octant nearest the viewer is taken away and each
+// plane's cut shows as one flat colour over the rectangle worked by hand; away from the
+// part taken away the picture is that of the whole block. "XY Plane" hides the plane normal to x,
+// so that the two others cut a slot along the block. Software and OpenGL agree; leaving
+// the tool gives the whole block back.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThreeCuts) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    Picture whole = capture("cross-planes-whole.png");
+    ColorRef background = whole.at(2, whole.height() / 2);
+
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(toolState[wordCurrentTool], toolOrthogonalPlanes);
+    EXPECT_EQ(displayedObjectScope, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneShown((int16_t)k)) << k;
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 2.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    const double p[3] = {1.5, 0.4, 0.7};
+    for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[0], 1.5 / 4);
+
+    // Each cut one flat colour inside its rectangle; outside all of them the whole block's pixels.
+    struct Check {
+        int32_t cutPixels[3] = {0, 0, 0}, cutColours[3] = {0, 0, 0}, bare = 0, outsidePixels = 0, outsideChanged = 0;
+    };
+    auto check = [&](const Picture& picture, const bool shown[3]) {
+        Check c;
+        std::vector<Outline> cuts;
+        for (int k = 0; k < 3; ++k) cuts.push_back(exposedCutOf(k, p, shown));
+        Outline removed = removedPartOf(p, shown);
+        std::vector<ColorRef> colours[3];
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                ColorRef colour = picture.at(x, y);
+                for (int k = 0; k < 3; ++k) {
+                    double depth = cuts[(size_t)k].depthOf(x, y);
+                    if (!shown[k] || depth < 1.5) continue;
+                    ++c.cutPixels[k];
+                    if (colour == background) ++c.bare;
+                    if (std::find(colours[k].begin(), colours[k].end(), colour) == colours[k].end())
+                        colours[k].push_back(colour);
+                }
+                // The whole block's edge lines are not drawn over the cut picture.
+                if (removed.depthOf(x, y) > -1.5 || !isFlatAround(whole, x, y)) continue;
+                ++c.outsidePixels;
+                if (colour != whole.at(x, y)) ++c.outsideChanged;
+            }
+        for (int k = 0; k < 3; ++k) c.cutColours[k] = (int32_t)colours[k].size();
+        return c;
+    };
+    const bool all[3] = {true, true, true};
+    Picture software = capture("cross-planes-software.png");
+    Check s = check(software, all);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GT(s.cutPixels[k], 150) << k;
+        EXPECT_EQ(s.cutColours[k], 1) << "cut " << k << " is one flat colour";
+    }
+    EXPECT_EQ(s.bare, 0);
+    EXPECT_GT(s.outsidePixels, 10000);
+    EXPECT_EQ(s.outsideChanged, 0);
+
+    // The plane normal to x hidden: a slot along the whole block.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "XY Plane"));
+    pumpFor(50);
+    EXPECT_FALSE(isCrossPlaneShown(0));
+    const bool slot[3] = {false, true, true};
+    Picture slotted = capture("cross-planes-software-slot.png");
+    Check t = check(slotted, slot);
+    for (int k = 1; k < 3; ++k) {
+        EXPECT_GT(t.cutPixels[k], 300) << k;
+        EXPECT_EQ(t.cutColours[k], 1) << k;
+    }
+    EXPECT_EQ(t.bare, 0);
+    EXPECT_EQ(t.outsideChanged, 0);
+    // The same options stand in the menu bar as "Cross" while the tool is current.
+    EXPECT_EQ(menuItemState(mainFrameWindow, "Cross", "XY Plane") & menuEntryChecked, 0);
+    EXPECT_NE(menuItemState(mainFrameWindow, "Cross", "ZX Plane") & menuEntryChecked, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Cross", "XY Plane"));
+    pumpFor(50);
+    EXPECT_TRUE(isCrossPlaneShown(0));
+    EXPECT_NE(menuItemState(mainFrameWindow, "Cross", "XY Plane") & menuEntryChecked, 0);
+    EXPECT_EQ(capture("cross-planes-software-again.png").pixelsFarFrom(software, background), 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (openGlOn) {
+        Picture gl = capture("cross-planes-opengl.png");
+        Check g = check(gl, all);
+        for (int k = 0; k < 3; ++k) EXPECT_LE(g.cutColours[k], 2) << k;
+        EXPECT_EQ(g.bare, 0);
+        EXPECT_EQ(gl.pixelsFarFrom(software, background), 0);
+        EXPECT_EQ(software.pixelsFarFrom(gl, background), 0);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+    }
+
+    // Ratios typed out of range are held to the block.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Ratio"));
+    EXPECT_EQ(CrossPlanes.crossPlaneInputByCoordinates, 0);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0.25", "-1", "2"}));
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[1], 0.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlaneRatios[2], 1.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 1.0);
+    EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[2], 1.0);
+
+    chooseTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    EXPECT_EQ(displayedObjectScope, 0);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Cross"), 0);
+    Picture left = capture("cross-planes-left.png");
+    EXPECT_EQ(left.pixelsFarFrom(whole, background), 0);
+    EXPECT_EQ(whole.pixelsFarFrom(left, background), 0);
+}
+
+// The clipping plane x = 1.5 through the turned block in OpenGL: Ctrl shows the box and
+// the plane's red outline, a line strip round the corners (1.5, y, z), y and z 0 or 1,
+// projected by hand; red lies within a pixel of each corner and nowhere farther than two
+// pixels from the outline's sides. A second Ctrl takes both away.
+TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-outline-block.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_EQ(displayedObjectScope, 2);
+    std::function<bool(ColorRef)> isRed;
+    ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
+    const double plane[4][3] = {{1.5, 0, 0}, {1.5, 1, 0}, {1.5, 1, 1}, {1.5, 0, 1}};
+    std::vector<std::array<double, 4>> segments;
+    for (int i = 0; i < 4; ++i) segments.push_back(projectedSegment(plane[i], plane[(i + 1) % 4]));
+    auto redPixels = [&](const Picture& p, int32_t* strays) { return pixelsAlongSegments(p, isRed, segments, strays); };
+    int32_t strays = 0;
+    EXPECT_EQ(redPixels(capture("clip-outline-off.png"), &strays), 0);
+
+    pressCtrlInTheView([] { return viewBoxShownGl == 1; });
+    ASSERT_EQ(viewBoxShownGl, 1);
+    Picture outlined = capture("clip-outline-on.png");
+    EXPECT_GT(redPixels(outlined, &strays), 50);
+    EXPECT_EQ(strays, 0) << "red off the outline's sides";
+    for (int i = 0; i < 4; ++i) {
+        bool near = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                near = near || isRed(outlined.at((int32_t)std::floor(segments[(size_t)i][0]) + dx,
+                                                 (int32_t)std::floor(segments[(size_t)i][1]) + dy));
+        EXPECT_TRUE(near) << "corner " << i;
+    }
+
+    pressCtrlInTheView([] { return viewBoxShownGl == 0; });
+    EXPECT_EQ(redPixels(capture("clip-outline-off-again.png"), &strays), 0);
+}
+
+// Through OpenGL the orthogonal planes cut the translucent block without blending any
+// part twice: where the view meets the block only beyond x = 1.8 (all drawn in the pass of
+// the plane normal to x; on the viewer's side of it the same) the picture is that of the
+// whole block drawn translucent, each
+// channel within 2; the open cuts stay opaque, in software too. In OpenGL's "Hidden
+// Removed" the near corner's edges are gone and each open cut is one fill over its rectangle.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-translucent.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    auto show = [](const char* item, int16_t mode) {
+        if (DisplayMode != mode) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, mode) << item;
+    };
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture wholeSoftware = capture("cross-translucent-whole-software.png");
+    ColorRef background = wholeSoftware.at(2, wholeSoftware.height() / 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture wholeGl = capture("cross-translucent-whole-opengl.png");
+    ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
+    Picture wholeLines = capture("cross-hidden-whole-opengl.png");
+
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    const double p[3] = {1.5, 0.4, 0.7};
+    const bool all[3] = {true, true, true};
+    // The block on the screen from its end on the viewer's side of x to 0.3 past the plane.
+    double view[3];
+    const double xAxis[3] = {1, 0, 0};
+    rotateToView(xAxis, view, 3);
+    Outline lowEnd = view[2] > 0 ? outlineOfBox(1.2, 4) : outlineOfBox(0, 1.8);
+    auto channelsApart = [](ColorRef a, ColorRef b) {
+        uint16_t ra, ga, ba, rb, gb, bb;
+        splitColorRef(a, &ra, &ga, &ba);
+        splitColorRef(b, &rb, &gb, &bb);
+        return std::max({std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
+    };
+    // Pixels away from the part taken away whose colour is off the whole block's.
+    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared) {
+        int32_t changed = 0;
+        *compared = 0;
+        for (int32_t y = 0; y < cut.height(); ++y)
+            for (int32_t x = 0; x < cut.width(); ++x) {
+                if (lowEnd.depthOf(x, y) > -2.5 || !isFlatAround(whole, x, y) || whole.at(x, y) == background) continue;
+                ++*compared;
+                if (channelsApart(cut.at(x, y), whole.at(x, y)) > 2) ++changed;
+            }
+        return changed;
+    };
+    int32_t compared = 0;
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared), 0);
+    EXPECT_GT(compared, 10000);
+
+    ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
+    Picture lines = capture("cross-hidden-opengl.png");
+    int32_t inkBefore = 0;
+    for (int k = 0; k < 3; ++k) {
+        Outline cut = exposedCutOf(k, p, all);
+        std::vector<ColorRef> colours;
+        int32_t pixels = 0;
+        for (int32_t y = 0; y < lines.height(); ++y)
+            for (int32_t x = 0; x < lines.width(); ++x) {
+                if (cut.depthOf(x, y) < 2.0) continue;
+                ++pixels;
+                if (!isFlatAround(wholeLines, x, y)) ++inkBefore;
+                if (std::find(colours.begin(), colours.end(), lines.at(x, y)) == colours.end())
+                    colours.push_back(lines.at(x, y));
+            }
+        EXPECT_GT(pixels, 150) << k;
+        EXPECT_EQ(colours.size(), 1u) << "cut " << k << " is one fill";
+    }
+    EXPECT_GT(inkBefore, 20) << "the whole block's near corner has edges there";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
+    Picture software = capture("cross-translucent-software.png");
+    for (int k = 0; k < 3; ++k) {
+        Outline cut = exposedCutOf(k, p, all);
+        std::vector<ColorRef> colours;
+        for (int32_t y = 0; y < software.height(); ++y)
+            for (int32_t x = 0; x < software.width(); ++x)
+                if (cut.depthOf(x, y) >= 2.0 && std::find(colours.begin(), colours.end(), software.at(x, y)) == colours.end())
+                    colours.push_back(software.at(x, y));
+        EXPECT_EQ(colours.size(), 1u) << "cut " << k << " is opaque";
+    }
+    (void)wholeSoftware;
+}
+
+// The software "Hidden Removed" and "Outline" pictures of the block cut by the orthogonal
+// planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
+// middle of each side; in "Outline" nothing is drawn inside the rectangles (the near
+// corner's edges are gone, the cuts hide what lies behind them); away from the part taken
+// away the lines are those of the whole block within a pixel; "Hidden Removed With Back"
+// dims the three edges hidden at the block's farthest corner.
+TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-hidden.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    const double p[3] = {1.5, 0.4, 0.7};
+    const bool all[3] = {true, true, true};
+    // Points of the edges at the farthest corner, hidden behind the block, away from the
+    // part taken away (whose cuts hide what lies behind them).
+    const double high[3] = {4, 1, 1};
+    double farCorner[3];
+    for (int m = 0; m < 3; ++m) farCorner[m] = ViewState.orientation[m][2] > 0 ? 0.0 : high[m];
+    Outline removedOnScreen = removedPartOf(p, all);
+    std::vector<PixelPoint> hiddenMiddles;
+    for (int m = 0; m < 3; ++m)
+        for (double t : {0.25, 0.5, 0.75}) {
+            double q[3] = {farCorner[0], farCorner[1], farCorner[2]};
+            q[m] = t * high[m];
+            PixelPoint at = pixelOf(q[0], q[1], q[2]);
+            if (removedOnScreen.depthOf(at.x, at.y) < -3.0) hiddenMiddles.push_back(at);
+        }
+    ASSERT_GE(hiddenMiddles.size(), 4u);
+    for (const char* item : {"Hidden Removed", "Outline", "Hidden Removed With Back"}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        pumpFor(50);
+        Picture whole = capture(std::string("cross-hidden-whole-") + item + ".png");
+        ColorRef background = whole.at(2, whole.height() / 2);
+        ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+        ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+        ASSERT_EQ(displayedObjectScope, 3);
+        Picture cut = capture(std::string("cross-hidden-software-") + item + ".png");
+        bool outline = std::string(item) == "Outline";
+        for (int k = 0; k < 3; ++k) {
+            Outline rectangle = exposedCutOf(k, p, all);
+            for (size_t i = 0; i < rectangle.corners.size(); ++i) {
+                const auto& a = rectangle.corners[i];
+                const auto& b = rectangle.corners[(i + 1) % rectangle.corners.size()];
+                EXPECT_TRUE(isInkNear(cut, (int32_t)std::floor(0.5 * (a[0] + b[0])), (int32_t)std::floor(0.5 * (a[1] + b[1])),
+                                      background))
+                    << item << ": side " << i << " of cut " << k;
+            }
+            if (!outline) continue;
+            int32_t inside = 0, inked = 0;
+            for (int32_t y = 0; y < cut.height(); ++y)
+                for (int32_t x = 0; x < cut.width(); ++x)
+                    if (rectangle.depthOf(x, y) >= 2.0) ++inside, inked += cut.at(x, y) != background;
+            EXPECT_GT(inside, 150) << k;
+            EXPECT_EQ(inked, 0) << "inside cut " << k;
+        }
+        Outline removed = removedPartOf(p, all);
+        int32_t moved = 0;
+        for (int32_t y = 0; y < cut.height(); ++y)
+            for (int32_t x = 0; x < cut.width(); ++x) {
+                if (removed.depthOf(x, y) > -2.5) continue;
+                bool inkCut = cut.at(x, y) != background, inkWhole = whole.at(x, y) != background;
+                if ((inkCut && !isInkNear(whole, x, y, background)) || (inkWhole && !isInkNear(cut, x, y, background)))
+                    ++moved;
+            }
+        EXPECT_EQ(moved, 0) << item;
+        bool withBack = std::string(item) == "Hidden Removed With Back";
+        for (const PixelPoint& q : hiddenMiddles) EXPECT_EQ(dimmedNear(cut, q.x, q.y), withBack) << item;
+        chooseTool(toolSelectVolumeMesh);
+        pumpFor(50);
+        ASSERT_EQ(displayedObjectScope, 0);
+    }
 }

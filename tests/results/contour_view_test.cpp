@@ -68,6 +68,7 @@
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
+#include "results/cross_planes.h"
 #include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
 
@@ -2600,6 +2601,19 @@ protected:
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
     }
+    // Solved from the menu, the contour item "Displacement X" chosen (a first contour lists
+    // the item names) and the view turned by (30, 45, 60).
+    void solveAndTurnToDisplacementX(const char* namesShot) {
+        ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+        script.item = 1;
+        contour(21, namesShot);
+        int16_t item = 0;
+        for (size_t i = 0; i < script.itemNames.size(); ++i)
+            if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
+        ASSERT_GT(item, 0);
+        script.item = item;
+        turnView(30, 45, 60);
+    }
     static void turnView(double ax, double ay, double az) {
         const double angles[3] = {ax, ay, az};
         for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
@@ -2721,15 +2735,7 @@ protected:
 // showing only where the near one leaves it (beside the near bar's end, a line of the far
 // bar's band 8 half a pixel wide).
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
-    solveFromMenu();
-    script.item = 1;
-    contour(21, "solid-contour-names");
-    int16_t item = 0;
-    for (size_t i = 0; i < script.itemNames.size(); ++i)
-        if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
-    ASSERT_GT(item, 0);
-    script.item = item;
-    turnView(30, 45, 60);
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("solid-contour-names"));
     const int16_t radios[3] = {21, 20, 22};
     const char* shots[3] = {"solid-contour-quad-tree", "solid-contour-polygon", "solid-contour-z-buffer"};
     std::vector<Picture> pictures;
@@ -2803,6 +2809,69 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
         EXPECT_LE(wrong, a == 1 || a == 3 ? checked / 100000 : 0) << names[a] << " of " << checked;
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// The contoured bars turned (30, 45, 60) and cut by the "Orthogonal planes" tool through
+// (3.3, 0.4, 0.6), inside the near bar: the corner nearest the viewer is taken away and
+// each plane's cut is banded by the value interpolated over the bricks it cuts,
+// u = delta x / 6, so the cut normal to x is band 5 all over and the two others change
+// band every 0.6 along x. At sample points over each cut's open part (worked by hand)
+// the quad tree, polygon, z-buffer and OpenGL pictures show that band within a pixel.
+TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cross-contour-names"));
+    contour(21, "cross-contour-whole");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(displayedObjectScope, 3);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    const double p[3] = {3.3, 0.4, 0.6};
+    for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
+
+    // The samples: on cut k, points of the open part away from its edges, each with its band.
+    const double high[3] = {length, 1, 1};
+    double viewerEnd[3];
+    for (int m = 0; m < 3; ++m) viewerEnd[m] = ViewState.orientation[m][2] > 0 ? high[m] : 0.0;
+    struct Sample {
+        std::array<int32_t, 2> pixel;
+        int16_t band;
+    };
+    std::vector<Sample> samples;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (double s : {0.2, 0.5, 0.8})
+            for (double t : {0.2, 0.5, 0.8}) {
+                double q[3];
+                q[k] = p[k];
+                q[a] = p[a] + s * (viewerEnd[a] - p[a]);
+                q[b] = p[b] + t * (viewerEnd[b] - p[b]);
+                int16_t band = (int16_t)std::floor(q[0] / 0.6);
+                // Too near a band boundary to say within a pixel.
+                if (std::fabs(q[0] / 0.6 - std::round(q[0] / 0.6)) < 0.1) continue;
+                samples.push_back({pixelOf(q), band});
+            }
+    }
+    ASSERT_GT(samples.size(), 15u);
+    const int16_t radios[3] = {21, 20, 22};
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) {
+        pictures.push_back(contour(radios[a], (std::string("cross-contour-") + names[a]).c_str()));
+        ASSERT_EQ(displayedObjectScope, 3) << names[a];
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    pictures.push_back(contour(21, "cross-contour-opengl"));
+    for (int a = 0; a < 4; ++a) {
+        int32_t wrong = 0;
+        for (const Sample& s : samples)
+            if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
+        EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    EXPECT_EQ(displayedObjectScope, 0);
 }
 
 // "Mark contour" over the turned bars reads the face the view shows: where the near bar

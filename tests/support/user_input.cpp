@@ -8,7 +8,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
 
+#include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
+#include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -336,4 +338,20 @@ bool chooseToolOptionByClicks(int16_t button, const char* option) {
         }
     }
     return false;
+}
+
+bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
+    activateWindowForInput(mainFrameWindow);
+    for (size_t i = 0; i < values.size(); ++i) {
+        PixelRect field;
+        if (!getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + i), &field)) return false;
+        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
+        simulateTypedText(values[i]);
+    }
+    simulateKey(vkReturn);
+    pumpFor(50);
+    return true;
 }

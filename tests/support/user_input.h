@@ -50,6 +50,9 @@ bool chooseToolByClick(int16_t button);
 // opens its options popup) and the option in that popup; on a display shared with other
 // tests a popup that closes at once is asked for again. False when it never opened.
 bool chooseToolOptionByClicks(int16_t button, const char* option);
+// Clicks each of the coordinate bar's value fields in turn, types over it and, after the
+// last, presses Return; false when a field is not shown.
+bool typeIntoCoordinateBarFields(const std::vector<const char*>& values);
 // Closes every open menu with Escape presses.
 void closeMenusWithEscape();
 // Ends a program a test started: menus closed, the model closed unsaved, the
