@@ -1,0 +1,32 @@
+// The Preferences sheet (Edit > Preferences...): one modal property sheet whose pages edit
+// working copies of the preference blocks; O.K. stores them, writes the preference file
+// and makes them live, Cancel drops them. The Light page edits the live lights in place.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/preference_file.h"
+
+// The page numbers of the blocks, as the sheet's family of pages counts them.
+enum PreferencePage : int16_t {
+    gridPage = 0, tolerancePage = 1, renderingPage = 2, lightPage = 3, viewPage = 4, screenPage = 5,
+    unitsPage = 6, solverPage = 7, editPage = 8
+};
+constexpr uint16_t tolerancePageDialog = 212, editPageDialog = 219;
+
+// Tolerance page items.
+enum TolerancePageItem : int16_t {
+    toleranceInputRangeItem = 7, toleranceSearchRangeItem = 8, toleranceCurveItem = 9, toleranceSurfaceItem = 10,
+    toleranceIterationsItem = 11, tolerancePrimitiveItem = 12, toleranceGridItem = 13, toleranceTruncationItem = 14,
+    toleranceModelSizeItem = 15
+};
+
+// The page created last in this showing of the sheet.
+extern int16_t lastPageCreated;
+extern TolerancePreferences workingTolerance;
+
+// The command: prepares the pages, then shows the sheet.
+void openPreferences();
+void preparePreferencePages();
+void showPreferencesSheet();
+void commitPreferencePages();

@@ -1,0 +1,166 @@
+// The Preferences sheet as the user reaches it from Edit > Preferences...: the tolerances
+// typed on its page take effect and reach the preference file only on O.K.; Cancel leaves
+// the program and the file as they were.
+#include <gtest/gtest.h>
+
+#include "geometry/primitive_maps.h"
+#include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/property_sheets.h"
+#include "platform/settings_folder.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/preference_file.h"
+#include "shell/preferences.h"
+#include "shell/preferences_sheet.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
+
+std::string fileBytes() {
+    std::ifstream in(preferencePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double realAt(const std::string& image, size_t offset) {
+    double v = 0;
+    if (image.size() >= offset + 8) memcpy(&v, image.data() + offset, 8);
+    return v;
+}
+
+// The tolerance block starts at byte 36 of the file.
+constexpr size_t curveToleranceOffset = 36 + 16, gridPrecisionOffset = 36 + 40, searchRangeOffset = 36 + 2;
+
+// What the test does in the sheet while it is shown; the sheet's answer.
+void (*sheetAction)(WindowRef sheet) = nullptr;
+bool sheetSeen = false;
+
+void answerSheet(WindowRef dialog, uint16_t number) {
+    if (number != propertySheetTemplate || !sheetAction) return;
+    sheetSeen = true;
+    sheetAction(dialog);
+}
+
+// Clicks into the page's field and types the text over what it holds.
+void typeInto(WindowRef sheet, WindowRef page, int16_t item, const char* text) {
+    clickDialogItem(page, item);
+    activateWindowForInput(sheet);
+    simulateKey('A', simulatedControl);
+    simulateTypedText(text);
+    char shown[64] = {};
+    for (int i = 0; i < 300 && !(getDialogItemText(page, item, shown) && std::string(shown) == text); i++)
+        pumpProgramFor(10);
+    pumpProgramFor(30);   // the page hears of the change from the program's loop
+}
+
+void typeTolerances(WindowRef sheet) {
+    WindowRef page = getPropertySheetPage(sheet, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(lastPageCreated, tolerancePage);
+    char shown[64] = {};
+    ASSERT_TRUE(getDialogItemText(page, toleranceCurveItem, shown));
+    EXPECT_EQ(std::string(shown), "0.001");
+    typeInto(sheet, page, toleranceCurveItem, "0.02");
+    typeInto(sheet, page, toleranceGridItem, "0.1");
+    // No number, and one out of range: the values stay.
+    typeInto(sheet, page, toleranceSearchRangeItem, "abc");
+    typeInto(sheet, page, toleranceInputRangeItem, "21");
+    EXPECT_EQ(workingTolerance.curveTolerance, 0.02);
+    EXPECT_EQ(workingTolerance.searchRange, 5);
+    EXPECT_EQ(workingTolerance.inputRange, 4);
+    saveScreenshot(sheet, "preferences-tolerance-page");
+}
+
+class PreferencesSheet : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        createSettingsFolder();
+        std::filesystem::remove(preferencePath());
+        ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        enableMenusForModel(true);
+        ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+        pumpProgramFor(50);
+        setModalDialogObserver(answerSheet);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        sheetAction = nullptr;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        if (here_[0]) EXPECT_EQ(chdir(here_), 0);
+        std::filesystem::remove(preferencePath());
+        initPreferenceDefaults();
+        readPreferenceFile();
+        std::filesystem::remove(preferencePath());
+        GeometryTolerance.absolute = 0.001;
+        primitivePrecision = 0.0001;
+    }
+    // Edit > Preferences... with the sheet answered by the action.
+    static void runSheetFromTheEditMenu(void (*action)(WindowRef)) {
+        sheetAction = action;
+        sheetSeen = false;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+        pumpProgramUntil([] { return sheetSeen; }, 10000);
+        ASSERT_TRUE(sheetSeen);
+        pumpProgramFor(50);
+    }
+    char here_[1024] = {};
+};
+
+TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnlyOnOk) {
+    ASSERT_EQ(GeometryTolerance.absolute, 0.001);
+    const std::string before = fileBytes();
+    ASSERT_EQ(before.size(), preferenceFileSize);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        typeTolerances(sheet);
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(GeometryTolerance.absolute, 0.001);
+    EXPECT_EQ(gridPrecision, 0.05);
+    EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.001);
+    EXPECT_EQ(fileBytes(), before);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        typeTolerances(sheet);
+        clickDialogItem(sheet, itemOk);
+    });
+    EXPECT_EQ(GeometryTolerance.absolute, 0.02);
+    EXPECT_EQ(gridPrecision, 0.1);
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    EXPECT_EQ(realAt(after, curveToleranceOffset), 0.02);
+    EXPECT_EQ(realAt(after, gridPrecisionOffset), 0.1);
+    EXPECT_EQ((int16_t)((uint8_t)after[searchRangeOffset] | ((uint8_t)after[searchRangeOffset + 1] << 8)), 5);
+
+    // The file read back holds them: the stored block, the page's fields the next time.
+    preferenceBlocks.tolerance.curveTolerance = 0.001;
+    ASSERT_TRUE(applyPreferenceRecord(after));
+    EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.02);
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        char shown[64] = {};
+        EXPECT_TRUE(getDialogItemText(getPropertySheetPage(sheet, 0), toleranceCurveItem, shown));
+        EXPECT_EQ(std::string(shown), "0.02");
+        clickDialogItem(sheet, itemCancel);
+    });
+}
+
+}  // namespace
