@@ -418,6 +418,8 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
     case itemTabControl: {
         auto* tabs = new QTabBar(host);
         tabs->setExpanding(false);
+        // A bar made before its tabs asks for no height: it takes its item's.
+        tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(tabs, &QTabBar::currentChanged, [item] {
             if (programSetting == 0) postMessage(item->window, itemMessageTabChange, 0, 0);
         });

@@ -6,6 +6,9 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/gl_lights.h"
+#include "graphics/light_sources.h"
+#include "graphics/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -20,6 +23,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +58,9 @@ void answerSheet(WindowRef dialog, uint16_t number) {
     if (number != propertySheetTemplate || !sheetAction) return;
     sheetSeen = true;
     sheetAction(dialog);
+    // A failed check inside the action leaves the sheet open: it ends here.
+    for (int i = 0; i < 200 && isWindow(dialog) && isWindowVisible(dialog); i++) pumpProgramFor(10);
+    if (isWindow(dialog) && isWindowVisible(dialog)) endDialog(dialog, 0);
 }
 
 // Clicks into the page's field and types the text over what it holds.
@@ -84,6 +91,40 @@ void typeTolerances(WindowRef sheet) {
     EXPECT_EQ(workingTolerance.searchRange, 5);
     EXPECT_EQ(workingTolerance.inputRange, 4);
     saveScreenshot(sheet, "preferences-tolerance-page");
+}
+
+// The light block starts at byte 140: switches at 24, levels at 32, directions at 40.
+constexpr size_t lightOnOffset = 140 + 24, lightDirectionOffset = 140 + 40;
+
+// A click on the page's tab, as the user chooses it.
+WindowRef choosePage(WindowRef sheet, int32_t index) {
+    WindowRef tabs = getDialogItem(sheet, propertySheetTabsItem);
+    PixelRect r;
+    if (!tabs || !getTabItemRect(tabs, index, &r)) return nullptr;
+    simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 300 && getPropertySheetCurrentPage(sheet) != index; i++) pumpProgramFor(10);
+    pumpProgramFor(30);
+    return getPropertySheetCurrentPage(sheet) == index ? getPropertySheetPage(sheet, index) : nullptr;
+}
+
+// Light 1's arrow dragged to the middle of the sphere: it then points at the viewer.
+void dragFirstLightAtTheViewer(WindowRef page) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(lightArrowTip(0, &x, &y));
+    ASSERT_TRUE(simulateMousePress(page, x, y));
+    pumpProgramFor(30);
+    simulateMouseMove(page, (x + lightSphereCentreX) / 2, (y + lightPageSphereCentreY) / 2, simulatedLeft);
+    pumpProgramFor(30);
+    simulateMouseMove(page, lightSphereCentreX, lightPageSphereCentreY, simulatedLeft);
+    pumpProgramFor(30);
+    simulateMouseRelease(page, lightSphereCentreX, lightPageSphereCentreY);
+    pumpProgramFor(50);
+}
+
+bool pointsAtTheViewer(const double* d) {
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(d[k] - ViewState.orientation[k][2]) > 1e-12) return false;
+    return true;
 }
 
 class PreferencesSheet : public testing::Test {
@@ -161,6 +202,67 @@ TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnly
         EXPECT_EQ(std::string(shown), "0.02");
         clickDialogItem(sheet, itemCancel);
     });
+}
+
+// The Light page edits the live lights in place: a light moved on it stays for the run
+// even after Cancel, while the file keeps the former direction; O.K. stores what it shows.
+TEST_F(PreferencesSheet, TheLightPageMovesTheLiveLightAndOkStoresItInTheFile) {
+    const std::string before = fileBytes();
+    ASSERT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, 1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page, lightPageWindow);
+        EXPECT_EQ(lastPageCreated, lightPage);
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightResetItem)));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightSaveItem)));
+        dragFirstLightAtTheViewer(page);
+        EXPECT_TRUE(pointsAtTheViewer(LightSourceTable.direction[0]));
+        saveScreenshot(sheet, "preferences-light-page");
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(lightPageWindow, nullptr);
+    EXPECT_TRUE(pointsAtTheViewer(LightSourceTable.direction[0]));
+    EXPECT_EQ(fileBytes(), before);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, 1);
+        ASSERT_NE(page, nullptr);
+        // The page starts from the stored lights.
+        EXPECT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
+        dragFirstLightAtTheViewer(page);
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem + 1));
+        EXPECT_EQ(LightSourceTable.on[1], 0);
+        clickDialogItem(sheet, itemOk);
+    });
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(realAt(after, lightDirectionOffset + 8 * k), ViewState.orientation[k][2], 1e-12);
+    EXPECT_EQ(after[lightOnOffset + 2], 0);
+    EXPECT_EQ(after[lightOnOffset], 1);
+    EXPECT_TRUE(pointsAtTheViewer(preferenceLightSettings.direction[0]));
+}
+
+// All lights switched off on the page are refused as the Light Source window refuses them:
+// the notice, and the lights of the page's opening stay, in the program and in the file.
+TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice) {
+    const std::string before = fileBytes();
+    const LightSourceTableRecord opening = LightSourceTable;
+    AnsweredMessageBoxes boxes;
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, 1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem));
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem + 1));
+        EXPECT_EQ(LightSourceTable.on[0] + LightSourceTable.on[1] + LightSourceTable.on[2], 0);
+        clickDialogItem(sheet, itemOk);
+    });
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid Setting! No light source is on.");
+    EXPECT_EQ(LightSourceTable.on[0], opening.on[0]);
+    EXPECT_EQ(LightSourceTable.on[1], opening.on[1]);
+    EXPECT_EQ(std::memcmp(LightSourceTable.direction, opening.direction, sizeof opening.direction), 0);
+    EXPECT_EQ(fileBytes().substr(lightOnOffset, 8), before.substr(lightOnOffset, 8));
 }
 
 }  // namespace
