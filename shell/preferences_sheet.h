@@ -12,13 +12,23 @@ enum PreferencePage : int16_t {
     gridPage = 0, tolerancePage = 1, renderingPage = 2, lightPage = 3, viewPage = 4, screenPage = 5,
     unitsPage = 6, solverPage = 7, editPage = 8
 };
-constexpr uint16_t tolerancePageDialog = 212, editPageDialog = 219;
+constexpr uint16_t tolerancePageDialog = 212, screenPageDialog = 216, editPageDialog = 219;
 
 // Tolerance page items.
 enum TolerancePageItem : int16_t {
     toleranceInputRangeItem = 7, toleranceSearchRangeItem = 8, toleranceCurveItem = 9, toleranceSurfaceItem = 10,
     toleranceIterationsItem = 11, tolerancePrimitiveItem = 12, toleranceGridItem = 13, toleranceTruncationItem = 14,
     toleranceModelSizeItem = 15
+};
+
+// Screen page items: the six start sizes (as it was, then 640 x 480 up), the remembered
+// size, white and black, tool windows inside and outside the main window.
+enum ScreenPageItem : int16_t {
+    screenActualSizeItem = 7, screenRememberSizeItem = 13, screenWhiteItem = 14, screenDialogsInsideItem = 16
+};
+// Edit page items: each pair of radios first "ask" or "override", then the other.
+enum EditPageItem : int16_t {
+    editAttributesAskItem = 7, editGeometryAskItem = 9, editAssignFramesItem = 11, editInheritOverrideItem = 15
 };
 
 // The page created last in this showing of the sheet.

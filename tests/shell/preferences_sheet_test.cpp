@@ -265,4 +265,51 @@ TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice)
     EXPECT_EQ(fileBytes().substr(lightOnOffset, 8), before.substr(lightOnOffset, 8));
 }
 
+// The Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
+// O.K., in the program and at its place in the file.
+struct PageChoice {
+    int32_t page;
+    int16_t item;
+    size_t fileOffset;
+    int16_t* live;
+    int16_t chosen;
+};
+PageChoice choice{};
+
+TEST_F(PreferencesSheet, ChoicesOfTheScreenAndEditPagesAreKeptOnlyOnOk) {
+    const PageChoice cases[] = {
+        {2, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
+        {2, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
+        {3, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
+        {3, editAssignFramesItem + 2, 320 + 8, &editPreferences.assignToVolumes, 1},
+        {3, editInheritOverrideItem, 320 + 12, &editPreferences.stagedInheritance, 1},
+    };
+    for (const PageChoice& c : cases) {
+        const std::string before = fileBytes();
+        const int16_t opening = *c.live;
+        ASSERT_NE(opening, c.chosen);
+        choice = c;
+        for (bool ok : {false, true}) {
+            static bool pressOk;
+            pressOk = ok;
+            runSheetFromTheEditMenu([](WindowRef sheet) {
+                WindowRef page = choosePage(sheet, choice.page);
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(pressDialogItem(page, choice.item));
+                EXPECT_TRUE(isCheckBoxChecked(page, choice.item));
+                clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+            });
+            if (!ok) {
+                EXPECT_EQ(*c.live, opening) << c.item;
+                EXPECT_EQ(fileBytes(), before) << c.item;
+            }
+        }
+        EXPECT_EQ(*c.live, c.chosen) << c.item;
+        const std::string after = fileBytes();
+        ASSERT_EQ(after.size(), preferenceFileSize);
+        EXPECT_EQ((int16_t)((uint8_t)after[c.fileOffset] | ((uint8_t)after[c.fileOffset + 1] << 8)), c.chosen) << c.item;
+    }
+    saveScreenshot(mainFrameWindow, "preferences-after-black-background");
+}
+
 }  // namespace
