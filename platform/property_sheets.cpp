@@ -3,6 +3,7 @@
 #include "platform/dialog_templates.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,12 +75,16 @@ intptr_t sheetProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t 
 intptr_t runPropertySheet(const PropertySheetHeader& header) {
     if (state.sheet || header.pageCount <= 0 || !header.pages) return -1;
     // The sheet is as large as its largest page.
+    // and wide enough for every tab to show (a tab takes at most 5 units a letter and 16 more).
     int16_t width = 100, height = 40;
+    int32_t tabsWidth = 0;
     for (int32_t i = 0; i < header.pageCount; ++i)
         if (const DialogTemplate* t = findDialogTemplate(header.pages[i].templateNumber)) {
             width = std::max(width, t->width);
             height = std::max(height, t->height);
+            tabsWidth += 16 + 5 * (int32_t)std::strlen(t->title ? t->title : "");
         }
+    width = (int16_t)std::max<int32_t>(width, tabsWidth);
     int16_t buttonsTop = (int16_t)(margin + tabHeight + 2 + height + margin);
     sheetItems[0].width = width;
     sheetItems[1].x = (int16_t)(margin + width - 2 * buttonWidth - margin);

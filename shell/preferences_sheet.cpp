@@ -14,7 +14,15 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/dialog_validators.h"
+#include "platform/notices.h"
 #include "platform/property_sheets.h"
+#include "graphics/lit_colours.h"
+#include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <cstdio>
 
 int16_t lastPageCreated = 0;
 TolerancePreferences workingTolerance{};
@@ -111,6 +119,175 @@ void commitTolerancePage() {
     primitivePrecision = workingTolerance.primitivePrecision;
     gridPrecision = workingTolerance.gridPrecision;
     resetGridDisplay();
+}
+
+// ---- Rendering ---------------------------------------------------------------------
+
+RenderingPreferences workingRendering{}, backupRendering{};
+
+const DialogItemTemplate renderingPageItems[] = {
+    {itemHeadline, itemStaticText, "Rendering", 6, 4, 140, 10, 0},
+    {renderSmoothingItem, itemCheckBox, "Smoothing between adjacent surfaces", 6, 18, 144, 10, 0},
+    {renderOptimumItem, itemCheckBox, "Optimum contrast and brightness", 6, 30, 130, 10, 0},
+    {0, itemStaticText, "Contrast (%)", 6, 44, 100, 10, 0},
+    {renderContrastItem, itemEdit, "", 110, 42, 40, 12, 0},
+    {0, itemStaticText, "Brightness (%)", 6, 58, 100, 10, 0},
+    {renderContrastItem + 1, itemEdit, "", 110, 56, 40, 12, 0},
+    {0, itemStaticText, "Transparency minimum (%)", 6, 72, 100, 10, 0},
+    {renderContrastItem + 2, itemEdit, "", 110, 70, 40, 12, 0},
+    {0, itemStaticText, "Transparency maximum (%)", 6, 86, 100, 10, 0},
+    {renderContrastItem + 3, itemEdit, "", 110, 84, 40, 12, 0},
+    {0, itemStaticText, "Transparency gradient", 6, 100, 100, 10, 0},
+    {renderGradientItem, itemEdit, "", 110, 98, 40, 12, 0},
+    {0, itemStaticText, "Interpolation", 6, 114, 50, 10, 0},
+    {renderGreyLevelItem, itemRadioButton, "Grey level", 58, 114, 58, 10, itemStyleGroup},
+    {renderGreyLevelItem + 1, itemRadioButton, "Surface normal", 124, 114, 70, 10, 0},
+    {0, itemStaticText, "Reflection", 6, 128, 50, 10, 0},
+    {renderLinearItem, itemRadioButton, "Linear", 58, 128, 40, 10, itemStyleGroup},
+    {renderLinearItem + 1, itemRadioButton, "Nonlinear", 124, 128, 50, 10, 0},
+    {renderShininessLabelItem, itemStaticText, "Shininess", 6, 142, 100, 10, 0},
+    {renderShininessItem, itemEdit, "", 110, 140, 40, 12, 0},
+    {0, itemStaticText, "Shading", 6, 156, 50, 10, 0},
+    {renderDarkItem, itemRadioButton, "Dark", 58, 156, 32, 10, itemStyleGroup},
+    {renderDarkItem + 1, itemRadioButton, "Bright", 100, 156, 38, 10, 0},
+    {renderDarkItem + 2, itemRadioButton, "Yellowish", 150, 156, 52, 10, 0},
+    {0, itemStaticText, "Angle", 6, 170, 50, 10, 0},
+    {renderTenDegreesItem, itemRadioButton, "10 degrees", 58, 170, 50, 10, itemStyleGroup},
+    {renderTenDegreesItem + 1, itemRadioButton, "15 degrees", 110, 170, 50, 10, 0},
+    {renderTenDegreesItem + 2, itemRadioButton, "20 degrees", 162, 170, 50, 10, 0},
+    {0, itemStaticText, "Overlay", 6, 184, 50, 10, 0},
+    {36, itemRadioButton, "None", 6, 196, 30, 10, itemStyleGroup},
+    {37, itemRadioButton, "Mesh black", 6, 206, 54, 10, 0},
+    {38, itemRadioButton, "Mesh white", 6, 216, 54, 10, 0},
+    {39, itemRadioButton, "Mesh darker", 76, 196, 58, 10, 0},
+    {40, itemRadioButton, "Mesh brighter", 76, 206, 66, 10, 0},
+    {41, itemRadioButton, "Outline black", 76, 216, 66, 10, 0},
+    {42, itemRadioButton, "Outline white", 146, 196, 66, 10, 0},
+    {44, itemRadioButton, "Outline darker", 146, 206, 70, 10, 0},
+    {45, itemRadioButton, "Outline brighter", 146, 216, 72, 10, 0},
+};
+
+// The overlay radios 36 to 42, 44 and 45 and the overlay word each sets.
+const int16_t overlayItems[9] = {36, 37, 38, 39, 40, 41, 42, 44, 45};
+const int16_t overlayOfItem[9] = {0, 1, 2, 4, 3, 5, 6, 8, 7};
+
+void showShininess(WindowRef page, bool shown) {
+    if (shown) {
+        showDialogItem(page, renderShininessLabelItem);
+        showDialogItem(page, renderShininessItem);
+    } else {
+        hideDialogItem(page, renderShininessLabelItem);
+        hideDialogItem(page, renderShininessItem);
+    }
+}
+
+void writeShininess(WindowRef page) {
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemReal(page, renderShininessItem, workingRendering.shininess);
+    messageSuppressionFlag = kept;
+}
+
+void fillRenderingPage(WindowRef page) {
+    const RenderingPreferences& r = workingRendering;
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setCheckBox(page, 8, r.drawingEngine == 1);
+    setCheckBox(page, 7, r.drawingEngine != 1);
+    const int16_t counts[5] = {16, 32, 64, 128, 256};
+    for (int i = 0; i < 5; ++i) setCheckBox(page, 9 + i, r.contourColours == counts[i]);
+    setCheckBox(page, 14, r.previewOption == 1);
+    setCheckBox(page, 15, r.previewOption == 0);
+    setCheckBox(page, 16, r.previewOption != 0 && r.previewOption != 1);
+    setCheckBox(page, renderSmoothingItem, r.shadeSmoothing != 0);
+    setCheckBox(page, renderOptimumItem, r.optimumContrast != 0);
+    const int16_t percents[4] = {r.shadingContrast, r.shadingBrightness, r.transparencyMinimum, r.transparencyMaximum};
+    for (int i = 0; i < 4; ++i) setDialogItemInt(page, renderContrastItem + i, percents[i]);
+    setDialogItemReal(page, renderGradientItem, r.transparencyGradient);
+    setCheckBox(page, renderGreyLevelItem, r.vertexInterpolation == 0);
+    setCheckBox(page, renderGreyLevelItem + 1, r.vertexInterpolation != 0);
+    setCheckBox(page, renderLinearItem, r.reflectionFormula == 0);
+    setCheckBox(page, renderLinearItem + 1, r.reflectionFormula != 0);
+    showShininess(page, r.reflectionFormula != 0);
+    setDialogItemReal(page, renderShininessItem, r.shininess);
+    for (int i = 0; i < 3; ++i) setCheckBox(page, renderDarkItem + i, r.shadingColour == i);
+    for (int i = 0; i < 3; ++i) setCheckBox(page, renderTenDegreesItem + i, r.gradientAngle == i);
+    for (int i = 0; i < 9; ++i) setCheckBox(page, overlayItems[i], r.shadingOverlay == overlayOfItem[i]);
+    messageSuppressionFlag = kept;
+}
+
+void handleRenderingPageCommand(WindowRef page, int16_t item) {
+    RenderingPreferences& r = workingRendering;
+    const int16_t counts[5] = {16, 32, 64, 128, 256};
+    const int16_t previews[3] = {1, 0, 2};
+    if (item == 7 || item == 8) r.drawingEngine = (int16_t)(item - 7);
+    else if (item >= 9 && item <= 13) r.contourColours = counts[item - 9];
+    else if (item >= 14 && item <= 16) r.previewOption = previews[item - 14];
+    else if (item == renderSmoothingItem) r.shadeSmoothing = (int16_t)!r.shadeSmoothing;
+    else if (item == renderOptimumItem) r.optimumContrast = (int16_t)!r.optimumContrast;
+    else if (item >= renderContrastItem && item < renderContrastItem + 4) {
+        int16_t* words[4] = {&r.shadingContrast, &r.shadingBrightness, &r.transparencyMinimum, &r.transparencyMaximum};
+        getDialogIntInRange(page, item, 0, 100, words[item - renderContrastItem]);
+    } else if (item == renderGradientItem) getDialogRealInRange(page, item, 0.1, 10, &r.transparencyGradient);
+    else if (item == renderGreyLevelItem || item == renderGreyLevelItem + 1)
+        r.vertexInterpolation = (int16_t)(item - renderGreyLevelItem);
+    else if (item == renderLinearItem || item == renderLinearItem + 1) {
+        r.reflectionFormula = (int16_t)(item - renderLinearItem);
+        showShininess(page, r.reflectionFormula != 0);
+    } else if (item == renderShininessItem) {
+        if (getDialogRealInRange(page, item, 1, 10, &r.shininess)) return;
+        r.shininess = std::clamp(r.shininess, 1.0, 10.0);
+        char text[96];
+        std::snprintf(text, sizeof text, "The shininess factor should be between %g and %g!", 1.0, 10.0);
+        showNotice(text);
+        writeShininess(page);
+    } else if (item >= renderDarkItem && item < renderDarkItem + 3) r.shadingColour = (int16_t)(item - renderDarkItem);
+    else if (item >= renderTenDegreesItem && item < renderTenDegreesItem + 3)
+        r.gradientAngle = (int16_t)(item - renderTenDegreesItem);
+    else
+        for (int i = 0; i < 9; ++i)
+            if (item == overlayItems[i]) r.shadingOverlay = overlayOfItem[i];
+}
+
+intptr_t renderingPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog:
+        lastPageCreated = renderingPage;
+        setItemHeadlineFont(page, itemHeadline);
+        fillRenderingPage(page);
+        backupRendering = workingRendering;
+        return 1;
+    case msgCommand:
+        if (!messageSuppressionFlag) handleRenderingPageCommand(page, (int16_t)(word & 0xffff));
+        return 1;
+    case msgDestroy: return 1;
+    default: return 0;
+    }
+}
+
+void prepareRenderingPage() { workingRendering = preferenceBlocks.rendering; }
+
+// The live words the views read, and the reflection and grey rules the lit colours take
+// from these preferences.
+void commitRenderingPage() {
+    const RenderingPreferences& r = workingRendering;
+    preferenceBlocks.rendering = r;
+    toolState[wordPreviewOption] = r.previewOption;
+    shadingGray = r.shadingColour;
+    smoothingAngleChoice = r.gradientAngle;
+    if (r.drawingEngine != drawingEngine) {
+        drawingEngine = r.drawingEngine;
+        openGlOn = drawingEngine == 0 ? 1 : 0;
+    }
+    smoothAcrossSurfaces = (uint8_t)(r.shadeSmoothing & 0xff);
+    toolState[wordRenderKind] = r.shadingOverlay;
+    lightReflectionFormula = r.reflectionFormula;
+    lightShininess = r.shininess;
+    shadingContrast = r.shadingContrast;
+    shadingBrightness = r.shadingBrightness;
+    transparencyRange[0] = r.transparencyMinimum;
+    transparencyRange[1] = r.transparencyMaximum;
+    transparencyExponent = r.transparencyGradient;
 }
 
 // ---- Light -------------------------------------------------------------------------
@@ -311,17 +488,20 @@ void commitEditPage() { editPreferences = workingEdit; }
 
 const PropertySheetPage sheetPages[] = {
     {tolerancePageDialog, tolerancePageProc},
+    {renderingPageDialog, renderingPageProc},
     {lightPageDialog, lightPageProc},
     {screenPageDialog, screenPageProc},
     {editPageDialog, editPageProc},
 };
 
 const DialogTemplate pageTemplates[] = {
-    {tolerancePageDialog, "Tolerance", 156, 226, tolerancePageItems,
+    {tolerancePageDialog, "Tolerance", 220, 226, tolerancePageItems,
      (int32_t)(sizeof tolerancePageItems / sizeof tolerancePageItems[0]), nullptr},
-    {screenPageDialog, "Screen", 156, 226, screenPageItems, (int32_t)(sizeof screenPageItems / sizeof screenPageItems[0]),
+    {renderingPageDialog, "Rendering", 220, 226, renderingPageItems,
+     (int32_t)(sizeof renderingPageItems / sizeof renderingPageItems[0]), nullptr},
+    {screenPageDialog, "Screen", 220, 226, screenPageItems, (int32_t)(sizeof screenPageItems / sizeof screenPageItems[0]),
      nullptr},
-    {editPageDialog, "Edit", 156, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
+    {editPageDialog, "Edit", 220, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
      nullptr},
 };
 DialogTemplateTable pageTemplateTable(pageTemplates, (int32_t)(sizeof pageTemplates / sizeof pageTemplates[0]));
@@ -330,6 +510,7 @@ DialogTemplateTable pageTemplateTable(pageTemplates, (int32_t)(sizeof pageTempla
 
 void preparePreferencePages() {
     prepareTolerancePage();
+    prepareRenderingPage();
     prepareLightPage();
     prepareScreenPage();
     prepareEditPage();
@@ -337,6 +518,7 @@ void preparePreferencePages() {
 
 void commitPreferencePages() {
     commitTolerancePage();
+    commitRenderingPage();
     commitLightPage();
     commitScreenPage();
     commitEditPage();

@@ -12,7 +12,7 @@ enum PreferencePage : int16_t {
     gridPage = 0, tolerancePage = 1, renderingPage = 2, lightPage = 3, viewPage = 4, screenPage = 5,
     unitsPage = 6, solverPage = 7, editPage = 8
 };
-constexpr uint16_t tolerancePageDialog = 212, screenPageDialog = 216, editPageDialog = 219;
+constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, screenPageDialog = 216, editPageDialog = 219;
 
 // Tolerance page items.
 enum TolerancePageItem : int16_t {
@@ -21,6 +21,13 @@ enum TolerancePageItem : int16_t {
     toleranceModelSizeItem = 15
 };
 
+// Rendering page items (the drawing engine 7-8, colour counts 9-13 and preview 14-16 are
+// served but not shown); the overlay radios are 36 to 42, 44 and 45.
+enum RenderingPageItem : int16_t {
+    renderSmoothingItem = 17, renderOptimumItem = 18, renderContrastItem = 19, renderGradientItem = 23,
+    renderGreyLevelItem = 24, renderLinearItem = 26, renderShininessLabelItem = 28, renderShininessItem = 29,
+    renderDarkItem = 30, renderTenDegreesItem = 33
+};
 // Screen page items: the six start sizes (as it was, then 640 x 480 up), the remembered
 // size, white and black, tool windows inside and outside the main window.
 enum ScreenPageItem : int16_t {

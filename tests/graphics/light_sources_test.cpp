@@ -327,7 +327,7 @@ void lightOneAloneAtTheViewer(WindowRef dialog, uint16_t number) {
     lightSheetSeen = true;
     WindowRef tabs = getDialogItem(dialog, propertySheetTabsItem);
     PixelRect r;
-    if (tabs && getTabItemRect(tabs, 1, &r)) simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    if (tabs && getTabItemRect(tabs, 2, &r)) simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     for (int i = 0; i < 300 && !lightPageWindow; i++) pumpProgramFor(10);
     WindowRef page = lightPageWindow;
     int32_t x = 0, y = 0;

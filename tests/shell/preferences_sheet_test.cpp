@@ -9,6 +9,8 @@
 #include "graphics/gl_lights.h"
 #include "graphics/light_sources.h"
 #include "graphics/view_projection.h"
+#include "graphics/lit_colours.h"
+#include "shell/tool_state.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -33,6 +35,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The tabs of the sheet, in the order of the pages' blocks.
+constexpr int32_t toleranceTab = 0, renderingTab = 1, lightTab = 2, screenTab = 3, editTab = 4;
 
 std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
 
@@ -76,7 +81,7 @@ void typeInto(WindowRef sheet, WindowRef page, int16_t item, const char* text) {
 }
 
 void typeTolerances(WindowRef sheet) {
-    WindowRef page = getPropertySheetPage(sheet, 0);
+    WindowRef page = getPropertySheetPage(sheet, toleranceTab);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lastPageCreated, tolerancePage);
     char shown[64] = {};
@@ -144,6 +149,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         sheetAction = nullptr;
+        shadingContrast = 60;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         if (here_[0]) EXPECT_EQ(chdir(here_), 0);
@@ -198,7 +204,7 @@ TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnly
     EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.02);
     runSheetFromTheEditMenu([](WindowRef sheet) {
         char shown[64] = {};
-        EXPECT_TRUE(getDialogItemText(getPropertySheetPage(sheet, 0), toleranceCurveItem, shown));
+        EXPECT_TRUE(getDialogItemText(getPropertySheetPage(sheet, toleranceTab), toleranceCurveItem, shown));
         EXPECT_EQ(std::string(shown), "0.02");
         clickDialogItem(sheet, itemCancel);
     });
@@ -210,7 +216,7 @@ TEST_F(PreferencesSheet, TheLightPageMovesTheLiveLightAndOkStoresItInTheFile) {
     const std::string before = fileBytes();
     ASSERT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
     runSheetFromTheEditMenu([](WindowRef sheet) {
-        WindowRef page = choosePage(sheet, 1);
+        WindowRef page = choosePage(sheet, lightTab);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page, lightPageWindow);
         EXPECT_EQ(lastPageCreated, lightPage);
@@ -226,7 +232,7 @@ TEST_F(PreferencesSheet, TheLightPageMovesTheLiveLightAndOkStoresItInTheFile) {
     EXPECT_EQ(fileBytes(), before);
 
     runSheetFromTheEditMenu([](WindowRef sheet) {
-        WindowRef page = choosePage(sheet, 1);
+        WindowRef page = choosePage(sheet, lightTab);
         ASSERT_NE(page, nullptr);
         // The page starts from the stored lights.
         EXPECT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
@@ -250,7 +256,7 @@ TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice)
     const LightSourceTableRecord opening = LightSourceTable;
     AnsweredMessageBoxes boxes;
     runSheetFromTheEditMenu([](WindowRef sheet) {
-        WindowRef page = choosePage(sheet, 1);
+        WindowRef page = choosePage(sheet, lightTab);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(pressDialogItem(page, lightOnItem));
         ASSERT_TRUE(pressDialogItem(page, lightOnItem + 1));
@@ -263,6 +269,53 @@ TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice)
     EXPECT_EQ(LightSourceTable.on[1], opening.on[1]);
     EXPECT_EQ(std::memcmp(LightSourceTable.direction, opening.direction, sizeof opening.direction), 0);
     EXPECT_EQ(fileBytes().substr(lightOnOffset, 8), before.substr(lightOnOffset, 8));
+}
+
+// The Rendering page: the shininess field refuses 12 with its notice and shows the value
+// again, the reflection formula shows or hides it; O.K. makes the formula, the contrast
+// and the overlay live and writes them, Cancel drops them.
+TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsChoicesLive) {
+    const std::string before = fileBytes();
+    ASSERT_EQ(lightReflectionFormula, 1);
+    AnsweredMessageBoxes boxes;
+    for (bool ok : {false, true}) {
+        static bool pressOk;
+        pressOk = ok;
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, renderingTab);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(lastPageCreated, renderingPage);
+            EXPECT_TRUE(isWindowVisible(getDialogItem(page, renderShininessItem)));
+            typeInto(sheet, page, renderShininessItem, "12");
+            char shown[64] = {};
+            EXPECT_TRUE(getDialogItemText(page, renderShininessItem, shown));
+            EXPECT_EQ(std::string(shown), "3");   // the value before
+            ASSERT_TRUE(pressDialogItem(page, renderLinearItem));
+            EXPECT_FALSE(isWindowVisible(getDialogItem(page, renderShininessItem)));
+            typeInto(sheet, page, renderContrastItem, "40");
+            ASSERT_TRUE(pressDialogItem(page, 38));   // mesh in white
+            saveScreenshot(sheet, "preferences-rendering-page");
+            clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+        });
+        if (!ok) {
+            EXPECT_EQ(lightReflectionFormula, 1);
+            EXPECT_EQ(shadingContrast, 60);
+            EXPECT_EQ(fileBytes(), before);
+        }
+    }
+    ASSERT_GE(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The shininess factor should be between 1 and 10!");
+    EXPECT_EQ(lightReflectionFormula, 0);
+    EXPECT_EQ(lightShininess, 3.0);
+    EXPECT_EQ(shadingContrast, 40);
+    EXPECT_EQ(toolState[wordRenderKind], 2);
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    auto word = [&after](size_t at) { return (int16_t)((uint8_t)after[at] | ((uint8_t)after[at + 1] << 8)); };
+    EXPECT_EQ(word(92 + 16), 0);
+    EXPECT_EQ(word(92 + 20), 40);
+    EXPECT_EQ(word(92 + 42), 2);
+    EXPECT_EQ(realAt(after, 92 + 8), 3.0);
 }
 
 // The Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
@@ -278,11 +331,11 @@ PageChoice choice{};
 
 TEST_F(PreferencesSheet, ChoicesOfTheScreenAndEditPagesAreKeptOnlyOnOk) {
     const PageChoice cases[] = {
-        {2, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
-        {2, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
-        {3, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
-        {3, editAssignFramesItem + 2, 320 + 8, &editPreferences.assignToVolumes, 1},
-        {3, editInheritOverrideItem, 320 + 12, &editPreferences.stagedInheritance, 1},
+        {screenTab, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
+        {screenTab, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
+        {editTab, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
+        {editTab, editAssignFramesItem + 2, 320 + 8, &editPreferences.assignToVolumes, 1},
+        {editTab, editInheritOverrideItem, 320 + 12, &editPreferences.stagedInheritance, 1},
     };
     for (const PageChoice& c : cases) {
         const std::string before = fileBytes();
