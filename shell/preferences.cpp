@@ -1,6 +1,6 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
-// LEAST: the tolerance and rendering blocks are stored and kept in the file; their pages
-// come with the Preferences sheet. At start-up the rendering words, the grid precision,
+// LEAST: the Preferences sheet (preferences_sheet) edits the tolerance, rendering, light,
+// screen and edit blocks; the grid, view, units and solver pages are not built yet. At start-up the rendering words, the grid precision,
 // the grid, units and lights are copied into the globals the views read; the view block
 // is the views' DisplayOptions itself.
 #include "shell/preferences.h"

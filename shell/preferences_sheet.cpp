@@ -29,7 +29,6 @@ TolerancePreferences workingTolerance{};
 
 namespace {
 
-TolerancePreferences backupTolerance{};
 LightPreferences workingLight{}, backupLight{};
 bool lightPageShown = false;
 
@@ -101,7 +100,6 @@ intptr_t tolerancePageProc(WindowRef page, uint32_t message, uintptr_t word, int
         lastPageCreated = tolerancePage;
         setItemHeadlineFont(page, itemHeadline);
         fillTolerancePage(page);
-        backupTolerance = workingTolerance;
         return 1;
     case msgCommand:
         if (!messageSuppressionFlag) handleTolerancePageCommand(page, (int16_t)(word & 0xffff));
@@ -123,7 +121,7 @@ void commitTolerancePage() {
 
 // ---- Rendering ---------------------------------------------------------------------
 
-RenderingPreferences workingRendering{}, backupRendering{};
+RenderingPreferences workingRendering{};
 
 const DialogItemTemplate renderingPageItems[] = {
     {itemHeadline, itemStaticText, "Rendering", 6, 4, 140, 10, 0},
@@ -255,7 +253,6 @@ intptr_t renderingPageProc(WindowRef page, uint32_t message, uintptr_t word, int
         lastPageCreated = renderingPage;
         setItemHeadlineFont(page, itemHeadline);
         fillRenderingPage(page);
-        backupRendering = workingRendering;
         return 1;
     case msgCommand:
         if (!messageSuppressionFlag) handleRenderingPageCommand(page, (int16_t)(word & 0xffff));
@@ -353,7 +350,7 @@ void commitLightPage() {
 
 // ---- Screen ------------------------------------------------------------------------
 
-ScreenPreferences workingScreen{}, backupScreen{};
+ScreenPreferences workingScreen{};
 
 const DialogItemTemplate screenPageItems[] = {
     {itemHeadline, itemStaticText, "Screen", 6, 4, 140, 10, 0},
@@ -403,7 +400,6 @@ intptr_t screenPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr
         lastPageCreated = screenPage;
         setItemHeadlineFont(page, itemHeadline);
         fillScreenPage(page);
-        backupScreen = workingScreen;
         return 1;
     case msgCommand:
         if (!messageSuppressionFlag) handleScreenPageCommand((int16_t)(word & 0xffff));
@@ -418,7 +414,7 @@ void commitScreenPage() { screenPreferences = workingScreen; }
 
 // ---- Edit --------------------------------------------------------------------------
 
-EditPreferences workingEdit{}, backupEdit{};
+EditPreferences workingEdit{};
 
 const DialogItemTemplate editPageItems[] = {
     {itemHeadline, itemStaticText, "Edit", 6, 4, 140, 10, 0},
@@ -473,7 +469,6 @@ intptr_t editPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t
         lastPageCreated = editPage;
         setItemHeadlineFont(page, itemHeadline);
         fillEditPage(page);
-        backupEdit = workingEdit;
         return 1;
     case msgCommand:
         if (!messageSuppressionFlag) handleEditPageCommand((int16_t)(word & 0xffff));
