@@ -20,6 +20,8 @@
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
+#include "results/result_steps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -348,6 +350,106 @@ void commitLightPage() {
     liveLightsIntoBlock(&preferenceBlocks.light);
 }
 
+// ---- View --------------------------------------------------------------------------
+
+ViewPreferences workingView{};
+
+const DialogItemTemplate viewPageItems[] = {
+    {itemHeadline, itemStaticText, "View", 6, 4, 140, 10, 0},
+    {viewMarkObjectItem, itemCheckBox, "Mark object under cursor", 6, 18, 110, 10, 0},
+    {viewMarkObjectItem + 1, itemCheckBox, "Object tip", 6, 30, 54, 10, 0},
+    {viewMarkObjectItem + 2, itemCheckBox, "Dialog item tips", 6, 42, 78, 10, 0},
+    {viewConsistentScaleItem, itemCheckBox, "Consistent scale in multi-step view", 6, 54, 150, 10, 0},
+    {0, itemStaticText, "Keep the image of", 6, 70, 140, 10, 0},
+    {viewFirstKeptItem, itemCheckBox, "Hidden removed", 12, 82, 70, 10, 0},
+    {viewFirstKeptItem + 1, itemCheckBox, "Shaded image", 12, 94, 62, 10, 0},
+    {viewFirstKeptItem + 2, itemCheckBox, "Translucent", 12, 106, 58, 10, 0},
+    {viewFirstKeptItem + 3, itemCheckBox, "Contours", 12, 118, 46, 10, 0},
+    {viewFirstKeptItem + 4, itemCheckBox, "Iso-surfaces", 110, 82, 62, 10, 0},
+    {viewFirstKeptItem + 5, itemCheckBox, "Surface plot", 110, 94, 62, 10, 0},
+    {viewVectorKeptItem, itemCheckBox, "Vectors", 110, 106, 42, 10, 0},
+    {viewVectorKeptItem + 1, itemCheckBox, "Outline", 110, 118, 42, 10, 0},
+    {viewVectorKeptItem + 2, itemCheckBox, "Depth cued", 12, 130, 54, 10, 0},
+    {0, itemStaticText, "Font size", 6, 146, 50, 10, 0},
+    {viewFirstFontItem, itemRadioButton, "1", 6, 158, 18, 10, itemStyleGroup},
+    {viewFirstFontItem + 1, itemRadioButton, "2", 30, 158, 18, 10, 0},
+    {viewFirstFontItem + 2, itemRadioButton, "3", 54, 158, 18, 10, 0},
+    {viewFirstFontItem + 3, itemRadioButton, "4", 78, 158, 18, 10, 0},
+    {viewFirstFontItem + 4, itemRadioButton, "5", 102, 158, 18, 10, 0},
+    {viewFirstFontItem + 5, itemRadioButton, "6", 126, 158, 18, 10, 0},
+    {viewFirstFontItem + 6, itemRadioButton, "7", 150, 158, 18, 10, 0},
+    {viewFirstFontItem + 7, itemRadioButton, "8", 174, 158, 18, 10, 0},
+    {0, itemStaticText, "Highlight lines", 6, 174, 70, 10, 0},
+    {viewThinLineItem, itemRadioButton, "Thin", 80, 174, 30, 10, itemStyleGroup},
+    {viewThinLineItem + 1, itemRadioButton, "Wide", 116, 174, 30, 10, 0},
+};
+
+// The words of the view block each box shows: the three aids, the consistent scale, the
+// nine kept images in the order of the boxes.
+constexpr int viewAidWord[3] = {12, 13, 14}, keptBoxWord[9] = {0, 1, 2, 3, 4, 5, 7, 6, 8};
+
+void fillViewPage(WindowRef page) {
+    const int16_t* w = workingView.words;
+    for (int i = 0; i < 3; ++i) setCheckBox(page, viewMarkObjectItem + i, w[viewAidWord[i]] != 0);
+    setCheckBox(page, viewConsistentScaleItem, w[9] != 0);
+    for (int i = 0; i < 6; ++i) setCheckBox(page, viewFirstKeptItem + i, w[keptBoxWord[i]] != 0);
+    for (int i = 0; i < 3; ++i) setCheckBox(page, viewVectorKeptItem + i, w[keptBoxWord[6 + i]] != 0);
+    for (int i = 0; i < 8; ++i) setCheckBox(page, viewFirstFontItem + i, w[10] == i + 1);
+    setCheckBox(page, viewThinLineItem, w[11] == 1);
+    setCheckBox(page, viewThinLineItem + 1, w[11] != 1);
+}
+
+void toggleWord(int16_t& word) { word = (int16_t)!word; }
+
+// The aids change at once, as their View menu items change them.
+void handleViewPageCommand(int16_t item) {
+    int16_t* w = workingView.words;
+    if (item < viewMarkObjectItem || item > viewThinLineItem + 1) return;
+    if (item == viewMarkObjectItem) {
+        markObjectUnderCursor = w[12] != 0;
+        toggleWord(w[12]);
+        toggleMarkObjectUnderCursor();
+    } else if (item == viewMarkObjectItem + 1) {
+        showObjectTip = w[13] != 0;
+        toggleWord(w[13]);
+        toggleObjectTip();
+    } else if (item == viewMarkObjectItem + 2) {
+        toggleWord(w[14]);
+    } else if (item == viewConsistentScaleItem) {
+        toggleWord(w[9]);
+        MultiStepOptions.consistentScale = (uint8_t)(w[9] != 0);
+    } else if (item >= viewFirstKeptItem && item < viewFirstKeptItem + 6) {
+        toggleWord(w[keptBoxWord[item - viewFirstKeptItem]]);
+    } else if (item >= viewVectorKeptItem && item < viewVectorKeptItem + 3) {
+        toggleWord(w[keptBoxWord[6 + item - viewVectorKeptItem]]);
+    } else if (item >= viewFirstFontItem && item < viewFirstFontItem + 8) {
+        w[10] = (int16_t)(item - viewFirstFontItem + 1);
+    } else {
+        w[11] = (int16_t)(item - viewThinLineItem + 1);
+    }
+}
+
+intptr_t viewPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog:
+        lastPageCreated = viewPage;
+        setItemHeadlineFont(page, itemHeadline);
+        fillViewPage(page);
+        return 1;
+    case msgCommand:
+        if (!messageSuppressionFlag) handleViewPageCommand((int16_t)(word & 0xffff));
+        return 1;
+    case msgDestroy: return 1;
+    default: return 0;
+    }
+}
+
+void prepareViewPage() { displayOptionsIntoViewBlock(&workingView); }
+void commitViewPage() {
+    preferenceBlocks.view = workingView;
+    viewBlockIntoDisplayOptions(workingView);
+}
+
 // ---- Screen ------------------------------------------------------------------------
 
 ScreenPreferences workingScreen{};
@@ -485,6 +587,7 @@ const PropertySheetPage sheetPages[] = {
     {tolerancePageDialog, tolerancePageProc},
     {renderingPageDialog, renderingPageProc},
     {lightPageDialog, lightPageProc},
+    {viewPageDialog, viewPageProc},
     {screenPageDialog, screenPageProc},
     {editPageDialog, editPageProc},
 };
@@ -494,6 +597,8 @@ const DialogTemplate pageTemplates[] = {
      (int32_t)(sizeof tolerancePageItems / sizeof tolerancePageItems[0]), nullptr},
     {renderingPageDialog, "Rendering", 220, 226, renderingPageItems,
      (int32_t)(sizeof renderingPageItems / sizeof renderingPageItems[0]), nullptr},
+    {viewPageDialog, "View", 220, 226, viewPageItems, (int32_t)(sizeof viewPageItems / sizeof viewPageItems[0]),
+     nullptr},
     {screenPageDialog, "Screen", 220, 226, screenPageItems, (int32_t)(sizeof screenPageItems / sizeof screenPageItems[0]),
      nullptr},
     {editPageDialog, "Edit", 220, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
@@ -507,6 +612,7 @@ void preparePreferencePages() {
     prepareTolerancePage();
     prepareRenderingPage();
     prepareLightPage();
+    prepareViewPage();
     prepareScreenPage();
     prepareEditPage();
 }
@@ -515,6 +621,7 @@ void commitPreferencePages() {
     commitTolerancePage();
     commitRenderingPage();
     commitLightPage();
+    commitViewPage();
     commitScreenPage();
     commitEditPage();
 }

@@ -12,7 +12,7 @@ enum PreferencePage : int16_t {
     gridPage = 0, tolerancePage = 1, renderingPage = 2, lightPage = 3, viewPage = 4, screenPage = 5,
     unitsPage = 6, solverPage = 7, editPage = 8
 };
-constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, screenPageDialog = 216, editPageDialog = 219;
+constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, viewPageDialog = 215, screenPageDialog = 216, editPageDialog = 219;
 
 // Tolerance page items.
 enum TolerancePageItem : int16_t {
@@ -27,6 +27,12 @@ enum RenderingPageItem : int16_t {
     renderSmoothingItem = 17, renderOptimumItem = 18, renderContrastItem = 19, renderGradientItem = 23,
     renderGreyLevelItem = 24, renderLinearItem = 26, renderShininessLabelItem = 28, renderShininessItem = 29,
     renderDarkItem = 30, renderTenDegreesItem = 33
+};
+// View page items: the three aids, the multi-step view's consistent scale, the six kept
+// images 11-16 and the vector, outline and depth-cued ones 17-19, font sizes 1-8, lines.
+enum ViewPageItem : int16_t {
+    viewMarkObjectItem = 7, viewConsistentScaleItem = 10, viewFirstKeptItem = 11, viewVectorKeptItem = 17,
+    viewFirstFontItem = 20, viewThinLineItem = 28
 };
 // Screen page items: the six start sizes (as it was, then 640 x 480 up), the remembered
 // size, white and black, tool windows inside and outside the main window.

@@ -11,6 +11,9 @@
 #include "graphics/view_projection.h"
 #include "graphics/lit_colours.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
+#include "graphics/render_switches.h"
+#include "platform/menus.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
@@ -37,7 +40,7 @@
 namespace {
 
 // The tabs of the sheet, in the order of the pages' blocks.
-constexpr int32_t toleranceTab = 0, renderingTab = 1, lightTab = 2, screenTab = 3, editTab = 4;
+constexpr int32_t toleranceTab = 0, renderingTab = 1, lightTab = 2, viewTab = 3, screenTab = 4, editTab = 5;
 
 std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
 
@@ -318,7 +321,25 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
     EXPECT_EQ(realAt(after, 92 + 8), 3.0);
 }
 
-// The Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
+// The View page's "Mark object under cursor" sets the aid at once to the page's word, with
+// its View menu check, and Cancel keeps it so; the stored block changes only on O.K.
+TEST_F(PreferencesSheet, TheViewPageTurnsTheCursorMarkAtOnceAndCancelKeepsIt) {
+    const int16_t stored = DisplayOptions.highlightUnderCursor;
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, viewTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(lastPageCreated, viewPage);
+        ASSERT_TRUE(pressDialogItem(page, viewMarkObjectItem));
+        clickDialogItem(sheet, itemCancel);
+    });
+    // The aid takes the page's new word: the other of the stored one.
+    EXPECT_EQ(markObjectUnderCursor, stored ? 0 : 1);
+    EXPECT_EQ(menuItemState(mainFrameWindow, "View", "Mark Object Under Cursor") & menuEntryChecked,
+              stored ? 0 : menuEntryChecked);
+    EXPECT_EQ(DisplayOptions.highlightUnderCursor, stored);
+}
+
+// The View, Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
 // O.K., in the program and at its place in the file.
 struct PageChoice {
     int32_t page;
@@ -329,8 +350,10 @@ struct PageChoice {
 };
 PageChoice choice{};
 
-TEST_F(PreferencesSheet, ChoicesOfTheScreenAndEditPagesAreKeptOnlyOnOk) {
+TEST_F(PreferencesSheet, ChoicesOfTheViewScreenAndEditPagesAreKeptOnlyOnOk) {
     const PageChoice cases[] = {
+        {viewTab, viewFirstKeptItem + 1, 252 + 2, &DisplayOptions.shadedImageKept, 0},
+        {viewTab, viewFirstFontItem + 2, 252 + 20, &DisplayOptions.fontSizeClass, 3},
         {screenTab, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
         {screenTab, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
         {editTab, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
@@ -349,7 +372,7 @@ TEST_F(PreferencesSheet, ChoicesOfTheScreenAndEditPagesAreKeptOnlyOnOk) {
                 WindowRef page = choosePage(sheet, choice.page);
                 ASSERT_NE(page, nullptr);
                 ASSERT_TRUE(pressDialogItem(page, choice.item));
-                EXPECT_TRUE(isCheckBoxChecked(page, choice.item));
+                EXPECT_EQ(isCheckBoxChecked(page, choice.item), choice.chosen != 0 || choice.page != viewTab);
                 clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
             });
             if (!ok) {
