@@ -44,13 +44,38 @@ const DialogItemTemplate lightSourceItems[] = {
     {lightResetItem, itemPushButton, "Reset", 6, 190, 45, 14, 0},
     {lightSaveItem, itemPushButton, "Save", 56, 190, 45, 14, 0},
 };
+// The page: a headline above the same controls, 16 units lower.
+const DialogItemTemplate lightPageItems[] = {
+    {itemHeadline, itemStaticText, "Light Source", 6, 4, 140, 10, 0},
+    {lightOnItem, itemCheckBox, "1", 6, 162, 22, 10, 0},
+    {lightLevelItem, itemComboBox, "", 30, 161, 30, 90, 0},
+    {lightOnItem + 1, itemCheckBox, "2", 6, 176, 22, 10, 0},
+    {lightLevelItem + 1, itemComboBox, "", 30, 175, 30, 90, 0},
+    {lightOnItem + 2, itemCheckBox, "3", 6, 190, 22, 10, 0},
+    {lightLevelItem + 2, itemComboBox, "", 30, 189, 30, 90, 0},
+    {lightInstantUpdateItem, itemCheckBox, "Instant update", 70, 162, 80, 10, 0},
+    {lightRelativeItem, itemCheckBox, "Relative to", 70, 176, 80, 10, 0},
+    {lightHintItem, itemStaticText, "view direction", 82, 188, 70, 10, 0},
+    {lightResetItem, itemPushButton, "Reset", 6, 206, 45, 14, 0},
+    {lightSaveItem, itemPushButton, "Save", 56, 206, 45, 14, 0},
+};
 const DialogTemplate lightSourceTemplates[] = {
     {lightSourceDialog, "Light Source", 156, 210, lightSourceItems,
      (int32_t)(sizeof lightSourceItems / sizeof lightSourceItems[0]), nullptr},
+    {lightPageDialog, "Light", 156, 226, lightPageItems, (int32_t)(sizeof lightPageItems / sizeof lightPageItems[0]),
+     nullptr},
 };
-DialogTemplateTable lightSourceTemplateTable(lightSourceTemplates, 1);
+DialogTemplateTable lightSourceTemplateTable(lightSourceTemplates, 2);
 
-OffscreenImage sphereImage = {};
+// The editor of the window, or of the Light page of the preferences: the same controls,
+// its sphere lower on the page, under the page's headline.
+struct LightEditor {
+    WindowRef window;
+    int32_t centreY;
+    OffscreenImage image;
+};
+LightEditor sourceEditor = {nullptr, lightSphereCentreY, {}}, pageEditor = {nullptr, lightPageSphereCentreY, {}};
+LightEditor* active = &sourceEditor;
 int16_t keptContourObject = 0, keptDisplayMode = 0, keptRenderStyle = 0;
 uint8_t lightingModeKept = 0;
 
@@ -92,7 +117,7 @@ bool screenDirection(int16_t light, double out[3]) {
 }
 
 void refreshLightSourceControls() {
-    WindowRef w = lightSourceWindow;
+    WindowRef w = active->window;
     uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
     for (int16_t i = 0; i < 3; ++i) {
@@ -105,7 +130,7 @@ void refreshLightSourceControls() {
 }
 
 void initLightSourceEditor() {
-    WindowRef w = lightSourceWindow;
+    WindowRef w = active->window;
     lightInstantUpdate = 0;
     uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
@@ -120,6 +145,10 @@ void initLightSourceEditor() {
     }
     messageSuppressionFlag = kept;
     setItemHeadlineFont(w, lightHintItem);
+    if (active == &pageEditor) {
+        hideDialogItem(w, lightResetItem);
+        hideDialogItem(w, lightSaveItem);
+    }
     disableDialogItem(w, lightResetItem);
     if (!fileHoldsCurrentLightRecord()) disableDialogItem(w, lightSaveItem);
     else enableDialogItem(w, lightSaveItem);
@@ -129,7 +158,7 @@ void initLightSourceEditor() {
 
 void changed() {
     redrawWithLights();
-    if (lightSourceWindow) enableDialogItem(lightSourceWindow, lightResetItem);
+    if (active->window) enableDialogItem(active->window, lightResetItem);
 }
 
 // A polyline of the sphere's great circle in one model plane, split into its back and
@@ -148,15 +177,15 @@ void drawGreatCircle(int axis, bool front) {
         bool isFront = p[0][2] + p[1][2] >= 0;
         if (isFront != front) continue;
         moveToPoint(lightSphereCentreX + (int32_t)std::lround(lightSphereRadius * p[0][0]),
-                    lightSphereCentreY + (int32_t)std::lround(lightSphereRadius * p[0][1]));
+                    active->centreY + (int32_t)std::lround(lightSphereRadius * p[0][1]));
         lineToPoint(lightSphereCentreX + (int32_t)std::lround(lightSphereRadius * p[1][0]),
-                    lightSphereCentreY + (int32_t)std::lround(lightSphereRadius * p[1][1]));
+                    active->centreY + (int32_t)std::lround(lightSphereRadius * p[1][1]));
     }
 }
 
 PixelPoint atRadius(const double u[3], double radius) {
     return PixelPoint{lightSphereCentreX + (int32_t)std::lround(radius * u[0]),
-                      lightSphereCentreY + (int32_t)std::lround(radius * u[1])};
+                      active->centreY + (int32_t)std::lround(radius * u[1])};
 }
 
 void drawArrows(bool front) {
@@ -199,7 +228,7 @@ int16_t pickLightArrow(int32_t x, int32_t y) {
 }
 
 void beginLightDrag(int32_t x, int32_t y, bool control) {
-    if (std::hypot(x - lightSphereCentreX, y - lightSphereCentreY) > pickRadius) return;
+    if (std::hypot(x - lightSphereCentreX, y - active->centreY) > pickRadius) return;
     int16_t light = pickLightArrow(x, y);
     if (light < 0) return;
     double u[3];
@@ -216,7 +245,7 @@ void moveLightDrag(int32_t x, int32_t y) {
     if (draggedLight < 0) return;
     drag.moved = true;
     double u = (double)(x - lightSphereCentreX) / lightSphereRadius;
-    double v = (double)(y - lightSphereCentreY) / lightSphereRadius;
+    double v = (double)(y - active->centreY) / lightSphereRadius;
     double w = 1 - u * u - v * v;
     drag.gaveDirection = w >= 0;
     if (w < 0) return;
@@ -238,6 +267,7 @@ void endLightDrag() {
 intptr_t lightSourceProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgDestroy && window == lightSourceWindow) lightSourceWindow = nullptr;
     if (messageSuppressionFlag || window != lightSourceWindow) return 0;
+    active = &sourceEditor;
     switch (message) {
     case msgPaint: drawLightSphere(); return 0;
     case msgLeftButtonDown:
@@ -315,6 +345,8 @@ void openLightSourceWindow() {
     toolState[wordCurrentCommand] = lightSourceCommand;
     lightSourceWindow = createPlacedDialog(lightSourceDialog, "Light Source", &anchorRightOfView, lightSourceProc);
     if (!lightSourceWindow) return;
+    sourceEditor.window = lightSourceWindow;
+    active = &sourceEditor;
     copyLightSettings(LightSourceTable, backupLightSettings);
     initLightSourceEditor();
     drawLightSphere();
@@ -325,8 +357,9 @@ void closeLightSourceWindow() {
     enterLightingDisplayMode(false);
     WindowRef window = lightSourceWindow;
     lightSourceWindow = nullptr;
+    sourceEditor.window = nullptr;
     destroyWindowIfAny(window);
-    discardOffscreenImage(&sphereImage);
+    discardOffscreenImage(&sourceEditor.image);
     if (!validateLightSettings(LightSourceTable)) copyLightSettings(backupLightSettings, LightSourceTable);
     buildLightFrames();
     finishCommandExit();
@@ -339,7 +372,7 @@ void closeLightWindow() {
 }
 
 void handleLightSourceCommand(int16_t item) {
-    WindowRef w = lightSourceWindow;
+    WindowRef w = active->window;
     if (!w) return;
     switch (item) {
     case lightInstantUpdateItem: lightInstantUpdate = !lightInstantUpdate; return;
@@ -375,9 +408,10 @@ void handleLightSourceCommand(int16_t item) {
 }
 
 void drawLightSphere() {
-    WindowRef w = lightSourceWindow;
+    WindowRef w = active->window;
     if (!w) return;
-    PixelRect area{0, 0, sphereRight + 3, sphereBottom + 3};
+    OffscreenImage& sphereImage = active->image;
+    PixelRect area{0, 0, sphereRight + 3, active->centreY + sphereBottom - lightSphereCentreY + 3};
     if (!isImageAllocated(&sphereImage) && !createOffscreenImage(&sphereImage, w, 0, 0, area.right, area.bottom))
         return;
     DcRef previous;
@@ -393,8 +427,8 @@ void drawLightSphere() {
     for (int axis = 0; axis < 3; ++axis) drawGreatCircle(axis, false);
     drawArrows(false);
     selectPen(black);
-    frameEllipse(lightSphereCentreX - lightSphereRadius, lightSphereCentreY - lightSphereRadius,
-                 lightSphereCentreX + lightSphereRadius, lightSphereCentreY + lightSphereRadius);
+    frameEllipse(lightSphereCentreX - lightSphereRadius, active->centreY - lightSphereRadius,
+                 lightSphereCentreX + lightSphereRadius, active->centreY + lightSphereRadius);
     for (int axis = 0; axis < 3; ++axis) drawGreatCircle(axis, true);
     drawArrows(true);
     selectPen(keptPen);
@@ -407,11 +441,59 @@ void drawLightSphere() {
 }
 
 bool lightArrowTip(int16_t light, int32_t* x, int32_t* y) {
+    // The tip where the user sees it: on the page while the preferences show it.
+    LightEditor* kept = active;
+    active = pageEditor.window ? &pageEditor : &sourceEditor;
     double u[3];
-    if (light < 0 || light > 2 || !lightOn(light) || !screenDirection(light, u)) return false;
-    PixelPoint tip = atRadius(u, arrowOuter);
+    bool shown = light >= 0 && light <= 2 && lightOn(light) && screenDirection(light, u);
+    PixelPoint tip = shown ? atRadius(u, arrowOuter) : PixelPoint{0, 0};
+    active = kept;
+    if (!shown) return false;
     *x = tip.x, *y = tip.y;
     return true;
+}
+
+// ---- The Light page of the preferences -------------------------------------------
+
+WindowRef lightPageWindow = nullptr;
+
+void initLightPage(WindowRef page) {
+    lightPageWindow = page;
+    pageEditor.window = page;
+    active = &pageEditor;
+    initLightSourceEditor();
+    drawLightSphere();
+    redrawWithLights();
+}
+
+void paintLightPage() {
+    if (!pageEditor.window) return;
+    active = &pageEditor;
+    drawLightSphere();
+}
+
+void handleLightPageCommand(int16_t item, int16_t code) {
+    if (!pageEditor.window) return;
+    active = &pageEditor;
+    if (item >= lightLevelItem && item < lightLevelItem + 3 && code != (int16_t)notifySelectionChange) return;
+    if (item == lightResetItem || item == lightSaveItem) return;
+    handleLightSourceCommand(item);
+}
+
+void handleLightPageMouse(uint32_t message, uintptr_t word, intptr_t lng) {
+    if (!pageEditor.window) return;
+    active = &pageEditor;
+    if (message == msgLeftButtonDown) beginLightDrag(lowWordSigned(lng), highWordSigned(lng), (word & mouseKeyControl) != 0);
+    else if (message == msgMouseMove && (word & mouseKeyLeft)) moveLightDrag(lowWordSigned(lng), highWordSigned(lng));
+    else if (message == msgLeftButtonUp) endLightDrag();
+}
+
+void closeLightPage() {
+    discardOffscreenImage(&pageEditor.image);
+    pageEditor.window = nullptr;
+    lightPageWindow = nullptr;
+    draggedLight = -1;
+    active = &sourceEditor;
 }
 
 // ---- The model file record --------------------------------------------------------

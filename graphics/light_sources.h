@@ -16,7 +16,12 @@ constexpr int16_t lightInstantUpdateItem = 1, lightResetItem = 3, lightSaveItem 
 // The sphere the arrows are drawn and dragged on, in the window's client pixels.
 constexpr int32_t lightSphereCentreX = 115, lightSphereCentreY = 115, lightSphereRadius = 80;
 
+// The Light page of the preferences hosts the same editor, without Reset and Save.
+constexpr uint16_t lightPageDialog = 214;
+constexpr int32_t lightPageSphereCentreY = 140;
+
 extern WindowRef lightSourceWindow;
+extern WindowRef lightPageWindow;
 // The settings as the window found them; closing with invalid settings brings them back.
 extern LightSourceTableRecord backupLightSettings;
 extern uint8_t lightInstantUpdate;
@@ -34,6 +39,13 @@ bool lightArrowTip(int16_t light, int32_t* x, int32_t* y);
 // Shaded display while the window is open; off restores what it replaced.
 void enterLightingDisplayMode(bool on);
 void redrawWithLights();
+// The Light page: its controls from the live settings (which it edits in place), its
+// sphere, its commands and the drag of its arrows; closing forgets the page.
+void initLightPage(WindowRef page);
+void paintLightPage();
+void handleLightPageCommand(int16_t item, int16_t code);
+void handleLightPageMouse(uint32_t message, uintptr_t word, intptr_t lng);
+void closeLightPage();
 // Between model space and view space (screen y downward) for the "Relative to" switch.
 void convertLightDirectionsForViewMode(bool toView);
 

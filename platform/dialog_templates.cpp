@@ -418,6 +418,8 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
     case itemTabControl: {
         auto* tabs = new QTabBar(host);
         tabs->setExpanding(false);
+        // A bar made before its tabs asks for no height: it takes its item's.
+        tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(tabs, &QTabBar::currentChanged, [item] {
             if (programSetting == 0) postMessage(item->window, itemMessageTabChange, 0, 0);
         });
@@ -655,7 +657,44 @@ WindowRef buildDialog(uint16_t templateNumber, WindowRef owner, WindowProc proce
     return window;
 }
 
+// A page inside another dialog: a child window at (x, y) of the host's client area. Escape
+// and Return act on the host, whose buttons end it.
+WindowRef buildPage(uint16_t templateNumber, WindowRef hostDialog, int32_t x, int32_t y, WindowProc procedure,
+                    intptr_t initParameter) {
+    const DialogTemplate* t = findDialogTemplate(templateNumber);
+    DialogRecord* hostRecord = findDialog(hostDialog);
+    QMainWindow* host = windowHost(hostDialog);
+    if (!t || !hostRecord || !host) return nullptr;
+    if (!procedure) procedure = t->procedure;
+    if (!procedure) return nullptr;
+    auto* d = new DialogRecord;
+    d->dialogTemplate = t;
+    d->procedure = procedure;
+    dialogs.push_back(d);
+    WindowRef window = createWindow(dialogClassName, t->title, windowStyleChild, x, y, dialogUnitsToPixelsX(t->width),
+                                    dialogUnitsToPixelsY(t->height), hostDialog, nullptr, reinterpret_cast<intptr_t>(d));
+    if (!window) {
+        dialogs.erase(std::find(dialogs.begin(), dialogs.end(), d));
+        delete d;
+        return nullptr;
+    }
+    auto* kept = new DialogKeyFilters{new DialogKeyFilter(hostDialog, false), new DialogKeyFilter(hostDialog, true)};
+    d->keyFilters = kept;
+    kept->controls->setParent(host);
+    kept->itemWindows->setParent(host);
+    windowWidget(window)->installEventFilter(kept->controls);
+    for (int32_t i = 0; i < t->itemCount; ++i) buildItem(d, t->items[i], *kept);
+    sendMessage(window, msgInitDialog, 0, initParameter);
+    if (!isWindow(window)) return nullptr;
+    return window;
+}
+
 }  // namespace
+
+WindowRef createDialogPage(uint16_t templateNumber, WindowRef hostDialog, int32_t x, int32_t y, WindowProc procedure,
+                           intptr_t initParameter) {
+    return buildPage(templateNumber, hostDialog, x, y, procedure, initParameter);
+}
 
 WindowRef createDialogFromTemplate(uint16_t templateNumber, WindowRef owner, WindowProc procedure,
                                    intptr_t initParameter) {
@@ -1072,6 +1111,17 @@ void setTabSelection(WindowRef control, int32_t index) {
         ProgramSetting setting;
         static_cast<QTabBar*>(item->control)->setCurrentIndex(index);
     }
+}
+
+bool getTabItemRect(WindowRef control, int32_t index, PixelRect* rect) {
+    ItemRecord* item = findItemOfClass(control, {itemTabControl});
+    if (!item || !rect) return false;
+    auto* tabs = static_cast<QTabBar*>(item->control);
+    if (index < 0 || index >= tabs->count()) return false;
+    QRect r = tabs->tabRect(index);
+    QPoint topLeft = tabs->mapTo(windowWidget(control), r.topLeft());
+    *rect = PixelRect{topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
+    return true;
 }
 
 bool readPicturePixel(WindowRef control, int32_t x, int32_t y, uint32_t* color) {

@@ -139,6 +139,11 @@ int32_t dialogUnitsToPixelsY(int32_t units);
 // returns. Null when there is no such template or no procedure.
 WindowRef createDialogFromTemplate(uint16_t templateNumber, WindowRef owner, WindowProc procedure,
                                    intptr_t initParameter = 0);
+// Builds the dialog of the template as a page inside another dialog, at (x, y) pixels of
+// its client area, hidden; its procedure gets the init-dialog message before this returns.
+// Escape and Return act on the host dialog. Null when there is no such template or host.
+WindowRef createDialogPage(uint16_t templateNumber, WindowRef hostDialog, int32_t x, int32_t y, WindowProc procedure,
+                           intptr_t initParameter = 0);
 // Builds the dialog, shows it modally over the owner and runs the program's
 // pump until the dialog is ended; destroys it and returns the value given to
 // endDialog, or -1 when the dialog cannot be made.
@@ -242,6 +247,8 @@ int32_t getProgressPosition(WindowRef control);
 int32_t addTabItem(WindowRef control, const char* text);
 int32_t getTabSelection(WindowRef control);
 void setTabSelection(WindowRef control, int32_t index);              // no notification
+// Where the tab lies in the control's client coordinates; false when there is no such tab.
+bool getTabItemRect(WindowRef control, int32_t index, PixelRect* rect);
 
 // Pictures: the red + 256 green + 65536 blue colour of a pixel of what the
 // picture shows; false when it shows nothing there.

@@ -62,6 +62,7 @@
 #include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
+#include "shell/preferences_sheet.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -131,11 +132,16 @@ void finishCommandExit() {
 
 namespace {
 
-constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSelectAllPosition = 22;
+constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSelectAllPosition = 22,
+                  editPreferencesPosition = 29, greenhouseHelpPreferencesPosition = 4;
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
+    if (position == editPreferencesPosition) {
+        openPreferences();
+        return;
+    }
     int16_t tool = toolState[wordCurrentTool];
     // The contour labels of the Mark contour tool are its steps.
     if (tool == toolMarkContour &&
@@ -439,7 +445,10 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean: handleGreenhouseDiagramMenu(position); break;
     case menuHelp: handleHelpMenu(position); break;
     case menuDistributorHelp: handleDistributorHelpMenu(position); break;
-    case menuGreenhouseHelp: case menuGreenhouseHelpKorean: handleGreenhouseHelpMenu(position); break;
+    case menuGreenhouseHelp: case menuGreenhouseHelpKorean:
+        if (position == greenhouseHelpPreferencesPosition) openPreferences();
+        else handleGreenhouseHelpMenu(position);
+        break;
     case menuGreenhouseGraphic: case menuGreenhouseGraphicKorean: handleGreenhouseGraphicMenu(position); break;
     case menuGreenhouseHide: case menuGreenhouseHideKorean: handleGreenhouseHideMenu(menuId, position); break;
     case menuGreenhouseAttributeDisplay: case menuGreenhouseAttributeDisplayKorean:

@@ -53,6 +53,9 @@ struct PreferenceBlocks {
 };
 extern PreferenceBlocks preferenceBlocks;
 
+// The view block is the views' DisplayOptions: into them, and from them.
+void viewBlockIntoDisplayOptions(const ViewPreferences& v);
+void displayOptionsIntoViewBlock(ViewPreferences* v);
 // Every block at its factory default.
 void setDefaultPreferenceBlocks();
 // The file image of the stored blocks.

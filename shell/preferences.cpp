@@ -1,6 +1,6 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
-// LEAST: the tolerance and rendering blocks are stored and kept in the file; their pages
-// come with the Preferences sheet. At start-up the rendering words, the grid precision,
+// LEAST: the Preferences sheet (preferences_sheet) edits the tolerance, rendering, light,
+// view, screen and edit blocks; the grid, units and solver pages are not built yet. At start-up the rendering words, the grid precision,
 // the grid, units and lights are copied into the globals the views read; the view block
 // is the views' DisplayOptions itself.
 #include "shell/preferences.h"
@@ -193,6 +193,8 @@ void applyGridBlock(const GridPreferences& g) {
                                          g.axisThickness, g.gridPitch, g.markingInterval, g.gridPlane, g.gridScale});
 }
 
+}  // namespace
+
 // The view block is the views' DisplayOptions: read into them, written from them.
 void viewBlockIntoDisplayOptions(const ViewPreferences& v) {
     DisplayOptionsRecord& d = DisplayOptions;
@@ -217,6 +219,8 @@ void displayOptionsIntoViewBlock(ViewPreferences* v) {
                                d.highlightUnderCursor, d.objectTips,          d.dialogItemTips};
     memcpy(v->words, words, sizeof words);
 }
+
+namespace {
 
 // The live copies other subsystems read.
 void applyLiveCopies() {

@@ -13,12 +13,28 @@
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
+#include "attributes/property_set_records.h"
+#include "graphics/lit_colours.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_navigation.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "platform/property_sheets.h"
+#include "shell/fresh_model.h"
+#include "shell/menu_states.h"
+#include "shell/module_init.h"
+#include "shell/preferences_sheet.h"
+#include "shell/program_entry.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -217,6 +233,152 @@ TEST_F(LightSourceWindow, DraggingAnArrowToTheSphereCentrePointsTheLightAtTheVie
     EXPECT_EQ(LightSourceTable.direction[0][0], 0.4);
     closeByItsCloseBox();
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The shaded block lit from the Light page of Edit > Preferences...: light 1 alone at
+// level 10, dragged to point at the viewer, lights each side by its Lambert term n . l,
+// l the view direction. The picture spreads the terms of the sides shown from the darkest
+// to the brightest, so the middle side lies between them as its term does.
+class LitBlockFromPreferences : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ViewFixture::SetUp();
+        keptFormula = lightReflectionFormula;
+        keptBrightness = shadingBrightness;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        lightReflectionFormula = keptFormula;
+        shadingBrightness = keptBrightness;
+        DisplayMode = displayWireframe;
+        renderStyle = styleWireframe;
+        setLightSourceDefaults();
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    void openBlock() {
+        startFreshModel();
+        analysisSettings.structuralKind = elementSolid;
+        analysisSettings.fieldKind = kindNone;
+        resolveAnalysisKind();
+        PropertySet* solid = createPropertySet(elementSolid, 1);
+        PropertySet* face = createPropertySet(elementSolid, 1);
+        const double corner[3] = {0, 0, 0};
+        brickBlock(corner, 2, solid, face);
+        std::string path = testSettingsFolder() + "/lit-block.mtr";
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_TRUE(readModelFile(path.c_str())) << path;
+        updateWindowTitles();
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(50);
+        layoutGridForWindow();
+        resetView();
+        prepareShellForModel();
+        enableMenusForModel(true);
+        pumpFor(50);
+    }
+    static void turnTo(double a, double b, double c) {
+        const double angles[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    // The sides the viewer sees: an element's middle on each, and the z of its normal in the view.
+    struct Side {
+        double middle[3], normal[3], viewZ;
+    };
+    static std::vector<Side> visibleSides() {
+        std::vector<Side> all = {{{0.5, 0.5, 1}, {0, 0, 1}, 0},  {{0.5, 0.5, 0}, {0, 0, -1}, 0},
+                                 {{0.5, 0, 0.5}, {0, -1, 0}, 0}, {{0.5, 1, 0.5}, {0, 1, 0}, 0},
+                                 {{0, 0.5, 0.5}, {-1, 0, 0}, 0}, {{2, 0.5, 0.5}, {1, 0, 0}, 0}};
+        std::vector<Side> shown;
+        for (Side& s : all) {
+            double view[3] = {0, 0, 0};
+            rotateToView(s.normal, view, 3);
+            s.viewZ = view[2];
+            if (s.viewZ > 0.1) shown.push_back(s);
+        }
+        std::sort(shown.begin(), shown.end(), [](const Side& a, const Side& b) { return a.viewZ < b.viewZ; });
+        return shown;
+    }
+    // Where the middle side's grey lies between the darkest and the brightest side's.
+    static double middleSideShare(const Picture& picture, const std::vector<Side>& sides) {
+        double grey[3];
+        for (int i = 0; i < 3; ++i) {
+            double p[3];
+            projectPointToScreen(sides[i].middle, p, 3);
+            uint16_t r, g, b;
+            splitColorRef(picture.at((int32_t)p[0], (int32_t)p[1]), &r, &g, &b);
+            grey[i] = r + g + b;
+        }
+        return (grey[1] - grey[0]) / (grey[2] - grey[0]);
+    }
+    int16_t keptFormula = 1, keptBrightness = 100;
+};
+
+bool lightSheetSeen = false;
+
+void lightOneAloneAtTheViewer(WindowRef dialog, uint16_t number) {
+    if (number != propertySheetTemplate) return;
+    lightSheetSeen = true;
+    WindowRef tabs = getDialogItem(dialog, propertySheetTabsItem);
+    PixelRect r;
+    if (tabs && getTabItemRect(tabs, 2, &r)) simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 300 && !lightPageWindow; i++) pumpProgramFor(10);
+    WindowRef page = lightPageWindow;
+    int32_t x = 0, y = 0;
+    if (page && lightArrowTip(0, &x, &y)) {
+        pressDialogItem(page, lightOnItem + 1);
+        simulateMousePress(page, x, y);
+        pumpProgramFor(30);
+        simulateMouseMove(page, (x + lightSphereCentreX) / 2, (y + lightPageSphereCentreY) / 2, simulatedLeft);
+        pumpProgramFor(30);
+        simulateMouseMove(page, lightSphereCentreX, lightPageSphereCentreY, simulatedLeft);
+        pumpProgramFor(30);
+        simulateMouseRelease(page, lightSphereCentreX, lightPageSphereCentreY);
+        pumpProgramFor(50);
+        clickDialogItem(dialog, itemOk);
+    }
+    for (int i = 0; i < 200 && isWindow(dialog) && isWindowVisible(dialog); i++) pumpProgramFor(10);
+    if (isWindow(dialog) && isWindowVisible(dialog)) endDialog(dialog, 0);
+}
+
+TEST_F(LitBlockFromPreferences, OneLightAtTheViewerLightsEachSideByItsLambertTerm) {
+    ASSERT_NO_FATAL_FAILURE(openBlock());
+    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 0);
+    // The linear reflection formula, and grey that scales with the light (no blend to white).
+    lightReflectionFormula = 0;
+    shadingBrightness = 0;
+    turnTo(30, 40, 0);
+    const std::vector<Side> sides = visibleSides();
+    ASSERT_EQ(sides.size(), 3u);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    const double before = middleSideShare(capture("lit-block-default-lights.png"), sides);
+
+    lightSheetSeen = false;
+    setModalDialogObserver(lightOneAloneAtTheViewer);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+    pumpProgramUntil([] { return lightSheetSeen; }, 10000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(lightSheetSeen);
+    pumpFor(80);
+    ASSERT_EQ(LightSourceTable.on[0] + LightSourceTable.on[1] + LightSourceTable.on[2], 1);
+    ASSERT_EQ(LightSourceTable.intensity[0], 10);
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(LightSourceTable.direction[0][k], ViewState.orientation[k][2], 1e-12);
+
+    // By hand: l = (0, 0, 1) in the view, so each side's term is the z of its normal there.
+    const double expected = (sides[1].viewZ - sides[0].viewZ) / (sides[2].viewZ - sides[0].viewZ);
+    const double after = middleSideShare(capture("lit-block-light-one-at-viewer.png"), sides);
+    EXPECT_NEAR(after, expected, 0.03);
+    EXPECT_GT(std::fabs(before - expected), 0.06) << "the default lights give the same share: no test";
 }
 
 }  // namespace

@@ -1,0 +1,391 @@
+// The Preferences sheet as the user reaches it from Edit > Preferences...: the tolerances
+// typed on its page take effect and reach the preference file only on O.K.; Cancel leaves
+// the program and the file as they were.
+#include <gtest/gtest.h>
+
+#include "geometry/primitive_maps.h"
+#include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/gl_lights.h"
+#include "graphics/light_sources.h"
+#include "graphics/view_projection.h"
+#include "graphics/lit_colours.h"
+#include "shell/tool_state.h"
+#include "shell/view_menu.h"
+#include "graphics/render_switches.h"
+#include "platform/menus.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/property_sheets.h"
+#include "platform/settings_folder.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/preference_file.h"
+#include "shell/preferences.h"
+#include "shell/preferences_sheet.h"
+#include "shell/program_entry.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The tabs of the sheet, in the order of the pages' blocks.
+constexpr int32_t toleranceTab = 0, renderingTab = 1, lightTab = 2, viewTab = 3, screenTab = 4, editTab = 5;
+
+std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
+
+std::string fileBytes() {
+    std::ifstream in(preferencePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double realAt(const std::string& image, size_t offset) {
+    double v = 0;
+    if (image.size() >= offset + 8) memcpy(&v, image.data() + offset, 8);
+    return v;
+}
+
+// The tolerance block starts at byte 36 of the file.
+constexpr size_t curveToleranceOffset = 36 + 16, gridPrecisionOffset = 36 + 40, searchRangeOffset = 36 + 2;
+
+// What the test does in the sheet while it is shown; the sheet's answer.
+void (*sheetAction)(WindowRef sheet) = nullptr;
+bool sheetSeen = false;
+
+void answerSheet(WindowRef dialog, uint16_t number) {
+    if (number != propertySheetTemplate || !sheetAction) return;
+    sheetSeen = true;
+    sheetAction(dialog);
+    // A failed check inside the action leaves the sheet open: it ends here.
+    for (int i = 0; i < 200 && isWindow(dialog) && isWindowVisible(dialog); i++) pumpProgramFor(10);
+    if (isWindow(dialog) && isWindowVisible(dialog)) endDialog(dialog, 0);
+}
+
+// Clicks into the page's field and types the text over what it holds.
+void typeInto(WindowRef sheet, WindowRef page, int16_t item, const char* text) {
+    clickDialogItem(page, item);
+    activateWindowForInput(sheet);
+    simulateKey('A', simulatedControl);
+    simulateTypedText(text);
+    char shown[64] = {};
+    for (int i = 0; i < 300 && !(getDialogItemText(page, item, shown) && std::string(shown) == text); i++)
+        pumpProgramFor(10);
+    pumpProgramFor(30);   // the page hears of the change from the program's loop
+}
+
+void typeTolerances(WindowRef sheet) {
+    WindowRef page = getPropertySheetPage(sheet, toleranceTab);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(lastPageCreated, tolerancePage);
+    char shown[64] = {};
+    ASSERT_TRUE(getDialogItemText(page, toleranceCurveItem, shown));
+    EXPECT_EQ(std::string(shown), "0.001");
+    typeInto(sheet, page, toleranceCurveItem, "0.02");
+    typeInto(sheet, page, toleranceGridItem, "0.1");
+    // No number, and one out of range: the values stay.
+    typeInto(sheet, page, toleranceSearchRangeItem, "abc");
+    typeInto(sheet, page, toleranceInputRangeItem, "21");
+    EXPECT_EQ(workingTolerance.curveTolerance, 0.02);
+    EXPECT_EQ(workingTolerance.searchRange, 5);
+    EXPECT_EQ(workingTolerance.inputRange, 4);
+    saveScreenshot(sheet, "preferences-tolerance-page");
+}
+
+// The light block starts at byte 140: switches at 24, levels at 32, directions at 40.
+constexpr size_t lightOnOffset = 140 + 24, lightDirectionOffset = 140 + 40;
+
+// A click on the page's tab, as the user chooses it.
+WindowRef choosePage(WindowRef sheet, int32_t index) {
+    WindowRef tabs = getDialogItem(sheet, propertySheetTabsItem);
+    PixelRect r;
+    if (!tabs || !getTabItemRect(tabs, index, &r)) return nullptr;
+    simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 300 && getPropertySheetCurrentPage(sheet) != index; i++) pumpProgramFor(10);
+    pumpProgramFor(30);
+    return getPropertySheetCurrentPage(sheet) == index ? getPropertySheetPage(sheet, index) : nullptr;
+}
+
+// Light 1's arrow dragged to the middle of the sphere: it then points at the viewer.
+void dragFirstLightAtTheViewer(WindowRef page) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(lightArrowTip(0, &x, &y));
+    ASSERT_TRUE(simulateMousePress(page, x, y));
+    pumpProgramFor(30);
+    simulateMouseMove(page, (x + lightSphereCentreX) / 2, (y + lightPageSphereCentreY) / 2, simulatedLeft);
+    pumpProgramFor(30);
+    simulateMouseMove(page, lightSphereCentreX, lightPageSphereCentreY, simulatedLeft);
+    pumpProgramFor(30);
+    simulateMouseRelease(page, lightSphereCentreX, lightPageSphereCentreY);
+    pumpProgramFor(50);
+}
+
+bool pointsAtTheViewer(const double* d) {
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(d[k] - ViewState.orientation[k][2]) > 1e-12) return false;
+    return true;
+}
+
+class PreferencesSheet : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        createSettingsFolder();
+        std::filesystem::remove(preferencePath());
+        ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
+        setenv("QUADRIVEL_VARIANT", "0", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        enableMenusForModel(true);
+        ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+        pumpProgramFor(50);
+        setModalDialogObserver(answerSheet);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        sheetAction = nullptr;
+        shadingContrast = 60;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        if (here_[0]) EXPECT_EQ(chdir(here_), 0);
+        std::filesystem::remove(preferencePath());
+        initPreferenceDefaults();
+        readPreferenceFile();
+        std::filesystem::remove(preferencePath());
+        GeometryTolerance.absolute = 0.001;
+        primitivePrecision = 0.0001;
+    }
+    // Edit > Preferences... with the sheet answered by the action.
+    static void runSheetFromTheEditMenu(void (*action)(WindowRef)) {
+        sheetAction = action;
+        sheetSeen = false;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+        pumpProgramUntil([] { return sheetSeen; }, 10000);
+        ASSERT_TRUE(sheetSeen);
+        pumpProgramFor(50);
+    }
+    char here_[1024] = {};
+};
+
+TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnlyOnOk) {
+    ASSERT_EQ(GeometryTolerance.absolute, 0.001);
+    const std::string before = fileBytes();
+    ASSERT_EQ(before.size(), preferenceFileSize);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        typeTolerances(sheet);
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(GeometryTolerance.absolute, 0.001);
+    EXPECT_EQ(gridPrecision, 0.05);
+    EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.001);
+    EXPECT_EQ(fileBytes(), before);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        typeTolerances(sheet);
+        clickDialogItem(sheet, itemOk);
+    });
+    EXPECT_EQ(GeometryTolerance.absolute, 0.02);
+    EXPECT_EQ(gridPrecision, 0.1);
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    EXPECT_EQ(realAt(after, curveToleranceOffset), 0.02);
+    EXPECT_EQ(realAt(after, gridPrecisionOffset), 0.1);
+    EXPECT_EQ((int16_t)((uint8_t)after[searchRangeOffset] | ((uint8_t)after[searchRangeOffset + 1] << 8)), 5);
+
+    // The file read back holds them: the stored block, the page's fields the next time.
+    preferenceBlocks.tolerance.curveTolerance = 0.001;
+    ASSERT_TRUE(applyPreferenceRecord(after));
+    EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.02);
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        char shown[64] = {};
+        EXPECT_TRUE(getDialogItemText(getPropertySheetPage(sheet, toleranceTab), toleranceCurveItem, shown));
+        EXPECT_EQ(std::string(shown), "0.02");
+        clickDialogItem(sheet, itemCancel);
+    });
+}
+
+// The Light page edits the live lights in place: a light moved on it stays for the run
+// even after Cancel, while the file keeps the former direction; O.K. stores what it shows.
+TEST_F(PreferencesSheet, TheLightPageMovesTheLiveLightAndOkStoresItInTheFile) {
+    const std::string before = fileBytes();
+    ASSERT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, lightTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page, lightPageWindow);
+        EXPECT_EQ(lastPageCreated, lightPage);
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightResetItem)));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightSaveItem)));
+        dragFirstLightAtTheViewer(page);
+        EXPECT_TRUE(pointsAtTheViewer(LightSourceTable.direction[0]));
+        saveScreenshot(sheet, "preferences-light-page");
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(lightPageWindow, nullptr);
+    EXPECT_TRUE(pointsAtTheViewer(LightSourceTable.direction[0]));
+    EXPECT_EQ(fileBytes(), before);
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, lightTab);
+        ASSERT_NE(page, nullptr);
+        // The page starts from the stored lights.
+        EXPECT_FALSE(pointsAtTheViewer(LightSourceTable.direction[0]));
+        dragFirstLightAtTheViewer(page);
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem + 1));
+        EXPECT_EQ(LightSourceTable.on[1], 0);
+        clickDialogItem(sheet, itemOk);
+    });
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(realAt(after, lightDirectionOffset + 8 * k), ViewState.orientation[k][2], 1e-12);
+    EXPECT_EQ(after[lightOnOffset + 2], 0);
+    EXPECT_EQ(after[lightOnOffset], 1);
+    EXPECT_TRUE(pointsAtTheViewer(preferenceLightSettings.direction[0]));
+}
+
+// All lights switched off on the page are refused as the Light Source window refuses them:
+// the notice, and the lights of the page's opening stay, in the program and in the file.
+TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice) {
+    const std::string before = fileBytes();
+    const LightSourceTableRecord opening = LightSourceTable;
+    AnsweredMessageBoxes boxes;
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, lightTab);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem));
+        ASSERT_TRUE(pressDialogItem(page, lightOnItem + 1));
+        EXPECT_EQ(LightSourceTable.on[0] + LightSourceTable.on[1] + LightSourceTable.on[2], 0);
+        clickDialogItem(sheet, itemOk);
+    });
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Invalid Setting! No light source is on.");
+    EXPECT_EQ(LightSourceTable.on[0], opening.on[0]);
+    EXPECT_EQ(LightSourceTable.on[1], opening.on[1]);
+    EXPECT_EQ(std::memcmp(LightSourceTable.direction, opening.direction, sizeof opening.direction), 0);
+    EXPECT_EQ(fileBytes().substr(lightOnOffset, 8), before.substr(lightOnOffset, 8));
+}
+
+// The Rendering page: the shininess field refuses 12 with its notice and shows the value
+// again, the reflection formula shows or hides it; O.K. makes the formula, the contrast
+// and the overlay live and writes them, Cancel drops them.
+TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsChoicesLive) {
+    const std::string before = fileBytes();
+    ASSERT_EQ(lightReflectionFormula, 1);
+    AnsweredMessageBoxes boxes;
+    for (bool ok : {false, true}) {
+        static bool pressOk;
+        pressOk = ok;
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, renderingTab);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(lastPageCreated, renderingPage);
+            EXPECT_TRUE(isWindowVisible(getDialogItem(page, renderShininessItem)));
+            typeInto(sheet, page, renderShininessItem, "12");
+            char shown[64] = {};
+            EXPECT_TRUE(getDialogItemText(page, renderShininessItem, shown));
+            EXPECT_EQ(std::string(shown), "3");   // the value before
+            ASSERT_TRUE(pressDialogItem(page, renderLinearItem));
+            EXPECT_FALSE(isWindowVisible(getDialogItem(page, renderShininessItem)));
+            typeInto(sheet, page, renderContrastItem, "40");
+            ASSERT_TRUE(pressDialogItem(page, 38));   // mesh in white
+            saveScreenshot(sheet, "preferences-rendering-page");
+            clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+        });
+        if (!ok) {
+            EXPECT_EQ(lightReflectionFormula, 1);
+            EXPECT_EQ(shadingContrast, 60);
+            EXPECT_EQ(fileBytes(), before);
+        }
+    }
+    ASSERT_GE(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The shininess factor should be between 1 and 10!");
+    EXPECT_EQ(lightReflectionFormula, 0);
+    EXPECT_EQ(lightShininess, 3.0);
+    EXPECT_EQ(shadingContrast, 40);
+    EXPECT_EQ(toolState[wordRenderKind], 2);
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    auto word = [&after](size_t at) { return (int16_t)((uint8_t)after[at] | ((uint8_t)after[at + 1] << 8)); };
+    EXPECT_EQ(word(92 + 16), 0);
+    EXPECT_EQ(word(92 + 20), 40);
+    EXPECT_EQ(word(92 + 42), 2);
+    EXPECT_EQ(realAt(after, 92 + 8), 3.0);
+}
+
+// The View page's "Mark object under cursor" sets the aid at once to the page's word, with
+// its View menu check, and Cancel keeps it so; the stored block changes only on O.K.
+TEST_F(PreferencesSheet, TheViewPageTurnsTheCursorMarkAtOnceAndCancelKeepsIt) {
+    const int16_t stored = DisplayOptions.highlightUnderCursor;
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, viewTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(lastPageCreated, viewPage);
+        ASSERT_TRUE(pressDialogItem(page, viewMarkObjectItem));
+        clickDialogItem(sheet, itemCancel);
+    });
+    // The aid takes the page's new word: the other of the stored one.
+    EXPECT_EQ(markObjectUnderCursor, stored ? 0 : 1);
+    EXPECT_EQ(menuItemState(mainFrameWindow, "View", "Mark Object Under Cursor") & menuEntryChecked,
+              stored ? 0 : menuEntryChecked);
+    EXPECT_EQ(DisplayOptions.highlightUnderCursor, stored);
+}
+
+// The View, Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
+// O.K., in the program and at its place in the file.
+struct PageChoice {
+    int32_t page;
+    int16_t item;
+    size_t fileOffset;
+    int16_t* live;
+    int16_t chosen;
+};
+PageChoice choice{};
+
+TEST_F(PreferencesSheet, ChoicesOfTheViewScreenAndEditPagesAreKeptOnlyOnOk) {
+    const PageChoice cases[] = {
+        {viewTab, viewFirstKeptItem + 1, 252 + 2, &DisplayOptions.shadedImageKept, 0},
+        {viewTab, viewFirstFontItem + 2, 252 + 20, &DisplayOptions.fontSizeClass, 3},
+        {screenTab, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
+        {screenTab, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
+        {editTab, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
+        {editTab, editAssignFramesItem + 2, 320 + 8, &editPreferences.assignToVolumes, 1},
+        {editTab, editInheritOverrideItem, 320 + 12, &editPreferences.stagedInheritance, 1},
+    };
+    for (const PageChoice& c : cases) {
+        const std::string before = fileBytes();
+        const int16_t opening = *c.live;
+        ASSERT_NE(opening, c.chosen);
+        choice = c;
+        for (bool ok : {false, true}) {
+            static bool pressOk;
+            pressOk = ok;
+            runSheetFromTheEditMenu([](WindowRef sheet) {
+                WindowRef page = choosePage(sheet, choice.page);
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(pressDialogItem(page, choice.item));
+                EXPECT_EQ(isCheckBoxChecked(page, choice.item), choice.chosen != 0 || choice.page != viewTab);
+                clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+            });
+            if (!ok) {
+                EXPECT_EQ(*c.live, opening) << c.item;
+                EXPECT_EQ(fileBytes(), before) << c.item;
+            }
+        }
+        EXPECT_EQ(*c.live, c.chosen) << c.item;
+        const std::string after = fileBytes();
+        ASSERT_EQ(after.size(), preferenceFileSize);
+        EXPECT_EQ((int16_t)((uint8_t)after[c.fileOffset] | ((uint8_t)after[c.fileOffset + 1] << 8)), c.chosen) << c.item;
+    }
+    saveScreenshot(mainFrameWindow, "preferences-after-black-background");
+}
+
+}  // namespace
