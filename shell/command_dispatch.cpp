@@ -262,7 +262,7 @@ const CommandExit commandExits[] = {
     {-210, -210, closeIntersectionPanel, nullptr, 0},
     {-205, -204, noExit, nullptr, 0},
     {-203, -203, finishObjectSeparation, nullptr, 0},
-    {-181, -181, closeConstructPlanePanel, nullptr, 0},
+    {constructPlaneCommand, constructPlaneCommand, closeConstructPlanePanel, nullptr, toolPlanePointPick},
     {145, 145, closeLightSourcePanel, nullptr, -305},
     {191, 192, noExit, nullptr, 0},
     {314, 314, closeClipSectionDiagram, nullptr, -311},
@@ -665,6 +665,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == constructPlanePanel)
+        handleConstructPlaneCommand(control);
     else
         return;
     updateEditMenuState();
