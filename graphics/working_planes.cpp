@@ -68,6 +68,8 @@ bool isRegistered(const WorkingPlane* plane) { return plane && indexOfWorkingPla
 // The slot above the registered planes, made ready for the next plane: the slots above
 // it freed, and named with the smallest number no registered plane has as its name.
 void prepareNewPlaneSlot() {
+    // The plane deleted last is given up for the new one.
+    if (toolState[wordLastCommand] == planeDeletedAction) toolState[wordLastCommand] = constructPlaneCommand;
     for (int16_t i = (int16_t)(workingPlaneCount + 1); i < workingPlaneCapacity && WorkingPlaneTable[i]; ++i) {
         if (currentWorkingPlane == WorkingPlaneTable[i]) currentWorkingPlane = nullptr;
         std::free(WorkingPlaneTable[i]);
@@ -116,6 +118,7 @@ void updatePanel() {
 
 void registerPlane() {
     DrawingToolState& tool = DrawingTool;
+    if (isPlaneDeletionUndoable()) prepareNewPlaneSlot();
     WorkingPlane* plane = planeBeingMade();
     if (!plane || tool.toolKind != curveConstructionPlane || tool.pickCount < 3) {
         beepWarning();
@@ -189,6 +192,11 @@ int16_t indexOfWorkingPlane(const WorkingPlane* plane) {
 }
 
 bool isUserPlaneCurrent() { return isRegistered(currentWorkingPlane); }
+
+bool isPlaneDeletionUndoable() {
+    return constructPlanePanel && toolState[wordLastCommand] == planeDeletedAction &&
+           workingPlaneCount < workingPlaneCapacity && WorkingPlaneTable[workingPlaneCount];
+}
 
 void initWorkingPlanes() {
     for (WorkingPlane*& slot : WorkingPlaneTable) {
@@ -360,6 +368,7 @@ void restoreDeletedPlane() {
         return;
     }
     WorkingPlane* plane = WorkingPlaneTable[workingPlaneCount];
+    toolState[wordLastCommand] = constructPlaneCommand;
     int16_t at = (int16_t)plane->position;
     if (at < 0 || at > workingPlaneCount) at = workingPlaneCount;
     for (int16_t i = workingPlaneCount; i > at; --i) WorkingPlaneTable[i] = WorkingPlaneTable[i - 1];

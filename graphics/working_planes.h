@@ -62,6 +62,8 @@ void onConstructPlaneSpin(int16_t up);
 void closeConstructPlanePanel(int16_t nextCommand);
 void updateRegisterButton();
 void restoreDeletedPlane();
+// Edit > Undo gives back the plane the panel deleted last.
+bool isPlaneDeletionUndoable();
 // View > Get Plane: 1 "Grid XYZ", k > 1 the registered plane k - 2.
 void selectPlaneFromMenu(int16_t position);
 void rebuildPlaneMenu();

@@ -136,6 +136,11 @@ constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition 
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     int16_t tool = toolState[wordCurrentTool];
+    if (position == editUndoPosition && isPlaneDeletionUndoable()) {
+        restoreDeletedPlane();
+        updateEditMenuState();
+        return;
+    }
     // The contour labels of the Mark contour tool are its steps.
     if (tool == toolMarkContour &&
         (position == editUndoPosition || position == editRedoPosition || position == editClearPosition)) {

@@ -244,3 +244,106 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
 }
 
 }  // namespace
+
+namespace {
+
+std::string nameShown() { return itemText(constructPlanePanel, planeNameField); }
+
+TEST_F(WorkingPlanes, ThePanelNamesStepsDeletesAndRestoresItsPlanes) {
+    registerTheTiltedPlane();
+    if (HasFatalFailure()) return;
+    // The current plane's name, with New and Delete offered.
+    EXPECT_EQ(nameShown(), "1");
+    EXPECT_TRUE(itemEnabled(constructPlanePanel, planeNewButton));
+    EXPECT_TRUE(itemEnabled(constructPlanePanel, planeDeleteButton));
+
+    // New: the next free number, no plane current, nothing to delete.
+    clickDialogItem(constructPlanePanel, planeNewButton);
+    pumpFor(50);
+    EXPECT_EQ(currentWorkingPlane, nullptr);
+    EXPECT_EQ(nameShown(), "2");
+    EXPECT_FALSE(itemEnabled(constructPlanePanel, planeDeleteButton));
+    EXPECT_FALSE(itemEnabled(constructPlanePanel, planeNewButton));
+
+    // A name typed into the field goes with the plane registered next.
+    replaceDialogFieldText(constructPlanePanel, planeNameField, "roof");
+    pumpFor(50);
+    typePointIntoBar("0", "0", "0");
+    typePointIntoBar("1", "0", "0");
+    typePointIntoBar("0", "1", "0");
+    ASSERT_TRUE(itemEnabled(constructPlanePanel, planeRegisterButton));
+    clickDialogItem(constructPlanePanel, planeRegisterButton);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 2; }, 3000));
+    EXPECT_STREQ(WorkingPlaneTable[1]->name, "roof");
+    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[1]);
+    EXPECT_EQ(planeMenuText(2), "roof");
+    EXPECT_TRUE(planeMenuChecked(2));
+
+    // The spin's arrows step through the registered planes.
+    stepSpinControl(constructPlaneSpin, -1);
+    pumpFor(50);
+    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
+    EXPECT_EQ(nameShown(), "1");
+    EXPECT_TRUE(planeMenuChecked(1));
+    EXPECT_FALSE(planeMenuChecked(2));
+    stepSpinControl(constructPlaneSpin, -1);
+    pumpFor(50);
+    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
+
+    // Delete takes plane "1" out; the plane now in its place becomes current.
+    WorkingPlane* first = WorkingPlaneTable[0];
+    clickDialogItem(constructPlanePanel, planeDeleteButton);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 1; }, 3000));
+    EXPECT_STREQ(currentWorkingPlane->name, "roof");
+    EXPECT_EQ(planeMenuText(1), "roof");
+    EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), 2);
+
+    // Edit > Undo puts it back at its former place in the list and the menu.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 2; }, 3000));
+    EXPECT_EQ(WorkingPlaneTable[0], first);
+    EXPECT_EQ(currentWorkingPlane, first);
+    EXPECT_EQ(planeMenuText(1), "1");
+    EXPECT_EQ(planeMenuText(2), "roof");
+
+    // Deleting every plane leaves "Grid XYZ" current and Delete greyed.
+    clickDialogItem(constructPlanePanel, planeDeleteButton);
+    pumpFor(50);
+    clickDialogItem(constructPlanePanel, planeDeleteButton);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 0; }, 3000));
+    EXPECT_EQ(currentWorkingPlane, &gridXyzPlane);
+    EXPECT_FALSE(isUserPlaneCurrent());
+    EXPECT_FALSE(itemEnabled(constructPlanePanel, planeDeleteButton));
+    EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), 1);
+}
+
+// The rubber band of the three picks is the plane's rectangle: along the first two picks,
+// as high as the second and third lie apart; a fourth pick is refused.
+TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAndAFourthIsRefused) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Define Planes"));
+    ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel != nullptr; }, 3000));
+    typePointIntoBar("1", "2", "0");
+    typePointIntoBar("4", "2", "4");
+    typePointIntoBar("1", "5", "0");
+    ASSERT_EQ(DrawingTool.pickCount, 3);
+    const Curve* band = DrawingTool.scratchCurve;
+    ASSERT_EQ(band->kind, curveConstructionPlane);
+    ASSERT_EQ(band->controlPointCount, 5);
+    const double h = std::sqrt(34.0);
+    const double corners[5][3] = {{1, 2, 0}, {4, 2, 4}, {4, 2 + h, 4}, {1, 2 + h, 0}, {1, 2, 0}};
+    for (int i = 0; i < 5; ++i) expectModelPoint(band->controlPoints[i], corners[i]);
+    saveScreenshot(mainFrameWindow, "working-plane-picks");
+    typePointIntoBar("7", "7", "7");
+    EXPECT_EQ(DrawingTool.pickCount, 3);
+    EXPECT_EQ(modelTables.curveCount, 0);
+
+    // Closing the panel drops the picks and the unregistered plane, and draws no curve.
+    sendMessage(constructPlanePanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
+    EXPECT_EQ(workingPlaneCount, 0);
+    EXPECT_EQ(WorkingPlaneTable[0], nullptr);
+    EXPECT_EQ(modelTables.curveCount, 0);
+    EXPECT_NE(toolState[wordCurrentTool], toolPlanePointPick);
+}
+
+}  // namespace
