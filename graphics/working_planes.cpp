@@ -198,13 +198,17 @@ bool isPlaneDeletionUndoable() {
            workingPlaneCount < workingPlaneCapacity && WorkingPlaneTable[workingPlaneCount];
 }
 
-void initWorkingPlanes() {
+void freeWorkingPlanes() {
     for (WorkingPlane*& slot : WorkingPlaneTable) {
         std::free(slot);
         slot = nullptr;
     }
     workingPlaneCount = 0;
     currentWorkingPlane = nullptr;
+}
+
+void initWorkingPlanes() {
+    freeWorkingPlanes();
     std::memset(&gridXyzPlane, 0, sizeof gridXyzPlane);
     planeGridPassOn = 0;
     rebuildPlaneMenu();

@@ -33,6 +33,8 @@ extern WindowRef constructPlanePanel;
 extern WindowRef constructPlaneSpin;
 
 void initWorkingPlanes();
+// Frees every plane record; no plane is current.
+void freeWorkingPlanes();
 // True when a registered plane is current: the grid and typed points are then in its frame.
 bool isUserPlaneCurrent();
 int16_t indexOfWorkingPlane(const WorkingPlane* plane);

@@ -28,6 +28,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_run_table.h"
+#include "graphics/working_planes.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
@@ -64,6 +65,9 @@ struct ModelImage {
     int16_t stageCount, nextStageSerial, currentStageIndex;
     Stage* currentStage;
     InSituStressField inSituStressField;
+    WorkingPlane* workingPlanes[workingPlaneCapacity];
+    int16_t workingPlaneCount;
+    WorkingPlane* currentWorkingPlane;
     uint8_t waterTableDefined;
     WaterTableData waterTableData;
     FieldConditionTable fieldConditionTables[3];
@@ -117,6 +121,9 @@ void exchangeWithImage() {
     std::swap(m.currentStageIndex, currentStageIndex);
     std::swap(m.currentStage, currentStage);
     std::swap(m.inSituStressField, inSituStressField);
+    std::swap(m.workingPlanes, WorkingPlaneTable);
+    std::swap(m.workingPlaneCount, workingPlaneCount);
+    std::swap(m.currentWorkingPlane, currentWorkingPlane);
     std::swap(m.waterTableDefined, waterTableDefined);
     std::swap(m.waterTableData, waterTableData);
     std::swap(m.fieldConditionTables, fieldConditionTables);
@@ -247,6 +254,7 @@ void discardModelBeingRead() {
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
+    freeWorkingPlanes();
 }
 
 void restoreSetAsideModel() {
@@ -254,6 +262,7 @@ void restoreSetAsideModel() {
     discardModelBeingRead();
     exchangeWithImage();
     imageHeld = false;
+    rebuildPlaneMenu();
 }
 
 void releaseSetAsideModel() {
@@ -271,6 +280,7 @@ void releaseSetAsideModel() {
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
+    freeWorkingPlanes();
     exchangeWithImage();
     imageHeld = false;
 }
