@@ -347,3 +347,52 @@ TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAndAFourthIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+void chooseFileItemWithPath(const char* item, const std::string& path) {
+    FileDialogTyping typing(path);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_TRUE(typing.typed());
+}
+
+// Saved with the model, the plane comes back with it, listed under View > Get Plane.
+TEST_F(WorkingPlanes, ARegisteredPlaneIsKeptWithTheModel) {
+    registerTheTiltedPlane();
+    if (HasFatalFailure()) return;
+    sendMessage(constructPlanePanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
+    const std::string copy = testSettingsFolder() + "/working-plane-kept.mtr";
+    std::remove(copy.c_str());
+    {
+        MessageBoxClick none("OK", 500);
+        chooseFileItemWithPath("Save As...", copy);
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(workingPlaneCount, 0);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseFileItemWithPath("Open...", copy);
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(workingPlaneCount, 1);
+    EXPECT_STREQ(WorkingPlaneTable[0]->name, "1");
+    const double axes[3][3] = {{0.6, 0, 0.8}, {0, 1, 0}, {-0.8, 0, 0.6}};
+    for (int r = 0; r < 3; ++r) expectModelPoint(WorkingPlaneTable[0]->axes[r], axes[r]);
+    expectModelPoint(WorkingPlaneTable[0]->points[0], origin);
+    EXPECT_EQ(planeMenuText(1), "1");
+    MenuRef planes = menuHandleById(menuGetPlane);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
+    EXPECT_TRUE(planeMenuChecked(1));
+}
+
+}  // namespace
