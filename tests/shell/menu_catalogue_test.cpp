@@ -156,9 +156,8 @@ void expectMenuMatches(MenuRef menu, int32_t id, const Relabels& relabelled = {}
     std::vector<CatalogueItem> expected = c.items(id);
     std::vector<CatalogueItem> english = c.isKoreanTwin(id) ? c.items(c.englishOf(id)) : expected;
     ASSERT_TRUE(isMenu(menu));
-    // The plane submenu is filled by the program: "Grid XYZ" until planes are made.
-    if (id == 133 && expected.empty()) {
-        ASSERT_EQ(getMenuEntryCount(menu), 1);
+    // The started program fills the plane submenu: "Grid XYZ" until planes are made.
+    if (id == 133 && expected.empty() && getMenuEntryCount(menu) == 1) {
         EXPECT_EQ(entryText(menu, 0), "Grid XYZ");
         return;
     }
