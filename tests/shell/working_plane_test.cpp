@@ -33,6 +33,9 @@
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -154,8 +157,10 @@ protected:
         typePointIntoBar("1", "5", "0");
         ASSERT_EQ(DrawingTool.pickCount, 3);
         ASSERT_TRUE(itemEnabled(constructPlanePanel, planeRegisterButton));
+        static int16_t before;
+        before = workingPlaneCount;
         clickDialogItem(constructPlanePanel, planeRegisterButton);
-        ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 1; }, 3000));
+        ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == before + 1; }, 3000));
     }
 };
 
@@ -393,6 +398,36 @@ TEST_F(WorkingPlanes, ARegisteredPlaneIsKeptWithTheModel) {
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
     ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
     EXPECT_TRUE(planeMenuChecked(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The table holds twenty planes: the twentieth registered, three more points leave
+// "Register" greyed and a click on it registers nothing.
+TEST_F(WorkingPlanes, RegisteringStopsAtTheTablesTwentyPlanes) {
+    const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int16_t i = 0; i < workingPlaneCapacity - 1; ++i) {
+        WorkingPlane* p = (WorkingPlane*)std::calloc(1, sizeof(WorkingPlane));
+        std::snprintf(p->name, sizeof p->name, "level %d", i + 1);
+        std::memcpy(p->axes, axes, sizeof axes);
+        p->points[0][2] = i;
+        WorkingPlaneTable[workingPlaneCount++] = p;
+    }
+    registerTheTiltedPlane();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(workingPlaneCount, workingPlaneCapacity);
+    EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), workingPlaneCapacity + 1);
+    typePointIntoBar("0", "0", "0");
+    typePointIntoBar("1", "0", "0");
+    typePointIntoBar("0", "1", "0");
+    EXPECT_EQ(DrawingTool.pickCount, 3);
+    EXPECT_FALSE(itemEnabled(constructPlanePanel, planeRegisterButton));
+    handleConstructPlaneCommand(planeRegisterButton);
+    pumpFor(50);
+    EXPECT_EQ(workingPlaneCount, workingPlaneCapacity);
+    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[workingPlaneCapacity - 1]);
 }
 
 }  // namespace
