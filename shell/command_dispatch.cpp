@@ -616,6 +616,11 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     case 31:
     case 32:
     case 33:
+        // A working plane shows its own plane only.
+        if (isUserPlaneCurrent()) {
+            beepWarning();
+            break;
+        }
         if (trackButtonRelease(c)) {
             toggleGridPlane((int16_t)(c - 31));
             updateToolButtonStates();

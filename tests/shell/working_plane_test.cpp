@@ -188,6 +188,12 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
     ASSERT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
 
+    // The grid-plane buttons leave the grid alone while a plane is set.
+    clickButton(32);
+    clickButton(31);
+    EXPECT_EQ(gridPlanes.planeShown[0], 1);
+    EXPECT_EQ(gridPlanes.planeShown[1], 0);
+
     // Typed points of the Straight Line tool are plane coordinates.
     clickButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
