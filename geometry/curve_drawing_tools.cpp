@@ -439,6 +439,12 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
 bool finishPickOnReturn(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
     DrawingToolState& state = DrawingTool;
+    // Return registers a working plane's three points, as the panel's button does.
+    if (state.toolKind == curveConstructionPlane) {
+        if (state.pickCount >= planePointCount && constructPlanePanel)
+            handleConstructPlaneCommand(planeRegisterButton);
+        return true;
+    }
     if (!isOpenEndedKind(state.toolKind) || state.pickCount < 2) return true;
     completeDrawnCurve();
     redrawGraphicView(0, false, true);

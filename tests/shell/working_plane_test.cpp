@@ -329,8 +329,8 @@ TEST_F(WorkingPlanes, ThePanelNamesStepsDeletesAndRestoresItsPlanes) {
 }
 
 // The rubber band of the three picks is the plane's rectangle: along the first two picks,
-// as high as the second and third lie apart; a fourth pick is refused.
-TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAndAFourthIsRefused) {
+// as high as the second and third lie apart; a fourth pick is refused, Return registers.
+TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAFourthIsRefusedAndReturnRegistersIt) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Define Planes"));
     ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel != nullptr; }, 3000));
     typePointIntoBar("1", "2", "0");
@@ -346,13 +346,23 @@ TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAndAFourthIsRefused) {
     saveScreenshot(mainFrameWindow, "working-plane-picks");
     typePointIntoBar("7", "7", "7");
     EXPECT_EQ(DrawingTool.pickCount, 3);
+    const double pick[3] = {5, 5, 0};
+    clickNearModel(pick);
+    EXPECT_EQ(DrawingTool.pickCount, 3);
     EXPECT_EQ(modelTables.curveCount, 0);
 
-    // Closing the panel drops the picks and the unregistered plane, and draws no curve.
+    // Return in the view registers the plane, as "Register" does.
+    ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 1; }, 3000));
+    EXPECT_EQ(DrawingTool.pickCount, 0);
+    const double normal[3] = {-0.8, 0, 0.6};
+    expectModelPoint(WorkingPlaneTable[0]->axes[2], normal);
+
+    // Closing the panel keeps the registered plane and draws no curve.
     sendMessage(constructPlanePanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
-    EXPECT_EQ(workingPlaneCount, 0);
-    EXPECT_EQ(WorkingPlaneTable[0], nullptr);
+    EXPECT_EQ(workingPlaneCount, 1);
+    EXPECT_EQ(WorkingPlaneTable[1], nullptr);
     EXPECT_EQ(modelTables.curveCount, 0);
     EXPECT_NE(toolState[wordCurrentTool], toolPlanePointPick);
 }
