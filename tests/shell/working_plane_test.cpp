@@ -223,6 +223,23 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     EXPECT_STREQ(shown[1], "3");
     EXPECT_STREQ(shown[2], "0");
 
+    // Relative values count from the last pick in the plane's axes too.
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 1);
+    typePointIntoBar("1", "1", "0");
+    typePointIntoBar("0", "2", "0");
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    pumpFor(80);
+    EXPECT_EQ(coordinateBar.coordinateModeRelative, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    planePoint(5, 4, a);
+    planePoint(5, 6, b);
+    expectModelPoint(lastCurve()->endPoints[0]->coordinates, {a[0], a[1], a[2]});
+    expectModelPoint(lastCurve()->endPoints[1]->coordinates, {b[0], b[1], b[2]});
+
     // The grid's lines run through the plane: the line u = 3 crosses v = 2.5 at a pixel that
     // lies between two lines of the model's XY grid.
     redrawGraphicView(0, false, true);
@@ -246,7 +263,7 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     EXPECT_NE(inModel.at(line.x, line.y), lineColor);
     typePointIntoBar("2", "1", "0");
     typePointIntoBar("2", "3", "0");
-    ASSERT_EQ(modelTables.curveCount, 3);
+    ASSERT_EQ(modelTables.curveCount, 4);
     expectModelPoint(lastCurve()->endPoints[0]->coordinates, {2, 1, 0});
     expectModelPoint(lastCurve()->endPoints[1]->coordinates, {2, 3, 0});
 
