@@ -6,6 +6,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -32,6 +33,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +254,23 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     ColorRef lineColor = inPlane.at(line.x, line.y);
     EXPECT_NE(lineColor, inPlane.at(between.x, between.y));
     saveScreenshot(mainFrameWindow, "working-plane-lines-drawn-on-the-plane");
+
+    // The OpenGL frame lays its grid in the plane too: the line is darker than the cell.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    if (isOpenGlDrawing()) {
+        redrawGraphicView(0, false, true);
+        pumpFor(50);
+        Picture gl = capture("working-plane-grid-opengl");
+        auto darkest = [&gl](PixelPoint p) {
+            int32_t red = 255;
+            for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
+            return red;
+        };
+        EXPECT_LT(darkest(line) + 20, (int32_t)(gl.at(between.x, between.y) & 0xff));
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
 
     // Back in the model's axes the grid and the typed points are the model's own.
     MenuRef planes = menuHandleById(menuGetPlane);
