@@ -3,7 +3,7 @@
 // lines, and the snapping of a cursor pixel to the face under it.
 // With a working plane current the grid is laid in it: its faces, snaps and lines are in
 // plane coordinates while a pass is on, and the projection maps them into the model.
-// LEAST: the grid editing tools are still to come; the OpenGL grid stays in the model axes.
+// LEAST: the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/geometry_kernel.h"
@@ -904,16 +904,22 @@ constexpr int32_t subdivisionLineCapacity = 200;
 }  // namespace
 
 void drawSubdivisionAroundPoint(const double* point, int16_t face) {
+    PlanePass pass;
+    double local[3] = {point[0], point[1], point[2]};
+    if (pass.began) modelToPlaneFrame(local);
     double ends[subdivisionLineCapacity][2][3];
-    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    int32_t n = subdivisionLinesAround(local, face, ends, subdivisionLineCapacity);
     if (n == 0) return;
     selectGridLinePen((int16_t)(face / 4));
     for (int32_t i = 0; i < n; ++i) drawModelLine(ends[i][0], ends[i][1]);
 }
 
 bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect) {
+    PlanePass pass;
+    double local[3] = {point[0], point[1], point[2]};
+    if (pass.began) modelToPlaneFrame(local);
     double ends[subdivisionLineCapacity][2][3];
-    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    int32_t n = subdivisionLinesAround(local, face, ends, subdivisionLineCapacity);
     for (int32_t i = 0; i < n; ++i)
         for (const double* end : ends[i]) {
             PixelPoint p = windowPixel(end);

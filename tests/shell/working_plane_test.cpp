@@ -190,6 +190,20 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
     ASSERT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
 
+    // The subdivisions drawn around a point of the plane stand around its pixel.
+    {
+        subdivisionOn = 1, subdivisionCount = 4;
+        double p[3];
+        planePoint(2.5, 1.5, p);
+        PixelRect around{100000, 100000, -100000, -100000};
+        EXPECT_TRUE(boundSubdivisionAroundPoint(p, 2, &around));
+        PixelPoint at = pixelOfModel(p);
+        EXPECT_TRUE(at.x > around.left && at.x < around.right && at.y > around.top && at.y < around.bottom)
+            << at.x << "," << at.y << " in " << around.left << "," << around.top << "-" << around.right << ","
+            << around.bottom;
+        subdivisionOn = 0, subdivisionCount = 1;
+    }
+
     // The grid-plane buttons leave the grid alone while a plane is set.
     clickButton(32);
     clickButton(31);
