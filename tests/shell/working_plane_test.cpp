@@ -231,7 +231,10 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     ASSERT_EQ(modelTables.curveCount, 2);
     expectModelPoint(lastCurve()->endPoints[0]->coordinates, {a[0], a[1], a[2]});
     expectModelPoint(lastCurve()->endPoints[1]->coordinates, {b[0], b[1], b[2]});
-    // The bar reads the last pick out in the plane's coordinates.
+    // The bar reads the pointer's point out in the plane's coordinates (set here, since a
+    // queued move of the pointer may have moved it on since the click).
+    for (int k = 0; k < 3; ++k) DrawingTool.cursorCoordinates[k] = b[k];
+    refreshCoordinateValues();
     char shown[3][64] = {};
     for (int16_t i = 0; i < 3; ++i)
         getBarItemText(coordinateBarWindow(), (int16_t)(firstValueField + i), shown[i], sizeof shown[i]);
