@@ -450,6 +450,31 @@ void buildEllipse(Curve* curve, ModelPoint** picks) {
 
 }  // namespace
 
+namespace {
+
+// The rectangle of a working plane's picks: along the first two, as high as the second
+// and third lie apart, in the plane of all three; fewer than three picks give the line.
+void buildConstructionPlaneCurve(Curve* curve, ModelPoint** picks, int32_t n) {
+    curve->endPoints[0] = curve->endPoints[1] = picks[0];
+    int32_t count = n >= 3 ? 5 : 2;
+    resizeCurveControlPoints(curve, count);
+    copyCoordinates(picks[0]->coordinates, curve->controlPoints[0]);
+    copyCoordinates(picks[n >= 2 ? 1 : 0]->coordinates, curve->controlPoints[1]);
+    if (n < 3) return;
+    double frame[3][3];
+    buildPlaneFrameFromPoints(picks[0]->coordinates, picks[1]->coordinates, picks[2]->coordinates, frame);
+    double h = 0;
+    for (int k = 0; k < 3; ++k) h += (picks[2]->coordinates[k] - picks[1]->coordinates[k]) * (picks[2]->coordinates[k] - picks[1]->coordinates[k]);
+    h = std::sqrt(h);
+    for (int k = 0; k < 3; ++k) {
+        curve->controlPoints[2][k] = curve->controlPoints[1][k] + h * frame[1][k];
+        curve->controlPoints[3][k] = curve->controlPoints[0][k] + h * frame[1][k];
+        curve->controlPoints[4][k] = curve->controlPoints[0][k];
+    }
+}
+
+}  // namespace
+
 void evaluateCurveByKind(Curve* curve, int32_t n) {
     ModelPoint** picks = DrawingTool.pickedPoints;
     if (n < 1 || !picks) return;
@@ -461,6 +486,10 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
         reportNotice(text);
     }
     int16_t kind = curve->kind;
+    if (kind == curveConstructionPlane) {
+        buildConstructionPlaneCurve(curve, picks, n);
+        return;
+    }
     if (isEllipseKind(kind) && n >= 3) {
         buildEllipse(curve, picks);
         return;

@@ -1,6 +1,5 @@
-// The curve drawing tools.
-// LEAST: the construction plane's picks (tool -51) wait for the working planes of the
-// views: that tool says plainly that it is not built.
+// The curve drawing tools, and the picks of a working plane's three points (tool -51),
+// which the "Construct Plane" panel registers.
 #include "geometry/curve_drawing_tools.h"
 
 #include "geometry/curve_construction.h"
@@ -19,9 +18,11 @@
 #include "graphics/view_projection.h"
 #include "graphics/view_aids.h"
 #include "graphics/views.h"
+#include "graphics/working_planes.h"
 #include "mesh/mesh_menus.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_bar.h"
@@ -54,7 +55,12 @@ constexpr int16_t xyDrawingFace = 2;
 // Splines take picks until their last pick is clicked again, or up to the most a curve takes.
 constexpr int16_t openEndedPickCount = maximumCurvePicks;
 
-bool isDrawingToolCode(int16_t tool) { return tool >= toolStraightLine && tool <= toolRectangle; }
+bool isDrawingToolCode(int16_t tool) {
+    return (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick;
+}
+
+// A working plane takes three points; the panel, not a fourth pick, completes it.
+constexpr int16_t planePointCount = 3, planeCornerCount = 5;
 
 // The kinds of the Curve tool: they take picks until the last one is clicked again.
 bool isOpenEndedKind(int16_t kind) { return kind >= curveCubicSpline && kind <= curvePolyline; }
@@ -64,7 +70,7 @@ bool offersLastPickAgain(int16_t kind) { return isOpenEndedKind(kind) && kind !=
 
 bool isBuiltKind(int16_t kind) {
     return kind == curveStraightLine || isArcOrCircleKind(kind) || isPlainEllipseKind(kind) ||
-           isOpenEndedKind(kind) || kind == curveRectangle;
+           isOpenEndedKind(kind) || kind == curveRectangle || kind == curveConstructionPlane;
 }
 
 int16_t kindOfTool(int16_t tool) {
@@ -73,11 +79,13 @@ int16_t kindOfTool(int16_t tool) {
     case toolCircle: return circleMode;
     case toolEllipse: return ellipseMode;
     case toolCurve: return curveKind;
+    case toolPlanePointPick: return curveConstructionPlane;
     default: return curveRectangle;
     }
 }
 
 int16_t picksOfKind(int16_t kind) {
+    if (kind == curveConstructionPlane) return planeCornerCount;
     if (kind == curveCentreRadiusCircle) return 2;
     if (kind == curveCentreAngleArc) return 2;
     // By centre, the third pick only gives the plane: a flat model needs none.
@@ -322,7 +330,7 @@ namespace {
 
 // Whether the picks so far make a curve of the kind, as leaving the tool takes them.
 bool isCurveInputComplete(int16_t kind, int16_t n) {
-    if (n <= 0) return false;
+    if (n <= 0 || kind == curveConstructionPlane) return false;
     bool arcByThreePoints = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
                             kind == curveThreePointArc || kind == curveClockwiseCircle ||
                             kind == curveCounterClockwiseCircle || kind == curveThreePointCircle;
@@ -398,6 +406,15 @@ bool pressCurveDrawingToolAt(int16_t tool, const double* coordinates) {
 
 void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
     DrawingToolState& state = DrawingTool;
+    if (kind == curveConstructionPlane) {
+        if (state.pickCount >= planePointCount) {
+            beepWarning();
+            return;
+        }
+        if (addDrawingPick(point)) redrawGraphicView(0, false, true);
+        updateToolWindowOkButton();
+        return;
+    }
     // Clicking the last pick of a spline again ends it.
     if (isOpenEndedKind(kind) && state.pickCount >= 2 && state.pickedPoints[state.pickCount - 1] == point) {
         completeDrawnCurve();
@@ -422,6 +439,12 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
 bool finishPickOnReturn(int16_t tool) {
     if (!isDrawingToolCode(tool)) return false;
     DrawingToolState& state = DrawingTool;
+    // Return registers a working plane's three points, as the panel's button does.
+    if (state.toolKind == curveConstructionPlane) {
+        if (state.pickCount >= planePointCount && constructPlanePanel)
+            handleConstructPlaneCommand(planeRegisterButton);
+        return true;
+    }
     if (!isOpenEndedKind(state.toolKind) || state.pickCount < 2) return true;
     completeDrawnCurve();
     redrawGraphicView(0, false, true);

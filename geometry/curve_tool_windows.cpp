@@ -6,6 +6,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_editing.h"
 #include "graphics/model_drawing.h"
+#include "graphics/working_planes.h"
 #include "model/model_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -224,4 +225,5 @@ void updateToolWindowOkButton() {
         if (picks >= 1) enableDialogItem(circleRadiusWindow, makeCircleItem);
         else disableDialogItem(circleRadiusWindow, makeCircleItem);
     }
+    updateRegisterButton();
 }

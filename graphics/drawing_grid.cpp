@@ -1,8 +1,9 @@
 // The drawing grid: the grid box cut into twelve quadrant faces by the three planes
 // through the grid origin, drawn with their lines and axes, the 3-D cursor with its guide
 // lines, and the snapping of a cursor pixel to the face under it.
-// LEAST: the ruler marks of the cursor, the construction plane and the grid editing tools
-// are still to come.
+// With a working plane current the grid is laid in it: its faces, snaps and lines are in
+// plane coordinates while a pass is on, and the projection maps them into the model.
+// LEAST: the grid editing tools are still to come.
 #include "graphics/drawing_grid.h"
 
 #include "geometry/geometry_kernel.h"
@@ -16,6 +17,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "graphics/working_planes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -49,6 +51,20 @@ namespace {
 double roundAway(double v) { return std::trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 bool subdivided() { return subdivisionOn && subdivisionCount > 1; }
+
+// A pass in the current working plane for as long as it lives, unless one is on already.
+struct PlanePass {
+    bool began = beginPlaneGridPass();
+    ~PlanePass() { end(); }
+    void end() {
+        if (began) endPlaneGridPass();
+        began = false;
+    }
+    // What the pass found, in the model's coordinates.
+    void toModel(double point[3]) const {
+        if (began) applyConstructPlaneFrame(point);
+    }
+};
 
 double gridTolerance() { return GridSettings.gridScale / (GridSettings.gridPitch > 0 ? GridSettings.gridPitch : 1) * gridPrecision; }
 
@@ -244,7 +260,8 @@ void rememberGridPlanesAtToolStart() {
 }
 
 void adaptGridToPoint(int16_t face, const double point[3]) {
-    if (!gridPlanes.gridShown || face < 0 || face > 11) return;
+    // A working plane keeps its own grid.
+    if (!gridPlanes.gridShown || face < 0 || face > 11 || isUserPlaneCurrent()) return;
     GridFaceAxes a = getGridFaceAxes(face);
     const int16_t axes[2] = {a.u, a.v};
     bool sameAsDefault = defaultGridFace >= 0 && defaultGridFace <= 11 && defaultGridFace / 4 == face / 4;
@@ -343,6 +360,7 @@ int16_t orderVisibleGridFaces(int16_t order[12]) {
 }
 
 int16_t findGridFaceUnderCursor(int32_t x, int32_t y) {
+    PlanePass pass;
     if (!gridPlanes.gridShown) return -1;
     int16_t order[12];
     int16_t count = orderVisibleGridFaces(order), found = -1;
@@ -356,7 +374,9 @@ int16_t findGridFaceUnderCursor(int32_t x, int32_t y) {
     return found;
 }
 
-int16_t intersectCursorWithGridFace(int32_t x, int32_t y, int16_t face, double point[3]) {
+namespace {
+
+int16_t intersectCursorWithFace(int32_t x, int32_t y, int16_t face, double point[3]) {
     if (face < 0 || face > 11) return 0;
     GridFaceAxes a = getGridFaceAxes(face);
     bool found = ViewState.perspectiveOn ? bisectPlanePoint(a, x, y, point) : solvePlanePoint(a, x, y, point);
@@ -371,6 +391,15 @@ int16_t intersectCursorWithGridFace(int32_t x, int32_t y, int16_t face, double p
     projectCorners(corners, screen);
     const int32_t pointer[2] = {x, y};
     return isPixelPointInQuadrilateral(screen, pointer) ? 2 : 1;
+}
+
+}  // namespace
+
+int16_t intersectCursorWithGridFace(int32_t x, int32_t y, int16_t face, double point[3]) {
+    PlanePass pass;
+    int16_t where = intersectCursorWithFace(x, y, face, point);
+    if (where) pass.toModel(point);
+    return where;
 }
 
 double stickCoordinateToGrid(double c) {
@@ -393,13 +422,15 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3]) {
     return snapPixelToGrid(x, y, point, &face);
 }
 
-bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
+namespace {
+
+bool snapPixelToFace(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return false;
     int16_t face = findGridFaceUnderCursor(x, y);
     if (face < 0) face = defaultGridFace;
     if (face < 0 || face > 11 || !gridPlanes.planeShown[face / 4]) return false;
     double raw[3];
-    int16_t where = intersectCursorWithGridFace(x, y, face, raw);
+    int16_t where = intersectCursorWithFace(x, y, face, raw);
     if (where == 0) return false;
     *faceOut = face;
     // Beyond the range the subdivisions of the cells are not offered.
@@ -436,6 +467,15 @@ bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
     for (int16_t axis : axes)
         if (std::fabs(raw[axis] - gridBox[2][axis]) < std::fabs(raw[axis] - point[axis])) point[axis] = gridBox[2][axis];
     point[a.w] = gridBox[2][a.w];
+    return true;
+}
+
+}  // namespace
+
+bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
+    PlanePass pass;
+    if (!snapPixelToFace(x, y, point, faceOut)) return false;
+    pass.toModel(point);
     return true;
 }
 
@@ -789,6 +829,7 @@ void drawDrawingGrid() {
     // The new picture holds no marks.
     updateRulerMarks(false, nullptr);
     rulersShown = 0;
+    PlanePass pass;
     if (!gridPlanes.gridShown || !(GridSettings.gridScale > 0)) return;
     setGridBoxColors();
     int16_t order[12];
@@ -822,6 +863,8 @@ void drawDrawingGrid() {
     }
     if (labelFont) deleteGdiObject(labelFont);
     drawGridRulers();
+    // The 3-D cursor stands in the model's axes.
+    pass.end();
     drawCursorAxes();
 }
 
@@ -861,16 +904,22 @@ constexpr int32_t subdivisionLineCapacity = 200;
 }  // namespace
 
 void drawSubdivisionAroundPoint(const double* point, int16_t face) {
+    PlanePass pass;
+    double local[3] = {point[0], point[1], point[2]};
+    if (pass.began) modelToPlaneFrame(local);
     double ends[subdivisionLineCapacity][2][3];
-    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    int32_t n = subdivisionLinesAround(local, face, ends, subdivisionLineCapacity);
     if (n == 0) return;
     selectGridLinePen((int16_t)(face / 4));
     for (int32_t i = 0; i < n; ++i) drawModelLine(ends[i][0], ends[i][1]);
 }
 
 bool boundSubdivisionAroundPoint(const double* point, int16_t face, PixelRect* rect) {
+    PlanePass pass;
+    double local[3] = {point[0], point[1], point[2]};
+    if (pass.began) modelToPlaneFrame(local);
     double ends[subdivisionLineCapacity][2][3];
-    int32_t n = subdivisionLinesAround(point, face, ends, subdivisionLineCapacity);
+    int32_t n = subdivisionLinesAround(local, face, ends, subdivisionLineCapacity);
     for (int32_t i = 0; i < n; ++i)
         for (const double* end : ends[i]) {
             PixelPoint p = windowPixel(end);

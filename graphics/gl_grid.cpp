@@ -7,6 +7,7 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
+#include "graphics/working_planes.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -19,8 +20,11 @@ namespace {
 float fillAlpha = 0.7f;
 
 // Stored coordinates are relative to the view origin while a frame centres them.
+// In a working plane's pass the grid's points are plane coordinates.
 void shifted(const double* p, double out[3]) {
-    for (int k = 0; k < 3; ++k) out[k] = p[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
+    double m[3] = {p[0], p[1], p[2]};
+    applyConstructPlaneFrame(m);
+    for (int k = 0; k < 3; ++k) out[k] = m[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
 }
 
 void vertex(const double* p) {
@@ -171,7 +175,9 @@ void drawGridPlaneGl(int16_t face) {
 
 bool isViewTilted() { return std::fabs(ViewState.viewAngles[0]) > 0.01 || std::fabs(ViewState.viewAngles[1]) > 0.01; }
 
-void drawGridBoxGl() {
+namespace {
+
+void drawGridBoxGlInFrame() {
     int16_t t = GridSettings.planeTransparency;
     if (t == 0) fillAlpha = 0.7f;
     else if (t == 1) fillAlpha = 1.0f;
@@ -184,4 +190,12 @@ void drawGridBoxGl() {
     int16_t count = orderVisibleGridFaces(order);
     for (int16_t i = 0; i < count; ++i) drawGridPlaneGl(order[i]);
     drawGridWindowParts(order, count);
+}
+
+}  // namespace
+
+void drawGridBoxGl() {
+    bool began = beginPlaneGridPass();
+    drawGridBoxGlInFrame();
+    if (began) endPlaneGridPass();
 }

@@ -1,6 +1,6 @@
 // The menus of views, rendering and view aids.
 // LEAST: the view aids are not built yet: their menus say so plainly and their
-// windows never open. The plane submenu lists no planes yet.
+// windows never open.
 #include "graphics/graphics_menus.h"
 
 #include "graphics/data_info_window.h"
@@ -14,7 +14,7 @@
 
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGetPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleGetPlaneMenu(int16_t position) { selectPlaneFromMenu(position); }
 void handleLightSourceMenu(int16_t position) {
     // "Ray Direction": the lights' own directions, without the sun's ground plane.
     if (position != 1) {
@@ -32,10 +32,8 @@ void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(po
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateRenderMenuState() { refreshRenderMenuOnOpen(); }
-void rebuildPlaneMenu() {}
 
 void closeCameraView(int16_t) { finishCommandExit(); }
-void closeConstructPlanePanel(int16_t) { finishCommandExit(); }
 void closeLightSourcePanel(int16_t) { closeLightWindow(); }
 void closeInfoWindow(int16_t code, int16_t) {
     if (code == dataInfoCommand) closeDataInfoWindow();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "graphics/working_planes.h"
+
 void handleRenderMenu(int16_t position);
 void handleGreenhouseGraphicMenu(int16_t position);
 void handleGetPlaneMenu(int16_t position);
@@ -13,13 +15,11 @@ void handleElementSelectMenu(int16_t position);
 void handleParallelPlaneMenu(int16_t position);
 void handleCaptureImageMenu(int16_t position);
 
-// Render menu states; the plane submenu (133) with one item per defined plane.
+// Render menu states; the plane submenu (133) is rebuilt by rebuildPlaneMenu.
 void updateRenderMenuState();
-void rebuildPlaneMenu();
 
 // Exit routines, given the code of the command that replaces them.
 void closeCameraView(int16_t newCode);
-void closeConstructPlanePanel(int16_t newCode);
 void closeLightSourcePanel(int16_t newCode);
 // The model summary (511) and object information windows (501 to 507).
 void closeInfoWindow(int16_t windowCode, int16_t newCode);

@@ -13,6 +13,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_slots.h"
+#include "graphics/working_planes.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -268,8 +269,21 @@ void projectPointToView(const double point[3], double out[3]) {
     out[2] = v[2] <= -d ? -std::log(-v[2] / d) * cameraModel.focalFactor : (d - v[2]) / d * cameraModel.focalFactor;
 }
 
-void projectPointToWindow(const double point[3], int32_t window[2]) {
-    double position[3] = {0, 0, 0}, p[3], v[3];
+namespace {
+
+// While the grid is laid in a working plane its points come in plane coordinates.
+const double* pointInModel(const double point[3], double model[3]) {
+    if (!planeGridPassOn) return point;
+    for (int k = 0; k < 3; ++k) model[k] = point[k];
+    applyConstructPlaneFrame(model);
+    return model;
+}
+
+}  // namespace
+
+void projectPointToWindow(const double planePoint[3], int32_t window[2]) {
+    double position[3] = {0, 0, 0}, p[3], v[3], model[3];
+    const double* point = pointInModel(planePoint, model);
     if (isOpenGlProjectionActive()) {
         projectPointToWindowGl(point, position);
     } else if (cameraOn) {
@@ -284,8 +298,9 @@ void projectPointToWindow(const double point[3], int32_t window[2]) {
     updateProjectedBounds(position);
 }
 
-void projectPointToScreen(const double point[3], double screen[3], int16_t count) {
-    double p[3], v[3];
+void projectPointToScreen(const double planePoint[3], double screen[3], int16_t count) {
+    double p[3], v[3], model[3];
+    const double* point = pointInModel(planePoint, model);
     if (isOpenGlProjectionActive()) {
         projectPointToWindowGl(point, v);
         screen[0] = v[0];

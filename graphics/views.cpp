@@ -6,11 +6,12 @@
 #include "graphics/render_faces.h"
 #include "graphics/view_box.h"
 #include "graphics/view_navigation.h"
+#include "graphics/working_planes.h"
 
 PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
 void initBrokenMeshSettings() {}
-void resetWorkingPlane() {}
+void resetWorkingPlane() { initWorkingPlanes(); }
 void resetViewDisplayFlags() {}
 void resetCameraView() {}
 // A new model starts the rotate tool free: no lock mode, no face cross.

@@ -38,6 +38,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/water_table_sections.h"
+#include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
@@ -642,6 +643,9 @@ bool readModelSections() {
     if (base && !readStagesStepsAndWaterTables()) return false;
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))
+        return false;
+    if (base && w[20] != 0 &&
+        (!position(slotWorkingPlanes) || !readWorkingPlaneSection(w[20])))
         return false;
     if (modelFileState.modelSectionDirectory[slotLoadSymbols] != 0 &&
         (!position(slotLoadSymbols) || !readLoadSymbolScales()))

@@ -21,6 +21,7 @@
 #include "attributes/property_set_records.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
+#include "graphics/working_planes.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
@@ -35,6 +36,7 @@
 #include "model/stage_sections.h"
 #include "model/water_table_sections.h"
 #include "model/stage_table.h"
+#include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -221,6 +223,7 @@ static void composeModelSummary(int32_t* w) {
     w[17] = writtenSurfaceMeshCount;
     w[18] = writtenVolumeMeshCount;
     w[19] = writtenEdgeCount;
+    w[20] = workingPlaneCount;
     w[22] = a.materialNonlinear != 0;
     w[23] = a.geometricNonlinear != 0;
     w[24] = a.dynamic != 0;
@@ -652,6 +655,8 @@ bool writeModelFile(bool collectElements) {
 
     beginBufferedWrite(modelFileHandle, 0);
     bool sound = writeModelSections(collectElements);
+    recordSectionOffset(slotWorkingPlanes);
+    sound = sound && writeWorkingPlaneSection();
     recordSectionOffset(slotLoadSymbols);
     sound = sound && writeLoadSymbolSettings();
     recordSectionOffset(slotLightSources);

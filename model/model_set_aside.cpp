@@ -28,6 +28,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_run_table.h"
+#include "graphics/working_planes.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
@@ -66,6 +67,9 @@ struct ModelImage {
     InSituStressField inSituStressField;
     ImportedInSituStresses importedInSituStresses;
     int16_t inSituStressesImported;
+    WorkingPlane* workingPlanes[workingPlaneCapacity];
+    int16_t workingPlaneCount;
+    WorkingPlane* currentWorkingPlane;
     uint8_t waterTableDefined;
     WaterTableData waterTableData;
     FieldConditionTable fieldConditionTables[3];
@@ -121,6 +125,9 @@ void exchangeWithImage() {
     std::swap(m.inSituStressField, inSituStressField);
     std::swap(m.importedInSituStresses, importedInSituStresses);
     std::swap(m.inSituStressesImported, inSituStressesImported);
+    std::swap(m.workingPlanes, WorkingPlaneTable);
+    std::swap(m.workingPlaneCount, workingPlaneCount);
+    std::swap(m.currentWorkingPlane, currentWorkingPlane);
     std::swap(m.waterTableDefined, waterTableDefined);
     std::swap(m.waterTableData, waterTableData);
     std::swap(m.fieldConditionTables, fieldConditionTables);
@@ -252,6 +259,7 @@ void discardModelBeingRead() {
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
+    freeWorkingPlanes();
 }
 
 void restoreSetAsideModel() {
@@ -259,6 +267,7 @@ void restoreSetAsideModel() {
     discardModelBeingRead();
     exchangeWithImage();
     imageHeld = false;
+    rebuildPlaneMenu();
 }
 
 void releaseSetAsideModel() {
@@ -276,6 +285,7 @@ void releaseSetAsideModel() {
     freeStoredAnalysisTables();
     resetResultArea();
     freeTableArrays();
+    freeWorkingPlanes();
     exchangeWithImage();
     imageHeld = false;
 }

@@ -143,6 +143,11 @@ void handleEditMenuOfTools(int16_t position) {
         return;
     }
     int16_t tool = toolState[wordCurrentTool];
+    if (position == editUndoPosition && isPlaneDeletionUndoable()) {
+        restoreDeletedPlane();
+        updateEditMenuState();
+        return;
+    }
     // The contour labels of the Mark contour tool are its steps.
     if (tool == toolMarkContour &&
         (position == editUndoPosition || position == editRedoPosition || position == editClearPosition)) {
@@ -269,7 +274,7 @@ const CommandExit commandExits[] = {
     {-210, -210, closeIntersectionPanel, nullptr, 0},
     {-205, -204, noExit, nullptr, 0},
     {-203, -203, finishObjectSeparation, nullptr, 0},
-    {-181, -181, closeConstructPlanePanel, nullptr, 0},
+    {constructPlaneCommand, constructPlaneCommand, closeConstructPlanePanel, nullptr, toolPlanePointPick},
     {145, 145, closeLightSourcePanel, nullptr, -305},
     {191, 192, noExit, nullptr, 0},
     {314, 314, closeClipSectionDiagram, nullptr, -311},
@@ -621,6 +626,11 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     case 31:
     case 32:
     case 33:
+        // A working plane shows its own plane only.
+        if (isUserPlaneCurrent()) {
+            beepWarning();
+            break;
+        }
         if (trackButtonRelease(c)) {
             toggleGridPlane((int16_t)(c - 31));
             updateToolButtonStates();
@@ -675,6 +685,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == constructPlanePanel)
+        handleConstructPlaneCommand(control);
     else
         return;
     updateEditMenuState();

@@ -5,6 +5,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
+#include "graphics/working_planes.h"
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
@@ -70,8 +71,11 @@ bool isGeometryCode(int16_t code) {
            code == toolPlanePointPick;
 }
 
-// The geometry tools' label: relative or absolute (no working plane is built, so global axes).
-int16_t geometryLabel() { return coordinateBar.coordinateModeRelative ? labelDeltaXyz : labelXyz; }
+// The geometry tools' label: relative or absolute, in a working plane or the model's axes.
+int16_t geometryLabel() {
+    if (isUserPlaneCurrent()) return coordinateBar.coordinateModeRelative ? labelDeltaUvw : labelUvw;
+    return coordinateBar.coordinateModeRelative ? labelDeltaXyz : labelXyz;
+}
 
 }  // namespace
 
@@ -96,9 +100,19 @@ void writeCoordinateValues() {
     if (!bar || !coordinateBar.coordinateValues) return;
     bool blank = coordinateBar.coordinateValues == coordinateBar.coordinateSingleValue &&
                  coordinateBar.coordinateSingleValue[0] == 0.0;
+    // The drawing tools read out in the working plane when one is current.
+    double shown[3] = {0, 0, 0};
+    const double* values = coordinateBar.coordinateValues;
+    bool cursor = values == DrawingTool.cursorCoordinates, difference = values == DrawingTool.storedDifference;
+    if ((cursor || difference) && isUserPlaneCurrent()) {
+        for (int k = 0; k < 3; ++k) shown[k] = values[k];
+        if (cursor) modelToCurrentPlane(shown);
+        else modelToCurrentPlaneDirection(shown);
+        values = shown;
+    }
     for (int16_t i = 0; i < coordinateBar.coordinateFieldCount; ++i) {
         char text[32] = "";
-        if (!blank) snprintf(text, sizeof text, "%g", coordinateBar.coordinateValues[i]);
+        if (!blank) snprintf(text, sizeof text, "%g", values[i]);
         setBarItemText(bar, (int16_t)(firstValueField + i), text);
     }
 }
@@ -299,7 +313,8 @@ void applyTypedCoordinate() {
         applyCrossPlaneInput(values);
         return;
     }
-    if (tool >= toolStraightLine && tool <= toolRectangle && coordinateBar.coordinateCaption == captionCoordinates) {
+    bool drawing = (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick;
+    if (drawing && coordinateBar.coordinateCaption == captionCoordinates) {
         applyTypedPoint();
         return;
     }

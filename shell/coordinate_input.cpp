@@ -19,6 +19,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "graphics/working_planes.h"
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
@@ -161,10 +162,14 @@ void handleCoordinateInputCommand(int16_t item) {
 
 bool pickTypedPoint(const double typed[3]) {
     int16_t tool = toolState[wordCurrentTool];
-    if (tool < toolStraightLine || tool > toolRectangle) return false;
+    if ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick) return false;
     DrawingToolState& drawing = DrawingTool;
+    // With a working plane current the values are its coordinates, relative ones too.
+    double base[3] = {drawing.storedCursor[0], drawing.storedCursor[1], drawing.storedCursor[2]};
+    modelToCurrentPlane(base);
     for (int k = 0; k < 3; ++k)
-        drawing.cursorCoordinates[k] = coordinateBar.coordinateModeRelative ? drawing.storedCursor[k] + typed[k] : typed[k];
+        drawing.cursorCoordinates[k] = coordinateBar.coordinateModeRelative ? base[k] + typed[k] : typed[k];
+    currentPlaneToModel(drawing.cursorCoordinates);
     storeCursorCoordinates();
     pressCurveDrawingToolAt(tool, drawing.cursorCoordinates);
     return true;
@@ -172,7 +177,7 @@ bool pickTypedPoint(const double typed[3]) {
 
 void applyCoordinateInput() {
     int16_t tool = toolState[wordCurrentTool];
-    if (!coordinateInputBox || tool < toolStraightLine || tool > toolRectangle) {
+    if (!coordinateInputBox || ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick)) {
         reportCommandNotAvailable("Typing the next point of this tool");
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_bar_controls.h"
+#include "graphics/working_planes.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
@@ -30,8 +31,11 @@ WindowRef panelTrackbars[6] = {};
 WindowRef labelEditControl = nullptr;
 TrackbarRoute* trackbarRoutes = nullptr;
 int32_t trackbarRouteCount = 0;
-SpinRoute* spinRoutes = nullptr;
-int32_t spinRouteCount = 0;
+namespace {
+SpinRoute panelSpinRoutes[] = {{&constructPlaneSpin, onConstructPlaneSpin}};
+}  // namespace
+SpinRoute* spinRoutes = panelSpinRoutes;
+int32_t spinRouteCount = (int32_t)(sizeof panelSpinRoutes / sizeof panelSpinRoutes[0]);
 
 void dispatchTrackbarScroll(WindowRef trackbar, uint16_t code) {
     if (code != scrollThumbTrack || !trackbar) return;

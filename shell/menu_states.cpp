@@ -332,7 +332,7 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none)
+    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none || isPlaneDeletionUndoable())
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);

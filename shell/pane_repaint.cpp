@@ -8,6 +8,7 @@
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
+#include "graphics/working_planes.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
 #include "shell/command_dispatch.h"
@@ -111,7 +112,7 @@ void closeWindowByRole(WindowRef window) {
         return;
     }
     if (window == objectListWindow) closeObjectListWindow(0);
-    else if (window == dataInfoWindow) leaveCurrentCommand(0);
+    else if (window == dataInfoWindow || window == constructPlanePanel) leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
     else {
         closeWindowQuietly(window);

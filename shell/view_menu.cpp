@@ -16,6 +16,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
+#include "graphics/working_planes.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "shell/main_view_image.h"
@@ -53,7 +54,7 @@ uint8_t viewSwitches[26] = {};
 namespace {
 
 enum ViewMenuPosition : int16_t {
-    viewGridSetting = 1, viewSaveUpdatedView = 8, viewImportView = 9, viewExportView = 10, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
+    viewGridSetting = 1, viewDefinePlanes = 2, viewSaveUpdatedView = 8, viewImportView = 9, viewExportView = 10, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
     viewObjectTip = 20, viewAerialView = 22, viewObjectList = 24, viewStageList = 25
 };
 
@@ -186,6 +187,7 @@ void checkMismatchingVolumeSurfaces() {
 void handleViewMenu(int16_t position) {
     switch (position) {
     case viewGridSetting: openGridSettingDialog(); return;
+    case viewDefinePlanes: openConstructPlanePanel(); return;
     case viewSaveUpdatedView: saveUpdatedView(); return;
     case viewImportView: importViewFile(); return;
     case viewExportView: exportViewFile(); return;

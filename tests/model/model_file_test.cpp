@@ -62,8 +62,10 @@ TEST_F(ModelFile, HeaderDirectoryAndSummaryFollowTheLayout) {
     auto slot = [&](int i) { return valueAt<int64_t>(bytes, 120 + 8 * i); };
     EXPECT_EQ(slot(0), 920);
     EXPECT_EQ(slot(99), (int64_t)bytes.size());
-    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 27, 32}) EXPECT_GT(slot(i), 920) << "slot " << i;
-    for (int i : {5, 19, 24, 28, 29, 30, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
+    for (int i : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 27, 32}) EXPECT_GT(slot(i), 920) << "slot " << i;
+    // No working planes: their section is empty and the load-symbol settings follow at once.
+    EXPECT_EQ(slot(19), slot(20));
+    for (int i : {5, 24, 28, 29, 30, 33, 98}) EXPECT_EQ(slot(i), 0) << "slot " << i;
     auto summary = [&](int w) { return valueAt<int32_t>(bytes, 920 + 4 * w); };
     const int32_t words[][2] = {{0, 1},  {1, -1}, {2, 13}, {3, 5},   {4, 5},  {5, 1},  {6, 3},  {11, 0}, {14, 3},
                                 {15, 2}, {16, 2}, {17, 2}, {18, 1},  {19, 2}, {22, 1}, {24, 1}, {31, 10}, {50, 1},

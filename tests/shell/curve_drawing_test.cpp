@@ -39,6 +39,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/coordinate_bar.h"
@@ -305,6 +306,87 @@ TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
         EXPECT_EQ(ok.text(), "No curves to be divided.");
     }
     EXPECT_EQ(between->nodeCount, 8);
+}
+
+// With the right button held, Divide Smart takes every unselected curve as a reference and
+// grades the selected ones again, divided or not: here a line divided in four between
+// uprights divided in three.
+TEST_F(CurveDrawing, DivideSmartWithTheRightButtonHeldRegradesTheSelectedCurvesByTheOthers) {
+    clickButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(0, 3);
+    clickNear(10, 0);
+    clickNear(10, 6);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* between = modelTables.curveTable[2];
+
+    clickButton(toolSelectCurve);
+    for (int i = 0; i < 3; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        const double* a = c->endPoints[0]->coordinates;
+        const double* b = c->endPoints[1]->coordinates;
+        PixelPoint on = pixelOf(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1]);
+        watchedCurve = c;
+        clickInView(on.x, on.y);
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
+        const char* item = c == between ? " Divide 4" : " Divide 3";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", item));
+        ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount > 0; }, 3000));
+    }
+    ASSERT_EQ(between->nodeCount, 5);
+    ASSERT_EQ(between->selected, 1);
+    ASSERT_EQ(modelTables.curveTable[0]->selected + modelTables.curveTable[1]->selected, 0);
+
+    // Without the button the divided line is a reference itself: nothing is left to divide.
+    {
+        MessageBoxClick ok("OK");
+        watchedBox = &ok;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide Smart"));
+        pumpProgramUntil([] { return watchedBox->answered(); }, 3000);
+        EXPECT_EQ(ok.text(), "No curves to be divided.");
+    }
+    ASSERT_EQ(between->nodeCount, 5);
+
+    // The right button held on the tool palette's empty strip while the item is chosen; the
+    // pointer belongs to the palette until the release, so the menu is opened by its keys.
+    MenuRef divide = menuUnderBarEntry(mainFrameWindow, "Divide");
+    int32_t smart = findMenuItem(divide, " Divide Smart");
+    ASSERT_GE(smart, 0);
+    int32_t steps = 0;
+    for (int32_t i = 0; i < smart; ++i)
+        if (!(getMenuEntryState(divide, i) & (menuEntrySeparator | menuEntryGrayed))) ++steps;
+    PixelRect xy = toolButtonRect(31);
+    WindowRef palette = toolBarWindowOfButton(31);
+    PixelPoint strip{(xy.left + xy.right) / 2, xy.bottom + 180};
+    ASSERT_TRUE(simulateMousePress(palette, strip.x, strip.y, simulatedRight));
+    pumpFor(30);
+    ASSERT_TRUE(isKeyDown(keyRightButton));
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    bool shown = false;
+    {
+        // A notice here would say the right button was not seen.
+        AnsweredMessageBoxes stray;
+        // The notice above may have left no window active for the keys.
+        activateWindowForInput(mainFrameWindow);
+        ASSERT_TRUE(simulateMenuAccess('D'));
+        shown = waitForShownPopup(divide);
+        for (int32_t i = 0; shown && i < steps; ++i) simulateKey(vkDown);
+        if (shown) simulateKey(vkReturn);
+        pumpProgramUntil([] { return watchedCurve->nodeCount != 5; }, 3000);
+        simulateMouseRelease(palette, strip.x, strip.y, simulatedRight);
+        pumpFor(30);
+        EXPECT_TRUE(stray.boxes().empty()) << stray.boxes()[0].text;
+    }
+    ASSERT_TRUE(shown);
+    // Sizes 1 and 2 at its ends: N = round(10 / sqrt 2) = 7, the last interval twice the first.
+    ASSERT_EQ(between->nodeCount, 8);
+    double q = std::pow(2.0, 1.0 / 6);
+    for (int k = 0; k <= 7; ++k)
+        EXPECT_NEAR(between->nodes[k]->coordinates[0], 10 * (std::pow(q, k) - 1) / (std::pow(q, 7) - 1), 1e-12) << k;
+    EXPECT_EQ(modelTables.curveTable[0]->nodeCount, 4);
+    EXPECT_EQ(modelTables.curveTable[1]->nodeCount, 4);
 }
 
 // A pick follows the pointer while the button is held and lands where it is released;

@@ -156,6 +156,11 @@ void expectMenuMatches(MenuRef menu, int32_t id, const Relabels& relabelled = {}
     std::vector<CatalogueItem> expected = c.items(id);
     std::vector<CatalogueItem> english = c.isKoreanTwin(id) ? c.items(c.englishOf(id)) : expected;
     ASSERT_TRUE(isMenu(menu));
+    // The started program fills the plane submenu: "Grid XYZ" until planes are made.
+    if (id == 133 && expected.empty() && getMenuEntryCount(menu) == 1) {
+        EXPECT_EQ(entryText(menu, 0), "Grid XYZ");
+        return;
+    }
     ASSERT_EQ(getMenuEntryCount(menu), (int32_t)expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("position " + std::to_string(i + 1));

@@ -1,0 +1,415 @@
+// Working planes and the "Construct Plane" panel.
+#include "graphics/working_planes.h"
+
+#include "geometry/curve_construction.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "graphics/model_drawing.h"
+#include "graphics/view_aids.h"
+#include "model/model_records.h"
+#include "model/project_queries.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/dialog_procedures.h"
+#include "shell/document_commands.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+WorkingPlane* WorkingPlaneTable[workingPlaneCapacity] = {};
+int16_t workingPlaneCount = 0;
+WorkingPlane* currentWorkingPlane = nullptr;
+WorkingPlane gridXyzPlane = {};
+uint8_t planeGridPassOn = 0;
+WindowRef constructPlanePanel = nullptr;
+WindowRef constructPlaneSpin = nullptr;
+
+namespace {
+
+// The Get Plane items carry these commands: "Grid XYZ", then one per registered plane.
+constexpr int32_t planeMenuFirstCommand = 9330;
+
+// The tool that was current when the panel opened, selected again when it closes.
+int16_t toolBeforePanel = toolNone;
+
+// The grid switches set aside while a pass draws in the plane.
+struct {
+    uint8_t shown;
+    uint8_t planes[3];
+} passGrid = {};
+
+const DialogItemTemplate constructPlaneItems[] = {
+    {-1, itemStaticText, "Plane", 6, 8, 24, 10, 0},
+    {planeNameField, itemEdit, "", 32, 6, 60, 12, 0},
+    {planeRegisterButton, itemPushButton, "Register", 6, 26, 50, 14, 0},
+    {planeNewButton, itemPushButton, "New", 60, 26, 50, 14, 0},
+    {planeDeleteButton, itemPushButton, "Delete", 114, 26, 50, 14, 0},
+};
+const DialogTemplate constructPlaneTemplates[] = {
+    {constructPlaneTemplate, "Construct Plane", 172, 48, constructPlaneItems,
+     (int32_t)(sizeof constructPlaneItems / sizeof constructPlaneItems[0]), nullptr},
+};
+DialogTemplateTable constructPlaneTemplateTable(constructPlaneTemplates, 1);
+
+WorkingPlane* newPlaneRecord() { return (WorkingPlane*)std::calloc(1, sizeof(WorkingPlane)); }
+
+bool isRegistered(const WorkingPlane* plane) { return plane && indexOfWorkingPlane(plane) >= 0; }
+
+// The slot above the registered planes, made ready for the next plane: the slots above
+// it freed, and named with the smallest number no registered plane has as its name.
+void prepareNewPlaneSlot() {
+    // The plane deleted last is given up for the new one.
+    if (toolState[wordLastCommand] == planeDeletedAction) toolState[wordLastCommand] = constructPlaneCommand;
+    for (int16_t i = (int16_t)(workingPlaneCount + 1); i < workingPlaneCapacity && WorkingPlaneTable[i]; ++i) {
+        if (currentWorkingPlane == WorkingPlaneTable[i]) currentWorkingPlane = nullptr;
+        std::free(WorkingPlaneTable[i]);
+        WorkingPlaneTable[i] = nullptr;
+    }
+    if (workingPlaneCount >= workingPlaneCapacity) return;
+    WorkingPlane*& slot = WorkingPlaneTable[workingPlaneCount];
+    if (!slot) slot = newPlaneRecord();
+    if (!slot) return;
+    std::memset(slot, 0, sizeof *slot);
+    for (int n = 1; n <= workingPlaneCapacity + 1; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d", n);
+        bool used = false;
+        for (int16_t i = 0; i < workingPlaneCount && !used; ++i) used = std::strcmp(WorkingPlaneTable[i]->name, name) == 0;
+        if (!used) {
+            std::strcpy(slot->name, name);
+            break;
+        }
+    }
+    if (currentWorkingPlane == slot) currentWorkingPlane = nullptr;
+}
+
+WorkingPlane* planeBeingMade() {
+    return workingPlaneCount < workingPlaneCapacity ? WorkingPlaneTable[workingPlaneCount] : nullptr;
+}
+
+void updatePanel() {
+    if (!constructPlanePanel) return;
+    redrawGraphicView(0, false, true);
+    const WorkingPlane* shown = currentWorkingPlane ? currentWorkingPlane : planeBeingMade();
+    messageSuppressionFlag = 1;
+    setDialogItemText(constructPlanePanel, planeNameField, shown ? shown->name : "");
+    messageSuppressionFlag = 0;
+    disableDialogItem(constructPlanePanel, planeRegisterButton);
+    if (currentWorkingPlane) {
+        if (workingPlaneCount > 0) enableDialogItem(constructPlanePanel, planeDeleteButton);
+        else disableDialogItem(constructPlanePanel, planeDeleteButton);
+        enableDialogItem(constructPlanePanel, planeNewButton);
+    } else {
+        disableDialogItem(constructPlanePanel, planeDeleteButton);
+        disableDialogItem(constructPlanePanel, planeNewButton);
+    }
+    updateRegisterButton();
+}
+
+void registerPlane() {
+    DrawingToolState& tool = DrawingTool;
+    if (isPlaneDeletionUndoable()) prepareNewPlaneSlot();
+    WorkingPlane* plane = planeBeingMade();
+    if (!plane || tool.toolKind != curveConstructionPlane || tool.pickCount < 3) {
+        beepWarning();
+        return;
+    }
+    const double* p[3] = {tool.pickedPoints[0]->coordinates, tool.pickedPoints[1]->coordinates,
+                          tool.pickedPoints[2]->coordinates};
+    setPlaneFrameFromPoints(p[0], p[1], p[2]);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            plane->axes[r][k] = PlaneFrame[r][k];
+            plane->points[r][k] = p[r][k];
+        }
+    plane->position = workingPlaneCount;
+    ++workingPlaneCount;
+    currentWorkingPlane = plane;
+    startDrawingTool(curveConstructionPlane, tool.pointsToComplete);
+    modelModifiedFlag = 1;
+    updatePanel();
+    rebuildPlaneMenu();
+    redrawGraphicView(0, false, true);
+}
+
+void deleteCurrentPlane() {
+    int16_t at = indexOfWorkingPlane(currentWorkingPlane);
+    if (workingPlaneCount == 0 || at < 0) {
+        beepWarning();
+        return;
+    }
+    WorkingPlane* removed = WorkingPlaneTable[at];
+    removed->position = at;
+    // The slot being made is dropped; the deleted plane is kept above the list.
+    if (workingPlaneCount < workingPlaneCapacity) std::free(WorkingPlaneTable[workingPlaneCount]);
+    for (int16_t i = at; i + 1 < workingPlaneCount; ++i) WorkingPlaneTable[i] = WorkingPlaneTable[i + 1];
+    --workingPlaneCount;
+    WorkingPlaneTable[workingPlaneCount] = removed;
+    for (int16_t i = (int16_t)(workingPlaneCount + 1); i < workingPlaneCapacity; ++i) WorkingPlaneTable[i] = nullptr;
+    modelModifiedFlag = 1;
+    toolState[wordLastCommand] = planeDeletedAction;
+    if (at < workingPlaneCount) currentWorkingPlane = WorkingPlaneTable[at];
+    else if (at > 0) currentWorkingPlane = WorkingPlaneTable[at - 1];
+    else currentWorkingPlane = &gridXyzPlane;
+    updatePanel();
+    rebuildPlaneMenu();
+}
+
+void renameFromPanel() {
+    char text[dialogTextCapacity + 1] = "";
+    if (!getDialogItemText(constructPlanePanel, planeNameField, text) || !text[0]) return;
+    WorkingPlane* plane = isRegistered(currentWorkingPlane) ? currentWorkingPlane : planeBeingMade();
+    if (!plane || std::strcmp(plane->name, text) == 0) return;
+    std::snprintf(plane->name, sizeof plane->name, "%s", text);
+    if (isRegistered(plane)) rebuildPlaneMenu();
+}
+
+void stepPlane(int16_t by) {
+    int16_t at = indexOfWorkingPlane(currentWorkingPlane);
+    int16_t next = at < 0 ? (by > 0 ? 0 : -1) : (int16_t)(at + by);
+    if (next < 0 || next >= workingPlaneCount) return;
+    currentWorkingPlane = WorkingPlaneTable[next];
+    updatePanel();
+    rebuildPlaneMenu();
+}
+
+}  // namespace
+
+int16_t indexOfWorkingPlane(const WorkingPlane* plane) {
+    for (int16_t i = 0; plane && i < workingPlaneCount; ++i)
+        if (WorkingPlaneTable[i] == plane) return i;
+    return -1;
+}
+
+bool isUserPlaneCurrent() { return isRegistered(currentWorkingPlane); }
+
+bool isPlaneDeletionUndoable() {
+    return constructPlanePanel && toolState[wordLastCommand] == planeDeletedAction &&
+           workingPlaneCount < workingPlaneCapacity && WorkingPlaneTable[workingPlaneCount];
+}
+
+void freeWorkingPlanes() {
+    for (WorkingPlane*& slot : WorkingPlaneTable) {
+        std::free(slot);
+        slot = nullptr;
+    }
+    workingPlaneCount = 0;
+    currentWorkingPlane = nullptr;
+}
+
+void initWorkingPlanes() {
+    freeWorkingPlanes();
+    std::memset(&gridXyzPlane, 0, sizeof gridXyzPlane);
+    planeGridPassOn = 0;
+    rebuildPlaneMenu();
+}
+
+void planeToModelCoordinates(const WorkingPlane* plane, const double local[3], double model[3]) {
+    int16_t d = getModelDimension();
+    double out[3] = {plane->points[0][0], plane->points[0][1], plane->points[0][2]};
+    for (int16_t k = 0; k < d && k < 3; ++k)
+        for (int i = 0; i < 3; ++i) out[i] += local[k] * plane->axes[k][i];
+    for (int i = 0; i < 3; ++i) model[i] = out[i];
+}
+
+void modelToPlaneCoordinates(const WorkingPlane* plane, const double model[3], double local[3]) {
+    int16_t d = getModelDimension();
+    double out[3] = {0, 0, 0};
+    for (int16_t k = 0; k < d && k < 3; ++k)
+        for (int i = 0; i < 3; ++i) out[k] += (model[i] - plane->points[0][i]) * plane->axes[k][i];
+    for (int i = 0; i < 3; ++i) local[i] = out[i];
+}
+
+bool beginPlaneGridPass() {
+    if (planeGridPassOn || !isUserPlaneCurrent()) return false;
+    planeGridPassOn = 1;
+    passGrid.shown = gridPlanes.gridShown;
+    for (int k = 0; k < 3; ++k) passGrid.planes[k] = gridPlanes.planeShown[k];
+    // Only the plane's own x-y face is laid out.
+    gridPlanes.planeShown[0] = 1;
+    gridPlanes.planeShown[1] = gridPlanes.planeShown[2] = 0;
+    gridPlanes.gridShown = 1;
+    return true;
+}
+
+void endPlaneGridPass() {
+    if (!planeGridPassOn) return;
+    planeGridPassOn = 0;
+    gridPlanes.gridShown = passGrid.shown;
+    for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = passGrid.planes[k];
+}
+
+void applyConstructPlaneFrame(double point[3]) {
+    if (planeGridPassOn && isUserPlaneCurrent()) planeToModelCoordinates(currentWorkingPlane, point, point);
+}
+
+void modelToPlaneFrame(double point[3]) {
+    if (planeGridPassOn && isUserPlaneCurrent()) modelToPlaneCoordinates(currentWorkingPlane, point, point);
+}
+
+void modelToCurrentPlane(double point[3]) {
+    if (isUserPlaneCurrent()) modelToPlaneCoordinates(currentWorkingPlane, point, point);
+}
+
+void currentPlaneToModel(double point[3]) {
+    if (isUserPlaneCurrent()) planeToModelCoordinates(currentWorkingPlane, point, point);
+}
+
+void modelToCurrentPlaneDirection(double vector[3]) {
+    if (!isUserPlaneCurrent()) return;
+    int16_t d = getModelDimension();
+    double out[3] = {0, 0, 0};
+    for (int16_t k = 0; k < d && k < 3; ++k)
+        for (int i = 0; i < 3; ++i) out[k] += vector[i] * currentWorkingPlane->axes[k][i];
+    for (int i = 0; i < 3; ++i) vector[i] = out[i];
+}
+
+void projectPointOntoCurrentPlane(const double point[3], double out[3]) {
+    if (!isUserPlaneCurrent()) {
+        for (int i = 0; i < 3; ++i) out[i] = point[i];
+        return;
+    }
+    const WorkingPlane* plane = currentWorkingPlane;
+    double x = 0, y = 0;
+    for (int i = 0; i < 3; ++i) {
+        x += (point[i] - plane->points[0][i]) * plane->axes[0][i];
+        y += (point[i] - plane->points[0][i]) * plane->axes[1][i];
+    }
+    for (int i = 0; i < 3; ++i) out[i] = plane->points[0][i] + x * plane->axes[0][i] + y * plane->axes[1][i];
+}
+
+void openConstructPlanePanel() {
+    if (toolState[wordCurrentCommand] == constructPlaneCommand && constructPlanePanel) {
+        raiseWindow(constructPlanePanel);
+        return;
+    }
+    int16_t tool = toolState[wordCurrentTool];
+    leaveCurrentCommand(constructPlaneCommand);
+    toolBeforePanel = tool;
+    toolState[wordCurrentCommand] = constructPlaneCommand;
+    constructPlanePanel = createPlacedModelessDialog(constructPlaneTemplate, "Construct Plane", &anchorToolPanel);
+    if (!constructPlanePanel) {
+        toolState[wordCurrentCommand] = commandNone;
+        return;
+    }
+    constructPlaneSpin = attachSpinControl(constructPlanePanel, planeNameField);
+    for (int16_t i = 0; i < workingPlaneCount; ++i) WorkingPlaneTable[i]->position = i;
+    currentWorkingPlane = nullptr;
+    prepareNewPlaneSlot();
+    updatePanel();
+    rebuildPlaneMenu();
+    selectTool(toolPlanePointPick);
+}
+
+void handleConstructPlaneCommand(int16_t control) {
+    if (messageSuppressionFlag || !constructPlanePanel) return;
+    switch (control) {
+    case planeRegisterButton: registerPlane(); return;
+    case planeNewButton:
+        prepareNewPlaneSlot();
+        currentWorkingPlane = nullptr;
+        updatePanel();
+        rebuildPlaneMenu();
+        return;
+    case planeDeleteButton: deleteCurrentPlane(); return;
+    case planeNameField: renameFromPanel(); return;
+    case planePreviousStep: stepPlane(-1); return;
+    case planeNextStep: stepPlane(1); return;
+    default: return;
+    }
+}
+
+// The spin's up arrow goes to the next plane.
+void onConstructPlaneSpin(int16_t up) { handleConstructPlaneCommand(up ? planeNextStep : planePreviousStep); }
+
+void closeConstructPlanePanel(int16_t nextCommand) {
+    if (nextCommand == constructPlaneCommand) return;
+    WindowRef panel = constructPlanePanel;
+    constructPlanePanel = nullptr;
+    constructPlaneSpin = nullptr;
+    if (panel) closeWindowQuietly(panel);
+    toolState[wordCurrentCommand] = commandNone;
+    toolState[wordLastCommand] = constructPlaneCommand;
+    if (DrawingTool.toolKind == curveConstructionPlane) startDrawingTool(curveConstructionPlane, 5);
+    // Only the registered planes outlive the panel.
+    if (currentWorkingPlane && !isRegistered(currentWorkingPlane)) currentWorkingPlane = nullptr;
+    for (int16_t i = workingPlaneCount; i < workingPlaneCapacity; ++i) {
+        std::free(WorkingPlaneTable[i]);
+        WorkingPlaneTable[i] = nullptr;
+    }
+    // Closed for itself, the panel gives back the tool it found; another tool or command
+    // taking over selects its own.
+    if (nextCommand == commandNone && toolState[wordCurrentTool] == toolPlanePointPick) {
+        if (toolBeforePanel != toolPlanePointPick && toolBeforePanel != toolNone) selectTool(toolBeforePanel);
+        else leaveCurrentTool();
+    }
+    rebuildPlaneMenu();
+    redrawGraphicView(0, false, true);
+}
+
+void updateRegisterButton() {
+    if (!constructPlanePanel) return;
+    const DrawingToolState& tool = DrawingTool;
+    bool ready = tool.toolKind == curveConstructionPlane && tool.pickCount >= 3 && planeBeingMade() &&
+                 toolState[wordCurrentTool] == toolPlanePointPick;
+    if (ready) enableDialogItem(constructPlanePanel, planeRegisterButton);
+    else disableDialogItem(constructPlanePanel, planeRegisterButton);
+}
+
+void restoreDeletedPlane() {
+    if (workingPlaneCount >= workingPlaneCapacity || !WorkingPlaneTable[workingPlaneCount]) {
+        beepWarning();
+        return;
+    }
+    WorkingPlane* plane = WorkingPlaneTable[workingPlaneCount];
+    toolState[wordLastCommand] = constructPlaneCommand;
+    int16_t at = (int16_t)plane->position;
+    if (at < 0 || at > workingPlaneCount) at = workingPlaneCount;
+    for (int16_t i = workingPlaneCount; i > at; --i) WorkingPlaneTable[i] = WorkingPlaneTable[i - 1];
+    WorkingPlaneTable[at] = plane;
+    ++workingPlaneCount;
+    currentWorkingPlane = plane;
+    updatePanel();
+    rebuildPlaneMenu();
+}
+
+void selectPlaneFromMenu(int16_t position) {
+    if (position == 1) {
+        if (constructPlanePanel) prepareNewPlaneSlot();
+        currentWorkingPlane = nullptr;
+    } else if (position >= 2 && position - 2 < workingPlaneCount) {
+        currentWorkingPlane = WorkingPlaneTable[position - 2];
+    } else {
+        return;
+    }
+    rebuildPlaneMenu();
+    redrawGraphicView(0, false, true);
+    updatePanel();
+}
+
+void rebuildPlaneMenu() {
+    // The coordinate bar of a drawing tool names the axes of the plane now current.
+    int16_t tool = toolState[wordCurrentTool];
+    if ((tool >= toolStraightLine && tool <= toolTorus) || tool == toolPlanePointPick) {
+        coordinateBar.coordinateCaption = 0;
+        showToolInCoordinateBar(tool);
+    }
+    MenuRef menu = menuHandleById(menuGetPlane);
+    if (!menu) return;
+    for (int32_t i = getMenuEntryCount(menu) - 1; i >= 0; --i) removeMenuEntry(menu, i);
+    appendMenuEntry(menu, 0, planeMenuFirstCommand, "Grid XYZ");
+    for (int16_t i = 0; i < workingPlaneCount; ++i)
+        appendMenuEntry(menu, 0, planeMenuFirstCommand + 1 + i, WorkingPlaneTable[i]->name);
+    int16_t current = indexOfWorkingPlane(currentWorkingPlane);
+    for (int32_t i = 0; i <= workingPlaneCount; ++i) checkMenuEntry(menu, i, i == current + 1);
+}
