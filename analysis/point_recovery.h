@@ -13,6 +13,12 @@ constexpr int16_t pointStrainColumns = 60;
 // Rows of the current point, by the element's stress components over its
 // displacement DOFs; its rule weight, |det J| and radius (axisymmetric).
 extern double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+// Shells: the bending rows (thick: five by the two rotations of each node; thin: three
+// by its five local DOFs) and the thick shell's transverse-shear rows (five a node).
+// Plates and the shells' membrane rows use pointStrainMatrix.
+constexpr int16_t pointCurvatureRows = 5, pointCurvatureColumns = 40, pointShearRows = 2;
+extern double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
+extern double pointShearMatrix[pointShearRows][pointStrainColumns];
 extern double pointWeight;
 extern double pointJacobianDeterminant;
 extern double pointRadius;
@@ -26,12 +32,15 @@ void computePointMatricesFromGeometry(LibraryElement* element, int16_t point);
 // Total strain (engineering shears) and thermal strain of the point. Plane strain
 // carries a fourth slot: total 0, thermal the free expansion out of the plane.
 // secondStrain and condensedValues are kept for the element kinds that use them.
+// Plates and shells of 3 to 9 nodes recover, the thin ones of 3 and 4 only.
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double* secondStrain,
                                  double* thermalStrain, const double* condensedValues);
 // The element's condensed DOF values; the continuum elements have none (count 0).
 int16_t computeCondensedDofValues(LibraryElement* element, double* values);
 // Stress of a mechanical strain with the element's elastic matrix of the value set (0 wet,
 // 1 dry). Plane strain works over four components: the out-of-plane stress comes out fourth.
+// Plates store moments per width (and the thick plate's shear forces); shells their
+// membrane and transverse shear stresses and moments per width.
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress);
 // Components the point vectors of the element's set carry: the stress count, one
 // more for plane strain.
