@@ -3120,12 +3120,12 @@ namespace {
 // at x = 0: plates pushed down at the free end by stripP in all, or shells pulled along x
 // by stripN. With Poisson's ratio 0 they bend and stretch as beams and bars do.
 constexpr double stripL = 10.0, stripB = 2.0, stripT = 0.2, stripP = 3.0, stripN = 5.0;
-enum StripForm { thinPlateStrip, thickPlateStrip, thinShellStrip, thickShellStrip };
+enum StripForm { thinPlateStrip, thickPlateStrip, thinShellStrip, thickShellStrip, thinTrianglePlateStrip };
 
 template <int Form>
 class SolvedStrip : public SolvedModel {
 protected:
-    static constexpr bool plate = Form == thinPlateStrip || Form == thickPlateStrip;
+    static constexpr bool plate = Form == thinPlateStrip || Form == thickPlateStrip || Form == thinTrianglePlateStrip;
     void SetUp() override {
         SolvedModel::SetUp();
         int16_t kind = plate ? elementPlate : elementShell;
@@ -3152,8 +3152,12 @@ protected:
                 elements.push_back(elementOf({grid[0][i], grid[0][i + 1], grid[0][i + 2], grid[1][i + 2], grid[2][i + 2],
                                               grid[2][i + 1], grid[2][i], grid[1][i]},
                                              set, 2));
-            else
+            else if (Form == thinTrianglePlateStrip) {
+                elements.push_back(elementOf({grid[0][i], grid[0][i + 2], grid[2][i + 2]}, set, 2));
+                elements.push_back(elementOf({grid[0][i], grid[2][i + 2], grid[2][i]}, set, 2));
+            } else {
                 elements.push_back(elementOf({grid[0][i], grid[0][i + 2], grid[2][i + 2], grid[2][i]}, set, 2));
+            }
         }
         surfaceOf(elements);
         std::vector<Node*> root, tip;
@@ -3247,28 +3251,31 @@ public:
 
 using ThinPlateStripContours = StripContours<thinPlateStrip>;
 using ThickPlateStripContours = StripContours<thickPlateStrip>;
+using ThinTrianglePlateStripContours = StripContours<thinTrianglePlateStrip>;
 using ThinShellStripContours = StripContours<thinShellStrip>;
 using ThickShellStripContours = StripContours<thickShellStrip>;
 
 // The cantilever strip's moment per width falls linearly from P L / b at the root to 0
 // at the tip; the linear field is what the elements represent, so the values carried to
-// the nodes come within 2 % of the closed form. No twisting moment beyond the element's
-// own (the 12-DOF quadrilateral twists a y-independent bend by about 1.4 % of the root
-// moment near the tip), and the bending stress switch gives 6 M / t^2 of the same values.
+// the quadrilaterals' values carried to the nodes come within 2 % of the closed form (the
+// triangles, whose curvature is linear in each of them but not between them, within 5 %).
+// No twisting moment beyond the element's own (the 12-DOF quadrilateral twists a
+// y-independent bend by about 1.4 % of the root moment near the tip), and the bending
+// stress switch gives 6 M / t^2 of the same values.
 template <class Fixture>
-void checkPlateStrip(Fixture& f, double t, double twist, const char* screenshot) {
+void checkPlateStrip(Fixture& f, double t, double tolerance, double twist, const char* screenshot) {
     ASSERT_NO_FATAL_FAILURE(f.solveFromMenu());
     const double root = stripP * stripL / stripB;
     std::array<double, 2> mx = f.contourOf("Bending Moment X");
-    EXPECT_NEAR(mx[1], root, 0.02 * root);
-    EXPECT_NEAR(mx[0], 0.0, 0.02 * root);
+    EXPECT_NEAR(mx[1], root, tolerance * root);
+    EXPECT_NEAR(mx[0], 0.0, tolerance * root);
     saveScreenshot(mainFrameWindow, screenshot);
     std::array<double, 2> mxy = f.contourOf("Bending Moment XY");
     EXPECT_NEAR(mxy[0], 0.0, twist * root);
     EXPECT_NEAR(mxy[1], 0.0, twist * root);
     std::array<double, 2> sx = f.contourOf("Bending Stress X", 35);
     const double stress = 6.0 * root / (t * t);
-    EXPECT_NEAR(sx[1], stress, 0.02 * stress);
+    EXPECT_NEAR(sx[1], stress, tolerance * stress);
 }
 
 // A bar in tension: membrane stress N / (b t) everywhere, membrane force N / b with the
@@ -3294,11 +3301,15 @@ void checkShellTension(Fixture& f, const char* screenshot) {
 }  // namespace
 
 TEST_F(ThinPlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
-    checkPlateStrip(*this, stripT, 0.02, "contour-thin-plate-strip-moment");
+    checkPlateStrip(*this, stripT, 0.02, 0.02, "contour-thin-plate-strip-moment");
 }
 
 TEST_F(ThickPlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
-    checkPlateStrip(*this, 1.0, 1e-6, "contour-thick-plate-strip-moment");
+    checkPlateStrip(*this, 1.0, 0.02, 1e-6, "contour-thick-plate-strip-moment");
+}
+
+TEST_F(ThinTrianglePlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
+    checkPlateStrip(*this, stripT, 0.05, 0.05, "contour-thin-triangle-plate-strip-moment");
 }
 
 TEST_F(ThinShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
