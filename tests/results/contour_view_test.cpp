@@ -3240,9 +3240,12 @@ public:
             }
             clickDialogButton(getDialogItem(dialog, found ? itemOk : itemCancel));
         });
+        // A run that stored no values for the item answers with a message box.
+        AnsweredMessageBoxes boxes(answerOk);
         EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
         pumpFor(30);
         setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << name << ": unexpected box: " << box.text;
         EXPECT_TRUE(found) << name << " among " << names;
         EXPECT_EQ(DisplayMode, displayContours);
         return {ContourLevels.valueMin, ContourLevels.valueMax};
