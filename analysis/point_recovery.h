@@ -9,6 +9,9 @@ struct LibraryElement;
 
 constexpr int16_t pointStrainRows = 6;
 constexpr int16_t pointStrainColumns = 60;
+// The longest point vector (the shell's eight components): the least room a caller's
+// strain, second and thermal vectors must have.
+constexpr int16_t pointVectorRoom = 8;
 
 // Rows of the current point, by the element's stress components over its
 // displacement DOFs; its rule weight, |det J| and radius (axisymmetric).
