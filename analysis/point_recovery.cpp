@@ -46,8 +46,7 @@ bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
     }
 }
 
-// The point blocks the plate and shell stiffness routines leave in the record. The
-// composite thin elements of 6 and 8 nodes are not recovered.
+// The point blocks the plate and shell stiffness routines leave in the record.
 enum class SurfaceForm { none, thinPlate, thickPlate, thinShell, thickShell };
 
 struct SurfaceLayout {
@@ -61,9 +60,9 @@ SurfaceLayout surfaceLayoutOf(const LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     if (!set || !isPlateOrShellType(set->elementType)) return L;
     int16_t n = element->nodeCount;
+    if (!isRecoveredSurfaceElement(set, n)) return L;
     bool thin = isThinPlateOrShellProperty(set);
-    if (thin ? (n != 3 && n != 4) : (n < 3 || n > 9)) return L;
-    L.functions = (int16_t)(n + (!thin && bubbleOption == 1 ? 1 : 0));
+    L.functions = n;
     int16_t f = L.functions;
     if (set->elementType == elementPlate) {
         L.form = thin ? SurfaceForm::thinPlate : SurfaceForm::thickPlate;
@@ -95,6 +94,13 @@ bool readPointData(LibraryElement* element, int32_t expected, bool fromGeometry)
 }
 
 }  // namespace
+
+bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount) {
+    if (!set || !isPlateOrShellType(set->elementType)) return false;
+    if (isThinPlateOrShellProperty(set)) return nodeCount == 3 || nodeCount == 4;
+    // The bubble's condensed values are not kept with the record.
+    return nodeCount >= 3 && nodeCount <= 9 && bubbleOption != 1;
+}
 
 int16_t getPointVectorComponentCount(const LibraryElement* element) {
     const PropertySet* set = element->propertySet;
@@ -185,7 +191,6 @@ void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_
     for (int16_t k = 0; k < count; ++k) thermalStrain[k] = strain[k] = 0.0;
     loadPointRecoveryMatrices(element, point);
     int16_t nodes = element->nodeCount;
-    // The bubble's condensed values are not kept with the record: its columns stay out.
     if (L.form == SurfaceForm::thinPlate || L.form == SurfaceForm::thickPlate) {
         double u[3 * 9];
         for (int16_t a = 0; a < nodes; ++a) getNodeVectorInGlobalAxes(element->links->nodes[a], 3, u + 3 * a);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct LibraryElement;
+struct PropertySet;
 
 constexpr int16_t pointStrainRows = 6;
 constexpr int16_t pointStrainColumns = 60;
@@ -35,7 +36,6 @@ void computePointMatricesFromGeometry(LibraryElement* element, int16_t point);
 // Total strain (engineering shears) and thermal strain of the point. Plane strain
 // carries a fourth slot: total 0, thermal the free expansion out of the plane.
 // secondStrain and condensedValues are kept for the element kinds that use them.
-// Plates and shells of 3 to 9 nodes recover, the thin ones of 3 and 4 only.
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double* secondStrain,
                                  double* thermalStrain, const double* condensedValues);
 // The element's condensed DOF values; the continuum elements have none (count 0).
@@ -45,6 +45,9 @@ int16_t computeCondensedDofValues(LibraryElement* element, double* values);
 // Plates store moments per width (and the thick plate's shear forces); shells their
 // membrane and transverse shear stresses and moments per width.
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress);
+// Plates and shells whose point stresses are recovered: the thin ones of 3 and 4 nodes
+// (not the composite ones of 6 and 8) and the thick ones without the bubble function.
+bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount);
 // Components the point vectors of the element's set carry: the stress count, one
 // more for plane strain.
 int16_t getPointVectorComponentCount(const LibraryElement* element);

@@ -54,15 +54,13 @@ struct PointRows {
 };
 PointRows rows;
 
-// The continua, plates and shells recover stresses here. Interfaces, the other special
-// elements and the composite thin plates and shells of 6 and 8 nodes are not recovered
-// yet, and must leave no blocks that read as results.
+// The continua and most plates and shells recover stresses here. Interfaces, the other
+// special elements and the plates and shells isRecoveredSurfaceElement leaves out are
+// not recovered yet, and must leave no blocks that read as results.
 bool isSkippedElement(const Element* element, const PropertySet* set) {
     if (isElementDestroyed(element) || isUnassignedProperty(element, 1) || !set) return true;
     if (isContinuumType(set->elementType)) return false;
-    if (!isPlateOrShellType(set->elementType)) return true;
-    int16_t n = element->nodeCount;
-    return isThinPlateOrShellProperty(set) ? (n != 3 && n != 4) : (n < 3 || n > 9);
+    return !isRecoveredSurfaceElement(set, element->nodeCount);
 }
 
 void extrapolateInto(ElementNodeTable& table, int32_t element, int16_t first, int16_t count, const double* values,
