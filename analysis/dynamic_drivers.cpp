@@ -354,7 +354,7 @@ bool keepStrainDependentPointStrains() {
         if (points <= 0) continue;
         strains.assign((size_t)points * 6, 0.0);
         for (int16_t p = 0; p < points; ++p) {
-            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            double strain[pointVectorRoom] = {}, second[pointVectorRoom] = {}, thermal[pointVectorRoom] = {};
             recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
             std::copy(strain, strain + 6, strains.begin() + (ptrdiff_t)p * 6);
         }

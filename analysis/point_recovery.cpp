@@ -12,6 +12,8 @@
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/node_vectors.h"
+#include "analysis/shape_functions.h"
+#include "analysis/surface_frames.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -25,6 +27,8 @@ double pointStrainMatrix[pointStrainRows][pointStrainColumns];
 double pointWeight = 0.0;
 double pointJacobianDeterminant = 0.0;
 double pointRadius = 0.0;
+double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
+double pointShearMatrix[pointShearRows][pointStrainColumns];
 
 namespace {
 
@@ -42,6 +46,46 @@ bool continuumShapeOf(const PropertySet* set, ContinuumShape* shape) {
     }
 }
 
+// The point blocks the plate and shell stiffness routines leave in the record.
+enum class SurfaceForm { none, thinPlate, thickPlate, thinShell, thickShell };
+
+struct SurfaceLayout {
+    SurfaceForm form = SurfaceForm::none;
+    int16_t functions = 0;   // nodes, plus the bubble of the thick forms
+    int32_t membraneColumns = 0, bendingColumns = 0, shearColumns = 0, perPoint = 0;
+};
+
+SurfaceLayout surfaceLayoutOf(const LibraryElement* element) {
+    SurfaceLayout L;
+    const PropertySet* set = element->propertySet;
+    if (!set || !isPlateOrShellType(set->elementType)) return L;
+    int16_t n = element->nodeCount;
+    if (!isRecoveredSurfaceElement(set, n)) return L;
+    bool thin = isThinPlateOrShellProperty(set);
+    L.functions = n;
+    int16_t f = L.functions;
+    if (set->elementType == elementPlate) {
+        L.form = thin ? SurfaceForm::thinPlate : SurfaceForm::thickPlate;
+        L.membraneColumns = 3 * f;   // curvature (and shear) rows by w, thetaX, thetaY
+        L.perPoint = (thin ? 3 : 5) * L.membraneColumns + 2;
+    } else if (thin) {
+        L.form = SurfaceForm::thinShell;
+        L.membraneColumns = 3 * f, L.bendingColumns = 5 * f;
+        L.perPoint = 3 * L.membraneColumns + 3 * L.bendingColumns + 2;
+    } else {
+        L.form = SurfaceForm::thickShell;
+        L.membraneColumns = 3 * f, L.bendingColumns = 2 * f, L.shearColumns = 5 * f;
+        L.perPoint = 3 * L.membraneColumns + 5 * L.bendingColumns + 2 * L.shearColumns + 2;
+    }
+    if (L.membraneColumns > pointStrainColumns || L.bendingColumns > pointCurvatureColumns) L.form = SurfaceForm::none;
+    return L;
+}
+
+void copyRows(const double* from, int16_t rows, int32_t columns, double* to, int32_t stride) {
+    for (int16_t r = 0; r < rows; ++r)
+        for (int32_t j = 0; j < columns; ++j) to[r * stride + j] = from[r * columns + j];
+}
+
 // The element's point data into elementRecordBuffer: its record, or the geometry.
 bool readPointData(LibraryElement* element, int32_t expected, bool fromGeometry) {
     int32_t count = 0;
@@ -51,6 +95,13 @@ bool readPointData(LibraryElement* element, int32_t expected, bool fromGeometry)
 
 }  // namespace
 
+bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount) {
+    if (!set || !isPlateOrShellType(set->elementType)) return false;
+    if (isThinPlateOrShellProperty(set)) return nodeCount == 3 || nodeCount == 4;
+    // The bubble's condensed values are not kept with the record.
+    return nodeCount >= 3 && nodeCount <= 9 && bubbleOption != 1;
+}
+
 int16_t getPointVectorComponentCount(const LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     int16_t c = getStressComponentCount(set);
@@ -59,10 +110,46 @@ int16_t getPointVectorComponentCount(const LibraryElement* element) {
 
 namespace {
 
+void loadSurfacePointMatrices(LibraryElement* element, const SurfaceLayout& L, int16_t point, bool fromGeometry) {
+    int16_t points = integrationPointTable.rulePointCount;
+    if (point == 0 && !readPointData(element, L.perPoint * points, fromGeometry)) return;
+    if (!elementRecordBuffer) return;
+    const double* data = elementRecordBuffer + (int32_t)point * L.perPoint;
+    int32_t m = L.membraneColumns;
+    switch (L.form) {
+    case SurfaceForm::thinPlate: case SurfaceForm::thickPlate: {
+        int16_t rows = L.form == SurfaceForm::thinPlate ? 3 : 5;
+        copyRows(data, rows, m, &pointStrainMatrix[0][0], pointStrainColumns);
+        data += rows * m;
+        break;
+    }
+    case SurfaceForm::thinShell:
+        copyRows(data, 3, m, &pointStrainMatrix[0][0], pointStrainColumns);
+        copyRows(data + 3 * m, 3, L.bendingColumns, &pointCurvatureMatrix[0][0], pointCurvatureColumns);
+        data += 3 * m + 3 * L.bendingColumns;
+        break;
+    case SurfaceForm::thickShell:
+        copyRows(data, 3, m, &pointStrainMatrix[0][0], pointStrainColumns);
+        copyRows(data + 3 * m, 5, L.bendingColumns, &pointCurvatureMatrix[0][0], pointCurvatureColumns);
+        copyRows(data + 3 * m + 5 * L.bendingColumns, 2, L.shearColumns, &pointShearMatrix[0][0], pointStrainColumns);
+        data += 3 * m + 5 * L.bendingColumns + 2 * L.shearColumns;
+        break;
+    case SurfaceForm::none: return;
+    }
+    pointWeight = data[0];
+    pointJacobianDeterminant = data[1];
+    pointRadius = 0.0;
+}
+
 void loadPointMatrices(LibraryElement* element, int16_t point, bool fromGeometry) {
     const PropertySet* set = element->propertySet;
     ContinuumShape shape;
-    if (!set || !continuumShapeOf(set, &shape)) return;
+    if (!set) return;
+    if (!continuumShapeOf(set, &shape)) {
+        SurfaceLayout L = surfaceLayoutOf(element);
+        if (L.form != SurfaceForm::none) loadSurfacePointMatrices(element, L, point, fromGeometry);
+        return;
+    }
     int16_t nodes = element->nodeCount;
     bool consolidation = isGeotechnicalConsolidation() && isConsolidationContinuumPropertySet(set);
     int32_t perPoint = continuumPointDataCount(shape.rows, nodes, shape.dimension, shape.axisymmetric, consolidation, 1);
@@ -86,11 +173,71 @@ void computePointMatricesFromGeometry(LibraryElement* element, int16_t point) {
     loadPointMatrices(element, point, true);
 }
 
+namespace {
+
+double rowTimes(const double* row, const double* values, int32_t count) {
+    double sum = 0.0;
+    for (int32_t j = 0; j < count; ++j) sum += row[j] * values[j];
+    return sum;
+}
+
+// Plates: moments' curvatures (and the thick plate's shears) from w, thetaX, thetaY of
+// the nodes. Shells: membrane strains, transverse shears and the bending rows' strains
+// from each node's translations and its rotations about the node's in-plane axes.
+void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_t point, double* strain,
+                         double* thermalStrain) {
+    const PropertySet* set = element->propertySet;
+    int16_t count = getStressComponentCount(set);
+    for (int16_t k = 0; k < count; ++k) thermalStrain[k] = strain[k] = 0.0;
+    loadPointRecoveryMatrices(element, point);
+    int16_t nodes = element->nodeCount;
+    if (L.form == SurfaceForm::thinPlate || L.form == SurfaceForm::thickPlate) {
+        double u[3 * 9];
+        for (int16_t a = 0; a < nodes; ++a) getNodeVectorInGlobalAxes(element->links->nodes[a], 3, u + 3 * a);
+        int16_t rows = L.form == SurfaceForm::thinPlate ? 3 : 5;
+        for (int16_t r = 0; r < rows; ++r) strain[r] = rowTimes(pointStrainMatrix[r], u, 3 * nodes);
+        return;
+    }
+    double translation[3 * 9], rotation[2 * 9], five[5 * 9];
+    for (int16_t a = 0; a < nodes; ++a) {
+        double g[6], frame[3][3];
+        getNodeVectorInGlobalAxes(element->links->nodes[a], 6, g);
+        computeSurfaceFrameAtNode(element, a, frame);
+        for (int k = 0; k < 3; ++k) translation[3 * a + k] = five[5 * a + k] = g[k];
+        for (int c = 0; c < 2; ++c) {
+            double turn = frame[0][c] * g[3] + frame[1][c] * g[4] + frame[2][c] * g[5];
+            rotation[2 * a + c] = five[5 * a + 3 + c] = turn;
+        }
+    }
+    for (int16_t r = 0; r < 3; ++r) strain[r] = rowTimes(pointStrainMatrix[r], translation, 3 * nodes);
+    if (L.form == SurfaceForm::thinShell) {
+        for (int16_t r = 0; r < 3; ++r) strain[5 + r] = rowTimes(pointCurvatureMatrix[r], five, 5 * nodes);
+    } else {
+        for (int16_t r = 0; r < 3; ++r) strain[5 + r] = rowTimes(pointCurvatureMatrix[r], rotation, 2 * nodes);
+        for (int16_t r = 0; r < 2; ++r) strain[3 + r] = rowTimes(pointShearMatrix[r], five, 5 * nodes);
+    }
+    double average;
+    int16_t valueSet = computeElementAveragePorePressure(element, &average);
+    double change = 0.0;
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
+    for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;
+    double expansion = change * set->parameters.thermalExpansion[valueSet];
+    if (expansion != 0.0 && structuralSetFollowsTemperature(set)) expansion *= getTemperatureFactor(set, 1, change);
+    thermalStrain[0] = thermalStrain[1] = expansion;
+}
+
+}  // namespace
+
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double*, double* thermalStrain,
                                  const double*) {
     const PropertySet* set = element->propertySet;
     ContinuumShape shape;
-    if (!set || !continuumShapeOf(set, &shape)) return;
+    if (!set) return;
+    if (!continuumShapeOf(set, &shape)) {
+        SurfaceLayout L = surfaceLayoutOf(element);
+        if (L.form != SurfaceForm::none) recoverSurfacePoint(element, L, point, strain, thermalStrain);
+        return;
+    }
     int16_t count = getPointVectorComponentCount(element);
     for (int16_t k = 0; k < count; ++k) thermalStrain[k] = 0.0;
     loadPointRecoveryMatrices(element, point);
@@ -138,6 +285,28 @@ void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const 
     double f = structuralSetFollowsTemperature(set) && element->links
                    ? getTemperatureFactor(set, 0, getElementMeanTemperature(element->links))
                    : 1.0;
+    if (set->elementType == elementShell) {
+        // Membrane stresses and transverse shear stresses; moments per width from the
+        // bending strains (the thick shell's are those of the top surface, M = D e t^2 / 6).
+        bool thin = isThinPlateOrShellProperty(set);
+        double t = set->parameters.thickness[valueSet == 1 ? 1 : 0];
+        auto block = [&](int16_t row, int16_t from, int16_t size, double factor) {
+            for (int16_t i = 0; i < 3 && i < size; ++i) {
+                double sum = 0.0;
+                for (int16_t j = 0; j < size; ++j) sum += D[(row + i) * 6 + row + j] * strain[from + j];
+                stress[from + i] = f * factor * sum;
+            }
+        };
+        block(0, 0, 3, 1.0);
+        if (thin) {
+            stress[3] = stress[4] = 0.0;
+            block(3, 5, 3, 1.0);
+        } else {
+            block(3, 3, 2, 1.0);
+            block(0, 5, 3, t * t / 6.0);
+        }
+        return;
+    }
     for (int16_t i = 0; i < count && i < 6; ++i) {
         double sum = 0.0;
         for (int16_t j = 0; j < count && j < 6; ++j) sum += D[i * 6 + j] * strain[j];

@@ -6,13 +6,23 @@
 #include <cstdint>
 
 struct LibraryElement;
+struct PropertySet;
 
 constexpr int16_t pointStrainRows = 6;
 constexpr int16_t pointStrainColumns = 60;
+// The longest point vector (the shell's eight components): the least room a caller's
+// strain, second and thermal vectors must have.
+constexpr int16_t pointVectorRoom = 8;
 
 // Rows of the current point, by the element's stress components over its
 // displacement DOFs; its rule weight, |det J| and radius (axisymmetric).
 extern double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+// Shells: the bending rows (thick: five by the two rotations of each node; thin: three
+// by its five local DOFs) and the thick shell's transverse-shear rows (five a node).
+// Plates and the shells' membrane rows use pointStrainMatrix.
+constexpr int16_t pointCurvatureRows = 5, pointCurvatureColumns = 40, pointShearRows = 2;
+extern double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
+extern double pointShearMatrix[pointShearRows][pointStrainColumns];
 extern double pointWeight;
 extern double pointJacobianDeterminant;
 extern double pointRadius;
@@ -32,7 +42,12 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
 int16_t computeCondensedDofValues(LibraryElement* element, double* values);
 // Stress of a mechanical strain with the element's elastic matrix of the value set (0 wet,
 // 1 dry). Plane strain works over four components: the out-of-plane stress comes out fourth.
+// Plates store moments per width (and the thick plate's shear forces); shells their
+// membrane and transverse shear stresses and moments per width.
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress);
+// Plates and shells whose point stresses are recovered: the thin ones of 3 and 4 nodes
+// (not the composite ones of 6 and 8) and the thick ones without the bubble function.
+bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount);
 // Components the point vectors of the element's set carry: the stress count, one
 // more for plane strain.
 int16_t getPointVectorComponentCount(const LibraryElement* element);

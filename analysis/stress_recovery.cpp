@@ -56,12 +56,13 @@ struct PointRows {
 };
 PointRows rows;
 
-// Only the continua recover stresses here: the stresses of plates, shells, interfaces
-// and the other special elements are not recovered yet, and must leave no blocks that
-// read as results.
+// The continua and most plates and shells recover stresses here. Interfaces, the other
+// special elements and the plates and shells isRecoveredSurfaceElement leaves out are
+// not recovered yet, and must leave no blocks that read as results.
 bool isSkippedElement(const Element* element, const PropertySet* set) {
     if (isElementDestroyed(element) || isUnassignedProperty(element, 1) || !set) return true;
-    return !isContinuumType(set->elementType);
+    if (isContinuumType(set->elementType)) return false;
+    return !isRecoveredSurfaceElement(set, element->nodeCount);
 }
 
 void extrapolateInto(ElementNodeTable& table, int32_t element, int16_t first, int16_t count, const double* values,

@@ -1,7 +1,7 @@
 // The user's road to the plate elements: in the running frame, a plate model built in
 // the tables and saved is solved by choosing Solve from the Solve menu; the centre
-// deflection read back from the stored results is the Kirchhoff value, and no stress
-// block stands in for the plate moments that are not recovered yet.
+// deflection read back from the stored results is the Kirchhoff value, and so are the
+// stored moments: the centre's bending moment and the corner's twisting moment.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_options.h"
@@ -17,7 +17,10 @@
 #include "tests/analysis/plate_models.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,18 @@ TEST_F(PlateSolveMenu, ChoosingSolveSolvesAPlateModel) {
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
     EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], expected, 0.01 * expected);
-    EXPECT_TRUE(component(resultStresses, 0).empty());
+    // Simply supported square plate, nu = 0.3: Mx = My = 0.0479 q a^2 at the centre and
+    // a twisting moment of 0.0325 q a^2 at the corner; values carried to the nodes of a
+    // coarse quarter mesh, so within a few per cent.
+    const double qa2 = plateLoad * plateSpan * plateSpan;
+    std::vector<double> mx = component(resultStresses, 0), my = component(resultStresses, 1),
+                        mxy = component(resultStresses, 2);
+    ASSERT_FALSE(mx.empty());
+    EXPECT_NEAR(*std::max_element(mx.begin(), mx.end()), 0.0479 * qa2, 0.03 * 0.0479 * qa2);
+    EXPECT_NEAR(*std::max_element(my.begin(), my.end()), 0.0479 * qa2, 0.03 * 0.0479 * qa2);
+    double twist = 0.0;
+    for (double v : mxy) twist = std::max(twist, std::fabs(v));
+    EXPECT_NEAR(twist, 0.0325 * qa2, 0.05 * 0.0325 * qa2);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("plate-solved-from-menu.png").c_str()));
 }
 

@@ -110,8 +110,12 @@ protected:
         load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         solve();
         EXPECT_EQ(solutionState, statusSolved);
-        // Shell stresses are not recovered yet: the run stores no stress block for them.
-        EXPECT_TRUE(component(resultStresses, 0).empty());
+        // The membrane stresses in the element's own axes sum to the hoop stress p R / t:
+        // the open ends carry no axial stress.
+        std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
+        EXPECT_FALSE(sx.empty());
+        const double hoop = cylinderPressure * cylinderRadius / cylinderThickness;
+        for (size_t k = 0; k < sx.size() && k < sy.size(); ++k) EXPECT_NEAR(sx[k] + sy[k], hoop, 0.02 * hoop) << k;
         std::vector<double> radial;
         for (Node* n : p.grid) {
             if (!n || n->coordinates[0] > 7.5) continue;

@@ -3182,3 +3182,212 @@ TEST_F(ShellItemValues, BendingStressesAndMembraneForcesTakeEachElementsThicknes
     resultArea.resultValuesAsDoubles = keptDoubles;
     currentResultLocation = keptLocation;
 }
+
+namespace {
+
+// Strips of ten elements along x (8-node ones for the thick plate, else 4-node), stripL long, stripB wide and stripT thick, held
+// at x = 0: plates pushed down at the free end by stripP in all, or shells pulled along x
+// by stripN. With Poisson's ratio 0 they bend and stretch as beams and bars do.
+constexpr double stripL = 10.0, stripB = 2.0, stripT = 0.2, stripP = 3.0, stripN = 5.0;
+enum StripForm { thinPlateStrip, thickPlateStrip, thinShellStrip, thickShellStrip, thinTrianglePlateStrip };
+
+template <int Form>
+class SolvedStrip : public SolvedModel {
+protected:
+    static constexpr bool plate = Form == thinPlateStrip || Form == thickPlateStrip || Form == thinTrianglePlateStrip;
+    void SetUp() override {
+        SolvedModel::SetUp();
+        int16_t kind = plate ? elementPlate : elementShell;
+        useKind(kind);
+        // The thick plate is stockier and of 8-node elements, so that its shear does not lock.
+        const bool quadratic = Form == thickPlateStrip;
+        double t = quadratic ? 1.0 : stripT;
+        PropertySet* set = material(kind, 2.0e8, 0.0, t);
+        set->materialModel = Form == thickPlateStrip || Form == thickShellStrip ? 2 : 1;
+        const int n = 10;
+        // Rows y = 0, b / 2, b of half-element positions; the middle row only where 8-node
+        // elements have a side node.
+        std::vector<Node*> grid[3];
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i <= 2 * n; ++i) {
+                double x = stripL * i / (2 * n), y = stripB * j / 2;
+                bool used = quadratic ? !(j == 1 && i % 2 == 1) : (j != 1 && i % 2 == 0);
+                grid[j].push_back(!used ? nullptr : plate ? node(x, y) : node(x, y, 0.0));
+            }
+        std::vector<Element*> elements;
+        for (int e = 0; e < n; ++e) {
+            int i = 2 * e;
+            if (quadratic)
+                elements.push_back(elementOf({grid[0][i], grid[0][i + 1], grid[0][i + 2], grid[1][i + 2], grid[2][i + 2],
+                                              grid[2][i + 1], grid[2][i], grid[1][i]},
+                                             set, 2));
+            else if (Form == thinTrianglePlateStrip) {
+                elements.push_back(elementOf({grid[0][i], grid[0][i + 2], grid[2][i + 2]}, set, 2));
+                elements.push_back(elementOf({grid[0][i], grid[2][i + 2], grid[2][i]}, set, 2));
+            } else {
+                elements.push_back(elementOf({grid[0][i], grid[0][i + 2], grid[2][i + 2], grid[2][i]}, set, 2));
+            }
+        }
+        surfaceOf(elements);
+        std::vector<Node*> root, tip;
+        for (int j = 0; j < 3; ++j)
+            if (grid[j][0]) root.push_back(grid[j][0]), tip.push_back(grid[j][2 * n]);
+        BoundarySet* held = support(plate ? 7 : 63);
+        for (Node* r : root) r->boundarySet = held;
+        // The tip line's consistent shares: halves for two nodes, 1/6, 2/3, 1/6 for three.
+        std::vector<double> shares = tip.size() == 2 ? std::vector<double>{0.5, 0.5} : std::vector<double>{1 / 6.0, 2 / 3.0, 1 / 6.0};
+        for (size_t k = 0; k < tip.size(); ++k) {
+            if (plate) load(loadNodalForce, loadDirectionZ, -stripP * shares[k], loadObjectNodes, {tip[k]});
+            else load(loadNodalForce, loadDirectionX, stripN * shares[k], loadObjectNodes, {tip[k]});
+        }
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+};
+
+template <int Form>
+class StripContours : public InRunningFrame<SolvedStrip<Form>> {
+protected:
+    using Base = InRunningFrame<SolvedStrip<Form>>;
+    void SetUp() override {
+        openGlOn = 0;
+        Base::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return;
+        kept[0] = displayMembraneStressAsForce, kept[1] = displayBendingMomentAsStress;
+        displayMembraneStressAsForce = displayBendingMomentAsStress = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        displayMembraneStressAsForce = kept[0], displayBendingMomentAsStress = kept[1];
+        Base::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t kept[2] = {};
+
+public:
+    static std::vector<double> stored(int32_t group, int32_t c) { return SolvedModel::component(group, c); }
+    void solveFromMenu() {
+        this->saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    // Contours the named item through "Contour Display" (651), first clicking the switch
+    // given (35 bending moments as stresses, 43 membrane stresses as forces); the contour's
+    // lowest and highest values.
+    std::array<double, 2> contourOf(const char* name, int16_t switchItem = 0) {
+        static const char* wanted;
+        static int16_t flip;
+        static std::string names;
+        wanted = name, flip = switchItem, names.clear();
+        static bool found;
+        found = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 651) {
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                return;
+            }
+            if (flip) {
+                setCheckBox(dialog, flip, !isCheckBoxChecked(dialog, flip));
+                sendMessage(dialog, msgCommand, (uintptr_t)flip, (intptr_t)getDialogItem(dialog, flip));
+            }
+            WindowRef items = getDialogItem(dialog, 4);
+            char text[128];
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                getControlString(items, i, text, sizeof text);
+                names += std::string(text) + "; ";
+                if (std::strcmp(text, wanted) != 0) continue;
+                found = true;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+            clickDialogButton(getDialogItem(dialog, found ? itemOk : itemCancel));
+        });
+        // A run that stored no values for the item answers with a message box.
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << name << ": unexpected box: " << box.text;
+        EXPECT_TRUE(found) << name << " among " << names;
+        EXPECT_EQ(DisplayMode, displayContours);
+        return {ContourLevels.valueMin, ContourLevels.valueMax};
+    }
+};
+
+using ThinPlateStripContours = StripContours<thinPlateStrip>;
+using ThickPlateStripContours = StripContours<thickPlateStrip>;
+using ThinTrianglePlateStripContours = StripContours<thinTrianglePlateStrip>;
+using ThinShellStripContours = StripContours<thinShellStrip>;
+using ThickShellStripContours = StripContours<thickShellStrip>;
+
+// The cantilever strip's moment per width falls linearly from P L / b at the root to 0
+// at the tip; the linear field is what the elements represent, so the values carried to
+// the quadrilaterals' values carried to the nodes come within 2 % of the closed form (the
+// triangles, whose curvature is linear in each of them but not between them, within 5 %).
+// No twisting moment beyond the element's own (the 12-DOF quadrilateral twists a
+// y-independent bend by about 1.4 % of the root moment near the tip), and the bending
+// stress switch gives 6 M / t^2 of the same values.
+template <class Fixture>
+void checkPlateStrip(Fixture& f, double t, double tolerance, double twist, const char* screenshot) {
+    ASSERT_NO_FATAL_FAILURE(f.solveFromMenu());
+    const double root = stripP * stripL / stripB;
+    std::array<double, 2> mx = f.contourOf("Bending Moment X");
+    EXPECT_NEAR(mx[1], root, tolerance * root);
+    EXPECT_NEAR(mx[0], 0.0, tolerance * root);
+    saveScreenshot(mainFrameWindow, screenshot);
+    std::array<double, 2> mxy = f.contourOf("Bending Moment XY");
+    EXPECT_NEAR(mxy[0], 0.0, twist * root);
+    EXPECT_NEAR(mxy[1], 0.0, twist * root);
+    std::array<double, 2> sx = f.contourOf("Bending Stress X", 35);
+    const double stress = 6.0 * root / (t * t);
+    EXPECT_NEAR(sx[1], stress, tolerance * stress);
+}
+
+// A bar in tension: membrane stress N / (b t) everywhere, membrane force N / b with the
+// force switch, and no bending.
+template <class Fixture>
+void checkShellTension(Fixture& f, const char* screenshot) {
+    ASSERT_NO_FATAL_FAILURE(f.solveFromMenu());
+    const double force = stripN / stripB, stress = force / stripT;
+    std::array<double, 2> sx = f.contourOf("Membrane Stress X");
+    EXPECT_NEAR(sx[0], stress, 1e-6 * stress);
+    EXPECT_NEAR(sx[1], stress, 1e-6 * stress);
+    std::array<double, 2> sy = f.contourOf("Membrane Stress Y");
+    EXPECT_NEAR(sy[1], 0.0, 1e-6 * stress);
+    std::array<double, 2> mx = f.contourOf("Bending Moment X");
+    EXPECT_NEAR(mx[0], 0.0, 1e-6 * force * stripT);
+    EXPECT_NEAR(mx[1], 0.0, 1e-6 * force * stripT);
+    std::array<double, 2> nx = f.contourOf("Membrane Force X", 43);
+    EXPECT_NEAR(nx[0], force, 1e-6 * force);
+    EXPECT_NEAR(nx[1], force, 1e-6 * force);
+    saveScreenshot(mainFrameWindow, screenshot);
+}
+
+}  // namespace
+
+TEST_F(ThinPlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
+    checkPlateStrip(*this, stripT, 0.02, 0.02, "contour-thin-plate-strip-moment");
+}
+
+TEST_F(ThickPlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
+    checkPlateStrip(*this, 1.0, 0.02, 1e-6, "contour-thick-plate-strip-moment");
+}
+
+TEST_F(ThinTrianglePlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
+    checkPlateStrip(*this, stripT, 0.05, 0.05, "contour-thin-triangle-plate-strip-moment");
+}
+
+TEST_F(ThinShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
+    checkShellTension(*this, "contour-thin-shell-strip-membrane-force");
+}
+
+TEST_F(ThickShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
+    checkShellTension(*this, "contour-thick-shell-strip-membrane-force");
+}
