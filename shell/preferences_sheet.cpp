@@ -96,19 +96,26 @@ void handleTolerancePageCommand(WindowRef page, int16_t item) {
     }
 }
 
-intptr_t tolerancePageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+// The pages without drawing of their own share one procedure: the page is filled
+// when made, and its commands go to the page's handler unless they come from filling.
+intptr_t plainPageProc(WindowRef page, uint32_t message, uintptr_t word, int16_t pageNumber,
+                       void (*fill)(WindowRef), void (*handle)(WindowRef, int16_t)) {
     switch (message) {
     case msgInitDialog:
-        lastPageCreated = tolerancePage;
+        lastPageCreated = pageNumber;
         setItemHeadlineFont(page, itemHeadline);
-        fillTolerancePage(page);
+        fill(page);
         return 1;
     case msgCommand:
-        if (!messageSuppressionFlag) handleTolerancePageCommand(page, (int16_t)(word & 0xffff));
+        if (!messageSuppressionFlag) handle(page, (int16_t)(word & 0xffff));
         return 1;
     case msgDestroy: return 1;
     default: return 0;
     }
+}
+
+intptr_t tolerancePageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    return plainPageProc(page, message, word, tolerancePage, fillTolerancePage, handleTolerancePageCommand);
 }
 
 void prepareTolerancePage() { workingTolerance = preferenceBlocks.tolerance; }
@@ -250,18 +257,7 @@ void handleRenderingPageCommand(WindowRef page, int16_t item) {
 }
 
 intptr_t renderingPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
-    switch (message) {
-    case msgInitDialog:
-        lastPageCreated = renderingPage;
-        setItemHeadlineFont(page, itemHeadline);
-        fillRenderingPage(page);
-        return 1;
-    case msgCommand:
-        if (!messageSuppressionFlag) handleRenderingPageCommand(page, (int16_t)(word & 0xffff));
-        return 1;
-    case msgDestroy: return 1;
-    default: return 0;
-    }
+    return plainPageProc(page, message, word, renderingPage, fillRenderingPage, handleRenderingPageCommand);
 }
 
 void prepareRenderingPage() { workingRendering = preferenceBlocks.rendering; }
@@ -402,7 +398,7 @@ void fillViewPage(WindowRef page) {
 void toggleWord(int16_t& word) { word = (int16_t)!word; }
 
 // The aids change at once, as their View menu items change them.
-void handleViewPageCommand(int16_t item) {
+void handleViewPageCommand(WindowRef, int16_t item) {
     int16_t* w = workingView.words;
     if (item < viewMarkObjectItem || item > viewThinLineItem + 1) return;
     if (item == viewMarkObjectItem) {
@@ -430,18 +426,7 @@ void handleViewPageCommand(int16_t item) {
 }
 
 intptr_t viewPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
-    switch (message) {
-    case msgInitDialog:
-        lastPageCreated = viewPage;
-        setItemHeadlineFont(page, itemHeadline);
-        fillViewPage(page);
-        return 1;
-    case msgCommand:
-        if (!messageSuppressionFlag) handleViewPageCommand((int16_t)(word & 0xffff));
-        return 1;
-    case msgDestroy: return 1;
-    default: return 0;
-    }
+    return plainPageProc(page, message, word, viewPage, fillViewPage, handleViewPageCommand);
 }
 
 void prepareViewPage() { displayOptionsIntoViewBlock(&workingView); }
@@ -487,7 +472,7 @@ void fillScreenPage(WindowRef page) {
     setCheckBox(page, screenDialogsInsideItem + 1, s.modelessDialogPosition != 1);
 }
 
-void handleScreenPageCommand(int16_t item) {
+void handleScreenPageCommand(WindowRef, int16_t item) {
     ScreenPreferences& s = workingScreen;
     if (item >= screenActualSizeItem && item < screenActualSizeItem + 6) s.windowResolution = resolutionOfItem(item);
     else if (item == screenRememberSizeItem) s.rememberWindowSize = (int16_t)!s.rememberWindowSize;
@@ -497,18 +482,7 @@ void handleScreenPageCommand(int16_t item) {
 }
 
 intptr_t screenPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
-    switch (message) {
-    case msgInitDialog:
-        lastPageCreated = screenPage;
-        setItemHeadlineFont(page, itemHeadline);
-        fillScreenPage(page);
-        return 1;
-    case msgCommand:
-        if (!messageSuppressionFlag) handleScreenPageCommand((int16_t)(word & 0xffff));
-        return 1;
-    case msgDestroy: return 1;
-    default: return 0;
-    }
+    return plainPageProc(page, message, word, screenPage, fillScreenPage, handleScreenPageCommand);
 }
 
 void prepareScreenPage() { workingScreen = screenPreferences; }
@@ -553,7 +527,7 @@ void fillEditPage(WindowRef page) {
     setCheckBox(page, editInheritOverrideItem + 1, e.stagedInheritance != 1);
 }
 
-void handleEditPageCommand(int16_t item) {
+void handleEditPageCommand(WindowRef, int16_t item) {
     EditPreferences& e = workingEdit;
     if (item == editAttributesAskItem || item == editAttributesAskItem + 1)
         e.attributeEditing = item == editAttributesAskItem;
@@ -566,18 +540,7 @@ void handleEditPageCommand(int16_t item) {
 }
 
 intptr_t editPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
-    switch (message) {
-    case msgInitDialog:
-        lastPageCreated = editPage;
-        setItemHeadlineFont(page, itemHeadline);
-        fillEditPage(page);
-        return 1;
-    case msgCommand:
-        if (!messageSuppressionFlag) handleEditPageCommand((int16_t)(word & 0xffff));
-        return 1;
-    case msgDestroy: return 1;
-    default: return 0;
-    }
+    return plainPageProc(page, message, word, editPage, fillEditPage, handleEditPageCommand);
 }
 
 void prepareEditPage() { workingEdit = editPreferences; }
