@@ -551,6 +551,41 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
     EXPECT_FALSE(inSituStressField.referenceIsGroundSurface);
 }
 
+// The gravity direction is kept by the stage section and by the in-situ words of a model
+// without stages; a model saved with neither opens along Y, whatever the model open
+// before it had, and a read that fails leaves the open model's direction.
+TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
+    struct Case {
+        const char* name;
+        bool staged, inSitu;
+        int16_t expected;
+    };
+    const Case cases[] = {{"neither", false, false, 1}, {"in-situ field", false, true, 2}, {"stages", true, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.staged) buildStagedModel();
+        else buildModel();
+        inSituStressDefined = c.inSitu ? 1 : 0;
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 2;
+        std::string file = path("gravity.mtr");
+        ASSERT_TRUE(writeTo(file));
+        clearModel();
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 0;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
+        EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
+        if (c.staged || c.inSitu) continue;
+        std::string bytes = bytesOf(file);
+        putBytes(file, bytes.substr(0, bytes.size() / 2));
+        analysisSettings.gravityDirection = 2;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(analysisSettings.gravityDirection, 2);
+    }
+}
+
 // A row of more than 11 values keeps its first 11; the cells behind a shorter row are
 // cleared; a count past the table is refused with the model left as it was.
 TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
