@@ -19,6 +19,7 @@
 #include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_sections.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
@@ -95,6 +96,13 @@ void targetWords(const LoadSet* set, int32_t i, const TargetPlaces& places, int3
     }
 }
 
+// The stage a set enters in, counted in the stages the save writes; 0 outside staged models.
+int32_t writtenLoadSetStage(const LoadSet* set) {
+    if (!analysisSettings.staged || set->stageIndex <= 0) return 0;
+    int32_t stage = set->stageIndex - firstWrittenStage();
+    return stage < 0 ? 0 : stage;
+}
+
 bool writeLoadSet(const LoadSet* set, const TargetPlaces& places) {
     const LoadStepTable* table = set->dynamicState == loadTransient ? set->stepTable : nullptr;
     int32_t head[10] = {};
@@ -106,7 +114,9 @@ bool writeLoadSet(const LoadSet* set, const TargetPlaces& places) {
     head[5] = set->objectKind;
     head[6] = set->objectCount;
     head[7] = set->loadClass;
-    head[8] = set->projectedArea;
+    // The stage rides above the flag byte of word 8, which readers take as its low byte
+    // alone: saves without it read as the first stage.
+    head[8] = set->projectedArea | (writtenLoadSetStage(set) << 8);
     head[9] = set->arrowTowardObject;
     bool sound = writeSetName(set->name, sizeof set->name) && writeLongs(head, 10);
     if (set->dynamicState == loadHarmonic) {
@@ -248,6 +258,9 @@ bool readLoadSet(bool* targetsDropped) {
     set->objectKind = (int16_t)head[5];
     set->loadClass = (int16_t)head[7];
     set->projectedArea = (uint8_t)head[8];
+    int32_t stage = (int32_t)((uint32_t)head[8] >> 8);
+    if (stage >= stageSlotCount) return false;
+    set->stageIndex = (int16_t)stage;
     set->arrowTowardObject = head[9] != 0;
     double scale;
     if (!readLoadSetValues(set, head[4]) || !readReals(&scale, 1)) return false;

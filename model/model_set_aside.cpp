@@ -190,6 +190,9 @@ void setAsideOpenModel() {
     imageHeld = true;
     // The reader starts from the state of a new model, apart from its settings.
     analysisSettings = image.analysisSettings;
+    // Only the stage and in-situ sections hold the gravity direction: a model saved
+    // without either opens with a new model's Y, not with the direction of the model before.
+    analysisSettings.gravityDirection = 1;
     solverKind = image.solverKind;
     sequentialProcessing = image.sequentialProcessing;
     bucklingTrialModes = image.bucklingTrialModes;

@@ -28,6 +28,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,87 @@ TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
         }
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-column-solved.png").c_str()));
+}
+
+// A load assigned in stage 2 to a block that stage 1 already holds keeps its stage
+// through File > Save As, Close and Open: solved again after the reopening, stage 1
+// carries P1 alone, u = -P1 y / E, and stage 2 both, u = -(P1 + P2) y / E, as before
+// the save.
+TEST_F(StagedSolveMenu, ALoadOfStageTwoStaysInStageTwoAfterReopening) {
+    const double P1 = 3.0, P2 = 2.0;
+    buildColumn(0.0);
+    holdMeshes(0, {lower, upper});
+    holdMeshes(1, {lower, upper});
+    topLoad(8, P1, 0);
+    topLoad(8, P2, 1);
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    // The column's nodes at x = 0 by their heights: the reopened model has other records.
+    auto column = [] {
+        std::vector<int32_t> out(9, -1);
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            const double* c = modelTables.nodeTable[k]->coordinates;
+            int j = (int)std::lround(c[1] / 0.25);
+            if (c[0] == 0.0 && std::fabs(c[1] - 0.25 * j) < 1e-12 && j >= 0 && j <= 8) out[(size_t)j] = k;
+        }
+        return out;
+    };
+    auto solveAndRead = [&] {
+        std::vector<double> u;
+        chooseSolve({});
+        EXPECT_EQ(solutionState, statusSolved);
+        if (solutionState != statusSolved) return u;
+        std::vector<int32_t> nodes = column();
+        for (int32_t stage = 0; stage < 2; ++stage)
+            for (int j = 0; j <= 8; ++j) {
+                EXPECT_GE(nodes[(size_t)j], 0) << j;
+                u.push_back(nodes[(size_t)j] < 0 ? 0.0 : uy(stage, nodes[(size_t)j]));
+            }
+        return u;
+    };
+    auto expectClosedForm = [&](const std::vector<double>& u) {
+        ASSERT_EQ(u.size(), 18u);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(u[(size_t)j], -P1 * y / E, uTol) << "stage 1, row " << j;
+            EXPECT_NEAR(u[9 + (size_t)j], -(P1 + P2) * y / E, uTol) << "stage 2, row " << j;
+        }
+    };
+    std::vector<double> before = solveAndRead();
+    expectClosedForm(before);
+
+    static std::string file;
+    file = folder + "/reopened.mtr";
+    {
+        AnsweredMessageBoxes boxes;
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        bool saved = pumpProgramUntil([] { return std::string(modelFileName) == "reopened.mtr"; }, 10000);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        EXPECT_TRUE(typing.typed()) << typing.dialogTitle();
+        ASSERT_TRUE(saved) << modelFileName;
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.nodeCount == 0 && loadSetCount == 0; }, 10000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(stageCount, 0);
+    {
+        AnsweredMessageBoxes boxes;
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return stageCount == 2 && loadSetCount == 4; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    for (int16_t l = 0; l < loadSetCount; ++l) EXPECT_EQ(loadSetTable[l]->stageIndex, l < 2 ? 0 : 1) << l;
+    std::vector<double> after = solveAndRead();
+    expectClosedForm(after);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-column-reopened-solved.png").c_str()));
 }
 
 // "Clear displacements" on stage 1: its stored displacements are cleared, its stresses

@@ -32,6 +32,8 @@ protected:
         std::snprintf(rock->name, sizeof rock->name, "Rock");
         Node* n[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
         for (int c = 0; c < 3; c++) appendCurve(segment(n[c], n[c + 1], soil, 1));
+        // Plane kinds have gravity along Y; the file keeps no direction without stages or in-situ field.
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 1;
     }
 
     // Where the first layer named so starts in the file: its length word.

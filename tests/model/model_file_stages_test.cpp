@@ -8,6 +8,7 @@
 #include "model/stage_sections.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/loads.h"
 #include "attributes/field_conditions.h"
 #include "model/model_purge.h"
 #include "model/stage_slots.h"
@@ -392,6 +393,88 @@ TEST_F(ModelFileStages, AStageRangeExportWritesThoseStagesOnly) {
     EXPECT_STREQ(corner->stageBoundarySets[1]->name, "Fixed");
 }
 
+// A load set keeps the stage it entered in: above the flag byte of head word 8 (the flag
+// itself stays the low byte), in the stages the save writes; a stage outside the table
+// is refused.
+TEST_F(ModelFileStages, ALoadSetKeepsItsStageAboveItsFlagByte) {
+    struct Case {
+        int16_t stage;
+        uint8_t projected;
+    };
+    const Case cases[] = {{0, 1}, {2, 0}, {1, 1}};
+    auto build = [&] {
+        buildStagedModel();
+        for (const Case& c : cases) {
+            LoadSet* set = appendLoadSet();
+            std::snprintf(set->name, sizeof set->name, "L%d", c.stage);   // three bytes with its zero
+            set->loadKind = loadNodalForce, set->objectKind = loadObjectNodes, set->dynamicState = loadStatic;
+            freeStepTable(set);
+            appendLoadSetObject(set, modelTables.nodeTable[4]);
+            set->stageIndex = c.stage;
+            set->projectedArea = c.projected;
+        }
+    };
+    // Word 8 of the n-th set's head: each set is its name, ten words, four magnitudes,
+    // the factor and one target.
+    auto headWord8 = [](const std::string& bytes, int n, bool swapped) {
+        size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+        if (swapped) at = __builtin_bswap64((uint64_t)at);
+        at += (size_t)n * (4 + 3 + 40 + 40 + 8) + 4 + 3 + 4 * 8;
+        uint32_t word = valueAt<uint32_t>(bytes, at);
+        return std::make_pair(at, swapped ? __builtin_bswap32(word) : word);
+    };
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        startOver();
+        build();
+        std::string file = path(otherOrder ? "stages-swapped.mtr" : "stages-native.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        for (int n = 0; n < 3; n++)
+            EXPECT_EQ(headWord8(bytes, n, otherOrder).second, (uint32_t)(cases[n].stage << 8 | cases[n].projected)) << n;
+        clearModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        ASSERT_EQ(loadSetCount, 3);
+        for (int n = 0; n < 3; n++) {
+            EXPECT_EQ(loadSetTable[n]->stageIndex, cases[n].stage) << n;
+            EXPECT_EQ(loadSetTable[n]->projectedArea, cases[n].projected) << n;
+        }
+    }
+    // Stages 2 to 3 exported: stage 3 is the export's second, stages 1 and 2 its first.
+    startOver();
+    build();
+    stageRangeExport = true;
+    exportFromStage = 1, exportToStage = 2;
+    std::string file = path("stages-range.mtr");
+    ASSERT_TRUE(writeTo(file));
+    stageRangeExport = false;
+    EXPECT_EQ(loadSetTable[1]->stageIndex, 2);   // the model's own stays
+    clearModel();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(loadSetCount, 3);
+    const int16_t exported[3] = {0, 1, 0};
+    for (int n = 0; n < 3; n++) EXPECT_EQ(loadSetTable[n]->stageIndex, exported[n]) << n;
+    // A model without stages writes the first stage whatever the set kept.
+    startOver();
+    build();
+    analysisSettings.staged = 0;
+    file = path("stages-off.mtr");
+    ASSERT_TRUE(writeTo(file));
+    EXPECT_EQ(headWord8(bytesOf(file), 1, false).second, 0u);
+    // Damaged: a stage past the table's 300 slots.
+    startOver();
+    build();
+    file = path("stages-damaged.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    expectDamagesRefused(file, good, {{"stage past the table", headWord8(good, 1, false).first, 300 << 8, false}},
+                         [] { return dumpStages() + dumpModel(); });
+}
+
 TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {
     buildStagedModel();
     Stage* first = stageTable[0];
@@ -466,6 +549,41 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
     EXPECT_EQ(inSituStressField.rowCount, 0);
     EXPECT_FALSE(inSituStressField.tableEdited);
     EXPECT_FALSE(inSituStressField.referenceIsGroundSurface);
+}
+
+// The gravity direction is kept by the stage section and by the in-situ words of a model
+// without stages; a model saved with neither opens along Y, whatever the model open
+// before it had, and a read that fails leaves the open model's direction.
+TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
+    struct Case {
+        const char* name;
+        bool staged, inSitu;
+        int16_t expected;
+    };
+    const Case cases[] = {{"neither", false, false, 1}, {"in-situ field", false, true, 2}, {"stages", true, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.staged) buildStagedModel();
+        else buildModel();
+        inSituStressDefined = c.inSitu ? 1 : 0;
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 2;
+        std::string file = path("gravity.mtr");
+        ASSERT_TRUE(writeTo(file));
+        clearModel();
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 0;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
+        EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
+        if (c.staged || c.inSitu) continue;
+        std::string bytes = bytesOf(file);
+        putBytes(file, bytes.substr(0, bytes.size() / 2));
+        analysisSettings.gravityDirection = 2;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(analysisSettings.gravityDirection, 2);
+    }
 }
 
 // A row of more than 11 values keeps its first 11; the cells behind a shorter row are

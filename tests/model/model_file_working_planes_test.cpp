@@ -45,6 +45,8 @@ protected:
         PropertySet* soil = propertySet(elementPlaneStrain, 1);
         Node* n[3] = {node(0, 0), node(1, 0), node(1, 1)};
         for (int c = 0; c < 2; c++) appendCurve(segment(n[c], n[c + 1], soil, 1));
+        // Plane kinds have gravity along Y; the file keeps no direction without stages or in-situ field.
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 1;
     }
     static constexpr size_t summaryWord20 = 920 + 4 * 20;
     static size_t sectionStart(const std::string& bytes, bool otherOrder) {
