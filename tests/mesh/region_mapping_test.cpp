@@ -8,6 +8,7 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
@@ -25,11 +26,14 @@
 #include "platform/window_system.h"
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
+#include "tests/mesh/mesh_panel_input.h"
 #include "tests/mesh/region_tool_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -324,6 +328,87 @@ TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {
     const double expected = 60 - 0.5 * 24 * std::sin(2 * piValue / 24);
     EXPECT_NEAR(std::fabs(area) / expected, 1.0, 1e-9);
     capture("auto-mesh-3d-picked-outline.png");
+}
+
+// "Surf & Edge" on the auto-meshed plate with a hole, along five parallel straight edges
+// from its four corners and from the start of the hole's circle: the hole's side would be
+// mapped between the circle and a far curve from the edge's far end back to itself, which
+// no four-edge mapping can fill, so the sweep is refused with the mapper's notice and the
+// model stays as it was.
+TEST_F(RegionTool, SurfAndEdgeOnAPlateWithAHoleIsRefusedWithANoticeAndChangesNothing) {
+    transformModelTo3dSolid();
+    pumpFor(50);
+    regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    ASSERT_NE(activeMeshPanel, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    std::vector<std::string> notices;
+    ASSERT_TRUE(generateTheSurface(activeMeshPanel, notices));
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(plate->curveCount, 5);
+
+    // Each edge runs by d = (1, 1, 2), so that it shows in the view along z.
+    const double corners[5][3] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}, {6, 3, 0}};
+    std::vector<Curve*> edges;
+    for (const auto& c : corners) {
+        double far[3] = {c[0] + 1, c[1] + 1, c[2] + 2};
+        edges.push_back(regionmodel::lineBetween(c, far, 2));
+    }
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const int32_t nodes = modelTables.nodeCount, curves = modelTables.curveCount, elements = plate->elementCount;
+    std::vector<std::array<double, 3>> places;
+    for (int32_t n = 0; n < nodes; ++n)
+        places.push_back({modelTables.nodeTable[n]->coordinates[0], modelTables.nodeTable[n]->coordinates[1],
+                          modelTables.nodeTable[n]->coordinates[2]});
+
+    auto clickAt = [](double x, double y, double z, bool add) {
+        double p[3] = {x, y, z};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1], add ? (uint32_t)simulatedShift : 0u);
+        pumpFor(60);
+    };
+    static ReportRecorder* recorder;
+    ReportRecorder reports;
+    recorder = &reports;
+    reports.answerQuestions(true);
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], meshSurfaceAndEdges);
+    ASSERT_TRUE(clickDialogItem(panel, 3));   // "Hexahedron or prism": prisms on the triangles
+    pumpFor(30);
+    clickAt(2, 1.5, 0, false);
+    ASSERT_TRUE(plate->selected);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(50);
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const auto& c = corners[k];
+        clickAt(c[0] + 0.55, c[1] + 0.55, c[2] + 1.1, k > 0);
+        ASSERT_TRUE(edges[k]->selected) << k;
+    }
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, 1)));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return !recorder->notices().empty() || modelTables.volumeMeshCount > 0; }, 5000));
+    pumpFor(100);
+    capture("surf-and-edge-plate-with-hole.png");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Incompatible curve selection for transfinite mapping!"});
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], plate);
+    EXPECT_EQ(plate->elementCount, elements);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    ASSERT_EQ(modelTables.nodeCount, nodes);
+    for (int32_t n = 0; n < nodes; ++n)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[n]->coordinates[k], places[(size_t)n][k]) << n;
+    EXPECT_EQ(itemText(panel, 1), "Set Surf");
 }
 
 }  // namespace
