@@ -2,6 +2,7 @@
 #include "attributes/curve_interfaces.h"
 
 #include "attributes/attribute_windows.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
@@ -642,9 +643,11 @@ void dissolveCurveInterface(Curve* carrier) {
     destroyCurve(carrier);
 }
 
+// A slip curve has four-node elements and a linked curve too, but its bar is no side of a split.
 bool isInterfaceCarrier(const Curve* curve) {
     const Element* first = firstLineElement(curve);
-    return first && first->nodeCount == interfaceNodeCount && curve->linkedCurve;
+    return first && first->nodeCount == interfaceNodeCount && curve->linkedCurve &&
+           !isSlipBarPropertySet(first->propertySet);
 }
 
 void finishDissolving() {

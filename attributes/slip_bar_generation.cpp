@@ -1,6 +1,7 @@
 // Making slip bars and slip frames on the selected curves.
 #include "attributes/slip_bar_generation.h"
 
+#include "attributes/attribute_windows.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -8,6 +9,7 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 
@@ -180,4 +182,33 @@ void deleteSlipBarsOfSet(const PropertySet* set) {
     for (Curve* bar : bars) destroyCurve(bar);
     purgeUnusedPoints();
     compactNodeTable();
+}
+
+bool releaseSlipBarsOnCurves(SurfaceMesh* const* surfaces, int32_t count) {
+    auto bounds = [&](const Curve* curve) {
+        for (int32_t s = 0; s < count; ++s)
+            for (int16_t k = 0; k < surfaces[s]->curveCount; ++k)
+                if (surfaces[s]->curves[k] == curve) return true;
+        return false;
+    };
+    std::vector<Curve*> bars;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!isSlipCurve(curve) || !(bounds(curve) || bounds(curve->linkedCurve))) continue;
+        forEachLineElement(curve, [](Element* e) {
+            if (e->nodeCount >= slipNodeCount) e->nodeCount = 2;
+            e->propertySet = nullptr;
+        });
+        Curve* bar = curve->linkedCurve;
+        bar->linkedCurve = nullptr;
+        curve->linkedCurve = nullptr;
+        bars.push_back(bar);
+    }
+    if (bars.empty()) return false;
+    removeCurvesFromTable(bars.data(), (int32_t)bars.size());
+    for (Curve* bar : bars) destroyCurve(bar);
+    if (isStagedModel()) purgeDeletedCurvesFromStages();
+    purgeUnusedPoints();
+    compactNodeTable();
+    return true;
 }

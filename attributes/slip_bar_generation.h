@@ -4,7 +4,10 @@
 // together, or meeting an existing slip bar, share the duplicate at a common node.
 #pragma once
 
+#include <cstdint>
+
 struct PropertySet;
+struct SurfaceMesh;
 
 // The slip set goes to the selected curves (a picked bar curve stands for its slip
 // curve); false, with the notice, when the selection is refused.
@@ -13,3 +16,8 @@ bool assignSlipPropertyToSelectedCurves(PropertySet* set);
 // The slip curves of the set become ordinary curves again, their pieces two-node and
 // without a set; their bar curves go, and so do the duplicated nodes.
 void deleteSlipBarsOfSet(const PropertySet* set);
+
+// The slip bars and slip frames on curves that bound one of the surfaces (about to be
+// deleted) become ordinary curves of two-node pieces without a set; their bar curves
+// and duplicated nodes go. True when any was released.
+bool releaseSlipBarsOnCurves(SurfaceMesh* const* surfaces, int32_t count);

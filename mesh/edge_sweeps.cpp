@@ -131,7 +131,17 @@ void findSweepTargetCurves() {
             if (taken.count(curve)) continue;
             std::vector<Node*> n = chainNodes(curve);
             if (n.size() != s.size() || n.empty()) continue;
-            if (n.front() == b && n.back() == a) std::reverse(n.begin(), n.end());
+            if (a == b) {
+                // A closed far curve matches both ways: it runs the way whose second node lies
+                // nearer the seed curve's second node moved along the edge.
+                if (n.front() != a || n.size() < 3) continue;
+                double moved[3];
+                for (int k = 0; k < 3; k++) moved[k] = s[1]->coordinates[k] + a->coordinates[k] - s.front()->coordinates[k];
+                if (distance(n[n.size() - 2]->coordinates, moved) < distance(n[1]->coordinates, moved))
+                    std::reverse(n.begin(), n.end());
+            } else if (n.front() == b && n.back() == a) {
+                std::reverse(n.begin(), n.end());
+            }
             if (n.front() == a && n.back() == b) found = curve, nodes = n;
         }
         if (!found) {

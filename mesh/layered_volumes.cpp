@@ -644,6 +644,8 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
                 std::copy(four, four + 4, pickedCurveList);
                 pickedCurveCount = 4;
                 ok = mapFourEdgeRegion(true) && modelTables.surfaceMeshCount > before;
+                // The mapper is quiet about its refusals; its callers say it.
+                if (!ok) reportNotice("Incompatible curve selection for transfinite mapping!");
             }
             if (ok) recordSideSurface(i, modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
         } else if (keptCode == 10) {

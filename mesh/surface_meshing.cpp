@@ -12,6 +12,7 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "attributes/slip_bar_generation.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
@@ -300,7 +301,10 @@ bool deleteSelectedSurfaceMeshes() {
         SurfaceMesh* surface = surfaceSlot(s);
         if (surface->selected && !surface->inVolume && !surface->isWaterTable) going.push_back(surface);
     }
-    if (!going.empty()) releaseInterfaceElementsOnCurves(going.data(), static_cast<int32_t>(going.size()));
+    if (!going.empty()) {
+        releaseInterfaceElementsOnCurves(going.data(), static_cast<int32_t>(going.size()));
+        releaseSlipBarsOnCurves(going.data(), static_cast<int32_t>(going.size()));
+    }
     int32_t before = modelTables.surfaceMeshCount;
     bool keptInVolume = false, keptWaterTable = false;
     for (int32_t s = modelTables.surfaceMeshCount - 1; s >= 0; s--) {

@@ -368,6 +368,72 @@ TEST_F(CurveInterfaceWindow, DeletingAMeshOnTheInterfaceReleasesItsInterfaceElem
     saveScreenshot(mainFrameWindow, "curve-interface-mesh-deleted");
 }
 
+// Deleting a mesh a slip bar runs along releases the slip bar as well: the curve's pieces
+// are two-node and without a set again, the bar curve and its duplicated nodes go, and
+// Undo brings the mesh back on nodes of the table.
+TEST_F(CurveInterfaceWindow, DeletingAMeshOnASlipBarReleasesTheSlipBar) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    press(property, attributeNew);
+    chooseListEntry(property, 11, "Slip Bar");
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet->elementType, elementSlipBar);
+    static Curve* wanted;
+    wanted = shared;
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    press(property, attributeAssign);
+    Curve* bar = shared->linkedCurve;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(shared->lineElements[0]->nodeCount, 4);
+    ASSERT_EQ(nodesAtX2().size(), 6u);
+    ASSERT_TRUE(simulateClick(property, 2, 2));
+    ASSERT_TRUE(simulateKey(vkEscape));
+    ASSERT_TRUE(pumpUntil([] { return activeAttributeWindow == nullptr; }, 3000));
+
+    static SurfaceMesh* left;
+    left = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* right = modelTables.surfaceMeshTable[1];
+    ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
+    clickAt(0.5, 1.0);
+    ASSERT_TRUE(pumpUntil([] { return left->selected != 0; }, 3000));
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        choose("Edit", "Clear");
+    }
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(shared->linkedCurve, nullptr);
+    EXPECT_EQ(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, bar),
+              modelTables.curveTable + modelTables.curveCount);
+    for (int16_t e = 0; e < shared->lineElementCount; ++e) {
+        EXPECT_EQ(shared->lineElements[e]->nodeCount, 2);
+        EXPECT_EQ(shared->lineElements[e]->propertySet, nullptr);
+    }
+    EXPECT_EQ(nodesAtX2().size(), 3u) << "the bar's duplicated nodes go";
+    auto inTable = [](const Node* n) {
+        return std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, n) !=
+               modelTables.nodeTable + modelTables.nodeCount;
+    };
+    auto everyNodeIsLive = [&](const SurfaceMesh* surface) {
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            for (int32_t k = 0; k < surface->elements[e]->nodeCount; ++k)
+                if (!inTable(surface->elements[e]->nodes[k])) return false;
+        return true;
+    };
+    EXPECT_TRUE(everyNodeIsLive(right));
+
+    choose("Edit", "Undo");
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_TRUE(everyNodeIsLive(left));
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (int16_t e = 0; e < modelTables.curveTable[c]->lineElementCount; ++e)
+            for (int32_t k = 0; k < modelTables.curveTable[c]->lineElements[e]->nodeCount; ++k)
+                EXPECT_TRUE(inTable(modelTables.curveTable[c]->lineElements[e]->nodes[k]));
+    saveScreenshot(mainFrameWindow, "slip-bar-mesh-deleted");
+}
+
 // The pair goes through the model file: read back, the two curves are partners again,
 // the interface elements have their four nodes and set, and the split stays.
 TEST_F(CurveInterfaceWindow, ThePairComesBackFromTheModelFile) {

@@ -8,6 +8,7 @@
 
 #include "graphics/drawing_grid.h"
 #include "graphics/view_aids.h"
+#include "graphics/view_projection.h"
 
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
@@ -25,11 +26,15 @@
 #include "platform/window_system.h"
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
+#include "tests/mesh/mesh_panel_input.h"
 #include "tests/mesh/region_tool_fixture.h"
+#include "tests/mesh/solid_measures.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -324,6 +329,138 @@ TEST_F(RegionTool, InA3dModelAutoMeshMeshesThePickedOutlineInItsOwnPlane) {
     const double expected = 60 - 0.5 * 24 * std::sin(2 * piValue / 24);
     EXPECT_NEAR(std::fabs(area) / expected, 1.0, 1e-9);
     capture("auto-mesh-3d-picked-outline.png");
+}
+
+// Edges of "Surf & Edge" from the plate's four corners and from the start of its hole's
+// circle, each by d = (1, 1, 2) (so that they show in the view along z).
+const double plateCorners[5][3] = {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}, {6, 3, 0}};
+ReportRecorder* sweepReports;
+
+// The plate with a hole of the region model, auto-meshed in a 3-D solid model from the Mesh
+// menu; its five edges laid, and, when asked, the hole's circle moved by d.
+SurfaceMesh* autoMeshedPlateWithEdges(std::vector<Curve*>& edges, bool farCircle) {
+    transformModelTo3dSolid();
+    pumpFor(50);
+    regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    pumpFor(100);
+    if (!activeMeshPanel) return nullptr;
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    std::vector<std::string> notices;
+    if (!generateTheSurface(activeMeshPanel, notices)) return nullptr;
+    for (const auto& c : plateCorners) {
+        double far[3] = {c[0] + 1, c[1] + 1, c[2] + 2};
+        edges.push_back(regionmodel::lineBetween(c, far, 2));
+    }
+    if (farCircle) {
+        double start[3] = {7, 4, 2}, centre[3] = {6, 4, 2};
+        double frame[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        regionmodel::circleThrough(start, centre, frame, 1, 24);
+    }
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    return modelTables.surfaceMeshTable[0];
+}
+
+void clickModelPoint(double x, double y, double z, bool add) {
+    double p[3] = {x, y, z};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    clickInView(w[0], w[1], add ? (uint32_t)simulatedShift : 0u);
+    pumpFor(60);
+}
+
+// "Surf and Edges (Volume)" from the Mesh menu in prism mode: the plate clicked, "Set Surf",
+// the five edges clicked, Generate; true once a notice or a volume came.
+bool sweepThePlateAlongItsEdges(SurfaceMesh* plate, const std::vector<Curve*>& edges) {
+    WindowRef panel = openPanel("Surf and Edges (Volume)");
+    if (!panel) return false;
+    EXPECT_EQ(toolState[wordCurrentCommand], meshSurfaceAndEdges);
+    EXPECT_TRUE(clickDialogItem(panel, 3));   // "Hexahedron or prism": prisms on the triangles
+    pumpFor(30);
+    clickModelPoint(2, 1.5, 0, false);
+    EXPECT_TRUE(plate->selected);
+    EXPECT_TRUE(clickDialogItem(panel, 1));
+    pumpFor(50);
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const auto& c = plateCorners[k];
+        clickModelPoint(c[0] + 0.55, c[1] + 0.55, c[2] + 1.1, k > 0);
+        EXPECT_TRUE(edges[k]->selected) << k;
+    }
+    if (!isWindowEnabled(getDialogItem(panel, 1)) || !clickDialogItem(panel, 1)) return false;
+    bool done = pumpProgramUntil([] { return !sweepReports->notices().empty() || modelTables.volumeMeshCount > 0; }, 5000);
+    pumpFor(100);
+    EXPECT_EQ(itemText(panel, 1), "Set Surf");
+    return done;
+}
+
+// With no far curve round the hole, its side would be mapped between the circle and a
+// curve from the edge's far end back to itself, which no four-edge mapping fills: the sweep
+// is refused with the mapper's notice and the model stays as it was.
+TEST_F(RegionTool, SurfAndEdgeOnAPlateWithAHoleAndNoFarCircleIsRefusedAndChangesNothing) {
+    std::vector<Curve*> edges;
+    SurfaceMesh* plate = autoMeshedPlateWithEdges(edges, false);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->curveCount, 5);
+    const int32_t nodes = modelTables.nodeCount, curves = modelTables.curveCount, elements = plate->elementCount;
+    std::vector<std::array<double, 3>> places;
+    for (int32_t n = 0; n < nodes; ++n)
+        places.push_back({modelTables.nodeTable[n]->coordinates[0], modelTables.nodeTable[n]->coordinates[1],
+                          modelTables.nodeTable[n]->coordinates[2]});
+    ReportRecorder reports;
+    sweepReports = &reports;
+    reports.answerQuestions(true);
+    ASSERT_TRUE(sweepThePlateAlongItsEdges(plate, edges));
+    capture("surf-and-edge-plate-with-hole-refused.png");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Incompatible curve selection for transfinite mapping!"});
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], plate);
+    EXPECT_EQ(plate->elementCount, elements);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    ASSERT_EQ(modelTables.nodeCount, nodes);
+    for (int32_t n = 0; n < nodes; ++n)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(modelTables.nodeTable[n]->coordinates[k], places[(size_t)n][k]) << n;
+}
+
+// With the hole's circle drawn at the far side, the hole's side is mapped between the two
+// circles with the edge as its seam: the prisms fill the plate's area times the height 2
+// (the sheared prism keeps its volume), all of one sense; Undo takes the volume back.
+TEST_F(RegionTool, SurfAndEdgeOnAPlateWithAHoleSweepsToAFarCircle) {
+    std::vector<Curve*> edges;
+    SurfaceMesh* plate = autoMeshedPlateWithEdges(edges, true);
+    ASSERT_NE(plate, nullptr);
+    const int32_t curves = modelTables.curveCount, elements = plate->elementCount;
+    ReportRecorder reports;
+    sweepReports = &reports;
+    reports.answerQuestions(true);
+    ASSERT_TRUE(sweepThePlateAlongItsEdges(plate, edges));
+    capture("surf-and-edge-plate-with-hole-swept.png");
+    EXPECT_TRUE(reports.notices().empty());
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const VolumeMesh* v = modelTables.volumeMeshTable[0];
+    EXPECT_EQ(v->surfaceCount, 7);   // the plate, its far copy, four sides and the hole's side
+    ASSERT_EQ(v->elementCount, 2 * elements);
+    double total = 0;
+    int negative = 0;
+    for (int32_t e = 0; e < v->elementCount; ++e) {
+        double w = solid_measures::volumeOf(v->elements[e]);
+        total += w;
+        negative += w < 0;
+    }
+    EXPECT_EQ(negative, 0);
+    // The plate less the 24-gon of the hole's nodes, times the height.
+    const double area = 60 - 0.5 * 24 * std::sin(2 * piValue / 24);
+    EXPECT_NEAR(total / (2 * area), 1.0, 1e-9);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.volumeMeshCount == 0; }, 3000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.curveCount, curves);
 }
 
 }  // namespace
