@@ -55,6 +55,27 @@ bool isWideEdge(const Node* a, const Node* b) {
 }
 
 void visibleEdgesWide(const RenderFace& face) {
+    // One draw for the face's lines when no width changes between them.
+    bool anyWide = false, anyEdge = false;
+    for (int k = 0; k < 3 && !anyWide; ++k) {
+        anyEdge = anyEdge || face.silhouette[k];
+        anyWide = face.silhouette[k] && isWideEdge(face.vertices[k], face.vertices[(k + 1) % 3]);
+    }
+    if (!anyEdge) return;
+    if (!anyWide) {
+        glLineWidth((float)currentPenWidth);
+        glBegin(GL_LINES);
+        for (int k = 0; k < 3; ++k) {
+            if (!face.silhouette[k]) continue;
+            const Node* a = face.vertices[k];
+            const Node* b = face.vertices[(k + 1) % 3];
+            if (sequenceOf(a) >= sequenceOf(b)) std::swap(a, b);
+            glVertex3dv(a->coordinates);
+            glVertex3dv(b->coordinates);
+        }
+        glEnd();
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         if (!face.silhouette[k]) continue;
         const Node* a = face.vertices[k];
@@ -167,11 +188,12 @@ void drawHiddenLineFacesGl(int16_t kind) {
     numberNodes();
     if (kind == hiddenLineOutline) markEdgeTableSilhouettes(renderFaceList.faces, renderFaceList.faceCount);
     else markSilhouetteEdges(renderFaceList.faces, renderFaceList.faceCount);
+    GlClipPlanesInForce clip = readGlClipPlanesInForce();
     beginStencil();
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
             const RenderFace* face = renderFaceList.faces[f];
-            if (!isFaceShown(*face)) continue;
+            if (!isFaceShown(*face) || isFaceClippedAwayGl(clip, face)) continue;
             switch (kind) {
             case hiddenLineWithBack:
                 if (pass == 0) drawVisibleFaceEdgesGl(face);

@@ -69,8 +69,10 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
     setUpGlLights();
     glFrontFace(GL_CW);
     selectFaceFillColor();
+    GlClipPlanesInForce clip = readGlClipPlanesInForce();
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
         const RenderFace& face = *renderFaceList.faces[f];
+        if (isFaceClippedAwayGl(clip, &face)) continue;
         if (overlay) glDepthMask(GL_FALSE);
         if (translucentOn) {
             glEnable(GL_BLEND);
