@@ -149,7 +149,6 @@ bool isFaceShown(const RenderFace& face) { return !face.surface || passesSurface
 // one: all outlines, all fills, all lines. A face may move ahead of faces it is apart from.
 
 constexpr int32_t tileSize = 4;
-constexpr int32_t boxMargin = 3;            // wide lines and the rasteriser's rounding
 
 struct WindowBox {
     int32_t x0, y0, x1, y1;                 // tiles, inclusive
@@ -174,6 +173,8 @@ std::vector<WindowBox> windowTileBoxes(const std::vector<const RenderFace*>& fac
             combined[4 * c + r] = sum;
         }
     WindowBox everything{0, 0, *tilesWide - 1, *tilesHigh - 1};
+    // Room for the width of the lines and the rasteriser's rounding.
+    const double boxMargin = 2.0 + std::max(2.0, (double)currentPenWidth);
     std::vector<WindowBox> boxes;
     boxes.reserve(faces.size());
     for (const RenderFace* face : faces) {
@@ -198,7 +199,7 @@ std::vector<WindowBox> windowTileBoxes(const std::vector<const RenderFace*>& fac
             continue;
         }
         auto tile = [](double at, int32_t count) {
-            return std::clamp((int32_t)std::floor(at / tileSize), (int32_t)0, count - 1);
+            return (int32_t)std::clamp(std::floor(at / tileSize), 0.0, (double)(count - 1));
         };
         boxes.push_back(WindowBox{tile(lowX - viewport[0] - boxMargin, *tilesWide), tile(lowY - viewport[1] - boxMargin, *tilesHigh),
                                   tile(highX - viewport[0] + boxMargin, *tilesWide), tile(highY - viewport[1] + boxMargin, *tilesHigh)});
