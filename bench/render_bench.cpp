@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -167,15 +168,43 @@ int32_t paintedPixels() {
     return n;
 }
 
+// A digest of the whole view image: a faster path must leave it as it was.
+uint64_t pictureDigest() {
+    uint64_t digest = 1469598103934665603ull;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) digest = (digest ^ (uint64_t)getPixelColor(ViewCanvas.dc, x, y)) * 1099511628211ull;
+    return digest;
+}
+
 // The kept faces with a colour position running along x, as a contour would give them.
 void contourLevels(RenderFace** faces, int32_t count) {
     for (int32_t f = 0; f < count; ++f)
         for (int j = 0; j < 3; ++j) faces[f]->vertexLevels[j] = faces[f]->vertices[j]->coordinates[0] * 10.0 / nx;
 }
 
+// "cross" as the argument times only the OpenGL cross-plane frames, each mode `repeats` times,
+// or only the mode named after it ("shaded", "translucent", "hidden").
+void timeOpenGlCrossPlanes(int repeats, const std::string& only = "") {
+    for (int16_t mode : {displayShaded, displayTranslucent, displayHiddenLines}) {
+        const char* name = mode == displayShaded ? "shaded" : mode == displayTranslucent ? "translucent" : "hidden";
+        if (!only.empty() && only != name) continue;
+        DisplayMode = mode;
+        for (int r = 0; r < repeats; ++r) {
+            double frame = timed([] {
+                clearCanvas();
+                renderCrossPlanesView(true);
+            });
+            std::printf("OpenGL cross planes, %s: %.3f s a frame, %d pixels, digest %016llx\n",
+                        mode == displayShaded ? "shaded" : mode == displayTranslucent ? "translucent" : "hidden lines",
+                        frame, paintedPixels(), (unsigned long long)pictureDigest());
+        }
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool crossOnly = argc > 1 && std::string(argv[1]) == "cross";
     installProgramHooks();
     if (!initWindowSystem()) {
         std::printf("no window system: run under xvfb-run\n");
@@ -194,6 +223,14 @@ int main() {
     if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return 1;
     setView();
 
+    if (crossOnly) {
+        resetCrossPlanePlaces();
+        if (!openViewGlContext(width, height)) return 1;
+        openGlOn = 1;
+        timeOpenGlCrossPlanes(argc > 2 ? std::atoi(argv[2]) : 1, argc > 3 ? argv[3] : "");
+        closeViewGlContext();
+        return 0;
+    }
     const char* names[3] = {"quad tree", "polygon", "z-buffer"};
     std::printf("%-10s %10s %14s %14s %10s\n", "path", "faces", "full render s", "re-render s", "pixels");
     for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
@@ -325,16 +362,7 @@ int main() {
         std::printf("OpenGL clipped, %s: %.3f s a frame, %d pixels\n",
                     mode == displayTranslucent ? "translucent" : "hidden lines with back", frame, paintedPixels());
     }
-    for (int16_t mode : {displayShaded, displayTranslucent, displayHiddenLines}) {
-        DisplayMode = mode;
-        double frame = timed([] {
-            clearCanvas();
-            renderCrossPlanesView(true);
-        });
-        std::printf("OpenGL cross planes, %s: %.3f s a frame, %d pixels\n",
-                    mode == displayShaded ? "shaded" : mode == displayTranslucent ? "translucent" : "hidden lines", frame,
-                    paintedPixels());
-    }
+    timeOpenGlCrossPlanes(1);
     DisplayMode = displayShaded;
     translucentOn = 0;
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.

@@ -50,6 +50,40 @@ void reprojectNode(Node* node) { projectPointToScreen(node->coordinates, node->s
 
 }  // namespace
 
+GlClipPlanesInForce readGlClipPlanesInForce() {
+    GlClipPlanesInForce clip{};
+    GLdouble modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    for (int i = 0; i < 6; ++i) {
+        if (!glIsEnabled((GLenum)(GL_CLIP_PLANE0 + i))) continue;
+        // The stored plane is in eye coordinates; times the modelview it is the plane of the vertices.
+        GLdouble eye[4];
+        glGetClipPlane((GLenum)(GL_CLIP_PLANE0 + i), eye);
+        double* plane = clip.planes[clip.count];
+        for (int c = 0; c < 4; ++c) plane[c] = eye[0] * modelview[4 * c] + eye[1] * modelview[4 * c + 1] +
+                                                eye[2] * modelview[4 * c + 2] + eye[3] * modelview[4 * c + 3];
+        double length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (!(length > 0)) continue;
+        for (int c = 0; c < 4; ++c) plane[c] /= length;
+        ++clip.count;
+    }
+    return clip;
+}
+
+bool isFaceClippedAwayGl(const GlClipPlanesInForce& clip, const RenderFace* face) {
+    for (int i = 0; i < clip.count; ++i) {
+        const double* plane = clip.planes[i];
+        bool away = true;
+        for (int k = 0; k < 3 && away; ++k) {
+            const double* p = face->vertices[k]->coordinates;
+            double size = 1.0 + std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(p[2]) + std::fabs(plane[3]);
+            away = plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3] < -1e-5 * size;
+        }
+        if (away) return true;
+    }
+    return false;
+}
+
 void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground) {
     if (!isOpenGlDrawing()) return;
     if (openGlViewFlag) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct OffscreenImage;
+struct RenderFace;
 
 // A non-zero byte per shadowed viewport pixel, bottom row first; null outside greenhouse shadow frames.
 extern uint8_t* shadowMaskBuffer;
@@ -20,6 +21,16 @@ void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground);
 // when no frame was open.
 void endGlFrame(float* image, int16_t mode);
 bool isGlFrameOpen();
+
+// The clip planes in force, taken into the coordinates the faces are drawn in, so that a
+// face wholly on the removed side of one of them can be left out before it costs a draw.
+struct GlClipPlanesInForce {
+    int count;
+    double planes[6][4];   // unit normal and offset: kept where n . x + d >= 0
+};
+GlClipPlanesInForce readGlClipPlanesInForce();
+// True only where OpenGL would draw nothing of the face, with room for its float rounding.
+bool isFaceClippedAwayGl(const GlClipPlanesInForce& clip, const RenderFace* face);
 // Paints the viewport in the view background for later clears.
 void drawViewBackgroundQuad();
 // (viewportHeight + 1) x (viewportWidth + 1) x 3 floats, bottom row first; the caller frees it.

@@ -31,6 +31,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -55,6 +57,27 @@ bool isWideEdge(const Node* a, const Node* b) {
 }
 
 void visibleEdgesWide(const RenderFace& face) {
+    // One draw for the face's lines when no width changes between them.
+    bool anyWide = false, anyEdge = false;
+    for (int k = 0; k < 3 && !anyWide; ++k) {
+        anyEdge = anyEdge || face.silhouette[k];
+        anyWide = face.silhouette[k] && isWideEdge(face.vertices[k], face.vertices[(k + 1) % 3]);
+    }
+    if (!anyEdge) return;
+    if (!anyWide) {
+        glLineWidth((float)currentPenWidth);
+        glBegin(GL_LINES);
+        for (int k = 0; k < 3; ++k) {
+            if (!face.silhouette[k]) continue;
+            const Node* a = face.vertices[k];
+            const Node* b = face.vertices[(k + 1) % 3];
+            if (sequenceOf(a) >= sequenceOf(b)) std::swap(a, b);
+            glVertex3dv(a->coordinates);
+            glVertex3dv(b->coordinates);
+        }
+        glEnd();
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         if (!face.silhouette[k]) continue;
         const Node* a = face.vertices[k];
@@ -120,6 +143,160 @@ void endStencil() {
 
 bool isFaceShown(const RenderFace& face) { return !face.surface || passesSurfaceDisplayFilter(face.surface); }
 
+// ---- Faces that touch no common pixel, drawn together ---------------------------
+// Each face's stencil sequence changes only the pixels under its lines and its fill, so
+// faces whose window boxes are apart give the same picture when their sequences run as
+// one: all outlines, all fills, all lines. A face may move ahead of faces it is apart from.
+
+constexpr int32_t tileSize = 4;
+
+struct WindowBox {
+    int32_t x0, y0, x1, y1;                 // tiles, inclusive
+};
+
+// The window boxes by the matrices in force, in tiles; a face with a corner behind the
+// eye covers everything.
+std::vector<WindowBox> windowTileBoxes(const std::vector<const RenderFace*>& faces, int32_t* tilesWide,
+                                       int32_t* tilesHigh) {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    *tilesWide = std::max(1, viewport[2] / tileSize + 1);
+    *tilesHigh = std::max(1, viewport[3] / tileSize + 1);
+    double combined[16];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * modelview[4 * c + k];
+            combined[4 * c + r] = sum;
+        }
+    WindowBox everything{0, 0, *tilesWide - 1, *tilesHigh - 1};
+    // Room for the width of the lines and the rasteriser's rounding.
+    const double boxMargin = 2.0 + std::max(2.0, (double)currentPenWidth);
+    std::vector<WindowBox> boxes;
+    boxes.reserve(faces.size());
+    for (const RenderFace* face : faces) {
+        double lowX = 1e300, lowY = 1e300, highX = -1e300, highY = -1e300;
+        bool behind = false;
+        for (const Node* v : face->vertices) {
+            const double* p = v->coordinates;
+            double clip[4];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = combined[r] * p[0] + combined[4 + r] * p[1] + combined[8 + r] * p[2] + combined[12 + r];
+            if (!(clip[3] > 1e-12)) {
+                behind = true;
+                break;
+            }
+            double x = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+            double y = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+            lowX = std::min(lowX, x), highX = std::max(highX, x);
+            lowY = std::min(lowY, y), highY = std::max(highY, y);
+        }
+        if (behind || !(highX - lowX < 1e7) || !(highY - lowY < 1e7)) {
+            boxes.push_back(everything);
+            continue;
+        }
+        auto tile = [](double at, int32_t count) {
+            return (int32_t)std::clamp(std::floor(at / tileSize), 0.0, (double)(count - 1));
+        };
+        boxes.push_back(WindowBox{tile(lowX - viewport[0] - boxMargin, *tilesWide), tile(lowY - viewport[1] - boxMargin, *tilesHigh),
+                                  tile(highX - viewport[0] + boxMargin, *tilesWide), tile(highY - viewport[1] + boxMargin, *tilesHigh)});
+    }
+    return boxes;
+}
+
+// Whether all of a face's lines take the pen's width, so that one draw can hold them.
+bool hasOnlyPenWidthEdges(const RenderFace& face) {
+    for (int k = 0; k < 3; ++k)
+        if (face.silhouette[k] && isWideEdge(face.vertices[k], face.vertices[(k + 1) % 3])) return false;
+    return true;
+}
+
+void batchLines(const std::vector<const RenderFace*>& batch) {
+    glLineWidth((float)currentPenWidth);
+    glBegin(GL_LINES);
+    for (const RenderFace* face : batch)
+        for (int k = 0; k < 3; ++k) {
+            if (!face->silhouette[k]) continue;
+            const Node* a = face->vertices[k];
+            const Node* b = face->vertices[(k + 1) % 3];
+            if (sequenceOf(a) >= sequenceOf(b)) std::swap(a, b);
+            glVertex3dv(a->coordinates);
+            glVertex3dv(b->coordinates);
+        }
+    glEnd();
+}
+
+void drawStencilOutlinedBatchGl(const std::vector<const RenderFace*>& batch, uint8_t blended) {
+    if (batch.size() == 1 || !hasOnlyPenWidthEdges(*batch[0])) {
+        for (const RenderFace* face : batch) drawStencilOutlinedFaceGl(face, blended);
+        return;
+    }
+    stencilSequence(
+        [&batch] {
+            applyFaceColorToGl(batch[0], 1);
+            batchLines(batch);
+        },
+        [&batch, blended] {
+            if (blended) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glColor4f(1, 1, 1, veilAlpha);
+            } else {
+                glColor4f(1, 1, 1, 1);
+            }
+            glBegin(GL_TRIANGLES);
+            for (const RenderFace* face : batch)
+                for (int k = 0; k < 3; ++k) glVertex3dv(face->vertices[k]->coordinates);
+            glEnd();
+            if (blended) glDisable(GL_BLEND);
+        },
+        [&batch] {
+            applyFaceColorToGl(batch[0], 1);
+            batchLines(batch);
+        });
+}
+
+// The stencil sequences of the faces, in order, with faces apart in the window drawn in
+// batches. A face's batch comes after the batch of every earlier face sharing a tile with
+// it, so faces of one batch share none and each overlapping pair keeps its order. A face
+// with wide lines has a batch of its own. The faces' colour must not depend on the face.
+void drawStencilOutlinedFacesBatched(const std::vector<const RenderFace*>& faces, uint8_t blended) {
+    int32_t tilesWide = 1, tilesHigh = 1;
+    std::vector<WindowBox> boxes = windowTileBoxes(faces, &tilesWide, &tilesHigh);
+    std::vector<int32_t> tileBatch((size_t)tilesWide * tilesHigh, -1), batchOf(faces.size());
+    int32_t lowest = 0, highest = -1;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const WindowBox& box = boxes[i];
+        int32_t batch = lowest;
+        if (!hasOnlyPenWidthEdges(*faces[i])) {
+            batch = std::max(lowest, highest + 1);
+            lowest = batch + 1;
+        } else {
+            for (int32_t y = box.y0; y <= box.y1; ++y)
+                for (int32_t x = box.x0; x <= box.x1; ++x) batch = std::max(batch, tileBatch[(size_t)y * tilesWide + x] + 1);
+            for (int32_t y = box.y0; y <= box.y1; ++y)
+                for (int32_t x = box.x0; x <= box.x1; ++x) tileBatch[(size_t)y * tilesWide + x] = batch;
+        }
+        batchOf[i] = batch;
+        highest = std::max(highest, batch);
+    }
+    // The faces by batch, each batch's faces in their order.
+    std::vector<int32_t> start((size_t)highest + 2, 0);
+    for (int32_t b : batchOf) ++start[(size_t)b + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<const RenderFace*> ordered(faces.size());
+    std::vector<int32_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < faces.size(); ++i) ordered[(size_t)next[(size_t)batchOf[i]]++] = faces[i];
+    std::vector<const RenderFace*> batch;
+    for (int32_t b = 0; b <= highest; ++b) {
+        batch.assign(ordered.begin() + start[(size_t)b], ordered.begin() + start[(size_t)b + 1]);
+        if (!batch.empty()) drawStencilOutlinedBatchGl(batch, blended);
+    }
+}
+
 void numberNodes() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
 }
@@ -167,11 +344,27 @@ void drawHiddenLineFacesGl(int16_t kind) {
     numberNodes();
     if (kind == hiddenLineOutline) markEdgeTableSilhouettes(renderFaceList.faces, renderFaceList.faceCount);
     else markSilhouetteEdges(renderFaceList.faces, renderFaceList.faceCount);
+    GlClipPlanesInForce clip = readGlClipPlanesInForce();
     beginStencil();
+    // With one colour for every face, the stencil sequences go in batches.
+    bool oneColour = !(faceColorMode == 1 && colorByPropertySet);
+    if (oneColour && (kind == hiddenLineWithBack || kind == hiddenLineRemoved || kind == hiddenLineOutline ||
+                      kind == hiddenLineVeiled)) {
+        std::vector<const RenderFace*> shown;
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace* face = renderFaceList.faces[f];
+            if (isFaceShown(*face) && !isFaceClippedAwayGl(clip, face)) shown.push_back(face);
+        }
+        if (kind == hiddenLineWithBack)
+            for (const RenderFace* face : shown) drawVisibleFaceEdgesGl(face);
+        drawStencilOutlinedFacesBatched(shown, kind == hiddenLineWithBack || kind == hiddenLineVeiled ? 1 : 0);
+        endStencil();
+        return;
+    }
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
             const RenderFace* face = renderFaceList.faces[f];
-            if (!isFaceShown(*face)) continue;
+            if (!isFaceShown(*face) || isFaceClippedAwayGl(clip, face)) continue;
             switch (kind) {
             case hiddenLineWithBack:
                 if (pass == 0) drawVisibleFaceEdgesGl(face);

@@ -69,16 +69,25 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
     setUpGlLights();
     glFrontFace(GL_CW);
     selectFaceFillColor();
+    GlClipPlanesInForce clip = readGlClipPlanesInForce();
+    // Without overlay lines the blending stays on from face to face: a switch between
+    // faces would cost a draw of its own for each.
+    bool blendThrough = translucentOn && !overlay;
+    if (blendThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
         const RenderFace& face = *renderFaceList.faces[f];
+        if (isFaceClippedAwayGl(clip, &face)) continue;
         if (overlay) glDepthMask(GL_FALSE);
-        if (translucentOn) {
+        if (translucentOn && !blendThrough) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         applyFaceColorToGl(&face, 0);
         triangle(face);
-        glDisable(GL_BLEND);
+        if (!blendThrough) glDisable(GL_BLEND);
         if (overlay) {
             drawFaceOverlayGl(&face, kind);
             glDepthMask(GL_TRUE);
@@ -87,6 +96,7 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         }
     }
+    glDisable(GL_BLEND);
     glFlush();
 }
 

@@ -3073,3 +3073,60 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
         ASSERT_EQ(displayedObjectScope, 0);
     }
 }
+
+// OpenGL's hidden-line pictures draw faces that lie apart on the screen together. Drawn
+// face by face instead (as a colour for each property set has them drawn), the picture
+// must ink the same pixels: whole, and cut by the orthogonal planes before and after a
+// plane moves. The test's own switch only changes the colour of the lines.
+TEST_F(SolidView, OpenGlHiddenLinePicturesInkThePixelsOfTheFaceByFacePicture) {
+    setBackground(true);
+    openBlocks({{{0, 0, 0}, 4}}, "hidden-lines-together.mtr");
+    openGlOn = 1;
+    if (!glContextReady) GTEST_SKIP() << "no OpenGL context";
+    turnTo(30, 45, 60);
+    auto show = [](const char* item, int16_t mode) {
+        if (DisplayMode != mode) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        }
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, mode) << item;
+    };
+    auto compareWithFaceByFace = [&](const std::string& name) {
+        Picture together = capture((name + "-together.png").c_str());
+        colorByPropertySet = 1;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        Picture oneByOne = capture((name + "-face-by-face.png").c_str());
+        colorByPropertySet = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        ColorRef background = together.at(2, together.height() / 2);
+        int32_t inked = 0, apart = 0;
+        for (int32_t y = 0; y < together.height(); ++y)
+            for (int32_t x = 0; x < together.width(); ++x) {
+                bool a = together.at(x, y) != background, b = oneByOne.at(x, y) != background;
+                inked += a ? 1 : 0;
+                apart += a != b ? 1 : 0;
+            }
+        EXPECT_GT(inked, 500) << name;
+        EXPECT_EQ(apart, 0) << name;
+    };
+    const std::pair<const char*, int16_t> modes[] = {{"Hidden Removed", displayHiddenLines},
+                                                     {"Hidden Removed With Back", displayHiddenWithBack},
+                                                     {"Outline", displayOutline}};
+    for (const auto& [item, mode] : modes) {
+        ASSERT_NO_FATAL_FAILURE(show(item, mode));
+        compareWithFaceByFace(std::string("lines-together-whole-") + std::to_string(mode));
+    }
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    for (const auto& [item, mode] : modes) {
+        ASSERT_NO_FATAL_FAILURE(show(item, mode));
+        compareWithFaceByFace(std::string("lines-together-cut-") + std::to_string(mode));
+    }
+    ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2.5", "0.6", "0.3"}));
+    pumpUntil([] { return CrossPlanes.crossPlanePositions[0] == 2.5; }, 3000);
+    ASSERT_EQ(CrossPlanes.crossPlanePositions[0], 2.5);
+    compareWithFaceByFace("lines-together-moved");
+}
