@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/gl_view.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
@@ -15,6 +16,9 @@
 #include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -167,6 +171,75 @@ TEST_F(SelectionInView, OfTwoCurvesEquallyNearTheLaterWinsAndIsDrawnInTheHighlig
     // Six pixels off the line is beyond the tolerance: the click clears the selection.
     clickInView(mid.x, pa.y - 6);
     EXPECT_TRUE(selectedCurves().empty());
+}
+
+// Two curves along one line: a click picks the later; Down opens the list of both
+// under the click, front first (equal depths keep the table order), with the picked
+// one current, and moves the selection to the other; Down again wraps back, Up wraps
+// forward; Select closes the list with the last current curve the only one selected.
+// Down after a click on empty space opens nothing.
+struct CandidateSteps {
+    std::vector<std::string> labels;
+    std::vector<std::vector<int32_t>> selections;   // after each step
+    std::vector<int32_t> shownRows;
+    bool opened = false;
+};
+CandidateSteps candidateSteps;
+
+TEST_F(SelectionInView, DownAfterACurvePickListsTheCurvesUnderTheClickAndStepsTheSelection) {
+    const Curve* first = modelTables.curveTable[0];
+    double a[3] = {first->nodes[0]->coordinates[0], first->nodes[0]->coordinates[1], 0};
+    double b[3] = {first->nodes[2]->coordinates[0], first->nodes[2]->coordinates[1], 0};
+    appendStraightCurve(a[0], a[1], b[0], b[1]);
+    int32_t later = modelTables.curveCount - 1;
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
+    clickInView((pa.x + pb.x) / 2 + 7, pa.y - 1);
+    ASSERT_EQ(selectedCurves(), std::vector<int32_t>{later});
+
+    candidateSteps = CandidateSteps{};
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != candidateDialogTemplate) return;
+        CandidateSteps& steps = candidateSteps;
+        steps.opened = true;
+        char text[256];
+        for (int16_t row = 0; row < 20; ++row) {
+            if (!isWindowVisible(getDialogItem(dialog, 2 + row))) continue;
+            steps.shownRows.push_back(row);
+            getDialogItemText(dialog, 2 + row, text);
+            steps.labels.push_back(text);
+        }
+        for (uint16_t key : {vkDown, vkDown, vkUp}) {
+            simulateKey(key);
+            pumpFor(20);
+            steps.selections.push_back(selectedCurves());
+        }
+        saveWindowImage(dialog, testArtifactPath("pick-candidates-dialog.png").c_str());
+        clickDialogButton(getDialogItem(dialog, 1));
+    });
+    activateWindowForInput(mainFrameWindow);
+    simulateKey(vkDown);
+    pumpUntil([] { return candidateSteps.opened && !PickCandidates.dialogOpen; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(candidateSteps.opened);
+    EXPECT_FALSE(PickCandidates.dialogOpen);
+    EXPECT_EQ(candidateSteps.shownRows, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(candidateSteps.labels, (std::vector<std::string>{"C 1", "C " + std::to_string(later + 1)}));
+    std::vector<std::vector<int32_t>> expected = {{0}, {later}, {0}};
+    EXPECT_EQ(candidateSteps.selections, expected);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
+    EXPECT_EQ(selectedNumber, 1);
+
+    // A click on empty space picks nothing, and Down then opens no list.
+    clickInView(pa.x, pa.y - 40);
+    ASSERT_TRUE(selectedCurves().empty());
+    candidateSteps = CandidateSteps{};
+    setModalDialogObserver([](WindowRef, uint16_t number) { candidateSteps.opened |= number == candidateDialogTemplate; });
+    simulateKey(vkDown);
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(candidateSteps.opened);
 }
 
 TEST_F(SelectionInView, LeavingTheNodeOrCurveToolClearsItsSelectionAndTakesTheHighlightOff) {

@@ -1,0 +1,32 @@
+// The objects lying under one click, front first, and the small modal list (dialog 315)
+// that Up and Down open after a curve pick to step the selection through them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Curve;
+
+constexpr int16_t pickCandidateRoom = 50;
+constexpr uint16_t candidateDialogTemplate = 315;
+
+struct PickCandidateLists {
+    Curve* curves[pickCandidateRoom];
+    double curveDepths[pickCandidateRoom];
+    int16_t count;                 // of the current tool's list
+    int16_t current;               // the dialog's current row
+    WindowRef dialog;
+    uint8_t dialogOpen;
+};
+extern PickCandidateLists PickCandidates;
+
+// Fills the current tool's list at a window point (curves so far; any other tool: none).
+void gatherPickCandidates(int32_t x, int32_t y);
+void gatherCurveCandidates(PixelPoint point);
+// "C %d" or "C %d:" and the curve's name, numbered from 1.
+void formatCandidateLabel(int16_t index, char text[256]);
+// Up (previous) or Down after a pick: opens the list, or steps it while it is open.
+void openCandidateDialog(bool previous);
+// Makes a row current (-1: the next one, or the one before with previous) and selects its object.
+void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous);
