@@ -15,9 +15,11 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "shell/coordinate_bar.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 
 #include <cstdio>
@@ -167,6 +169,47 @@ void formatCandidateLabel(int16_t index, char text[256]) {
     const Curve* curve = PickCandidates.curves[index];
     if (curve->name[0]) snprintf(text, 256, "C %d:%s", curve->index + 1, curve->name);
     else snprintf(text, 256, "C %d", curve->index + 1);
+}
+
+namespace {
+
+MenuRef pickPopupMenu = nullptr;
+
+// The chosen curve alone selected, numbered and highlighted.
+void selectOnlyCurve(Curve* chosen) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    chosen->selected = 1;
+    chosen->selectionOrder = selectionOrderCounter++;
+    selectedNumber = chosen->index + 1;
+    redrawCurveHighlight();
+}
+
+}  // namespace
+
+bool showPickPopupMenu() {
+    WindowRef view = programMainView();
+    if (!isCandidateTool(toolState[wordCurrentTool]) || !view) return false;
+    PixelPoint p = pointerState.position;
+    gatherPickCandidates(p.x, p.y);
+    if (PickCandidates.count == 0) return false;
+    if (pickPopupMenu) destroyMenu(pickPopupMenu);
+    pickPopupMenu = createPopupMenu();
+    char label[256];
+    for (int16_t i = 0; i < PickCandidates.count; ++i) {
+        formatCandidateLabel(i, label);
+        appendMenuEntry(pickPopupMenu, 0, pickPopupFirstCommand + i, label);
+    }
+    PixelRect onScreen;
+    getClientRectOnScreen(view, &onScreen);
+    return showPopupMenuAt(pickPopupMenu, onScreen.left + p.x, onScreen.top + p.y, view);
+}
+
+bool handlePickPopupCommand(int32_t command) {
+    if (!isCandidateTool(toolState[wordCurrentTool])) return false;
+    if (command < pickPopupFirstCommand || command >= pickPopupFirstCommand + pickCandidateRoom) return false;
+    int32_t row = command - pickPopupFirstCommand;
+    if (row < PickCandidates.count) selectOnlyCurve(PickCandidates.curves[row]);
+    return true;
 }
 
 void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous) {

@@ -26,6 +26,13 @@ void gatherPickCandidates(int32_t x, int32_t y);
 void gatherCurveCandidates(PixelPoint point);
 // "C %d" or "C %d:" and the curve's name, numbered from 1.
 void formatCandidateLabel(int16_t index, char text[256]);
+// A right click without drag in the curve tool: a popup of the curves under the pointer,
+// front first, commands pickPopupFirstCommand + row; true when it was shown.
+constexpr int32_t pickPopupFirstCommand = 10000;
+bool showPickPopupMenu();
+// A row of that popup chosen: its curve becomes the only one selected. False for any
+// other command or tool.
+bool handlePickPopupCommand(int32_t command);
 // Up (previous) or Down after a pick: opens the list, or steps it while it is open.
 void openCandidateDialog(bool previous);
 // Makes a row current (-1: the next one, or the one before with previous) and selects its object.

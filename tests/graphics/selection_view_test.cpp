@@ -19,6 +19,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/menus.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -240,6 +241,44 @@ TEST_F(SelectionInView, DownAfterACurvePickListsTheCurvesUnderTheClickAndStepsTh
     pumpFor(50);
     setModalDialogObserver(nullptr);
     EXPECT_FALSE(candidateSteps.opened);
+}
+
+// A right click on the two curves along one line lists both, front first (equal depths
+// keep the table order); choosing the second row makes it the only curve selected. A
+// right click on empty space shows no list.
+TEST_F(SelectionInView, ARightClickOnOverlappingCurvesListsThemAndTheChosenOneIsSelected) {
+    const Curve* first = modelTables.curveTable[0];
+    double a[3] = {first->nodes[0]->coordinates[0], first->nodes[0]->coordinates[1], 0};
+    double b[3] = {first->nodes[2]->coordinates[0], first->nodes[2]->coordinates[1], 0};
+    appendStraightCurve(a[0], a[1], b[0], b[1]);
+    int32_t later = modelTables.curveCount - 1;
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
+    PixelPoint on{(pa.x + pb.x) / 2 + 7, pa.y - 1};
+    clickInView(pa.x, pa.y - 40);
+    ASSERT_TRUE(selectedCurves().empty());
+
+    dragInView({on}, simulatedRight);
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_EQ(getMenuEntryCount(menu), 2);
+    char text[64];
+    getMenuEntryText(menu, 0, text, sizeof text);
+    EXPECT_STREQ(text, "C 1");
+    getMenuEntryText(menu, 1, text, sizeof text);
+    EXPECT_EQ(std::string(text), "C " + std::to_string(later + 1));
+    EXPECT_EQ(getMenuEntryCommand(menu, 1), pickPopupFirstCommand + 1);
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-popup.png").c_str());
+    ASSERT_TRUE(clickMenuItem(menu, text));
+    ASSERT_TRUE(pumpUntil([] { return !selectedCurves().empty(); }, 5000));
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
+    EXPECT_EQ(selectedNumber, later + 1);
+
+    dragInView({PixelPoint{pa.x, pa.y - 40}}, simulatedRight);
+    pumpFor(50);
+    EXPECT_EQ(getShownPopupMenu(), nullptr);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
 }
 
 TEST_F(SelectionInView, LeavingTheNodeOrCurveToolClearsItsSelectionAndTakesTheHighlightOff) {
