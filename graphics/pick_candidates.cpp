@@ -1,5 +1,8 @@
 #include "graphics/pick_candidates.h"
 
+#include "attributes/assignment_panels.h"
+#include "attributes/boundary_window.h"
+
 #include "geometry/usage_marks.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
@@ -69,7 +72,11 @@ void loadMarkers() {
     if (!otherMarker) otherMarker = drawSketchBitmap(w, h, [](int32_t, int32_t) {});
 }
 
+// The list of Up and Down; the popup also serves the node tool.
 bool isCandidateTool(int16_t tool) { return tool == toolSelectCurve; }
+bool isPopupTool(int16_t tool) {
+    return tool == toolSelectCurve || (tool == toolSelectNode && !boundaryConditionPanel);
+}
 
 void redrawCurveHighlight() {
     if (isOpenGlRenderedMode()) {
@@ -158,14 +165,75 @@ void gatherCurveCandidates(PixelPoint point) {
             }
 }
 
+void gatherNodeCandidates(PixelPoint point) {
+    const int16_t tolerance = pickState.pickTolerance;
+    pickState.bestPickDistance = tolerance;
+    pickState.lastCursorPoint = point;
+    PickCandidates.count = 0;
+    for (int32_t i = modelTables.nodeCount - 1; i >= 0; --i) testNodeNearCursor(modelTables.nodeTable[i], point);
+    const int32_t nearest = pickState.bestPickDistance;
+    if (nearest >= tolerance) return;
+    int16_t& count = PickCandidates.count;
+    for (int32_t i = modelTables.nodeCount - 1; i >= 0 && count < pickCandidateRoom; --i) {
+        pickState.bestPickDistance = tolerance;
+        Node* node = modelTables.nodeTable[i];
+        if (!testNodeNearCursor(node, point) || pickState.bestPickDistance > nearest) continue;
+        // After every candidate at least as near the viewer: the list runs front to back.
+        double depth = pickState.pickedNodeDepth;
+        int16_t at = 0;
+        while (at < count && PickCandidates.nodeDepths[at] >= depth) ++at;
+        for (int16_t k = count; k > at; --k) {
+            PickCandidates.nodes[k] = PickCandidates.nodes[k - 1];
+            PickCandidates.nodeDepths[k] = PickCandidates.nodeDepths[k - 1];
+        }
+        PickCandidates.nodes[at] = node;
+        PickCandidates.nodeDepths[at] = depth;
+        ++count;
+    }
+    for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
+    if (count < 2) return;
+    // Which kind of object holds each candidate, the later kinds overriding.
+    auto tagNode = [](const Node* node, uint8_t tag) {
+        for (int16_t k = 0; k < PickCandidates.count; ++k)
+            if (PickCandidates.nodes[k] == node) PickCandidates.nodeTags[k] = tag;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t n = 0; n < segment->nodeCount; ++n) tagNode(segment->nodes[n], 1);
+    auto tagElements = [&](Element* const* elements, int32_t elementCount, uint8_t tag) {
+        for (int32_t e = 0; e < elementCount; ++e)
+            for (int n = 0; n < elements[e]->nodeCount; ++n) tagNode(elements[e]->nodes[n], tag);
+    };
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        tagElements(modelTables.surfaceMeshTable[m]->elements, modelTables.surfaceMeshTable[m]->elementCount, 2);
+    for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m)
+        tagElements(modelTables.volumeMeshTable[m]->elements, modelTables.volumeMeshTable[m]->elementCount, 3);
+    // The kinds name the nodes apart only when they differ.
+    uint8_t reference = 0;
+    for (int16_t k = 0; k < count; ++k) {
+        uint8_t tag = PickCandidates.nodeTags[k];
+        if (!reference) reference = tag;
+        else if (tag != reference) return;
+    }
+    for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
+}
+
 void gatherPickCandidates(int32_t x, int32_t y) {
     PickCandidates.count = 0;
-    if (toolState[wordCurrentTool] == toolSelectCurve) gatherCurveCandidates(PixelPoint{x, y});
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectNode) gatherNodeCandidates(PixelPoint{x, y});
+    else if (tool == toolSelectCurve) gatherCurveCandidates(PixelPoint{x, y});
 }
 
 void formatCandidateLabel(int16_t index, char text[256]) {
     text[0] = 0;
     if (index < 0 || index >= PickCandidates.count) return;
+    if (toolState[wordCurrentTool] == toolSelectNode) {
+        static const char* const kinds[4] = {"", " (Line)", " (Surf)", " (Vol)"};
+        uint8_t tag = PickCandidates.nodeTags[index];
+        if (tag <= 3) snprintf(text, 256, "N %d%s", PickCandidates.nodes[index]->index + 1, kinds[tag]);
+        return;
+    }
     const Curve* curve = PickCandidates.curves[index];
     if (curve->name[0]) snprintf(text, 256, "C %d:%s", curve->index + 1, curve->name);
     else snprintf(text, 256, "C %d", curve->index + 1);
@@ -184,11 +252,18 @@ void selectOnlyCurve(Curve* chosen) {
     redrawCurveHighlight();
 }
 
+void selectOnlyNode(Node* chosen) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+    chosen->selected = 1;
+    selectedNumber = chosen->index + 1;
+    redrawSelectedNodesHighlight(1);
+}
+
 }  // namespace
 
 bool showPickPopupMenu() {
     WindowRef view = programMainView();
-    if (!isCandidateTool(toolState[wordCurrentTool]) || !view) return false;
+    if (!isPopupTool(toolState[wordCurrentTool]) || !view) return false;
     PixelPoint p = pointerState.position;
     gatherPickCandidates(p.x, p.y);
     if (PickCandidates.count == 0) return false;
@@ -205,10 +280,14 @@ bool showPickPopupMenu() {
 }
 
 bool handlePickPopupCommand(int32_t command) {
-    if (!isCandidateTool(toolState[wordCurrentTool])) return false;
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool != toolSelectNode && tool != toolSelectCurve) return false;
     if (command < pickPopupFirstCommand || command >= pickPopupFirstCommand + pickCandidateRoom) return false;
     int32_t row = command - pickPopupFirstCommand;
-    if (row < PickCandidates.count) selectOnlyCurve(PickCandidates.curves[row]);
+    if (row >= PickCandidates.count) return true;
+    if (tool == toolSelectCurve) selectOnlyCurve(PickCandidates.curves[row]);
+    // In symbol mode the boundary window owns the node tool's right clicks.
+    else if (!boundaryConditionPanel || markingMode != 3) selectOnlyNode(PickCandidates.nodes[row]);
     return true;
 }
 

@@ -281,6 +281,51 @@ TEST_F(SelectionInView, ARightClickOnOverlappingCurvesListsThemAndTheChosenOneIs
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
 }
 
+// A new curve started on a node of the model puts a second node there. A right click
+// on the pair lists both, the later in the table first at equal depth; the labels name
+// the kinds of object holding them only when the kinds differ: on the first curve's
+// middle node both lie on curves ("N %d"), on the surface's corner one lies on a curve
+// and one in the surface ("(Line)", "(Surf)"). A node 3 pixels off, beside the pair, is
+// farther than they and not listed. Choosing the second row makes it the only node selected.
+TEST_F(SelectionInView, ARightClickOnCoincidentNodesListsThemByKindAndTheChosenOneIsSelected) {
+    chooseTool(toolSelectNode);
+    struct Case {
+        Node* old;
+        const char* newSuffix;
+        const char* oldSuffix;
+    };
+    for (Case c : {Case{middleNode(), "", ""}, Case{surfaceCorner(), " (Line)", " (Surf)"}}) {
+        ASSERT_NE(c.old, nullptr);
+        double at[3] = {c.old->coordinates[0], c.old->coordinates[1], 0};
+        Node* added = appendStraightCurve(at[0], at[1], at[0] - 0.5, at[1] + 3)->nodes[0];
+        double there[3] = {at[0] + 1, at[1], 0}, s0[3], s1[3];
+        projectPointToScreen(at, s0, 3);
+        projectPointToScreen(there, s1, 3);
+        PixelPoint p = pixelOfNode(c.old);
+        double off[3] = {at[0] + (p.x + 3.5 - s0[0]) / (s1[0] - s0[0]), at[1], 0};
+        Node* beside = addNodeAt(off);
+        redrawGraphicView(0, true, true);
+        ASSERT_EQ(pixelOfNode(beside).x, p.x + 3);
+
+        dragInView({p}, simulatedRight);
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+        MenuRef menu = getShownPopupMenu();
+        ASSERT_EQ(getMenuEntryCount(menu), 2);
+        char text[64];
+        getMenuEntryText(menu, 0, text, sizeof text);
+        EXPECT_EQ(std::string(text), "N " + std::to_string(added->index + 1) + c.newSuffix);
+        getMenuEntryText(menu, 1, text, sizeof text);
+        EXPECT_EQ(std::string(text), "N " + std::to_string(c.old->index + 1) + c.oldSuffix);
+        saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-nodes.png").c_str());
+        ASSERT_TRUE(clickMenuItem(menu, text));
+        static int32_t chosen;
+        chosen = c.old->index;
+        pumpUntil([] { return selectedNodes() == std::vector<int32_t>{chosen}; }, 5000);
+        EXPECT_EQ(selectedNodes(), std::vector<int32_t>{c.old->index});
+        EXPECT_EQ(selectedNumber, c.old->index + 1);
+    }
+}
+
 TEST_F(SelectionInView, LeavingTheNodeOrCurveToolClearsItsSelectionAndTakesTheHighlightOff) {
     struct Case {
         int16_t tool, next;
