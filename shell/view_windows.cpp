@@ -320,13 +320,10 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     case vkUp:
     case vkDown:
         if (!isNumberingTool(tool)) return 0;
-        // Up and Down step through the objects under the last pick.
-        if (key == vkUp || key == vkDown) {
-            openCandidateDialog(key == vkUp);
-            return 1;
-        }
         showToolInCoordinateBar(tool);
-        if (key == vkEnd) stepToLastNumber();
+        // Up and Down step through the objects under the last pick.
+        if (key == vkUp || key == vkDown) openCandidateDialog(key == vkUp);
+        else if (key == vkEnd) stepToLastNumber();
         else if (key == vkHome) stepToFirstNumber();
         else if (key == vkLeft) stepToPreviousNumber();
         else if (key == vkRight) stepToNextNumber();
