@@ -173,6 +173,8 @@ Curve* pickCurveAtPoint(PixelPoint point) {
     return result;
 }
 
+bool measureCurveDistanceToPoint(const Curve* curve, PixelPoint point) { return measureCurveDistance(curve, point); }
+
 Curve* pickCurveAtCursor() {
     pickState.lastCursorPoint = cursorPointInView();
     return pickCurveAtPoint(pickState.lastCursorPoint);

@@ -28,6 +28,9 @@ void markPickableNodes();
 // equally near, the later in the table. Writes lastCursorPoint and pickedCurveDepth.
 Curve* pickCurveAtCursor();
 Curve* pickCurveAtPoint(PixelPoint point);
+// Lowers bestPickDistance to the curve's pixel distance from the point (depth in
+// pickedCurveDepth); true when it did. The caller sets bestPickDistance first.
+bool measureCurveDistanceToPoint(const Curve* curve, PixelPoint point);
 // True when the node beats bestPickDistance (and then lowers it).
 bool testNodeNearCursor(Node* node, PixelPoint cursor);
 // The mesh node under the point: of the surface element hit, else of the curve picked.

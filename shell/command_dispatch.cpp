@@ -594,6 +594,10 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     if (n == toolMarkContour) {
         int16_t remembered = toolState[wordCurrentTool];
         toolState[wordCurrentTool] = toolMarkContour;
+        // The button exists to open this menu: the hold-back that keeps a newly chosen
+        // tool's options shut (set by any earlier bar command, typed fields included)
+        // must not swallow it.
+        toolMenuSuppressed = 0;
         showToolOptionsMenu(toolBarWindowOfButton(toolMarkContour));
         toolState[wordCurrentTool] = remembered;
         if (remembered == toolMarkContour) return;

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
 #include "results/contour_probe.h"
@@ -319,6 +320,7 @@ void handleToolOptionsCommand(int32_t command) {
             return;
         }
     }
+    if (handlePickPopupCommand(command)) return;
     if (command == numberDisplayCommand) {
         toggleSequentialNumberDisplay();
         return;

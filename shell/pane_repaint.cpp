@@ -5,6 +5,7 @@
 #include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/orientation_cube.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
 #include "graphics/views.h"
@@ -70,9 +71,10 @@ bool dragLegendInView() {
 void pressInView(uint32_t message) {
     if (message == msgRightButtonDown) {
         if (dragLegendInView()) return;
-        // A right press that ends where it began opens the tool's Input box.
+        // A right press that ends where it began opens the tool's Input box, or in the
+        // curve tool the list of the curves under it.
         // On a supported node in symbol mode it turns the node's symbol instead.
-        if (!dragPanInView() && !showSymbolDirectionMenu()) openToolInputOnRightClick();
+        if (!dragPanInView() && !showSymbolDirectionMenu() && !showPickPopupMenu()) openToolInputOnRightClick();
         return;
     }
     // The middle button turns the view with a trackball over the model.

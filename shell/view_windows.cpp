@@ -4,6 +4,7 @@
 
 #include "attributes/function_key_counts.h"
 #include "graphics/aerial_view.h"
+#include "graphics/pick_candidates.h"
 
 #include "geometry/curve_drawing_tools.h"
 #include "graphics/drawing_grid.h"
@@ -320,7 +321,9 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     case vkDown:
         if (!isNumberingTool(tool)) return 0;
         showToolInCoordinateBar(tool);
-        if (key == vkEnd) stepToLastNumber();
+        // Up and Down step through the objects under the last pick.
+        if (key == vkUp || key == vkDown) openCandidateDialog(key == vkUp);
+        else if (key == vkEnd) stepToLastNumber();
         else if (key == vkHome) stepToFirstNumber();
         else if (key == vkLeft) stepToPreviousNumber();
         else if (key == vkRight) stepToNextNumber();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/gl_view.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
@@ -15,6 +16,10 @@
 #include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -167,6 +172,158 @@ TEST_F(SelectionInView, OfTwoCurvesEquallyNearTheLaterWinsAndIsDrawnInTheHighlig
     // Six pixels off the line is beyond the tolerance: the click clears the selection.
     clickInView(mid.x, pa.y - 6);
     EXPECT_TRUE(selectedCurves().empty());
+}
+
+// Two curves along one line: a click picks the later; Down opens the list of both
+// under the click, front first (equal depths keep the table order), with the picked
+// one current, and moves the selection to the other; Down again wraps back, Up wraps
+// forward; Select closes the list with the last current curve the only one selected.
+// Down after a click on empty space opens nothing.
+struct CandidateSteps {
+    std::vector<std::string> labels;
+    std::vector<std::vector<int32_t>> selections;   // after each step
+    std::vector<int32_t> shownRows;
+    bool opened = false;
+};
+CandidateSteps candidateSteps;
+
+TEST_F(SelectionInView, DownAfterACurvePickListsTheCurvesUnderTheClickAndStepsTheSelection) {
+    const Curve* first = modelTables.curveTable[0];
+    double a[3] = {first->nodes[0]->coordinates[0], first->nodes[0]->coordinates[1], 0};
+    double b[3] = {first->nodes[2]->coordinates[0], first->nodes[2]->coordinates[1], 0};
+    appendStraightCurve(a[0], a[1], b[0], b[1]);
+    int32_t later = modelTables.curveCount - 1;
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
+    clickInView((pa.x + pb.x) / 2 + 7, pa.y - 1);
+    ASSERT_EQ(selectedCurves(), std::vector<int32_t>{later});
+
+    candidateSteps = CandidateSteps{};
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != candidateDialogTemplate) return;
+        CandidateSteps& steps = candidateSteps;
+        steps.opened = true;
+        char text[256];
+        for (int16_t row = 0; row < 20; ++row) {
+            if (!isWindowVisible(getDialogItem(dialog, 2 + row))) continue;
+            steps.shownRows.push_back(row);
+            getDialogItemText(dialog, 2 + row, text);
+            steps.labels.push_back(text);
+        }
+        for (uint16_t key : {vkDown, vkDown, vkUp}) {
+            simulateKey(key);
+            pumpFor(20);
+            steps.selections.push_back(selectedCurves());
+        }
+        saveWindowImage(dialog, testArtifactPath("pick-candidates-dialog.png").c_str());
+        clickDialogButton(getDialogItem(dialog, 1));
+    });
+    activateWindowForInput(mainFrameWindow);
+    simulateKey(vkDown);
+    pumpUntil([] { return candidateSteps.opened && !PickCandidates.dialogOpen; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(candidateSteps.opened);
+    EXPECT_FALSE(PickCandidates.dialogOpen);
+    EXPECT_EQ(candidateSteps.shownRows, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(candidateSteps.labels, (std::vector<std::string>{"C 1", "C " + std::to_string(later + 1)}));
+    std::vector<std::vector<int32_t>> expected = {{0}, {later}, {0}};
+    EXPECT_EQ(candidateSteps.selections, expected);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
+    EXPECT_EQ(selectedNumber, 1);
+
+    // A click on empty space picks nothing, and Down then opens no list.
+    clickInView(pa.x, pa.y - 40);
+    ASSERT_TRUE(selectedCurves().empty());
+    candidateSteps = CandidateSteps{};
+    setModalDialogObserver([](WindowRef, uint16_t number) { candidateSteps.opened |= number == candidateDialogTemplate; });
+    simulateKey(vkDown);
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(candidateSteps.opened);
+}
+
+// A right click on the two curves along one line lists both, front first (equal depths
+// keep the table order); choosing the second row makes it the only curve selected. A
+// right click on empty space shows no list.
+TEST_F(SelectionInView, ARightClickOnOverlappingCurvesListsThemAndTheChosenOneIsSelected) {
+    const Curve* first = modelTables.curveTable[0];
+    double a[3] = {first->nodes[0]->coordinates[0], first->nodes[0]->coordinates[1], 0};
+    double b[3] = {first->nodes[2]->coordinates[0], first->nodes[2]->coordinates[1], 0};
+    appendStraightCurve(a[0], a[1], b[0], b[1]);
+    int32_t later = modelTables.curveCount - 1;
+    redrawGraphicView(0, true, true);
+    chooseTool(toolSelectCurve);
+    PixelPoint pa = pixelOfPoint(a), pb = pixelOfPoint(b);
+    PixelPoint on{(pa.x + pb.x) / 2 + 7, pa.y - 1};
+    clickInView(pa.x, pa.y - 40);
+    ASSERT_TRUE(selectedCurves().empty());
+
+    dragInView({on}, simulatedRight);
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_EQ(getMenuEntryCount(menu), 2);
+    char text[64];
+    getMenuEntryText(menu, 0, text, sizeof text);
+    EXPECT_STREQ(text, "C 1");
+    getMenuEntryText(menu, 1, text, sizeof text);
+    EXPECT_EQ(std::string(text), "C " + std::to_string(later + 1));
+    EXPECT_EQ(getMenuEntryCommand(menu, 1), pickPopupFirstCommand + 1);
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-popup.png").c_str());
+    ASSERT_TRUE(clickMenuItem(menu, text));
+    ASSERT_TRUE(pumpUntil([] { return !selectedCurves().empty(); }, 5000));
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
+    EXPECT_EQ(selectedNumber, later + 1);
+
+    dragInView({PixelPoint{pa.x, pa.y - 40}}, simulatedRight);
+    pumpFor(50);
+    EXPECT_EQ(getShownPopupMenu(), nullptr);
+    EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
+}
+
+// A new curve started on a node of the model puts a second node there. A right click
+// on the pair lists both, the later in the table first at equal depth; the labels name
+// the kinds of object holding them only when the kinds differ: on the first curve's
+// middle node both lie on curves ("N %d"), on the surface's corner one lies on a curve
+// and one in the surface ("(Line)", "(Surf)"). A node 3 pixels off, beside the pair, is
+// farther than they and not listed. Choosing the second row makes it the only node selected.
+TEST_F(SelectionInView, ARightClickOnCoincidentNodesListsThemByKindAndTheChosenOneIsSelected) {
+    chooseTool(toolSelectNode);
+    struct Case {
+        Node* old;
+        const char* newSuffix;
+        const char* oldSuffix;
+    };
+    for (Case c : {Case{middleNode(), "", ""}, Case{surfaceCorner(), " (Line)", " (Surf)"}}) {
+        ASSERT_NE(c.old, nullptr);
+        double at[3] = {c.old->coordinates[0], c.old->coordinates[1], 0};
+        Node* added = appendStraightCurve(at[0], at[1], at[0] - 0.5, at[1] + 3)->nodes[0];
+        double there[3] = {at[0] + 1, at[1], 0}, s0[3], s1[3];
+        projectPointToScreen(at, s0, 3);
+        projectPointToScreen(there, s1, 3);
+        PixelPoint p = pixelOfNode(c.old);
+        double off[3] = {at[0] + (p.x + 3.5 - s0[0]) / (s1[0] - s0[0]), at[1], 0};
+        Node* beside = addNodeAt(off);
+        redrawGraphicView(0, true, true);
+        ASSERT_EQ(pixelOfNode(beside).x, p.x + 3);
+
+        dragInView({p}, simulatedRight);
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+        MenuRef menu = getShownPopupMenu();
+        ASSERT_EQ(getMenuEntryCount(menu), 2);
+        char text[64];
+        getMenuEntryText(menu, 0, text, sizeof text);
+        EXPECT_EQ(std::string(text), "N " + std::to_string(added->index + 1) + c.newSuffix);
+        getMenuEntryText(menu, 1, text, sizeof text);
+        EXPECT_EQ(std::string(text), "N " + std::to_string(c.old->index + 1) + c.oldSuffix);
+        saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-nodes.png").c_str());
+        ASSERT_TRUE(clickMenuItem(menu, text));
+        static int32_t chosen;
+        chosen = c.old->index;
+        pumpUntil([] { return selectedNodes() == std::vector<int32_t>{chosen}; }, 5000);
+        EXPECT_EQ(selectedNodes(), std::vector<int32_t>{c.old->index});
+        EXPECT_EQ(selectedNumber, c.old->index + 1);
+    }
 }
 
 TEST_F(SelectionInView, LeavingTheNodeOrCurveToolClearsItsSelectionAndTakesTheHighlightOff) {

@@ -2205,6 +2205,39 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
+// A number typed into the coordinate bar and Return, or another tool chosen, must not
+// hold back the "Mark contour" menu: each press of its button opens the contour items,
+// again and again in one session, and the tool that was current stays current.
+TEST_F(SeeingResults, MarkContourOpensItsMenuAfterTypingInTheCoordinateBarAndAfterOtherTools) {
+    solveFromMenu();
+    auto pressMarkContour = [] {
+        PixelRect button = toolButtonRect(toolMarkContour);
+        return simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                             (button.top + button.bottom) / 2) &&
+               pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000);
+    };
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3"}));
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 3);
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_TRUE(pressMarkContour()) << "press " << press;
+        MenuRef menu = getShownPopupMenu();
+        ASSERT_GT(getMenuEntryCount(menu), 0);
+        char text[64];
+        getMenuEntryText(menu, 0, text, sizeof text);
+        EXPECT_STREQ(text, resultItemCatalogue.items[1].name);
+        if (press == 0) saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("mark-contour-menu-after-typing.png").c_str());
+        closeMenusWithEscape();
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() == nullptr; }, 5000));
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    }
+    // Another tool chosen in between, then the menu's item runs the probe.
+    ASSERT_TRUE(chooseToolByClick(toolSelectCurve));
+    ASSERT_TRUE(pressMarkContour());
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+    ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolMarkContour; }, 5000));
+}
+
 // A press of "Mark contour" probes the value under the pointer while the button is held:
 // the contour line of that value runs on the beam where P (L - x) y / I takes it, a cross
 // marks the pointer, the scale carries the value's row, and the marks of earlier

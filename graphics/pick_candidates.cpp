@@ -1,0 +1,323 @@
+#include "graphics/pick_candidates.h"
+
+#include "attributes/assignment_panels.h"
+#include "attributes/boundary_window.h"
+
+#include "geometry/usage_marks.h"
+#include "graphics/picking.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection.h"
+#include "graphics/selection_tools.h"
+#include "graphics/views.h"
+#include "graphics/model_drawing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "shell/coordinate_bar.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+PickCandidateLists PickCandidates = {};
+
+namespace {
+
+constexpr int16_t selectButton = 1, firstRowText = 2, firstRowMarker = 22, rowCount = 20;
+constexpr int16_t markerWidth = 8, rowStep = 10, firstRowY = 25;
+
+// Button 1, then 20 rows of a text and a marker beside it.
+const DialogItemTemplate* candidateItems() {
+    static DialogItemTemplate items[1 + 2 * rowCount];
+    static bool made = false;
+    if (made) return items;
+    items[0] = {selectButton, itemDefaultButton, "Select", 5, 5, 50, 14, 0};
+    for (int16_t i = 0; i < rowCount; ++i) {
+        int16_t y = (int16_t)(firstRowY + rowStep * i);
+        items[1 + i] = {(int16_t)(firstRowText + i), itemStaticText, "", 16, y, 110, 9, 0};
+        items[1 + rowCount + i] = {(int16_t)(firstRowMarker + i), itemPicture, "", 5, y, markerWidth, 9, 0};
+    }
+    made = true;
+    return items;
+}
+
+intptr_t candidateDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+
+const DialogTemplate candidateTemplates[] = {
+    {candidateDialogTemplate, "", 130, firstRowY + rowStep * rowCount + 5, candidateItems(), 1 + 2 * rowCount,
+     candidateDialogProc},
+};
+DialogTemplateTable candidateTemplateTable(candidateTemplates, 1);
+
+// The markers of the current row (a black wedge) and of the others (blank).
+BitmapRef currentMarker = nullptr, otherMarker = nullptr;
+void loadMarkers() {
+    int32_t w = dialogUnitsToPixelsX(markerWidth), h = dialogUnitsToPixelsY(9);
+    if (!currentMarker)
+        currentMarker = drawSketchBitmap(w, h, [](int32_t width, int32_t height) {
+            const PixelPoint wedge[3] = {{1, 1}, {width - 2, height / 2}, {1, height - 2}};
+            fillPolygon(wedge, 3);
+        });
+    if (!otherMarker) otherMarker = drawSketchBitmap(w, h, [](int32_t, int32_t) {});
+}
+
+// The list of Up and Down; the popup also serves the node tool.
+bool isCandidateTool(int16_t tool) { return tool == toolSelectCurve; }
+bool isPopupTool(int16_t tool) {
+    return tool == toolSelectCurve || (tool == toolSelectNode && !boundaryConditionPanel);
+}
+
+void redrawCurveHighlight() {
+    if (isOpenGlRenderedMode()) {
+        redrawGraphicView(-1, false, true);
+        redrawSelectedCurvesHighlight(0);
+    } else {
+        redrawSelectedCurvesHighlight(1);
+    }
+}
+
+void initCandidateDialog(WindowRef dialog) {
+    loadMarkers();
+    gatherPickCandidates(pickState.clickPoint.x, pickState.clickPoint.y);
+    int16_t count = std::min<int16_t>(PickCandidates.count, rowCount);
+    for (int16_t i = count; i < rowCount; ++i) {
+        hideDialogItem(dialog, firstRowText + i);
+        hideDialogItem(dialog, firstRowMarker + i);
+    }
+    PickCandidates.current = 0;
+    char label[256];
+    for (int16_t i = 0; i < count; ++i) {
+        formatCandidateLabel(i, label);
+        setDialogItemText(dialog, firstRowText + i, label);
+        if (PickCandidates.curves[i]->selected) PickCandidates.current = i;
+    }
+    for (int16_t i = 0; i < count; ++i)
+        setStaticItemBitmap(dialog, firstRowMarker + i, i == PickCandidates.current ? currentMarker : otherMarker);
+    // The dialog ends 15 pixels below its last row and sits at the main window's lower right.
+    PixelRect outer, client, frame;
+    readWindowRect(&outer, dialog);
+    getClientRect(dialog, &client);
+    int32_t chrome = (outer.bottom - outer.top) - (client.bottom - client.top);
+    int32_t height = dialogUnitsToPixelsY(firstRowY + rowStep * count) + 15 + chrome;
+    resizeWindow(dialog, (int16_t)(outer.right - outer.left), (int16_t)height, 1);
+    WindowRef main = programFrameWindow();
+    if (main) {
+        getClientRect(main, &frame);
+        PixelRect onScreen;
+        getClientRectOnScreen(main, &onScreen);
+        moveWindowTo(dialog, (int16_t)(onScreen.left + frame.right - (outer.right - outer.left) - 10),
+                     (int16_t)(onScreen.top + frame.bottom - height + 10), 0);
+    }
+}
+
+intptr_t candidateDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        PickCandidates.dialog = dialog;
+        initCandidateDialog(dialog);
+        applyHeadlineFont(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t id = (int16_t)lowWord(word);
+    if (id == selectButton) {
+        endDialog(dialog, 1);
+        return 1;
+    }
+    // Escape sends item 2: the first row, and the list stays open.
+    if (id >= firstRowText && id < firstRowText + rowCount) makeCandidateCurrent(dialog, (int16_t)(id - firstRowText), false);
+    else if (id >= firstRowMarker && id < firstRowMarker + rowCount)
+        makeCandidateCurrent(dialog, (int16_t)(id - firstRowMarker), false);
+    return 0;
+}
+
+}  // namespace
+
+void gatherCurveCandidates(PixelPoint point) {
+    int16_t tolerance = pickState.pickTolerance;
+    pickState.lastCursorPoint = point;
+    PickCandidates.count = 0;
+    markCurvesInUse();
+    for (int32_t c = 0; c < modelTables.curveCount && PickCandidates.count < pickCandidateRoom; ++c) {
+        pickState.bestPickDistance = tolerance;
+        Curve* curve = modelTables.curveTable[c];
+        if (!measureCurveDistanceToPoint(curve, point)) continue;
+        PickCandidates.curves[PickCandidates.count] = curve;
+        PickCandidates.curveDepths[PickCandidates.count++] = pickState.pickedCurveDepth;
+    }
+    // Greatest depth first: the front-most curve leads.
+    for (int16_t i = 0; i < PickCandidates.count; ++i)
+        for (int16_t j = (int16_t)(i + 1); j < PickCandidates.count; ++j)
+            if (PickCandidates.curveDepths[i] < PickCandidates.curveDepths[j]) {
+                std::swap(PickCandidates.curveDepths[i], PickCandidates.curveDepths[j]);
+                std::swap(PickCandidates.curves[i], PickCandidates.curves[j]);
+            }
+}
+
+void gatherNodeCandidates(PixelPoint point) {
+    const int16_t tolerance = pickState.pickTolerance;
+    pickState.bestPickDistance = tolerance;
+    pickState.lastCursorPoint = point;
+    PickCandidates.count = 0;
+    for (int32_t i = modelTables.nodeCount - 1; i >= 0; --i) testNodeNearCursor(modelTables.nodeTable[i], point);
+    const int32_t nearest = pickState.bestPickDistance;
+    if (nearest >= tolerance) return;
+    int16_t& count = PickCandidates.count;
+    for (int32_t i = modelTables.nodeCount - 1; i >= 0 && count < pickCandidateRoom; --i) {
+        pickState.bestPickDistance = tolerance;
+        Node* node = modelTables.nodeTable[i];
+        if (!testNodeNearCursor(node, point) || pickState.bestPickDistance > nearest) continue;
+        // After every candidate at least as near the viewer: the list runs front to back.
+        double depth = pickState.pickedNodeDepth;
+        int16_t at = 0;
+        while (at < count && PickCandidates.nodeDepths[at] >= depth) ++at;
+        for (int16_t k = count; k > at; --k) {
+            PickCandidates.nodes[k] = PickCandidates.nodes[k - 1];
+            PickCandidates.nodeDepths[k] = PickCandidates.nodeDepths[k - 1];
+        }
+        PickCandidates.nodes[at] = node;
+        PickCandidates.nodeDepths[at] = depth;
+        ++count;
+    }
+    for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
+    if (count < 2) return;
+    // Which kind of object holds each candidate, the later kinds overriding.
+    auto tagNode = [](const Node* node, uint8_t tag) {
+        for (int16_t k = 0; k < PickCandidates.count; ++k)
+            if (PickCandidates.nodes[k] == node) PickCandidates.nodeTags[k] = tag;
+    };
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t n = 0; n < segment->nodeCount; ++n) tagNode(segment->nodes[n], 1);
+    auto tagElements = [&](Element* const* elements, int32_t elementCount, uint8_t tag) {
+        for (int32_t e = 0; e < elementCount; ++e)
+            for (int n = 0; n < elements[e]->nodeCount; ++n) tagNode(elements[e]->nodes[n], tag);
+    };
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        tagElements(modelTables.surfaceMeshTable[m]->elements, modelTables.surfaceMeshTable[m]->elementCount, 2);
+    for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m)
+        tagElements(modelTables.volumeMeshTable[m]->elements, modelTables.volumeMeshTable[m]->elementCount, 3);
+    // The kinds name the nodes apart only when they differ.
+    uint8_t reference = 0;
+    for (int16_t k = 0; k < count; ++k) {
+        uint8_t tag = PickCandidates.nodeTags[k];
+        if (!reference) reference = tag;
+        else if (tag != reference) return;
+    }
+    for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
+}
+
+void gatherPickCandidates(int32_t x, int32_t y) {
+    PickCandidates.count = 0;
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectNode) gatherNodeCandidates(PixelPoint{x, y});
+    else if (tool == toolSelectCurve) gatherCurveCandidates(PixelPoint{x, y});
+}
+
+void formatCandidateLabel(int16_t index, char text[256]) {
+    text[0] = 0;
+    if (index < 0 || index >= PickCandidates.count) return;
+    if (toolState[wordCurrentTool] == toolSelectNode) {
+        static const char* const kinds[4] = {"", " (Line)", " (Surf)", " (Vol)"};
+        uint8_t tag = PickCandidates.nodeTags[index];
+        if (tag <= 3) snprintf(text, 256, "N %d%s", PickCandidates.nodes[index]->index + 1, kinds[tag]);
+        return;
+    }
+    const Curve* curve = PickCandidates.curves[index];
+    if (curve->name[0]) snprintf(text, 256, "C %d:%s", curve->index + 1, curve->name);
+    else snprintf(text, 256, "C %d", curve->index + 1);
+}
+
+namespace {
+
+MenuRef pickPopupMenu = nullptr;
+
+// The chosen curve alone selected, numbered and highlighted.
+void selectOnlyCurve(Curve* chosen) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    chosen->selected = 1;
+    chosen->selectionOrder = selectionOrderCounter++;
+    selectedNumber = chosen->index + 1;
+    redrawCurveHighlight();
+}
+
+void selectOnlyNode(Node* chosen) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+    chosen->selected = 1;
+    selectedNumber = chosen->index + 1;
+    redrawSelectedNodesHighlight(1);
+}
+
+}  // namespace
+
+bool showPickPopupMenu() {
+    WindowRef view = programMainView();
+    if (!isPopupTool(toolState[wordCurrentTool]) || !view) return false;
+    PixelPoint p = pointerState.position;
+    gatherPickCandidates(p.x, p.y);
+    if (PickCandidates.count == 0) return false;
+    if (pickPopupMenu) destroyMenu(pickPopupMenu);
+    pickPopupMenu = createPopupMenu();
+    char label[256];
+    for (int16_t i = 0; i < PickCandidates.count; ++i) {
+        formatCandidateLabel(i, label);
+        appendMenuEntry(pickPopupMenu, 0, pickPopupFirstCommand + i, label);
+    }
+    PixelRect onScreen;
+    getClientRectOnScreen(view, &onScreen);
+    return showPopupMenuAt(pickPopupMenu, onScreen.left + p.x, onScreen.top + p.y, view);
+}
+
+bool handlePickPopupCommand(int32_t command) {
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool != toolSelectNode && tool != toolSelectCurve) return false;
+    if (command < pickPopupFirstCommand || command >= pickPopupFirstCommand + pickCandidateRoom) return false;
+    int32_t row = command - pickPopupFirstCommand;
+    if (row >= PickCandidates.count) return true;
+    if (tool == toolSelectCurve) selectOnlyCurve(PickCandidates.curves[row]);
+    // In symbol mode the boundary window owns the node tool's right clicks.
+    else if (!boundaryConditionPanel || markingMode != 3) selectOnlyNode(PickCandidates.nodes[row]);
+    return true;
+}
+
+void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous) {
+    int16_t count = std::min<int16_t>(PickCandidates.count, rowCount);
+    if (count <= 0) return;
+    int16_t old = PickCandidates.current;
+    if (index == -1) index = previous ? (int16_t)(old > 0 ? old - 1 : count - 1) : (int16_t)(old + 1 < count ? old + 1 : 0);
+    if (index < 0 || index >= count) return;
+    if (old >= 0 && old < count) setStaticItemBitmap(dialog, firstRowMarker + old, otherMarker);
+    setStaticItemBitmap(dialog, firstRowMarker + index, currentMarker);
+    PickCandidates.current = index;
+    if (old >= 0 && old < count) PickCandidates.curves[old]->selected = 0;
+    Curve* chosen = PickCandidates.curves[index];
+    chosen->selected = 1;
+    chosen->selectionOrder = selectionOrderCounter++;
+    selectedNumber = chosen->index + 1;
+    redrawCurveHighlight();
+    refreshCoordinateValues();
+}
+
+void openCandidateDialog(bool previous) {
+    if (PickCandidates.dialogOpen) {
+        makeCandidateCurrent(PickCandidates.dialog, -1, previous);
+        return;
+    }
+    if (!isCandidateTool(toolState[wordCurrentTool])) return;
+    if (pickState.clickPoint.x == noPointCoordinate && pickState.clickPoint.y == noPointCoordinate) return;
+    PickCandidates.dialogOpen = 1;
+    runModalDialog(candidateDialogTemplate, programFrameWindow(), candidateDialogProc);
+    PickCandidates.dialogOpen = 0;
+    PickCandidates.dialog = nullptr;
+}

@@ -1,0 +1,47 @@
+// The objects lying under one click, front first, and the small modal list (dialog 315)
+// that Up and Down open after a curve pick to step the selection through them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Curve;
+struct Node;
+
+constexpr int16_t pickCandidateRoom = 50;
+constexpr uint16_t candidateDialogTemplate = 315;
+
+struct PickCandidateLists {
+    Node* nodes[pickCandidateRoom];
+    double nodeDepths[pickCandidateRoom];
+    uint8_t nodeTags[pickCandidateRoom];   // 0 none, 1 on a curve, 2 on a surface mesh, 3 on a volume mesh
+    Curve* curves[pickCandidateRoom];
+    double curveDepths[pickCandidateRoom];
+    int16_t count;                 // of the current tool's list
+    int16_t current;               // the dialog's current row
+    WindowRef dialog;
+    uint8_t dialogOpen;
+};
+extern PickCandidateLists PickCandidates;
+
+// Fills the current tool's list at a window point (nodes and curves so far; any other
+// tool: none).
+void gatherPickCandidates(int32_t x, int32_t y);
+// The nearest displayed nodes, all of them when several lie equally near, front first.
+void gatherNodeCandidates(PixelPoint point);
+void gatherCurveCandidates(PixelPoint point);
+// "N %d", with " (Line)", " (Surf)" or " (Vol)" when the nodes lie in different kinds
+// of object; "C %d" or "C %d:" and the curve's name; numbered from 1.
+void formatCandidateLabel(int16_t index, char text[256]);
+// A right click without drag in the node or curve tool (the node tool while the boundary
+// window is closed): a popup of the objects under the pointer, front first, commands pickPopupFirstCommand + row; true when it was shown.
+constexpr int32_t pickPopupFirstCommand = 10000;
+bool showPickPopupMenu();
+// A row of that popup chosen: its object becomes the only one of its kind selected. False for any
+// other command or tool.
+bool handlePickPopupCommand(int32_t command);
+// Up (previous) or Down after a pick: opens the list, or steps it while it is open.
+void openCandidateDialog(bool previous);
+// Makes a row current (-1: the next one, or the one before with previous) and selects its object.
+void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous);
