@@ -65,6 +65,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 double loadFactorIncrement = 0.0;
@@ -1293,6 +1294,107 @@ void endNonlinearPointStates() {
     setYieldElement(nullptr, nullptr);
     forgetModelBoundary();
 }
+
+// ---- the stages of a staged run ----
+
+namespace {
+
+std::unordered_map<const Element*, std::vector<PlasticPointState>> stagedPointStates;
+
+// The internal forces of the stresses the points carry, as the iteration scatters them.
+void scatterCarriedPointForces() {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        setYieldElement(view->links, view->propertySet);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t column = pointValueSet(view);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            computePointMatricesFromGeometry(view, p);
+            scatterPointForce(view, column, run.points[run.firstPoint[e] + p].accumulated, &run.internal);
+        }
+    }
+    setYieldElement(nullptr, nullptr);
+}
+
+}  // namespace
+
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode) {
+    const AnalysisSettings& s = settings();
+    *done = 0;
+    fillNodeArrays();
+    run.viscoplastic = run.geometric = false;
+    allocatePointStates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    if (firstStage) applyInSituStresses();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
+        if (kept != stagedPointStates.end() && (int32_t)kept->second.size() == points)
+            std::copy(kept->second.begin(), kept->second.end(), run.points.begin() + run.firstPoint[e]);
+    }
+    // What the stages before applied stands balanced; the stage adds its own loads.
+    scatterCarriedPointForces();
+    run.external = run.internal;
+    saveStates(&run.start);
+    run.incrementStart = run.runStart = run.total;
+    tangentStiffnessAssembly = 0;
+    initialPlasticIncrement = 0;
+    incrementFailed = 0;
+    lastConvergedIncrement = -1;
+    totalIterations = maxIterationsUsed = 0;
+    reachedLoadFactor = 0.0;
+    reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
+    bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
+    int16_t status = statusSolved;
+    for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
+        currentStepIndex = i;
+        getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        status = solveLoadIncrement(bisection, i);
+        if (isFactorSearchRequested() && capacityNoticeShown)
+            showFactorStatus("Increment under the given load condition.", loadFactor);
+        if (status != statusSolved) break;
+        *done = (int16_t)(i + 1);
+        // A stage that cannot carry its loads ends the run here.
+        if (incrementFailed) break;
+        endIncrement(i);
+        maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
+        totalIterations += currentIterationIndex;
+    }
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
+    plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    *resultCode = incrementResultCode();
+    SolutionProgressContext& context = solutionProgressContext;
+    context.materialNonlinearStatic = 1;
+    context.incremental = 1;
+    context.loadIncrementCount = s.loadIncrementCount;
+    context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
+    context.initialPlastificationStep = initialPlasticIncrement;
+    context.plasticFailureStep = lastConvergedIncrement;
+    context.loadFactor = incrementFailed ? reachedLoadFactor : loadFactor;
+    return status;
+}
+
+void endStagedNonlinearStage(bool keep) {
+    if (keep && run.live)
+        for (int32_t e = 0; e < modelTables.elementCount && e + 1 < (int32_t)run.firstPoint.size(); ++e)
+            if (run.firstPoint[e + 1] > run.firstPoint[e])
+                stagedPointStates[modelTables.elementTable[e]].assign(run.points.begin() + run.firstPoint[e],
+                                                                      run.points.begin() + run.firstPoint[e + 1]);
+    run.live = false;
+    releaseRun();
+    tangentStiffnessAssembly = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
+void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(element); }
+void clearStagedPointStates() { stagedPointStates.clear(); }
 
 static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+struct Element;
 struct LibraryElement;
 
 extern double loadFactorIncrement;
@@ -56,6 +57,20 @@ bool hasAnyPointYielded();
 void saveNonlinearRunState(std::vector<double>* values);
 bool restoreNonlinearRunState(const std::vector<double>& values);
 void endNonlinearPointStates();
+
+// Staged runs. One stage's increments over the stage's model, the solve view, the
+// vectors and the stage's load vector at factor 1 standing: its points start from the
+// states the stages before left them (the first stage from the in-situ stresses), and
+// the loads those stages applied stay balanced by them. At the end the stage's
+// displacement change stands in the load vector and resultCode is 2 (an increment
+// failed), 1 (a point yielded) or 0; the run stays live, its stresses serving the
+// stage's results, until endStagedNonlinearStage.
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode);
+// Keeps the point states the stage reached for the stages after it (keep), and ends the run.
+void endStagedNonlinearStage(bool keep);
+// An element that a stage adds anew, or whose stresses it clears, starts unstressed.
+void forgetStagedPointStates(const Element* element);
+void clearStagedPointStates();
 
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row
 // stride 6); false when the point has no state of the run (the caller keeps the
