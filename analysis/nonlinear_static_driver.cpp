@@ -1396,6 +1396,56 @@ void endStagedNonlinearStage(bool keep) {
 void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(element); }
 void clearStagedPointStates() { stagedPointStates.clear(); }
 
+namespace {
+constexpr size_t stagedPointWords = 6 * 4 + 5;
+}  // namespace
+
+void appendStagedPointStates(std::vector<double>* values) {
+    if (stagedPointStates.empty()) return;
+    values->push_back((double)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        if (kept == stagedPointStates.end()) {
+            values->push_back(0.0);
+            continue;
+        }
+        values->push_back((double)kept->second.size());
+        for (const PlasticPointState& p : kept->second) {
+            values->insert(values->end(), p.stress, p.stress + 6);
+            values->insert(values->end(), p.accumulated, p.accumulated + 6);
+            values->insert(values->end(), p.correction, p.correction + 6);
+            values->insert(values->end(), p.flow, p.flow + 6);
+            values->insert(values->end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
+                                           (double)p.failed});
+        }
+    }
+}
+
+bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
+    stagedPointStates.clear();
+    if (*at >= values.size() || values[*at] != (double)modelTables.elementCount) return false;
+    ++*at;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (*at >= values.size()) return false;
+        double n = values[(*at)++];
+        if (n < 0 || n > 1000 || (size_t)n * stagedPointWords > values.size() - *at) return false;
+        if (n == 0) continue;
+        std::vector<PlasticPointState>& points = stagedPointStates[modelTables.elementTable[e]];
+        points.assign((size_t)n, PlasticPointState{});
+        for (PlasticPointState& p : points) {
+            const double* w = values.data() + *at;
+            std::copy(w, w + 6, p.stress);
+            std::copy(w + 6, w + 12, p.accumulated);
+            std::copy(w + 12, w + 18, p.correction);
+            std::copy(w + 18, w + 24, p.flow);
+            p.equivalent = w[24], p.plasticStrain = w[25];
+            p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+            *at += stagedPointWords;
+        }
+    }
+    return true;
+}
+
 static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();
     if (s.loadIncrementCount < 1) return;

@@ -3,6 +3,7 @@
 // failure load factor or the safety factor by strength reduction searched afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,10 @@ void endStagedNonlinearStage(bool keep);
 // An element that a stage adds anew, or whose stresses it clears, starts unstressed.
 void forgetStagedPointStates(const Element* element);
 void clearStagedPointStates();
+// The kept point states, appended to an end record over the element table (nothing when
+// none are kept), and taken back from at; false when they are not of this model.
+void appendStagedPointStates(std::vector<double>* values);
+bool takeStagedPointStates(const std::vector<double>& values, size_t* at);
 
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row
 // stride 6); false when the point has no state of the run (the caller keeps the

@@ -633,6 +633,8 @@ void saveStagedRunState(std::vector<double>* values) {
             values->insert(values->end(), f.values, f.values + 6);
         }
     }
+    // The elasto-plastic stages' point states follow; a linear run's record ends here.
+    appendStagedPointStates(values);
 }
 
 bool restoreStagedRunState(const std::vector<double>& values) {
@@ -690,5 +692,7 @@ bool restoreStagedRunState(const std::vector<double>& values) {
             at += 8;
         }
     }
+    clearStagedPointStates();
+    if (at < values.size() && !takeStagedPointStates(values, &at)) return false;
     return at == values.size();
 }

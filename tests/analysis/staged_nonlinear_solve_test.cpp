@@ -19,6 +19,7 @@
 #include "attributes/element_types.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/stage_object_lists.h"
@@ -29,6 +30,7 @@
 #include "platform/menus.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
+#include "shell/menu_states.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -50,6 +52,9 @@ constexpr double rel = 2e-4, plasticRel = 1e-2;
 constexpr double sameRel = 1e-5;
 
 bool variableSteps = false;
+// A session ending at stage "to", started at "From" when given (both counted from 1).
+const char* sessionTo = nullptr;
+const char* sessionFrom = nullptr;
 uint16_t optionsSeen = 0, tableSeen = 0;
 void answerOptions(WindowRef dialog, uint16_t number) {
     if (number == stageIterationTableDialog) {
@@ -62,6 +67,14 @@ void answerOptions(WindowRef dialog, uint16_t number) {
     if (variableSteps) {
         clickDialogButton(getDialogItem(dialog, variableIterationItem));
         pumpOneMessage();
+    }
+    if (sessionTo) {
+        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
+        pumpOneMessage();
+        if (sessionFrom) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
+        }
+        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
     }
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
@@ -80,6 +93,7 @@ protected:
         analysisSettings.loadIncrementCount = 10;
         setUniformLoadSteps(10);
         variableSteps = false;
+        sessionTo = sessionFrom = nullptr;
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
@@ -101,8 +115,10 @@ protected:
     }
 
     QuadraticMesh m;
-    // stages: the loads each stage adds on the cap's top (total downward force).
-    void buildColumn(const std::vector<double>& stageLoads, double strongCohesion = 1e6) {
+    // stages: the loads each stage adds on the cap's top (total downward force). With
+    // onCurve the last stage's load lies on the cap's top edge, a curve only that stage
+    // holds: it enters when the curve first does, in any session.
+    void buildColumn(const std::vector<double>& stageLoads, double strongCohesion = 1e6, bool onCurve = false) {
         analysisSettings.staged = 1;
         useKind(elementPlaneStress);
         for (size_t k = 0; k < stageLoads.size(); ++k) ASSERT_TRUE(createStage());
@@ -138,7 +154,17 @@ protected:
             applyStageActivation(0);
         }
         // Each element's top edge takes a quarter: corners 1/6, middle 4/6 of it.
-        for (size_t k = 0; k < stageLoads.size(); ++k) {
+        size_t nodal = onCurve ? stageLoads.size() - 1 : stageLoads.size();
+        if (onCurve) {
+            Curve* top = edge(m.row(6), 3);
+            load(loadUniform, loadDirectionY, -stageLoads.back(), loadObjectCurves, {top});
+            for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->curveCount = 0;
+            Stage* last = stageTable[stageCount - 1];
+            ensureStageCurveCapacity(last, 1);
+            last->curves[0] = top;
+            last->curveCount = 1;
+        }
+        for (size_t k = 0; k < nodal; ++k) {
             double P = stageLoads[k];
             std::vector<Node*> top = m.row(6);
             for (int i = 0; i <= 8; ++i) {
@@ -187,12 +213,15 @@ protected:
         }
         return out;
     }
-    // The column's displacements at its edges, stage k.
+    // The column's displacements at its edges, stage k; by node index, which outlives
+    // the model being opened again.
+    std::vector<int32_t> edges;
     std::vector<double> edgeDisplacements(int32_t stage) {
+        if (edges.empty())
+            for (int j = 0; j <= 4; ++j)
+                for (int i : {0, 8}) edges.push_back(indexOf(m.at(i, j)));
         std::vector<double> out;
-        for (int j = 0; j <= 4; ++j) {
-            for (int i : {0, 8}) out.push_back(uy(stage, m.at(i, j)));
-        }
+        for (int32_t n : edges) out.push_back(uy(stage, modelTables.nodeTable[n]));
         return out;
     }
 };
@@ -244,6 +273,7 @@ TEST_F(StagedNonlinearSolveMenu, TwoStagesEqualOneStageOfTheTotalLoad) {
         SCOPED_TRACE(variable);
         TearDown();
         SetUp();
+        edges.clear();
         analysisSettings.loadIncrementCount = variable ? 10 : 20;
         setUniformLoadSteps(analysisSettings.loadIncrementCount);
         analysisSettings.convergenceTolerance = 1e-4;
@@ -255,6 +285,7 @@ TEST_F(StagedNonlinearSolveMenu, TwoStagesEqualOneStageOfTheTotalLoad) {
         std::vector<double> left = strip(0, true), right = strip(0, false);
 
         TearDown();
+        edges.clear();
         SetUp();
         analysisSettings.convergenceTolerance = 1e-4;
         buildColumn({P1, P2});
@@ -284,6 +315,35 @@ TEST_F(StagedNonlinearSolveMenu, TwoStagesEqualOneStageOfTheTotalLoad) {
         // The settings the per-stage table stood in for are back.
         EXPECT_EQ(analysisSettings.loadIncrementCount, 10);
     }
+}
+
+// Sessions: stage 1 alone, then the model opened again and stage 2 from the stored end
+// of stage 1: the yielding stage starts from the stresses stage 1 left, as in one run.
+TEST_F(StagedNonlinearSolveMenu, ASecondSessionGoesOnFromTheStoredPointStates) {
+    analysisSettings.convergenceTolerance = 1e-4;
+    buildColumn({1.5, 1.5}, 1e6, true);
+    std::vector<std::string> notices;
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    std::vector<double> whole = edgeDisplacements(1);
+    std::vector<double> weak = strip(1, true);
+
+    sessionTo = "1";
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionTo = sessionFrom = "2";
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    std::vector<double> second = edgeDisplacements(1);
+    for (size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(second[k], whole[k], 1e-12) << k;
+    std::vector<double> weak2 = strip(1, true);
+    ASSERT_EQ(weak2.size(), weak.size());
+    for (size_t k = 0; k < weak.size(); ++k) EXPECT_NEAR(weak2[k], weak[k], 1e-9) << k;
 }
 
 // The right strip yields at cs = 2: the column carries at most c + cs = 3. Stage 2 adds
