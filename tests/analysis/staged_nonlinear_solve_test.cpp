@@ -346,6 +346,63 @@ TEST_F(StagedNonlinearSolveMenu, ASecondSessionGoesOnFromTheStoredPointStates) {
     for (size_t k = 0; k < weak.size(); ++k) EXPECT_NEAR(weak2[k], weak[k], 1e-9) << k;
 }
 
+// Excavation in an elasto-plastic stage: a column of two blocks of one wide (strong
+// enough to stay elastic) stands under its own weight gamma = 6 in stage 1; stage 2
+// removes the upper block. The forces it released leave the lower block as if it stood
+// alone: u = -gamma (y - y^2 / 2) / E, as in the linear run.
+TEST_F(StagedNonlinearSolveMenu, RemovingABlockInAPlasticStageReleasesItsWeight) {
+    const double gamma = 6.0;
+    analysisSettings.convergenceTolerance = 1e-4;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->clearDisplacements = 0;
+    PropertySet* set = mohrCoulomb(1e6, E);
+    for (int k = 0; k < 2; ++k) set->parameters.unitWeight[k] = gamma;
+    std::vector<Node*> grid;
+    for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+    auto at = [&](int i, int j) { return grid[(size_t)j * 3 + i]; };
+    std::vector<Element*> blocks[2];
+    for (int e = 0; e < 4; ++e) {
+        int j = 2 * e;
+        blocks[e / 2].push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                           at(0, j + 2), at(0, j + 1)},
+                                          set, 2));
+    }
+    SurfaceMesh* lower = surfaceOf(blocks[0]);
+    SurfaceMesh* upper = surfaceOf(blocks[1]);
+    BoundarySet* base = support(3);
+    for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        currentStageIndex = k;
+        currentStage = stageTable[k];
+        applyStageActivation(0);
+    }
+    std::vector<SurfaceMesh*> held[2] = {{lower, upper}, {lower}};
+    for (int16_t k = 0; k < 2; ++k) {
+        ensureStageSurfaceMeshCapacity(stageTable[k], 2);
+        for (size_t n = 0; n < held[k].size(); ++n) stageTable[k]->surfaceMeshes[n] = held[k][n];
+        stageTable[k]->surfaceMeshCount = (int32_t)held[k].size();
+    }
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+    saveModel();
+    std::vector<int32_t> column;
+    for (int j = 0; j <= 8; ++j) column.push_back(indexOf(at(0, j)));
+    std::vector<std::string> notices;
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    const double scale = gamma * 2.0 / E;
+    for (int j = 0; j <= 8; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(uy(0, modelTables.nodeTable[column[j]]), -gamma * (2.0 * y - y * y / 2.0) / E, 1e-5 * scale) << j;
+        if (j <= 4) {
+            EXPECT_NEAR(uy(1, modelTables.nodeTable[column[j]]), -gamma * (y - y * y / 2.0) / E, 1e-5 * scale) << j;
+        }
+    }
+}
+
 // The right strip yields at cs = 2: the column carries at most c + cs = 3. Stage 2 adds
 // 4 and fails past 1.5 + 4 f = 3, f = 0.375: it is stored, coded failed, at the factor
 // of its last increment carried, 0.3; stage 3 is not run, and the model is as before.
