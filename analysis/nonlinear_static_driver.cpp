@@ -1380,6 +1380,21 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     return status;
 }
 
+void collectStagedReactionChange(double* reactions) {
+    if (!run.live || !reactions) return;
+    std::fill(reactions, reactions + systemVectorLength, 0.0);
+    // A held DOF's external force stayed at the internal force the stage began with.
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (isNodeOrphanedByDestruction(node)) continue;
+        int32_t first = nodeFirstDofPositions[node];
+        for (int16_t c = 0; c < getNodeDofWord(node); ++c) {
+            int32_t k = first + c;
+            if (!isNodeDofActive(node, c) && k < (int32_t)run.internal.size())
+                reactions[k] = run.internal[k] - run.external[k] - loadFactor * run.applied[k];
+        }
+    }
+}
+
 void endStagedNonlinearStage(bool keep) {
     if (keep && run.live)
         for (int32_t e = 0; e < modelTables.elementCount && e + 1 < (int32_t)run.firstPoint.size(); ++e)

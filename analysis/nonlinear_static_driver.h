@@ -67,6 +67,9 @@ void endNonlinearPointStates();
 // failed), 1 (a point yielded) or 0; the run stays live, its stresses serving the
 // stage's results, until endStagedNonlinearStage.
 int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode);
+// The change the stage brought to the forces of its held DOFs (internal less applied),
+// into reactions (one value per DOF position); while the stage's run is live.
+void collectStagedReactionChange(double* reactions);
 // Keeps the point states the stage reached for the stages after it (keep), and ends the run.
 void endStagedNonlinearStage(bool keep);
 // An element that a stage adds anew, or whose stresses it clears, starts unstressed.

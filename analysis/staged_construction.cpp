@@ -112,6 +112,25 @@ void forEachNodeSlot(Visit visit) {
     }
 }
 
+// What each support carries, for the stage that frees it; the reactions are then stored,
+// as the displacements and stresses are, as the totals of the stages so far.
+void takeStageReactions() {
+    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+        NodeState& n = nodeStates[i];
+        if (c == 0) n.restrained = 0;
+        if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
+        double r = reactionVector ? reactionVector[at] : 0.0;
+        n.reaction[c] += r;
+        bool held = !isNodeDofActive(i, c);
+        n.support[c] = held ? n.support[c] + r : 0.0;
+        if (held) n.restrained |= (uint8_t)(1u << c);
+    });
+    if (reactionVector)
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+            reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
+        });
+}
+
 void fillTotalDisplacements() {
     totalDisplacements.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
     // Nodes outside the stage show none.
@@ -445,22 +464,7 @@ int16_t runStructuralStageLinear(int16_t s) {
             computeNodalReactions();
             if (opened) closeElementMatrixFile();
         }
-        // What each support carries, for the stage that frees it.
-        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
-            NodeState& n = nodeStates[i];
-            if (c == 0) n.restrained = 0;
-            if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
-            double r = reactionVector ? reactionVector[at] : 0.0;
-            n.reaction[c] += r;
-            bool held = !isNodeDofActive(i, c);
-            n.support[c] = held ? n.support[c] + r : 0.0;
-            if (held) n.restrained |= (uint8_t)(1u << c);
-        });
-        // Stored, as the displacements and stresses are, as the totals of the stages so far.
-        if (reactionVector)
-            forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
-                reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
-            });
+        takeStageReactions();
         fillTotalDisplacements();
         finishSolutionStep(statusSolved);
         status = solutionState;
@@ -498,10 +502,11 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     incrementFailed = 0;
     attachSolveDefaultsToNodes();
     buildSolveModelView();
-    // Reactions of the elastic stiffness would not be those of the yielded points.
-    reactionOutput = 0;
+    // The reactions are kept whether or not they are written: a later stage may free a support.
+    reactionOutput = 1;
     multiLoadCaseCount = 0;
     allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
     buildLoadVector(loadModeStaged, 0.0);
     int16_t done = 0, code = 0;
     int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
@@ -514,6 +519,9 @@ int16_t runStructuralStageNonlinear(int16_t s) {
         forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
         if (stageTable[s]->clearDisplacements)
             for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+        // From the forces of the points, not the elastic stiffness.
+        collectStagedReactionChange(reactionVector);
+        takeStageReactions();
         fillTotalDisplacements();
         pointStressesAreTotals = true;
         finishSolutionStep(statusSolved);
@@ -530,6 +538,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     endStagedNonlinearStage(stored && !incrementFailed);
     displacementOutputOverride = nullptr;
     freeLoadAndSolutionVectors();
+    freeReactionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
     logMemoryStatus("Matrix Mem Freed:");

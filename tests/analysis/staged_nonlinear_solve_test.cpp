@@ -403,6 +403,64 @@ TEST_F(StagedNonlinearSolveMenu, RemovingABlockInAPlasticStageReleasesItsWeight)
     }
 }
 
+// A support the second stage frees lets go of what it carried, the forces of an
+// elasto-plastic stage's points standing for the reactions. The column of two blocks
+// (strong enough to stay elastic) held at its base and, in stage 1 only, at its top
+// carries P = 4 at mid-height: u(1) = -P / 2E. Freed at the top, the lower half carries
+// it all: u = -P min(y, 1) / E, as in the linear run.
+TEST_F(StagedNonlinearSolveMenu, AFreedSupportReleasesTheForceItCarried) {
+    const double P = 4.0;
+    analysisSettings.convergenceTolerance = 1e-4;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->clearDisplacements = 0;
+    PropertySet* set = mohrCoulomb(1e6, E);
+    std::vector<Node*> grid;
+    for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+    auto at = [&](int i, int j) { return grid[(size_t)j * 3 + i]; };
+    std::vector<Element*> elements;
+    for (int e = 0; e < 4; ++e) {
+        int j = 2 * e;
+        elements.push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                      at(0, j + 2), at(0, j + 1)},
+                                     set, 2));
+    }
+    SurfaceMesh* all = surfaceOf(elements);
+    BoundarySet* base = support(3);
+    for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        currentStageIndex = k;
+        currentStage = stageTable[k];
+        applyStageActivation(0);
+        ensureStageSurfaceMeshCapacity(stageTable[k], 1);
+        stageTable[k]->surfaceMeshes[0] = all;
+        stageTable[k]->surfaceMeshCount = 1;
+    }
+    BoundarySet* held = support(2);
+    for (int i = 0; i <= 2; ++i) {
+        Node* top = at(i, 8);
+        top->boundarySet = nullptr;
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets[0] = held;
+    }
+    double weights[3] = {P / 6.0, 4.0 * P / 6.0, P / 6.0};
+    for (int i = 0; i <= 2; ++i) load(loadNodalForce, loadDirectionY, -weights[i], loadObjectNodes, {at(i, 4)})->stageIndex = 0;
+    saveModel();
+    std::vector<int32_t> column;
+    for (int j = 0; j <= 8; ++j) column.push_back(indexOf(at(0, j)));
+    std::vector<std::string> notices;
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int j = 0; j <= 8; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(uy(0, modelTables.nodeTable[column[j]]), -P * std::min(y, 2.0 - y) / (2.0 * E), 1e-5 * P / E) << j;
+        EXPECT_NEAR(uy(1, modelTables.nodeTable[column[j]]), -P * std::min(y, 1.0) / E, 1e-5 * P / E) << j;
+    }
+}
+
 // The right strip yields at cs = 2: the column carries at most c + cs = 3. Stage 2 adds
 // 4 and fails past 1.5 + 4 f = 3, f = 0.375: it is stored, coded failed, at the factor
 // of its last increment carried, 0.3; stage 3 is not run, and the model is as before.
