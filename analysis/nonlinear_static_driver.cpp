@@ -7,9 +7,10 @@
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
 // LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
-// displacements other than zero, elastic node supports, skew supports and staged models
-// are not part of these runs; the in-situ
-// stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
+// displacements other than zero, elastic node supports and skew supports are not part
+// of these runs; a staged run's stages take the continua only, without a strength-
+// reduction search; the in-situ stresses are the gravity ones only (in a staged run at
+// its first stage), and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
