@@ -7,9 +7,10 @@
 // The free thermal strain of a load increment's share of the temperatures is taken from
 // the points' strain in the increment's first iteration.
 // LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
-// displacements other than zero, elastic node supports, skew supports and staged models
-// are not part of these runs; the in-situ
-// stresses are the gravity ones only, and geometric-nonlinear runs take continua only.
+// displacements other than zero, elastic node supports and skew supports are not part
+// of these runs; a staged run's stages take the continua only, without a strength-
+// reduction search; the in-situ stresses are the gravity ones only (in a staged run at
+// its first stage), and geometric-nonlinear runs take continua only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -65,6 +66,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 double loadFactorIncrement = 0.0;
@@ -1292,6 +1294,172 @@ void endNonlinearPointStates() {
     tangentStiffnessAssembly = 0;
     setYieldElement(nullptr, nullptr);
     forgetModelBoundary();
+}
+
+// ---- the stages of a staged run ----
+
+namespace {
+
+std::unordered_map<const Element*, std::vector<PlasticPointState>> stagedPointStates;
+
+// The internal forces of the stresses the points carry, as the iteration scatters them.
+void scatterCarriedPointForces() {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        setYieldElement(view->links, view->propertySet);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t column = pointValueSet(view);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            computePointMatricesFromGeometry(view, p);
+            scatterPointForce(view, column, run.points[run.firstPoint[e] + p].accumulated, &run.internal);
+        }
+    }
+    setYieldElement(nullptr, nullptr);
+}
+
+}  // namespace
+
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode) {
+    const AnalysisSettings& s = settings();
+    *done = 0;
+    fillNodeArrays();
+    run.viscoplastic = run.geometric = false;
+    allocatePointStates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    if (firstStage) applyInSituStresses();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
+        if (kept != stagedPointStates.end() && (int32_t)kept->second.size() == points)
+            std::copy(kept->second.begin(), kept->second.end(), run.points.begin() + run.firstPoint[e]);
+    }
+    // What the stages before applied stands balanced; the stage adds its own loads.
+    scatterCarriedPointForces();
+    run.external = run.internal;
+    saveStates(&run.start);
+    run.incrementStart = run.runStart = run.total;
+    tangentStiffnessAssembly = 0;
+    initialPlasticIncrement = 0;
+    incrementFailed = 0;
+    lastConvergedIncrement = -1;
+    totalIterations = maxIterationsUsed = 0;
+    reachedLoadFactor = 0.0;
+    reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
+    bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
+    int16_t status = statusSolved;
+    for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
+        currentStepIndex = i;
+        getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        status = solveLoadIncrement(bisection, i);
+        if (isFactorSearchRequested() && capacityNoticeShown)
+            showFactorStatus("Increment under the given load condition.", loadFactor);
+        if (status != statusSolved) break;
+        *done = (int16_t)(i + 1);
+        // A stage that cannot carry its loads ends the run here.
+        if (incrementFailed) break;
+        endIncrement(i);
+        maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
+        totalIterations += currentIterationIndex;
+    }
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
+    plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    *resultCode = incrementResultCode();
+    SolutionProgressContext& context = solutionProgressContext;
+    context.materialNonlinearStatic = 1;
+    context.incremental = 1;
+    context.loadIncrementCount = s.loadIncrementCount;
+    context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
+    context.initialPlastificationStep = initialPlasticIncrement;
+    context.plasticFailureStep = lastConvergedIncrement;
+    context.loadFactor = incrementFailed ? reachedLoadFactor : loadFactor;
+    return status;
+}
+
+void collectStagedReactionChange(double* reactions) {
+    if (!run.live || !reactions) return;
+    std::fill(reactions, reactions + systemVectorLength, 0.0);
+    // A held DOF's external force stayed at the internal force the stage began with.
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (isNodeOrphanedByDestruction(node)) continue;
+        int32_t first = nodeFirstDofPositions[node];
+        for (int16_t c = 0; c < getNodeDofWord(node); ++c) {
+            int32_t k = first + c;
+            if (!isNodeDofActive(node, c) && k < (int32_t)run.internal.size())
+                reactions[k] = run.internal[k] - run.external[k] - loadFactor * run.applied[k];
+        }
+    }
+}
+
+void endStagedNonlinearStage(bool keep) {
+    if (keep && run.live)
+        for (int32_t e = 0; e < modelTables.elementCount && e + 1 < (int32_t)run.firstPoint.size(); ++e)
+            if (run.firstPoint[e + 1] > run.firstPoint[e])
+                stagedPointStates[modelTables.elementTable[e]].assign(run.points.begin() + run.firstPoint[e],
+                                                                      run.points.begin() + run.firstPoint[e + 1]);
+    run.live = false;
+    releaseRun();
+    tangentStiffnessAssembly = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
+void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(element); }
+void clearStagedPointStates() { stagedPointStates.clear(); }
+
+namespace {
+constexpr size_t stagedPointWords = 6 * 4 + 5;
+}  // namespace
+
+void appendStagedPointStates(std::vector<double>* values) {
+    if (stagedPointStates.empty()) return;
+    values->push_back((double)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        if (kept == stagedPointStates.end()) {
+            values->push_back(0.0);
+            continue;
+        }
+        values->push_back((double)kept->second.size());
+        for (const PlasticPointState& p : kept->second) {
+            values->insert(values->end(), p.stress, p.stress + 6);
+            values->insert(values->end(), p.accumulated, p.accumulated + 6);
+            values->insert(values->end(), p.correction, p.correction + 6);
+            values->insert(values->end(), p.flow, p.flow + 6);
+            values->insert(values->end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
+                                           (double)p.failed});
+        }
+    }
+}
+
+bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
+    stagedPointStates.clear();
+    if (*at >= values.size() || values[*at] != (double)modelTables.elementCount) return false;
+    ++*at;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (*at >= values.size()) return false;
+        double n = values[(*at)++];
+        if (n < 0 || n > 1000 || (size_t)n * stagedPointWords > values.size() - *at) return false;
+        if (n == 0) continue;
+        std::vector<PlasticPointState>& points = stagedPointStates[modelTables.elementTable[e]];
+        points.assign((size_t)n, PlasticPointState{});
+        for (PlasticPointState& p : points) {
+            const double* w = values.data() + *at;
+            std::copy(w, w + 6, p.stress);
+            std::copy(w + 6, w + 12, p.accumulated);
+            std::copy(w + 12, w + 18, p.correction);
+            std::copy(w + 18, w + 24, p.flow);
+            p.equivalent = w[24], p.plasticStrain = w[25];
+            p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+            *at += stagedPointWords;
+        }
+    }
+    return true;
 }
 
 static void runNonlinearStaticIncrements(bool geometric) {

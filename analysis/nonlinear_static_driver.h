@@ -3,9 +3,11 @@
 // failure load factor or the safety factor by strength reduction searched afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+struct Element;
 struct LibraryElement;
 
 extern double loadFactorIncrement;
@@ -56,6 +58,27 @@ bool hasAnyPointYielded();
 void saveNonlinearRunState(std::vector<double>* values);
 bool restoreNonlinearRunState(const std::vector<double>& values);
 void endNonlinearPointStates();
+
+// Staged runs. One stage's increments over the stage's model, the solve view, the
+// vectors and the stage's load vector at factor 1 standing: its points start from the
+// states the stages before left them (the first stage from the in-situ stresses), and
+// the loads those stages applied stay balanced by them. At the end the stage's
+// displacement change stands in the load vector and resultCode is 2 (an increment
+// failed), 1 (a point yielded) or 0; the run stays live, its stresses serving the
+// stage's results, until endStagedNonlinearStage.
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode);
+// The change the stage brought to the forces of its held DOFs (internal less applied),
+// into reactions (one value per DOF position); while the stage's run is live.
+void collectStagedReactionChange(double* reactions);
+// Keeps the point states the stage reached for the stages after it (keep), and ends the run.
+void endStagedNonlinearStage(bool keep);
+// An element that a stage adds anew, or whose stresses it clears, starts unstressed.
+void forgetStagedPointStates(const Element* element);
+void clearStagedPointStates();
+// The kept point states, appended to an end record over the element table (nothing when
+// none are kept), and taken back from at; false when they are not of this model.
+void appendStagedPointStates(std::vector<double>* values);
+bool takeStagedPointStates(const std::vector<double>& values, size_t* at);
 
 // While a nonlinear run lives: the tangent of a continuum point into tangent (row
 // stride 6); false when the point has no state of the run (the caller keeps the

@@ -149,11 +149,11 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models, and the linear staged run of continua; the
+// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua; the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.staged) return canRunStagedAnalysis();
+    if (s.staged) return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
     if (isFluidAnalysis()) return false;
     if (bucklingAnalysisActive)
         return isLineElementModel() && !s.dynamic && !s.materialNonlinear && !s.geometricNonlinear && !coupledRun &&

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/analysis_options.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_nodal_forces.h"
 #include "analysis/equation_model.h"
@@ -16,6 +17,7 @@
 #include "analysis/model_snapshot.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/nodal_smoothing.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/post_solution.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
@@ -23,7 +25,10 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/solution_status_window.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/step_table_dialogs.h"
+#include "analysis/yield_functions.h"
 #include "attributes/area_volume_loads.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
@@ -72,6 +77,8 @@ struct ReleasedForce {
 };
 
 bool runActive = false;
+// An elasto-plastic stage recovers the points' whole stresses, not the stage's change.
+bool pointStressesAreTotals = false;
 ModelSnapshot* stagedBaseSnapshot = nullptr;
 std::vector<NodeState> nodeStates;
 std::unordered_map<const Element*, ElementStresses> elementStresses;
@@ -105,6 +112,25 @@ void forEachNodeSlot(Visit visit) {
     }
 }
 
+// What each support carries, for the stage that frees it; the reactions are then stored,
+// as the displacements and stresses are, as the totals of the stages so far.
+void takeStageReactions() {
+    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+        NodeState& n = nodeStates[i];
+        if (c == 0) n.restrained = 0;
+        if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
+        double r = reactionVector ? reactionVector[at] : 0.0;
+        n.reaction[c] += r;
+        bool held = !isNodeDofActive(i, c);
+        n.support[c] = held ? n.support[c] + r : 0.0;
+        if (held) n.restrained |= (uint8_t)(1u << c);
+    });
+    if (reactionVector)
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+            reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
+        });
+}
+
 void fillTotalDisplacements() {
     totalDisplacements.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
     // Nodes outside the stage show none.
@@ -116,7 +142,7 @@ void fillTotalDisplacements() {
 
 ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
 
-void storeCatalogueEntry(int16_t s) {
+void storeCatalogueEntry(int16_t s, double factor = 1.0, int16_t code = 0) {
     ResultStepList* list = stageCatalogue();
     if (s >= list->count) resizeResultStepList(list, stageCount);
     if (s >= list->count) return;
@@ -124,8 +150,8 @@ void storeCatalogueEntry(int16_t s) {
     list->stepNumbers[s] = s;
     list->stepValues[s] = stageTable[s]->startTime;
     list->increments[s] = 0.0;
-    list->factors[s] = 1.0;
-    list->stepFlags[s] = 0;
+    list->factors[s] = factor;
+    list->stepFlags[s] = code;
     list->position = s + 1;
 }
 
@@ -180,6 +206,7 @@ void beginRun() {
     }
     nodeStates.assign(modelTables.nodeCount, NodeState{});
     elementStresses.clear();
+    clearStagedPointStates();
     releasedForces.assign(modelTables.nodeCount, {});
     clearLoadAppliedFlags();
     stageElements.assign(stageCount, {});
@@ -195,6 +222,7 @@ void endRun() {
     clearLoadAppliedFlags();
     nodeStates.clear();
     elementStresses.clear();
+    clearStagedPointStates();
     releasedForces.clear();
     totalDisplacements.clear();
     keptDestroyedFlags.clear();
@@ -205,9 +233,12 @@ void endRun() {
 
 bool canRunStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.analysisFamily != analysisStructural || s.dynamic || s.materialNonlinear || s.geometricNonlinear ||
-        s.coupled || isGeotechnicalConsolidation() || isFluidAnalysis())
+    if (s.analysisFamily != analysisStructural || s.dynamic || s.geometricNonlinear || s.coupled ||
+        isGeotechnicalConsolidation() || isFluidAnalysis())
         return false;
+    // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
+    // method is not carried from stage to stage.
+    if (s.materialNonlinear && s.viscoPlastic) return false;
     // The in-situ stress field such a stage stands for is not computed yet.
     for (int16_t k = 0; k < stageCount; ++k)
         if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed) return false;
@@ -269,8 +300,10 @@ void resetNewlyActivatedParts(int16_t s) {
     bool clearChanged = stageTable[s]->clearStressIfPropertyChanged != 0;
     for (Element* element : stageElements[s]) {
         bool fresh = !holds(stageElements[s - 1], element);
-        if (fresh || (clearChanged && setInStage(element, s) != setInStage(element, (int16_t)(s - 1))))
+        if (fresh || (clearChanged && setInStage(element, s) != setInStage(element, (int16_t)(s - 1)))) {
             elementStresses.erase(element);
+            forgetStagedPointStates(element);
+        }
     }
     std::unordered_set<const Node*> before(stageNodes[s - 1].begin(), stageNodes[s - 1].end());
     for (Node* node : stageNodes[s])
@@ -302,6 +335,10 @@ void accumulateStagedPointStresses(const Element* element, int16_t points, int16
     ElementStresses& kept = elementStresses[element];
     size_t n = (size_t)points * stride;
     if (kept.points.size() != n) kept.points.assign(n, 0.0);
+    if (pointStressesAreTotals) {
+        kept.points.assign(stresses, stresses + n);
+        return;
+    }
     for (size_t k = 0; k < n; ++k) kept.points[k] = stresses[k] += kept.points[k];
 }
 
@@ -427,22 +464,7 @@ int16_t runStructuralStageLinear(int16_t s) {
             computeNodalReactions();
             if (opened) closeElementMatrixFile();
         }
-        // What each support carries, for the stage that frees it.
-        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
-            NodeState& n = nodeStates[i];
-            if (c == 0) n.restrained = 0;
-            if (isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i)) return;
-            double r = reactionVector ? reactionVector[at] : 0.0;
-            n.reaction[c] += r;
-            bool held = !isNodeDofActive(i, c);
-            n.support[c] = held ? n.support[c] + r : 0.0;
-            if (held) n.restrained |= (uint8_t)(1u << c);
-        });
-        // Stored, as the displacements and stresses are, as the totals of the stages so far.
-        if (reactionVector)
-            forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
-                reactionVector[at] = isNodeOrphanedByDestruction(i) || c >= getNodeDofCount(i) ? 0.0 : nodeStates[i].reaction[c];
-            });
+        takeStageReactions();
         fillTotalDisplacements();
         finishSolutionStep(statusSolved);
         status = solutionState;
@@ -458,6 +480,72 @@ int16_t runStructuralStageLinear(int16_t s) {
     freeReactionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
+    return status;
+}
+
+int16_t runStructuralStageNonlinear(int16_t s) {
+    AnalysisSettings& settings = analysisSettings;
+    if (settings.loadIncrementCount < 1) return statusSolved;
+    // The stage's own increments and iterations when the per-stage tables are in use.
+    int16_t savedIncrements = settings.loadIncrementCount, savedIterations = settings.iterationsPerStep;
+    double savedFactors[500];
+    std::memcpy(savedFactors, loadStepFactors, sizeof savedFactors);
+    const int16_t* entries = stageTable[s]->nonlinearOptions;
+    if (isVariableStepIteration()) {
+        if (entries[0] > 0) settings.loadIncrementCount = std::min<int16_t>(entries[0], 500);
+        if (entries[1] > 0) settings.iterationsPerStep = entries[1];
+        setUniformLoadSteps(settings.loadIncrementCount);
+    }
+    uint8_t savedKeep = keepMatrixForReanalysis;
+    keepMatrixForReanalysis = 1;
+    strengthReductionActive = 0;
+    incrementFailed = 0;
+    attachSolveDefaultsToNodes();
+    buildSolveModelView();
+    // The reactions are kept whether or not they are written: a later stage may free a support.
+    reactionOutput = 1;
+    multiLoadCaseCount = 0;
+    allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
+    buildLoadVector(loadModeStaged, 0.0);
+    int16_t done = 0, code = 0;
+    int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
+    currentStepIndex = currentIterationIndex = -1;
+    if (status != statusSolved) finishSolutionStep(status);
+    if (status == statusSolved) {
+        for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+            if (isNodeOrphanedByDestruction(i))
+                for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
+        if (stageTable[s]->clearDisplacements)
+            for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+        // From the forces of the points, not the elastic stiffness.
+        collectStagedReactionChange(reactionVector);
+        takeStageReactions();
+        fillTotalDisplacements();
+        pointStressesAreTotals = true;
+        finishSolutionStep(statusSolved);
+        pointStressesAreTotals = false;
+        status = solutionState;
+    }
+    bool stored = status == statusSolved;
+    if (stored) {
+        for (NodeState& n : nodeStates) std::copy(n.total, n.total + slotsPerNode, n.stageEnd);
+        storeCatalogueEntry(s, incrementFailed ? reachedLoadFactor : loadFactor, code);
+        resultWritePosition = resultStepEndPosition;
+        computeStageExcavationForces(s);
+    }
+    endStagedNonlinearStage(stored && !incrementFailed);
+    displacementOutputOverride = nullptr;
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    logMemoryStatus("Matrix Mem Freed:");
+    keepMatrixForReanalysis = savedKeep;
+    settings.loadIncrementCount = savedIncrements;
+    settings.iterationsPerStep = savedIterations;
+    std::memcpy(loadStepFactors, savedFactors, sizeof savedFactors);
     return status;
 }
 
@@ -480,7 +568,7 @@ void runStagedStructuralAnalysis() {
     ResultStepList* list = stageCatalogue();
     if (first == 0) resizeResultStepList(list, 0);
     resizeResultStepList(list, stageCount);
-    int16_t status = statusSolved;
+    int16_t status = statusSolved, failedAt = -1;
     if (first > 0) {
         if (!readRestartRecord(first)) {
             reportNotice("Improper output in the last processing.");
@@ -493,16 +581,23 @@ void runStagedStructuralAnalysis() {
     for (int16_t s = first; status == statusSolved && s <= last; ++s) {
         stagePrologue(s);
         logMemoryStatus("Stage Loop Start:");
-        status = runStructuralStageLinear(s);
+        bool nonlinear = analysisSettings.materialNonlinear != 0;
+        status = nonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
         logMemoryStatus("Stage Loop  End :");
         freeSparseSolverIndexArrays();
+        // A stage that could not carry its loads is stored, coded failed; the stages
+        // after it would start from no balanced state.
+        if (status == statusSolved && nonlinear && incrementFailed) {
+            failedAt = s;
+            break;
+        }
         if (status == statusSolved) closeRunOutputFileAfterStep(s, last);
     }
     solutionState = status;
     if (status == statusSolved) resizeResultStepList(list, list->position);
     activateSnapshotMesh(stagedBaseSnapshot);
     restoreModelSnapshot(stagedBaseSnapshot);
-    if (status == statusSolved) writeRestartRecord(last);
+    if (status == statusSolved && failedAt < 0) writeRestartRecord(last);
     freeModelSnapshot(stagedBaseSnapshot);
     stagedBaseSnapshot = nullptr;
     currentStage = savedStage;
@@ -547,6 +642,8 @@ void saveStagedRunState(std::vector<double>* values) {
             values->insert(values->end(), f.values, f.values + 6);
         }
     }
+    // The elasto-plastic stages' point states follow; a linear run's record ends here.
+    appendStagedPointStates(values);
 }
 
 bool restoreStagedRunState(const std::vector<double>& values) {
@@ -604,5 +701,7 @@ bool restoreStagedRunState(const std::vector<double>& values) {
             at += 8;
         }
     }
+    clearStagedPointStates();
+    if (at < values.size() && !takeStagedPointStates(values, &at)) return false;
     return at == values.size();
 }

@@ -14,13 +14,17 @@ struct Element;
 struct ElementNodeTable;
 struct Stage;
 
-// Whether the solve command has a driver for this staged model: structural, linear
-// static, no stage that assumes an in-situ stress field.
+// Whether the solve command has a driver for this staged model: structural, static,
+// linear or elasto-plastic by plastic return, no stage that assumes an in-situ stress field.
 bool canRunStagedAnalysis();
 // The structural staged run over runRangeFirst to runRangeLast; its status is left in
 // solutionState.
 void runStagedStructuralAnalysis();
 int16_t runStructuralStageLinear(int16_t stage);
+// An elasto-plastic stage in load increments, its points starting from the states the
+// stage before left; an increment that fails stores the stage, coded failed, and sets
+// incrementFailed, which ends the run there.
+int16_t runStructuralStageNonlinear(int16_t stage);
 // Zeroes the solution at every active DOF, keeping what restrained DOFs impose.
 void clearFreeDofSolution();
 

@@ -508,8 +508,8 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: a bar's member forces, a stage standing for an in-situ stress field, a nonlinear
-// material.
+// saved: a bar's member forces, a stage standing for an in-situ stress field, the creep
+// of the visco-plastic method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
@@ -529,7 +529,10 @@ TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
              stageTable[1]->curveCount = 1;
          }},
         {"an assumed in-situ stress field", [] { stageTable[1]->assumedInSituStress = 1; }},
-        {"a nonlinear material", [] { analysisSettings.materialNonlinear = 1; }},
+        {"the visco-plastic method", [] {
+             analysisSettings.materialNonlinear = 1;
+             analysisSettings.viscoPlastic = 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
