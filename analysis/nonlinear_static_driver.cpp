@@ -1223,6 +1223,25 @@ bool takeVector(const std::vector<double>& in, size_t* at, std::vector<double>* 
 
 constexpr size_t plasticPointWords = 6 * 4 + 2 + 3, camClayPointWords = 10 + 3 + 3;
 
+// One point's plastic state as the words of a kept record, and back.
+void appendPlasticPointWords(std::vector<double>* words, const PlasticPointState& p) {
+    words->insert(words->end(), p.stress, p.stress + 6);
+    words->insert(words->end(), p.accumulated, p.accumulated + 6);
+    words->insert(words->end(), p.correction, p.correction + 6);
+    words->insert(words->end(), p.flow, p.flow + 6);
+    words->insert(words->end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
+                                 (double)p.failed});
+}
+
+void readPlasticPointWords(const double* w, PlasticPointState& p) {
+    std::copy(w, w + 6, p.stress);
+    std::copy(w + 6, w + 12, p.accumulated);
+    std::copy(w + 12, w + 18, p.correction);
+    std::copy(w + 18, w + 24, p.flow);
+    p.equivalent = w[24], p.plasticStrain = w[25];
+    p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+}
+
 }  // namespace
 
 void saveNonlinearRunState(std::vector<double>* values) {
@@ -1231,14 +1250,7 @@ void saveNonlinearRunState(std::vector<double>* values) {
     values->clear();
     putVector(values, now.total);
     std::vector<double> words;
-    for (const PlasticPointState& p : now.points) {
-        words.insert(words.end(), p.stress, p.stress + 6);
-        words.insert(words.end(), p.accumulated, p.accumulated + 6);
-        words.insert(words.end(), p.correction, p.correction + 6);
-        words.insert(words.end(), p.flow, p.flow + 6);
-        words.insert(words.end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
-                                   (double)p.failed});
-    }
+    for (const PlasticPointState& p : now.points) appendPlasticPointWords(&words, p);
     putVector(values, words);
     words.clear();
     for (const CamClayPointState& c : now.camClay) {
@@ -1266,14 +1278,7 @@ bool restoreNonlinearRunState(const std::vector<double>& values) {
         !takeVector(values, &at, &now.interfaces, -1) || at != values.size())
         return false;
     for (size_t k = 0; k < now.points.size(); ++k) {
-        const double* w = points.data() + k * plasticPointWords;
-        PlasticPointState& p = now.points[k];
-        std::copy(w, w + 6, p.stress);
-        std::copy(w + 6, w + 12, p.accumulated);
-        std::copy(w + 12, w + 18, p.correction);
-        std::copy(w + 18, w + 24, p.flow);
-        p.equivalent = w[24], p.plasticStrain = w[25];
-        p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+        readPlasticPointWords(points.data() + k * plasticPointWords, now.points[k]);
     }
     for (size_t k = 0; k < now.camClay.size(); ++k) {
         const double* w = camClay.data() + k * camClayPointWords;
@@ -1413,7 +1418,7 @@ void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(e
 void clearStagedPointStates() { stagedPointStates.clear(); }
 
 namespace {
-constexpr size_t stagedPointWords = 6 * 4 + 5;
+constexpr size_t stagedPointWords = plasticPointWords;
 }  // namespace
 
 void appendStagedPointStates(std::vector<double>* values) {
@@ -1426,14 +1431,7 @@ void appendStagedPointStates(std::vector<double>* values) {
             continue;
         }
         values->push_back((double)kept->second.size());
-        for (const PlasticPointState& p : kept->second) {
-            values->insert(values->end(), p.stress, p.stress + 6);
-            values->insert(values->end(), p.accumulated, p.accumulated + 6);
-            values->insert(values->end(), p.correction, p.correction + 6);
-            values->insert(values->end(), p.flow, p.flow + 6);
-            values->insert(values->end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
-                                           (double)p.failed});
-        }
+        for (const PlasticPointState& p : kept->second) appendPlasticPointWords(values, p);
     }
 }
 
@@ -1449,13 +1447,7 @@ bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
         std::vector<PlasticPointState>& points = stagedPointStates[modelTables.elementTable[e]];
         points.assign((size_t)n, PlasticPointState{});
         for (PlasticPointState& p : points) {
-            const double* w = values.data() + *at;
-            std::copy(w, w + 6, p.stress);
-            std::copy(w + 6, w + 12, p.accumulated);
-            std::copy(w + 12, w + 18, p.correction);
-            std::copy(w + 18, w + 24, p.flow);
-            p.equivalent = w[24], p.plasticStrain = w[25];
-            p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+            readPlasticPointWords(values.data() + *at, p);
             *at += stagedPointWords;
         }
     }

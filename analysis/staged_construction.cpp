@@ -432,7 +432,10 @@ void addExcavationForceIncrements() {
         }
 }
 
-int16_t runStructuralStageLinear(int16_t s) {
+namespace {
+
+// The solve of one stage, linear or nonlinear: its equations, vectors and load vector.
+void prepareStageSolve() {
     attachSolveDefaultsToNodes();
     buildSolveModelView();
     // The reactions are kept whether or not they are written: a later stage may free a support.
@@ -441,6 +444,12 @@ int16_t runStructuralStageLinear(int16_t s) {
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
     buildLoadVector(loadModeStaged, 0.0);
+}
+
+}  // namespace
+
+int16_t runStructuralStageLinear(int16_t s) {
+    prepareStageSolve();
     int16_t status;
     if (isAssumedInSituStage()) {
         clearFreeDofSolution();
@@ -500,14 +509,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     keepMatrixForReanalysis = 1;
     strengthReductionActive = 0;
     incrementFailed = 0;
-    attachSolveDefaultsToNodes();
-    buildSolveModelView();
-    // The reactions are kept whether or not they are written: a later stage may free a support.
-    reactionOutput = 1;
-    multiLoadCaseCount = 0;
-    allocateLoadAndSolutionVectors();
-    allocateReactionVectors();
-    buildLoadVector(loadModeStaged, 0.0);
+    prepareStageSolve();
     int16_t done = 0, code = 0;
     int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
     currentStepIndex = currentIterationIndex = -1;

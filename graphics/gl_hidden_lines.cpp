@@ -116,7 +116,8 @@ void stencilSequence(Outline outline, Fill fill, Visible visible) {
     glLineWidth(1.0f);
 }
 
-void whiteFill(const RenderFace& face, uint8_t blended) {
+// White, or the veil over what lies behind.
+void setWhiteFill(uint8_t blended) {
     if (blended) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -124,6 +125,10 @@ void whiteFill(const RenderFace& face, uint8_t blended) {
     } else {
         glColor4f(1, 1, 1, 1);
     }
+}
+
+void whiteFill(const RenderFace& face, uint8_t blended) {
+    setWhiteFill(blended);
     fillTriangle(face);
     if (blended) glDisable(GL_BLEND);
 }
@@ -240,13 +245,7 @@ void drawStencilOutlinedBatchGl(const std::vector<const RenderFace*>& batch, uin
             batchLines(batch);
         },
         [&batch, blended] {
-            if (blended) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glColor4f(1, 1, 1, veilAlpha);
-            } else {
-                glColor4f(1, 1, 1, 1);
-            }
+            setWhiteFill(blended);
             glBegin(GL_TRIANGLES);
             for (const RenderFace* face : batch)
                 for (int k = 0; k < 3; ++k) glVertex3dv(face->vertices[k]->coordinates);
