@@ -44,6 +44,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/solver_status.h"
 #include "analysis/spring_elements.h"
+#include "analysis/staged_construction.h"
 #include "analysis/time_log.h"
 #include "analysis/viscoplastic_points.h"
 #include "analysis/yield_functions.h"
@@ -214,14 +215,39 @@ void computeCamClayPointTangent(const PropertySet* set, int16_t column, int16_t 
     computeCamClayTangentMatrix(set, column, n, start.stress, isGeotechnicalDrainedUndrained(), &state, tangent);
 }
 
+}  // namespace
+
+int16_t computeGravityInSituPointStress(LibraryElement* view, int16_t p, double* stress) {
+    const PropertySet* set = view->propertySet;
+    int16_t axis = settings().gravityDirection;
+    int16_t n = getPointComponentCount(set);
+    int16_t slots[3];
+    int16_t normals = normalStressSlots(set->elementType, n, slots);
+    int16_t vertical = set->elementType == elementSolid ? axis : axis == 0 ? 0 : 1;
+    computePointMatricesFromGeometry(view, p);
+    double x[3] = {};
+    const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
+    for (int16_t a = 0; a < view->nodeCount; ++a)
+        for (int16_t j = 0; j < 3; ++j) x[j] += shape.entries[a][0] * view->links->nodes[a]->coordinates[j];
+    double pressure;
+    int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
+    int16_t c = column == 1 ? 1 : 0;
+    double sv = -set->parameters.unitWeight[c] * computeBoundaryDepth(x, axis, true);
+    std::memset(stress, 0, sizeof(double) * (size_t)n);
+    for (int16_t k = 0; k < normals; ++k) stress[slots[k]] = set->parameters.earthPressureAtRest[c] * sv;
+    stress[vertical] = sv;
+    return column;
+}
+
+namespace {
+
 // The stresses before the first increment: the vertical one the weight of the ground
 // above the point, the horizontal ones K0 times it. The critical-state points start
 // normally consolidated at them.
 // LEAST: the weight comes from the set's unit weight alone; the stress tables, imported
 // stresses, surface loads and the dialog's directional factors are not read.
-void applyInSituStresses() {
-    if (!settings().inSituStressApplied) return;
-    int16_t axis = settings().gravityDirection;
+void applyInSituStresses(bool always) {
+    if (!always && !settings().inSituStressApplied) return;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
         if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
@@ -229,24 +255,11 @@ void applyInSituStresses() {
         setYieldElement(view->links, set);
         prepareElementConstitutiveData(view, 1, 1);
         int16_t n = getPointComponentCount(set);
-        int16_t slots[3];
-        int16_t normals = normalStressSlots(set->elementType, n, slots);
-        int16_t vertical = set->elementType == elementSolid ? axis : axis == 0 ? 0 : 1;
         for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
             int32_t at = run.firstPoint[e] + p;
-            computePointMatricesFromGeometry(view, p);
-            double x[3] = {};
-            const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
-            for (int16_t a = 0; a < view->nodeCount; ++a)
-                for (int16_t j = 0; j < 3; ++j) x[j] += shape.entries[a][0] * view->links->nodes[a]->coordinates[j];
-            double pressure;
-            int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
-            int16_t c = column == 1 ? 1 : 0;
-            double sv = -set->parameters.unitWeight[c] * computeBoundaryDepth(x, axis, true);
             PlasticPointState& point = run.points[at];
             std::memset(point.stress, 0, sizeof point.stress);
-            for (int16_t k = 0; k < normals; ++k) point.stress[slots[k]] = set->parameters.earthPressureAtRest[c] * sv;
-            point.stress[vertical] = sv;
+            int16_t column = computeGravityInSituPointStress(view, p, point.stress);
             if (isCamClaySet(set)) {
                 startCamClayPointState(set, column, n, point.stress, &run.camClay[at]);
             } else {
@@ -1172,7 +1185,7 @@ void beginNonlinearPointStates() {
     setYieldElement(nullptr, nullptr);
     run.live = true;
     run.interfacesByOpening = true;
-    applyInSituStresses();
+    applyInSituStresses(false);
     saveStates(&run.start);
     run.incrementStart = run.total;
 }
@@ -1336,8 +1349,10 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
-    if (firstStage) applyInSituStresses();
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+    // A stage standing for the in-situ field is not solved: its points take that field.
+    bool inSitu = isAssumedInSituStage();
+    if (firstStage || inSitu) applyInSituStresses(inSitu);
+    for (int32_t e = 0; e < modelTables.elementCount && !inSitu; ++e) {
         auto kept = stagedPointStates.find(modelTables.elementTable[e]);
         int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
         if (kept != stagedPointStates.end() && (int32_t)kept->second.size() == points)
@@ -1357,7 +1372,11 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
     bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
     int16_t status = statusSolved;
-    for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
+    if (inSitu) {
+        *done = 1;
+        loadFactor = 1.0;
+    }
+    for (int16_t i = 0; i < s.loadIncrementCount && !inSitu; ++i) {
         currentStepIndex = i;
         getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
         status = solveLoadIncrement(bisection, i);
@@ -1372,7 +1391,7 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
         totalIterations += currentIterationIndex;
     }
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
-    forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
+    if (!inSitu) forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     *resultCode = incrementResultCode();
     SolutionProgressContext& context = solutionProgressContext;
@@ -1484,7 +1503,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
-    if (!geometric) applyInSituStresses();
+    if (!geometric) applyInSituStresses(false);
     saveStates(&run.start);
     run.runWritePosition = resultWritePosition;
     if (isFactorSearchRequested() && s.safetyFactorAnalysis)

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
+#include "analysis/depth_variation.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_nodal_forces.h"
 #include "analysis/equation_model.h"
@@ -239,9 +240,12 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
-    // The in-situ stress field such a stage stands for is not computed yet.
+    // Of the in-situ fields such a stage stands for, only the weight of the ground is
+    // computed yet; the stress tables and imported stresses are not.
     for (int16_t k = 0; k < stageCount; ++k)
-        if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed) return false;
+        if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed &&
+            inSituStressField.method != gravityLoad)
+            return false;
     // Only the continua carry their stresses from stage to stage; member forces, plate and
     // shell results would be those of a stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
@@ -451,8 +455,10 @@ void prepareStageSolve() {
 int16_t runStructuralStageLinear(int16_t s) {
     prepareStageSolve();
     int16_t status;
-    if (isAssumedInSituStage()) {
+    bool inSitu = isAssumedInSituStage();
+    if (inSitu) {
         clearFreeDofSolution();
+        forgetModelBoundary();
         status = statusSolved;
     } else {
         status = runEquationSolver(1);
@@ -475,9 +481,13 @@ int16_t runStructuralStageLinear(int16_t s) {
         }
         takeStageReactions();
         fillTotalDisplacements();
+        // The in-situ field replaces what the stages before left.
+        pointStressesAreTotals = inSitu;
         finishSolutionStep(statusSolved);
+        pointStressesAreTotals = false;
         status = solutionState;
     }
+    if (inSitu) forgetModelBoundary();
     if (status == statusSolved) {
         for (NodeState& n : nodeStates) std::copy(n.total, n.total + slotsPerNode, n.stageEnd);
         storeCatalogueEntry(s);

@@ -119,6 +119,9 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     }
     // A stage's solution is its displacement change: its stresses add to the stage before's.
     bool staged = isStagedStressAccumulation();
+    // A stage standing for the in-situ field is not solved: its points carry that field.
+    if (staged && isAssumedInSituStage() && !isMaterialNonlinearStatic())
+        for (int16_t p = 0; p < points; ++p) computeGravityInSituPointStress(view, p, rows.stress + p * pointValueStride);
     if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress);
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
     if (staged) keepStagedNodalStresses(element, t.stress, e, cs);

@@ -8,9 +8,13 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/stage_object_lists.h"
@@ -37,7 +41,7 @@ namespace {
 
 std::function<void(WindowRef)> optionsScript;
 void answerOptions(WindowRef dialog, uint16_t number) {
-    if (number == sequentialOptions && optionsScript) optionsScript(dialog);
+    if ((number == sequentialOptions || number == sequentialNonlinearOptions) && optionsScript) optionsScript(dialog);
 }
 void click(WindowRef dialog, int16_t item) {
     clickDialogButton(getDialogItem(dialog, item));
@@ -507,9 +511,77 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     }
 }
 
+// Stage 1 stands for the in-situ field of the whole column (H = 2) under its unit weight
+// gamma and is not solved: no displacement, syy = -gamma (H - y), sxx = K0 syy. Stage 2
+// puts q on the top: its displacements are those of q alone, u = -q y / E (Poisson's
+// ratio 0, so E is the constrained modulus), and its stresses the field's plus -q in y.
+// Linear and elasto-plastic stages alike (the Mohr-Coulomb strength far above the
+// stresses); the fields are linear in y, so smoothing keeps them at the nodes.
+TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMoving) {
+    const double gamma = 6.0, K0 = 0.5, q = 2.0, H = 2.0;
+    // The stresses here reach gamma H: the solver's part in 1e-7 of them.
+    const double tol = sTol * gamma * H;
+    for (bool nonlinear : {false, true}) {
+        SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
+        TearDown();
+        SetUp();
+        if (nonlinear) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.iterationsPerStep = 30;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.loadIncrementCount = 2;
+            setUniformLoadSteps(2);
+        }
+        buildColumn(gamma);
+        PropertySet* set = lower->elements[0]->propertySet;
+        for (int k = 0; k < 2; ++k) set->parameters.earthPressureAtRest[k] = K0;
+        if (nonlinear) {
+            set->materialModel = materialMohrCoulomb;
+            for (int k = 0; k < 2; ++k) {
+                set->parameters.yieldStress[k] = 1e6;
+                set->parameters.frictionAngle[k] = 0.0;
+                set->parameters.tensileStrength[k] = 1e20;
+            }
+        }
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower, upper});
+        stageTable[0]->assumedInSituStress = 1;
+        inSituStressField.method = gravityLoad;
+        topLoad(8, q, 1);
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        SessionChoice choice;
+        choice.shot = nonlinear ? "staged-in-situ-nonlinear-options" : "staged-in-situ-options";
+        chooseSolve(choice);
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 8; ++j) {
+            EXPECT_EQ(uy(0, column[j]), 0.0) << j;
+            EXPECT_NEAR(uy(1, column[j]), -q * 0.25 * j / E, uTol) << j;
+        }
+        for (int32_t stage : {0, 1}) {
+            ASSERT_TRUE(loadResultStep(stageStepList, stage));
+            std::vector<double> sxx = component(resultStresses, 0), syy = component(resultStresses, 1);
+            int32_t slot = 0;
+            for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+                const Element* element = modelTables.elementTable[e];
+                for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+                    double y = element->nodes[k]->coordinates[1], field = -gamma * (H - y);
+                    ASSERT_LT((size_t)slot, syy.size());
+                    EXPECT_NEAR(syy[slot], field - (stage == 1 ? q : 0.0), tol) << stage << " " << e << " " << k;
+                    EXPECT_NEAR(sxx[slot], K0 * field, tol) << stage << " " << e << " " << k;
+                }
+            }
+        }
+        analysisSettings.materialNonlinear = 0;
+        inSituStressField.method = elevationTable;
+        grid.clear();
+    }
+}
+
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: a bar's member forces, a stage standing for an in-situ stress field, the creep
-// of the visco-plastic method.
+// saved: a bar's member forces, a stage standing for an in-situ stress field read from a
+// table, the creep of the visco-plastic method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
@@ -528,7 +600,10 @@ TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
              stageTable[1]->curves[0] = c;
              stageTable[1]->curveCount = 1;
          }},
-        {"an assumed in-situ stress field", [] { stageTable[1]->assumedInSituStress = 1; }},
+        {"an in-situ stress field from a stress table", [] {
+             stageTable[1]->assumedInSituStress = 1;
+             inSituStressField.method = elevationTable;
+         }},
         {"the visco-plastic method", [] {
              analysisSettings.materialNonlinear = 1;
              analysisSettings.viscoPlastic = 1;
