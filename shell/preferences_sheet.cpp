@@ -96,6 +96,11 @@ void handleTolerancePageCommand(WindowRef page, int16_t item) {
     }
 }
 
+// Two radio buttons of one choice: the first for the value 1, the second for any other.
+void checkRadioPair(WindowRef page, int16_t first, bool firstOn) {
+    checkRadioButton(page, first, first + 1, firstOn ? first : first + 1);
+}
+
 // The pages without drawing of their own share one procedure: the page is filled
 // when made, and its commands go to the page's handler unless they come from filling.
 intptr_t plainPageProc(WindowRef page, uint32_t message, uintptr_t word, int16_t pageNumber,
@@ -391,8 +396,7 @@ void fillViewPage(WindowRef page) {
     for (int i = 0; i < 6; ++i) setCheckBox(page, viewFirstKeptItem + i, w[keptBoxWord[i]] != 0);
     for (int i = 0; i < 3; ++i) setCheckBox(page, viewVectorKeptItem + i, w[keptBoxWord[6 + i]] != 0);
     for (int i = 0; i < 8; ++i) setCheckBox(page, viewFirstFontItem + i, w[10] == i + 1);
-    setCheckBox(page, viewThinLineItem, w[11] == 1);
-    setCheckBox(page, viewThinLineItem + 1, w[11] != 1);
+    checkRadioPair(page, viewThinLineItem, w[11] == 1);
 }
 
 void toggleWord(int16_t& word) { word = (int16_t)!word; }
@@ -466,10 +470,8 @@ void fillScreenPage(WindowRef page) {
     for (int16_t item = screenActualSizeItem; item < screenActualSizeItem + 6; ++item)
         setCheckBox(page, item, resolutionOfItem(item) == s.windowResolution);
     setCheckBox(page, screenRememberSizeItem, s.rememberWindowSize != 0);
-    setCheckBox(page, screenWhiteItem, s.windowBackground == 1);
-    setCheckBox(page, screenWhiteItem + 1, s.windowBackground != 1);
-    setCheckBox(page, screenDialogsInsideItem, s.modelessDialogPosition == 1);
-    setCheckBox(page, screenDialogsInsideItem + 1, s.modelessDialogPosition != 1);
+    checkRadioPair(page, screenWhiteItem, s.windowBackground == 1);
+    checkRadioPair(page, screenDialogsInsideItem, s.modelessDialogPosition == 1);
 }
 
 void handleScreenPageCommand(WindowRef, int16_t item) {
@@ -517,14 +519,11 @@ int16_t* assignWord(EditPreferences& e, int16_t item) {
 
 void fillEditPage(WindowRef page) {
     EditPreferences& e = workingEdit;
-    setCheckBox(page, editAttributesAskItem, e.attributeEditing == 1);
-    setCheckBox(page, editAttributesAskItem + 1, e.attributeEditing != 1);
-    setCheckBox(page, editGeometryAskItem, e.geometryEditing == 1);
-    setCheckBox(page, editGeometryAskItem + 1, e.geometryEditing != 1);
+    checkRadioPair(page, editAttributesAskItem, e.attributeEditing == 1);
+    checkRadioPair(page, editGeometryAskItem, e.geometryEditing == 1);
     for (int16_t item = editAssignFramesItem; item < editAssignFramesItem + 4; ++item)
         setCheckBox(page, item, *assignWord(e, item) != 0);
-    setCheckBox(page, editInheritOverrideItem, e.stagedInheritance == 1);
-    setCheckBox(page, editInheritOverrideItem + 1, e.stagedInheritance != 1);
+    checkRadioPair(page, editInheritOverrideItem, e.stagedInheritance == 1);
 }
 
 void handleEditPageCommand(WindowRef, int16_t item) {
