@@ -274,20 +274,6 @@ void modelToCurrentPlaneDirection(double vector[3]) {
     for (int i = 0; i < 3; ++i) vector[i] = out[i];
 }
 
-void projectPointOntoCurrentPlane(const double point[3], double out[3]) {
-    if (!isUserPlaneCurrent()) {
-        for (int i = 0; i < 3; ++i) out[i] = point[i];
-        return;
-    }
-    const WorkingPlane* plane = currentWorkingPlane;
-    double x = 0, y = 0;
-    for (int i = 0; i < 3; ++i) {
-        x += (point[i] - plane->points[0][i]) * plane->axes[0][i];
-        y += (point[i] - plane->points[0][i]) * plane->axes[1][i];
-    }
-    for (int i = 0; i < 3; ++i) out[i] = plane->points[0][i] + x * plane->axes[0][i] + y * plane->axes[1][i];
-}
-
 void openConstructPlanePanel() {
     if (toolState[wordCurrentCommand] == constructPlaneCommand && constructPlanePanel) {
         raiseWindow(constructPlanePanel);

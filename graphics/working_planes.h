@@ -55,7 +55,6 @@ void modelToCurrentPlane(double point[3]);
 void currentPlaneToModel(double point[3]);
 // A model direction (a difference of points) in the current plane's axes, in place.
 void modelToCurrentPlaneDirection(double vector[3]);
-void projectPointOntoCurrentPlane(const double point[3], double out[3]);
 
 // View > Define Planes and its panel.
 void openConstructPlanePanel();

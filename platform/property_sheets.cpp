@@ -109,4 +109,3 @@ WindowRef getPropertySheetPage(WindowRef sheet, int32_t index) {
 
 int32_t getPropertySheetCurrentPage(WindowRef sheet) { return sheet && sheet == state.sheet ? state.current : -1; }
 
-bool showPropertySheetPage(WindowRef sheet, int32_t index) { return sheet && sheet == state.sheet && showPage(index); }

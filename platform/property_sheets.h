@@ -26,8 +26,7 @@ struct PropertySheetHeader {
 // page at once) and keeps its controls until the sheet ends. 1 for O.K., 0 for Cancel,
 // -1 when the sheet cannot be made.
 intptr_t runPropertySheet(const PropertySheetHeader& header);
-// While a sheet runs: the window of a page (null while it is not built yet), the page
-// shown, and the choice of a page as a click on its tab makes it.
+// While a sheet runs: the window of a page (null while it is not built yet) and the page
+// shown.
 WindowRef getPropertySheetPage(WindowRef sheet, int32_t index);
 int32_t getPropertySheetCurrentPage(WindowRef sheet);
-bool showPropertySheetPage(WindowRef sheet, int32_t index);

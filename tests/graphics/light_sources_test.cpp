@@ -349,7 +349,9 @@ void lightOneAloneAtTheViewer(WindowRef dialog, uint16_t number) {
 
 TEST_F(LitBlockFromPreferences, OneLightAtTheViewerLightsEachSideByItsLambertTerm) {
     ASSERT_NO_FATAL_FAILURE(openBlock());
-    if (openGlOn) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
     pumpFor(30);
     ASSERT_EQ(openGlOn, 0);
     // The linear reflection formula, and grey that scales with the light (no blend to white).

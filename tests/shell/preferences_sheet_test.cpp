@@ -155,7 +155,9 @@ protected:
         shadingContrast = 60;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
-        if (here_[0]) EXPECT_EQ(chdir(here_), 0);
+        if (here_[0]) {
+            EXPECT_EQ(chdir(here_), 0);
+        }
         std::filesystem::remove(preferencePath());
         initPreferenceDefaults();
         readPreferenceFile();
