@@ -313,16 +313,17 @@ bool startCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) enterCircleMode(kind);
     if (tool == toolCurve) enterCurveKind(kind);
-    if (tool == toolStraightLine) {
-        // The Line menu of the constraints stands in the bar while the tool is current.
+    // The Line menu of the constraints stands in the bar while the tool is current; the
+    // plane's point picking shares it with the Straight Line tool.
+    if (tool == toolStraightLine || tool == toolPlanePointPick) {
         if (MenuRef line = getBoundSubmenu(menuLineConstraint)) {
             removeMenuFromMenuBar(menuLineConstraint);
             insertMenuBarPopup(line);
             checkLineConstraintMenu(line);
             redrawMenuBar();
         }
-        if (relativeLine.mode != relativeNone) openRelativeLineDialog();
     }
+    if (tool == toolStraightLine && relativeLine.mode != relativeNone) openRelativeLineDialog();
     return true;
 }
 
@@ -362,8 +363,8 @@ bool leaveCurveDrawingTool(int16_t tool) {
     firstNewCurve = modelTables.curveCount;
     if (tool == toolCircle) leaveCircleMode(circleMode);
     if (tool == toolCurve) leaveCurveKind(curveKind);
-    if (tool == toolStraightLine) {
-        closeRelativeLineDialog();
+    if (tool == toolStraightLine) closeRelativeLineDialog();
+    if (tool == toolStraightLine || tool == toolPlanePointPick) {
         removeMenuFromMenuBar(menuLineConstraint);
         redrawMenuBar();
     }

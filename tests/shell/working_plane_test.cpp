@@ -390,6 +390,13 @@ TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAFourthIsRefusedAndReturnR
     typePointIntoBar("4", "2", "4");
     typePointIntoBar("1", "5", "0");
     ASSERT_EQ(DrawingTool.pickCount, 3);
+    // The plane's point picking puts the Line menu in the bar; its current choice keeps
+    // the tool and the picks.
+    ASSERT_GE(findMenuBarEntry(mainFrameWindow, "Line"), 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Line", "No Contraint"));
+    pumpFor(50);
+    EXPECT_EQ(toolState[wordCurrentTool], toolPlanePointPick);
+    ASSERT_EQ(DrawingTool.pickCount, 3);
     const Curve* band = DrawingTool.scratchCurve;
     ASSERT_EQ(band->kind, curveConstructionPlane);
     ASSERT_EQ(band->controlPointCount, 5);
@@ -418,6 +425,7 @@ TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAFourthIsRefusedAndReturnR
     EXPECT_EQ(WorkingPlaneTable[1], nullptr);
     EXPECT_EQ(modelTables.curveCount, 0);
     EXPECT_NE(toolState[wordCurrentTool], toolPlanePointPick);
+    EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
 }
 
 }  // namespace
