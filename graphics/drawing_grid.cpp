@@ -475,6 +475,7 @@ bool snapPixelToFace(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
 bool snapPixelToGrid(int32_t x, int32_t y, double point[3], int16_t* faceOut) {
     PlanePass pass;
     if (!snapPixelToFace(x, y, point, faceOut)) return false;
+    storePlaneCurrentPoint(point);
     pass.toModel(point);
     return true;
 }
@@ -672,11 +673,15 @@ void drawFaceAxes(int16_t face, const double corners[4][3], double intensityScal
     }
 }
 
-// "X", "Y" and "Z" beyond the positive ends of the axes that this face bounds.
+// "X", "Y" and "Z" beyond the positive ends of the axes that this face bounds; in a
+// working plane its own "U" and "V", and its normal goes unnamed.
 void drawFaceAxisLabels(int16_t face, const double corners[4][3], FontRef font) {
     GridFaceAxes a = getGridFaceAxes(face);
-    static const char* const labels[3] = {"X", "Y", "Z"};
+    static const char* const modelLabels[3] = {"X", "Y", "Z"};
+    static const char* const planeLabels[3] = {"U", "V", nullptr};
+    const char* const* labels = planeGridPassOn ? planeLabels : modelLabels;
     for (int16_t axis : {a.u, a.v}) {
+        if (!labels[axis]) continue;
         int16_t other = axis == a.u ? a.v : a.u;
         bool reaches = false;
         for (int c = 0; c < 4; ++c)

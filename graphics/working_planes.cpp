@@ -253,6 +253,11 @@ void applyConstructPlaneFrame(double point[3]) {
     if (planeGridPassOn && isUserPlaneCurrent()) planeToModelCoordinates(currentWorkingPlane, point, point);
 }
 
+void storePlaneCurrentPoint(const double local[3]) {
+    if (!planeGridPassOn || !isUserPlaneCurrent()) return;
+    for (int k = 0; k < 3; ++k) currentWorkingPlane->currentPoint[k] = local[k];
+}
+
 void modelToPlaneFrame(double point[3]) {
     if (planeGridPassOn && isUserPlaneCurrent()) modelToPlaneCoordinates(currentWorkingPlane, point, point);
 }

@@ -11,6 +11,7 @@ struct WorkingPlane {
     double points[3][3];   // the three points that defined the plane
     double axes[3][3];     // rows: unit x axis, unit y axis, unit normal
     int32_t position;      // its place in the registered list, kept to restore a deleted plane
+    double currentPoint[3];  // the last grid snap in the plane, in its coordinates
 };
 
 constexpr int16_t workingPlaneCapacity = 20;
@@ -49,6 +50,8 @@ bool beginPlaneGridPass();
 void endPlaneGridPass();
 // In place, and only while a pass is on.
 void applyConstructPlaneFrame(double point[3]);
+// A grid snap of the pass, in plane coordinates, becomes the plane's current point.
+void storePlaneCurrentPoint(const double local[3]);
 void modelToPlaneFrame(double point[3]);
 // In place, when a registered plane is current (the curve tools' typed points).
 void modelToCurrentPlane(double point[3]);

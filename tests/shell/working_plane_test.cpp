@@ -17,6 +17,10 @@
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/device_contexts.h"
+#include "graphics/stock_pens.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
@@ -39,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -310,6 +315,126 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
 }  // namespace
 
 namespace {
+
+// The pixels, relative to a label's anchor, that the grid's label font draws fully in the
+// text colour for one letter, drawn on the view's background as the grid draws it.
+struct Letter {
+    std::vector<PixelPoint> pixels;
+    ColorRef ink = invalidColor;   // the background the letter was drawn on
+};
+
+bool isInked(ColorRef c, ColorRef background) {
+    if (c == invalidColor) return false;
+    int32_t d = 0;
+    for (int shift : {0, 8, 16}) d = std::max(d, std::abs((int32_t)((c >> shift) & 0xff) - (int32_t)((background >> shift) & 0xff)));
+    return d >= 128;
+}
+
+Letter letterPixels(const char* text) {
+    Letter letter;
+    OffscreenImage image = {nullptr, nullptr, nullptr};
+    if (!createOffscreenImage(&image, nullptr, 0, 0, 59, 59)) return letter;
+    DcRef kept = nullptr;
+    getCurrentDrawingDc(&kept);
+    PixelRect keptBounds = drawingBounds;
+    setCurrentDrawingDc(image.dc);
+    drawingBounds = PixelRect{0, 0, 59, 59};
+    fillRectWithBackground(0, 0, 59, 59);
+    FontRef font = createFontObject("arial", 18, 400, false);
+    FontRef keptFont = selectFont(font);
+    setForegroundTextColor();
+    const int32_t ax = 20, ay = 20;
+    drawTextAt(ax - 6, ay + 6, text);
+    Picture drawn = Picture::of(image.dc);
+    selectFont(keptFont);
+    deleteGdiObject(font);
+    setCurrentDrawingDc(kept);
+    drawingBounds = keptBounds;
+    deleteOffscreenImage(&image);
+    // The pixels more than half way from the background to the text colour: the edges
+    // blend with what lies beneath.
+    letter.ink = drawn.at(0, 0);
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 60; ++x)
+            if (isInked(drawn.at(x, y), letter.ink)) letter.pixels.push_back(PixelPoint{x - ax, y - ay});
+    return letter;
+}
+
+// The share of the letter's pixels that the picture has inked at the anchor.
+double letterCover(const Picture& picture, PixelPoint anchor, const Letter& letter) {
+    if (letter.pixels.empty()) return 0;
+    int32_t hits = 0;
+    for (const PixelPoint& q : letter.pixels)
+        hits += isInked(picture.at(anchor.x + q.x, anchor.y + q.y), letter.ink) ? 1 : 0;
+    return (double)hits / (double)letter.pixels.size();
+}
+
+// In the plane the grid's axes are "U" and "V", and a click on the grid stores the plane's
+// point in the plane's own coordinates while the curve gets the model point.
+TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoint) {
+    registerTheTiltedPlane();
+    if (HasFatalFailure()) return;
+    sendMessage(constructPlanePanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
+    ASSERT_TRUE(isUserPlaneCurrent());
+    GridSettings.showAxes = 1;
+    GridSettings.axisShape = 0;
+    // A box of five cells, so that the ends of its axes stand inside the view.
+    double keptBox[3][3];
+    std::memcpy(keptBox, gridBox, sizeof keptBox);
+    for (int k = 0; k < 3; ++k) gridBox[0][k] = gridBox[2][k] = 0, gridBox[1][k] = 5;
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    Picture picture = capture("working-plane-axis-labels");
+
+    // The label of each plane axis stands 10 pixels past the grid's end along it.
+    auto anchorOf = [](int axis) {
+        double local[3] = {gridBox[2][0], gridBox[2][1], gridBox[2][2]}, model[3];
+        local[axis] = gridBox[1][axis] + 10 / ViewState.mainScale;
+        planeToModelCoordinates(currentWorkingPlane, local, model);
+        return pixelOfModel(model);
+    };
+    Letter u = letterPixels("U"), v = letterPixels("V"), x = letterPixels("X"), y = letterPixels("Y");
+    ASSERT_GT(u.pixels.size(), 10u);
+    PixelPoint atU = anchorOf(0), atV = anchorOf(1);
+    EXPECT_GT(letterCover(picture, atU, u), 0.95);
+    EXPECT_LT(letterCover(picture, atU, x), 0.9);
+    EXPECT_GT(letterCover(picture, atV, v), 0.95);
+    EXPECT_LT(letterCover(picture, atV, y), 0.9);
+
+    // Back in the model's frame the grid's own y axis is labelled "Y".
+    MenuRef planes = menuHandleById(menuGetPlane);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "Grid XYZ"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == nullptr; }, 3000));
+    // Moved off the window's edge, where a label would start left of the window.
+    gridBox[0][0] = gridBox[2][0] = 2, gridBox[1][0] = 7;
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture model = capture("working-plane-axis-labels-xyz");
+    double end[3] = {gridBox[2][0], gridBox[1][1] + 10 / ViewState.mainScale, gridBox[2][2]};
+    EXPECT_GT(letterCover(model, pixelOfModel(end), y), 0.95);
+    EXPECT_LT(letterCover(model, pixelOfModel(end), v), 0.9);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
+
+    // Stick To Grid is on: a click a few pixels off the plane's grid point (3, 1) lands on
+    // it; the plane keeps (3, 1, 0), the line starts at O + 3x + y = (2.8, 3, 2.4).
+    clickButton(toolStraightLine);
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    double a[3], b[3];
+    planePoint(3, 1, a);
+    planePoint(5, 2, b);
+    clickNearModel(a);
+    const double local[3] = {3, 1, 0};
+    expectModelPoint(currentWorkingPlane->currentPoint, local);
+    clickNearModel(b);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectModelPoint(lastCurve()->endPoints[0]->coordinates, {2.8, 3, 2.4});
+    expectModelPoint(lastCurve()->endPoints[1]->coordinates, {4, 4, 4});
+    const double second[3] = {5, 2, 0};
+    expectModelPoint(currentWorkingPlane->currentPoint, second);
+    std::memcpy(gridBox, keptBox, sizeof keptBox);
+}
 
 std::string nameShown() { return itemText(constructPlanePanel, planeNameField); }
 
