@@ -1058,7 +1058,7 @@ const int16_t intervalOfRadio[] = {5, 10, 12, 0};
 // Columns of the axis colour rows: "Gray", "Red", "Green", "Blue".
 const int16_t colorOfRadio[] = {3, 2, 4, 1};
 
-const DialogItemTemplate gridSettingItems[] = {
+constexpr DialogItemTemplate gridSettingItems[] = {
     {60, itemStaticText, "Scale", 6, 8, 40, 10, 0},
     {itemScale, itemEdit, "", 50, 6, 50, 12, 0},
     {61, itemStaticText, "Pitch", 6, 24, 40, 10, 0},
@@ -1116,10 +1116,14 @@ const DialogItemTemplate gridSettingItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 110, 192, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 180, 192, 50, 14, 0},
 };
+// The Grid page of the preferences: the dialog's controls before the origin and range.
+constexpr int32_t gridPageItemCount = 38;
+static_assert(gridSettingItems[gridPageItemCount].number == 71, "the page ends before the origin and range");
 const DialogTemplate gridSettingTemplate[] = {
     {gridSettingDialog, "Grid Setting", 342, 212, gridSettingItems,
-     (int32_t)(sizeof gridSettingItems / sizeof gridSettingItems[0]), nullptr}};
-DialogTemplateTable gridSettingTemplates(gridSettingTemplate, 1);
+     (int32_t)(sizeof gridSettingItems / sizeof gridSettingItems[0]), nullptr},
+    {gridPageDialog, "Grid", 342, 126, gridSettingItems, gridPageItemCount, nullptr}};
+DialogTemplateTable gridSettingTemplates(gridSettingTemplate, 2);
 
 struct GridDialogMarks {
     bool scaleChanged, changed, rangeEdited, scaleInvalid, pitchInvalid, filling;
@@ -1183,17 +1187,15 @@ bool widenEditedRangeToOrigin() {
     return adjusted;
 }
 
-intptr_t gridSettingProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
-    if (message == msgInitDialog) {
-        gridMarks = GridDialogMarks{false, false, false, false, false, false, openedByGridCommand, GridSettings, {}};
-        openedByGridCommand = false;
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) gridMarks.box[r][k] = gridBox[r][k];
-        fillGridSettingDialog(dialog);
-        return 1;
-    }
-    if (message != msgCommand || gridMarks.filling) return 0;
-    int16_t item = (int16_t)(word & 0xffff);
+void startGridMarks(bool fromGridCommand) {
+    gridMarks = GridDialogMarks{false, false, false, false, false, false, fromGridCommand, GridSettings, {}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) gridMarks.box[r][k] = gridBox[r][k];
+}
+
+// The controls the dialog and the page share change the live grid at once; false for
+// an item that is none of them.
+bool handleGridControl(WindowRef dialog, int16_t item) {
     if (item >= itemFirstAxisColor && item < itemFirstAxisColor + 12) {
         int offset = item - itemFirstAxisColor;
         axisColorField(offset / 4) = colorOfRadio[offset % 4];
@@ -1267,6 +1269,21 @@ intptr_t gridSettingProc(WindowRef dialog, uint32_t message, uintptr_t word, int
         }
         return 1;
     }
+    default: return 0;
+    }
+}
+
+intptr_t gridSettingProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        startGridMarks(openedByGridCommand);
+        openedByGridCommand = false;
+        fillGridSettingDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand || gridMarks.filling) return 0;
+    int16_t item = (int16_t)(word & 0xffff);
+    if (handleGridControl(dialog, item)) return 1;
+    switch (item) {
     case itemOk:
         if (gridMarks.scaleInvalid) {
             reportNotice("Invalid grid scale.");
@@ -1294,6 +1311,19 @@ intptr_t gridSettingProc(WindowRef dialog, uint32_t message, uintptr_t word, int
 }
 
 }  // namespace
+
+void initGridPage(WindowRef page) {
+    startGridMarks(false);
+    fillGridSettingDialog(page);
+}
+
+void handleGridSettingsCommand(WindowRef page, int16_t item) {
+    if (!gridMarks.filling) handleGridControl(page, item);
+}
+
+bool gridRefitNeeded() { return gridMarks.scaleChanged; }
+
+void restoreGridPageBackup() { GridSettings = gridMarks.cancelCopy; }
 
 void openGridSettingDialog() {
     openedByGridCommand = true;

@@ -136,6 +136,14 @@ void updateRulerMarks(bool show, const double* point);
 // The "Grid Setting" dialog (501) of the View menu, modal over the frame.
 constexpr uint16_t gridSettingDialog = 501;
 void openGridSettingDialog();
+// The Grid page (211) of the preferences: the dialog's controls without the origin, the
+// range and the buttons, changing the live grid at once. The page keeps the grid of its
+// opening for a Cancel, and whether the scale or the pitch changed (the grid is then refit).
+constexpr uint16_t gridPageDialog = 211;
+void initGridPage(WindowRef page);
+void handleGridSettingsCommand(WindowRef page, int16_t item);
+bool gridRefitNeeded();
+void restoreGridPageBackup();
 // Rescales the grid range for a new scale or pitch so that it keeps its size in pixels
 // and the grid origin keeps its place on the screen.
 void rescaleGridKeepingOrigin();

@@ -33,6 +33,41 @@ namespace {
 
 LightPreferences workingLight{}, backupLight{};
 bool lightPageShown = false;
+bool gridPageShown = false;
+
+// ---- Grid --------------------------------------------------------------------------
+
+// The page changes the live grid at once; Cancel gives back the grid of its opening.
+intptr_t gridPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog:
+        lastPageCreated = gridPage;
+        gridPageShown = true;
+        initGridPage(page);
+        return 1;
+    case msgCommand:
+        if (!messageSuppressionFlag) handleGridSettingsCommand(page, (int16_t)(word & 0xffff));
+        return 1;
+    case msgNotify: return 1;
+    case msgDestroy: return 1;
+    default: return 0;
+    }
+}
+
+void storeGridPreferences() {
+    GridPreferences& g = preferenceBlocks.grid;
+    const GridSettingsRecord& live = GridSettings;
+    g.axisColour[0] = live.xAxisColor;
+    g.axisColour[1] = live.yAxisColor;
+    g.axisColour[2] = live.zAxisColor;
+    g.axisShown = live.showAxes;
+    g.axisShape = live.axisShape;
+    g.axisThickness = live.axisThickness;
+    g.gridPitch = live.gridPitch;
+    g.markingInterval = live.thickLineInterval;
+    g.gridPlane = live.planeTransparency;
+    g.gridScale = live.gridScale;
+}
 
 // ---- Tolerance ---------------------------------------------------------------------
 
@@ -546,6 +581,7 @@ void prepareEditPage() { workingEdit = editPreferences; }
 void commitEditPage() { editPreferences = workingEdit; }
 
 const PropertySheetPage sheetPages[] = {
+    {gridPageDialog, gridPageProc},
     {tolerancePageDialog, tolerancePageProc},
     {renderingPageDialog, renderingPageProc},
     {lightPageDialog, lightPageProc},
@@ -580,6 +616,7 @@ void preparePreferencePages() {
 }
 
 void commitPreferencePages() {
+    storeGridPreferences();
     commitTolerancePage();
     commitRenderingPage();
     commitLightPage();
@@ -591,16 +628,21 @@ void commitPreferencePages() {
 void showPreferencesSheet() {
     lastPageCreated = 0;
     lightPageShown = false;
+    gridPageShown = false;
     PropertySheetHeader header{mainFrameWindow, "Preferences", sheetPages,
                                (int32_t)(sizeof sheetPages / sizeof sheetPages[0]), 0};
     intptr_t answer = runPropertySheet(header);
     if (answer == 1) {
         commitPreferencePages();
+        // A new scale or pitch keeps the grid's size on the screen and its origin's place.
+        if (gridPageShown && gridRefitNeeded()) rescaleGridKeepingOrigin();
         savePreferences();
     } else {
         refuseDarkLights();
+        if (gridPageShown) restoreGridPageBackup();
     }
     lightPageShown = false;
+    gridPageShown = false;
     redrawGraphicView(-1, true, true);
 }
 

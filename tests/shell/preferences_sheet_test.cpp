@@ -40,7 +40,8 @@
 namespace {
 
 // The tabs of the sheet, in the order of the pages' blocks.
-constexpr int32_t toleranceTab = 0, renderingTab = 1, lightTab = 2, viewTab = 3, screenTab = 4, editTab = 5;
+constexpr int32_t gridTab = 0, toleranceTab = 1, renderingTab = 2, lightTab = 3, viewTab = 4, screenTab = 5,
+                  editTab = 6;
 
 std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
 
@@ -83,8 +84,10 @@ void typeInto(WindowRef sheet, WindowRef page, int16_t item, const char* text) {
     pumpProgramFor(30);   // the page hears of the change from the program's loop
 }
 
+WindowRef choosePage(WindowRef sheet, int32_t index);
+
 void typeTolerances(WindowRef sheet) {
-    WindowRef page = getPropertySheetPage(sheet, toleranceTab);
+    WindowRef page = choosePage(sheet, toleranceTab);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lastPageCreated, tolerancePage);
     char shown[64] = {};
@@ -99,6 +102,15 @@ void typeTolerances(WindowRef sheet) {
     EXPECT_EQ(workingTolerance.searchRange, 5);
     EXPECT_EQ(workingTolerance.inputRange, 4);
     saveScreenshot(sheet, "preferences-tolerance-page");
+}
+
+// The grid block starts at byte 4: the pitch at 12, the thick-line interval at 14, the
+// plane transparency at 16, the scale at 24.
+constexpr size_t gridPitchOffset = 4 + 12, gridIntervalOffset = 4 + 14, gridPlaneOffset = 4 + 16,
+                 gridScaleOffset = 4 + 24;
+
+int16_t wordAt(const std::string& image, size_t at) {
+    return image.size() < at + 2 ? (int16_t)-1 : (int16_t)((uint8_t)image[at] | ((uint8_t)image[at + 1] << 8));
 }
 
 // The light block starts at byte 140: switches at 24, levels at 32, directions at 40.
@@ -209,7 +221,9 @@ TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnly
     EXPECT_EQ(preferenceBlocks.tolerance.curveTolerance, 0.02);
     runSheetFromTheEditMenu([](WindowRef sheet) {
         char shown[64] = {};
-        EXPECT_TRUE(getDialogItemText(getPropertySheetPage(sheet, toleranceTab), toleranceCurveItem, shown));
+        WindowRef page = choosePage(sheet, toleranceTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(getDialogItemText(page, toleranceCurveItem, shown));
         EXPECT_EQ(std::string(shown), "0.02");
         clickDialogItem(sheet, itemCancel);
     });
@@ -321,6 +335,71 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
     EXPECT_EQ(word(92 + 20), 40);
     EXPECT_EQ(word(92 + 42), 2);
     EXPECT_EQ(realAt(after, 92 + 8), 3.0);
+}
+
+// The Grid page changes the live grid at once and Cancel gives back the grid of its
+// opening; O.K. keeps and writes it and refits the grid: at pitch 32 instead of 16 the
+// range keeps its pixels (half the model length) and the origin keeps its pixel.
+TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOrigin) {
+    const std::string before = fileBytes();
+    const GridSettingsRecord opening = GridSettings;
+    ASSERT_EQ(opening.gridPitch, 16);
+    ASSERT_EQ(opening.gridScale, 1.0);
+    ASSERT_EQ(opening.thickLineInterval, 10);
+    double origin[3] = {gridBox[2][0], gridBox[2][1], gridBox[2][2]}, pixelBefore[3];
+    projectPointToScreen(origin, pixelBefore, 2);
+    const double widthBefore = gridBox[1][0] - gridBox[2][0];
+    ASSERT_GT(widthBefore, 0);
+    for (bool ok : {false, true}) {
+        static bool pressOk;
+        pressOk = ok;
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            // The sheet opens on the Grid page.
+            ASSERT_EQ(getPropertySheetCurrentPage(sheet), gridTab);
+            WindowRef page = getPropertySheetPage(sheet, gridTab);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(lastPageCreated, gridPage);
+            char shown[64] = {};
+            ASSERT_TRUE(getDialogItemText(page, 8, shown));
+            EXPECT_EQ(std::string(shown), "16");
+            typeInto(sheet, page, 8, "32");
+            EXPECT_EQ(GridSettings.gridPitch, 32);   // live at once
+            typeInto(sheet, page, 7, "abc");        // no number: the scale stays
+            EXPECT_EQ(GridSettings.gridScale, 1.0);
+            ASSERT_TRUE(pressDialogItem(page, 9));    // thick lines every 5
+            ASSERT_TRUE(pressDialogItem(page, 41));   // opaque planes
+            EXPECT_EQ(GridSettings.thickLineInterval, 5);
+            saveScreenshot(sheet, "preferences-grid-page");
+            clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+        });
+        if (!ok) {
+            EXPECT_EQ(GridSettings.gridPitch, 16);
+            EXPECT_EQ(GridSettings.thickLineInterval, 10);
+            EXPECT_EQ(GridSettings.planeTransparency, opening.planeTransparency);
+            EXPECT_EQ(gridBox[1][0] - gridBox[2][0], widthBefore);
+            EXPECT_EQ(fileBytes(), before);
+        }
+    }
+    EXPECT_EQ(GridSettings.gridPitch, 32);
+    EXPECT_EQ(GridSettings.thickLineInterval, 5);
+    EXPECT_EQ(GridSettings.planeTransparency, 1);
+    EXPECT_NEAR(gridBox[1][0] - gridBox[2][0], widthBefore * 16 / 32, 1e-12);
+    EXPECT_EQ(ViewState.baseScale, 32.0);
+    double pixelAfter[3];
+    projectPointToScreen(origin, pixelAfter, 2);
+    EXPECT_NEAR(pixelAfter[0], pixelBefore[0], 1e-9);
+    EXPECT_NEAR(pixelAfter[1], pixelBefore[1], 1e-9);
+    const std::string after = fileBytes();
+    ASSERT_EQ(after.size(), preferenceFileSize);
+    EXPECT_EQ(wordAt(after, gridPitchOffset), 32);
+    EXPECT_EQ(wordAt(after, gridIntervalOffset), 5);
+    EXPECT_EQ(wordAt(after, gridPlaneOffset), 1);
+    EXPECT_EQ(realAt(after, gridScaleOffset), 1.0);
+    // Read back, the file gives the program this grid.
+    GridSettings.gridPitch = 16;
+    ASSERT_TRUE(applyPreferenceRecord(after));
+    EXPECT_EQ(preferenceBlocks.grid.gridPitch, 32);
+    EXPECT_EQ(preferenceBlocks.grid.markingInterval, 5);
 }
 
 // The View page's "Mark object under cursor" sets the aid at once to the page's word, with
