@@ -210,7 +210,7 @@ void refreshRenderMenuOnOpen() {
     else grey(renderShadowItem, true);
 }
 
-void dropUnkeptRenderStyle() {
+void syncRenderMenuWithDisplayOptions() {
     bool kept = true;
     switch (renderStyle) {
     case styleHiddenRemoved: case styleHiddenWithBack: case styleOutline: case styleBrokenMesh:

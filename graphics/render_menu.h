@@ -23,7 +23,9 @@ void setOpenGlOn(uint8_t flag);
 // Defaults and check marks for a new or opened model.
 void resetRenderMenuState();
 void refreshRenderMenuOnOpen();
-void dropUnkeptRenderStyle();
+// After the View preferences changed: a render style whose image may no longer be kept
+// goes back to the wireframe, with the check marks.
+void syncRenderMenuWithDisplayOptions();
 void switchPerspectiveOff();
 void switchStereoOff();
 void returnToWireframeView();

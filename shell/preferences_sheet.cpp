@@ -3,6 +3,8 @@
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
 
+#include "attributes/attribute_windows.h"
+#include "attributes/loads.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
@@ -10,6 +12,7 @@
 #include "graphics/gl_lights.h"
 #include "graphics/light_sources.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_menu.h"
 #include "graphics/view_aids.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -449,7 +452,9 @@ void handleViewPageCommand(WindowRef, int16_t item) {
         toggleWord(w[13]);
         toggleObjectTip();
     } else if (item == viewMarkObjectItem + 2) {
+        itemTipSwitch = w[14] != 0;
         toggleWord(w[14]);
+        toggleItemTips();
     } else if (item == viewConsistentScaleItem) {
         toggleWord(w[9]);
         MultiStepOptions.consistentScale = (uint8_t)(w[9] != 0);
@@ -472,6 +477,7 @@ void prepareViewPage() { displayOptionsIntoViewBlock(&workingView); }
 void commitViewPage() {
     preferenceBlocks.view = workingView;
     viewBlockIntoDisplayOptions(workingView);
+    syncRenderMenuWithDisplayOptions();
 }
 
 // ---- Screen ------------------------------------------------------------------------

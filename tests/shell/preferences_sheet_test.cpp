@@ -10,6 +10,7 @@
 #include "graphics/light_sources.h"
 #include "graphics/view_projection.h"
 #include "graphics/lit_colours.h"
+#include "attributes/loads.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "graphics/render_switches.h"
@@ -402,22 +403,66 @@ TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOr
     EXPECT_EQ(preferenceBlocks.grid.markingInterval, 5);
 }
 
-// The View page's "Mark object under cursor" sets the aid at once to the page's word, with
-// its View menu check, and Cancel keeps it so; the stored block changes only on O.K.
-TEST_F(PreferencesSheet, TheViewPageTurnsTheCursorMarkAtOnceAndCancelKeepsIt) {
-    const int16_t stored = DisplayOptions.highlightUnderCursor;
-    runSheetFromTheEditMenu([](WindowRef sheet) {
-        WindowRef page = choosePage(sheet, viewTab);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(lastPageCreated, viewPage);
-        ASSERT_TRUE(pressDialogItem(page, viewMarkObjectItem));
-        clickDialogItem(sheet, itemCancel);
-    });
-    // The aid takes the page's new word: the other of the stored one.
-    EXPECT_EQ(markObjectUnderCursor, stored ? 0 : 1);
-    EXPECT_EQ(menuItemState(mainFrameWindow, "View", "Mark Object Under Cursor") & menuEntryChecked,
-              stored ? 0 : menuEntryChecked);
-    EXPECT_EQ(DisplayOptions.highlightUnderCursor, stored);
+// The View page's three aids are set at once to the page's word, with their menu checks,
+// and Cancel keeps them so; the stored block changes only on O.K.
+struct ViewAid {
+    int16_t item;
+    int16_t* stored;
+    uint8_t* live;
+    const char* menu;
+    const char* menuItem;
+};
+ViewAid aid{};
+
+TEST_F(PreferencesSheet, TheViewPageTurnsItsAidsAtOnceAndCancelKeepsThem) {
+    const ViewAid aids[] = {
+        {viewMarkObjectItem, &DisplayOptions.highlightUnderCursor, &markObjectUnderCursor, "View",
+         "Mark Object Under Cursor"},
+        {viewMarkObjectItem + 1, &DisplayOptions.objectTips, &showObjectTip, "View", "Show Object Tip"},
+        {viewMarkObjectItem + 2, &DisplayOptions.dialogItemTips, &itemTipSwitch, "Assign", "Show Item Tip"},
+    };
+    for (const ViewAid& a : aids) {
+        SCOPED_TRACE(a.menuItem);
+        const int16_t stored = *a.stored;
+        aid = a;
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, viewTab);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(lastPageCreated, viewPage);
+            ASSERT_TRUE(pressDialogItem(page, aid.item));
+            clickDialogItem(sheet, itemCancel);
+        });
+        // The aid takes the page's new word: the other of the stored one.
+        EXPECT_EQ(*a.live, stored ? 0 : 1);
+        EXPECT_EQ(menuItemState(mainFrameWindow, a.menu, a.menuItem) & menuEntryChecked,
+                  stored ? 0 : menuEntryChecked);
+        EXPECT_EQ(*a.stored, stored);
+    }
+}
+
+// A shaded view whose image the View page no longer keeps goes back to the wireframe on
+// O.K., with the Graphic menu's checks; Cancel leaves it shaded.
+TEST_F(PreferencesSheet, DroppingTheKeptShadedImageOnTheViewPageReturnsTheViewToTheWireframe) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpProgramFor(50);
+    ASSERT_EQ(renderStyle, styleShaded);
+    for (bool ok : {false, true}) {
+        static bool pressOk;
+        pressOk = ok;
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, viewTab);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(pressDialogItem(page, viewFirstKeptItem + 1));
+            clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
+        });
+        EXPECT_EQ(renderStyle, ok ? styleWireframe : styleShaded);
+        EXPECT_EQ(menuItemState(mainFrameWindow, "Graphic", "Shaded Image") & menuEntryChecked,
+                  ok ? 0 : menuEntryChecked);
+        EXPECT_EQ(menuItemState(mainFrameWindow, "Graphic", "Wireframe") & menuEntryChecked,
+                  ok ? menuEntryChecked : 0);
+    }
+    EXPECT_EQ(DisplayOptions.shadedImageKept, 0);
+    DisplayOptions.shadedImageKept = 1;
 }
 
 // The View, Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
