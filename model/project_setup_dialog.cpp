@@ -352,7 +352,7 @@ void toggleCoupled(WindowRef dialog) {
 void changeUnits(WindowRef dialog, int32_t labelItem, bool withPrefix) {
     projectSetup.temperatureUnitHidden = 0;
     showWindow(dialog, showHide);
-    bool changed = showUnitDialog();
+    bool changed = showUnitsSettingDialog();
     showWindow(dialog, showNormal);
     if (!changed) return;
     projectSetup.unitsChanged = 1;

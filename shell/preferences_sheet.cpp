@@ -23,6 +23,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
 #include "shell/tool_state.h"
+#include "shell/units_setting_dialog.h"
 #include "shell/view_menu.h"
 #include "results/result_steps.h"
 
@@ -531,6 +532,52 @@ intptr_t screenPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr
 void prepareScreenPage() { workingScreen = screenPreferences; }
 void commitScreenPage() { screenPreferences = workingScreen; }
 
+// ---- Units -------------------------------------------------------------------------
+
+UnitSystem workingUnits{};
+bool unitsPageCommitFlag = false;
+
+UnitSystem unitsOfBlock(const UnitsPreferences& u) {
+    return UnitSystem{u.unitsOn, u.forceUnit, u.lengthUnit, u.timeUnit, u.temperatureUnit};
+}
+
+void fillUnitsPage(WindowRef page) {
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    fillUnitsControls(page, workingUnits);
+    messageSuppressionFlag = kept;
+}
+
+void handleUnitsPageCommand(WindowRef page, int16_t item) {
+    if (item < unitsNone || item > unitsLastTemperature) return;
+    applyUnitsItem(&workingUnits, item);
+    fillUnitsPage(page);
+}
+
+intptr_t unitsPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    return plainPageProc(page, message, word, unitsPage, fillUnitsPage, handleUnitsPageCommand);
+}
+
+void prepareUnitsPage() {
+    workingUnits = unitsOfBlock(preferenceBlocks.units);
+    unitsPageCommitFlag = false;
+}
+
+// Only units chosen on the page created last are taken; the model's units follow them.
+void commitUnitsPage() {
+    if (!unitsPageCommitFlag) return;
+    if (!sameUnitSystem(workingUnits, unitsOfBlock(preferenceBlocks.units))) {
+        const UnitSystem& u = workingUnits;
+        preferenceBlocks.units = UnitsPreferences{u.unitsOn, u.forceUnit, u.lengthUnit, u.timeUnit, u.temperatureUnit};
+        preferredUnitSystem = workingUnits;
+    }
+    if (!sameUnitSystem(workingUnits, currentUnitSystem)) {
+        currentUnitSystem = workingUnits;
+        initResultUnits(false);
+        updateUnitWeightToMassFactor();
+    }
+}
+
 // ---- Edit --------------------------------------------------------------------------
 
 EditPreferences workingEdit{};
@@ -593,6 +640,7 @@ const PropertySheetPage sheetPages[] = {
     {lightPageDialog, lightPageProc},
     {viewPageDialog, viewPageProc},
     {screenPageDialog, screenPageProc},
+    {unitsPageTemplate, unitsPageProc},
     {editPageDialog, editPageProc},
 };
 
@@ -618,6 +666,7 @@ void preparePreferencePages() {
     prepareLightPage();
     prepareViewPage();
     prepareScreenPage();
+    prepareUnitsPage();
     prepareEditPage();
 }
 
@@ -628,6 +677,7 @@ void commitPreferencePages() {
     commitLightPage();
     commitViewPage();
     commitScreenPage();
+    commitUnitsPage();
     commitEditPage();
 }
 
@@ -639,6 +689,7 @@ void showPreferencesSheet() {
                                (int32_t)(sizeof sheetPages / sizeof sheetPages[0]), 0};
     intptr_t answer = runPropertySheet(header);
     if (answer == 1) {
+        if (lastPageCreated == unitsPage) unitsPageCommitFlag = true;
         commitPreferencePages();
         // A new scale or pitch keeps the grid's size on the screen and its origin's place.
         if (gridPageShown && gridRefitNeeded()) rescaleGridKeepingOrigin();

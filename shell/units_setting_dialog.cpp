@@ -44,26 +44,30 @@ const DialogItemTemplate unitsItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 186, 154, 46, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 238, 154, 46, 14, 0},
 };
+// The page is the dialog without its buttons.
 const DialogTemplate unitsTemplates[] = {
     {unitsSettingTemplate, "Units Setting", 290, 172, DIALOG_ITEMS(unitsItems), nullptr},
+    {unitsPageTemplate, "Units", 290, 152, unitsItems, (int32_t)(sizeof unitsItems / sizeof unitsItems[0]) - 2,
+     nullptr},
 };
-DialogTemplateTable unitsTemplateTable(unitsTemplates, 1);
+DialogTemplateTable unitsTemplateTable(unitsTemplates, 2);
 
-void showGravityAcceleration(WindowRef dialog) {
+void fillUnitsDialog(WindowRef dialog) { fillUnitsControls(dialog, workingUnits); }
+
+}  // namespace
+
+void showGravityAcceleration(WindowRef dialog, UnitSystem units) {
     char text[64];
-    UnitSystem g = workingUnits;
-    snprintf(text, sizeof text, "Gravitational accel. = %g", getUnitSystemFactor(g));
+    snprintf(text, sizeof text, "Gravitational accel. = %g", getUnitSystemFactor(units));
     setDialogItemText(dialog, unitsGravityLabel, text);
-    if (workingUnits.unitsOn)
-        snprintf(text, sizeof text, "%s/%s2", unitCodeName(1, workingUnits.lengthUnit),
-                 unitCodeName(2, workingUnits.timeUnit));
+    if (units.unitsOn)
+        snprintf(text, sizeof text, "%s/%s2", unitCodeName(1, units.lengthUnit), unitCodeName(2, units.timeUnit));
     else
         snprintf(text, sizeof text, " ");
     setDialogItemText(dialog, unitsGravityUnit, text);
 }
 
-void fillUnitsDialog(WindowRef dialog) {
-    const UnitSystem& u = workingUnits;
+void fillUnitsControls(WindowRef dialog, const UnitSystem& u) {
     setCheckBox(dialog, unitsNone, u.unitsOn == 0);
     checkRadioButton(dialog, unitsFirstForce, unitsLastForce, unitsFirstForce + u.forceUnit);
     checkRadioButton(dialog, unitsFirstLength, unitsLastLength, unitsFirstLength + u.lengthUnit);
@@ -73,8 +77,10 @@ void fillUnitsDialog(WindowRef dialog) {
         if (u.unitsOn) enableDialogItem(dialog, item);
         else disableDialogItem(dialog, item);
     }
-    showGravityAcceleration(dialog);
+    showGravityAcceleration(dialog, u);
 }
+
+namespace {
 
 intptr_t unitsSettingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (messageSuppressionFlag) return 0;
@@ -130,7 +136,7 @@ void applyUnitsItem(UnitSystem* units, int16_t item) {
     }
 }
 
-bool showUnitDialog() {
+bool showUnitsSettingDialog() {
     workingUnits = currentUnitSystem;
     intptr_t answer = runModalDialog(unitsSettingTemplate, mainFrameWindow, unitsSettingDialogProc);
     if (answer != 1) return false;

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
 #include "results/unit_system.h"
 
 constexpr uint16_t unitsSettingTemplate = 220;
+// The Units page of the preferences: the dialog's controls without its buttons.
+constexpr uint16_t unitsPageTemplate = 217;
 
 enum UnitsSettingControl : int16_t {
     unitsNone = 7, unitsFirstForce = 8, unitsLastForce = 15, unitsFirstLength = 16, unitsLastLength = 20,
@@ -17,5 +20,8 @@ enum UnitsSettingControl : int16_t {
 // a metric or an imperial set together, with the temperature scale that goes with it.
 void applyUnitsItem(UnitSystem* units, int16_t item);
 bool sameUnitSystem(const UnitSystem& a, const UnitSystem& b);
-// Runs the dialog; true when O.K. changed the model's units.
-bool showUnitDialog();
+// The controls show the units; the gravity label gives the acceleration of gravity in them.
+void fillUnitsControls(WindowRef dialog, const UnitSystem& units);
+void showGravityAcceleration(WindowRef dialog, UnitSystem units);
+// Runs the dialog; true unless cancelled (O.K. makes changed units the model's).
+bool showUnitsSettingDialog();

@@ -26,6 +26,7 @@
 #include "shell/preferences.h"
 #include "shell/preferences_sheet.h"
 #include "shell/program_entry.h"
+#include "shell/units_setting_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -42,7 +43,7 @@ namespace {
 
 // The tabs of the sheet, in the order of the pages' blocks.
 constexpr int32_t gridTab = 0, toleranceTab = 1, renderingTab = 2, lightTab = 3, viewTab = 4, screenTab = 5,
-                  editTab = 6;
+                  unitsTab = 6, editTab = 7;
 
 std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
 
@@ -401,6 +402,72 @@ TEST_F(PreferencesSheet, TheGridPageChangesTheGridAtOnceAndOkRefitsItAroundTheOr
     ASSERT_TRUE(applyPreferenceRecord(after));
     EXPECT_EQ(preferenceBlocks.grid.gridPitch, 32);
     EXPECT_EQ(preferenceBlocks.grid.markingInterval, 5);
+}
+
+// The units block starts at byte 290: the switch, force, length, time and temperature.
+constexpr size_t unitsOffset = 290;
+
+std::string itemText(WindowRef page, int16_t item) {
+    char shown[128] = {};
+    getDialogItemText(page, item, shown);
+    return shown;
+}
+
+// On the Units page: units on (in m and sec), then kip, which takes the length to
+// ft and Centigrade to Fahrenheit.
+void chooseKipOnTheUnitsPage(WindowRef sheet) {
+    WindowRef page = choosePage(sheet, unitsTab);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(lastPageCreated, unitsPage);
+    EXPECT_TRUE(isCheckBoxChecked(page, unitsNone));
+    EXPECT_EQ(itemText(page, unitsGravityLabel), "Gravitational accel. = 1");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(page, unitsFirstForce)));
+    ASSERT_TRUE(pressDialogItem(page, unitsNone));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(page, unitsFirstForce)));
+    // Standard gravity, 9.80665 m/s².
+    EXPECT_EQ(itemText(page, unitsGravityLabel), "Gravitational accel. = 9.80665");
+    ASSERT_TRUE(pressDialogItem(page, 14));   // kip
+    EXPECT_TRUE(isCheckBoxChecked(page, 19));   // ft
+    EXPECT_TRUE(isCheckBoxChecked(page, 25));   // Fahrenheit
+    EXPECT_FALSE(isCheckBoxChecked(page, unitsFirstLength));
+    saveScreenshot(sheet, "preferences-units-page");
+}
+
+// Units chosen on the Units page are taken by O.K. only when it is the page made last, and
+// then they are the model's units too; O.K. without the page leaves them.
+TEST_F(PreferencesSheet, UnitsOfTheUnitsPageAreTakenWhenItIsThePageMadeLast) {
+    const std::string before = fileBytes();
+    ASSERT_EQ(preferenceBlocks.units.unitsOn, 0);
+    const UnitSystem opening = currentUnitSystem;
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        chooseKipOnTheUnitsPage(sheet);
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(fileBytes(), before);
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        chooseKipOnTheUnitsPage(sheet);
+        ASSERT_NE(choosePage(sheet, editTab), nullptr);   // a page not made before
+        clickDialogItem(sheet, itemOk);
+    });
+    EXPECT_EQ(preferenceBlocks.units.unitsOn, 0);
+    EXPECT_TRUE(sameUnitSystem(currentUnitSystem, opening));
+    EXPECT_EQ(fileBytes().substr(unitsOffset, 10), before.substr(unitsOffset, 10));
+
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        chooseKipOnTheUnitsPage(sheet);
+        clickDialogItem(sheet, itemOk);
+    });
+    const UnitSystem kip{1, 6, 3, 0, 1};
+    EXPECT_TRUE(sameUnitSystem(currentUnitSystem, kip));
+    EXPECT_TRUE(sameUnitSystem(preferredUnitSystem, kip));
+    std::string after = fileBytes();
+    const int16_t words[5] = {1, 6, 3, 0, 1};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(wordAt(after, unitsOffset + 2 * k), words[k]) << k;
+
+    runSheetFromTheEditMenu([](WindowRef sheet) { clickDialogItem(sheet, itemOk); });
+    EXPECT_TRUE(sameUnitSystem(currentUnitSystem, kip));
+    EXPECT_EQ(fileBytes().substr(unitsOffset, 10), after.substr(unitsOffset, 10));
+    currentUnitSystem = opening;
 }
 
 // The View page's three aids are set at once to the page's word, with their menu checks,
