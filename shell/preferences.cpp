@@ -1,6 +1,5 @@
 // Preferences: defaults, and the preference file "QDVL.prf" of the settings folder.
-// LEAST: the Preferences sheet (preferences_sheet) edits the grid, tolerance, rendering,
-// light, view, screen, units and edit blocks; the solver page is not built yet. At start-up the rendering words, the grid precision,
+// The Preferences sheet (preferences_sheet) edits every block. At start-up the rendering words, the grid precision,
 // the grid, units and lights are copied into the globals the views read; the view block
 // is the views' DisplayOptions itself.
 #include "shell/preferences.h"

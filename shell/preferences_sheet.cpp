@@ -578,6 +578,74 @@ void commitUnitsPage() {
     }
 }
 
+// ---- Solver ------------------------------------------------------------------------
+
+SolverPreferences workingSolver{};
+
+const DialogItemTemplate solverPageItems[] = {
+    {itemHeadline, itemStaticText, "Solver", 6, 4, 140, 10, 0},
+    {0, itemStaticText, "Nodal stresses from the integration points", 6, 18, 170, 10, 0},
+    {solverFirstSmoothingItem, itemRadioButton, "Extrapolation", 12, 30, 90, 10, itemStyleGroup},
+    {solverFirstSmoothingItem + 1, itemRadioButton, "Extrapolation from the corners", 12, 42, 130, 10, 0},
+    {solverFirstSmoothingItem + 2, itemRadioButton, "Least-squares fit", 12, 54, 90, 10, 0},
+    {solverFirstSmoothingItem + 3, itemRadioButton, "Extrapolation without averaging", 12, 66, 130, 10, 0},
+    {solverFirstSmoothingItem + 4, itemRadioButton, "Inverse squared distance", 12, 78, 110, 10, 0},
+    {solverFirstSmoothingItem + 5, itemRadioButton, "Inverse distance and angle", 12, 90, 110, 10, 0},
+    {solverMaterialSmoothingItem, itemCheckBox, "Average within each property set", 12, 102, 140, 10, 0},
+    {solverBufferLabelItem, itemStaticText, "Frontal buffers", 6, 118, 80, 10, 0},
+    {solverBufferItem, itemEdit, "", 110, 116, 40, 12, 0},
+    {solverResidualLabelItem, itemStaticText, "Residual iterations", 6, 134, 80, 10, 0},
+    {solverResidualItem, itemEdit, "", 110, 132, 40, 12, 0},
+    {solverProgressItem, itemCheckBox, "Show the solution status", 6, 150, 110, 10, 0},
+    {solverProgressItem + 1, itemCheckBox, "Notice of completion", 6, 162, 100, 10, 0},
+    {solverProgressItem + 2, itemCheckBox, "Check the disk space", 6, 174, 100, 10, 0},
+    {solverNumberingItem, itemCheckBox, "Renumber the nodes", 120, 150, 90, 10, 0},
+    {0, itemStaticText, "Supports in local axes", 120, 166, 96, 10, 0},
+    {solverCondensationItem, itemRadioButton, "Static condensation", 126, 178, 86, 10, itemStyleGroup},
+    {solverCondensationItem + 1, itemRadioButton, "Penalty function", 126, 190, 86, 10, 0},
+};
+
+void fillSolverPage(WindowRef page) {
+    const SolverPreferences& p = workingSolver;
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    checkRadioButton(page, solverFirstSmoothingItem, solverFirstSmoothingItem + 5,
+                     std::clamp<int16_t>(p.smoothingMethod, solverFirstSmoothingItem, solverFirstSmoothingItem + 5));
+    setCheckBox(page, solverMaterialSmoothingItem, p.materialAwareSmoothing != 0);
+    setDialogItemInt(page, solverBufferItem, p.frontalBufferCount);
+    setDialogItemInt(page, solverResidualItem, p.residualIterations);
+    setCheckBox(page, solverProgressItem, p.progressMessages != 0);
+    setCheckBox(page, solverProgressItem + 1, p.noticeOfCompletion != 0);
+    setCheckBox(page, solverProgressItem + 2, p.checkDiskSpace != 0);
+    setCheckBox(page, solverNumberingItem, p.automaticNumbering != 0);
+    checkRadioPair(page, solverCondensationItem, p.constraintMethod == 1);
+    messageSuppressionFlag = kept;
+}
+
+void handleSolverPageCommand(WindowRef page, int16_t item) {
+    SolverPreferences& p = workingSolver;
+    if (item >= solverFirstSmoothingItem && item <= solverFirstSmoothingItem + 5) p.smoothingMethod = item;
+    else if (item == solverBufferItem) getDialogIntInRange(page, item, 1, 128, &p.frontalBufferCount);
+    else if (item == solverResidualItem) getDialogIntInRange(page, item, 1, 128, &p.residualIterations);
+    else if (item == solverProgressItem) toggleWord(p.progressMessages);
+    else if (item == solverProgressItem + 1) toggleWord(p.noticeOfCompletion);
+    else if (item == solverProgressItem + 2) toggleWord(p.checkDiskSpace);
+    else if (item == solverMaterialSmoothingItem) toggleWord(p.materialAwareSmoothing);
+    else if (item == solverNumberingItem) toggleWord(p.automaticNumbering);
+    else if (item == solverCondensationItem) p.constraintMethod = 1;
+    else if (item == solverCondensationItem + 1) p.constraintMethod = 2;
+}
+
+intptr_t solverPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    return plainPageProc(page, message, word, solverPage, fillSolverPage, handleSolverPageCommand);
+}
+
+void prepareSolverPage() { workingSolver = solverPreferences; }
+void commitSolverPage() {
+    solverPreferences = workingSolver;
+    residualIterationCount = workingSolver.residualIterations;
+}
+
 // ---- Edit --------------------------------------------------------------------------
 
 EditPreferences workingEdit{};
@@ -641,6 +709,7 @@ const PropertySheetPage sheetPages[] = {
     {viewPageDialog, viewPageProc},
     {screenPageDialog, screenPageProc},
     {unitsPageTemplate, unitsPageProc},
+    {solverPageDialog, solverPageProc},
     {editPageDialog, editPageProc},
 };
 
@@ -653,6 +722,8 @@ const DialogTemplate pageTemplates[] = {
      nullptr},
     {screenPageDialog, "Screen", 220, 226, screenPageItems, (int32_t)(sizeof screenPageItems / sizeof screenPageItems[0]),
      nullptr},
+    {solverPageDialog, "Solver", 220, 226, solverPageItems,
+     (int32_t)(sizeof solverPageItems / sizeof solverPageItems[0]), nullptr},
     {editPageDialog, "Edit", 220, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
      nullptr},
 };
@@ -667,6 +738,7 @@ void preparePreferencePages() {
     prepareViewPage();
     prepareScreenPage();
     prepareUnitsPage();
+    prepareSolverPage();
     prepareEditPage();
 }
 
@@ -678,6 +750,7 @@ void commitPreferencePages() {
     commitViewPage();
     commitScreenPage();
     commitUnitsPage();
+    commitSolverPage();
     commitEditPage();
 }
 

@@ -12,7 +12,8 @@ enum PreferencePage : int16_t {
     gridPage = 0, tolerancePage = 1, renderingPage = 2, lightPage = 3, viewPage = 4, screenPage = 5,
     unitsPage = 6, solverPage = 7, editPage = 8
 };
-constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, viewPageDialog = 215, screenPageDialog = 216, editPageDialog = 219;
+constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, viewPageDialog = 215, screenPageDialog = 216,
+                   solverPageDialog = 218, editPageDialog = 219;
 
 // Tolerance page items.
 enum TolerancePageItem : int16_t {
@@ -38,6 +39,15 @@ enum ViewPageItem : int16_t {
 // size, white and black, tool windows inside and outside the main window.
 enum ScreenPageItem : int16_t {
     screenActualSizeItem = 7, screenRememberSizeItem = 13, screenWhiteItem = 14, screenDialogsInsideItem = 16
+};
+// Solver page items: the six ways of taking nodal stresses from the integration points
+// (the item number is the method), the frontal buffers, the three run switches, the
+// per-set averaging, the renumbering, the two ways of supports in local axes, the
+// residual iterations.
+enum SolverPageItem : int16_t {
+    solverFirstSmoothingItem = 7, solverBufferItem = 13, solverProgressItem = 14, solverMaterialSmoothingItem = 17,
+    solverBufferLabelItem = 18, solverNumberingItem = 19, solverCondensationItem = 20, solverResidualLabelItem = 24,
+    solverResidualItem = 25
 };
 // Edit page items: each pair of radios first "ask" or "override", then the other.
 enum EditPageItem : int16_t {

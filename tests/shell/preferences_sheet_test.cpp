@@ -43,7 +43,7 @@ namespace {
 
 // The tabs of the sheet, in the order of the pages' blocks.
 constexpr int32_t gridTab = 0, toleranceTab = 1, renderingTab = 2, lightTab = 3, viewTab = 4, screenTab = 5,
-                  unitsTab = 6, editTab = 7;
+                  unitsTab = 6, solverTab = 7, editTab = 8;
 
 std::string preferencePath() { return settingsFilePath("QDVL.prf"); }
 
@@ -470,6 +470,30 @@ TEST_F(PreferencesSheet, UnitsOfTheUnitsPageAreTakenWhenItIsThePageMadeLast) {
     currentUnitSystem = opening;
 }
 
+// The Solver page's two counts take whole numbers from 1 to 128; others leave them.
+TEST_F(PreferencesSheet, TheSolverPagesCountsTakeNumbersFromOneTo128) {
+    ASSERT_EQ(solverPreferences.frontalBufferCount, 1);
+    ASSERT_EQ(solverPreferences.residualIterations, 20);
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, solverTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(lastPageCreated, solverPage);
+        EXPECT_EQ(itemText(page, solverResidualItem), "20");
+        EXPECT_TRUE(isCheckBoxChecked(page, solverFirstSmoothingItem));
+        typeInto(sheet, page, solverBufferItem, "64");
+        typeInto(sheet, page, solverResidualItem, "0");
+        typeInto(sheet, page, solverResidualItem, "129");
+        saveScreenshot(sheet, "preferences-solver-page");
+        clickDialogItem(sheet, itemOk);
+    });
+    EXPECT_EQ(solverPreferences.frontalBufferCount, 64);
+    EXPECT_EQ(solverPreferences.residualIterations, 20);
+    EXPECT_EQ(residualIterationCount, 20);
+    const std::string after = fileBytes();
+    EXPECT_EQ(wordAt(after, 300), 64);
+    EXPECT_EQ(wordAt(after, 300 + 18), 20);
+}
+
 // The View page's three aids are set at once to the page's word, with their menu checks,
 // and Cancel keeps them so; the stored block changes only on O.K.
 struct ViewAid {
@@ -532,8 +556,8 @@ TEST_F(PreferencesSheet, DroppingTheKeptShadedImageOnTheViewPageReturnsTheViewTo
     DisplayOptions.shadedImageKept = 1;
 }
 
-// The View, Screen and Edit pages: a choice clicked on the page is dropped by Cancel and kept by
-// O.K., in the program and at its place in the file.
+// The View, Screen, Solver and Edit pages: a choice clicked on the page is dropped by
+// Cancel and kept by O.K., in the program and at its place in the file.
 struct PageChoice {
     int32_t page;
     int16_t item;
@@ -543,12 +567,15 @@ struct PageChoice {
 };
 PageChoice choice{};
 
-TEST_F(PreferencesSheet, ChoicesOfTheViewScreenAndEditPagesAreKeptOnlyOnOk) {
+TEST_F(PreferencesSheet, ChoicesOfTheViewScreenSolverAndEditPagesAreKeptOnlyOnOk) {
     const PageChoice cases[] = {
         {viewTab, viewFirstKeptItem + 1, 252 + 2, &DisplayOptions.shadedImageKept, 0},
         {viewTab, viewFirstFontItem + 2, 252 + 20, &DisplayOptions.fontSizeClass, 3},
         {screenTab, screenWhiteItem + 1, 282 + 4, &screenPreferences.windowBackground, 0},
         {screenTab, screenActualSizeItem + 2, 282, &screenPreferences.windowResolution, 2},
+        {solverTab, solverFirstSmoothingItem + 2, 300 + 8, &solverPreferences.smoothingMethod, 9},
+        {solverTab, solverProgressItem + 2, 300 + 6, &solverPreferences.checkDiskSpace, 1},
+        {solverTab, solverCondensationItem + 1, 300 + 16, &solverPreferences.constraintMethod, 2},
         {editTab, editAttributesAskItem, 320, &editPreferences.attributeEditing, 1},
         {editTab, editAssignFramesItem + 2, 320 + 8, &editPreferences.assignToVolumes, 1},
         {editTab, editInheritOverrideItem, 320 + 12, &editPreferences.stagedInheritance, 1},
