@@ -26,6 +26,7 @@
 #include "shell/units_setting_dialog.h"
 #include "shell/view_menu.h"
 #include "results/result_steps.h"
+#include "results/result_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -767,6 +768,8 @@ void showPreferencesSheet() {
         // A new scale or pitch keeps the grid's size on the screen and its origin's place.
         if (gridPageShown && gridRefitNeeded()) rescaleGridKeepingOrigin();
         savePreferences();
+        // The labels take the cell of the size class the View page chose.
+        updateLabelCharSize();
     } else {
         refuseDarkLights();
         if (gridPageShown) restoreGridPageBackup();

@@ -327,7 +327,8 @@ void lightOneAloneAtTheViewer(WindowRef dialog, uint16_t number) {
     lightSheetSeen = true;
     WindowRef tabs = getDialogItem(dialog, propertySheetTabsItem);
     PixelRect r;
-    if (tabs && getTabItemRect(tabs, 2, &r)) simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // The Light page is the sheet's fourth, after Grid, Tolerance and Rendering.
+    if (tabs && getTabItemRect(tabs, 3, &r)) simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     for (int i = 0; i < 300 && !lightPageWindow; i++) pumpProgramFor(10);
     WindowRef page = lightPageWindow;
     int32_t x = 0, y = 0;

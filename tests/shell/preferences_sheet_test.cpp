@@ -26,6 +26,7 @@
 #include "shell/preferences.h"
 #include "shell/preferences_sheet.h"
 #include "shell/program_entry.h"
+#include "results/result_windows.h"
 #include "shell/units_setting_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -468,6 +469,29 @@ TEST_F(PreferencesSheet, UnitsOfTheUnitsPageAreTakenWhenItIsThePageMadeLast) {
     EXPECT_TRUE(sameUnitSystem(currentUnitSystem, kip));
     EXPECT_EQ(fileBytes().substr(unitsOffset, 10), after.substr(unitsOffset, 10));
     currentUnitSystem = opening;
+}
+
+// A label size class chosen on the View page gives the labels its cell at O.K.: 8 x 16
+// pixels for class 5, 9 x 18 for class 8.
+TEST_F(PreferencesSheet, TheViewPagesLabelSizeClassSetsTheLabelCellOnOk) {
+    const struct {
+        int16_t sizeClass, width, height;
+    } cases[] = {{5, 8, 16}, {8, 9, 18}};
+    for (const auto& c : cases) {
+        static int16_t item;
+        item = (int16_t)(viewFirstFontItem + c.sizeClass - 1);
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, viewTab);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(pressDialogItem(page, item));
+            clickDialogItem(sheet, itemOk);
+        });
+        EXPECT_EQ(DisplayOptions.fontSizeClass, c.sizeClass);
+        EXPECT_EQ(labelCharWidth, c.width);
+        EXPECT_EQ(labelCharHeight, c.height);
+    }
+    DisplayOptions.fontSizeClass = 1;
+    updateLabelCharSize();
 }
 
 // The Solver page's two counts take whole numbers from 1 to 128; others leave them.
