@@ -430,6 +430,8 @@ void chooseKipOnTheUnitsPage(WindowRef sheet) {
     ASSERT_TRUE(pressDialogItem(page, 14));   // kip
     EXPECT_TRUE(isCheckBoxChecked(page, 19));   // ft
     EXPECT_TRUE(isCheckBoxChecked(page, 25));   // Fahrenheit
+    // 9.80665 / 0.3048 ft/s².
+    EXPECT_EQ(itemText(page, unitsGravityLabel), "Gravitational accel. = 32.174");
     EXPECT_FALSE(isCheckBoxChecked(page, unitsFirstLength));
     saveScreenshot(sheet, "preferences-units-page");
 }
