@@ -21,6 +21,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -315,6 +316,215 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     clickInView(p.x, p.y);
     EXPECT_EQ(upper->elements[0]->selected, 1);
     EXPECT_EQ(lower->elements[0]->selected, 0);
+}
+
+// What the candidate list (dialog 315) showed and selected while a test stepped it.
+struct CandidateWalk {
+    std::vector<std::string> labels;
+    std::vector<int32_t> steps;   // the selected object's table index after each key
+    int32_t firstCurrent = -1;
+    bool opened = false;
+};
+CandidateWalk candidateWalk;
+int32_t (*walkSelected)() = nullptr;
+
+// Down in the view with the focus there; the dialog's rows are read, Down, Down and Up
+// pressed in it, then "Select" clicked.
+void walkCandidateDialog(int32_t (*selected)()) {
+    candidateWalk = CandidateWalk{};
+    walkSelected = selected;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != candidateDialogTemplate) return;
+        candidateWalk.opened = true;
+        candidateWalk.firstCurrent = walkSelected();
+        char text[256];
+        for (int16_t row = 0; row < 20; ++row) {
+            if (!isWindowVisible(getDialogItem(dialog, 2 + row))) continue;
+            getDialogItemText(dialog, 2 + row, text);
+            candidateWalk.labels.push_back(text);
+        }
+        for (uint16_t key : {vkDown, vkDown, vkUp}) {
+            simulateKey(key);
+            pumpFor(20);
+            candidateWalk.steps.push_back(walkSelected());
+        }
+        saveWindowImage(dialog, testArtifactPath("pick-candidates-surfaces-dialog.png").c_str());
+        clickDialogItem(dialog, 1);
+    });
+    activateWindowForInput(mainFrameWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(20);
+    simulateKey(vkDown);
+    pumpUntil([] { return candidateWalk.opened && !PickCandidates.dialogOpen; }, 5000);
+    setModalDialogObserver(nullptr);
+}
+
+// The only selected surface's or volume's table index; -1 for none, -2 for several.
+template <typename T>
+int32_t onlySelectedIndex(T* const* table, int32_t count) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i]->selected) found = found == -1 ? i : -2;
+    return found;
+}
+int32_t selectedSurfaceIndex() { return onlySelectedIndex(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount); }
+int32_t selectedVolumeIndex() { return onlySelectedIndex(modelTables.volumeMeshTable, modelTables.volumeMeshCount); }
+
+template <typename T>
+int32_t tableIndexOf(T* const* table, int32_t count, const T* object) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] == object) return i;
+    return -1;
+}
+
+// The shown popup's entry texts, once it has opened.
+std::vector<std::string> shownPopupLabels() {
+    std::vector<std::string> out;
+    if (!pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000)) return out;
+    MenuRef menu = getShownPopupMenu();
+    char text[64];
+    for (int32_t i = 0; i < getMenuEntryCount(menu); ++i) {
+        getMenuEntryText(menu, i, text, sizeof text);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Two unit bricks one above the other with a gap, seen from above: under one point lie
+// four sides, front first the upper brick's top and bottom, then the lower brick's top
+// and bottom. The surface tool's right click lists them all; with "Mark Object Under
+// Cursor" on, the row under the arrow keys gets the hover highlight; the chosen row is
+// the only surface selected. After a left click, Down lists them with the picked one
+// current and steps the selection, wrapping at the ends. The volume tool lists the two
+// bricks, the upper first. A click on empty space leaves Down without a list.
+TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsSelected) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    VolumeMesh* lower = modelTables.volumeMeshTable[0];
+    VolumeMesh* upper = modelTables.volumeMeshTable[1];
+    const SurfaceMesh* sides[4] = {upper->surfaces[1], upper->surfaces[0], lower->surfaces[1], lower->surfaces[0]};
+    ASSERT_NEAR(sides[0]->elements[0]->nodes[0]->coordinates[2], 3.0, 1e-12);
+    ASSERT_NEAR(sides[3]->elements[0]->nodes[0]->coordinates[2], 0.0, 1e-12);
+    int32_t index[4];
+    std::vector<std::string> expected;
+    for (int k = 0; k < 4; ++k) {
+        index[k] = tableIndexOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, sides[k]);
+        expected.push_back("S " + std::to_string(index[k] + 1));
+    }
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+
+    chooseTool(toolSelectSurfaceMesh);
+    markObjectUnderCursor = 1;
+    dragInView({p}, simulatedRight);
+    EXPECT_EQ(shownPopupLabels(), expected);
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    simulateKey(vkDown);
+    simulateKey(vkDown);
+    static const SurfaceMesh* hoverWanted;
+    hoverWanted = sides[1];
+    EXPECT_TRUE(pumpUntil([] { return hoveredSurface == hoverWanted; }, 3000));
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-surfaces-popup.png").c_str());
+    ASSERT_TRUE(clickMenuItem(menu, expected[1].c_str()));
+    static int32_t wanted;
+    wanted = index[1];
+    EXPECT_TRUE(pumpUntil([] { return selectedSurfaceIndex() == wanted; }, 5000));
+    EXPECT_EQ(selectedNumber, index[1] + 1);
+    markObjectUnderCursor = 0;
+    pumpFor(30);
+
+    // Down after a pick: the front side current, then the next, the next and back.
+    clickInView(p.x, p.y);
+    ASSERT_EQ(selectedSurfaceIndex(), index[0]);
+    walkCandidateDialog(selectedSurfaceIndex);
+    ASSERT_TRUE(candidateWalk.opened);
+    EXPECT_EQ(candidateWalk.labels, expected);
+    EXPECT_EQ(candidateWalk.firstCurrent, index[0]);
+    EXPECT_EQ(candidateWalk.steps, (std::vector<int32_t>{index[1], index[2], index[1]}));
+    EXPECT_EQ(selectedSurfaceIndex(), index[1]);
+    EXPECT_EQ(selectedNumber, index[1] + 1);
+
+    // A click beside the bricks picks nothing, and Down then opens no list.
+    PixelPoint away = pixelOf(1, 0.5, 0);
+    away.x += p.x < away.x ? 40 : -40;
+    clickInView(away.x, away.y);
+    ASSERT_EQ(selectedSurfaceIndex(), -1);
+    candidateWalk = CandidateWalk{};
+    setModalDialogObserver([](WindowRef, uint16_t number) { candidateWalk.opened |= number == candidateDialogTemplate; });
+    simulateKey(vkDown);
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(candidateWalk.opened);
+
+    chooseTool(toolSelectVolumeMesh);
+    const std::vector<std::string> bricks = {"V 2", "V 1"};
+    dragInView({p}, simulatedRight);
+    EXPECT_EQ(shownPopupLabels(), bricks);
+    menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(clickMenuItem(menu, "V 1"));
+    EXPECT_TRUE(pumpUntil([] { return selectedVolumeIndex() == 0; }, 5000));
+    EXPECT_EQ(selectedNumber, 1);
+    // With two rows Down wraps: the lower, the upper again, then Up the lower.
+    clickInView(p.x, p.y);
+    ASSERT_EQ(selectedVolumeIndex(), 1);
+    walkCandidateDialog(selectedVolumeIndex);
+    ASSERT_TRUE(candidateWalk.opened);
+    EXPECT_EQ(candidateWalk.labels, bricks);
+    EXPECT_EQ(candidateWalk.firstCurrent, 1);
+    EXPECT_EQ(candidateWalk.steps, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(lower->selected, 1);
+    EXPECT_EQ(upper->selected, 0);
+
+    // A right click beside the bricks shows no list.
+    dragInView({away}, simulatedRight);
+    pumpFor(50);
+    EXPECT_EQ(getShownPopupMenu(), nullptr);
+}
+
+// With the element property window in front, a row chosen from the surface tool's popup
+// takes the window's current set at once: a new shell set goes to the upper brick's
+// bottom side only, the second row under the point.
+TEST_F(SolidView, APopupChoiceWithThePropertyWindowInFrontAssignsItsSetToTheChosenSide) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    SurfaceMesh* chosen = modelTables.volumeMeshTable[1]->surfaces[0];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Plane / Surface"));
+    pumpFor(150);
+    PropertySet* shell = currentPropertySet;
+    ASSERT_EQ(shell->elementType, elementShell);
+
+    chooseTool(toolSelectSurfaceMesh);
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+    dragInView({p}, simulatedRight);
+    std::vector<std::string> labels = shownPopupLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels[1], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
+                                                             modelTables.surfaceMeshCount, (const SurfaceMesh*)chosen) + 1));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), labels[1].c_str()));
+    static const SurfaceMesh* target;
+    target = chosen;
+    EXPECT_TRUE(pumpUntil([] { return target->elements[0]->propertySet->elementType == elementShell; }, 5000));
+    saveWindowImage(currentViewWindow, testArtifactPath("pick-candidates-assigned.png").c_str());
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        EXPECT_EQ(surface->elements[0]->propertySet == shell, surface == chosen) << "surface " << s;
+    }
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
 }
 
 // In the OpenGL hidden-line picture a surface pick redraws the whole view and the
