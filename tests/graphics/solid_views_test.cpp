@@ -13,6 +13,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/aerial_view.h"
+#include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/view_box.h"
@@ -525,6 +526,168 @@ TEST_F(SolidView, APopupChoiceWithThePropertyWindowInFrontAssignsItsSetToTheChos
     }
     leaveCurrentCommand(commandNone);
     pumpFor(100);
+}
+
+// The pace is the round step at or below the longest mesh edge; the trackbars' middle is
+// no turn and zoom 1, their ends ±20 degrees (f(±1/2) = ±7/63) and zoom 8 or 1/8.
+TEST(CameraSettings, PaceAndTrackbarValuesFollowTheirRoundSteps) {
+    struct Case {
+        double length, pace;
+    };
+    for (Case c : {Case{0, 1}, Case{7.3, 6}, Case{23, 20}, Case{0.05, 0.1}, Case{1, 1}, Case{1.49, 1}, Case{99, 80},
+                   Case{380, 300}})
+        EXPECT_NEAR(cameraPaceForLength(c.length), c.pace, 1e-12 * c.pace) << c.length;
+    EXPECT_EQ(cameraAngleOfPosition(6000), 0.0);
+    EXPECT_NEAR(cameraAngleOfPosition(12000), M_PI / 9, 1e-12);
+    EXPECT_NEAR(cameraAngleOfPosition(0), -M_PI / 9, 1e-12);
+    EXPECT_NEAR(cameraAngleOfPosition(9000), M_PI * (std::pow(2.0, 1.5) - 1) / 63, 1e-12);
+    EXPECT_EQ(cameraZoomOfPosition(6000), 1.0);
+    EXPECT_NEAR(cameraZoomOfPosition(12000), 8.0, 1e-12);
+    EXPECT_NEAR(cameraZoomOfPosition(0), 0.125, 1e-12);
+}
+
+// View > Camera View over four unit bricks seen from above (pace 1, the longest edge
+// being 1). The front direction starts along the view (Z); Z made vertical turns it to
+// Y, the first of the two left when the view looks along neither. X made the front, a
+// click on the top side places the camera there, facing the viewer, and enables
+// "Camera On". With the camera on, the eye stands 0.2 above the point; a point 2 ahead
+// lies on the window's centre, one 0.5 to the right (-Y) lies d/t F 0.5 = max(w, h)/4 to
+// the right, one 0.4 down 0.2 max(w, h) lower (d = 0.3 pace, F = max(w, h)/(0.3 pace)).
+// "Forward" steps 0.1 along X, also after a pan; "Camera Off" brings the view back and
+// closing the window ends the command.
+TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirection) {
+    openBlocks({{{0, 0, 0}, 4}}, "camera-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    const double zoom = ViewState.zoom, angles[3] = {ViewState.viewAngles[0], ViewState.viewAngles[1],
+                                                     ViewState.viewAngles[2]};
+    const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef w = cameraViewWindow;
+    EXPECT_EQ(toolState[wordCurrentCommand], cameraViewCommand);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    double pace = 0;
+    ASSERT_TRUE(getDialogItemReal(w, cameraPaceField, &pace));
+    EXPECT_EQ(pace, 1.0);
+    EXPECT_EQ(CameraState.frontDir, 2);
+    EXPECT_TRUE(isCheckBoxChecked(w, cameraReverseBox));
+
+    ASSERT_TRUE(clickDialogItem(w, 22));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.verticalAxis, 2);
+    EXPECT_EQ(CameraState.frontDir, 1);
+    EXPECT_TRUE(isCheckBoxChecked(w, 25));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraFrontZ)));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(w, cameraFrontX)));
+    ASSERT_TRUE(clickDialogItem(w, cameraFrontX));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.frontDir, 0);
+
+    // A click beside the bricks places nothing.
+    PixelPoint beside = pixelOf(2, 3, 1);
+    clickInView(beside.x, beside.y);
+    EXPECT_EQ(CameraState.placed, 0);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    PixelPoint on = pixelOf(0.5, 0.5, 1);
+    clickInView(on.x, on.y);
+    ASSERT_EQ(CameraState.placed, 1);
+    const double pixel = 2.0 / ViewState.mainScale;
+    EXPECT_NEAR(CameraState.position[0], 0.5, pixel);
+    EXPECT_NEAR(CameraState.position[1], 0.5, pixel);
+    EXPECT_NEAR(CameraState.position[2], 1.0, 1e-9);
+    EXPECT_NEAR(CameraState.normal[2], 1.0, 1e-12);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    // The marker: a red arrow 40 pixels long from the eye along +X on the screen.
+    {
+        pumpFor(50);
+        Picture marked = windowPicture(currentViewWindow);
+        PixelPoint eye = pixelOf(CameraState.eye[0], CameraState.eye[1], CameraState.eye[2]);
+        auto red = [&](int32_t x, int32_t y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                uint16_t r, g, b;
+                splitColorRef(marked.at(x, y + dy), &r, &g, &b);
+                if (r > 180 && g < 90 && b < 90) return true;
+            }
+            return false;
+        };
+        const int32_t sign = pixelOf(1, 0.5, 1).x > pixelOf(0, 0.5, 1).x ? 1 : -1;
+        for (int32_t t : {10, 20, 38}) EXPECT_TRUE(red(eye.x + sign * t, eye.y)) << t;
+        EXPECT_FALSE(red(eye.x - sign * 20, eye.y));
+    }
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-marker.png").c_str());
+
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    ASSERT_EQ(cameraOn, 1);
+    char text[32];
+    getDialogItemText(w, cameraOnButton, text);
+    EXPECT_STREQ(text, "Camera Off");
+    const double* p = CameraState.position;
+    EXPECT_NEAR(CameraState.eye[2], p[2] + 0.2, 1e-12);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+    const double span = std::max(client.right - client.left, client.bottom - client.top);
+    auto screenOf = [](double x, double y, double z) {
+        double q[3] = {x, y, z}, s[3];
+        projectPointToScreen(q, s, 3);
+        return std::array<double, 2>{s[0], s[1]};
+    };
+    const double ex = CameraState.eye[0], ey = CameraState.eye[1], ez = CameraState.eye[2];
+    auto ahead = screenOf(ex + 2, ey, ez);
+    EXPECT_NEAR(ahead[0], cx, 1e-9);
+    EXPECT_NEAR(ahead[1], cy, 1e-9);
+    auto right = screenOf(ex + 2, ey - 0.5, ez);
+    EXPECT_NEAR(right[0], cx + span / 4, 1e-9);
+    EXPECT_NEAR(right[1], cy, 1e-9);
+    auto below = screenOf(ex + 2, ey, ez - 0.4);
+    EXPECT_NEAR(below[0], cx, 1e-9);
+    EXPECT_NEAR(below[1], cy + 0.2 * span, 1e-9);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-on.png").c_str());
+
+    const double x0 = p[0], y0 = p[1];
+    ASSERT_TRUE(clickDialogItem(w, cameraStepForward));
+    pumpFor(50);
+    EXPECT_NEAR(p[0], x0 + 0.1, 1e-12);
+    EXPECT_NEAR(p[1], y0, 1e-12);
+
+    // The pan thumb dragged to the right turns the picture, not the steps.
+    WindowRef bar = getDialogItem(w, cameraPanTrackbar);
+    PixelRect r;
+    getClientRect(bar, &r);
+    const int32_t mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+    simulateMousePress(bar, mx, my);
+    for (int dx = 5; dx <= 40; dx += 5) {
+        simulateMouseMove(bar, mx + dx, my, simulatedLeft);
+        pumpFor(10);
+    }
+    simulateMouseRelease(bar, mx + 40, my);
+    pumpFor(100);
+    ASSERT_GT(getTrackbarPosition(bar), 6000);
+    EXPECT_NEAR(CameraState.pan, cameraAngleOfPosition(getTrackbarPosition(bar)), 1e-12);
+    auto turned = screenOf(CameraState.eye[0] + 2, CameraState.eye[1], CameraState.eye[2]);
+    EXPECT_GT(std::fabs(turned[0] - cx), 1.0);
+    ASSERT_TRUE(clickDialogItem(w, cameraStepForward));
+    pumpFor(50);
+    EXPECT_NEAR(p[0], x0 + 0.2, 1e-12);
+    EXPECT_NEAR(p[1], y0, 1e-12);
+
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+    EXPECT_EQ(ViewState.zoom, zoom);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ViewState.viewAngles[k], angles[k]);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(cameraViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
 }
 
 // In the OpenGL hidden-line picture a surface pick redraws the whole view and the
