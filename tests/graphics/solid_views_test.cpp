@@ -655,18 +655,32 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     EXPECT_NEAR(p[0], x0 + 0.1, 1e-12);
     EXPECT_NEAR(p[1], y0, 1e-12);
 
+    // A thumb dragged 40 pixels to the right from the middle.
+    auto dragThumb = [](WindowRef bar) {
+        PixelRect r;
+        getClientRect(bar, &r);
+        const int32_t mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+        simulateMousePress(bar, mx, my);
+        for (int dx = 5; dx <= 40; dx += 5) {
+            simulateMouseMove(bar, mx + dx, my, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(bar, mx + 40, my);
+        pumpFor(100);
+    };
+    // Zoomed, the viewing distance grows by the zoom and the picture with it.
+    WindowRef zoomBar = getDialogItem(w, cameraZoomTrackbar);
+    dragThumb(zoomBar);
+    ASSERT_GT(getTrackbarPosition(zoomBar), 6000);
+    const double zoomed = cameraZoomOfPosition(getTrackbarPosition(zoomBar));
+    EXPECT_NEAR(CameraState.zoomedBase, 0.3 * zoomed, 1e-12);
+    right = screenOf(CameraState.eye[0] + 2, CameraState.eye[1] - 0.5, CameraState.eye[2]);
+    EXPECT_NEAR(right[0], cx + zoomed * span / 4, 1e-9);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-zoomed.png").c_str());
+
     // The pan thumb dragged to the right turns the picture, not the steps.
     WindowRef bar = getDialogItem(w, cameraPanTrackbar);
-    PixelRect r;
-    getClientRect(bar, &r);
-    const int32_t mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
-    simulateMousePress(bar, mx, my);
-    for (int dx = 5; dx <= 40; dx += 5) {
-        simulateMouseMove(bar, mx + dx, my, simulatedLeft);
-        pumpFor(10);
-    }
-    simulateMouseRelease(bar, mx + 40, my);
-    pumpFor(100);
+    dragThumb(bar);
     ASSERT_GT(getTrackbarPosition(bar), 6000);
     EXPECT_NEAR(CameraState.pan, cameraAngleOfPosition(getTrackbarPosition(bar)), 1e-12);
     auto turned = screenOf(CameraState.eye[0] + 2, CameraState.eye[1], CameraState.eye[2]);
