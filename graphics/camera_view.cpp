@@ -2,6 +2,7 @@
 
 #include "geometry/element_normals.h"
 #include "geometry/vector_math.h"
+#include "graphics/gl_view.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
@@ -180,15 +181,85 @@ void placeEye() {
     for (int k = 0; k < 3; ++k) c.eye[k] = c.position[k] + c.eyeHeight * c.axes[1][k];
 }
 
-// The view drawn from the camera: the picture's columns are the turned axes reversed, as
-// the camera projection takes points ahead at negative depth, and the eye projects onto
-// the window's centre, moved by the vertical steps.
+// The perspective OpenGL loads for the camera (as gluPerspective builds it), column-major.
+void cameraProjectionMatrix(double out[16]) {
+    const PerspectiveParameters& p = perspective;
+    double f = 1.0 / std::tan(p.fovY * M_PI / 360), n = p.eyeDistance, far = p.farDistance;
+    std::fill(out, out + 16, 0.0);
+    out[0] = f / p.aspect;
+    out[5] = f;
+    out[10] = (far + n) / (n - far);
+    out[11] = -1;
+    out[14] = 2 * far * n / (n - far);
+}
+
+// Where the camera's standing point lies below the lower window edge (pixels) with the
+// picture moved to the vertical position.
+double measureCameraGroundOffset(double y) {
+    ViewState.panOffset[1] = y;
+    buildGlModelviewMatrix();
+    cameraProjectionMatrix(glView.projection);
+    double out[3];
+    projectPointToWindowGl(CameraState.position, out);
+    return out[1] - glView.viewportHeight;
+}
+
+// OpenGL: the picture moved up or down, by bisection, until the standing point lies on
+// the lower window edge, then by the vertical steps.
+void fitCameraPerspective() {
+    computePerspectiveParameters();
+    double hi = glView.viewportHeight, lo = 0;
+    double gh = measureCameraGroundOffset(hi), gl = measureCameraGroundOffset(lo);
+    for (int guard = 0; guard < 60 && gh * gl > 0; ++guard) {
+        double d = hi - lo;
+        if (std::fabs(gh) > std::fabs(gl)) {
+            lo -= d;
+            gh = gl;
+            gl = measureCameraGroundOffset(lo);
+        } else {
+            hi += d;
+            gl = gh;
+            gh = measureCameraGroundOffset(hi);
+        }
+    }
+    for (int step = 0; step < 10; ++step) {
+        double m = (hi + lo) / 2, gm = measureCameraGroundOffset(m);
+        if (std::fabs(gm) < 1) {
+            hi = lo = m;
+            break;
+        }
+        if (gm * gh >= 0) hi = m;
+        else lo = m;
+    }
+    ViewState.panOffset[1] = (hi + lo) / 2 - CameraState.verticalOffset * ViewState.mainScale;
+    loadGlViewMatrices();
+}
+
+// The view drawn from the camera. Without OpenGL the picture's columns are the turned
+// axes reversed, as the camera projection takes points ahead at negative depth, and the
+// eye projects onto the window's centre, moved by the vertical steps. With OpenGL the view
+// turns about the eye, looking down its axis, centred across the window.
 void applyCameraView() {
     if (!cameraOn) return;
     CameraStateRecord& c = CameraState;
     double turned[3][3];
     buildCameraAxes(turned);
     placeEye();
+    if (openGlOn) {
+        ViewState.zoom = c.zoom;
+        ViewState.mainScale = ViewState.zoom * ViewState.baseScale;
+        std::copy(c.eye, c.eye + 3, ViewState.viewOrigin);
+        for (int j = 0; j < 3; ++j) {
+            ViewState.scaledView[j][0] = ViewState.mainScale * turned[0][j];
+            ViewState.scaledView[j][1] = ViewState.mainScale * turned[1][j];
+            ViewState.scaledView[j][2] = -ViewState.mainScale * turned[2][j];
+        }
+        PixelRect client = {0, 0, 0, 0};
+        if (currentViewWindow) getClientRect(currentViewWindow, &client);
+        ViewState.panOffset[0] = (client.left + client.right) / 2;
+        fitCameraPerspective();
+        return;
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) ViewState.scaledView[j][i] = -turned[i][j];
     PixelRect client = {0, 0, 0, 0};
@@ -283,10 +354,6 @@ void redrawCameraOrMarker() {
 
 void toggleCamera() {
     WindowRef w = cameraViewWindow;
-    if (!cameraOn && openGlOn) {
-        reportCommandNotAvailable("The OpenGL camera picture");
-        return;
-    }
     cameraOn = cameraOn ? 0 : 1;
     setDialogItemText(w, cameraOnButton, cameraOn ? "Camera Off" : "Camera On");
     saveOrRestoreViewForCamera(cameraOn != 0);

@@ -2,8 +2,6 @@
 // by a click on a side of the model, looking along a chosen axis; "Camera On" draws the
 // view from it in perspective, the movement buttons step it and the Pan, Zoom and Tilt
 // trackbars turn and magnify it. While it is off, a marker in the view shows where it stands.
-// LEAST: the camera picture is drawn by the program's own projection; with OpenGL on,
-// "Camera On" says plainly that the OpenGL camera picture is not available yet.
 #pragma once
 
 #include <cstdint>

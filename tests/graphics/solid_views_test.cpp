@@ -704,6 +704,66 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
 }
 
+// Through OpenGL the camera picture is moved up or down until the camera's standing point
+// lies on the lower window edge (within the pixel the fit stops at, or the tenth halving
+// of the window's height); the line ahead at eye height runs up the window's middle
+// column to the centre, a point ahead to the right (-Y) lies right of it, one below it lower.
+TEST_F(SolidView, InOpenGlTheCameraPictureStandsOnTheLowerWindowEdge) {
+    openBlocks({{{0, 0, 0}, 4}}, "camera-bricks-gl.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    const double zoom = ViewState.zoom, pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef w = cameraViewWindow;
+    ASSERT_TRUE(clickDialogItem(w, 22));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(w, cameraFrontX));
+    pumpFor(30);
+    PixelPoint on = pixelOf(0.5, 0.5, 1);
+    clickInView(on.x, on.y);
+    ASSERT_EQ(CameraState.placed, 1);
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    ASSERT_EQ(cameraOn, 1);
+
+    auto screenOf = [](double x, double y, double z) {
+        double q[3] = {x, y, z}, s[3];
+        projectPointToScreen(q, s, 3);
+        return std::array<double, 3>{s[0], s[1], s[2]};
+    };
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cx = (client.left + client.right) / 2;
+    const double* p = CameraState.position;
+    const double* e = CameraState.eye;
+    auto standing = screenOf(p[0], p[1], p[2]);
+    EXPECT_NEAR(standing[1], glView.viewportHeight, 2.0);
+    EXPECT_NEAR(standing[0], cx, 1.0);
+    // The line ahead at eye height runs from the window's middle column toward its centre,
+    // the vanishing point of the view's axis.
+    auto near = screenOf(e[0] + 1, e[1], e[2]), far = screenOf(e[0] + 1000, e[1], e[2]);
+    EXPECT_NEAR(near[0], cx, 1.0);
+    EXPECT_NEAR(far[0], cx, 1.0);
+    EXPECT_NEAR(far[1], glView.viewportHeight / 2.0, 2.0);
+    EXPECT_GT(screenOf(e[0] + 2, e[1] - 0.5, e[2])[0], cx + 10);
+    EXPECT_GT(screenOf(e[0] + 2, e[1], e[2] - 0.4)[1], screenOf(e[0] + 2, e[1], e[2])[1] + 10);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-on-opengl.png").c_str());
+
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+    EXPECT_EQ(ViewState.zoom, zoom);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(cameraViewWindow, nullptr);
+}
+
 // In the OpenGL hidden-line picture a surface pick redraws the whole view and the
 // highlight shows over it at the surface's projected edges; Shift-click takes it off.
 TEST_F(SolidView, InOpenGlPicturesThePickRedrawsTheViewWithTheHighlight) {
