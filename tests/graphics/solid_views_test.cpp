@@ -564,6 +564,8 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     const double zoom = ViewState.zoom, angles[3] = {ViewState.viewAngles[0], ViewState.viewAngles[1],
                                                      ViewState.viewAngles[2]};
     const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    DisplayFlags[flagFastRedraw] = 0;
+    const uint8_t fastBefore = DisplayFlags[flagFastRedraw];
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
     ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
@@ -575,6 +577,9 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     EXPECT_EQ(pace, 1.0);
     EXPECT_EQ(CameraState.frontDir, 2);
     EXPECT_TRUE(isCheckBoxChecked(w, cameraReverseBox));
+    // Preview mode (on) draws fast while the window is open.
+    EXPECT_TRUE(isCheckBoxChecked(w, cameraPreviewBox));
+    EXPECT_EQ(DisplayFlags[flagFastRedraw], 1);
 
     ASSERT_TRUE(clickDialogItem(w, 22));
     pumpFor(50);
@@ -690,6 +695,20 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     EXPECT_NEAR(p[0], x0 + 0.2, 1e-12);
     EXPECT_NEAR(p[1], y0, 1e-12);
 
+    // The tilt thumb moved draws the picture again; the same position told twice, once.
+    WindowRef tiltBar = getDialogItem(w, cameraTiltTrackbar);
+    static int redraws;
+    redraws = 0;
+    redrawWrapper = [](int16_t, bool, bool) { ++redraws; };
+    setTrackbarPosition(tiltBar, 7000);
+    for (int k = 0; k < 2; ++k) {
+        sendMessage(w, msgVerticalScroll, scrollThumbTrack | (7000u << 16), (intptr_t)tiltBar);
+        pumpFor(30);
+    }
+    redrawWrapper = nullptr;
+    EXPECT_EQ(redraws, 1);
+    EXPECT_NEAR(CameraState.tilt, cameraAngleOfPosition(7000), 1e-12);
+
     ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
     pumpFor(100);
     EXPECT_EQ(cameraOn, 0);
@@ -702,6 +721,7 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
     pumpFor(50);
     EXPECT_EQ(cameraViewWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
+    EXPECT_EQ(DisplayFlags[flagFastRedraw], fastBefore);
 }
 
 // Through OpenGL the camera picture is moved up or down until the camera's standing point
