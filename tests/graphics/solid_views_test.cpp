@@ -550,7 +550,7 @@ TEST(CameraSettings, PaceAndTrackbarValuesFollowTheirRoundSteps) {
 // being 1). The front direction starts along the view (Z); Z made vertical turns it to
 // Y, the first of the two left when the view looks along neither. X made the front, a
 // click on the top side places the camera there, facing the viewer, and enables
-// "Camera On". With the camera on, the eye stands 0.2 above the point; a point 2 ahead
+// "Camera On"; the side's normal is then made the vertical. With the camera on, the eye stands 0.2 above the point; a point 2 ahead
 // lies on the window's centre, one 0.5 to the right (-Y) lies d/t F 0.5 = max(w, h)/4 to
 // the right, one 0.4 down 0.2 max(w, h) lower (d = 0.3 pace, F = max(w, h)/(0.3 pace)).
 // "Forward" steps 0.1 along X, also after a pan; "Camera Off" brings the view back and
@@ -624,6 +624,13 @@ TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirect
         EXPECT_FALSE(red(eye.x - sign * 20, eye.y));
     }
     saveWindowImage(currentViewWindow, testArtifactPath("camera-marker.png").c_str());
+    // "Normal to surface" on the top side stands the camera up along +Z, as Z did; the
+    // front (X) lies across the normal, so all three front directions are offered.
+    ASSERT_TRUE(clickDialogItem(w, cameraVerticalNormal));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.verticalAxis, 3);
+    EXPECT_EQ(CameraState.frontDir, 0);
+    for (int16_t k = cameraFrontX; k <= cameraFrontZ; ++k) EXPECT_TRUE(isWindowEnabled(getDialogItem(w, k))) << k;
 
     ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
     pumpFor(100);
