@@ -117,7 +117,7 @@ void updateFrontDirectionButtons() {
         }
     };
     if (c.verticalAxis >= 0 && c.verticalAxis <= 2) {
-        int16_t v = c.verticalAxis, a = (int16_t)((v + 1) % 3), b = (int16_t)((v + 2) % 3);
+        int16_t v = c.verticalAxis;
         offer(v);
         if (front == v) {
             // Of the two axes left, the one the view looks along more.
@@ -125,7 +125,6 @@ void updateFrontDirectionButtons() {
             else if (v == 1) front = viewAlong(2) < viewAlong(0) ? 0 : 2;
             else front = viewAlong(1) < viewAlong(0) ? 0 : 1;
         }
-        (void)a, (void)b;
     } else if (c.placed) {
         int16_t i = -1;
         for (int16_t k = 0; k < 3 && i < 0; ++k)
@@ -473,8 +472,9 @@ void closeCameraViewWindow(int16_t newCommand) {
     toolState[wordLastCommand] = cameraViewCommand;
     undoAvailable = 0;
     if (cameraOn) {
-        saveOrRestoreViewForCamera(false);
+        // Off first, so that the matrices are built again for the ordinary view.
         cameraOn = 0;
+        saveOrRestoreViewForCamera(false);
         redrawGraphicView(-1, true, true);
         setToolButtonState(38, 2);
         setToolButtonState(39, 2);

@@ -743,6 +743,7 @@ TEST_F(SolidView, InOpenGlTheCameraPictureStandsOnTheLowerWindowEdge) {
     redrawGraphicView(0, true, true);
     pumpFor(30);
     const double zoom = ViewState.zoom, pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    const double origin[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
     ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
     WindowRef w = cameraViewWindow;
@@ -780,15 +781,16 @@ TEST_F(SolidView, InOpenGlTheCameraPictureStandsOnTheLowerWindowEdge) {
     EXPECT_GT(screenOf(e[0] + 2, e[1], e[2] - 0.4)[1], screenOf(e[0] + 2, e[1], e[2])[1] + 10);
     saveWindowImage(currentViewWindow, testArtifactPath("camera-on-opengl.png").c_str());
 
-    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    // Closed with the camera on, the window gives the ordinary view back.
+    sendMessage(w, msgClose, 0, 0);
     pumpFor(100);
+    EXPECT_EQ(cameraViewWindow, nullptr);
     EXPECT_EQ(cameraOn, 0);
     EXPECT_EQ(ViewState.zoom, zoom);
     EXPECT_EQ(ViewState.panOffset[0], pan[0]);
     EXPECT_EQ(ViewState.panOffset[1], pan[1]);
-    leaveCurrentCommand(commandNone);
-    pumpFor(50);
-    EXPECT_EQ(cameraViewWindow, nullptr);
+    EXPECT_EQ(ViewState.viewOrigin[0], origin[0]);
+    EXPECT_EQ(ViewState.viewOrigin[2], origin[2]);
 }
 
 // In the OpenGL hidden-line picture a surface pick redraws the whole view and the
