@@ -6,6 +6,7 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -488,8 +489,9 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
 
 // With the element property window in front, a row chosen from the surface tool's popup
 // takes the window's current set at once: a new shell set goes to the upper brick's
-// bottom side only, the second row under the point.
-TEST_F(SolidView, APopupChoiceWithThePropertyWindowInFrontAssignsItsSetToTheChosenSide) {
+// bottom side only, the second row under the point. The boundary window does the same
+// with its set.
+TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChosenSide) {
     openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
     openGlOn = 0;
     turnTo(0, 0, 0);
@@ -523,6 +525,27 @@ TEST_F(SolidView, APopupChoiceWithThePropertyWindowInFrontAssignsItsSetToTheChos
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         EXPECT_EQ(surface->elements[0]->propertySet == shell, surface == chosen) << "surface " << s;
+    }
+
+    // The boundary window in front, restraining X: the third row, the lower brick's top,
+    // takes the boundary set, and no other side does.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(150);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 13));
+    pumpFor(150);
+    chooseTool(toolSelectSurfaceMesh);
+    target = modelTables.volumeMeshTable[0]->surfaces[1];
+    dragInView({p}, simulatedRight);
+    labels = shownPopupLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels[2], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
+                                                             modelTables.surfaceMeshCount, target) + 1));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), labels[2].c_str()));
+    EXPECT_TRUE(pumpUntil([] { return getSurfaceBoundarySet(target) != nullptr; }, 5000));
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        EXPECT_EQ(getSurfaceBoundarySet(surface) != nullptr, surface == target) << "surface " << s;
     }
     leaveCurrentCommand(commandNone);
     pumpFor(100);
