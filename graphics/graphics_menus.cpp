@@ -1,6 +1,7 @@
 // The menus of views, rendering and view aids.
 // LEAST: the view aids are not built yet: their menus say so plainly and their
 // windows never open.
+#include "graphics/camera_view.h"
 #include "graphics/graphics_menus.h"
 
 #include "graphics/data_info_window.h"
@@ -33,7 +34,7 @@ void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(pos
 
 void updateRenderMenuState() { refreshRenderMenuOnOpen(); }
 
-void closeCameraView(int16_t) { finishCommandExit(); }
+void closeCameraView(int16_t code) { closeCameraViewWindow(code); }
 void closeLightSourcePanel(int16_t) { closeLightWindow(); }
 void closeInfoWindow(int16_t code, int16_t) {
     if (code == dataInfoCommand) closeDataInfoWindow();

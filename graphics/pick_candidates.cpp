@@ -1,11 +1,20 @@
 #include "graphics/pick_candidates.h"
 
+#include "analysis/results_discard.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
+#include "attributes/load_window.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_value_checks.h"
+#include "attributes/property_window.h"
 
 #include "geometry/usage_marks.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_picking.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/views.h"
@@ -18,12 +27,14 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "shell/coordinate_bar.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -73,17 +84,60 @@ void loadMarkers() {
 }
 
 // The list of Up and Down; the popup also serves the node tool.
-bool isCandidateTool(int16_t tool) { return tool == toolSelectCurve; }
+bool isCandidateTool(int16_t tool) {
+    return tool == toolSelectCurve || tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh;
+}
 bool isPopupTool(int16_t tool) {
-    return tool == toolSelectCurve || (tool == toolSelectNode && !boundaryConditionPanel);
+    return isCandidateTool(tool) || (tool == toolSelectNode && !boundaryConditionPanel);
 }
 
-void redrawCurveHighlight() {
+void redrawHighlightOf(void (*highlight)(uint8_t)) {
     if (isOpenGlRenderedMode()) {
         redrawGraphicView(-1, false, true);
-        redrawSelectedCurvesHighlight(0);
+        highlight(0);
     } else {
-        redrawSelectedCurvesHighlight(1);
+        highlight(1);
+    }
+}
+
+// The candidate's selected flag of the current tool's kind; null when the row is beyond the list.
+uint8_t* candidateFlag(int16_t row) {
+    if (row < 0 || row >= PickCandidates.count) return nullptr;
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: return &PickCandidates.nodes[row]->selected;
+    case toolSelectCurve: return &PickCandidates.curves[row]->selected;
+    case toolSelectSurfaceMesh: return &PickCandidates.surfaces[row]->selected;
+    case toolSelectVolumeMesh: return &PickCandidates.volumes[row]->selected;
+    default: return nullptr;
+    }
+}
+
+// The candidate becomes selected and numbered (its kind's other flags are left to the caller).
+void markCandidateSelected(int16_t row) {
+    uint8_t* flag = candidateFlag(row);
+    if (!flag) return;
+    *flag = 1;
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: selectedNumber = PickCandidates.nodes[row]->index + 1; break;
+    case toolSelectCurve: {
+        Curve* curve = PickCandidates.curves[row];
+        curve->selectionOrder = selectionOrderCounter++;
+        selectedNumber = curve->index + 1;
+        break;
+    }
+    case toolSelectSurfaceMesh: selectedNumber = PickCandidates.surfaces[row]->index + 1; break;
+    case toolSelectVolumeMesh: selectedNumber = PickCandidates.volumes[row]->index + 1; break;
+    default: break;
+    }
+}
+
+void redrawCandidateHighlight() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: redrawSelectedNodesHighlight(1); break;
+    case toolSelectCurve: redrawHighlightOf(redrawSelectedCurvesHighlight); break;
+    case toolSelectSurfaceMesh: redrawHighlightOf(redrawSelectedSurfacesHighlight); break;
+    case toolSelectVolumeMesh: redrawHighlightOf(redrawSelectedVolumesHighlight); break;
+    default: break;
     }
 }
 
@@ -100,7 +154,7 @@ void initCandidateDialog(WindowRef dialog) {
     for (int16_t i = 0; i < count; ++i) {
         formatCandidateLabel(i, label);
         setDialogItemText(dialog, firstRowText + i, label);
-        if (PickCandidates.curves[i]->selected) PickCandidates.current = i;
+        if (*candidateFlag(i)) PickCandidates.current = i;
     }
     for (int16_t i = 0; i < count; ++i)
         setStaticItemBitmap(dialog, firstRowMarker + i, i == PickCandidates.current ? currentMarker : otherMarker);
@@ -218,11 +272,62 @@ void gatherNodeCandidates(PixelPoint point) {
     for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
 }
 
+void gatherSurfaceCandidates(PixelPoint point) {
+    int16_t& count = PickCandidates.count;
+    count = 0;
+    const int32_t pixel[2] = {point.x, point.y};
+    const bool farthest = isKeyDown(keyAlt);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && count < pickCandidateRoom; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!isSurfaceMeshDisplayed(surface)) continue;
+        double depth = farthest ? 1e29 : -1e29, hit[3];
+        int32_t triangle;
+        bool met = false;
+        for (int32_t e = 0; e < surface->elementCount && !met; ++e)
+            met = hitTestElementAtScreenPoint(pixel, surface->elements[e], &depth, &triangle, hit);
+        if (!met) continue;
+        int16_t at = 0;
+        while (at < count && PickCandidates.surfaceDepths[at] >= depth) ++at;
+        for (int16_t k = count; k > at; --k) {
+            PickCandidates.surfaces[k] = PickCandidates.surfaces[k - 1];
+            PickCandidates.surfaceDepths[k] = PickCandidates.surfaceDepths[k - 1];
+        }
+        PickCandidates.surfaces[at] = surface;
+        PickCandidates.surfaceDepths[at] = depth;
+        ++count;
+    }
+}
+
+void gatherVolumeCandidates(PixelPoint point) {
+    gatherSurfaceCandidates(point);
+    const int16_t surfaceCount = PickCandidates.count;
+    int16_t volumeCount = 0;
+    for (int16_t k = 0; k < surfaceCount; ++k)
+        for (int32_t v = 0; v < modelTables.volumeMeshCount && volumeCount < pickCandidateRoom; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!isVolumeMeshDisplayed(volume)) continue;
+            bool holds = false;
+            for (int16_t s = 0; s < volume->surfaceCount && !holds; ++s)
+                holds = volume->surfaces[s] == PickCandidates.surfaces[k];
+            bool listed = false;
+            for (int16_t i = 0; i < volumeCount && !listed; ++i) listed = PickCandidates.volumes[i] == volume;
+            if (holds && !listed) PickCandidates.volumes[volumeCount++] = volume;
+        }
+    PickCandidates.count = volumeCount;
+}
+
 void gatherPickCandidates(int32_t x, int32_t y) {
     PickCandidates.count = 0;
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectNode) gatherNodeCandidates(PixelPoint{x, y});
     else if (tool == toolSelectCurve) gatherCurveCandidates(PixelPoint{x, y});
+    else if (tool == toolSelectSurfaceMesh) gatherSurfaceCandidates(PixelPoint{x, y});
+    else if (tool == toolSelectVolumeMesh) gatherVolumeCandidates(PixelPoint{x, y});
+    // The labels show the table positions.
+    if (tool == toolSelectSurfaceMesh)
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->index = (int16_t)s;
+    else if (tool == toolSelectVolumeMesh)
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->index = (int16_t)v;
 }
 
 void formatCandidateLabel(int16_t index, char text[256]) {
@@ -234,29 +339,69 @@ void formatCandidateLabel(int16_t index, char text[256]) {
         if (tag <= 3) snprintf(text, 256, "N %d%s", PickCandidates.nodes[index]->index + 1, kinds[tag]);
         return;
     }
-    const Curve* curve = PickCandidates.curves[index];
-    if (curve->name[0]) snprintf(text, 256, "C %d:%s", curve->index + 1, curve->name);
-    else snprintf(text, 256, "C %d", curve->index + 1);
+    char letter;
+    int32_t number;
+    const char* name;
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectCurve:
+        letter = 'C', number = PickCandidates.curves[index]->index, name = PickCandidates.curves[index]->name;
+        break;
+    case toolSelectSurfaceMesh:
+        letter = 'S', number = PickCandidates.surfaces[index]->index, name = PickCandidates.surfaces[index]->name;
+        break;
+    case toolSelectVolumeMesh:
+        letter = 'V', number = PickCandidates.volumes[index]->index, name = PickCandidates.volumes[index]->name;
+        break;
+    default: return;
+    }
+    if (name[0]) snprintf(text, 256, "%c %d:%s", letter, number + 1, name);
+    else snprintf(text, 256, "%c %d", letter, number + 1);
 }
 
 namespace {
 
 MenuRef pickPopupMenu = nullptr;
 
-// The chosen curve alone selected, numbered and highlighted.
-void selectOnlyCurve(Curve* chosen) {
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
-    chosen->selected = 1;
-    chosen->selectionOrder = selectionOrderCounter++;
-    selectedNumber = chosen->index + 1;
-    redrawCurveHighlight();
+void clearFlagsOfCurrentKind() {
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode:
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
+        break;
+    case toolSelectCurve:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+        break;
+    case toolSelectSurfaceMesh:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
+        break;
+    case toolSelectVolumeMesh:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;
+        break;
+    default: break;
+    }
 }
 
-void selectOnlyNode(Node* chosen) {
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->selected = 0;
-    chosen->selected = 1;
-    selectedNumber = chosen->index + 1;
-    redrawSelectedNodesHighlight(1);
+// The open attribute window's current set given to the selection; false when no such
+// window is in front, its set cannot be given, or the results-discard question was refused.
+bool assignPickToActiveWindow() {
+    if (!activeAttributeWindow) return false;
+    if (activeAttributeWindow == boundaryConditionPanel) {
+        if (!confirmDiscardResults(0, "Assigning a boundary condition", 0)) return false;
+        assignBoundarySetToSelection(false);
+        return true;
+    }
+    if (activeAttributeWindow == elementPropertyWindow) {
+        if (!confirmDiscardResults(0, "Assigning an element property", 0)) return false;
+        if (!currentPropertySet || !validatePropertySet(currentPropertySet)) return false;
+        assignPropertyToSelection();
+        toolState[wordLastAction] = actionAttributeAssigned;
+        return true;
+    }
+    if (activeAttributeWindow == loadConditionPanel) {
+        if (!confirmDiscardResults(0, "Assigning a load condition set", 0)) return false;
+        assignLoadSetToSelection();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -279,15 +424,34 @@ bool showPickPopupMenu() {
     return showPopupMenuAt(pickPopupMenu, onScreen.left + p.x, onScreen.top + p.y, view);
 }
 
+void hoverPickPopupItem(int32_t command) {
+    if (!markObjectUnderCursor) return;
+    if (command < pickPopupFirstCommand || command >= pickPopupFirstCommand + pickCandidateRoom) return;
+    int16_t row = (int16_t)(command - pickPopupFirstCommand);
+    if (row >= PickCandidates.count) return;
+    switch (toolState[wordCurrentTool]) {
+    case toolSelectNode: updateNodeHoverHighlight(PickCandidates.nodes[row]); break;
+    case toolSelectCurve: updateCurveHoverHighlight(PickCandidates.curves[row]); break;
+    case toolSelectSurfaceMesh: updateSurfaceHoverHighlight(PickCandidates.surfaces[row]); break;
+    case toolSelectVolumeMesh: updateVolumeHoverHighlight(PickCandidates.volumes[row]); break;
+    default: break;
+    }
+}
+
 bool handlePickPopupCommand(int32_t command) {
     int16_t tool = toolState[wordCurrentTool];
-    if (tool != toolSelectNode && tool != toolSelectCurve) return false;
+    if (tool != toolSelectNode && !isCandidateTool(tool)) return false;
     if (command < pickPopupFirstCommand || command >= pickPopupFirstCommand + pickCandidateRoom) return false;
-    int32_t row = command - pickPopupFirstCommand;
+    int16_t row = (int16_t)(command - pickPopupFirstCommand);
     if (row >= PickCandidates.count) return true;
-    if (tool == toolSelectCurve) selectOnlyCurve(PickCandidates.curves[row]);
     // In symbol mode the boundary window owns the node tool's right clicks.
-    else if (!boundaryConditionPanel || markingMode != 3) selectOnlyNode(PickCandidates.nodes[row]);
+    if (tool == toolSelectNode && boundaryConditionPanel && markingMode == 3) return true;
+    // The hover highlight would be drawn off over the new picture.
+    clearHoverHighlights();
+    clearFlagsOfCurrentKind();
+    markCandidateSelected(row);
+    if (assignPickToActiveWindow()) return true;
+    redrawCandidateHighlight();
     return true;
 }
 
@@ -300,12 +464,9 @@ void makeCandidateCurrent(WindowRef dialog, int16_t index, bool previous) {
     if (old >= 0 && old < count) setStaticItemBitmap(dialog, firstRowMarker + old, otherMarker);
     setStaticItemBitmap(dialog, firstRowMarker + index, currentMarker);
     PickCandidates.current = index;
-    if (old >= 0 && old < count) PickCandidates.curves[old]->selected = 0;
-    Curve* chosen = PickCandidates.curves[index];
-    chosen->selected = 1;
-    chosen->selectionOrder = selectionOrderCounter++;
-    selectedNumber = chosen->index + 1;
-    redrawCurveHighlight();
+    if (uint8_t* flag = candidateFlag(old)) *flag = 0;
+    markCandidateSelected(index);
+    redrawCandidateHighlight();
     refreshCoordinateValues();
 }
 

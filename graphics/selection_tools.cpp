@@ -753,6 +753,8 @@ SurfaceMesh* selectSurfacesAtClick() {
 }
 
 void handleSurfaceSelectionClick() {
+    // Up and Down list the surfaces under the last click only when it picked one.
+    pickState.clickPoint = PixelPoint{noPointCoordinate, noPointCoordinate};
     rememberPreviousTool();
     if (!isKeyDown(keyShift)) saveAndClearSurfaceSelection();
     SurfaceMesh* picked = selectSurfacesAtClick();

@@ -2,6 +2,7 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
+#include "graphics/camera_view.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_box.h"
@@ -13,7 +14,7 @@ PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoor
 void initBrokenMeshSettings() {}
 void resetWorkingPlane() { initWorkingPlanes(); }
 void resetViewDisplayFlags() {}
-void resetCameraView() {}
+void resetCameraView() { resetCameraState(); }
 // A new model starts the rotate tool free: no lock mode, no face cross.
 void resetViewBox() {
     cubeLockMode = 0;

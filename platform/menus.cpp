@@ -1,6 +1,7 @@
 // Menus on Qt: a handle holds a QMenu or a QMenuBar, an entry is one of its
 // QActions (the command number in the action's data). Opening a popup sends
-// msgInitMenuPopup to the owner at once; choosing an entry posts msgCommand.
+// msgInitMenuPopup to the owner at once; an entry coming under the pointer sends
+// msgMenuSelect, choosing one posts msgCommand.
 #include "platform/menus.h"
 #include "platform/qt_bridge.h"
 
@@ -134,6 +135,12 @@ MenuRef createPopupMenu() {
     QObject::connect(menu->popup, &QMenu::aboutToShow, [menu]() {
         if (!isLiveMenu(menu)) return;
         if (WindowRef owner = ownerOf(menu)) sendMessage(owner, msgInitMenuPopup, (uintptr_t)menu, 0);
+    });
+    // The entry under the pointer or the arrow keys, as the owner's highlight notification.
+    QObject::connect(menu->popup, &QMenu::hovered, [menu](QAction* action) {
+        if (!isLiveMenu(menu) || !action || action->isSeparator() || action->menu()) return;
+        if (WindowRef owner = ownerOf(menu))
+            sendMessage(owner, msgMenuSelect, (uintptr_t)(uint16_t)action->data().toInt(), (intptr_t)menu);
     });
     liveMenus.push_back(menu);
     return menu;

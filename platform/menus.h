@@ -1,6 +1,8 @@
 // Menus of the window system: popup menus and menu bars as handles, their
 // entries addressed by 0-based window-system position, and a window's menu bar.
-// A chosen entry posts its command to the window that owns the menu.
+// A chosen entry posts its command to the window that owns the menu; the entry of a
+// popup coming under the pointer or the arrow keys sends it msgMenuSelect (word: the
+// entry's command).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // palettes and the nodal-value commands.
 #include "shell/command_dispatch.h"
 
+#include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
@@ -691,6 +692,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleDataInfoCommand(control);
     else if (window == constructPlanePanel)
         handleConstructPlaneCommand(control);
+    else if (window == cameraViewWindow)
+        handleCameraViewCommand(control);
     else
         return;
     updateEditMenuState();

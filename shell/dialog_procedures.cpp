@@ -10,6 +10,7 @@
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_bar_controls.h"
+#include "graphics/camera_view.h"
 #include "graphics/working_planes.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
@@ -29,11 +30,13 @@
 PixelPoint anchorToolPanel = {0, 0};
 WindowRef panelTrackbars[6] = {};
 WindowRef labelEditControl = nullptr;
-TrackbarRoute* trackbarRoutes = nullptr;
-int32_t trackbarRouteCount = 0;
 namespace {
+TrackbarRoute panelTrackbarRoutes[] = {
+    {&cameraViewWindow, {onCameraPanTrackbar, onCameraZoomTrackbar, onCameraTiltTrackbar}, false}};
 SpinRoute panelSpinRoutes[] = {{&constructPlaneSpin, onConstructPlaneSpin}};
 }  // namespace
+TrackbarRoute* trackbarRoutes = panelTrackbarRoutes;
+int32_t trackbarRouteCount = (int32_t)(sizeof panelTrackbarRoutes / sizeof panelTrackbarRoutes[0]);
 SpinRoute* spinRoutes = panelSpinRoutes;
 int32_t spinRouteCount = (int32_t)(sizeof panelSpinRoutes / sizeof panelSpinRoutes[0]);
 

@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/orientation_cube.h"
@@ -83,6 +84,8 @@ void pressInView(uint32_t message) {
         return;
     }
     if (message != msgLeftButtonDown) return;
+    // While the Camera View is in front a click places the camera.
+    if (placeCameraOnPress()) return;
     pressCurrentTool();
 }
 
@@ -97,6 +100,7 @@ void repaintWindowByRole(WindowRef window) {
         redrawSelectionHighlight();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
+        drawCameraMarkerOverView();
         redrawHoverState(hover);
     }
 }
@@ -114,7 +118,8 @@ void closeWindowByRole(WindowRef window) {
         return;
     }
     if (window == objectListWindow) closeObjectListWindow(0);
-    else if (window == dataInfoWindow || window == constructPlanePanel) leaveCurrentCommand(0);
+    else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
+        leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
     else {
         closeWindowQuietly(window);

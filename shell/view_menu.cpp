@@ -6,6 +6,7 @@
 #include "shell/view_menu.h"
 
 #include "geometry/usage_marks.h"
+#include "graphics/camera_view.h"
 #include "graphics/aerial_view.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/hidden_lines.h"
@@ -55,7 +56,7 @@ namespace {
 
 enum ViewMenuPosition : int16_t {
     viewGridSetting = 1, viewDefinePlanes = 2, viewSaveUpdatedView = 8, viewImportView = 9, viewExportView = 10, viewShowNumbers = 12, viewCheckVolumeSurfaces = 16, viewShutInvisibleNodes = 17, viewMarkObject = 19,
-    viewObjectTip = 20, viewAerialView = 22, viewObjectList = 24, viewStageList = 25
+    viewObjectTip = 20, viewAerialView = 22, viewCameraView = 23, viewObjectList = 24, viewStageList = 25
 };
 
 
@@ -197,6 +198,7 @@ void handleViewMenu(int16_t position) {
     case viewMarkObject: toggleMarkObjectUnderCursor(); return;
     case viewObjectTip: toggleObjectTip(); return;
     case viewAerialView: openAerialView(); return;
+    case viewCameraView: openCameraViewWindow(); return;
     case viewObjectList: openObjectListView(); return;
     case viewStageList: openStageListWindow(); return;
     default: reportChosenItemNotAvailable(position); return;

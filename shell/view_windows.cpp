@@ -391,6 +391,9 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgCommand:
         handleToolOptionsCommand(lowWord(word));
         return 0;
+    case msgMenuSelect:
+        hoverPickPopupItem((int32_t)lowWord(word));
+        return 0;
     case msgChar:
     case msgSizing:
         return 0;

@@ -6,6 +6,7 @@
 
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -13,6 +14,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/aerial_view.h"
+#include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/view_box.h"
@@ -21,6 +23,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/pick_candidates.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -315,6 +318,502 @@ TEST_F(SolidView, SurfaceVolumeAndElementPicksTakeTheNearestFaceOrWithAltTheFart
     clickInView(p.x, p.y);
     EXPECT_EQ(upper->elements[0]->selected, 1);
     EXPECT_EQ(lower->elements[0]->selected, 0);
+}
+
+// What the candidate list (dialog 315) showed and selected while a test stepped it.
+struct CandidateWalk {
+    std::vector<std::string> labels;
+    std::vector<int32_t> steps;   // the selected object's table index after each key
+    int32_t firstCurrent = -1;
+    bool opened = false;
+};
+CandidateWalk candidateWalk;
+int32_t (*walkSelected)() = nullptr;
+
+// Down in the view with the focus there; the dialog's rows are read, Down, Down and Up
+// pressed in it, then "Select" clicked.
+void walkCandidateDialog(int32_t (*selected)()) {
+    candidateWalk = CandidateWalk{};
+    walkSelected = selected;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != candidateDialogTemplate) return;
+        candidateWalk.opened = true;
+        candidateWalk.firstCurrent = walkSelected();
+        char text[256];
+        for (int16_t row = 0; row < 20; ++row) {
+            if (!isWindowVisible(getDialogItem(dialog, 2 + row))) continue;
+            getDialogItemText(dialog, 2 + row, text);
+            candidateWalk.labels.push_back(text);
+        }
+        for (uint16_t key : {vkDown, vkDown, vkUp}) {
+            simulateKey(key);
+            pumpFor(20);
+            candidateWalk.steps.push_back(walkSelected());
+        }
+        saveWindowImage(dialog, testArtifactPath("pick-candidates-surfaces-dialog.png").c_str());
+        clickDialogItem(dialog, 1);
+    });
+    activateWindowForInput(mainFrameWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(20);
+    simulateKey(vkDown);
+    pumpUntil([] { return candidateWalk.opened && !PickCandidates.dialogOpen; }, 5000);
+    setModalDialogObserver(nullptr);
+}
+
+// The only selected surface's or volume's table index; -1 for none, -2 for several.
+template <typename T>
+int32_t onlySelectedIndex(T* const* table, int32_t count) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i]->selected) found = found == -1 ? i : -2;
+    return found;
+}
+int32_t selectedSurfaceIndex() { return onlySelectedIndex(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount); }
+int32_t selectedVolumeIndex() { return onlySelectedIndex(modelTables.volumeMeshTable, modelTables.volumeMeshCount); }
+
+template <typename T>
+int32_t tableIndexOf(T* const* table, int32_t count, const T* object) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] == object) return i;
+    return -1;
+}
+
+// The shown popup's entry texts, once it has opened.
+std::vector<std::string> shownPopupLabels() {
+    std::vector<std::string> out;
+    if (!pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000)) return out;
+    MenuRef menu = getShownPopupMenu();
+    char text[64];
+    for (int32_t i = 0; i < getMenuEntryCount(menu); ++i) {
+        getMenuEntryText(menu, i, text, sizeof text);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// Two unit bricks one above the other with a gap, seen from above: under one point lie
+// four sides, front first the upper brick's top and bottom, then the lower brick's top
+// and bottom. The surface tool's right click lists them all; with "Mark Object Under
+// Cursor" on, the row under the arrow keys gets the hover highlight; the chosen row is
+// the only surface selected. After a left click, Down lists them with the picked one
+// current and steps the selection, wrapping at the ends. The volume tool lists the two
+// bricks, the upper first. A click on empty space leaves Down without a list.
+TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsSelected) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    VolumeMesh* lower = modelTables.volumeMeshTable[0];
+    VolumeMesh* upper = modelTables.volumeMeshTable[1];
+    const SurfaceMesh* sides[4] = {upper->surfaces[1], upper->surfaces[0], lower->surfaces[1], lower->surfaces[0]};
+    ASSERT_NEAR(sides[0]->elements[0]->nodes[0]->coordinates[2], 3.0, 1e-12);
+    ASSERT_NEAR(sides[3]->elements[0]->nodes[0]->coordinates[2], 0.0, 1e-12);
+    int32_t index[4];
+    std::vector<std::string> expected;
+    for (int k = 0; k < 4; ++k) {
+        index[k] = tableIndexOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, sides[k]);
+        expected.push_back("S " + std::to_string(index[k] + 1));
+    }
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+
+    chooseTool(toolSelectSurfaceMesh);
+    markObjectUnderCursor = 1;
+    dragInView({p}, simulatedRight);
+    EXPECT_EQ(shownPopupLabels(), expected);
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    simulateKey(vkDown);
+    simulateKey(vkDown);
+    static const SurfaceMesh* hoverWanted;
+    hoverWanted = sides[1];
+    EXPECT_TRUE(pumpUntil([] { return hoveredSurface == hoverWanted; }, 3000));
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("pick-candidates-surfaces-popup.png").c_str());
+    ASSERT_TRUE(clickMenuItem(menu, expected[1].c_str()));
+    static int32_t wanted;
+    wanted = index[1];
+    EXPECT_TRUE(pumpUntil([] { return selectedSurfaceIndex() == wanted; }, 5000));
+    EXPECT_EQ(selectedNumber, index[1] + 1);
+    markObjectUnderCursor = 0;
+    pumpFor(30);
+
+    // Down after a pick: the front side current, then the next, the next and back.
+    clickInView(p.x, p.y);
+    ASSERT_EQ(selectedSurfaceIndex(), index[0]);
+    walkCandidateDialog(selectedSurfaceIndex);
+    ASSERT_TRUE(candidateWalk.opened);
+    EXPECT_EQ(candidateWalk.labels, expected);
+    EXPECT_EQ(candidateWalk.firstCurrent, index[0]);
+    EXPECT_EQ(candidateWalk.steps, (std::vector<int32_t>{index[1], index[2], index[1]}));
+    EXPECT_EQ(selectedSurfaceIndex(), index[1]);
+    EXPECT_EQ(selectedNumber, index[1] + 1);
+
+    // A click beside the bricks picks nothing, and Down then opens no list.
+    PixelPoint away = pixelOf(1, 0.5, 0);
+    away.x += p.x < away.x ? 40 : -40;
+    clickInView(away.x, away.y);
+    ASSERT_EQ(selectedSurfaceIndex(), -1);
+    candidateWalk = CandidateWalk{};
+    setModalDialogObserver([](WindowRef, uint16_t number) { candidateWalk.opened |= number == candidateDialogTemplate; });
+    simulateKey(vkDown);
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(candidateWalk.opened);
+
+    chooseTool(toolSelectVolumeMesh);
+    const std::vector<std::string> bricks = {"V 2", "V 1"};
+    dragInView({p}, simulatedRight);
+    EXPECT_EQ(shownPopupLabels(), bricks);
+    menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(clickMenuItem(menu, "V 1"));
+    EXPECT_TRUE(pumpUntil([] { return selectedVolumeIndex() == 0; }, 5000));
+    EXPECT_EQ(selectedNumber, 1);
+    // With two rows Down wraps: the lower, the upper again, then Up the lower.
+    clickInView(p.x, p.y);
+    ASSERT_EQ(selectedVolumeIndex(), 1);
+    walkCandidateDialog(selectedVolumeIndex);
+    ASSERT_TRUE(candidateWalk.opened);
+    EXPECT_EQ(candidateWalk.labels, bricks);
+    EXPECT_EQ(candidateWalk.firstCurrent, 1);
+    EXPECT_EQ(candidateWalk.steps, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(lower->selected, 1);
+    EXPECT_EQ(upper->selected, 0);
+
+    // A right click beside the bricks shows no list.
+    dragInView({away}, simulatedRight);
+    pumpFor(50);
+    EXPECT_EQ(getShownPopupMenu(), nullptr);
+}
+
+// With the element property window in front, a row chosen from the surface tool's popup
+// takes the window's current set at once: a new shell set goes to the upper brick's
+// bottom side only, the second row under the point. The boundary window does the same
+// with its set.
+TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChosenSide) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    turnWheelInView(150, 400, -120);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    SurfaceMesh* chosen = modelTables.volumeMeshTable[1]->surfaces[0];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(150);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickDialogItem(window, 1));
+    pumpFor(150);
+    ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Plane / Surface"));
+    pumpFor(150);
+    PropertySet* shell = currentPropertySet;
+    ASSERT_EQ(shell->elementType, elementShell);
+
+    chooseTool(toolSelectSurfaceMesh);
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+    dragInView({p}, simulatedRight);
+    std::vector<std::string> labels = shownPopupLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels[1], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
+                                                             modelTables.surfaceMeshCount, (const SurfaceMesh*)chosen) + 1));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), labels[1].c_str()));
+    static const SurfaceMesh* target;
+    target = chosen;
+    EXPECT_TRUE(pumpUntil([] { return target->elements[0]->propertySet->elementType == elementShell; }, 5000));
+    saveWindowImage(currentViewWindow, testArtifactPath("pick-candidates-assigned.png").c_str());
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        EXPECT_EQ(surface->elements[0]->propertySet == shell, surface == chosen) << "surface " << s;
+    }
+
+    // The boundary window in front, restraining X: the third row, the lower brick's top,
+    // takes the boundary set, and no other side does.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(150);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 13));
+    pumpFor(150);
+    chooseTool(toolSelectSurfaceMesh);
+    target = modelTables.volumeMeshTable[0]->surfaces[1];
+    dragInView({p}, simulatedRight);
+    labels = shownPopupLabels();
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(labels[2], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
+                                                             modelTables.surfaceMeshCount, target) + 1));
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), labels[2].c_str()));
+    EXPECT_TRUE(pumpUntil([] { return getSurfaceBoundarySet(target) != nullptr; }, 5000));
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        EXPECT_EQ(getSurfaceBoundarySet(surface) != nullptr, surface == target) << "surface " << s;
+    }
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+}
+
+// The pace is the round step at or below the longest mesh edge; the trackbars' middle is
+// no turn and zoom 1, their ends ±20 degrees (f(±1/2) = ±7/63) and zoom 8 or 1/8.
+TEST(CameraSettings, PaceAndTrackbarValuesFollowTheirRoundSteps) {
+    struct Case {
+        double length, pace;
+    };
+    for (Case c : {Case{0, 1}, Case{7.3, 6}, Case{23, 20}, Case{0.05, 0.1}, Case{1, 1}, Case{1.49, 1}, Case{99, 80},
+                   Case{380, 300}})
+        EXPECT_NEAR(cameraPaceForLength(c.length), c.pace, 1e-12 * c.pace) << c.length;
+    EXPECT_EQ(cameraAngleOfPosition(6000), 0.0);
+    EXPECT_NEAR(cameraAngleOfPosition(12000), M_PI / 9, 1e-12);
+    EXPECT_NEAR(cameraAngleOfPosition(0), -M_PI / 9, 1e-12);
+    EXPECT_NEAR(cameraAngleOfPosition(9000), M_PI * (std::pow(2.0, 1.5) - 1) / 63, 1e-12);
+    EXPECT_EQ(cameraZoomOfPosition(6000), 1.0);
+    EXPECT_NEAR(cameraZoomOfPosition(12000), 8.0, 1e-12);
+    EXPECT_NEAR(cameraZoomOfPosition(0), 0.125, 1e-12);
+}
+
+// View > Camera View over four unit bricks seen from above (pace 1, the longest edge
+// being 1). The front direction starts along the view (Z); Z made vertical turns it to
+// Y, the first of the two left when the view looks along neither. X made the front, a
+// click on the top side places the camera there, facing the viewer, and enables
+// "Camera On"; the side's normal is then made the vertical. With the camera on, the eye stands 0.2 above the point; a point 2 ahead
+// lies on the window's centre, one 0.5 to the right (-Y) lies d/t F 0.5 = max(w, h)/4 to
+// the right, one 0.4 down 0.2 max(w, h) lower (d = 0.3 pace, F = max(w, h)/(0.3 pace)).
+// "Forward" steps 0.1 along X, also after a pan; "Camera Off" brings the view back and
+// closing the window ends the command.
+TEST_F(SolidView, TheCameraViewStandsOnTheClickedSideAndLooksAlongTheFrontDirection) {
+    openBlocks({{{0, 0, 0}, 4}}, "camera-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    const double zoom = ViewState.zoom, angles[3] = {ViewState.viewAngles[0], ViewState.viewAngles[1],
+                                                     ViewState.viewAngles[2]};
+    const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    DisplayFlags[flagFastRedraw] = 0;
+    const uint8_t fastBefore = DisplayFlags[flagFastRedraw];
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef w = cameraViewWindow;
+    EXPECT_EQ(toolState[wordCurrentCommand], cameraViewCommand);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    double pace = 0;
+    ASSERT_TRUE(getDialogItemReal(w, cameraPaceField, &pace));
+    EXPECT_EQ(pace, 1.0);
+    EXPECT_EQ(CameraState.frontDir, 2);
+    EXPECT_TRUE(isCheckBoxChecked(w, cameraReverseBox));
+    // Preview mode (on) draws fast while the window is open.
+    EXPECT_TRUE(isCheckBoxChecked(w, cameraPreviewBox));
+    EXPECT_EQ(DisplayFlags[flagFastRedraw], 1);
+
+    ASSERT_TRUE(clickDialogItem(w, 22));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.verticalAxis, 2);
+    EXPECT_EQ(CameraState.frontDir, 1);
+    EXPECT_TRUE(isCheckBoxChecked(w, 25));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraFrontZ)));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(w, cameraFrontX)));
+    ASSERT_TRUE(clickDialogItem(w, cameraFrontX));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.frontDir, 0);
+
+    // A click beside the bricks places nothing.
+    PixelPoint beside = pixelOf(2, 3, 1);
+    clickInView(beside.x, beside.y);
+    EXPECT_EQ(CameraState.placed, 0);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    PixelPoint on = pixelOf(0.5, 0.5, 1);
+    clickInView(on.x, on.y);
+    ASSERT_EQ(CameraState.placed, 1);
+    const double pixel = 2.0 / ViewState.mainScale;
+    EXPECT_NEAR(CameraState.position[0], 0.5, pixel);
+    EXPECT_NEAR(CameraState.position[1], 0.5, pixel);
+    EXPECT_NEAR(CameraState.position[2], 1.0, 1e-9);
+    EXPECT_NEAR(CameraState.normal[2], 1.0, 1e-12);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(w, cameraOnButton)));
+    // The marker: a red arrow 40 pixels long from the eye along +X on the screen.
+    {
+        pumpFor(50);
+        Picture marked = windowPicture(currentViewWindow);
+        PixelPoint eye = pixelOf(CameraState.eye[0], CameraState.eye[1], CameraState.eye[2]);
+        auto red = [&](int32_t x, int32_t y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                uint16_t r, g, b;
+                splitColorRef(marked.at(x, y + dy), &r, &g, &b);
+                if (r > 180 && g < 90 && b < 90) return true;
+            }
+            return false;
+        };
+        const int32_t sign = pixelOf(1, 0.5, 1).x > pixelOf(0, 0.5, 1).x ? 1 : -1;
+        for (int32_t t : {10, 20, 38}) EXPECT_TRUE(red(eye.x + sign * t, eye.y)) << t;
+        EXPECT_FALSE(red(eye.x - sign * 20, eye.y));
+    }
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-marker.png").c_str());
+    // "Normal to surface" on the top side stands the camera up along +Z, as Z did; the
+    // front (X) lies across the normal, so all three front directions are offered.
+    ASSERT_TRUE(clickDialogItem(w, cameraVerticalNormal));
+    pumpFor(50);
+    EXPECT_EQ(CameraState.verticalAxis, 3);
+    EXPECT_EQ(CameraState.frontDir, 0);
+    for (int16_t k = cameraFrontX; k <= cameraFrontZ; ++k) EXPECT_TRUE(isWindowEnabled(getDialogItem(w, k))) << k;
+
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    ASSERT_EQ(cameraOn, 1);
+    char text[32];
+    getDialogItemText(w, cameraOnButton, text);
+    EXPECT_STREQ(text, "Camera Off");
+    const double* p = CameraState.position;
+    EXPECT_NEAR(CameraState.eye[2], p[2] + 0.2, 1e-12);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+    const double span = std::max(client.right - client.left, client.bottom - client.top);
+    auto screenOf = [](double x, double y, double z) {
+        double q[3] = {x, y, z}, s[3];
+        projectPointToScreen(q, s, 3);
+        return std::array<double, 2>{s[0], s[1]};
+    };
+    const double ex = CameraState.eye[0], ey = CameraState.eye[1], ez = CameraState.eye[2];
+    auto ahead = screenOf(ex + 2, ey, ez);
+    EXPECT_NEAR(ahead[0], cx, 1e-9);
+    EXPECT_NEAR(ahead[1], cy, 1e-9);
+    auto right = screenOf(ex + 2, ey - 0.5, ez);
+    EXPECT_NEAR(right[0], cx + span / 4, 1e-9);
+    EXPECT_NEAR(right[1], cy, 1e-9);
+    auto below = screenOf(ex + 2, ey, ez - 0.4);
+    EXPECT_NEAR(below[0], cx, 1e-9);
+    EXPECT_NEAR(below[1], cy + 0.2 * span, 1e-9);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-on.png").c_str());
+
+    const double x0 = p[0], y0 = p[1];
+    ASSERT_TRUE(clickDialogItem(w, cameraStepForward));
+    pumpFor(50);
+    EXPECT_NEAR(p[0], x0 + 0.1, 1e-12);
+    EXPECT_NEAR(p[1], y0, 1e-12);
+
+    // A thumb dragged 40 pixels to the right from the middle.
+    auto dragThumb = [](WindowRef bar) {
+        PixelRect r;
+        getClientRect(bar, &r);
+        const int32_t mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+        simulateMousePress(bar, mx, my);
+        for (int dx = 5; dx <= 40; dx += 5) {
+            simulateMouseMove(bar, mx + dx, my, simulatedLeft);
+            pumpFor(10);
+        }
+        simulateMouseRelease(bar, mx + 40, my);
+        pumpFor(100);
+    };
+    // Zoomed, the viewing distance grows by the zoom and the picture with it.
+    WindowRef zoomBar = getDialogItem(w, cameraZoomTrackbar);
+    dragThumb(zoomBar);
+    ASSERT_GT(getTrackbarPosition(zoomBar), 6000);
+    const double zoomed = cameraZoomOfPosition(getTrackbarPosition(zoomBar));
+    EXPECT_NEAR(CameraState.zoomedBase, 0.3 * zoomed, 1e-12);
+    right = screenOf(CameraState.eye[0] + 2, CameraState.eye[1] - 0.5, CameraState.eye[2]);
+    EXPECT_NEAR(right[0], cx + zoomed * span / 4, 1e-9);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-zoomed.png").c_str());
+
+    // The pan thumb dragged to the right turns the picture, not the steps.
+    WindowRef bar = getDialogItem(w, cameraPanTrackbar);
+    dragThumb(bar);
+    ASSERT_GT(getTrackbarPosition(bar), 6000);
+    EXPECT_NEAR(CameraState.pan, cameraAngleOfPosition(getTrackbarPosition(bar)), 1e-12);
+    auto turned = screenOf(CameraState.eye[0] + 2, CameraState.eye[1], CameraState.eye[2]);
+    EXPECT_GT(std::fabs(turned[0] - cx), 1.0);
+    ASSERT_TRUE(clickDialogItem(w, cameraStepForward));
+    pumpFor(50);
+    EXPECT_NEAR(p[0], x0 + 0.2, 1e-12);
+    EXPECT_NEAR(p[1], y0, 1e-12);
+
+    // The tilt thumb moved draws the picture again; the same position told twice, once.
+    WindowRef tiltBar = getDialogItem(w, cameraTiltTrackbar);
+    static int redraws;
+    redraws = 0;
+    redrawWrapper = [](int16_t, bool, bool) { ++redraws; };
+    setTrackbarPosition(tiltBar, 7000);
+    for (int k = 0; k < 2; ++k) {
+        sendMessage(w, msgVerticalScroll, scrollThumbTrack | (7000u << 16), (intptr_t)tiltBar);
+        pumpFor(30);
+    }
+    redrawWrapper = nullptr;
+    EXPECT_EQ(redraws, 1);
+    EXPECT_NEAR(CameraState.tilt, cameraAngleOfPosition(7000), 1e-12);
+
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    EXPECT_EQ(cameraOn, 0);
+    EXPECT_EQ(ViewState.zoom, zoom);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ViewState.viewAngles[k], angles[k]);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(50);
+    EXPECT_EQ(cameraViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
+    EXPECT_EQ(DisplayFlags[flagFastRedraw], fastBefore);
+}
+
+// Through OpenGL the camera picture is moved up or down until the camera's standing point
+// lies on the lower window edge (within the pixel the fit stops at, or the tenth halving
+// of the window's height); the line ahead at eye height runs up the window's middle
+// column to the centre, a point ahead to the right (-Y) lies right of it, one below it lower.
+TEST_F(SolidView, InOpenGlTheCameraPictureStandsOnTheLowerWindowEdge) {
+    openBlocks({{{0, 0, 0}, 4}}, "camera-bricks-gl.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    const double zoom = ViewState.zoom, pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    const double origin[3] = {ViewState.viewOrigin[0], ViewState.viewOrigin[1], ViewState.viewOrigin[2]};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Camera View"));
+    ASSERT_TRUE(pumpUntil([] { return cameraViewWindow != nullptr; }, 3000));
+    WindowRef w = cameraViewWindow;
+    ASSERT_TRUE(clickDialogItem(w, 22));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(w, cameraFrontX));
+    pumpFor(30);
+    PixelPoint on = pixelOf(0.5, 0.5, 1);
+    clickInView(on.x, on.y);
+    ASSERT_EQ(CameraState.placed, 1);
+    ASSERT_TRUE(clickDialogItem(w, cameraOnButton));
+    pumpFor(100);
+    ASSERT_EQ(cameraOn, 1);
+
+    auto screenOf = [](double x, double y, double z) {
+        double q[3] = {x, y, z}, s[3];
+        projectPointToScreen(q, s, 3);
+        return std::array<double, 3>{s[0], s[1], s[2]};
+    };
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const double cx = (client.left + client.right) / 2;
+    const double* p = CameraState.position;
+    const double* e = CameraState.eye;
+    auto standing = screenOf(p[0], p[1], p[2]);
+    EXPECT_NEAR(standing[1], glView.viewportHeight, 2.0);
+    EXPECT_NEAR(standing[0], cx, 1.0);
+    // The line ahead at eye height runs from the window's middle column toward its centre,
+    // the vanishing point of the view's axis.
+    auto near = screenOf(e[0] + 1, e[1], e[2]), far = screenOf(e[0] + 1000, e[1], e[2]);
+    EXPECT_NEAR(near[0], cx, 1.0);
+    EXPECT_NEAR(far[0], cx, 1.0);
+    EXPECT_NEAR(far[1], glView.viewportHeight / 2.0, 2.0);
+    EXPECT_GT(screenOf(e[0] + 2, e[1] - 0.5, e[2])[0], cx + 10);
+    EXPECT_GT(screenOf(e[0] + 2, e[1], e[2] - 0.4)[1], screenOf(e[0] + 2, e[1], e[2])[1] + 10);
+    saveWindowImage(currentViewWindow, testArtifactPath("camera-on-opengl.png").c_str());
+
+    // Closed with the camera on, the window gives the ordinary view back.
+    sendMessage(w, msgClose, 0, 0);
+    pumpFor(100);
+    EXPECT_EQ(cameraViewWindow, nullptr);
+    EXPECT_EQ(cameraOn, 0);
+    EXPECT_EQ(ViewState.zoom, zoom);
+    EXPECT_EQ(ViewState.panOffset[0], pan[0]);
+    EXPECT_EQ(ViewState.panOffset[1], pan[1]);
+    EXPECT_EQ(ViewState.viewOrigin[0], origin[0]);
+    EXPECT_EQ(ViewState.viewOrigin[2], origin[2]);
 }
 
 // In the OpenGL hidden-line picture a surface pick redraws the whole view and the

@@ -329,6 +329,8 @@ TEST(TrackbarRouting, OnlyThumbTrackingReachesThePanelsHandler) {
     activePanel = panel;
     static WindowRef panelHandle = panel;
     TrackbarRoute routes[] = {{&panelHandle, {[](WindowRef) { ++calls; }, nullptr, nullptr}, true}};
+    TrackbarRoute* savedRoutes = trackbarRoutes;
+    int32_t savedCount = trackbarRouteCount;
     trackbarRoutes = routes;
     trackbarRouteCount = 1;
     calls = 0;
@@ -337,7 +339,7 @@ TEST(TrackbarRouting, OnlyThumbTrackingReachesThePanelsHandler) {
         dispatchTrackbarScroll(trackbar, code);
     }
     EXPECT_EQ(calls, 1);
-    trackbarRoutes = nullptr;
-    trackbarRouteCount = 0;
+    trackbarRoutes = savedRoutes;
+    trackbarRouteCount = savedCount;
     activePanel = savedActive;
 }

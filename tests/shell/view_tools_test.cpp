@@ -727,6 +727,67 @@ void chooseCustomView(const char* submenu, int16_t id, const char* item) {
 }
 }  // namespace
 
+namespace {
+// Alt pressed (or let go) with the view in front, as a person holds it while opening the
+// View menu; a menu bar that took the lone Alt for keyboard navigation is left again.
+void holdAlt(bool down) {
+    activateWindowForInput(mainFrameWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(20);
+    if (down) simulateKeyPress(vkAlt, simulatedAlt);
+    else simulateKeyRelease(vkAlt);
+    pumpFor(40);
+    if (!down && getActiveMenuBarEntry(mainFrameWindow) >= 0) closeMenusWithEscape();
+}
+// The View menu's custom-view item (position 6) as the menu shows it after opening.
+std::string customViewItemText(int32_t* state) {
+    MenuRef view = openMenuByClick(mainFrameWindow, "View");
+    char text[64] = "";
+    getMenuEntryText(view, 5, text, sizeof text);
+    *state = getMenuEntryState(view, 5);
+    closeMenusWithEscape();
+    pumpFor(30);
+    return readableMenuText(text);
+}
+}  // namespace
+
+// With Alt held as the View menu opens, its custom-view item deletes a stored view: greyed
+// while none is stored; with views 1 and 3 stored only their rows are offered, and
+// choosing 1 forgets it. Without Alt the item stores again, and Get Custom View offers 3 only.
+TEST_F(ViewTools, WithAltHeldTheCustomViewItemDeletesAStoredView) {
+    int32_t state = 0;
+    holdAlt(true);
+    EXPECT_EQ(customViewItemText(&state), "Delete Custom View");
+    EXPECT_TRUE(state & menuEntryGrayed);
+    holdAlt(false);
+    EXPECT_EQ(customViewItemText(&state), "Set Custom View");
+    EXPECT_FALSE(state & menuEntryGrayed);
+
+    chooseCustomView("Set Custom View", menuSetCustomView, "1");
+    chooseCustomView("Set Custom View", menuSetCustomView, "3");
+    ASSERT_TRUE(isCustomViewSlotUsed(1));
+    ASSERT_TRUE(isCustomViewSlotUsed(3));
+    holdAlt(true);
+    chooseCustomView("Delete Custom View", menuSetCustomView, "1");
+    holdAlt(false);
+    MenuRef setViews = menuHandleById(menuSetCustomView);
+    EXPECT_FALSE(isCustomViewSlotUsed(1));
+    EXPECT_TRUE(isCustomViewSlotUsed(3));
+    EXPECT_FALSE(getMenuEntryState(setViews, 0) & menuEntryChecked);
+    EXPECT_TRUE(getMenuEntryState(setViews, 2) & menuEntryChecked);
+    // While deleting, the unused rows were greyed.
+    EXPECT_TRUE(getMenuEntryState(setViews, 1) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(setViews, 2) & menuEntryGrayed);
+
+    EXPECT_EQ(customViewItemText(&state), "Set Custom View");
+    MenuRef getViews = menuHandleById(menuGetCustomView);
+    // "Initial" and "Last Saved" come first; the slots follow from position 3.
+    EXPECT_TRUE(getMenuEntryState(getViews, 2) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(getViews, 4) & menuEntryGrayed);
+    EXPECT_FALSE(getMenuEntryState(setViews, 1) & menuEntryGrayed);
+    saveScreenshot(mainFrameWindow, "custom-view-deleted");
+}
+
 // Views stored under Set Custom View come back from Get Custom View; Esc in the view
 // plays the 25 frames from view 1 to view 2 and ends on view 2 exactly.
 TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
