@@ -13,6 +13,8 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/view_projection.h"
+#include "platform/drawing_targets.h"
 #include "graphics/render_switches.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -30,6 +32,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 
 #include <algorithm>
@@ -42,7 +45,15 @@ namespace {
 
 constexpr double E = 1000.0, P1 = 3.0, P2 = 2.0;
 
+// Ticks "Range Scale Based On Visible Parts" in the next "Contour Display" dialog.
+bool flipVisibleParts = false;
+
 void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (number == 650 && flipVisibleParts) {
+        flipVisibleParts = false;
+        setCheckBox(dialog, 34, !isCheckBoxChecked(dialog, 34));
+        sendMessage(dialog, msgCommand, (uintptr_t)34, (intptr_t)getDialogItem(dialog, 34));
+    }
     if (number == 650) {
         WindowRef items = getDialogItem(dialog, 4);
         char text[128];
@@ -58,6 +69,10 @@ void answerDialogs(WindowRef dialog, uint16_t number) {
 
 class StagedResultSteps : public InRunningFrame<SolvedModel> {
 protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedModel>::SetUp();
+    }
     std::vector<Node*> grid;
     Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
 
@@ -113,7 +128,10 @@ protected:
         if (multiStepViewWindow) closeStepBrowser(0);
         setModalDialogObserver(nullptr);
         MultiStepOptions.consistentScale = 0;
+        ContourSettings.rangeOnVisibleParts = 0;
+        flipVisibleParts = false;
         InRunningFrame<SolvedModel>::TearDown();
+        openGlOn = 1;
     }
     static std::string text(int16_t item) {
         char buffer[256] = {};
@@ -189,6 +207,45 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
     EXPECT_NEAR(ContourLevels.valueMin, -(P1 + P2), 1e-6);
     EXPECT_NEAR(shownRange()[0], -P1, 1e-6);
     saveScreenshot(mainFrameWindow, "staged-column-consistent-scale");
+    ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 0);
+
+    // "Range Scale Based On Visible Parts": the views show the current stage's meshes, so
+    // stage 1 is banded and scaled by the lower block alone and the upper one is not
+    // drawn; stage 2 shows both.
+    flipVisibleParts = true;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(ContourSettings.rangeOnVisibleParts, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    const double lowerPoint[3] = {0.5, 0.5, 0.0}, upperPoint[3] = {0.5, 1.5, 0.0};
+    struct Visible {
+        const char* entry;
+        double lowest, highest;
+        bool upperDrawn;
+    } visible[] = {
+        {"  2 : Upper block add", -(P1 + P2), -P2, true},
+        {"  1 : Lower block", -P1, -P1, false},
+    };
+    for (const Visible& row : visible) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(100);
+        EXPECT_NEAR(ContourLevels.valueMin, row.lowest, 1e-6);
+        EXPECT_NEAR(ContourLevels.valueMax, row.highest, 1e-6);
+        std::string shot = saveScreenshot(mainFrameWindow, row.upperDrawn ? "staged-column-visible-parts-stage-two"
+                                                                          : "staged-column-visible-parts-stage-one");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t lower[2], upper[2];
+        projectPointToWindow(lowerPoint, lower);
+        projectPointToWindow(upperPoint, upper);
+        ColorRef background = picture.at(2, picture.height() - 2);
+        EXPECT_NE(picture.at(lower[0], lower[1]), background) << shot;
+        EXPECT_EQ(picture.at(upper[0], upper[1]) != background, row.upperDrawn) << shot;
+    }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
 }
 
