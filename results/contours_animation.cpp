@@ -49,6 +49,10 @@ ContourSettingsRecord ContourSettings = [] {
     r.isoSurfaceObjectChoice = -1;
     r.numberFormat = 3;
     r.weightTop = r.weightBottom = 1.0;
+    r.boundaryRendering = 1;
+    r.waterDimPercent = r.plasticZoneDimPercent = 60.0;
+    r.plasticZoneWanted = 1;
+    r.plasticZoneDefinition = r.plasticZoneDithering = 2;
     return r;
 }();
 int16_t& contourNumberFormat = ContourSettings.numberFormat;
@@ -247,6 +251,11 @@ void resetContourScaleOptions() {
 void resetContourSettings() {
     ContourSettingsRecord& s = ContourSettings;
     clearContourLineLabels();
+    s.waterDimPercent = s.plasticZoneDimPercent = 60.0;
+    s.dimAboveWaterLevel = 0;
+    s.plasticZoneWanted = 1;
+    s.plasticZoneDithering = s.plasticZoneDefinition = 2;
+    s.plasticZoneBrightness = 0;
     s.useLastScale = 0;
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;
