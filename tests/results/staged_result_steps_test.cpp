@@ -198,6 +198,10 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
         EXPECT_NEAR(shown[1], row.highest, 1e-6);
         EXPECT_NEAR(ContourLevels.valueMin, row.lowest, 1e-6);
         EXPECT_NEAR(ContourLevels.valueMax, shown[1], 1e-6);
+        // The caption names the stage shown.
+        char caption[256];
+        buildResultCaptionLine(caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), "<Step " + std::to_string(row.stage + 1) + ">Contour: Normal Stress Y");
     }
     saveScreenshot(mainFrameWindow, "staged-column-stage-one-contour");
     // One scale over both stages: the second's extremes bound the first's values.
