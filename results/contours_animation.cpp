@@ -507,7 +507,8 @@ bool sumLoadCaseValues(int32_t* count) {
 }
 
 // The levels span the extremes of every stored step of the browse range; the values
-// are the current step's.
+// are the current step's. Where every value counts, a step's extremes are the ones its
+// block keeps, and its values are not read.
 bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
     int16_t kind = currentStepBrowseKind();
     const ResultStepList* steps = stepListOfKind(kind);
@@ -518,9 +519,11 @@ bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
     bool any = false;
     for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
         if (steps->offsets[s] < 0 || !loadResultStepOf(*steps, s)) continue;
-        int32_t k = 0;
-        if (!computeContourItemValues(&k, false)) continue;
-        computeContourValueRange(k);
+        if (!isUnfilteredContourRange() || !loadStoredItemRange(1)) {
+            int32_t k = 0;
+            if (!computeContourItemValues(&k, false)) continue;
+            computeContourValueRange(k);
+        }
         any = true;
         hi = std::max(hi, ContourLevels.valueMax);
         lo = std::min(lo, ContourLevels.valueMin);
@@ -533,6 +536,21 @@ bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
 }
 
 }  // namespace
+
+bool loadStoredItemRange(int16_t which) {
+    // The iso-surface object's item has no display yet.
+    if (which != 1) return false;
+    const ResultItem* item = resultItemAt(ContourSettings.currentItem);
+    // Derived items, and plate and shell items whose names pick their group, have no stored range.
+    if (!item || item->dataGroup < 0 || item->evaluationCode != evaluateStoredComponent || isShellContourKind())
+        return false;
+    double lo, hi;
+    if (!readStoredComponentRange(item->dataGroup, item->component < 0 ? 0 : item->component, &lo, &hi)) return false;
+    if (ContourSettings.reverseSign) std::swap(lo, hi), lo = -lo, hi = -hi;
+    ContourLevels.valueMin = lo;
+    ContourLevels.valueMax = hi;
+    return true;
+}
 
 bool prepareContourValues() {
     int32_t count = 0;

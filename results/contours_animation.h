@@ -108,6 +108,10 @@ bool computeContourItemValues(int32_t* count, bool makeLevels);
 void computeContourValueRange(int32_t count);
 void markContourVisibleElements();
 bool isUnfilteredContourRange();
+// The loaded step's stored extremes of the current item (which 1) into the range, negated
+// and swapped under "Reverse Sign"; false when the item keeps none (derived items, plates
+// and shells) or which is not 1.
+bool loadStoredItemRange(int16_t which);
 // The values of the last preparation, as the result buffer held them.
 extern double* contourValues;
 extern int32_t contourValueCount;

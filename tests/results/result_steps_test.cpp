@@ -1037,3 +1037,41 @@ TEST_F(PlasticZoneControls, TheContourDialogOffersThePlasticZoneAndItsRepresenta
     EXPECT_EQ(ContourSettings.boundaryRendering, 4);
     EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 0);
 }
+
+// Each increment's block keeps the extremes of its values: the range read from there is
+// that of the values themselves, bit for bit, negated and swapped under "Reverse Sign";
+// an item computed from the stored ones (a principal stress) keeps none, so the
+// consistent scale reads its values.
+TEST_F(BrowsingSteps, EachStepsStoredExtremesAreThoseOfItsValues) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    int16_t stored = ContourSettings.currentItem, derived = 0;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
+        if (resultItemCatalogue.items[i].evaluationCode != evaluateStoredComponent && !derived) derived = i;
+    ASSERT_EQ(resultItemAt(stored)->evaluationCode, evaluateStoredComponent);
+    ASSERT_NE(derived, 0);
+    for (int16_t item : {4, 3, 2, 1}) {
+        chooseStep(item);
+        SCOPED_TRACE(CurrentResultStep.loadIncrement);
+        int32_t count = 0;
+        ContourSettings.currentItem = stored;
+        ASSERT_TRUE(computeContourItemValues(&count, false));
+        computeContourValueRange(count);
+        double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        ContourLevels.valueMin = ContourLevels.valueMax = 0;
+        ASSERT_TRUE(loadStoredItemRange(1));
+        EXPECT_EQ(ContourLevels.valueMin, lo);
+        EXPECT_EQ(ContourLevels.valueMax, hi);
+        ContourSettings.reverseSign = 1;
+        ASSERT_TRUE(loadStoredItemRange(1));
+        ContourSettings.reverseSign = 0;
+        EXPECT_EQ(ContourLevels.valueMin, -hi);
+        EXPECT_EQ(ContourLevels.valueMax, -lo);
+        EXPECT_FALSE(loadStoredItemRange(2));
+        ContourSettings.currentItem = derived;
+        EXPECT_FALSE(loadStoredItemRange(1));
+        ContourSettings.currentItem = stored;
+    }
+}
