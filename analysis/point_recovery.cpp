@@ -1,6 +1,7 @@
 // Integration-point strain and stress recovery of the continuum elements (plane
-// stress, plane strain, axisymmetric, solid). The strain-displacement rows are the
-// ones the stiffness used, read back from the element's ".mtx" record.
+// stress, plane strain, axisymmetric, solid), the plates and the shells. The
+// strain-displacement rows are the ones the stiffness used, read back from the
+// element's ".mtx" record.
 #include "analysis/point_recovery.h"
 
 #include "analysis/constitutive_elastic.h"
