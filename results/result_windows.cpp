@@ -4,6 +4,9 @@
 // arrive with the result views.
 #include "results/result_windows.h"
 
+#include "graphics/model_line_redraws.h"
+#include "platform/product_variants.h"
+
 #include "graphics/model_drawing.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
@@ -69,9 +72,20 @@ FontRef selectScaledLabelFont() {
     }
 }
 
+void selectLogoForSizeClass() {
+    int16_t c = DisplayOptions.fontSizeClass;
+    if (c < 1 || c > 8) return;
+    // Height and width by pairs of classes.
+    static const int32_t standard[4][2] = {{22, 105}, {24, 117}, {28, 134}, {32, 151}};
+    static const int32_t geotechnical[4][2] = {{34, 154}, {36, 166}, {39, 178}, {42, 193}};
+    const int32_t(*sizes)[2] = isStandardOrFlowVariant() ? standard : isGeotechnicalVariant() ? geotechnical : nullptr;
+    if (sizes) setViewLogoSize(sizes[(c - 1) / 2][0], sizes[(c - 1) / 2][1]);
+}
+
 void resetContourScaleFrame() {
     ContourScaleFrameRecord& f = ContourScaleFrame;
     updateLabelCharSize();
+    selectLogoForSizeClass();
     f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
     f.captionX = 10;
     f.captionY = 15;

@@ -35,6 +35,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
 #include "platform/list_view_rows.h"
@@ -463,6 +464,54 @@ TEST_F(SeeingResults, TheLabelSizeClassSetsTheLegendsCellAndTheUnitLabelsFont) {
     DisplayOptions.fontSizeClass = keptClass;
     currentUnitSystem = keptUnits;
     initResultUnits(false);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+}
+
+// "Backgound Title" puts the logo at (10, 5) in the size of the label size class (as the
+// preference file gives it) and of the edition: the tool state holds its height and
+// width, and its ink lies within that box.
+TEST_F(SeeingResults, TheLogoTakesTheSizeOfTheLabelSizeClassAndTheEdition) {
+    struct Case {
+        ProductVariant variant;
+        int16_t sizeClass;
+        int32_t height, width;
+    } cases[] = {{variantStandard, 1, 22, 105}, {variantStandard, 7, 32, 151}, {variantGeotechnical, 5, 39, 178}};
+    const int16_t keptClass = DisplayOptions.fontSizeClass;
+    const ProductVariant keptVariant = productVariant;
+    int32_t lastInkHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        productVariant = c.variant;
+        DisplayOptions.fontSizeClass = c.sizeClass;
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        EXPECT_EQ(toolState[22], c.height);
+        EXPECT_EQ(toolState[23], c.width);
+        if (!backgroundTitleShown) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+        pumpFor(50);
+        ASSERT_EQ(backgroundTitleShown, 1);
+        std::string shot = saveScreenshot(mainFrameWindow, ("view-logo-class-" + std::to_string(c.sizeClass)).c_str());
+        Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 240; ++x) {
+                ColorRef colour = picture.at(x, y);
+                if ((colour & 0xff) > 80 || (colour >> 8 & 0xff) > 80 || (colour >> 16 & 0xff) > 80) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, 0) << shot;
+        EXPECT_GE(left, 10) << shot;
+        EXPECT_LT(right, 10 + c.width) << shot;
+        EXPECT_GE(top, 5) << shot;
+        EXPECT_LT(bottom, 5 + c.height) << shot;
+        // The larger classes write the name larger.
+        EXPECT_GE(bottom - top, lastInkHeight) << shot;
+        lastInkHeight = bottom - top;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    EXPECT_EQ(backgroundTitleShown, 0);
+    productVariant = keptVariant;
+    DisplayOptions.fontSizeClass = keptClass;
     prepareShellForOpenedModel(path().c_str(), "model.mtr");
 }
 
