@@ -6,6 +6,7 @@
 
 #include "graphics/model_line_redraws.h"
 #include "platform/product_variants.h"
+#include "shell/tool_state.h"
 
 #include "graphics/model_drawing.h"
 #include "graphics/contour_rendering.h"
@@ -88,7 +89,9 @@ void resetContourScaleFrame() {
     selectLogoForSizeClass();
     f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
     f.captionX = 10;
-    f.captionY = 15;
+    // The legend starts below the logo when the result pictures show it.
+    int32_t offset = resultBackgroundTitleShown ? toolState[22] + 8 : 0;
+    f.captionY = (int16_t)(offset + 15);
     f.scaleTop = (int16_t)(f.captionY + 2 * labelCharHeight);
     f.scaleBottom = (int16_t)(f.scaleTop + 400);
 }
@@ -182,6 +185,7 @@ void drawContourScale() {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
     updateLabelCharSize();
+    drawViewLogo(resultBackgroundTitleShown != 0);
     int32_t h = (f.scaleBottom - f.scaleTop) / n;
     for (int16_t i = 0; i < n; ++i) {
         scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);

@@ -515,6 +515,46 @@ TEST_F(SeeingResults, TheLogoTakesTheSizeOfTheLabelSizeClassAndTheEdition) {
     prepareShellForOpenedModel(path().c_str(), "model.mtr");
 }
 
+// "Backgound Title" chosen while a contour is shown puts the logo into the result
+// pictures; the next opening of the model lays the captions and the legend out below it,
+// the logo's height and 8 pixels down, and the logo is drawn with the legend.
+TEST_F(SeeingResults, TheResultLogoPutsTheLegendBelowIt) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_EQ(ContourScaleFrame.captionY, 15);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    ASSERT_EQ(resultBackgroundTitleShown, 1);
+    EXPECT_EQ(backgroundTitleShown, 0);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    setModalDialogObserver(answerDialog);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    EXPECT_EQ(f.captionY, toolState[22] + 8 + 15);
+    EXPECT_EQ(f.scaleTop, f.captionY + 2 * labelCharHeight);
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-with-logo");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    // The logo's ink in its box right of the column, above the caption's line; the
+    // column's top band below it.
+    int32_t inkBottom = -1;
+    for (int32_t y = 0; y < f.captionY - labelCharHeight; ++y)
+        for (int32_t x = 40; x < 10 + toolState[23]; ++x) {
+            ColorRef colour = picture.at(x, y);
+            if ((colour & 0xff) < 80 && (colour >> 8 & 0xff) < 80 && (colour >> 16 & 0xff) < 80) inkBottom = std::max(inkBottom, y);
+        }
+    EXPECT_GE(inkBottom, 5) << shot;
+    EXPECT_LT(inkBottom, 5 + toolState[22]) << shot;
+    EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[0].top + 5), bandColour(9, 10)) << shot;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    EXPECT_EQ(resultBackgroundTitleShown, 0);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    EXPECT_EQ(ContourScaleFrame.captionY, 15);
+}
+
 // A right drag that starts on the captions moves the captions only; the scale stays.
 TEST_F(SeeingResults, RightDragOnTheCaptionsMovesThemAndLeavesTheScale) {
     solveFromMenu();
