@@ -3213,6 +3213,12 @@ TEST_F(ShellContours, TheShellSwitchesRenameTheItemsAndCancelPutsTheWordingBack)
         before = itemNames(dialog);
         EXPECT_FALSE(isCheckBoxChecked(dialog, 35));
         EXPECT_FALSE(isCheckBoxChecked(dialog, 43));
+        // The shell form has the boundary radios too, closed without a plane object, and
+        // no water-level or plastic-zone row.
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 23));
+        for (int16_t radio = 23; radio <= 28; ++radio) EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, radio))) << radio;
+        for (int16_t item : {41, 44, 45}) EXPECT_EQ(getDialogItem(dialog, item), nullptr) << item;
+        saveScreenshot(dialog, "contour-display-shell-form");
         choose(dialog, "Displacement Z");
         clickDialogButton(getDialogItem(dialog, itemOk));
     });
