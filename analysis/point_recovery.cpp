@@ -1,17 +1,21 @@
 // Integration-point strain and stress recovery of the continuum elements (plane
-// stress, plane strain, axisymmetric, solid). The strain-displacement rows are the
-// ones the stiffness used, read back from the element's ".mtx" record.
+// stress, plane strain, axisymmetric, solid), the plates and the shells. The
+// strain-displacement rows are the ones the stiffness used, read back from the
+// element's ".mtx" record.
 #include "analysis/point_recovery.h"
 
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
+#include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
+#include "analysis/element_preparation.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/field_elements.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/node_vectors.h"
+#include "analysis/plate_elements.h"
 #include "analysis/shape_functions.h"
 #include "analysis/surface_frames.h"
 #include "attributes/element_pore_pressures.h"
@@ -51,7 +55,8 @@ enum class SurfaceForm { none, thinPlate, thickPlate, thinShell, thickShell };
 
 struct SurfaceLayout {
     SurfaceForm form = SurfaceForm::none;
-    int16_t functions = 0;   // nodes, plus the bubble of the thick forms
+    int16_t functions = 0;   // nodes (of a sub-element for the composite thin forms)
+    bool composite = false;  // thin 6- and 8-node: four sub-elements' points one after the other
     int32_t membraneColumns = 0, bendingColumns = 0, shearColumns = 0, perPoint = 0;
 };
 
@@ -62,7 +67,8 @@ SurfaceLayout surfaceLayoutOf(const LibraryElement* element) {
     int16_t n = element->nodeCount;
     if (!isRecoveredSurfaceElement(set, n)) return L;
     bool thin = isThinPlateOrShellProperty(set);
-    L.functions = n;
+    L.composite = thin && (n == 6 || n == 8);
+    L.functions = L.composite ? (n == 6 ? 3 : 4) : n;
     int16_t f = L.functions;
     if (set->elementType == elementPlate) {
         L.form = thin ? SurfaceForm::thinPlate : SurfaceForm::thickPlate;
@@ -97,7 +103,7 @@ bool readPointData(LibraryElement* element, int32_t expected, bool fromGeometry)
 
 bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount) {
     if (!set || !isPlateOrShellType(set->elementType)) return false;
-    if (isThinPlateOrShellProperty(set)) return nodeCount == 3 || nodeCount == 4;
+    if (isThinPlateOrShellProperty(set)) return nodeCount == 3 || nodeCount == 4 || nodeCount == 6 || nodeCount == 8;
     // The bubble's condensed values are not kept with the record.
     return nodeCount >= 3 && nodeCount <= 9 && bubbleOption != 1;
 }
@@ -181,34 +187,99 @@ double rowTimes(const double* row, const double* values, int32_t count) {
     return sum;
 }
 
+// The nodes of the point's (sub-)element as positions in the element (8 the composite
+// quadrilateral's centre) and the point's entry in the shape table, which for the
+// composite forms holds one sub-element's quarter of the points.
+struct PointNodes {
+    int16_t count = 0, entry = 0, perSub = 0;
+    const int16_t* positions = nullptr;
+};
+
+PointNodes pointNodesOf(const LibraryElement* element, const SurfaceLayout& L, int16_t point) {
+    static const int16_t own[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    PointNodes p;
+    if (!L.composite) {
+        p.count = element->nodeCount, p.entry = point, p.positions = own;
+        return p;
+    }
+    p.perSub = (int16_t)(integrationPointTable.rulePointCount / 4);
+    if (p.perSub <= 0) return p;
+    int16_t sub = (int16_t)(point / p.perSub);
+    if (sub > 3) return p;
+    p.count = L.functions, p.entry = (int16_t)(point % p.perSub);
+    p.positions = element->nodeCount == 6 ? sixNodeSubTriangles[sub] : eightNodeSubQuadrilaterals[sub];
+    return p;
+}
+
+// Serendipity weights of the 8-node element's centre: -1/4 at corners, 1/2 mid-side.
+double centreWeight(int16_t node) { return node % 2 == 0 ? -0.25 : 0.5; }
+
+// The first `count` solution values at a position; the centre of the composite
+// quadrilateral takes its condensed values, or without them its serendipity value.
+void positionValues(const LibraryElement* element, int16_t position, int16_t count, const double* centre, double* out) {
+    if (position < element->nodeCount) {
+        getNodeVectorInGlobalAxes(element->links->nodes[position], count, out);
+        return;
+    }
+    for (int16_t k = 0; k < count; ++k) out[k] = centre ? centre[k] : 0.0;
+    if (centre) return;
+    for (int16_t a = 0; a < 8; ++a) {
+        double v[6];
+        getNodeVectorInGlobalAxes(element->links->nodes[a], count, v);
+        for (int16_t k = 0; k < count; ++k) out[k] += centreWeight(a) * v[k];
+    }
+}
+
+double positionTemperatureChange(const LibraryElement* element, int16_t position) {
+    if (position < element->nodeCount) return element->links->nodes[position]->fieldValueSum;
+    double sum = 0.0;
+    for (int16_t a = 0; a < 8; ++a) sum += centreWeight(a) * element->links->nodes[a]->fieldValueSum;
+    return sum;
+}
+
 // Plates: moments' curvatures (and the thick plate's shears) from w, thetaX, thetaY of
 // the nodes. Shells: membrane strains, transverse shears and the bending rows' strains
-// from each node's translations and its rotations about the node's in-plane axes.
+// from each node's translations and its rotations about the node's in-plane axes. The
+// composite thin forms take the nodes of the point's own sub-element.
 void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_t point, double* strain,
-                         double* thermalStrain) {
+                         double* thermalStrain, const double* centre) {
     const PropertySet* set = element->propertySet;
     int16_t count = getStressComponentCount(set);
     for (int16_t k = 0; k < count; ++k) thermalStrain[k] = strain[k] = 0.0;
     loadPointRecoveryMatrices(element, point);
-    int16_t nodes = element->nodeCount;
+    PointNodes at = pointNodesOf(element, L, point);
+    int16_t nodes = at.count;
+    if (nodes <= 0) return;
     if (L.form == SurfaceForm::thinPlate || L.form == SurfaceForm::thickPlate) {
         double u[3 * 9];
-        for (int16_t a = 0; a < nodes; ++a) getNodeVectorInGlobalAxes(element->links->nodes[a], 3, u + 3 * a);
+        for (int16_t a = 0; a < nodes; ++a) positionValues(element, at.positions[a], 3, centre, u + 3 * a);
         int16_t rows = L.form == SurfaceForm::thinPlate ? 3 : 5;
         for (int16_t r = 0; r < rows; ++r) strain[r] = rowTimes(pointStrainMatrix[r], u, 3 * nodes);
         return;
     }
+    // A sub-element's rotations are taken about its own node axes, as its stiffness took them.
+    WorkElement work;
+    const LibraryElement* part = element;
+    int16_t total = integrationPointTable.rulePointCount;
+    if (L.composite) {
+        double middle[3] = {0.0, 0.0, 0.0};
+        if (element->nodeCount == 8) computeQuad8CentrePoint(element, middle);
+        buildWorkElement(element, at.positions, nodes, middle, &work);
+        part = &work.element;
+        integrationPointTable.rulePointCount = at.perSub;
+    }
     double translation[3 * 9], rotation[2 * 9], five[5 * 9];
     for (int16_t a = 0; a < nodes; ++a) {
         double g[6], frame[3][3];
-        getNodeVectorInGlobalAxes(element->links->nodes[a], 6, g);
-        computeSurfaceFrameAtNode(element, a, frame);
+        positionValues(element, at.positions[a], 6, centre, g);
+        computeSurfaceFrameAtNode(part, a, frame);
         for (int k = 0; k < 3; ++k) translation[3 * a + k] = five[5 * a + k] = g[k];
         for (int c = 0; c < 2; ++c) {
             double turn = frame[0][c] * g[3] + frame[1][c] * g[4] + frame[2][c] * g[5];
             rotation[2 * a + c] = five[5 * a + 3 + c] = turn;
         }
     }
+    integrationPointTable.rulePointCount = total;
     for (int16_t r = 0; r < 3; ++r) strain[r] = rowTimes(pointStrainMatrix[r], translation, 3 * nodes);
     if (L.form == SurfaceForm::thinShell) {
         for (int16_t r = 0; r < 3; ++r) strain[5 + r] = rowTimes(pointCurvatureMatrix[r], five, 5 * nodes);
@@ -219,8 +290,8 @@ void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_
     double average;
     int16_t valueSet = computeElementAveragePorePressure(element, &average);
     double change = 0.0;
-    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[point];
-    for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * element->links->nodes[a]->fieldValueSum;
+    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[at.entry];
+    for (int16_t a = 0; a < nodes; ++a) change += record.entries[a][0] * positionTemperatureChange(element, at.positions[a]);
     double expansion = change * set->parameters.thermalExpansion[valueSet];
     if (expansion != 0.0 && structuralSetFollowsTemperature(set)) expansion *= getTemperatureFactor(set, 1, change);
     thermalStrain[0] = thermalStrain[1] = expansion;
@@ -229,13 +300,13 @@ void recoverSurfacePoint(LibraryElement* element, const SurfaceLayout& L, int16_
 }  // namespace
 
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double*, double* thermalStrain,
-                                 const double*) {
+                                 const double* condensedValues) {
     const PropertySet* set = element->propertySet;
     ContinuumShape shape;
     if (!set) return;
     if (!continuumShapeOf(set, &shape)) {
         SurfaceLayout L = surfaceLayoutOf(element);
-        if (L.form != SurfaceForm::none) recoverSurfacePoint(element, L, point, strain, thermalStrain);
+        if (L.form != SurfaceForm::none) recoverSurfacePoint(element, L, point, strain, thermalStrain, condensedValues);
         return;
     }
     int16_t count = getPointVectorComponentCount(element);
@@ -273,7 +344,32 @@ void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double*
     }
 }
 
-int16_t computeCondensedDofValues(LibraryElement*, double*) { return 0; }
+int16_t computeCondensedDofValues(LibraryElement* element, double* values) {
+    const PropertySet* set = element->propertySet;
+    if (!set || element->nodeCount != 8 || !isPlateOrShellType(set->elementType) || !isThinPlateOrShellProperty(set))
+        return 0;
+    // The record keeps no centre values: the element's matrices are formed again and the
+    // centre follows from its condensation, u_c = -Kcc^-1 Kcb u_b.
+    int16_t dofs = set->elementType == elementPlate ? 3 : 6, found = 0;
+    if (computeElementMatricesWithoutRecord(element) > 0) {
+        int32_t b = 0, c = 0;
+        const double* A = getLastCondensation(&b, &c);
+        if (A && c == dofs && b == 8 * dofs) {
+            double u[8 * 6];
+            for (int16_t a = 0; a < 8; ++a) getNodeVectorInGlobalAxes(element->links->nodes[a], dofs, u + dofs * a);
+            for (int32_t l = 0; l < c; ++l) {
+                double sum = 0.0;
+                for (int32_t i = 0; i < b; ++i) sum += A[i * c + l] * u[i];
+                values[l] = -sum;
+            }
+            found = dofs;
+        }
+    }
+    // The stiffness left its own tables: the recovery's and their extrapolation come back.
+    clearConstitutiveCache();
+    prepareElementConstitutiveData(element, 1, 1);
+    return found;
+}
 
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress) {
     const PropertySet* set = element->propertySet;

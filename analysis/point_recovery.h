@@ -38,15 +38,18 @@ void computePointMatricesFromGeometry(LibraryElement* element, int16_t point);
 // secondStrain and condensedValues are kept for the element kinds that use them.
 void recoverPointStressAndStrain(LibraryElement* element, int16_t point, double* strain, double* secondStrain,
                                  double* thermalStrain, const double* condensedValues);
-// The element's condensed DOF values; the continuum elements have none (count 0).
+// The element's condensed DOF values and their count: the centre node's displacements of
+// a thin 8-node plate or shell (formed again from the element's matrices); 0 for others.
+// A null condensedValues makes the recovery take the centre's serendipity value.
 int16_t computeCondensedDofValues(LibraryElement* element, double* values);
 // Stress of a mechanical strain with the element's elastic matrix of the value set (0 wet,
 // 1 dry). Plane strain works over four components: the out-of-plane stress comes out fourth.
 // Plates store moments per width (and the thick plate's shear forces); shells their
 // membrane and transverse shear stresses and moments per width.
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress);
-// Plates and shells whose point stresses are recovered: the thin ones of 3 and 4 nodes
-// (not the composite ones of 6 and 8) and the thick ones without the bubble function.
+// Plates and shells whose point stresses are recovered: the thin ones of 3 and 4 nodes,
+// the composite thin ones of 6 and 8 (point by point in their four sub-elements) and the
+// thick ones without the bubble function.
 bool isRecoveredSurfaceElement(const PropertySet* set, int16_t nodeCount);
 // Components the point vectors of the element's set carry: the stress count, one
 // more for plane strain.

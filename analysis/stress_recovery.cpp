@@ -92,7 +92,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     int16_t nodes = element->nodeCount;
     prepareElementConstitutiveData(view, 1, 1);
     double condensed[60];
-    computeCondensedDofValues(view, condensed);
+    const double* centre = computeCondensedDofValues(view, condensed) > 0 ? condensed : nullptr;
     int16_t points = integrationPointTable.rulePointCount;
     if (points <= 0) return;
     if (points > pointRoom) points = pointRoom;
@@ -100,7 +100,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     double second[pointValueStride];
     for (int16_t p = 0; p < points; ++p)
         recoverPointStressAndStrain(view, p, rows.strain + p * pointValueStride, second, rows.thermal + p * pointValueStride,
-                                    condensed);
+                                    centre);
     // The elastic matrix of the element's wet or dry state, the one its stiffness took.
     double averagePressure;
     int16_t valueSet = computeElementAveragePorePressure(view, &averagePressure);

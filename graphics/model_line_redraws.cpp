@@ -23,20 +23,21 @@ ViewLogoPlacement viewLogo = {10, 5, 10, 5, 0};
 
 namespace {
 
-constexpr int32_t logoWidth = 96, logoHeight = 22;
+// The label size class sets the logo's size (setViewLogoSize); the first class's until then.
+int32_t logoWidth = 105, logoHeight = 22;
 OffscreenImage logoImage = {nullptr, nullptr, nullptr};
 
-// The logo: the program's name in black on white, made once.
+// The logo: the program's name in black on white, made once for each size.
 BitmapRef logoBitmap() {
     if (isImageAllocated(&logoImage)) return logoImage.bitmap;
     CurrentDrawingTarget saved = currentDrawingDc;
     PixelRect savedBounds = drawingBounds;
     if (!createOffscreenImage(&logoImage, nullptr, 0, 0, logoWidth - 1, logoHeight - 1)) return nullptr;
     setCurrentDrawingDc(logoImage.dc);
-    FontRef previous = selectFontArialBold16();
+    FontRef previous = logoHeight >= 28 ? selectFontArialBold18() : selectFontArialBold16();
     setTransparentBackground(true);
     setTextColor(rgbColor(0, 0, 0));
-    drawTextAt(4, 17, "Quadrivel");
+    drawTextAt(4, logoHeight - 5, "Quadrivel");
     if (previous) selectFont(previous);
     currentDrawingDc = saved;
     drawingBounds = savedBounds;
@@ -138,6 +139,15 @@ void drawViewLogo(bool show) {
     }
     placeLogo();
     drawBitmapAnd(bitmap, viewLogo.left, viewLogo.top);
+}
+
+void setViewLogoSize(int32_t height, int32_t width) {
+    if (height <= 0 || width <= 0) return;
+    if (height != logoHeight || width != logoWidth) {
+        logoHeight = height, logoWidth = width;
+        if (isImageAllocated(&logoImage)) deleteOffscreenImage(&logoImage);
+    }
+    placeLogo();
 }
 
 void moveViewLogo(int32_t x, int32_t y) {

@@ -21,5 +21,8 @@ extern ViewLogoPlacement viewLogo;
 // Draws the logo into the current target (AND: its white leaves the picture as it is).
 void drawViewLogo(bool show);
 void moveViewLogo(int32_t x, int32_t y);
+// The logo's height and width in pixels (tool state words 22 and 23); a new size makes
+// the logo afresh.
+void setViewLogoSize(int32_t height, int32_t width);
 // A new or opened model puts the logo back at its first place.
 void forgetViewLogoPlacement();

@@ -482,6 +482,24 @@ static bool holdsNodeDofVectors(int32_t item) {
            item == resultDisplacementRate;
 }
 
+bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, double* highest) {
+    if (!isResultItemStored(item) || component < 0 || modelFileState.modelFileVersion < 25) return false;
+    FILE* file;
+    if (!openModelFileForStep(shownResultRecord(), &file)) return false;
+    // Only the header is read: the values in the buffer keep their width.
+    uint8_t doubles = resultArea.resultValuesAsDoubles;
+    int32_t header[resultBlockHeaderWords];
+    int32_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
+    fclose(file);
+    resultArea.resultValuesAsDoubles = doubles;
+    if (end < 0 || component >= header[4] || component >= header[0]) return false;
+    double lo = resultRangeTable[2 * component], hi = resultRangeTable[2 * component + 1];
+    // A component no value widened keeps the table's opening bounds.
+    if (!(std::fabs(lo) <= 9e28 && std::fabs(hi) <= 9e28) || lo > hi) return false;
+    *lowest = lo, *highest = hi;
+    return true;
+}
+
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
     if (!isResultItemStored(item)) return false;
     currentResultItem = item;

@@ -1,7 +1,4 @@
 // The contour display and contour scale dialogs.
-// LEAST: of the display dialog the item, object, scheme, band, algorithm, shading,
-// visible-range, reverse, last-scale, overlay and plate or shell controls are built; the
-// plastic zone, water level and boundary rendering controls are still to come.
 #include "results/contour_dialogs.h"
 
 #include "model/model_records.h"
@@ -10,6 +7,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
+#include "graphics/result_overlay_masks.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "shell/dialog_procedures.h"
@@ -127,37 +125,84 @@ const DialogItemTemplate scaleItems[] = {
     {itemCancel, itemPushButton, "Cancel", 160, 204, 50, 14, 0},
 };
 
-// The plate and shell form: the display dialog with the wording, skin and thickness
-// switches above its buttons.
-constexpr int16_t shellRowsHeight = 48;
+// Below the common rows both forms have the boundary-surface radios; the plain form then
+// the water level and plastic zone rows, the plate and shell form its wording, skin and
+// thickness switches.
+const DialogItemTemplate boundaryRows[] = {
+    {55, itemGroupBox, "Boundary Surfaces", 6, 184, 250, 36, 0},
+    {23, itemRadioButton, "Contour", 12, 194, 60, 10, itemStyleGroup},
+    {24, itemRadioButton, "Mesh", 90, 194, 60, 10, 0},
+    {25, itemRadioButton, "Opaque", 168, 194, 60, 10, 0},
+    {26, itemRadioButton, "Transparency", 12, 206, 60, 10, 0},
+    {27, itemRadioButton, "Outline", 90, 206, 60, 10, 0},
+    {28, itemRadioButton, "None", 168, 206, 60, 10, 0},
+};
+constexpr int16_t boundaryRowsHeight = 40;
+const DialogItemTemplate plainRows[] = {
+    {40, itemCheckBox, "Dim Above Water Level", 6, 226, 120, 10, 0},
+    {41, itemEdit, "", 132, 224, 40, 12, 0},
+    {42, itemStaticText, "%", 176, 226, 20, 10, 0},
+    {44, itemCheckBox, "Indicate Plastic Zone", 6, 242, 120, 10, 0},
+    {45, itemPushButton, "More Options", 132, 240, 70, 14, 0},
+};
+constexpr int16_t plainRowsHeight = 34;
 const DialogItemTemplate shellRows[] = {
-    {35, itemCheckBox, "Display Bending Moment As Stress", 6, 184, 160, 10, 0},
-    {43, itemCheckBox, "Display Membrane Stress As Force", 6, 196, 160, 10, 0},
-    {36, itemCheckBox, "Display Skin Surface Inside Out", 6, 208, 160, 10, 0},
-    {40, itemCheckBox, "Represent thickness as volume", 6, 220, 160, 10, 0},
+    {35, itemCheckBox, "Display Bending Moment As Stress", 6, 224, 160, 10, 0},
+    {43, itemCheckBox, "Display Membrane Stress As Force", 6, 236, 160, 10, 0},
+    {36, itemCheckBox, "Display Skin Surface Inside Out", 6, 248, 160, 10, 0},
+    {40, itemCheckBox, "Represent thickness as volume", 6, 260, 160, 10, 0},
 };
-struct ShellDisplayItems {
-    DialogItemTemplate items[COUNT(displayItems) + COUNT(shellRows)];
+constexpr int16_t shellRowsHeight = 48;
+
+template <int32_t Extra>
+struct DisplayItems {
+    DialogItemTemplate items[COUNT(displayItems) + COUNT(boundaryRows) + Extra];
 };
-const ShellDisplayItems shellDisplayItems = [] {
-    ShellDisplayItems t{};
+template <int32_t Extra>
+DisplayItems<Extra> buildDisplayItems(const DialogItemTemplate (&rows)[Extra], int16_t rowsHeight) {
+    DisplayItems<Extra> t{};
     int32_t n = 0;
     for (const DialogItemTemplate& item : displayItems) {
         t.items[n] = item;
-        if (item.number == 3 || item.number == itemOk || item.number == itemCancel) t.items[n].y += shellRowsHeight;
+        if (item.number == 3 || item.number == itemOk || item.number == itemCancel)
+            t.items[n].y += boundaryRowsHeight + rowsHeight;
         ++n;
     }
-    for (const DialogItemTemplate& item : shellRows) t.items[n++] = item;
+    for (const DialogItemTemplate& item : boundaryRows) t.items[n++] = item;
+    for (const DialogItemTemplate& item : rows) t.items[n++] = item;
     return t;
-}();
+}
+const DisplayItems<COUNT(plainRows)> plainDisplayItems = buildDisplayItems(plainRows, plainRowsHeight);
+const DisplayItems<COUNT(shellRows)> shellDisplayItems = buildDisplayItems(shellRows, shellRowsHeight);
+
+constexpr uint16_t plasticZoneDialog = 649;
+const DialogItemTemplate plasticZoneItems[] = {
+    {itemHeadline, itemStaticText, "Plastic Zone Representation", 6, 4, 180, 12, 0},
+    {3, itemRadioButton, "No dithering", 12, 20, 80, 10, itemStyleGroup},
+    {4, itemRadioButton, "Fine dithering", 12, 32, 80, 10, 0},
+    {5, itemRadioButton, "Coarse dithering", 12, 44, 80, 10, 0},
+    {6, itemRadioButton, "Darker", 100, 20, 60, 10, itemStyleGroup},
+    {7, itemRadioButton, "Brighter", 100, 32, 60, 10, 0},
+    {12, itemStaticText, "Dimming ratio", 100, 46, 50, 10, 0},
+    {8, itemEdit, "", 152, 44, 36, 12, 0},
+    {9, itemRadioButton, "Zone with yield factor >= 1", 12, 62, 160, 10, itemStyleGroup},
+    {10, itemRadioButton, "Zone with plastic strain", 12, 74, 160, 10, 0},
+    {11, itemRadioButton, "Yield factor and plastic strain", 12, 86, 160, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 40, 104, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 100, 104, 50, 14, 0},
+};
 
 intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 intptr_t overlayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+intptr_t plasticZoneProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 
 const DialogTemplate templates[] = {
-    {contourDisplayDialog, "Contour Display", 262, 210, displayItems, COUNT(displayItems), displayProc},
-    {shellContourDisplayDialog, "Contour Display", 262, 210 + shellRowsHeight, shellDisplayItems.items,
-     COUNT(shellDisplayItems.items), displayProc},
+    {contourDisplayDialog, "Contour Display", 262, 210 + boundaryRowsHeight + plainRowsHeight, plainDisplayItems.items,
+     COUNT(plainDisplayItems.items), displayProc},
+    {shellContourDisplayDialog, "Contour Display", 262, 210 + boundaryRowsHeight + shellRowsHeight,
+     shellDisplayItems.items, COUNT(shellDisplayItems.items), displayProc},
+    {plasticZoneDialog, "Plastic Zone Representation", 200, 124, plasticZoneItems, COUNT(plasticZoneItems),
+     plasticZoneProc},
     {contourScaleDialog, "Contour Scale", 236, 224, scaleItems, COUNT(scaleItems), nullptr},
     {meshOverlayDialog, "Mesh or Outline Overlay", 130, 154, meshOverlayItems, COUNT(meshOverlayItems), overlayProc},
     {borderOverlayDialog, "Contour Border Overlay", 130, 106, borderOverlayItems, COUNT(borderOverlayItems),
@@ -218,6 +263,53 @@ void fillDisplayCombos(WindowRef dialog) {
     setControlSelection(objects, ContourSettings.contourObject == 1 && selectedObjectsOffered ? 1 : 0);
 }
 
+// Boundary radios 23 to 28 in the order of their codes.
+constexpr int16_t boundaryCodeOfRadio[] = {4, 1, 2, 3, 11, 0};
+
+int16_t boundaryRadio(int16_t code) {
+    for (int16_t k = 0; k < 6; ++k)
+        if (boundaryCodeOfRadio[k] == code) return (int16_t)(23 + k);
+    return 23;
+}
+
+bool isPlaneObject() { return ContourSettings.contourObject >= 2 && ContourSettings.contourObject <= 4; }
+
+void showItemIf(WindowRef dialog, int16_t item, bool on) {
+    on ? showDialogItem(dialog, item) : hideDialogItem(dialog, item);
+}
+
+// The boundary surfaces are drawn apart only around a plane object; otherwise they are contoured.
+void updateBoundaryRenderingControls() {
+    if (!displayDialog) return;
+    if (isPlaneObject()) {
+        for (int16_t radio = 23; radio <= 28; ++radio) enableDialogItem(displayDialog, radio);
+        return;
+    }
+    ContourSettings.boundaryRendering = 4;
+    checkRadioButton(displayDialog, 23, 28, 23);
+    for (int16_t radio = 23; radio <= 28; ++radio) disableDialogItem(displayDialog, radio);
+}
+
+// The water level and plastic zone rows of the plain form: on offer only where they apply.
+void initWaterAndPlasticRows(WindowRef dialog) {
+    ContourSettingsRecord& s = ContourSettings;
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", s.waterDimPercent);
+    setDialogItemText(dialog, 41, text);
+    bool plane = isPlaneObject();
+    bool water = !plane && s.elementTypeFilter != 4 && isWaterLevelMaskApplicable();
+    s.dimAboveWaterLevel = water ? 1 : 0;
+    setCheckBox(dialog, 40, water);
+    water ? enableDialogItem(dialog, 40) : disableDialogItem(dialog, 40);
+    showItemIf(dialog, 41, water);
+    showItemIf(dialog, 42, water);
+    bool plastic = !plane && s.elementTypeFilter != 4 && s.elementTypeFilter != 90 && isPlasticZoneMaskApplicable();
+    s.indicatePlasticZone = plastic ? s.plasticZoneWanted : 0;
+    setCheckBox(dialog, 44, s.indicatePlasticZone != 0);
+    plastic ? enableDialogItem(dialog, 44) : disableDialogItem(dialog, 44);
+    showItemIf(dialog, 45, s.indicatePlasticZone != 0);
+}
+
 void initDisplayDialog(WindowRef dialog) {
     ContourSettingsRecord& s = ContourSettings;
     selectedObjectsOffered = anyObjectSelected();
@@ -246,6 +338,10 @@ void initDisplayDialog(WindowRef dialog) {
         setCheckBox(dialog, 36, false);
         setCheckBox(dialog, 40, s.thicknessAsVolume != 0);
     }
+    checkRadioButton(dialog, 23, 28, boundaryRadio(s.boundaryRendering));
+    if (isShellContourKind()) s.dimAboveWaterLevel = s.indicatePlasticZone = 0;
+    else initWaterAndPlasticRows(dialog);
+    updateBoundaryRenderingControls();
     keptSettings = s;
     fillDisplayCombos(dialog);
 }
@@ -619,9 +715,84 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         refreshPlateResultItemCombo();
         return 0;
     case 36: s.skinInsideOut = !s.skinInsideOut; return 0;
-    case 40: s.thicknessAsVolume = !s.thicknessAsVolume; return 0;
+    case 23: case 24: case 25: case 26: case 27: case 28: s.boundaryRendering = boundaryCodeOfRadio[control - 23]; return 0;
+    case 40:
+        if (isShellContourKind()) {
+            s.thicknessAsVolume = !s.thicknessAsVolume;
+            return 0;
+        }
+        s.dimAboveWaterLevel = !s.dimAboveWaterLevel;
+        showItemIf(displayDialog, 41, s.dimAboveWaterLevel != 0);
+        showItemIf(displayDialog, 42, s.dimAboveWaterLevel != 0);
+        return 0;
+    case 41: {
+        char text[256] = "";
+        double value;
+        if (getDialogItemText(displayDialog, 41, text) && acceptedReal(text, &value)) s.waterDimPercent = value;
+        return 0;
+    }
+    case 44:
+        s.indicatePlasticZone = !s.indicatePlasticZone;
+        s.plasticZoneWanted = !s.plasticZoneWanted;
+        showItemIf(displayDialog, 45, s.indicatePlasticZone != 0);
+        return 0;
+    case 45: showPlasticZoneDialog(); return 0;
     default: return 0;
     }
+}
+
+namespace {
+
+struct PlasticZoneKept {
+    int16_t dithering, brightness;
+    double dimPercent;
+} plasticZoneKept;
+
+intptr_t plasticZoneProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    ContourSettingsRecord& s = ContourSettings;
+    if (message == msgInitDialog) {
+        checkRadioButton(dialog, 3, 5, (int16_t)(3 + s.plasticZoneDithering));
+        checkRadioButton(dialog, 6, 7, (int16_t)(6 + s.plasticZoneBrightness));
+        checkRadioButton(dialog, 9, 11, (int16_t)(9 + s.plasticZoneDefinition));
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", s.plasticZoneDimPercent);
+        setDialogItemText(dialog, 8, text);
+        setItemHeadlineFont(dialog, itemHeadline);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t control = (int16_t)(word & 0xffff);
+    switch (control) {
+    case 3: case 4: case 5: s.plasticZoneDithering = (int16_t)(control - 3); break;
+    case 6: case 7: s.plasticZoneBrightness = (int16_t)(control - 6); break;
+    case 9: case 10: case 11: s.plasticZoneDefinition = (int16_t)(control - 9); break;
+    case 8: {
+        char text[256] = "";
+        double value;
+        if (!getDialogItemText(dialog, 8, text) || !acceptedReal(text, &value)) break;
+        if (value >= 0.0 && value <= 100.0) s.plasticZoneDimPercent = value;
+        else showNotice("The dimming rate should be between 0 and 100.");
+        break;
+    }
+    case itemOk: case itemCancel: endDialog(dialog, control); break;
+    default: break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+intptr_t showPlasticZoneDialog() {
+    ContourSettingsRecord& s = ContourSettings;
+    plasticZoneKept = {s.plasticZoneDithering, s.plasticZoneBrightness, s.plasticZoneDimPercent};
+    intptr_t result = runModalDialog(plasticZoneDialog, displayDialog, plasticZoneProc);
+    if (result != itemOk) {
+        // The zone's definition stays as chosen.
+        s.plasticZoneDithering = plasticZoneKept.dithering;
+        s.plasticZoneBrightness = plasticZoneKept.brightness;
+        s.plasticZoneDimPercent = plasticZoneKept.dimPercent;
+    }
+    return result;
 }
 
 bool openContourDisplayDialog() {

@@ -2,12 +2,15 @@
 // contour view, and the "Contour Scale" dialog that edits the band boundaries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // True on O.K.; Cancel puts the edited settings back.
 bool openContourDisplayDialog();
 // 1 closes with O.K., -1 with Cancel, 0 keeps the dialog open.
 int32_t handleContourDisplayCommand(int16_t control, int16_t notification);
+// "Plastic Zone Representation" (649): its dithering, brightness, dimming and zone definition.
+intptr_t showPlasticZoneDialog();
 
 // The scale list: the boundaries top first; up to 31 bands all of them, above 31
 // eleven values, every tenth boundary.

@@ -7,9 +7,11 @@
 #include "results/contour_probe.h"
 
 #include "attributes/load_combinations.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/display_filters.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 uint8_t framePlayerRunning = 0;
@@ -46,6 +49,10 @@ ContourSettingsRecord ContourSettings = [] {
     r.isoSurfaceObjectChoice = -1;
     r.numberFormat = 3;
     r.weightTop = r.weightBottom = 1.0;
+    r.boundaryRendering = 1;
+    r.waterDimPercent = r.plasticZoneDimPercent = 60.0;
+    r.plasticZoneWanted = 1;
+    r.plasticZoneDefinition = r.plasticZoneDithering = 2;
     return r;
 }();
 int16_t& contourNumberFormat = ContourSettings.numberFormat;
@@ -244,6 +251,11 @@ void resetContourScaleOptions() {
 void resetContourSettings() {
     ContourSettingsRecord& s = ContourSettings;
     clearContourLineLabels();
+    s.waterDimPercent = s.plasticZoneDimPercent = 60.0;
+    s.dimAboveWaterLevel = 0;
+    s.plasticZoneWanted = 1;
+    s.plasticZoneDithering = s.plasticZoneDefinition = 2;
+    s.plasticZoneBrightness = 0;
     s.useLastScale = 0;
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;
@@ -280,13 +292,98 @@ bool isUnfilteredContourRange() {
     return !s.rangeOnVisibleParts && s.elementTypeFilter == 100 && !bendingToStressItem && !membraneToForceItem;
 }
 
+namespace {
+
+void setAllContourFlags(uint8_t on) {
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = on;
+}
+
+// The elements of the displayed surfaces (selectedOnly: of the selected ones, and the
+// selected elements of the others); true when any was flagged.
+template <class Mesh>
+bool flagDisplayedMeshElements(Mesh** table, int32_t count, bool (*displayed)(const Mesh*), bool selectedOnly) {
+    bool any = false;
+    for (int32_t m = 0; m < count; ++m) {
+        const Mesh* mesh = table[m];
+        if (!mesh || !displayed(mesh)) continue;
+        for (int32_t k = 0; k < mesh->elementCount; ++k) {
+            Element* e = mesh->elements[k];
+            if (!e || (selectedOnly && !mesh->selected && !e->selected)) continue;
+            e->contourFlag = 1;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// In a volume model the bricks touching the flagged surface elements by more than two nodes.
+void flagBricksOnFlaggedSurfaces() {
+    std::vector<uint8_t> marked((size_t)modelTables.nodeCount, 0);
+    std::unordered_map<const Node*, int32_t> index;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) index[modelTables.nodeTable[i]] = i;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t k = 0; k < surface->elementCount; ++k) {
+            const Element* e = surface->elements[k];
+            if (!e || !e->contourFlag) continue;
+            for (int32_t n = 0; n < e->nodeCount; ++n) {
+                auto at = index.find(e->nodes[n]);
+                if (at != index.end()) marked[(size_t)at->second] = 1;
+            }
+        }
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int32_t k = 0; k < volume->elementCount; ++k) {
+            Element* e = volume->elements[k];
+            int32_t touching = 0;
+            for (int32_t n = 0; e && n < e->nodeCount; ++n) {
+                auto at = index.find(e->nodes[n]);
+                if (at != index.end() && marked[(size_t)at->second]) ++touching;
+            }
+            if (touching > 2) e->contourFlag = 1;
+        }
+    }
+}
+
+bool isShownSurface(const SurfaceMesh* surface) { return isSurfaceMeshDisplayed(surface); }
+bool isShownVolume(const VolumeMesh* volume) { return isVolumeMeshDisplayed(volume); }
+
+}  // namespace
+
 void markContourVisibleElements() {
     const ContourSettingsRecord& s = ContourSettings;
+    int16_t filter = s.elementTypeFilter;
+    if (s.rangeOnVisibleParts) {
+        setAllContourFlags(0);
+        bool done = false;
+        if (s.contourObject == 1) {
+            if (filter != 4)
+                done = flagDisplayedMeshElements(modelTables.volumeMeshTable, modelTables.volumeMeshCount, isShownVolume, true);
+            if (!done && filter != 5) {
+                done = flagDisplayedMeshElements(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, isShownSurface,
+                                                 true);
+                if (done && modelTables.volumeMeshCount > 0) flagBricksOnFlaggedSurfaces();
+            }
+        }
+        if (!done) {
+            if (filter != 5)
+                flagDisplayedMeshElements(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, isShownSurface, false);
+            if (filter != 4)
+                flagDisplayedMeshElements(modelTables.volumeMeshTable, modelTables.volumeMeshCount, isShownVolume, false);
+        }
+    } else {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            Element* e = modelTables.elementTable[i];
+            bool shell = isShellProperty(e, 1);
+            e->contourFlag = filter == 5 ? !shell : filter == 4 ? shell : 1;
+        }
+    }
+    if (filter == 100) return;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         Element* e = modelTables.elementTable[i];
-        bool on = true;
-        if (s.rangeOnVisibleParts && s.contourObject == 1) on = e->selected != 0;
-        e->contourFlag = on ? 1 : 0;
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        if (!set || set->elementType != filter) e->contourFlag = 0;
     }
 }
 
@@ -298,15 +395,41 @@ void computeContourValueRange(int32_t count) {
         if (v > hi) hi = v;
         if (v < lo) lo = v;
     };
-    if (isUnfilteredContourRange() || currentResultLocation != resultAtElementNodes) {
+    if (isUnfilteredContourRange()) {
         for (int32_t i = 0; i < count; ++i) take(getResultValue(i));
+    } else if (currentResultLocation == resultAtNodes) {
+        // The nodes of flagged elements, each at its slot among the nodes that carry values.
+        markContourVisibleElements();
+        std::unordered_map<const Node*, int32_t> slot;
+        for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->dofCount > 0) slot[modelTables.nodeTable[i]] = k++;
+        std::vector<uint8_t> counted((size_t)std::max(count, 1), 0);
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!e->contourFlag) continue;
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                auto at = slot.find(e->nodes[k]);
+                if (at == slot.end() || at->second >= count || counted[(size_t)at->second]) continue;
+                counted[(size_t)at->second] = 1;
+                take(getResultValue(at->second));
+            }
+        }
+    } else if (currentResultLocation == resultAtElements) {
+        markContourVisibleElements();
+        for (int32_t i = 0; i < modelTables.elementCount && i < count; ++i)
+            if (modelTables.elementTable[i]->contourFlag) take(getResultValue(i));
     } else {
         markContourVisibleElements();
+        // Further layers of values follow the first, element after element again.
         int32_t at = 0;
-        for (int32_t i = 0; i < modelTables.elementCount && at < count; ++i) {
-            const Element* e = modelTables.elementTable[i];
-            for (int32_t k = 0; k < e->nodeCount && at < count; ++k, ++at)
-                if (e->contourFlag) take(getResultValue(at));
+        while (at < count) {
+            int32_t before = at;
+            for (int32_t i = 0; i < modelTables.elementCount && at < count; ++i) {
+                const Element* e = modelTables.elementTable[i];
+                for (int32_t k = 0; k < e->nodeCount && at < count; ++k, ++at)
+                    if (e->contourFlag) take(getResultValue(at));
+            }
+            if (at == before || bendingToStressItem || membraneToForceItem) break;
         }
     }
     ContourLevels.valueMax = any ? hi : 0;
@@ -384,7 +507,8 @@ bool sumLoadCaseValues(int32_t* count) {
 }
 
 // The levels span the extremes of every stored step of the browse range; the values
-// are the current step's.
+// are the current step's. Where every value counts, a step's extremes are the ones its
+// block keeps, and its values are not read.
 bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
     int16_t kind = currentStepBrowseKind();
     const ResultStepList* steps = stepListOfKind(kind);
@@ -395,9 +519,11 @@ bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
     bool any = false;
     for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
         if (steps->offsets[s] < 0 || !loadResultStepOf(*steps, s)) continue;
-        int32_t k = 0;
-        if (!computeContourItemValues(&k, false)) continue;
-        computeContourValueRange(k);
+        if (!isUnfilteredContourRange() || !loadStoredItemRange(1)) {
+            int32_t k = 0;
+            if (!computeContourItemValues(&k, false)) continue;
+            computeContourValueRange(k);
+        }
         any = true;
         hi = std::max(hi, ContourLevels.valueMax);
         lo = std::min(lo, ContourLevels.valueMin);
@@ -410,6 +536,21 @@ bool prepareValuesOnScaleOfAllSteps(int32_t* count) {
 }
 
 }  // namespace
+
+bool loadStoredItemRange(int16_t which) {
+    // The iso-surface object's item has no display yet.
+    if (which != 1) return false;
+    const ResultItem* item = resultItemAt(ContourSettings.currentItem);
+    // Derived items, and plate and shell items whose names pick their group, have no stored range.
+    if (!item || item->dataGroup < 0 || item->evaluationCode != evaluateStoredComponent || isShellContourKind())
+        return false;
+    double lo, hi;
+    if (!readStoredComponentRange(item->dataGroup, item->component < 0 ? 0 : item->component, &lo, &hi)) return false;
+    if (ContourSettings.reverseSign) std::swap(lo, hi), lo = -lo, hi = -hi;
+    ContourLevels.valueMin = lo;
+    ContourLevels.valueMax = hi;
+    return true;
+}
 
 bool prepareContourValues() {
     int32_t count = 0;

@@ -30,6 +30,19 @@ struct ContourSettingsRecord {
     // Plate and shell runs: the other skin's values on faces seen from below; shells drawn
     // with their thickness.
     uint8_t skinInsideOut, thicknessAsVolume;
+    // How the boundary surfaces are drawn while a plane object is contoured: 4 contour,
+    // 1 mesh, 2 opaque, 3 transparency, 11 outline, 0 none.
+    int16_t boundaryRendering;
+    // "Dim Above Water Level" and by how many percent.
+    uint8_t dimAboveWaterLevel;
+    double waterDimPercent;
+    // The plastic zone over the contours (the effective switch, and the user's choice kept
+    // while the indication does not apply); how the zone is defined (0 yield factor >= 1,
+    // 1 plastic strain, 2 both), dithered (0 none, 1 fine, 2 coarse), lit (0 darker,
+    // 1 brighter) and dimmed in percent.
+    uint8_t indicatePlasticZone, plasticZoneWanted;
+    int16_t plasticZoneDefinition, plasticZoneDithering, plasticZoneBrightness;
+    double plasticZoneDimPercent;
     int16_t meshOverlay;        // contourMeshOverlay... codes, drawn over the bands
     int16_t borderOverlay;      // contourBorder... codes, drawn on the band borders
     int16_t overlayChoice;      // the code edited while an overlay dialog is open
@@ -95,6 +108,10 @@ bool computeContourItemValues(int32_t* count, bool makeLevels);
 void computeContourValueRange(int32_t count);
 void markContourVisibleElements();
 bool isUnfilteredContourRange();
+// The loaded step's stored extremes of the current item (which 1) into the range, negated
+// and swapped under "Reverse Sign"; false when the item keeps none (derived items, plates
+// and shells) or which is not 1.
+bool loadStoredItemRange(int16_t which);
 // The values of the last preparation, as the result buffer held them.
 extern double* contourValues;
 extern int32_t contourValueCount;

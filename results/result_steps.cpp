@@ -186,9 +186,10 @@ void prepareStepBrowsing() {
         b.end - 1 < list->count)
         b.lastNumber = list->stepNumbers[b.end - 1] + 1;
     if (kind == browseStages || kind == browseStageSteps) {
-        // The next showResultStep reads the stage again.
+        // The next showResultStep reads the stage again, and the views show its objects.
         CurrentResultStep.stage = -1;
         CurrentResultStep.stageStep = 0;
+        stageViewMode = stageViewCurrent;
     }
     if (b.position >= b.end) b.position = b.end - 1;
     if (b.position < b.first) b.position = b.first;

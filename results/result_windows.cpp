@@ -4,6 +4,10 @@
 // arrive with the result views.
 #include "results/result_windows.h"
 
+#include "graphics/model_line_redraws.h"
+#include "platform/product_variants.h"
+#include "shell/tool_state.h"
+
 #include "graphics/model_drawing.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
@@ -69,12 +73,25 @@ FontRef selectScaledLabelFont() {
     }
 }
 
+void selectLogoForSizeClass() {
+    int16_t c = DisplayOptions.fontSizeClass;
+    if (c < 1 || c > 8) return;
+    // Height and width by pairs of classes.
+    static const int32_t standard[4][2] = {{22, 105}, {24, 117}, {28, 134}, {32, 151}};
+    static const int32_t geotechnical[4][2] = {{34, 154}, {36, 166}, {39, 178}, {42, 193}};
+    const int32_t(*sizes)[2] = isStandardOrFlowVariant() ? standard : isGeotechnicalVariant() ? geotechnical : nullptr;
+    if (sizes) setViewLogoSize(sizes[(c - 1) / 2][0], sizes[(c - 1) / 2][1]);
+}
+
 void resetContourScaleFrame() {
     ContourScaleFrameRecord& f = ContourScaleFrame;
     updateLabelCharSize();
+    selectLogoForSizeClass();
     f.barLeft = 1, f.barRight = 30, f.textLeft = 75;
     f.captionX = 10;
-    f.captionY = 15;
+    // The legend starts below the logo when the result pictures show it.
+    int32_t offset = resultBackgroundTitleShown ? toolState[22] + 8 : 0;
+    f.captionY = (int16_t)(offset + 15);
     f.scaleTop = (int16_t)(f.captionY + 2 * labelCharHeight);
     f.scaleBottom = (int16_t)(f.scaleTop + 400);
 }
@@ -168,6 +185,7 @@ void drawContourScale() {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
     updateLabelCharSize();
+    drawViewLogo(resultBackgroundTitleShown != 0);
     int32_t h = (f.scaleBottom - f.scaleTop) / n;
     for (int16_t i = 0; i < n; ++i) {
         scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);

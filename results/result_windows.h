@@ -45,6 +45,9 @@ void resetContourScaleFrame();
 // keeps the cell as it was. Returns the class.
 extern int16_t labelCharWidth, labelCharHeight;
 int16_t updateLabelCharSize();
+// The view logo's size of the label size class and the product variant; other variants
+// and classes leave it.
+void selectLogoForSizeClass();
 // The legend's font of the class ("arial" 14 for 1 to 3, bold 15, 16, bold 16, 18, bold
 // 18); the font selected before, null when the class selects none.
 FontRef selectScaledLabelFont();

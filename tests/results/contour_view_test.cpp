@@ -35,6 +35,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
 #include "platform/list_view_rows.h"
@@ -464,6 +465,94 @@ TEST_F(SeeingResults, TheLabelSizeClassSetsTheLegendsCellAndTheUnitLabelsFont) {
     currentUnitSystem = keptUnits;
     initResultUnits(false);
     prepareShellForOpenedModel(path().c_str(), "model.mtr");
+}
+
+// "Backgound Title" puts the logo at (10, 5) in the size of the label size class (as the
+// preference file gives it) and of the edition: the tool state holds its height and
+// width, and its ink lies within that box.
+TEST_F(SeeingResults, TheLogoTakesTheSizeOfTheLabelSizeClassAndTheEdition) {
+    struct Case {
+        ProductVariant variant;
+        int16_t sizeClass;
+        int32_t height, width;
+    } cases[] = {{variantStandard, 1, 22, 105}, {variantStandard, 7, 32, 151}, {variantGeotechnical, 5, 39, 178}};
+    const int16_t keptClass = DisplayOptions.fontSizeClass;
+    const ProductVariant keptVariant = productVariant;
+    int32_t lastInkHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        productVariant = c.variant;
+        DisplayOptions.fontSizeClass = c.sizeClass;
+        prepareShellForOpenedModel(path().c_str(), "model.mtr");
+        EXPECT_EQ(toolState[22], c.height);
+        EXPECT_EQ(toolState[23], c.width);
+        if (!backgroundTitleShown) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+        pumpFor(50);
+        ASSERT_EQ(backgroundTitleShown, 1);
+        std::string shot = saveScreenshot(mainFrameWindow, ("view-logo-class-" + std::to_string(c.sizeClass)).c_str());
+        Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 240; ++x) {
+                ColorRef colour = picture.at(x, y);
+                if ((colour & 0xff) > 80 || (colour >> 8 & 0xff) > 80 || (colour >> 16 & 0xff) > 80) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, 0) << shot;
+        EXPECT_GE(left, 10) << shot;
+        EXPECT_LT(right, 10 + c.width) << shot;
+        EXPECT_GE(top, 5) << shot;
+        EXPECT_LT(bottom, 5 + c.height) << shot;
+        // The larger classes write the name larger.
+        EXPECT_GE(bottom - top, lastInkHeight) << shot;
+        lastInkHeight = bottom - top;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    EXPECT_EQ(backgroundTitleShown, 0);
+    productVariant = keptVariant;
+    DisplayOptions.fontSizeClass = keptClass;
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+}
+
+// "Backgound Title" chosen while a contour is shown puts the logo into the result
+// pictures; the next opening of the model lays the captions and the legend out below it,
+// the logo's height and 8 pixels down, and the logo is drawn with the legend.
+TEST_F(SeeingResults, TheResultLogoPutsTheLegendBelowIt) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_EQ(ContourScaleFrame.captionY, 15);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    ASSERT_EQ(resultBackgroundTitleShown, 1);
+    EXPECT_EQ(backgroundTitleShown, 0);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    setModalDialogObserver(answerDialog);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    EXPECT_EQ(f.captionY, toolState[22] + 8 + 15);
+    EXPECT_EQ(f.scaleTop, f.captionY + 2 * labelCharHeight);
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-with-logo");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    // The logo's ink in its box right of the column, above the caption's line; the
+    // column's top band below it.
+    int32_t inkBottom = -1;
+    for (int32_t y = 0; y < f.captionY - labelCharHeight; ++y)
+        for (int32_t x = 40; x < 10 + toolState[23]; ++x) {
+            ColorRef colour = picture.at(x, y);
+            if ((colour & 0xff) < 80 && (colour >> 8 & 0xff) < 80 && (colour >> 16 & 0xff) < 80) inkBottom = std::max(inkBottom, y);
+        }
+    EXPECT_GE(inkBottom, 5) << shot;
+    EXPECT_LT(inkBottom, 5 + toolState[22]) << shot;
+    EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+    EXPECT_EQ(picture.at(f.barLeft + 5, scaleBandRects[0].top + 5), bandColour(9, 10)) << shot;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+    pumpFor(50);
+    EXPECT_EQ(resultBackgroundTitleShown, 0);
+    prepareShellForOpenedModel(path().c_str(), "model.mtr");
+    EXPECT_EQ(ContourScaleFrame.captionY, 15);
 }
 
 // A right drag that starts on the captions moves the captions only; the scale stays.
@@ -3124,6 +3213,12 @@ TEST_F(ShellContours, TheShellSwitchesRenameTheItemsAndCancelPutsTheWordingBack)
         before = itemNames(dialog);
         EXPECT_FALSE(isCheckBoxChecked(dialog, 35));
         EXPECT_FALSE(isCheckBoxChecked(dialog, 43));
+        // The shell form has the boundary radios too, closed without a plane object, and
+        // no water-level or plastic-zone row.
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 23));
+        for (int16_t radio = 23; radio <= 28; ++radio) EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, radio))) << radio;
+        for (int16_t item : {41, 44, 45}) EXPECT_EQ(getDialogItem(dialog, item), nullptr) << item;
+        saveScreenshot(dialog, "contour-display-shell-form");
         choose(dialog, "Displacement Z");
         clickDialogButton(getDialogItem(dialog, itemOk));
     });
@@ -3218,33 +3313,57 @@ TEST_F(ShellItemValues, BendingStressesAndMembraneForcesTakeEachElementsThicknes
 
 namespace {
 
-// Strips of ten elements along x (8-node ones for the thick plate, else 4-node), stripL long, stripB wide and stripT thick, held
-// at x = 0: plates pushed down at the free end by stripP in all, or shells pulled along x
-// by stripN. With Poisson's ratio 0 they bend and stretch as beams and bars do.
-constexpr double stripL = 10.0, stripB = 2.0, stripT = 0.2, stripP = 3.0, stripN = 5.0;
-enum StripForm { thinPlateStrip, thickPlateStrip, thinShellStrip, thickShellStrip, thinTrianglePlateStrip };
+// Strips of ten elements along x, stripL long, stripB wide and stripT thick, held at
+// x = 0: plates pushed down at the free end by stripP in all, or shells pulled along x
+// by stripN. With Poisson's ratio 0 they bend and stretch as beams and bars do. The
+// "bent" forms have no load: their tip is held at the deflection, slope and zero twist
+// of a uniform curvature stripK, w = -k x^2 / 2, which every form represents exactly.
+constexpr double stripL = 10.0, stripB = 2.0, stripT = 0.2, stripP = 3.0, stripN = 5.0, stripE = 2.0e8;
+constexpr double stripK = 1.125e-4;
+enum StripForm {
+    thinPlateStrip, thickPlateStrip, thinShellStrip, thickShellStrip, thinTrianglePlateStrip,
+    // thin composite elements of 8 and 6 nodes
+    thinQuad8PlateStrip, thinQuad8PlateBent, thinTri6PlateBent, thinQuad8ShellStrip, thinTri6ShellStrip,
+    thinQuad8ShellBent, thinTri6ShellBent
+};
+
+constexpr bool isPlateStripForm(int form) {
+    return form == thinPlateStrip || form == thickPlateStrip || form == thinTrianglePlateStrip ||
+           form == thinQuad8PlateStrip || form == thinQuad8PlateBent || form == thinTri6PlateBent;
+}
+constexpr bool isQuad8StripForm(int form) {
+    return form == thickPlateStrip || form == thinQuad8PlateStrip || form == thinQuad8PlateBent ||
+           form == thinQuad8ShellStrip || form == thinQuad8ShellBent;
+}
+constexpr bool isTri6StripForm(int form) {
+    return form == thinTri6PlateBent || form == thinTri6ShellStrip || form == thinTri6ShellBent;
+}
+constexpr bool isBentStripForm(int form) {
+    return form == thinQuad8PlateBent || form == thinTri6PlateBent || form == thinQuad8ShellBent ||
+           form == thinTri6ShellBent;
+}
 
 template <int Form>
 class SolvedStrip : public SolvedModel {
 protected:
-    static constexpr bool plate = Form == thinPlateStrip || Form == thickPlateStrip || Form == thinTrianglePlateStrip;
+    static constexpr bool plate = isPlateStripForm(Form);
     void SetUp() override {
         SolvedModel::SetUp();
         int16_t kind = plate ? elementPlate : elementShell;
         useKind(kind);
         // The thick plate is stockier and of 8-node elements, so that its shear does not lock.
-        const bool quadratic = Form == thickPlateStrip;
-        double t = quadratic ? 1.0 : stripT;
-        PropertySet* set = material(kind, 2.0e8, 0.0, t);
+        const bool quadratic = isQuad8StripForm(Form), sixNode = isTri6StripForm(Form);
+        double t = Form == thickPlateStrip ? 1.0 : stripT;
+        PropertySet* set = material(kind, stripE, 0.0, t);
         set->materialModel = Form == thickPlateStrip || Form == thickShellStrip ? 2 : 1;
         const int n = 10;
-        // Rows y = 0, b / 2, b of half-element positions; the middle row only where 8-node
-        // elements have a side node.
+        // Rows y = 0, b / 2, b of half-element positions; the middle row and the odd
+        // columns only where the elements have side nodes.
         std::vector<Node*> grid[3];
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i <= 2 * n; ++i) {
                 double x = stripL * i / (2 * n), y = stripB * j / 2;
-                bool used = quadratic ? !(j == 1 && i % 2 == 1) : (j != 1 && i % 2 == 0);
+                bool used = sixNode ? true : quadratic ? !(j == 1 && i % 2 == 1) : (j != 1 && i % 2 == 0);
                 grid[j].push_back(!used ? nullptr : plate ? node(x, y) : node(x, y, 0.0));
             }
         std::vector<Element*> elements;
@@ -3254,7 +3373,14 @@ protected:
                 elements.push_back(elementOf({grid[0][i], grid[0][i + 1], grid[0][i + 2], grid[1][i + 2], grid[2][i + 2],
                                               grid[2][i + 1], grid[2][i], grid[1][i]},
                                              set, 2));
-            else if (Form == thinTrianglePlateStrip) {
+            else if (sixNode) {
+                elements.push_back(elementOf({grid[0][i], grid[0][i + 1], grid[0][i + 2], grid[1][i + 2], grid[2][i + 2],
+                                              grid[1][i + 1]},
+                                             set, 2));
+                elements.push_back(elementOf({grid[0][i], grid[1][i + 1], grid[2][i + 2], grid[2][i + 1], grid[2][i],
+                                              grid[1][i]},
+                                             set, 2));
+            } else if (Form == thinTrianglePlateStrip) {
                 elements.push_back(elementOf({grid[0][i], grid[0][i + 2], grid[2][i + 2]}, set, 2));
                 elements.push_back(elementOf({grid[0][i], grid[2][i + 2], grid[2][i]}, set, 2));
             } else {
@@ -3267,11 +3393,26 @@ protected:
             if (grid[j][0]) root.push_back(grid[j][0]), tip.push_back(grid[j][2 * n]);
         BoundarySet* held = support(plate ? 7 : 63);
         for (Node* r : root) r->boundarySet = held;
-        // The tip line's consistent shares: halves for two nodes, 1/6, 2/3, 1/6 for three.
-        std::vector<double> shares = tip.size() == 2 ? std::vector<double>{0.5, 0.5} : std::vector<double>{1 / 6.0, 2 / 3.0, 1 / 6.0};
-        for (size_t k = 0; k < tip.size(); ++k) {
-            if (plate) load(loadNodalForce, loadDirectionZ, -stripP * shares[k], loadObjectNodes, {tip[k]});
-            else load(loadNodalForce, loadDirectionX, stripN * shares[k], loadObjectNodes, {tip[k]});
+        if (isBentStripForm(Form)) {
+            // Plates: thetaY = -w,x; shells: the rotation about y is -uz,x as well.
+            const double w = -stripK * stripL * stripL / 2, slope = stripK * stripL;
+            const double plateTip[3] = {w, 0.0, slope}, shellTip[6] = {0.0, 0.0, w, 0.0, slope, 0.0};
+            BoundarySet* bent = plate ? support(7, plateTip) : support(63, shellTip);
+            for (Node* k : tip) k->boundarySet = bent;
+            // A run needs a load set: one of nothing.
+            load(loadNodalForce, loadDirectionZ, 0.0, loadObjectNodes, {tip[0]});
+        } else {
+            // The tip line's consistent shares: halves for two nodes; for three 1/6, 2/3,
+            // 1/6, or 1/4, 1/2, 1/4 on the composite elements, whose sides are two straight
+            // sub-element sides.
+            const bool composite = Form != thickPlateStrip && (quadratic || sixNode);
+            std::vector<double> shares = tip.size() == 2 ? std::vector<double>{0.5, 0.5}
+                                         : composite    ? std::vector<double>{0.25, 0.5, 0.25}
+                                                        : std::vector<double>{1 / 6.0, 2 / 3.0, 1 / 6.0};
+            for (size_t k = 0; k < tip.size(); ++k) {
+                if (plate) load(loadNodalForce, loadDirectionZ, -stripP * shares[k], loadObjectNodes, {tip[k]});
+                else load(loadNodalForce, loadDirectionX, stripN * shares[k], loadObjectNodes, {tip[k]});
+            }
         }
         for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
@@ -3359,6 +3500,13 @@ using ThickPlateStripContours = StripContours<thickPlateStrip>;
 using ThinTrianglePlateStripContours = StripContours<thinTrianglePlateStrip>;
 using ThinShellStripContours = StripContours<thinShellStrip>;
 using ThickShellStripContours = StripContours<thickShellStrip>;
+using ThinQuad8PlateStripContours = StripContours<thinQuad8PlateStrip>;
+using ThinQuad8PlateBentContours = StripContours<thinQuad8PlateBent>;
+using ThinTri6PlateBentContours = StripContours<thinTri6PlateBent>;
+using ThinQuad8ShellStripContours = StripContours<thinQuad8ShellStrip>;
+using ThinTri6ShellStripContours = StripContours<thinTri6ShellStrip>;
+using ThinQuad8ShellBentContours = StripContours<thinQuad8ShellBent>;
+using ThinTri6ShellBentContours = StripContours<thinTri6ShellBent>;
 
 // The cantilever strip's moment per width falls linearly from P L / b at the root to 0
 // at the tip; the linear field is what the elements represent, so the values carried to
@@ -3403,6 +3551,35 @@ void checkShellTension(Fixture& f, const char* screenshot) {
     saveScreenshot(mainFrameWindow, screenshot);
 }
 
+// Held at the tip to a uniform curvature k: the moment per width is D k = E t^3 k / 12
+// everywhere (nu = 0), none across or twisting, and the skins carry 6 M / t^2 = E t k / 2,
+// whichever way the values are carried to the nodes. Shells take their moment about
+// their own axes, so only its size is the closed form's.
+template <class Fixture>
+void checkUniformBending(Fixture& f, bool plate, const char* screenshot) {
+    ASSERT_NO_FATAL_FAILURE(f.solveFromMenu());
+    const double moment = stripE * stripT * stripT * stripT * stripK / 12.0, skin = 6.0 * moment / (stripT * stripT);
+    std::array<double, 2> mx = f.contourOf("Bending Moment X");
+    EXPECT_NEAR(std::fabs(mx[0]), moment, 1e-6 * moment);
+    EXPECT_NEAR(std::fabs(mx[1]), moment, 1e-6 * moment);
+    EXPECT_NEAR(mx[1] - mx[0], 0.0, 1e-6 * moment) << "the same moment at every node";
+    if (plate) EXPECT_GT(mx[0], 0.0);
+    for (const char* zero : {"Bending Moment Y", "Bending Moment XY"}) {
+        std::array<double, 2> m = f.contourOf(zero);
+        EXPECT_NEAR(m[0], 0.0, 1e-6 * moment) << zero;
+        EXPECT_NEAR(m[1], 0.0, 1e-6 * moment) << zero;
+    }
+    if (!plate) {
+        std::array<double, 2> sx = f.contourOf("Membrane Stress X");
+        EXPECT_NEAR(sx[0], 0.0, 1e-6 * skin);
+        EXPECT_NEAR(sx[1], 0.0, 1e-6 * skin);
+    }
+    std::array<double, 2> sx = f.contourOf("Bending Stress X", 35);
+    EXPECT_NEAR(std::fabs(sx[0]), skin, 1e-6 * skin);
+    EXPECT_NEAR(std::fabs(sx[1]), skin, 1e-6 * skin);
+    saveScreenshot(mainFrameWindow, screenshot);
+}
+
 }  // namespace
 
 TEST_F(ThinPlateStripContours, TheRootMomentOfTheSolvedStripIsPLOverB) {
@@ -3423,4 +3600,51 @@ TEST_F(ThinShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
 
 TEST_F(ThickShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
     checkShellTension(*this, "contour-thick-shell-strip-membrane-force");
+}
+
+// The composite thin elements of 8 and 6 nodes (four sub-elements each, the 8-node
+// one's centre condensed) recover from each sub-element's own nodes.
+TEST_F(ThinQuad8PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
+    checkUniformBending(*this, true, "contour-thin-quad8-plate-uniform-bending");
+}
+
+TEST_F(ThinTri6PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
+    checkUniformBending(*this, true, "contour-thin-tri6-plate-uniform-bending");
+}
+
+TEST_F(ThinQuad8ShellBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
+    checkUniformBending(*this, false, "contour-thin-quad8-shell-uniform-bending");
+}
+
+TEST_F(ThinTri6ShellBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
+    checkUniformBending(*this, false, "contour-thin-tri6-shell-uniform-bending");
+}
+
+TEST_F(ThinQuad8ShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
+    checkShellTension(*this, "contour-thin-quad8-shell-strip-membrane-force");
+}
+
+TEST_F(ThinTri6ShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
+    checkShellTension(*this, "contour-thin-tri6-shell-strip-membrane-force");
+}
+
+// Under the end load the moment per width falls linearly, P (L - x) / b. Each node takes
+// the plain mean of the points of the sub-elements holding it, which for a linear field
+// is the field at their centroids: the root's and the tip's nodes are held only by
+// sub-elements whose centroids lie a quarter element (a / 4) inside, so the extremes are
+// P (L - a / 4) / b and P (a / 4) / b. The sub-elements hold the cubic deflection, so
+// these come out exact once the centre node has its condensed values (the serendipity
+// centre of the nodes' values misses the tip's by 1 %).
+TEST_F(ThinQuad8PlateStripContours, TheEndLoadsMomentAtTheRootsSubElementsIsPTimesTheirLeverOverB) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    const double a = stripL / 10, high = stripP * (stripL - a / 4) / stripB, low = stripP * (a / 4) / stripB;
+    std::array<double, 2> mx = contourOf("Bending Moment X");
+    EXPECT_NEAR(mx[1], high, 1e-9 * high);
+    EXPECT_NEAR(mx[0], low, 1e-9 * high);
+    // The sub-elements' own twist and cross bending near the tip stay small.
+    std::array<double, 2> mxy = contourOf("Bending Moment XY");
+    EXPECT_LT(std::max(-mxy[0], mxy[1]), 0.02 * high);
+    std::array<double, 2> sx = contourOf("Bending Stress X", 35);
+    EXPECT_NEAR(sx[1], 6.0 * high / (stripT * stripT), 1e-9 * 6.0 * high / (stripT * stripT));
+    saveScreenshot(mainFrameWindow, "contour-thin-quad8-plate-strip-moment");
 }

@@ -34,6 +34,7 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -108,6 +109,8 @@ protected:
         ASSERT_EQ(list.count, 12);
     }
     Grid column;
+    // The undrained block of the test below, solved from the Solve menu under a constant water level.
+    void solveUndrainedBlockUnderWaterLevel();
     // Post-processing > Contour... with "Excess Pore Press" chosen.
     void contourOfExcessPressure() {
         dialogScript = [](WindowRef dialog, uint16_t number) {
@@ -267,6 +270,16 @@ TEST_F(ConsolidationContour, TheDeformedShapeFollowsTheTimeStepAndClosingTheWind
 // (q + q/3 + q/3) / 3 = 5q/9 as excess pressure; it fades through the capillary zone
 // and is 0 above it. The levels run from 0 to 5q/9.
 TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTheMeanStressChange) {
+    solveUndrainedBlockUnderWaterLevel();
+    if (HasFatalFailure()) return;
+    contourOfExcessPressure();
+    ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
+    saveScreenshot(mainFrameWindow, "undrained-excess-pore-pressure-contour");
+    EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-6 * q) << "above the capillary zone";
+    EXPECT_NEAR(ContourLevels.valueMax, 5.0 / 9.0 * q, 1e-4 * q) << "below the water level";
+}
+
+void ConsolidationContour::solveUndrainedBlockUnderWaterLevel() {
     constexpr double level = -0.5, capillaryHead = 0.25;
     useKind(elementPlaneStrain);
     unitWeightOfFluid = fluidWeight;
@@ -288,12 +301,64 @@ TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTh
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     ASSERT_EQ(solutionState, statusSolved);
-
-    contourOfExcessPressure();
-    ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Excess Pore Press"), offeredItems.end());
-    saveScreenshot(mainFrameWindow, "undrained-excess-pore-pressure-contour");
-    EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-6 * q) << "above the capillary zone";
-    EXPECT_NEAR(ContourLevels.valueMax, 5.0 / 9.0 * q, 1e-4 * q) << "below the water level";
 }
 
 }  // namespace
+
+// The undrained block under its water level carries pore pressures, so "Contour Display" offers "Dim Above
+// Water Level", ticked when it opens, with its percent field (60 at first): a typed
+// percent is taken, unticking hides the field, and Cancel gives back what the dialog
+// opened with. Not an elasto-plastic run: no plastic zone.
+TEST_F(ConsolidationContour, TheContourDialogOffersTheWaterLevelDimmingWithItsPercent) {
+    solveUndrainedBlockUnderWaterLevel();
+    if (HasFatalFailure()) return;
+    auto enabled = [](WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); };
+    auto visible = [](WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); };
+    static std::function<void(WindowRef)> check;
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number == contourDialog && check) check(dialog);
+        else click(dialog, itemOk);
+    };
+    check = [&](WindowRef dialog) {
+        EXPECT_TRUE(enabled(dialog, 40));
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 40));
+        EXPECT_TRUE(visible(dialog, 41));
+        EXPECT_TRUE(visible(dialog, 42));
+        char text[64] = {};
+        getDialogItemText(dialog, 41, text);
+        EXPECT_STREQ(text, "60");
+        EXPECT_FALSE(enabled(dialog, 44));
+        EXPECT_FALSE(visible(dialog, 45));
+        saveScreenshot(dialog, "contour-display-water-level-row");
+        type(dialog, 41, "35");
+        EXPECT_EQ(ContourSettings.waterDimPercent, 35.0);
+        click(dialog, 40);
+        pumpFor(20);
+        EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 0);
+        EXPECT_FALSE(visible(dialog, 41));
+        click(dialog, 40);
+        pumpFor(20);
+        EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 1);
+        EXPECT_TRUE(visible(dialog, 41));
+        click(dialog, itemOk);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+    pumpFor(30);
+    EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 1);
+    EXPECT_EQ(ContourSettings.waterDimPercent, 35.0);
+
+    check = [&](WindowRef dialog) {
+        char text[64] = {};
+        getDialogItemText(dialog, 41, text);
+        EXPECT_STREQ(text, "35");
+        type(dialog, 41, "80");
+        click(dialog, 40);
+        pumpFor(20);
+        click(dialog, itemCancel);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 1);
+    EXPECT_EQ(ContourSettings.waterDimPercent, 35.0);
+    check = nullptr;
+}

@@ -23,6 +23,7 @@
 #include "platform/window_system.h"
 #include "platform/product_variants.h"
 #include "graphics/render_switches.h"
+#include "graphics/result_overlay_masks.h"
 #include "graphics/view_projection.h"
 #include "platform/device_contexts.h"
 #include "results/contours_animation.h"
@@ -47,6 +48,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -889,4 +892,186 @@ TEST_F(MultiStepWindow, TheNodalValueWindowFollowsTheStepChosenInTheMultiStepVie
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(historyValue(i, 0), 0.0, 1e-6 * lameBore()) << i;
     saveScreenshot(multiStepViewWindow, "multi-step-graph-of-nodal-value");
     closeNodalValueWindow(0);
+}
+
+namespace {
+
+// The cylinder's increments with the yield factors stored, as an elasto-plastic run keeps them.
+class YieldFactorIncrements : public ElasticIncrements {
+protected:
+    void SetUp() override {
+        ElasticIncrements::SetUp();
+        modelFileState.analysisOptionFlags[outputYieldFactor] = 1;
+    }
+};
+
+std::function<void(WindowRef, uint16_t)> plasticScript;
+void answerPlasticDialogs(WindowRef dialog, uint16_t number) {
+    if (number == elastoPlasticOptions || !plasticScript) {
+        answerDialogs(dialog, number);
+        return;
+    }
+    plasticScript(dialog, number);
+}
+
+class PlasticZoneControls : public InRunningFrame<YieldFactorIncrements> {
+protected:
+    void SetUp() override {
+        InRunningFrame<YieldFactorIncrements>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerPlasticDialogs);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    void TearDown() override {
+        plasticScript = nullptr;
+        setModalDialogObserver(nullptr);
+        InRunningFrame<YieldFactorIncrements>::TearDown();
+    }
+    static bool enabled(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+    static bool visible(WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); }
+};
+
+}  // namespace
+
+// "Contour Display" of an elasto-plastic run offers "Indicate Plastic Zone" (on, as the
+// user left it) with "More Options", the "Plastic Zone Representation" dialog: its
+// dimming ratio takes 0 to 100 and refuses what lies outside with a notice, and Cancel
+// gives back the dithering, brightness and ratio but keeps the zone's definition. Not a
+// seepage run, so no water-level dimming; not a plane object, so the boundary surfaces
+// are contoured and their radios closed.
+TEST_F(PlasticZoneControls, TheContourDialogOffersThePlasticZoneAndItsRepresentationDialog) {
+    ASSERT_TRUE(storedResultsHavePlasticState());
+    static std::vector<std::string> notices;
+    static AnsweredMessageBoxes* boxes;
+    AnsweredMessageBoxes answered(answerOk);
+    boxes = &answered;
+    // Each opening of 649: what is typed, then the radios clicked, then O.K. or Cancel.
+    struct Opening {
+        std::vector<std::pair<const char*, bool>> typed;   // text, refused
+        std::vector<int16_t> radios;
+        bool ok;
+    };
+    static std::vector<Opening> openings;
+    static int opened;
+    openings = {
+        {{{"100.5", true}, {"-0.5", true}, {"0", false}, {"100", false}, {"35", false}}, {3, 7, 9}, false},
+        {{{"25", false}}, {4}, true},
+    };
+    opened = 0;
+    static bool displayChecked;
+    displayChecked = false;
+    plasticScript = [](WindowRef dialog, uint16_t number) {
+        if (number == 649) {
+            ASSERT_LT(opened, (int)openings.size());
+            const Opening& o = openings[(size_t)opened++];
+            if (opened == 1) {
+                EXPECT_TRUE(isCheckBoxChecked(dialog, 5));   // coarse dithering
+                EXPECT_TRUE(isCheckBoxChecked(dialog, 6));   // darker
+                EXPECT_TRUE(isCheckBoxChecked(dialog, 11));  // yield factor and plastic strain
+                char text[64] = {};
+                getDialogItemText(dialog, 8, text);
+                EXPECT_STREQ(text, "60");
+                saveScreenshot(dialog, "plastic-zone-representation-dialog");
+            }
+            for (const auto& [text, refused] : o.typed) {
+                SCOPED_TRACE(text);
+                size_t said = boxes->boxes().size();
+                setControlText(dialog, 8, text);
+                pumpFor(20);
+                EXPECT_EQ(boxes->boxes().size(), said + (refused ? 1 : 0));
+                if (refused && boxes->boxes().size() > said)
+                    EXPECT_EQ(boxes->boxes().back().text, "The dimming rate should be between 0 and 100.");
+                if (!refused) EXPECT_EQ(ContourSettings.plasticZoneDimPercent, std::atof(text));
+            }
+            for (int16_t radio : o.radios) clickDialogButton(getDialogItem(dialog, radio));
+            clickDialogButton(getDialogItem(dialog, o.ok ? itemOk : itemCancel));
+            return;
+        }
+        if (number != 650) {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        displayChecked = true;
+        EXPECT_TRUE(enabled(dialog, 44));
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 44));
+        EXPECT_TRUE(visible(dialog, 45));
+        EXPECT_FALSE(enabled(dialog, 40));
+        EXPECT_FALSE(visible(dialog, 41));
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 23));
+        for (int16_t radio = 23; radio <= 28; ++radio) EXPECT_FALSE(enabled(dialog, radio)) << radio;
+        saveScreenshot(dialog, "contour-display-plastic-zone-row");
+        clickDialogButton(getDialogItem(dialog, 45));   // More Options: Cancel
+        pumpFor(50);
+        EXPECT_EQ(ContourSettings.plasticZoneDithering, 2);
+        EXPECT_EQ(ContourSettings.plasticZoneBrightness, 0);
+        EXPECT_EQ(ContourSettings.plasticZoneDimPercent, 60.0);
+        EXPECT_EQ(ContourSettings.plasticZoneDefinition, 0);
+        clickDialogButton(getDialogItem(dialog, 45));   // More Options: O.K.
+        pumpFor(50);
+        EXPECT_EQ(ContourSettings.plasticZoneDithering, 1);
+        EXPECT_EQ(ContourSettings.plasticZoneDimPercent, 25.0);
+        // Unticked, the zone and the user's choice go off and the button goes.
+        clickDialogButton(getDialogItem(dialog, 44));
+        pumpFor(20);
+        EXPECT_EQ(ContourSettings.indicatePlasticZone, 0);
+        EXPECT_EQ(ContourSettings.plasticZoneWanted, 0);
+        EXPECT_FALSE(visible(dialog, 45));
+        clickDialogButton(getDialogItem(dialog, 44));
+        pumpFor(20);
+        EXPECT_TRUE(visible(dialog, 45));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    EXPECT_TRUE(displayChecked);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(ContourSettings.indicatePlasticZone, 1);
+    EXPECT_EQ(ContourSettings.plasticZoneWanted, 1);
+    EXPECT_EQ(ContourSettings.boundaryRendering, 4);
+    EXPECT_EQ(ContourSettings.dimAboveWaterLevel, 0);
+}
+
+// Each increment's block keeps the extremes of its values: the range read from there is
+// that of the values themselves, bit for bit, negated and swapped under "Reverse Sign";
+// an item computed from the stored ones (a principal stress) keeps none, so the
+// consistent scale reads its values.
+TEST_F(BrowsingSteps, EachStepsStoredExtremesAreThoseOfItsValues) {
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    int16_t stored = ContourSettings.currentItem, derived = 0;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
+        if (resultItemCatalogue.items[i].evaluationCode != evaluateStoredComponent && !derived) derived = i;
+    ASSERT_EQ(resultItemAt(stored)->evaluationCode, evaluateStoredComponent);
+    ASSERT_NE(derived, 0);
+    for (int16_t item : {4, 3, 2, 1}) {
+        chooseStep(item);
+        SCOPED_TRACE(CurrentResultStep.loadIncrement);
+        int32_t count = 0;
+        ContourSettings.currentItem = stored;
+        ASSERT_TRUE(computeContourItemValues(&count, false));
+        computeContourValueRange(count);
+        double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        ContourLevels.valueMin = ContourLevels.valueMax = 0;
+        ASSERT_TRUE(loadStoredItemRange(1));
+        EXPECT_EQ(ContourLevels.valueMin, lo);
+        EXPECT_EQ(ContourLevels.valueMax, hi);
+        ContourSettings.reverseSign = 1;
+        ASSERT_TRUE(loadStoredItemRange(1));
+        ContourSettings.reverseSign = 0;
+        EXPECT_EQ(ContourLevels.valueMin, -hi);
+        EXPECT_EQ(ContourLevels.valueMax, -lo);
+        EXPECT_FALSE(loadStoredItemRange(2));
+        ContourSettings.currentItem = derived;
+        EXPECT_FALSE(loadStoredItemRange(1));
+        ContourSettings.currentItem = stored;
+    }
 }

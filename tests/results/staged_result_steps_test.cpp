@@ -1,0 +1,256 @@
+// Browsing the stages of a staged run in the result views. A plane-stress column of two
+// blocks, E = 1000, Poisson's ratio 0, one wide: stage 1 holds the lower block under P1
+// on its top, stage 2 adds the upper block under P2. Solved from the Solve menu, the
+// stages are walked in Postpro > "Multi-step View" and the contour of the vertical stress
+// follows each stage: stage 1 -P1 in the lower block, stage 2 -(P1 + P2) below and -P2
+// above (eight-node elements hold these uniform fields exactly).
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/view_projection.h"
+#include "platform/drawing_targets.h"
+#include "graphics/render_switches.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "results/contours_animation.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_loop.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 1000.0, P1 = 3.0, P2 = 2.0;
+
+// Ticks "Range Scale Based On Visible Parts" in the next "Contour Display" dialog.
+bool flipVisibleParts = false;
+
+void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (number == 650 && flipVisibleParts) {
+        flipVisibleParts = false;
+        setCheckBox(dialog, 34, !isCheckBoxChecked(dialog, 34));
+        sendMessage(dialog, msgCommand, (uintptr_t)34, (intptr_t)getDialogItem(dialog, 34));
+    }
+    if (number == 650) {
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::strcmp(text, "Normal Stress Y") != 0) continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class StagedResultSteps : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedModel>::SetUp();
+    }
+    std::vector<Node*> grid;
+    Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
+
+    void buildColumn() {
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        std::strncpy(stageTable[0]->name, "Lower block", stageNameLength - 1);
+        std::strncpy(stageTable[1]->name, "Upper block added", stageNameLength - 1);
+        stageTable[0]->clearDisplacements = 0;
+        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0);
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
+        std::vector<Element*> blocks[2];
+        for (int e = 0; e < 4; ++e) {
+            int j = 2 * e;
+            blocks[e / 2].push_back(elementOf({at(0, j), at(1, j), at(2, j), at(2, j + 1), at(2, j + 2), at(1, j + 2),
+                                               at(0, j + 2), at(0, j + 1)},
+                                              set, 2));
+        }
+        SurfaceMesh* lower = surfaceOf(blocks[0]);
+        SurfaceMesh* upper = surfaceOf(blocks[1]);
+        BoundarySet* base = support(3);
+        for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            currentStageIndex = k;
+            currentStage = stageTable[k];
+            applyStageActivation(0);
+        }
+        hold(0, {lower});
+        hold(1, {lower, upper});
+        topLoad(4, P1, 0);
+        topLoad(8, P2, 1);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        saveModel();
+    }
+    static void hold(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
+        Stage* s = stageTable[stage];
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t k = 0; k < meshes.size(); ++k) s->surfaceMeshes[k] = meshes[k];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+    }
+    // A downward total force P over row j as the edge of an eight-node element takes it.
+    void topLoad(int j, double P, int16_t stage) {
+        LoadSet* corners = load(loadNodalForce, loadDirectionY, -P / 6.0, loadObjectNodes, {at(0, j), at(2, j)});
+        LoadSet* middle = load(loadNodalForce, loadDirectionY, -4.0 * P / 6.0, loadObjectNodes, {at(1, j)});
+        corners->stageIndex = middle->stageIndex = stage;
+    }
+
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        setModalDialogObserver(nullptr);
+        MultiStepOptions.consistentScale = 0;
+        ContourSettings.rangeOnVisibleParts = 0;
+        flipVisibleParts = false;
+        InRunningFrame<SolvedModel>::TearDown();
+        openGlOn = 1;
+    }
+    static std::string text(int16_t item) {
+        char buffer[256] = {};
+        getDialogItemText(multiStepViewWindow, item, buffer);
+        return buffer;
+    }
+    static std::array<double, 2> shownRange() {
+        double lo = 1e30, hi = -1e30;
+        for (int32_t i = 0; i < contourValueCount; ++i) lo = std::min(lo, contourValues[i]), hi = std::max(hi, contourValues[i]);
+        return {lo, hi};
+    }
+};
+
+TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakesEachStagesStresses) {
+    ASSERT_NO_FATAL_FAILURE(buildColumn());
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    updateMenuStates();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    WindowRef list = getDialogItem(multiStepViewWindow, 4);
+    ASSERT_EQ(getControlStringCount(list), 2);
+    char entry[128];
+    getControlString(list, 0, entry, sizeof entry);
+    EXPECT_STREQ(entry, "  1 : Lower block");
+    getControlString(list, 1, entry, sizeof entry);
+    EXPECT_STREQ(entry, "  2 : Upper block add");   // names cut at 15 characters
+
+    // Each stage's own vertical stresses, through the list.
+    struct Row {
+        const char* entry;
+        int16_t stage;
+        double lowest, highest;   // stage 1's upper block is not built yet: it carries nothing
+    } rows[] = {
+        {"  1 : Lower block", 0, -P1, 0.0},
+        {"  2 : Upper block add", 1, -(P1 + P2), -P2},
+        {"  1 : Lower block", 0, -P1, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(100);
+        EXPECT_EQ(CurrentResultStep.stage, row.stage);
+        EXPECT_EQ(currentStageIndex, row.stage);
+        EXPECT_EQ(text(3), std::to_string(row.stage + 1));
+        ASSERT_EQ(DisplayMode, displayContours);
+        std::array<double, 2> shown = shownRange();
+        EXPECT_NEAR(shown[0], row.lowest, 1e-6);
+        EXPECT_NEAR(shown[1], row.highest, 1e-6);
+        EXPECT_NEAR(ContourLevels.valueMin, row.lowest, 1e-6);
+        EXPECT_NEAR(ContourLevels.valueMax, shown[1], 1e-6);
+        // The caption names the stage shown.
+        char caption[256];
+        buildResultCaptionLine(caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), "<Step " + std::to_string(row.stage + 1) + ">Contour: Normal Stress Y");
+    }
+    saveScreenshot(mainFrameWindow, "staged-column-stage-one-contour");
+    // One scale over both stages: the second's extremes bound the first's values.
+    ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 1);
+    EXPECT_NEAR(ContourLevels.valueMin, -(P1 + P2), 1e-6);
+    EXPECT_NEAR(shownRange()[0], -P1, 1e-6);
+    saveScreenshot(mainFrameWindow, "staged-column-consistent-scale");
+    ASSERT_TRUE(clickDialogItem(multiStepViewWindow, 7));
+    pumpFor(100);
+    EXPECT_EQ(MultiStepOptions.consistentScale, 0);
+
+    // "Range Scale Based On Visible Parts": the views show the current stage's meshes, so
+    // stage 1 is banded and scaled by the lower block alone and the upper one is not
+    // drawn; stage 2 shows both.
+    flipVisibleParts = true;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(ContourSettings.rangeOnVisibleParts, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    const double lowerPoint[3] = {0.5, 0.5, 0.0}, upperPoint[3] = {0.5, 1.5, 0.0};
+    struct Visible {
+        const char* entry;
+        double lowest, highest;
+        bool upperDrawn;
+    } visible[] = {
+        {"  2 : Upper block add", -(P1 + P2), -P2, true},
+        {"  1 : Lower block", -P1, -P1, false},
+    };
+    for (const Visible& row : visible) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(100);
+        EXPECT_NEAR(ContourLevels.valueMin, row.lowest, 1e-6);
+        EXPECT_NEAR(ContourLevels.valueMax, row.highest, 1e-6);
+        std::string shot = saveScreenshot(mainFrameWindow, row.upperDrawn ? "staged-column-visible-parts-stage-two"
+                                                                          : "staged-column-visible-parts-stage-one");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t lower[2], upper[2];
+        projectPointToWindow(lowerPoint, lower);
+        projectPointToWindow(upperPoint, upper);
+        ColorRef background = picture.at(2, picture.height() - 2);
+        EXPECT_NE(picture.at(lower[0], lower[1]), background) << shot;
+        EXPECT_EQ(picture.at(upper[0], upper[1]) != background, row.upperDrawn) << shot;
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+}  // namespace
