@@ -7,9 +7,12 @@
 #include <vector>
 
 struct Curve;
+struct RegionChain;
 
 struct MeshRegion {
     std::vector<Curve*> boundaryCurves;       // the outer loop, in loop order
+    std::vector<RegionChain*> boundaryChains; // the same loop as chains of the curve graph
+    std::vector<RegionChain*> innerChains;    // chains bounding its holes directly
     std::vector<MeshRegion*> innerRegions;    // regions nested directly inside
     std::vector<Curve*> innerCurves;          // curves bounding no region (slits, free curves) inside
                                               // this region but in none of its inner regions
@@ -26,6 +29,9 @@ extern std::vector<MeshRegion*> meshRegionList;
 // From the picked curves, or from every curve of the model.
 void buildMeshRegions(bool fromPicked);
 void freeMeshRegions();
+// The chains, their partners and tangents, and the regions of the last build, written to
+// the log file while the mesh diagnostics are on.
+void writeRegionDiagnostics();
 // Deselects every region; returns the region count.
 int32_t clearRegionSelection();
 // The boundary curves of a region and of its holes, and its inner curves: what its meshing takes.

@@ -1,0 +1,188 @@
+// The curve graph of a region build and its loop search: curves are chained through
+// points where two curve ends meet, dangling chains are pruned, and the minimal loops
+// are found by the tightest turn and kept by the ray test, which turns down the outside
+// of a group of faces. Areas are the shoelace areas of the drawn figures.
+#include <gtest/gtest.h>
+
+#include "mesh/mesh_regions.h"
+#include "mesh/region_curve_graph.h"
+#include "mesh/volume_meshing.h"
+#include "shell/fresh_model.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/program_entry.h"
+#include "tests/mesh/region_model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using RegionCurveGraph = RegionModel;
+using regionmodel::circle;
+using regionmodel::line;
+
+struct GraphCase {
+    const char* name;
+    void (*build)();
+    size_t chains;                 // chains left after pruning and merging
+    std::vector<double> areas;     // region areas, ascending
+};
+
+void threeLinesAtOnePoint() { line(0, 0, 1, 0, 1), line(0, 0, 0, 1, 1), line(0, 0, -1, -1, 1); }
+void squareOfFourLines() { line(0, 0, 2, 0, 1), line(2, 0, 2, 2, 1), line(2, 2, 0, 2, 1), line(0, 2, 0, 0, 1); }
+// A unit square, a closed ring of its own, touching the square's corner (2, 0).
+void ringTouchingASquareCorner() {
+    squareOfFourLines();
+    line(2, 0, 3, 0, 1);
+    line(3, 0, 3, -1, 1), line(3, -1, 2, -1, 1), line(2, -1, 2, 0, 1);
+}
+// Two rectangles 1 × 1 and 2 × 1 sharing the side x = 1; the bottom and top are split
+// there, so the walk meets straight joints.
+void twoAdjacentRectangles() {
+    line(0, 0, 1, 0, 1), line(1, 0, 3, 0, 1), line(3, 0, 3, 1, 1), line(3, 1, 1, 1, 1), line(1, 1, 0, 1, 1),
+        line(0, 1, 0, 0, 1), line(1, 0, 1, 1, 1);
+}
+void squareWithADiagonal() { squareOfFourLines(), line(0, 0, 2, 2, 1); }
+// Four unit squares round a centre where four chains meet.
+void gridOfFourSquares() {
+    for (double y : {0.0, 1.0, 2.0}) line(0, y, 1, y, 1), line(1, y, 2, y, 1);
+    for (double x : {0.0, 1.0, 2.0}) line(x, 0, x, 1, 1), line(x, 1, x, 2, 1);
+}
+// A free line inside a square, attached nowhere, and a slit from a side.
+void squareWithFreeLineAndSlit() { squareOfFourLines(), line(0.5, 0.5, 1.5, 0.5, 1), line(1, 2, 1, 1.2, 1); }
+void circleInASquare() { squareOfFourLines(), circle(1, 1, 0.5, 8); }
+
+TEST_F(RegionCurveGraph, ChainsAndLoopsOfTypicalCurveFigures) {
+    const GraphCase cases[] = {
+        {"three lines at one point", threeLinesAtOnePoint, 0, {}},
+        {"square of four lines", squareOfFourLines, 1, {4}},
+        {"closed ring touching a square's corner", ringTouchingASquareCorner, 2, {1, 4}},
+        {"two adjacent rectangles", twoAdjacentRectangles, 3, {1, 2}},
+        {"square with a diagonal", squareWithADiagonal, 3, {2, 2}},
+        {"grid of four squares", gridOfFourSquares, 8, {1, 1, 1, 1}},
+        {"free line and slit in a square", squareWithFreeLineAndSlit, 1, {4}},
+    };
+    for (const GraphCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        c.build();
+        buildMeshRegions(false);
+        EXPECT_EQ(meshRegionChainList.size(), c.chains);
+        std::vector<double> areas;
+        for (const MeshRegion* r : meshRegionList) areas.push_back(r->area);
+        std::sort(areas.begin(), areas.end());
+        ASSERT_EQ(areas.size(), c.areas.size());
+        for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], c.areas[i], 1e-12 * c.areas[i]);
+        freeMeshRegions();
+    }
+}
+
+TEST_F(RegionCurveGraph, ASquareOfFourLinesIsOneClosedChainAndItsSlitAndFreeLineAreInnerCurves) {
+    squareWithFreeLineAndSlit();
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionChainList.size(), 1u);
+    EXPECT_EQ(meshRegionChainList[0]->curves.size(), 4u);
+    EXPECT_EQ(meshRegionChainList[0]->startPoint, meshRegionChainList[0]->endPoint);
+    ASSERT_EQ(meshRegionList.size(), 1u);
+    EXPECT_EQ(meshRegionList[0]->innerCurves.size(), 2u);
+}
+
+TEST_F(RegionCurveGraph, JointsOfTwoAdjacentRectanglesTurnAboutTheirPlaneNormal) {
+    twoAdjacentRectangles();
+    buildMeshRegions(false);
+    // Two branch points with three chain ends each: three joints at each.
+    ASSERT_EQ(chainJointList.size(), 6u);
+    int straight = 0;
+    for (const ChainJoint* j : chainJointList) {
+        if (isStraightJointAngle(j->turningAngle)) {
+            ++straight;
+            continue;
+        }
+        EXPECT_NEAR(j->turningAngle, 3.14159265358979323846 / 2, 1e-12);
+        EXPECT_NEAR(std::fabs(j->turningNormal[2]), 1, 1e-12);
+        EXPECT_EQ(j->used, 1);
+    }
+    EXPECT_EQ(straight, 2);
+}
+
+TEST_F(RegionCurveGraph, AHoleIsTheInnerRegionAndInnerChainOfItsSquare) {
+    circleInASquare();
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionList.size(), 2u);
+    MeshRegion* square = meshRegionList[0]->area > meshRegionList[1]->area ? meshRegionList[0] : meshRegionList[1];
+    MeshRegion* hole = square == meshRegionList[0] ? meshRegionList[1] : meshRegionList[0];
+    EXPECT_EQ(square->innerRegions, std::vector<MeshRegion*>{hole});
+    EXPECT_EQ(square->innerChains, hole->boundaryChains);
+    EXPECT_TRUE(hole->innerRegions.empty());
+}
+
+TEST(RayCrossing, SegmentsAgainstThePositiveXAxis) {
+    struct Case {
+        double a[2], b[2];
+        int32_t expected;
+    } cases[] = {
+        {{1, -1}, {1, 1}, 1},     // crosses ahead
+        {{-1, -1}, {-1, 1}, 0},   // behind the origin
+        {{1, 1}, {2, 2}, 0},      // above
+        {{1, 0}, {2, 0}, -1},     // along the ray
+        {{1, 0}, {1, 1}, -1},     // through a segment end
+        {{-1, -1}, {1, 1}, -1},   // through the origin
+        {{-1, 1}, {3, -1}, 1},    // ends on both sides, crossing at x = 1
+        {{-3, 1}, {1, -1}, 0},    // crossing at x = -1
+    };
+    for (const Case& c : cases) EXPECT_EQ(testRayCrossing(c.a, c.b), c.expected) << c.a[0] << "," << c.a[1];
+}
+
+TEST_F(RegionCurveGraph, TheDiagnosticListingNamesChainsPartnersAndRegionsOnlyWhileDiagnosticsAreOn) {
+    twoAdjacentRectangles();
+    char path[] = "/tmp/region-diagnostics-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    FILE* saved = logFile;
+    logFile = std::fopen(path, "w");
+    meshDiagnosticMode = 0;
+    buildMeshRegions(false);
+    meshDiagnosticMode = 1;
+    buildMeshRegions(false);
+    meshDiagnosticMode = 0;
+    std::fclose(logFile);
+    logFile = saved;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    // Curves 1-7 as drawn; points 1 (0,0), 2 (1,0), 3 (3,0), 4 (3,1), 5 (1,1), 6 (0,1).
+    // The chains run from branch point to branch point: 2-3-4 (curves 2, 3, 4), 5-2 by
+    // the left rectangle (curves 5, 6, 1), and the shared side 2-5 (curve 7).
+    EXPECT_EQ(text.str(),
+              "curve join 1: 2  3  4  :dot  2  5\n"
+              "curve join 2: 5  6  1  :dot  5  2\n"
+              "curve join 3: 7  :dot  2  5\n"
+              "curve join 1: 2 2:  left=2  3  : right=  2  3  \n"
+              "curve join 2: 2 2:  left=1  3  : right=  1  3  \n"
+              "curve join 3: 2 2:  left=1  2  : right=  1  2  \n"
+              "curve join(vectL vectR): 1\n"
+              "     1.000        1.000\n"
+              "     0.000        0.000\n"
+              "     0.000        0.000\n"
+              "curve join(vectL vectR): 2\n"
+              "    -1.000       -1.000\n"
+              "     0.000        0.000\n"
+              "     0.000        0.000\n"
+              "curve join(vectL vectR): 3\n"
+              "     0.000        0.000\n"
+              "     1.000       -1.000\n"
+              "     0.000        0.000\n"
+              "Region bound 1: insideRegion 0, insideCurve 0 : 1  3  insideJoin \n"
+              "Region bound 2: insideRegion 0, insideCurve 0 : 2  3  insideJoin \n");
+}
+
+}  // namespace
