@@ -19,6 +19,7 @@
 #include "mesh/mesh_menus.h"
 #include "mesh/region_curve_graph.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/region_nesting.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -126,10 +127,6 @@ std::vector<double> toPlane(const double frame[3][3], const std::vector<double>&
     return {computeDotProduct(frame[0], p.data()), computeDotProduct(frame[1], p.data()), computeDotProduct(frame[2], p.data())};
 }
 
-bool isPointOnPlane(const double normal[3], double offset, const double* p) {
-    return std::fabs(computeDotProduct(normal, p) - offset) <= planeTolerance;
-}
-
 std::vector<double> difference(const std::vector<double>& a, const std::vector<double>& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
@@ -218,68 +215,11 @@ void addLoopRegion(const std::vector<RegionChain*>& chains) {
     if (MeshRegion* region = newRegion(curves, outline, plane, frame)) region->boundaryChains = chains;
 }
 
-// The chains that bound exactly one region and bound a region directly inside another
-// are that region's hole boundaries.
-void findInnerChains() {
-    for (RegionChain* chain : meshRegionChainList) chain->regionUses = 0;
-    for (MeshRegion* r : meshRegionList)
-        for (RegionChain* chain : r->boundaryChains) ++chain->regionUses;
-    for (MeshRegion* r : meshRegionList)
-        for (MeshRegion* inner : r->innerRegions)
-            for (RegionChain* chain : inner->boundaryChains)
-                if (chain->regionUses == 1) r->innerChains.push_back(chain);
-}
-
 // The model point lies in the region's plane and inside its outline there.
 bool isInRegionPlaneOutline(const MeshRegion* region, const std::vector<double>& p) {
     std::vector<double> q = toPlane(region->frame, p);
     if (std::fabs(q[2] - region->planeOutline[0][2]) > planeTolerance) return false;
     return isInsideOutline(region->planeOutline, q[0], q[1]);
-}
-
-// A point of the curve away from its ends: its middle display point.
-std::vector<double> curveMiddlePoint(const std::vector<std::vector<double>>& points) {
-    if (points.size() > 2) return points[points.size() / 2];
-    return {0.5 * (points[0][0] + points[1][0]), 0.5 * (points[0][1] + points[1][1]), 0.5 * (points[0][2] + points[1][2])};
-}
-
-// Every candidate curve that bounds no region goes to the smallest region around it in
-// the region's plane.
-void placeFreeCurves() {
-    const std::vector<RegionCandidate>& candidates = regionCandidateCurves;
-    std::map<Curve*, bool> bounding;
-    for (MeshRegion* r : meshRegionList)
-        for (Curve* c : r->boundaryCurves) bounding[c] = true;
-    for (const RegionCandidate& c : candidates) {
-        if (bounding.count(c.curve)) continue;
-        std::vector<double> p = curveMiddlePoint(c.points);
-        MeshRegion* smallest = nullptr;
-        for (MeshRegion* r : meshRegionList) {
-            if (smallest && r->area >= smallest->area) continue;
-            bool onPlane = true;
-            for (const auto& q : c.points) onPlane = onPlane && isPointOnPlane(r->frame[2], r->planeOutline[0][2], q.data());
-            if (onPlane && isInRegionPlaneOutline(r, p)) smallest = r;
-        }
-        if (smallest) smallest->innerCurves.push_back(c.curve);
-    }
-}
-
-void nestRegions() {
-    for (MeshRegion* inner : meshRegionList) {
-        for (MeshRegion* outer : meshRegionList) {
-            if (outer == inner || outer->area <= inner->area) continue;
-            bool inside = true;
-            for (size_t i = 0; i < inner->outline.size() && inside; i += std::max<size_t>(1, inner->outline.size() / 8))
-                inside = isInRegionPlaneOutline(outer, inner->outline[i]);
-            bool sharesCurve = false;
-            for (Curve* c : inner->boundaryCurves)
-                sharesCurve = sharesCurve || std::find(outer->boundaryCurves.begin(), outer->boundaryCurves.end(), c) !=
-                                                 outer->boundaryCurves.end();
-            if (inside && !sharesCurve && (!inner->parent || outer->area < inner->parent->area)) inner->parent = outer;
-        }
-    }
-    for (MeshRegion* r : meshRegionList)
-        if (r->parent) r->parent->innerRegions.push_back(r);
 }
 
 std::vector<PixelPoint> screenOutline(const MeshRegion* region) {
@@ -456,9 +396,7 @@ void buildMeshRegions(bool fromPicked) {
     }
     for (const auto& loop : acceptedRegionLoops) addLoopRegion(loop);
     acceptedRegionLoops.clear();
-    nestRegions();
-    placeFreeCurves();
-    findInnerChains();
+    nestMeshRegions();
     writeRegionDiagnostics();
     clearRegionSelection();
 }

@@ -19,9 +19,11 @@ struct MeshRegion {
     std::vector<std::vector<double>> outline; // points of the outer loop, three coordinates each
     std::vector<std::vector<double>> planeOutline; // the same points in the region's plane frame
     double frame[3][3];                       // rows: the plane's two axes and its unit normal
+    double boxMinimum[3];                     // bounding box of the boundary curves
+    double boxMaximum[3];
     double area;
-    MeshRegion* parent;
-    uint8_t selected;
+    uint8_t selected;                         // also a scratch mark of the nesting
+    uint8_t insideAnother;                    // found inside another region
 };
 
 extern std::vector<MeshRegion*> meshRegionList;

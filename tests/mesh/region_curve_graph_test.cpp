@@ -6,6 +6,7 @@
 
 #include "mesh/mesh_regions.h"
 #include "mesh/region_curve_graph.h"
+#include "mesh/region_nesting.h"
 #include "mesh/volume_meshing.h"
 #include "shell/fresh_model.h"
 #include "model/model_records.h"
@@ -183,6 +184,87 @@ TEST_F(RegionCurveGraph, TheDiagnosticListingNamesChainsPartnersAndRegionsOnlyWh
               "     0.000        0.000\n"
               "Region bound 1: insideRegion 0, insideCurve 0 : 1  3  insideJoin \n"
               "Region bound 2: insideRegion 0, insideCurve 0 : 2  3  insideJoin \n");
+}
+
+void rectangle(double x0, double y0, double x1, double y1) {
+    line(x0, y0, x1, y0, 1), line(x1, y0, x1, y1, 1), line(x1, y1, x0, y1, 1), line(x0, y1, x0, y0, 1);
+}
+
+MeshRegion* regionOfArea(double area) {
+    for (MeshRegion* r : meshRegionList)
+        if (std::fabs(r->area - area) < 1e-9 * area) return r;
+    return nullptr;
+}
+
+TEST_F(RegionCurveGraph, ARegionInTwoNestedRegionsIsListedOnlyInTheInnerOne) {
+    rectangle(0, 0, 10, 10), rectangle(2, 2, 8, 8), circle(5, 5, 1, 4);
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionList.size(), 3u);
+    std::vector<MeshRegion*> byArea = meshRegionList;
+    std::sort(byArea.begin(), byArea.end(), [](const MeshRegion* a, const MeshRegion* b) { return a->area < b->area; });
+    MeshRegion *ring = byArea[0], *middle = byArea[1], *big = byArea[2];
+    EXPECT_NEAR(middle->area, 36, 1e-12);
+    EXPECT_NEAR(big->area, 100, 1e-12);
+    EXPECT_EQ(big->innerRegions, std::vector<MeshRegion*>{middle});
+    EXPECT_EQ(middle->innerRegions, std::vector<MeshRegion*>{ring});
+    EXPECT_TRUE(ring->innerRegions.empty());
+    EXPECT_EQ(big->innerChains, middle->boundaryChains);
+    EXPECT_EQ(middle->innerChains, ring->boundaryChains);
+}
+
+TEST_F(RegionCurveGraph, TheSharedSideOfTwoRectanglesInASquareIsNoHoleBoundaryOfTheSquare) {
+    rectangle(0, 0, 10, 10);
+    line(2, 2, 4, 2, 1), line(4, 2, 7, 2, 1), line(7, 2, 7, 4, 1), line(7, 4, 4, 4, 1), line(4, 4, 2, 4, 1),
+        line(2, 4, 2, 2, 1), line(4, 2, 4, 4, 1);
+    buildMeshRegions(false);
+    ASSERT_EQ(meshRegionList.size(), 3u);
+    MeshRegion *big = regionOfArea(100), *left = regionOfArea(4), *right = regionOfArea(6);
+    ASSERT_TRUE(big && left && right);
+    std::vector<MeshRegion*> inner = big->innerRegions;
+    std::sort(inner.begin(), inner.end());
+    std::vector<MeshRegion*> expected{left, right};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(inner, expected);
+    ASSERT_EQ(big->innerChains.size(), 2u);
+    for (const RegionChain* chain : big->innerChains) {
+        EXPECT_EQ(chain->regionUses, 1);
+        EXPECT_EQ(chain->curves.size(), 3u);   // the outer sides, not the shared one
+    }
+}
+
+TEST(OutlineLocation, RaysThroughOutlinePointsCountOnceWhenPassingAndTwiceWhenTurningBack) {
+    regionTolerance = 0.1;
+    const OutlinePoints square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    const OutlinePoints diamond{{1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}};
+    const OutlinePoints triangle{{0, 0, 0}, {4, 0, 0}, {2, 2, 0}};
+    struct Case {
+        const char* name;
+        const OutlinePoints* outline;
+        double q[3];
+        int32_t expected;
+    } cases[] = {
+        {"inside", &square, {1, 1, 0}, 1},
+        {"outside", &square, {3, 1, 0}, 0},
+        {"off the plane", &square, {1, 1, 0.5}, 0},
+        {"within the plane tolerance", &square, {1, 1, 0.05}, 1},
+        {"every ray through a corner", &diamond, {1, 1, 0}, 1},
+        {"the ray touching the apex from outside", &triangle, {1, 2, 0}, 0},
+        {"under the apex", &triangle, {2, 1, 0}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(locatePointInOutline(*c.outline, c.q, true), c.expected) << c.name;
+}
+
+TEST(RegionFrame, ATiltedOutlineGetsItsPlaneNormalAsTheThirdRow) {
+    // A 4 x 2 rectangle turned 0.5 about the x axis.
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    OutlinePoints outline{{0, 0, 0}, {4, 0, 0}, {4, 2 * c, 2 * s}, {0, 2 * c, 2 * s}};
+    double frame[3][3];
+    computeRegionFrame(outline, frame);
+    EXPECT_NEAR(std::fabs(frame[2][0]), 0, 1e-12);
+    EXPECT_NEAR(std::fabs(frame[2][1]), s, 1e-12);
+    EXPECT_NEAR(std::fabs(frame[2][2]), c, 1e-12);
+    OutlinePoints mapped = transformRegionOutline(outline, frame);
+    for (const auto& p : mapped) EXPECT_NEAR(p[2], mapped[0][2], 1e-12);
 }
 
 }  // namespace

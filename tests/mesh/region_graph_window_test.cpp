@@ -28,6 +28,15 @@ void twoAdjacentRectangles() {
         line(0, 1, 0, 0, 4), line(1, 0, 1, 1, 4);
 }
 
+// A square in a square with a circle in the middle, divided for meshing.
+void nestedSquaresAndCircle() {
+    for (double a : {0.0, 2.0}) {
+        double b = 10 - a;
+        line(a, a, b, a, 8), line(b, a, b, b, 8), line(b, b, a, b, 8), line(a, b, a, a, 8);
+    }
+    regionmodel::circle(5, 5, 1, 16);
+}
+
 std::string logText() {
     if (logFile) std::fflush(logFile);
     std::ifstream in(settingsFilePath("LogFile.txt"));
@@ -62,6 +71,31 @@ TEST_F(RegionTool, TwoRectanglesSharingASideAreTwoRegionsAndADoubleClickMeshesOn
             EXPECT_GE(surface->elements[e]->nodes[k]->coordinates[0], 1 - 1e-12);
     pumpFor(100);
     saveScreenshot(mainFrameWindow, "region-graph-right-rectangle-meshed");
+}
+
+// The middle band is the middle square's region with the circle as its hole; the outer
+// band does not take the circle as a second hole.
+TEST_F(RegionTool, ARegionInsideTwoNestedRegionsIsTheHoleOfTheInnerOneOnly) {
+    openRegionToolOn(nestedSquaresAndCircle, 3);
+    if (HasFatalFailure()) return;
+    PixelPoint outer = pixelOf(1, 5), band = pixelOf(3, 5), centre = pixelOf(5, 5);
+    ColorRef outerBefore = windowPixel(outer), bandBefore = windowPixel(band), centreBefore = windowPixel(centre);
+    const ColorRef fill = rgbColor(95, 95, 0);
+    clickInView(band.x, band.y);
+    EXPECT_EQ(windowPixel(band), bandBefore ^ fill);
+    EXPECT_EQ(windowPixel(centre), centreBefore);
+    EXPECT_EQ(windowPixel(outer), outerBefore);
+    clickInView(outer.x, outer.y);
+    EXPECT_EQ(windowPixel(outer), outerBefore ^ fill);
+    EXPECT_EQ(windowPixel(band), bandBefore);
+    EXPECT_EQ(windowPixel(centre), centreBefore);
+    saveScreenshot(mainFrameWindow, "region-graph-outer-band-picked");
+
+    // Meshed, the outer band is the square less the inner square: 100 - 36.
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, outer.x, outer.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 64, 64e-9);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 8);
 }
 
 TEST_F(RegionTool, WhileMeshDiagnosticsAreOnTheRebuiltRegionListIsLogged) {
