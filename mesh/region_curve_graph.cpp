@@ -65,8 +65,9 @@ bool hasTwoDisplayPoints(const RegionCandidate& c) {
     return false;
 }
 
+// Only the end tangent tells of a null curve: each chain end is computed once.
 void computeCurveStartTangent(const RegionCandidate& c, double* tangent) {
-    if (!hasTwoDisplayPoints(c)) return;
+    if (c.points.size() < 2) return;
     for (int k = 0; k < 3; ++k) tangent[k] = c.points[1][k] - c.points[0][k];
     normalize3(tangent);
 }

@@ -4,6 +4,7 @@
 // of a group of faces. Areas are the shoelace areas of the drawn figures.
 #include <gtest/gtest.h>
 
+#include "geometry/geometry_kinds.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_curve_graph.h"
 #include "mesh/region_nesting.h"
@@ -265,6 +266,24 @@ TEST(RegionFrame, ATiltedOutlineGetsItsPlaneNormalAsTheThirdRow) {
     EXPECT_NEAR(std::fabs(frame[2][2]), c, 1e-12);
     OutlinePoints mapped = transformRegionOutline(outline, frame);
     for (const auto& p : mapped) EXPECT_NEAR(p[2], mapped[0][2], 1e-12);
+}
+
+// A polyline both of whose points are one: it has no direction to join others by.
+TEST_F(RegionCurveGraph, APolylineOfNoExtentIsANullCurveAndBoundsNothing) {
+    squareOfFourLines();
+    const double at[3] = {5, 5, 0};
+    Curve* null = createCurveRecord();
+    null->kind = curvePolyline;
+    null->endPoints[0] = null->endPoints[1] = findOrAddPoint(at);
+    resizeCurveControlPoints(null, 2);
+    for (int k = 0; k < 3; ++k) null->controlPoints[0][k] = null->controlPoints[1][k] = at[k];
+    null->weights[0] = null->weights[1] = 1;
+    appendCurve(null);
+    ReportRecorder recorder;
+    buildMeshRegions(false);
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Null curve exist!"});
+    ASSERT_EQ(meshRegionList.size(), 1u);
+    EXPECT_NEAR(meshRegionList[0]->area, 4, 1e-12);
 }
 
 }  // namespace
