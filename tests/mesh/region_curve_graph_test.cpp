@@ -26,7 +26,14 @@
 
 namespace {
 
-using RegionCurveGraph = RegionModel;
+// The build's lists outlive it until the next build or the tool's exit: each test frees them.
+class RegionCurveGraph : public RegionModel {
+protected:
+    void TearDown() override {
+        freeMeshRegions();
+        RegionModel::TearDown();
+    }
+};
 using regionmodel::circle;
 using regionmodel::line;
 
