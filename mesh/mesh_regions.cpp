@@ -1,9 +1,9 @@
-// Mesh regions and the region tool. Regions are the bounded faces of the graph of curves
-// joined at their end points, traced with the interior on the left; a closed curve is a
-// region of its own. A region nested in another is a hole of it; curves that bound no
-// region (slits, dangling and free curves) are inner curves of the region around them.
-// Each plane two curves span at a shared point, or a flat curve lies in, is searched
-// for the regions its curves bound there, so regions are found on any plane of a model.
+// Mesh regions and the region tool. Regions are the minimal loops of the graph of curves
+// joined at their end points (mesh/region_curve_graph); a closed chain is a region of its
+// own. Each region's outline is kept in the frame of its own plane, so regions are found
+// on any plane of a model. A region nested in another is a hole of it; curves in no chain
+// (slits, dangling and free curves) are inner curves of the region around them
+// (mesh/region_nesting).
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
