@@ -10,6 +10,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
+#include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -347,7 +348,8 @@ void buildMeshRegions(bool fromPicked) {
     regionCandidateCurves.clear();
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
     for (Curve* curve : curves) {
-        if (!curve || curve->kind == 0) continue;
+        // A hidden curve bounds nothing: the tool offers the regions the view shows.
+        if (!curve || curve->kind == 0 || !passesCurveDisplayFilter(curve)) continue;
         RegionCandidate c{curve, chainStart(curve), chainEnd(curve), displayPoints(curve)};
         // A spline side with no extent stays, so that the graph can say so.
         if (c.points.size() < 2 && (c.points.empty() || !isSplineFamilyKind(curve->kind))) continue;

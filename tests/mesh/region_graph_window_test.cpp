@@ -2,12 +2,16 @@
 // over two rectangles sharing a side finds the two rectangles and not their outline; a
 // click fills the one under the pointer, a double click meshes it alone. While the mesh
 // diagnostics are on, the region list rebuilt by Edit > Undo is listed in the log file.
+// A curve hidden from the view bounds no region.
 #include <gtest/gtest.h>
 
+#include "graphics/display_filters.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "platform/settings_folder.h"
 #include "tests/mesh/region_tool_fixture.h"
@@ -96,6 +100,35 @@ TEST_F(RegionTool, ARegionInsideTwoNestedRegionsIsTheHoleOfTheInnerOneOnly) {
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 64, 64e-9);
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->curveCount, 8);
+}
+
+// The tool offers the regions the view shows: a hole hidden by View > Hide Objects >
+// Selected Objects bounds nothing, and the click at its place picks the whole plate.
+TEST_F(RegionTool, AHiddenHoleBoundsNoRegion) {
+    std::vector<Curve*> curves = regionmodel::plateWithHole();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    // The circle picked for hiding, as the curve tool and Enable Hiding leave it.
+    static Curve* hole;
+    hole = curves.back();
+    hole->hideable = 1;
+    hole->selected = 1;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Hide Objects", getBoundSubmenu(menuHideObjects),
+                                          "Selected Objects"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !passesCurveDisplayFilter(hole); }, 3000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectRegionBoundary; }, 3000));
+    ASSERT_EQ(meshRegionList.size(), 1u);
+    EXPECT_NEAR(meshRegionList[0]->area, 60, 1e-12);
+    EXPECT_TRUE(meshRegionList[0]->innerRegions.empty());
+    EXPECT_TRUE(meshRegionList[0]->innerCurves.empty());
+    PixelPoint centre = pixelOf(5, 3);
+    ColorRef before = windowPixel(centre);
+    clickInView(centre.x, centre.y);
+    EXPECT_EQ(windowPixel(centre), before ^ rgbColor(95, 95, 0));
+    EXPECT_EQ(meshRegionList[0]->selected, 1);
+    saveScreenshot(mainFrameWindow, "region-graph-hidden-hole");
 }
 
 TEST_F(RegionTool, WhileMeshDiagnosticsAreOnTheRebuiltRegionListIsLogged) {
