@@ -1,14 +1,16 @@
-// Mesh regions and the region tool. Regions are the bounded faces of the graph of curves
-// joined at their end points, traced with the interior on the left; a closed curve is a
-// region of its own. A region nested in another is a hole of it; curves that bound no
-// region (slits, dangling and free curves) are inner curves of the region around them.
-// Each plane two curves span at a shared point, or a flat curve lies in, is searched
-// for the regions its curves bound there, so regions are found on any plane of a model.
+// Mesh regions and the region tool. Regions are the minimal loops of the graph of curves
+// joined at their end points (mesh/region_curve_graph); a closed chain is a region of its
+// own. Each region's outline is kept in the frame of its own plane, so regions are found
+// on any plane of a model. A region nested in another is a hole of it; curves in no chain
+// (slits, dangling and free curves) are inner curves of the region around them
+// (mesh/region_nesting).
 #include "mesh/mesh_regions.h"
 
 #include "geometry/curve_display_points.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
+#include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -16,7 +18,9 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/region_curve_graph.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/region_nesting.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -29,12 +33,14 @@
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
+#include "shell/program_entry.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -48,32 +54,6 @@ ColorRef hoverRegionColour() { return rgbColor(63, 0, 63); }
 // The region whose hover fill is on the view, and the pointer place it was found at.
 MeshRegion* hoveredRegion = nullptr;
 PixelPoint hoverPointer{-1, -1};
-
-// A candidate curve: its display points from its start point to the end of its chain.
-struct CandidateCurve {
-    Curve* curve;
-    const void* from;
-    const void* to;
-    std::vector<std::vector<double>> points;
-};
-
-// One way along a curve in a plane: its display points from the start vertex to the end
-// vertex, in model and in plane coordinates.
-struct HalfEdge {
-    Curve* curve;
-    const void* from;
-    const void* to;
-    std::vector<std::vector<double>> points;
-    std::vector<std::vector<double>> plane;
-    double angle;    // direction leaving from, in the plane
-    bool used;
-};
-
-// A plane the curves may bound regions in: unit normal and its distance from the origin.
-struct CurvePlane {
-    double normal[3];
-    double offset;
-};
 
 // How far a point may lie off a plane and still be in it; set by each build from the
 // extent of its curves.
@@ -148,84 +128,8 @@ std::vector<double> toPlane(const double frame[3][3], const std::vector<double>&
     return {computeDotProduct(frame[0], p.data()), computeDotProduct(frame[1], p.data()), computeDotProduct(frame[2], p.data())};
 }
 
-bool isPointOnPlane(const double normal[3], double offset, const double* p) {
-    return std::fabs(computeDotProduct(normal, p) - offset) <= planeTolerance;
-}
-
-bool isCurveOnPlane(const CurvePlane& plane, const std::vector<std::vector<double>>& points) {
-    for (const auto& p : points)
-        if (!isPointOnPlane(plane.normal, plane.offset, p.data())) return false;
-    return true;
-}
-
-// The normal's sign is fixed (its largest component positive) so that one plane is
-// found once whichever way its curves turn.
-void addPlane(std::vector<CurvePlane>& planes, double normal[3], const double* at) {
-    if (normalizeVector(normal) < 1e-9) return;
-    int big = 0;
-    for (int k = 1; k < 3; ++k)
-        if (std::fabs(normal[k]) > std::fabs(normal[big]) + 1e-12) big = k;
-    if (normal[big] < 0)
-        for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
-    double offset = computeDotProduct(normal, at);
-    for (const CurvePlane& p : planes)
-        if (computeDotProduct(p.normal, normal) > 1 - 1e-9 && std::fabs(p.offset - offset) <= planeTolerance) return;
-    CurvePlane plane{{normal[0], normal[1], normal[2]}, offset};
-    planes.push_back(plane);
-}
-
 std::vector<double> difference(const std::vector<double>& a, const std::vector<double>& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-// The planes the curves may bound regions in: that of every flat curve that is not
-// straight, and that of every two curves leaving one point in different directions.
-std::vector<CurvePlane> findCurvePlanes(const std::vector<CandidateCurve>& candidates) {
-    std::vector<CurvePlane> planes;
-    for (const CandidateCurve& c : candidates) {
-        const auto& pts = c.points;
-        size_t far = 0;
-        double best = 0;
-        for (size_t i = 1; i < pts.size(); ++i) {
-            auto d = difference(pts[i], pts[0]);
-            double l = computeDotProduct(d.data(), d.data());
-            if (l > best) best = l, far = i;
-        }
-        if (far == 0) continue;
-        auto along = difference(pts[far], pts[0]);
-        double normal[3] = {0, 0, 0}, widest = 0;
-        for (const auto& p : pts) {
-            auto d = difference(p, pts[0]);
-            double n[3];
-            computeCrossProduct(along.data(), d.data(), n);
-            double l = computeDotProduct(n, n);
-            if (l > widest) widest = l, std::copy(n, n + 3, normal);
-        }
-        if (std::sqrt(widest) <= 1e-9 * best) continue;
-        CurvePlane own{};
-        std::copy(normal, normal + 3, own.normal);
-        if (normalizeVector(own.normal) < 1e-12) continue;
-        own.offset = computeDotProduct(own.normal, pts[0].data());
-        if (isCurveOnPlane(own, pts)) addPlane(planes, normal, pts[0].data());
-    }
-    // Directions leaving each point.
-    std::map<const void*, std::vector<std::pair<std::vector<double>, std::vector<double>>>> leaving;
-    for (const CandidateCurve& c : candidates) {
-        if (c.from == c.to) continue;
-        const auto& pts = c.points;
-        leaving[c.from].push_back({pts[0], difference(pts[1], pts[0])});
-        leaving[c.to].push_back({pts.back(), difference(pts[pts.size() - 2], pts.back())});
-    }
-    for (auto& [point, ways] : leaving)
-        for (size_t i = 0; i < ways.size(); ++i)
-            for (size_t j = i + 1; j < ways.size(); ++j) {
-                std::vector<double> a = ways[i].second, b = ways[j].second;
-                normalizeVector(a.data()), normalizeVector(b.data());
-                double normal[3];
-                computeCrossProduct(a.data(), b.data(), normal);
-                if (std::sqrt(computeDotProduct(normal, normal)) > 1e-6) addPlane(planes, normal, ways[i].first.data());
-            }
-    return planes;
 }
 
 bool hasSameCurves(const MeshRegion* region, std::vector<Curve*> curves) {
@@ -249,75 +153,67 @@ MeshRegion* newRegion(std::vector<Curve*> curves, std::vector<std::vector<double
     return region;
 }
 
-// Curves a face runs along on both sides (slits, dangling curves) bound nothing: they
-// are left out of the region's boundary and outline and kept apart as free curves.
-void traceFaces(std::vector<HalfEdge>& halves, const double frame[3][3]) {
-    std::map<const void*, std::vector<size_t>> leaving;
-    for (size_t h = 0; h < halves.size(); ++h) leaving[halves[h].from].push_back(h);
-    for (auto& [point, list] : leaving)
-        std::sort(list.begin(), list.end(), [&](size_t a, size_t b) { return halves[a].angle < halves[b].angle; });
-    for (size_t start = 0; start < halves.size(); ++start) {
-        if (halves[start].used) continue;
-        std::vector<size_t> sides;
-        size_t h = start;
-        bool closed = false;
-        for (size_t steps = 0; steps <= halves.size(); ++steps) {
-            HalfEdge& edge = halves[h];
-            edge.used = true;
-            sides.push_back(h);
-            // The next side leaves the end vertex just clockwise of the way back.
-            const std::vector<size_t>& out = leaving[edge.to];
-            size_t twin = h ^ 1;
-            auto at = std::find(out.begin(), out.end(), twin);
-            size_t position = static_cast<size_t>(at - out.begin());
-            h = out[(position + out.size() - 1) % out.size()];
-            if (h == start) {
-                closed = true;
-                break;
-            }
-            if (halves[h].used) break;
+// The points of a loop of chains, walked from the first chain's start point: each curve
+// forwards when it starts where the walk has reached, else backwards, without its last
+// point.
+std::vector<std::vector<double>> buildRegionOutline(const std::vector<RegionChain*>& chains, std::vector<Curve*>& curves) {
+    std::vector<std::vector<double>> outline;
+    const void* current = chains.front()->startPoint;
+    for (const RegionChain* chain : chains) {
+        // A ring is walked forwards; each curve from the point the walk has reached.
+        bool backwards = current == chain->endPoint && current != chain->startPoint;
+        const void* running = backwards ? chain->endPoint : chain->startPoint;
+        current = backwards ? chain->startPoint : chain->endPoint;
+        std::vector<int32_t> order = chain->curves;
+        if (backwards) std::reverse(order.begin(), order.end());
+        for (int32_t position : order) {
+            const RegionCandidate& c = regionCandidateCurves[static_cast<size_t>(position)];
+            curves.push_back(c.curve);
+            std::vector<std::vector<double>> points = c.points;
+            bool forwards = c.from == running;
+            if (!forwards) std::reverse(points.begin(), points.end());
+            running = forwards ? c.to : c.from;
+            if (!points.empty()) outline.insert(outline.end(), points.begin(), points.end() - 1);
         }
-        if (!closed) continue;
-        std::map<Curve*, int32_t> runs;
-        for (size_t s : sides) ++runs[halves[s].curve];
-        std::vector<Curve*> curves;
-        std::vector<std::vector<double>> outline, plane;
-        for (size_t s : sides) {
-            if (runs[halves[s].curve] > 1) continue;
-            curves.push_back(halves[s].curve);
-            outline.insert(outline.end(), halves[s].points.begin(), halves[s].points.end() - 1);
-            plane.insert(plane.end(), halves[s].plane.begin(), halves[s].plane.end() - 1);
-        }
-        if (plane.size() >= 3 && signedArea(plane) > 1e-12) newRegion(curves, outline, plane, frame);
     }
+    return outline;
 }
 
-// The regions the curves lying in the plane bound there.
-void findRegionsInPlane(const std::vector<CandidateCurve>& candidates, const CurvePlane& plane) {
-    double frame[3][3];
-    setPlaneFrame(plane.normal, frame);
-    std::vector<HalfEdge> halves;
-    for (const CandidateCurve& c : candidates) {
-        if (!isCurveOnPlane(plane, c.points)) continue;
-        std::vector<std::vector<double>> flat;
-        for (const auto& p : c.points) flat.push_back(toPlane(frame, p));
-        if (c.from == c.to) {
-            std::vector<std::vector<double>> points = c.points;
-            points.pop_back(), flat.pop_back();
-            if (signedArea(flat) < 0) std::reverse(points.begin(), points.end()), std::reverse(flat.begin(), flat.end());
-            newRegion({c.curve}, points, flat, frame);
-            continue;
-        }
-        HalfEdge forward{c.curve, c.from, c.to, c.points, flat, 0, false};
-        forward.angle = std::atan2(flat[1][1] - flat[0][1], flat[1][0] - flat[0][0]);
-        HalfEdge backward{c.curve, c.to, c.from, c.points, flat, 0, false};
-        std::reverse(backward.points.begin(), backward.points.end());
-        std::reverse(backward.plane.begin(), backward.plane.end());
-        backward.angle = std::atan2(backward.plane[1][1] - backward.plane[0][1], backward.plane[1][0] - backward.plane[0][0]);
-        halves.push_back(forward);
-        halves.push_back(backward);
+// A loop becomes a region in the plane of its outline (Newell's normal), the normal's
+// largest component positive so that one plane gets one frame whichever way its loops
+// run, and the outline turned to run counter-clockwise in that frame.
+void addLoopRegion(const std::vector<RegionChain*>& chains) {
+    std::vector<Curve*> curves;
+    std::vector<std::vector<double>> outline = buildRegionOutline(chains, curves);
+    if (outline.size() < 3) return;
+    double normal[3] = {0, 0, 0};
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& a = outline[i];
+        const auto& b = outline[(i + 1) % outline.size()];
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
     }
-    traceFaces(halves, frame);
+    double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (length < 1e-12) return;
+    int big = 0;
+    for (int k = 0; k < 3; ++k) normal[k] /= length;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(normal[k]) > std::fabs(normal[big]) + 1e-12) big = k;
+    if (normal[big] < 0)
+        for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
+    double frame[3][3];
+    setPlaneFrame(normal, frame);
+    std::vector<std::vector<double>> plane;
+    for (const auto& p : outline) plane.push_back(toPlane(frame, p));
+    double area = signedArea(plane);
+    if (std::fabs(area) <= 1e-12) return;
+    if (area < 0) {
+        std::reverse(outline.begin(), outline.end());
+        std::reverse(plane.begin(), plane.end());
+        std::reverse(curves.begin(), curves.end());
+    }
+    if (MeshRegion* region = newRegion(curves, outline, plane, frame)) region->boundaryChains = chains;
 }
 
 // The model point lies in the region's plane and inside its outline there.
@@ -325,50 +221,6 @@ bool isInRegionPlaneOutline(const MeshRegion* region, const std::vector<double>&
     std::vector<double> q = toPlane(region->frame, p);
     if (std::fabs(q[2] - region->planeOutline[0][2]) > planeTolerance) return false;
     return isInsideOutline(region->planeOutline, q[0], q[1]);
-}
-
-// A point of the curve away from its ends: its middle display point.
-std::vector<double> curveMiddlePoint(const std::vector<std::vector<double>>& points) {
-    if (points.size() > 2) return points[points.size() / 2];
-    return {0.5 * (points[0][0] + points[1][0]), 0.5 * (points[0][1] + points[1][1]), 0.5 * (points[0][2] + points[1][2])};
-}
-
-// Every candidate curve that bounds no region goes to the smallest region around it in
-// the region's plane.
-void placeFreeCurves(const std::vector<CandidateCurve>& candidates) {
-    std::map<Curve*, bool> bounding;
-    for (MeshRegion* r : meshRegionList)
-        for (Curve* c : r->boundaryCurves) bounding[c] = true;
-    for (const CandidateCurve& c : candidates) {
-        if (bounding.count(c.curve)) continue;
-        std::vector<double> p = curveMiddlePoint(c.points);
-        MeshRegion* smallest = nullptr;
-        for (MeshRegion* r : meshRegionList) {
-            if (smallest && r->area >= smallest->area) continue;
-            bool onPlane = true;
-            for (const auto& q : c.points) onPlane = onPlane && isPointOnPlane(r->frame[2], r->planeOutline[0][2], q.data());
-            if (onPlane && isInRegionPlaneOutline(r, p)) smallest = r;
-        }
-        if (smallest) smallest->innerCurves.push_back(c.curve);
-    }
-}
-
-void nestRegions() {
-    for (MeshRegion* inner : meshRegionList) {
-        for (MeshRegion* outer : meshRegionList) {
-            if (outer == inner || outer->area <= inner->area) continue;
-            bool inside = true;
-            for (size_t i = 0; i < inner->outline.size() && inside; i += std::max<size_t>(1, inner->outline.size() / 8))
-                inside = isInRegionPlaneOutline(outer, inner->outline[i]);
-            bool sharesCurve = false;
-            for (Curve* c : inner->boundaryCurves)
-                sharesCurve = sharesCurve || std::find(outer->boundaryCurves.begin(), outer->boundaryCurves.end(), c) !=
-                                                 outer->boundaryCurves.end();
-            if (inside && !sharesCurve && (!inner->parent || outer->area < inner->parent->area)) inner->parent = outer;
-        }
-    }
-    for (MeshRegion* r : meshRegionList)
-        if (r->parent) r->parent->innerRegions.push_back(r);
 }
 
 std::vector<PixelPoint> screenOutline(const MeshRegion* region) {
@@ -483,6 +335,9 @@ void freeMeshRegions() {
     hoverPointer = PixelPoint{-1, -1};
     for (MeshRegion* r : meshRegionList) delete r;
     meshRegionList.clear();
+    freeChainJoints();
+    freeRegionChains();
+    regionCandidateCurves.clear();
 }
 
 void buildMeshRegions(bool fromPicked) {
@@ -490,33 +345,104 @@ void buildMeshRegions(bool fromPicked) {
     std::vector<Curve*> curves;
     if (fromPicked) curves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
     else curves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
-    std::vector<CandidateCurve> candidates;
+    regionCandidateCurves.clear();
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
     for (Curve* curve : curves) {
-        if (!curve || curve->kind == 0) continue;
-        CandidateCurve c{curve, chainStart(curve), chainEnd(curve), displayPoints(curve)};
-        if (c.points.size() < 2) continue;
+        // A hidden curve bounds nothing: the tool offers the regions the view shows.
+        if (!curve || curve->kind == 0 || !passesCurveDisplayFilter(curve)) continue;
+        RegionCandidate c{curve, chainStart(curve), chainEnd(curve), displayPoints(curve)};
+        // A spline side with no extent stays, so that the graph can say so.
+        if (c.points.size() < 2 && (c.points.empty() || !isSplineFamilyKind(curve->kind))) continue;
         if (!c.from || !c.to) {
             // Nothing to meet other curves at: a region of its own when it closes, else
             // an end that joins nothing.
             auto d = difference(c.points.front(), c.points.back());
-            bool closed = computeDotProduct(d.data(), d.data()) < 1e-24;
+            bool closed = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < 1e-24;
             c.from = curve;
             c.to = closed ? static_cast<const void*>(curve) : static_cast<const void*>(&curve->nodeCount);
         }
         for (const auto& p : c.points)
             for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
-        candidates.push_back(std::move(c));
+        regionCandidateCurves.push_back(std::move(c));
     }
     double extent = 0;
-    for (int k = 0; k < 3 && !candidates.empty(); ++k) extent = std::max(extent, high[k] - low[k]);
+    for (int k = 0; k < 3 && !regionCandidateCurves.empty(); ++k) extent = std::max(extent, high[k] - low[k]);
     // Loose enough for curves drawn by hand on a plane, tight enough to tell a box's
     // faces apart.
     planeTolerance = std::max(1e-3 * extent, 1e-12);
-    for (const CurvePlane& plane : findCurvePlanes(candidates)) findRegionsInPlane(candidates, plane);
-    nestRegions();
-    placeFreeCurves(candidates);
+    buildRegionChains();
+    freeChainJoints();
+    buildChainJoints();
+    size_t chainCount = meshRegionChainList.size();
+    for (RegionChain* chain : meshRegionChainList) chain->closed = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (RegionChain* chain : meshRegionChainList) {
+            if (chain->closed || chain->startPoint != chain->endPoint) continue;
+            chain->closed = 1;
+            addLoopRegion({chain});
+            changed = true;
+        }
+        if (pruneDanglingChains()) changed = true;
+        if (mergeChainsAtTwoWayPoints()) changed = true;
+    }
+    if (chainCount != meshRegionChainList.size()) {
+        freeChainJoints();
+        buildChainJoints();
+    }
+    acceptedRegionLoops.clear();
+    const double none[3] = {0, 0, 0};
+    for (RegionChain* chain : meshRegionChainList) {
+        for (ChainJoint* joint : chainJointList) joint->visited = 0;
+        searchRegionLoop(chain, 1, 0, none);
+    }
+    for (const auto& loop : acceptedRegionLoops) addLoopRegion(loop);
+    acceptedRegionLoops.clear();
+    nestMeshRegions();
+    writeRegionDiagnostics();
     clearRegionSelection();
+}
+
+void writeRegionDiagnostics() {
+    if (!meshDiagnosticMode || !logFile) return;
+    std::map<const void*, int32_t> curveNumber, pointNumber;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) curveNumber[modelTables.curveTable[i]] = i + 1;
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) pointNumber[modelTables.pointTable[i]] = i + 1;
+    auto numberOf = [](const std::map<const void*, int32_t>& numbers, const void* p) {
+        auto at = numbers.find(p);
+        return at == numbers.end() ? 0 : at->second;
+    };
+    for (size_t i = 0; i < meshRegionChainList.size(); ++i) meshRegionChainList[i]->number = static_cast<int16_t>(i + 1);
+    for (const RegionChain* chain : meshRegionChainList) {
+        std::fprintf(logFile, "curve join %d: ", chain->number);
+        for (int32_t position : chain->curves)
+            std::fprintf(logFile, "%d  ", numberOf(curveNumber, regionCandidateCurves[static_cast<size_t>(position)].curve));
+        std::fprintf(logFile, ":dot  %d  %d", numberOf(pointNumber, chain->startPoint), numberOf(pointNumber, chain->endPoint));
+        std::fprintf(logFile, "\n");
+    }
+    for (const RegionChain* chain : meshRegionChainList) {
+        std::fprintf(logFile, "curve join %d: %d %d:  left=", chain->number, static_cast<int>(chain->leftPartners.size()),
+                     static_cast<int>(chain->rightPartners.size()));
+        for (const RegionChain* p : chain->leftPartners) std::fprintf(logFile, "%d  ", p->number);
+        std::fprintf(logFile, ": right=  ");
+        for (const RegionChain* p : chain->rightPartners) std::fprintf(logFile, "%d  ", p->number);
+        std::fprintf(logFile, "\n");
+    }
+    for (const RegionChain* chain : meshRegionChainList) {
+        std::fprintf(logFile, "curve join(vectL vectR): %d\n", chain->number);
+        for (int k = 0; k < 3; ++k) std::fprintf(logFile, "%10.3f   %10.3f\n", chain->startTangent[k], chain->endTangent[k]);
+    }
+    for (size_t r = 0; r < meshRegionList.size(); ++r) {
+        const MeshRegion* region = meshRegionList[r];
+        std::fprintf(logFile, "Region bound %d: insideRegion %d, insideCurve %d : ", static_cast<int>(r + 1),
+                     static_cast<int>(region->innerRegions.size()), static_cast<int>(region->innerCurves.size()));
+        for (const RegionChain* chain : region->boundaryChains) std::fprintf(logFile, "%d  ", chain->number);
+        std::fprintf(logFile, "insideJoin ");
+        for (const RegionChain* chain : region->innerChains) std::fprintf(logFile, "%d  ", chain->number);
+        for (const Curve* curve : region->innerCurves) std::fprintf(logFile, "%d  ", numberOf(curveNumber, curve));
+        std::fprintf(logFile, "\n");
+    }
+    std::fflush(logFile);
 }
 
 int32_t clearRegionSelection() {

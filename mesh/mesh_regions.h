@@ -7,18 +7,23 @@
 #include <vector>
 
 struct Curve;
+struct RegionChain;
 
 struct MeshRegion {
     std::vector<Curve*> boundaryCurves;       // the outer loop, in loop order
+    std::vector<RegionChain*> boundaryChains; // the same loop as chains of the curve graph
+    std::vector<RegionChain*> innerChains;    // chains bounding its holes directly
     std::vector<MeshRegion*> innerRegions;    // regions nested directly inside
     std::vector<Curve*> innerCurves;          // curves bounding no region (slits, free curves) inside
                                               // this region but in none of its inner regions
     std::vector<std::vector<double>> outline; // points of the outer loop, three coordinates each
     std::vector<std::vector<double>> planeOutline; // the same points in the region's plane frame
     double frame[3][3];                       // rows: the plane's two axes and its unit normal
+    double boxMinimum[3];                     // bounding box of the boundary curves
+    double boxMaximum[3];
     double area;
-    MeshRegion* parent;
-    uint8_t selected;
+    uint8_t selected;                         // also a scratch mark of the nesting
+    uint8_t insideAnother;                    // found inside another region
 };
 
 extern std::vector<MeshRegion*> meshRegionList;
@@ -26,6 +31,9 @@ extern std::vector<MeshRegion*> meshRegionList;
 // From the picked curves, or from every curve of the model.
 void buildMeshRegions(bool fromPicked);
 void freeMeshRegions();
+// The chains, their partners and tangents, and the regions of the last build, written to
+// the log file while the mesh diagnostics are on.
+void writeRegionDiagnostics();
 // Deselects every region; returns the region count.
 int32_t clearRegionSelection();
 // The boundary curves of a region and of its holes, and its inner curves: what its meshing takes.
