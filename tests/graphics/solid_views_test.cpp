@@ -11,7 +11,9 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/aerial_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
@@ -68,6 +70,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -2363,6 +2366,54 @@ TEST_F(SolidView, TheProjectionMorphPutsEveryCoordinateBack) {
     }
 }
 
+struct MeshVertex {
+    double model[3];
+    double screen[3];
+    int32_t window[2];
+};
+
+// The vertices of the 20 x 20 mesh, (cos φ·ρ, −sin φ·ρ, a·sin θ) with ρ = a·cos θ + b
+// in the frame whose third row is the axis.
+std::vector<MeshVertex> torusVertices(const SurfacePrimitive* torus, int32_t steps) {
+    double frame[3][3];
+    getSurfacePrimitiveFrame(torus, frame);
+    const double a = torus->radius1, b = torus->radius2, pi = std::acos(-1.0);
+    std::vector<MeshVertex> out;
+    for (int32_t j = 0; j < steps; ++j)
+        for (int32_t k = 0; k < steps; ++k) {
+            double phi = 2 * pi * j / steps, theta = 2 * pi * k / steps;
+            double rho = a * std::cos(theta) + b;
+            double local[3] = {std::cos(phi) * rho, -std::sin(phi) * rho, a * std::sin(theta)};
+            MeshVertex v{};
+            for (int i = 0; i < 3; ++i)
+                v.model[i] = torus->firstPoint->coordinates[i] + local[0] * frame[0][i] + local[1] * frame[1][i] +
+                             local[2] * frame[2][i];
+            projectPointToScreen(v.model, v.screen, 3);
+            projectPointToWindow(v.model, v.window);
+            out.push_back(v);
+        }
+    return out;
+}
+
+// The nearest depth (the larger screen depth) of the torus surface at each window pixel,
+// from a dense sampling of the surface.
+std::map<std::pair<int32_t, int32_t>, double> nearestDepths(const SurfacePrimitive* torus) {
+    std::map<std::pair<int32_t, int32_t>, double> depth;
+    for (const MeshVertex& v : torusVertices(torus, 400)) {
+        auto key = std::make_pair(v.window[0], v.window[1]);
+        auto it = depth.find(key);
+        if (it == depth.end() || v.screen[2] > it->second) depth[key] = v.screen[2];
+    }
+    return depth;
+}
+
+double distanceToSegment(double px, double py, const int32_t a[2], const int32_t b[2]) {
+    double dx = b[0] - a[0], dy = b[1] - a[1], len = dx * dx + dy * dy;
+    double t = len > 0 ? ((px - a[0]) * dx + (py - a[1]) * dy) / len : 0;
+    t = std::fmax(0, std::fmin(1, t));
+    return std::hypot(px - (a[0] + t * dx), py - (a[1] + t * dy));
+}
+
 }  // namespace
 
 // A plane-stress strip of two squares, shaded without OpenGL: the black mesh chosen in
@@ -3129,4 +3180,118 @@ TEST_F(SolidView, OpenGlHiddenLinePicturesInkThePixelsOfTheFaceByFacePicture) {
     pumpUntil([] { return CrossPlanes.crossPlanePositions[0] == 2.5; }, 3000);
     ASSERT_EQ(CrossPlanes.crossPlanePositions[0], 2.5);
     compareWithFaceByFace("lines-together-moved");
+}
+
+// A torus about the axis from (2, 2) to (2, 3), tube radius 1, ring radius 2, turned
+// and in perspective, with "Use OpenGL" on: its mesh points in front are inked, those
+// behind the tube (by a depth buffer of the analytic surface, far from every other mesh
+// line) stay background, in the wireframe and in the "Hidden Removed" picture.
+TEST_F(SolidView, ATorusInPerspectiveShowsOnlyItsFrontMeshLines) {
+    // Two bricks at opposite corners of the torus's box make the model solid and the fit.
+    openBlocks({{{-2, 0, -4}, 1}, {{5, 3, 3}, 1}}, "torus-between-bricks.mtr");
+    // As a model file brings it: the Torus tool does not draw yet.
+    const double picks[2][3] = {{2, 2, 0}, {2, 3, 0}};
+    ensurePickCapacity(2);
+    for (int i = 0; i < 2; ++i) DrawingTool.pickedPoints[i] = findOrAddPoint(picks[i]);
+    DrawingTool.pickCount = 2;
+    primitiveShapeKind = primitiveTorus;
+    createSurfacePrimitiveFromPicks();
+    DrawingTool.pickCount = 0;
+    pumpUntil([] { return modelTables.surfacePrimitiveCount == 1; }, 3000);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    const SurfacePrimitive* torus = modelTables.surfacePrimitiveTable[0];
+    ASSERT_EQ(torus->kind, primitiveTorus);
+    double frame[3][3];
+    getSurfacePrimitiveFrame(torus, frame);
+    EXPECT_NEAR(frame[2][1], 1.0, 1e-12) << "the axis runs from the centre to the second point";
+    EXPECT_EQ(torus->firstPoint->coordinates[0], 2);
+    EXPECT_EQ(torus->firstPoint->coordinates[1], 2);
+
+    turnOpenGlOffByMenu();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    turnTo(35, 20, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+    pumpUntil([] { return ViewState.perspectiveOn != 0; }, 2000);
+    ASSERT_EQ(ViewState.perspectiveOn, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+    pumpFor(80);
+
+    const std::vector<MeshVertex> mesh = torusVertices(torus, 20);
+    const auto depth = nearestDepths(torus);
+    double tubePixels = std::hypot(mesh[0].screen[0] - mesh[10].screen[0], mesh[0].screen[1] - mesh[10].screen[1]);
+    ASSERT_GT(tubePixels, 20) << "the torus is too small in the view";
+    // Depths are the projection's (window depth in perspective): thresholds by their range.
+    double nearestOfAll = -1e300, farthestOfAll = 1e300;
+    for (const MeshVertex& v : mesh) {
+        nearestOfAll = std::fmax(nearestOfAll, v.screen[2]);
+        farthestOfAll = std::fmin(farthestOfAll, v.screen[2]);
+    }
+    const double range = nearestOfAll - farthestOfAll;
+    ASSERT_GT(range, 0);
+    std::vector<int32_t> front, behind;
+    for (int32_t i = 0; i < (int32_t)mesh.size(); ++i) {
+        const MeshVertex& v = mesh[(size_t)i];
+        double nearest = -1e300;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                auto it = depth.find({v.window[0] + dx, v.window[1] + dy});
+                if (it != depth.end()) nearest = std::fmax(nearest, it->second);
+            }
+        if (v.screen[2] >= nearest - 0.02 * range) {
+            front.push_back(i);
+            continue;
+        }
+        if (nearest - v.screen[2] < 0.15 * range) continue;
+        // Far from every mesh line that does not end at this point, and from the bricks.
+        bool apart = true;
+        for (int32_t n = 0; n < modelTables.nodeCount && apart; ++n) {
+            int32_t w[2];
+            projectPointToWindow(modelTables.nodeTable[n]->coordinates, w);
+            apart = std::hypot(w[0] - v.window[0], w[1] - v.window[1]) > 80;
+        }
+        for (int32_t j = 0; j < 20 && apart; ++j)
+            for (int32_t k = 0; k < 20 && apart; ++k) {
+                int32_t p = j * 20 + k, q = j * 20 + (k + 1) % 20, r = ((j + 1) % 20) * 20 + k;
+                for (int32_t other : {q, r}) {
+                    if (p == i || other == i) continue;
+                    if (distanceToSegment(v.window[0], v.window[1], mesh[(size_t)p].window, mesh[(size_t)other].window) < 4)
+                        apart = false;
+                }
+            }
+        if (apart) behind.push_back(i);
+    }
+    ASSERT_GT(front.size(), 100u);
+    ASSERT_GT(behind.size(), 5u);
+
+    auto expectHiddenLines = [&](const char* name) {
+        Picture picture = capture(name);
+        ColorRef background = picture.at(2, picture.height() / 2);
+        int32_t frontMissed = 0, behindInked = 0;
+        for (int32_t i : front) {
+            const MeshVertex& v = mesh[(size_t)i];
+            bool inked = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    ColorRef c = picture.at(v.window[0] + dx, v.window[1] + dy);
+                    inked = inked || (c != background && c != invalidColor);
+                }
+            frontMissed += inked ? 0 : 1;
+        }
+        for (int32_t i : behind) {
+            const MeshVertex& v = mesh[(size_t)i];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    behindInked += picture.at(v.window[0] + dx, v.window[1] + dy) != background ? 1 : 0;
+        }
+        EXPECT_EQ(frontMissed, 0) << name << ": of " << front.size() << " points in front";
+        EXPECT_EQ(behindInked, 0) << name << ": of " << behind.size() << " points behind";
+    };
+    expectHiddenLines("torus-perspective-wireframe.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(80);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    expectHiddenLines("torus-perspective-hidden-removed.png");
+
 }
