@@ -601,6 +601,7 @@ TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnde
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     ASSERT_EQ(cubeLockMode, 1);
+    EXPECT_EQ(toolState[wordLastCommand], toolTrackball) << "the box tools leave the rotate tool as the last one";
     // A visible edge along x, and the screen direction across it.
     const ViewBoxEdge* grabbed = nullptr;
     for (int e = 0; e < 4 && !grabbed; ++e)
@@ -654,6 +655,7 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     EXPECT_EQ(cubeLockMode, 2);
+    EXPECT_EQ(toolState[wordLastCommand], toolTrackball);
     EXPECT_GE(ViewBox.faceCross.face, 0) << "the cross starts at the box centre";
     // The pad's cube shows the face pick by a black arrow over its centre.
     pumpFor(50);
