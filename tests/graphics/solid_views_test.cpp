@@ -2898,6 +2898,33 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
         EXPECT_EQ(g.bare, 0);
         EXPECT_EQ(gl.pixelsFarFrom(software, background), 0);
         EXPECT_EQ(software.pixelsFarFrom(gl, background), 0);
+        // The clipping tool's section displays serve the planes too: the faces of the cut
+        // elements beyond each plane close the cuts, unlit in their fill colour or lit.
+        const char* items[2] = {"Clipping: Element shape", "Clipping: Element shape(shading)"};
+        for (int16_t mode = 1; mode <= 2; ++mode) {
+            ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode - 1])) << items[mode - 1];
+            ASSERT_EQ(clipDisplayMode, mode);
+            ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Coordinates"));
+            ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+            ASSERT_EQ(displayedObjectScope, 3);
+            std::string name = "cross-planes-opengl-section-" + std::to_string(mode) + ".png";
+            Picture faces = capture(name);
+            Check f = check(faces, all);
+            EXPECT_EQ(f.bare, 0) << name;
+            int32_t cutPixels = 0, unlikeCaps = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Outline cut = exposedCutOf(k, p, all);
+                for (int32_t y = 0; y < faces.height(); ++y)
+                    for (int32_t x = 0; x < faces.width(); ++x) {
+                        if (cut.depthOf(x, y) < 1.5) continue;
+                        ++cutPixels;
+                        unlikeCaps += faces.at(x, y) != gl.at(x, y) ? 1 : 0;
+                    }
+            }
+            EXPECT_GT(unlikeCaps, cutPixels / 2) << name << ": the cuts show the elements, not the caps";
+            EXPECT_EQ(faces.pixelsFarFrom(software, background), 0) << name;
+            EXPECT_EQ(software.pixelsFarFrom(faces, background), 0) << name;
+        }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(50);
     }
