@@ -3214,7 +3214,7 @@ TEST_F(SolidView, OpenGlHiddenLinePicturesInkThePixelsOfTheFaceByFacePicture) {
 // A torus about the axis from (2, 2) to (2, 3), tube radius 1, ring radius 2, turned
 // and in perspective, with "Use OpenGL" on: its mesh points in front are inked, those
 // behind the tube (by a depth buffer of the analytic surface, far from every other mesh
-// line) stay background, in the wireframe and in the "Hidden Removed" picture.
+// line) stay background, in the wireframe, "Hidden Removed" and "Shaded Image" pictures.
 TEST_F(SolidView, ATorusInPerspectiveShowsOnlyItsFrontMeshLines) {
     // Two bricks at opposite corners of the torus's box make the model solid and the fit.
     openBlocks({{{-2, 0, -4}, 1}, {{5, 3, 3}, 1}}, "torus-between-bricks.mtr");
@@ -3322,5 +3322,9 @@ TEST_F(SolidView, ATorusInPerspectiveShowsOnlyItsFrontMeshLines) {
     pumpFor(80);
     ASSERT_EQ(DisplayMode, displayHiddenLines);
     expectHiddenLines("torus-perspective-hidden-removed.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(80);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    expectHiddenLines("torus-perspective-shaded.png");
 
 }
