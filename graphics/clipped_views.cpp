@@ -176,15 +176,16 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
         if (!isCrossPlaneShown(k)) continue;
         takeCrossPlaneAsClippingPlane(k);
         // The cut elements' faces of display modes 1 and 2 keep the far side of the plane
-        // by clip plane 0. In an opaque picture they are not trimmed: where a sight line
-        // through one plane's cut passes beyond another plane, the faces it meets are the
-        // ones the trim would take away, and the model hides the rest.
-        bool elementFaces = clipDisplayMode == 1 || clipDisplayMode == 2;
+        // by clip plane 0, untrimmed: where a sight line through one plane's cut passes
+        // beyond another plane, the faces it meets are the ones a trim would take away, and
+        // the model hides the rest. Behind translucent faces they would show through, so
+        // the translucent picture keeps the trimmed caps.
+        bool elementFaces = (clipDisplayMode == 1 || clipDisplayMode == 2) && !translucentOn;
         int planes = elementFaces ? 1 : 0;
         for (int16_t j = 0; j < 3; ++j)
-            if (j != k && isCrossPlaneShown(j) && (!elementFaces || translucentOn))
-                enableCrossClipPlane(planes++, j, true);
-        drawClippingPlaneSection();
+            if (j != k && isCrossPlaneShown(j) && !elementFaces) enableCrossClipPlane(planes++, j, true);
+        if (elementFaces) drawClippingPlaneSection();
+        else drawStencilCaps();
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
     ClippingPlane = kept;

@@ -2900,6 +2900,11 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
         EXPECT_EQ(software.pixelsFarFrom(gl, background), 0);
         // The clipping tool's section displays serve the planes too: the faces of the cut
         // elements beyond each plane close the cuts, unlit in their fill colour or lit.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+        pumpFor(50);
+        Picture translucentCaps = capture("cross-planes-opengl-translucent-caps.png");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
         const char* items[2] = {"Clipping: Element shape", "Clipping: Element shape(shading)"};
         for (int16_t mode = 1; mode <= 2; ++mode) {
             ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode - 1])) << items[mode - 1];
@@ -2925,6 +2930,12 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
             EXPECT_EQ(faces.pixelsFarFrom(software, background), 0) << name;
             EXPECT_EQ(software.pixelsFarFrom(faces, background), 0) << name;
         }
+        // Through translucent faces the elements' faces would show inside: the caps stay.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-translucent-section-2.png").pixels() == translucentCaps.pixels());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(50);
     }
