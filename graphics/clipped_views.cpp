@@ -152,7 +152,8 @@ void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
 
 // The model drawn once per shown plane, each pass keeping the far side of its plane and the
 // near side of the planes drawn before it, so that no part is drawn twice (a translucent
-// face would be blended twice); then the open part of each plane's cap.
+// face would be blended twice); then the open part of each plane's section: its cap, or
+// the faces of the elements it cuts.
 void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
@@ -174,10 +175,17 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         takeCrossPlaneAsClippingPlane(k);
-        int planes = 0;
+        // The cut elements' faces of display modes 1 and 2 keep the far side of the plane
+        // by clip plane 0, untrimmed: where a sight line through one plane's cut passes
+        // beyond another plane, the faces it meets are the ones a trim would take away, and
+        // the model hides the rest. Behind translucent faces they would show through, so
+        // the translucent picture keeps the trimmed caps.
+        bool elementFaces = (clipDisplayMode == 1 || clipDisplayMode == 2) && !translucentOn;
+        int planes = elementFaces ? 1 : 0;
         for (int16_t j = 0; j < 3; ++j)
-            if (j != k && isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
-        drawStencilCaps();
+            if (j != k && isCrossPlaneShown(j) && !elementFaces) enableCrossClipPlane(planes++, j, true);
+        if (elementFaces) drawClippingPlaneSection();
+        else drawStencilCaps();
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
     ClippingPlane = kept;

@@ -1,16 +1,19 @@
 // Elements and surfaces in the views: edges of surface meshes, element outlines,
 // centroid marks and fills, and the edge lists of elements by node count.
-// LEAST: the surface primitives, the property-set colouring of surfaces while the
+// LEAST: the surface primitives other than the OpenGL torus, the property-set colouring of surfaces while the
 // property window assigns sets, the picked geometric points and the secondary view of
 // the teaching windows arrive with their subsystems.
 #include "graphics/element_drawing.h"
 
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/depth_cueing.h"
 #include "graphics/display_filters.h"
+#include "graphics/gl_frame.h"
 #include "graphics/gl_pen_colours.h"
+#include "graphics/gl_torus_primitive.h"
 #include "graphics/line_element_symbols.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
@@ -227,4 +230,16 @@ void drawCurveNodeMarkersToBuffer() {
 // Geometric points carry no selection mark until the point picking of the views exists.
 void drawPickedPointHighlights() {}
 
-void drawAllSurfacePrimitives() { applyPenColorToGl(); }
+// Of the primitive pictures only the torus's perspective OpenGL mesh is drawn so far;
+// the other kinds draw nothing, as before.
+void drawSurfacePrimitive(const SurfacePrimitive* primitive) {
+    if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) return;
+    if (primitive->kind == primitiveTorus && isGlFrameOpen() && ViewState.perspectiveOn)
+        drawOutlinedTorusPrimitiveGl(primitive);
+}
+
+void drawAllSurfacePrimitives() {
+    applyPenColorToGl();
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p)
+        drawSurfacePrimitive(modelTables.surfacePrimitiveTable[p]);
+}

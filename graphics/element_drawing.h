@@ -8,6 +8,7 @@
 struct Element;
 struct Node;
 struct OffscreenImage;
+struct SurfacePrimitive;
 
 struct NodePair {
     Node* first;
@@ -35,4 +36,5 @@ void drawCurvesAndPrimitivesPass(OffscreenImage* image);
 void drawCurveNodeMarkersToBuffer();
 void drawPickedPointHighlights();
 // Every surface primitive of the table, after the pen colour is given to OpenGL.
+void drawSurfacePrimitive(const SurfacePrimitive* primitive);
 void drawAllSurfacePrimitives();

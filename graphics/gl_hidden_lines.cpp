@@ -3,7 +3,7 @@
 // behind), and outlined again in the visible colour. The model redraw of the hidden-line
 // display modes runs these passes over the render face list.
 // LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2; the
-// surface primitives, the grid box and the view box are drawn when their subsystems arrive.
+// grid box and the view box are drawn when their subsystems arrive.
 #include "graphics/gl_hidden_lines.h"
 
 #include "graphics/view_box.h"
@@ -469,6 +469,7 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     glDisable(GL_LIGHTING);
     selectForegroundPen();
     drawModelHiddenLineGl(kind, rebuildFaces);
+    drawSurfacePrimitivesGl(&ViewCanvas);
     // The selection is part of the picture, hidden where the faces cover it.
     drawSelectionHighlightIntoGlFrame();
     drawViewBoxInGl();

@@ -1,8 +1,10 @@
 // OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
 // kinds are in gl_hidden_lines.cpp).
-// LEAST: surface primitives and the grid box are drawn when their subsystems arrive.
+// LEAST: the grid box is drawn when its subsystem arrives; the primitives are drawn in
+// one pass, also while the clipping plane is in force.
 #include "graphics/gl_model_redraw.h"
 
+#include "graphics/element_drawing.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
@@ -13,6 +15,7 @@
 #include "graphics/tool_overlays.h"
 #include "graphics/view_box.h"
 #include "graphics/views.h"
+#include "model/project_setup.h"
 #include "platform/drawing_targets.h"
 #include "shell/tool_state.h"
 
@@ -39,12 +42,19 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
+    if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
     redrawSelectionHighlight();
+}
+
+void drawSurfacePrimitivesGl(OffscreenImage*) {
+    glDisable(GL_LIGHTING);
+    selectForegroundPen();
+    drawAllSurfacePrimitives();
 }
 
 void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }

@@ -13,3 +13,5 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces);
 // The shaded (or translucent) image: lit faces and their overlays.
 void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force);
 void redrawSceneWithOpenGl();
+// The geometric surface primitives inside the open frame.
+void drawSurfacePrimitivesGl(OffscreenImage* canvas);

@@ -307,6 +307,7 @@ void drawRotateToolViewBox() {
 }
 
 void startFaceTurnMode() {
+    toolState[wordLastCommand] = toolTrackball;
     showToolInCoordinateBar(toolTrackball);
     buildViewBox(0);
     projectViewBoxCorners();
@@ -318,6 +319,7 @@ void startFaceTurnMode() {
 }
 
 void startEdgeRotateMode() {
+    toolState[wordLastCommand] = toolTrackball;
     showToolInCoordinateBar(toolTrackball);
     buildViewBox(0);
     updateScaledViewMatrix();

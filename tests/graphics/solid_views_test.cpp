@@ -12,7 +12,9 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/aerial_view.h"
 #include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
@@ -71,6 +73,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1097,6 +1100,7 @@ TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnde
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     ASSERT_EQ(cubeLockMode, 1);
+    EXPECT_EQ(toolState[wordLastCommand], toolTrackball) << "the box tools leave the rotate tool as the last one";
     // A visible edge along x, and the screen direction across it.
     const ViewBoxEdge* grabbed = nullptr;
     for (int e = 0; e < 4 && !grabbed; ++e)
@@ -1150,6 +1154,7 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     EXPECT_EQ(cubeLockMode, 2);
+    EXPECT_EQ(toolState[wordLastCommand], toolTrackball);
     EXPECT_GE(ViewBox.faceCross.face, 0) << "the cross starts at the box centre";
     // The pad's cube shows the face pick by a black arrow over its centre.
     pumpFor(50);
@@ -2862,6 +2867,54 @@ TEST_F(SolidView, TheProjectionMorphPutsEveryCoordinateBack) {
     }
 }
 
+struct MeshVertex {
+    double model[3];
+    double screen[3];
+    int32_t window[2];
+};
+
+// The vertices of the 20 x 20 mesh, (cos φ·ρ, −sin φ·ρ, a·sin θ) with ρ = a·cos θ + b
+// in the frame whose third row is the axis.
+std::vector<MeshVertex> torusVertices(const SurfacePrimitive* torus, int32_t steps) {
+    double frame[3][3];
+    getSurfacePrimitiveFrame(torus, frame);
+    const double a = torus->radius1, b = torus->radius2, pi = std::acos(-1.0);
+    std::vector<MeshVertex> out;
+    for (int32_t j = 0; j < steps; ++j)
+        for (int32_t k = 0; k < steps; ++k) {
+            double phi = 2 * pi * j / steps, theta = 2 * pi * k / steps;
+            double rho = a * std::cos(theta) + b;
+            double local[3] = {std::cos(phi) * rho, -std::sin(phi) * rho, a * std::sin(theta)};
+            MeshVertex v{};
+            for (int i = 0; i < 3; ++i)
+                v.model[i] = torus->firstPoint->coordinates[i] + local[0] * frame[0][i] + local[1] * frame[1][i] +
+                             local[2] * frame[2][i];
+            projectPointToScreen(v.model, v.screen, 3);
+            projectPointToWindow(v.model, v.window);
+            out.push_back(v);
+        }
+    return out;
+}
+
+// The nearest depth (the larger screen depth) of the torus surface at each window pixel,
+// from a dense sampling of the surface.
+std::map<std::pair<int32_t, int32_t>, double> nearestDepths(const SurfacePrimitive* torus) {
+    std::map<std::pair<int32_t, int32_t>, double> depth;
+    for (const MeshVertex& v : torusVertices(torus, 400)) {
+        auto key = std::make_pair(v.window[0], v.window[1]);
+        auto it = depth.find(key);
+        if (it == depth.end() || v.screen[2] > it->second) depth[key] = v.screen[2];
+    }
+    return depth;
+}
+
+double distanceToSegment(double px, double py, const int32_t a[2], const int32_t b[2]) {
+    double dx = b[0] - a[0], dy = b[1] - a[1], len = dx * dx + dy * dy;
+    double t = len > 0 ? ((px - a[0]) * dx + (py - a[1]) * dy) / len : 0;
+    t = std::fmax(0, std::fmin(1, t));
+    return std::hypot(px - (a[0] + t * dx), py - (a[1] + t * dy));
+}
+
 }  // namespace
 
 // A plane-stress strip of two squares, shaded without OpenGL: the black mesh chosen in
@@ -3344,6 +3397,44 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
         EXPECT_EQ(g.bare, 0);
         EXPECT_EQ(gl.pixelsFarFrom(software, background), 0);
         EXPECT_EQ(software.pixelsFarFrom(gl, background), 0);
+        // The clipping tool's section displays serve the planes too: the faces of the cut
+        // elements beyond each plane close the cuts, unlit in their fill colour or lit.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+        pumpFor(50);
+        Picture translucentCaps = capture("cross-planes-opengl-translucent-caps.png");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        const char* items[2] = {"Clipping: Element shape", "Clipping: Element shape(shading)"};
+        for (int16_t mode = 1; mode <= 2; ++mode) {
+            ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, items[mode - 1])) << items[mode - 1];
+            ASSERT_EQ(clipDisplayMode, mode);
+            ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "By Coordinates"));
+            ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+            ASSERT_EQ(displayedObjectScope, 3);
+            std::string name = "cross-planes-opengl-section-" + std::to_string(mode) + ".png";
+            Picture faces = capture(name);
+            Check f = check(faces, all);
+            EXPECT_EQ(f.bare, 0) << name;
+            int32_t cutPixels = 0, unlikeCaps = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Outline cut = exposedCutOf(k, p, all);
+                for (int32_t y = 0; y < faces.height(); ++y)
+                    for (int32_t x = 0; x < faces.width(); ++x) {
+                        if (cut.depthOf(x, y) < 1.5) continue;
+                        ++cutPixels;
+                        unlikeCaps += faces.at(x, y) != gl.at(x, y) ? 1 : 0;
+                    }
+            }
+            EXPECT_GT(unlikeCaps, cutPixels / 2) << name << ": the cuts show the elements, not the caps";
+            EXPECT_EQ(faces.pixelsFarFrom(software, background), 0) << name;
+            EXPECT_EQ(software.pixelsFarFrom(faces, background), 0) << name;
+        }
+        // Through translucent faces the elements' faces would show inside: the caps stay.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-translucent-section-2.png").pixels() == translucentCaps.pixels());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(50);
     }
@@ -3628,4 +3719,122 @@ TEST_F(SolidView, OpenGlHiddenLinePicturesInkThePixelsOfTheFaceByFacePicture) {
     pumpUntil([] { return CrossPlanes.crossPlanePositions[0] == 2.5; }, 3000);
     ASSERT_EQ(CrossPlanes.crossPlanePositions[0], 2.5);
     compareWithFaceByFace("lines-together-moved");
+}
+
+// A torus about the axis from (2, 2) to (2, 3), tube radius 1, ring radius 2, turned
+// and in perspective, with "Use OpenGL" on: its mesh points in front are inked, those
+// behind the tube (by a depth buffer of the analytic surface, far from every other mesh
+// line) stay background, in the wireframe, "Hidden Removed" and "Shaded Image" pictures.
+TEST_F(SolidView, ATorusInPerspectiveShowsOnlyItsFrontMeshLines) {
+    // Two bricks at opposite corners of the torus's box make the model solid and the fit.
+    openBlocks({{{-2, 0, -4}, 1}, {{5, 3, 3}, 1}}, "torus-between-bricks.mtr");
+    // As a model file brings it: the Torus tool does not draw yet.
+    const double picks[2][3] = {{2, 2, 0}, {2, 3, 0}};
+    ensurePickCapacity(2);
+    for (int i = 0; i < 2; ++i) DrawingTool.pickedPoints[i] = findOrAddPoint(picks[i]);
+    DrawingTool.pickCount = 2;
+    primitiveShapeKind = primitiveTorus;
+    createSurfacePrimitiveFromPicks();
+    DrawingTool.pickCount = 0;
+    pumpUntil([] { return modelTables.surfacePrimitiveCount == 1; }, 3000);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    const SurfacePrimitive* torus = modelTables.surfacePrimitiveTable[0];
+    ASSERT_EQ(torus->kind, primitiveTorus);
+    double frame[3][3];
+    getSurfacePrimitiveFrame(torus, frame);
+    EXPECT_NEAR(frame[2][1], 1.0, 1e-12) << "the axis runs from the centre to the second point";
+    EXPECT_EQ(torus->firstPoint->coordinates[0], 2);
+    EXPECT_EQ(torus->firstPoint->coordinates[1], 2);
+
+    turnOpenGlOffByMenu();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    turnTo(35, 20, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+    pumpUntil([] { return ViewState.perspectiveOn != 0; }, 2000);
+    ASSERT_EQ(ViewState.perspectiveOn, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
+    pumpFor(80);
+
+    const std::vector<MeshVertex> mesh = torusVertices(torus, 20);
+    const auto depth = nearestDepths(torus);
+    double tubePixels = std::hypot(mesh[0].screen[0] - mesh[10].screen[0], mesh[0].screen[1] - mesh[10].screen[1]);
+    ASSERT_GT(tubePixels, 20) << "the torus is too small in the view";
+    // Depths are the projection's (window depth in perspective): thresholds by their range.
+    double nearestOfAll = -1e300, farthestOfAll = 1e300;
+    for (const MeshVertex& v : mesh) {
+        nearestOfAll = std::fmax(nearestOfAll, v.screen[2]);
+        farthestOfAll = std::fmin(farthestOfAll, v.screen[2]);
+    }
+    const double range = nearestOfAll - farthestOfAll;
+    ASSERT_GT(range, 0);
+    std::vector<int32_t> front, behind;
+    for (int32_t i = 0; i < (int32_t)mesh.size(); ++i) {
+        const MeshVertex& v = mesh[(size_t)i];
+        double nearest = -1e300;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                auto it = depth.find({v.window[0] + dx, v.window[1] + dy});
+                if (it != depth.end()) nearest = std::fmax(nearest, it->second);
+            }
+        if (v.screen[2] >= nearest - 0.02 * range) {
+            front.push_back(i);
+            continue;
+        }
+        if (nearest - v.screen[2] < 0.15 * range) continue;
+        // Far from every mesh line that does not end at this point, and from the bricks.
+        bool apart = true;
+        for (int32_t n = 0; n < modelTables.nodeCount && apart; ++n) {
+            int32_t w[2];
+            projectPointToWindow(modelTables.nodeTable[n]->coordinates, w);
+            apart = std::hypot(w[0] - v.window[0], w[1] - v.window[1]) > 80;
+        }
+        for (int32_t j = 0; j < 20 && apart; ++j)
+            for (int32_t k = 0; k < 20 && apart; ++k) {
+                int32_t p = j * 20 + k, q = j * 20 + (k + 1) % 20, r = ((j + 1) % 20) * 20 + k;
+                for (int32_t other : {q, r}) {
+                    if (p == i || other == i) continue;
+                    if (distanceToSegment(v.window[0], v.window[1], mesh[(size_t)p].window, mesh[(size_t)other].window) < 4)
+                        apart = false;
+                }
+            }
+        if (apart) behind.push_back(i);
+    }
+    ASSERT_GT(front.size(), 100u);
+    ASSERT_GT(behind.size(), 5u);
+
+    auto expectHiddenLines = [&](const char* name) {
+        Picture picture = capture(name);
+        ColorRef background = picture.at(2, picture.height() / 2);
+        int32_t frontMissed = 0, behindInked = 0;
+        for (int32_t i : front) {
+            const MeshVertex& v = mesh[(size_t)i];
+            bool inked = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    ColorRef c = picture.at(v.window[0] + dx, v.window[1] + dy);
+                    inked = inked || (c != background && c != invalidColor);
+                }
+            frontMissed += inked ? 0 : 1;
+        }
+        for (int32_t i : behind) {
+            const MeshVertex& v = mesh[(size_t)i];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    behindInked += picture.at(v.window[0] + dx, v.window[1] + dy) != background ? 1 : 0;
+        }
+        EXPECT_EQ(frontMissed, 0) << name << ": of " << front.size() << " points in front";
+        EXPECT_EQ(behindInked, 0) << name << ": of " << behind.size() << " points behind";
+    };
+    expectHiddenLines("torus-perspective-wireframe.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(80);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    expectHiddenLines("torus-perspective-hidden-removed.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(80);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    expectHiddenLines("torus-perspective-shaded.png");
+
 }
