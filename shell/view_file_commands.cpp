@@ -46,9 +46,18 @@ int32_t viewOffsetOfModelFile(FILE* file, bool* swapped) {
         slots > 1000)
         return 0;
     int64_t entries[slotViewState + 1];
-    if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
-    if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);
-    int64_t offset = entries[slotViewState];
+    int64_t offset = 0;
+    if (header[1] < 214) {
+        // Files before 214 keep 32-bit directory entries.
+        int32_t narrow[slotViewState + 1];
+        if (readBytesIfAny(file, narrow, sizeof narrow) != 0) return 0;
+        if (*swapped) reverseValueBytes(narrow, slotViewState + 1, 4);
+        offset = narrow[slotViewState];
+    } else {
+        if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
+        if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);
+        offset = entries[slotViewState];
+    }
     return offset > 0 && offset < INT32_MAX ? (int32_t)offset : 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/stage_sections.h"
 
+#include "analysis/field_time_stepping.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/loads.h"
 #include "attributes/field_conditions.h"
@@ -143,6 +144,7 @@ class ModelFileStages : public ModelFileTest {
 protected:
     void TearDown() override {
         stageRangeExport = false;
+        writtenModelFileVersion = currentModelFileVersion;
         clearFieldConditionTables();
         ModelFileTest::TearDown();
     }
@@ -895,6 +897,44 @@ TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
             EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
             EXPECT_EQ(waterTableData.waterTableCount, staged ? 3 : 1);
         }
+}
+
+// Files of versions 200 to 220 in their own layouts: water-table and rainfall curves as
+// int16 positions before 221, and the per-stage time-step factors only from 209 (before,
+// every stage takes the model's factor).
+TEST_F(ModelFileStages, StagesAndWaterTablesOfVersions200To220ReadBackWithTheirGates) {
+    struct Row {
+        int16_t version;
+        bool otherOrder;
+    };
+    const double keptFactor = timeIncrementFactor;
+    for (const Row& row : {Row{200, true}, Row{208, false}, Row{209, true}, Row{220, false}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        startOver();
+        buildStagedModel();
+        defineWaterTables(3);
+        timeIncrementFactor = 1.75;
+        std::string file = path("older-staged.mtr");
+        writeOtherByteOrder = row.otherOrder;
+        writtenModelFileVersion = row.version;
+        ASSERT_TRUE(writeTo(file));
+        writtenModelFileVersion = currentModelFileVersion;
+        writeOtherByteOrder = false;
+        if (row.version < 209)
+            for (int s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = 1.75;
+        std::string before = dumpWaterTables() + dumpStages();
+        clearModel();
+        waterTableDefined = 0;
+        timeIncrementFactor = 1.75;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.modelFileVersion, row.version);
+        EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
+        ASSERT_EQ(stageCount, 3);
+        EXPECT_EQ(stageTable[2]->timeStepFactor, row.version < 209 ? 1.75 : 3.25);
+    }
+    timeIncrementFactor = keptFactor;
 }
 
 TEST_F(ModelFileStages, ADeletedCurveLeavesTheWaterTables) {

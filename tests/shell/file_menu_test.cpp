@@ -24,6 +24,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "mesh/renumbering_dialogs.h"
@@ -590,6 +592,68 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
     EXPECT_TRUE(saveLightSettingsIntoModelFile());
+}
+
+// The displacements of the current step, every DOF.
+std::vector<double> storedDisplacements() {
+    int32_t count = 0;
+    std::vector<double> values;
+    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return values;
+    for (int32_t i = 0; i < count; i++) values.push_back(getResultValue(i));
+    return values;
+}
+
+// Solve > Solve with the run confirmed and its end acknowledged.
+void solveFromTheMenu() {
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    {
+        MessageBoxClick accept("Yes"), finished("OK");
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+}
+
+// A stored file of version 210 (32-bit directory, int16 curve heads, no element reals,
+// the 30-word option block): a bar of E = 2e5 and A = 0.01, 2 long, fixed at one end and
+// pulled by P = 30 at the other. It opens from the menu with its sets and load, solves
+// from the Solve menu to u = P L / (E A), and Save As writes it in the current version.
+TEST_F(FileMenu, AModelFileOfVersion210OpensAndSolvesToItsClosedForm) {
+    const std::string old = folder + "/bar-version-210.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/bar-version-210.mtr", old);
+    const std::string stored = bytesOf(old);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", old, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  bar-version-210.mtr");
+    EXPECT_EQ(modelFileState.modelFileVersion, 210);
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    ASSERT_EQ(loadSetCount, 1);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_STREQ(attributeSetTables.propertySetTable[0]->name, "Bar");
+    saveScreenshot(mainFrameWindow, "file-menu-version-210-opened");
+
+    const std::string copy = folder + "/bar-from-210.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    int32_t version = 0;
+    std::memcpy(&version, bytesOf(copy).data() + 4, 4);
+    EXPECT_EQ(version, currentModelFileVersion);
+    EXPECT_EQ(bytesOf(old), stored);
+    solveFromTheMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0] : modelTables.nodeTable[1];
+    const std::vector<double> solved = storedDisplacements();
+    ASSERT_GE(solved.size(), (size_t)pulled->firstDof + 2);
+    EXPECT_NEAR(solved[(size_t)pulled->firstDof], u, 1e-12 * u);
+    EXPECT_NEAR(solved[(size_t)pulled->firstDof + 1], 0.0, 1e-15);
+    saveScreenshot(mainFrameWindow, "file-menu-version-210-solved");
 }
 
 // A file of version 221 opens from the menu with that version's words: its isotropy word
