@@ -176,6 +176,80 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
     }
 }
 
+// Up to version 203 the mode word alone made a model geotechnical: a mode makes it
+// geotechnical of mode 1, the switch without a mode gives mode 3. From 204 both are taken as stored.
+TEST_F(OlderModelFiles, UpTo203TheGeotechnicalModeWordDecidesTheSwitch) {
+    buildModel();
+    fitModelToVersion(203);
+    std::string file = path("geotechnical.mtr");
+    struct Row {
+        int16_t version;
+        int32_t switchWord, modeWord;
+        int16_t geotechnical, mode;
+    };
+    const Row rows[] = {{203, 0, 2, 1, 1}, {203, 1, 0, 1, 3}, {203, 0, 0, 0, 0},
+                        {204, 0, 2, 0, 2}, {204, 1, 0, 1, 0}};
+    std::map<int16_t, std::string> written;
+    for (int16_t version : {203, 204}) {
+        ASSERT_TRUE(writeVersion(file, version));
+        written[version] = bytesOf(file);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + " words " + std::to_string(row.switchWord) + "," +
+                     std::to_string(row.modeWord));
+        std::string bytes = written[row.version];
+        const size_t summary = (size_t)entryOf(bytes, row.version, slotModelHeader);
+        setValueAt<int32_t>(bytes, summary + 4 * 26, row.switchWord);
+        setValueAt<int32_t>(bytes, summary + 4 * 54, row.modeWord);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(analysisSettings.geotechnical, row.geotechnical);
+        EXPECT_EQ(analysisSettings.geotechnicalMode, row.mode);
+    }
+}
+
+// Before version 203 an element whose word 8 is set is followed by an extra point that
+// the reader passes over; from 203 the word is ignored and no point follows.
+TEST_F(OlderModelFiles, Before203AnElementsExtraPointIsPassedOver) {
+    buildModel();
+    fitModelToVersion(202);
+    std::string file = path("extra-point.mtr");
+    std::map<int16_t, std::string> written;
+    std::string saved;
+    for (int16_t version : {202, 203}) {
+        ASSERT_TRUE(writeVersion(file, version));
+        written[version] = bytesOf(file);
+        saved = dumpModel();
+    }
+    for (int16_t version : {202, 203}) {
+        SCOPED_TRACE(version);
+        std::string bytes = written[version];
+        const size_t record = (size_t)entryOf(bytes, version, slotElements);
+        const int16_t nodes = valueAt<int16_t>(bytes, record + 4);
+        setValueAt<int16_t>(bytes, record + 16, 1);
+        // The point goes behind the record's node positions; every section behind moves.
+        const size_t at = record + 22 + 4 * (size_t)nodes;
+        const double point[3] = {7.5, -1, 3};
+        bytes.insert(at, std::string(reinterpret_cast<const char*>(point), sizeof point));
+        for (int slot = 0; slot < sectionDirectoryCapacity; slot++) {
+            int32_t entry = valueAt<int32_t>(bytes, 120 + 4 * slot);
+            if (entry > (int32_t)at) setValueAt<int32_t>(bytes, 120 + 4 * slot, entry + (int32_t)sizeof point);
+        }
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        bool read = readModelFile(file.c_str());
+        if (version == 202) {
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(dumpModel(), saved);
+        } else {
+            // The point's bytes are read as the next record.
+            EXPECT_FALSE(read && dumpModel() == saved);
+        }
+    }
+}
+
 class OlderSolvedFiles : public SolvedModel {
 protected:
     void TearDown() override {
