@@ -385,6 +385,11 @@ bool readAnalysisOptions() {
     std::memset(w, 0, sizeof s.optionWords);
     // The block had 30 words before version 215: words 30 to 33 are then 0.
     if (!readShorts(w, modelFileState.modelFileVersion >= 215 ? 50 : 30) || !readReals(r, 30)) return false;
+    // Word 1: the gravity direction + 1, 0 in files that do not keep it (they open along
+    // Y). The stage section and the in-situ words, read later, win where they are.
+    if (w[1] >= 1 && w[1] <= 3)
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = (int16_t)(w[1] - 1);
+    w[1] = 0;
     // As written: the defaults below stand in for words a file left empty.
     readRunOptions(w, r);
     if (w[29] >= fieldSettingsStoredMark) takeStoredFieldOptionWords(w, r);

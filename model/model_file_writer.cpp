@@ -438,6 +438,10 @@ static bool writeAnalysisOptions() {
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
+    // Word 1 was always written 0 and is read by no earlier build: it keeps the gravity
+    // direction + 1 for models whose stage and in-situ sections do not hold it.
+    int16_t gravity = analysisSettings.gravityDirection;
+    if (gravity >= 0 && gravity <= 2) words[1] = (int16_t)(gravity + 1);
     for (int k = 34; k < 50; k++) words[k] = 0;
     double reals[30] = {};
     std::memcpy(reals, s.optionReals, 10 * sizeof(double));
