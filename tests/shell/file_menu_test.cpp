@@ -960,6 +960,55 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     EXPECT_EQ(stageTable[1]->stepCount, steps[1]);
 }
 
+
+// The export writes another file: the model's own file keeps its version, so that the
+// in-place save of the light record still refuses a file of the older light layout and
+// leaves it byte for byte.
+TEST_F(FileMenu, ExportKeepsTheVersionOfTheModelsOwnFile) {
+    // An earlier save with its light record: this program's save, marked 229.
+    const std::string stock = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", stock);
+    chooseWithTypedPath("Open...", stock, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const std::string resaved = folder + "/two-surfaces-staged-saved.mtr";
+    chooseWithTypedPath("Save As...", resaved, "Save As");
+    std::string bytes = bytesOf(resaved);
+    ASSERT_GT(bytes.size(), 1000u);
+    const int32_t oldVersion = 229;
+    std::memcpy(&bytes[4], &oldVersion, 4);
+    const std::string staged = folder + "/two-surfaces-staged-229.mtr";
+    {
+        std::ofstream out(staged, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(modelFileState.modelFileVersion, 229);
+    ASSERT_GT(modelFileState.modelSectionDirectory[slotLightSources], 0);
+
+    const std::string exported = folder + "/stages-of-229.mtr";
+    exportTarget = exported;
+    exportNotices.clear();
+    exportDialogSeen = false;
+    setModalDialogObserver(answerStagedModelExport);
+    {
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogSeen && std::filesystem::exists(exportTarget) &&
+                                     std::filesystem::file_size(exportTarget) > 1000; },
+                         20000);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    int32_t written = 0;
+    std::memcpy(&written, bytesOf(exported).data() + 4, 4);
+    EXPECT_EQ(written, currentModelFileVersion);
+    EXPECT_EQ(modelFileState.modelFileVersion, 229);
+    EXPECT_FALSE(saveLightSettingsIntoModelFile());
+    EXPECT_EQ(bytesOf(staged), bytes);
+}
+
 }  // namespace
 
 namespace {
