@@ -362,11 +362,31 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         std::ofstream out(sources.back(), std::ios::binary);
         out.write(old.data(), (std::streamsize)old.size());
     }
+    // And a file of version 213, in its own layout: 32-bit directory entries.
+    {
+        sources.push_back(folder + "/turned-213.mtr");
+        writtenModelFileVersion = 213;
+        const bool written = saveModelToPath(sources.back().c_str());
+        writtenModelFileVersion = currentModelFileVersion;
+        ASSERT_TRUE(written);
+        int32_t version = 0;
+        std::memcpy(&version, bytesOf(sources.back()).data() + 4, 4);
+        ASSERT_EQ(version, 213);
+        // The model goes on from its own file.
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseWithTypedPath("Open...", saved, "Open");
+        ASSERT_NE(currentViewWindow, nullptr);
+        ASSERT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    }
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
-        chooseViewItemWithTypedPath("Import View...", source);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            chooseViewItemWithTypedPath("Import View...", source);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
         EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
         EXPECT_EQ(ViewState.zoom, zoom);
         EXPECT_EQ(ViewState.panOffset[0], pans[0]);
