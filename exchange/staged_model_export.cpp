@@ -175,8 +175,9 @@ int32_t handleStagedModelExportDialog(WindowRef dialog, int16_t item) {
 
 namespace {
 
-// The model of the range into the created file; the model keeps its own directory and
-// result area start.
+// The model of the range into the created file; the model keeps its own directory, result
+// area start and file version: the in-place saves of the light record and the view go by
+// them into the model's own file.
 bool writeStageRangeModel(const char* path) {
     FILE* file = fopen(path, "w+b");
     if (!file) {
@@ -186,6 +187,7 @@ bool writeStageRangeModel(const char* path) {
     int32_t keptDirectory[sectionDirectoryCapacity];
     std::memcpy(keptDirectory, modelFileState.modelSectionDirectory, sizeof keptDirectory);
     int32_t keptStart = resultArea.resultAreaStart;
+    const ModelFileState keptVersions = modelFileState;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
     stageRangeExport = true;
@@ -194,6 +196,12 @@ bool writeStageRangeModel(const char* path) {
     sound = fclose(file) == 0 && sound;
     std::memcpy(modelFileState.modelSectionDirectory, keptDirectory, sizeof keptDirectory);
     resultArea.resultAreaStart = keptStart;
+    modelFileState.modelFileVersion = keptVersions.modelFileVersion;
+    modelFileState.nodeRecordVersion = keptVersions.nodeRecordVersion;
+    modelFileState.elementRecordVersion = keptVersions.elementRecordVersion;
+    modelFileState.curveRecordVersion = keptVersions.curveRecordVersion;
+    modelFileState.surfaceMeshRecordVersion = keptVersions.surfaceMeshRecordVersion;
+    modelFileState.volumeMeshRecordVersion = keptVersions.volumeMeshRecordVersion;
     if (!sound) {
         remove(path);
         showNotice("File error in saving the data!");

@@ -192,7 +192,8 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
         modelTables.volumeMeshTable[i]->hideable = at[1] ? 1 : 0;
     }
     // Moved member diagrams: this program keeps no offsets of its own, so they are passed over.
-    if (c[10] != 0) {
+    // Files before version 205 end the section before the diagram part.
+    if (c[10] != 0 && modelFileState.modelFileVersion >= 205) {
         double offsets[diagramKinds * storedAxes];
         if (!source.get(offsets, diagramKinds * storedAxes, 8)) return false;
     }

@@ -47,6 +47,17 @@ bool readWideLongs(int64_t* values, int32_t n) {
     return true;
 }
 bool readReals(double* values, int32_t n) { return readBufferedReals(modelFileHandle, values, n); }
+bool readIndexWords(int32_t* values, int32_t n) {
+    if (modelFileState.modelFileVersion >= firstWideIndexVersion) return readLongs(values, n);
+    int16_t narrow[32];
+    for (int32_t done = 0; done < n; done += 32) {
+        int32_t count = n - done < 32 ? n - done : 32;
+        if (!readShorts(narrow, count)) return false;
+        for (int32_t i = 0; i < count; i++) values[done + i] = narrow[i];
+    }
+    return true;
+}
+static int32_t indexBytes() { return modelFileState.modelFileVersion >= firstWideIndexVersion ? 4 : 2; }
 bool readRawBytes(void* bytes, int32_t n) { return readBufferedBytes(modelFileHandle, bytes, n); }
 
 bool readSetName(char* field, int32_t capacity) {
@@ -211,10 +222,13 @@ bool readNodeSection(int32_t count) {
     return true;
 }
 
+// The two reals behind each element record came with version 220.
+static bool elementRealsKept() { return modelFileState.modelFileVersion >= 220; }
+
 bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
     int32_t words = modelFileState.elementRecordVersion;
     if (analysisCount < 0 || analysisCount > elementSlots ||
-        !fitsInModelData(elementSlots, 2 * words + 2 * realBytes()))
+        !fitsInModelData(elementSlots, 2 * words + (elementRealsKept() ? 2 * realBytes() : 0)))
         return false;
     discardReadElements();
     if (!allocateReadArray(&readElementList, elementSlots) || !allocateReadArray(&elementClaimed, elementSlots))
@@ -244,8 +258,11 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->localAxisSet = localAxisSetAt(head[10]);
         for (int32_t k = 0; k < count; k++)
             if (!readNodePosition(&element->nodes[k])) return false;
-        double scalars[2];
-        if (!readReals(scalars, 2)) return false;
+        // Before version 203 a set word 8 is followed by an extra point, not kept.
+        double extra[3];
+        if (modelFileState.modelFileVersion < 203 && head[8] != 0 && !readReals(extra, CoordinateCount)) return false;
+        double scalars[2] = {0, 0};
+        if (elementRealsKept() && !readReals(scalars, 2)) return false;
         element->scalar1 = scalars[0];
         element->scalar2 = scalars[1];
     }
@@ -364,11 +381,11 @@ static bool readSeedPoint(SeedPoint** out) {
 
 // Fixed bytes of a curve segment behind its head: end points, the three vectors, the
 // weights, the three doubles and the continuation word.
-static int32_t curveTailBytes() { return 8 + realBytes() * (3 * CoordinateCount + 5) + 2; }
+static int32_t curveTailBytes() { return 2 * indexBytes() + realBytes() * (3 * CoordinateCount + 5) + 2; }
 
 static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     int32_t head[curveRecordWords];
-    if (!readLongs(head, curveRecordWords)) return false;
+    if (!readIndexWords(head, curveRecordWords)) return false;
     int32_t nodes = head[2], lines = head[3], controls = head[4], seeds = head[10], attached = head[14];
     // Version 230 wrote a curve without the second list with any negative byte.
     if (modelFileState.modelFileVersion <= 230 && attached < 0 && attached >= INT8_MIN) attached = 0;
@@ -403,7 +420,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     if (head[15] >= 0 && !readPropertyBlock(s->propertySets, s->propertyFlags)) return false;
     if (!readName(s->name, curveNameLength, head[16])) return false;
     int32_t ends[2];
-    if (!readLongs(ends, 2)) return false;
+    if (!readIndexWords(ends, 2)) return false;
     s->endPoints[0] = pointAt(ends[0]);
     s->endPoints[1] = pointAt(ends[1]);
     s->nodeCount = (int16_t)nodes;
@@ -558,7 +575,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     if (!readLongs(head, surfaceMeshRecordWords)) return false;
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
-    int64_t bytes = 8LL * edges + 4LL * ((int64_t)curves + elements + nodes) +
+    int64_t bytes = 8LL * edges + (int64_t)indexBytes() * curves + 4LL * ((int64_t)elements + nodes) +
                     (int64_t)(realBytes() * CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
     if (!fitsInModelData(1, bytes)) return false;
     surface->isStandalone = head[0] ? 1 : 0;
@@ -584,7 +601,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     }
     for (int32_t i = 0; i < curves; i++) {
         int32_t position;
-        if (!readLong(&position)) return false;
+        if (!readIndexWords(&position, 1)) return false;
         if (Curve* curve = curveAt(position)) surface->curves[surface->curveCount++] = curve;
     }
     surface->elementCount = elements;

@@ -11,6 +11,8 @@ struct Element;
 // Typed reads through the read window, converted from the file's byte order.
 bool readShorts(int16_t* values, int32_t n);
 bool readLongs(int32_t* values, int32_t n);
+// Words int16 in files before the wide-index version, int32 from it, read as int32.
+bool readIndexWords(int32_t* values, int32_t n);
 bool readWideLongs(int64_t* values, int32_t n);
 bool readReals(double* values, int32_t n);
 bool readRawBytes(void* bytes, int32_t n);

@@ -128,7 +128,8 @@ bool writeElementSection() {
         for (int32_t k = 0; k < element->nodeCount && sound; k++) sound = writeLong(nodeNumber(element->nodes[k]));
         // A polygonal face element keeps its triangles where the second scalar lives.
         double scalars[2] = {element->scalar1, element->triangleCount > 0 ? 0.0 : element->scalar2};
-        if (sound) sound = writeDoubles(scalars, 2);
+        // Files before version 220 have no reals behind the record.
+        if (sound && modelFileState.modelFileVersion >= 220) sound = writeDoubles(scalars, 2);
     }
     return sound;
 }
@@ -183,13 +184,13 @@ static bool writeCurveSegment(const Curve* s) {
         propertyNumber(s->propertySets[0]),
         name,
         (int32_t)s->degree};
-    bool sound = writeLongs(head, curveRecordWords);
+    bool sound = writeIndexWords(head, curveRecordWords);
     for (int32_t i = 0; i < s->attachedElementCount && sound; i++)
         sound = writeLong(fileIndexOfElement(s->attachedElements[i]));
     if (sound && s->propertySets[0]) sound = writePropertyBlock(s->propertySets, s->propertyFlags);
     if (sound && name > 0) sound = writeBytes(s->name, name);
     int32_t ends[2] = {pointNumber(s->endPoints[0]), pointNumber(s->endPoints[1])};
-    if (sound) sound = writeLongs(ends, 2);
+    if (sound) sound = writeIndexWords(ends, 2);
     for (int32_t i = 0; i < s->nodeCount && sound; i++) sound = writeLong(nodeNumber(s->nodes[i]));
     for (int32_t i = 0; i < s->lineElementCount && sound; i++) sound = writeLong(fileIndexOfElement(s->lineElements[i]));
     for (int32_t i = 0; i < s->controlPointCount && sound; i++) sound = writeCoordinates(s->controlPoints[i]);
@@ -287,7 +288,10 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         sound = writeLongs(ends, 2);
     }
     writtenEdgeCount += surface->edgeCount;
-    for (int32_t i = 0; i < surface->curveCount && sound; i++) sound = writeLong(fileIndexOfCurve(surface->curves[i]));
+    for (int32_t i = 0; i < surface->curveCount && sound; i++) {
+        int32_t position = fileIndexOfCurve(surface->curves[i]);
+        sound = writeIndexWords(&position, 1);
+    }
     for (int32_t i = 0; i < surface->elementCount && sound; i++)
         sound = writeLong(fileIndexOfElement(surface->elements[i]));
     for (int32_t i = 0; i < surface->nodeCount && sound; i++) sound = writeLong(nodeNumber(surface->nodes[i]));

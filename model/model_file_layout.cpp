@@ -9,6 +9,7 @@ const char* const damagedHeaderMessage = "The data header is damaged.   This fil
 
 FILE* modelFileHandle = nullptr;
 bool writeOtherByteOrder = false;
+int16_t writtenModelFileVersion = currentModelFileVersion;
 
 ModelFileState modelFileState;
 ResultArea resultArea;

@@ -11,10 +11,12 @@
 
 constexpr uint32_t modelFileMagic = 0xFF439EB2u;
 constexpr int16_t currentModelFileVersion = 231;
-// The oldest version whose sections the current reader takes, with the few rules of the
-// versions between it and the current one (curve list bytes, section values, load kinds,
-// the summary block, the time-stepping word and the isotropy word of property sets).
-constexpr int16_t oldestCurrentLayoutVersion = 221;
+// The oldest version whose sections the current reader takes, with the rules of the
+// versions between it and the current one (directory width, index widths, element reals,
+// option words, property codes, curve list bytes, section values, load kinds, ...).
+constexpr int16_t oldestCurrentLayoutVersion = 200;
+// From this version curve heads, boundary-set words and curve position lists are int32.
+constexpr int16_t firstWideIndexVersion = 221;
 constexpr int32_t fileHeaderWords = 30;
 constexpr int32_t sectionDirectoryCapacity = 100;
 constexpr int32_t modelSummaryWords = 100;
@@ -76,6 +78,9 @@ extern FILE* modelFileHandle;
 // machine of the other byte order. A save of a model read from such a file sets it, so
 // that the stored results it carries over stay readable.
 extern bool writeOtherByteOrder;
+// The version whose layout a save writes: the current one, unless files of an earlier
+// version are wanted (to check that they read back).
+extern int16_t writtenModelFileVersion;
 
 // Summary words of the model that no other record keeps.
 struct ModelSummarySettings {

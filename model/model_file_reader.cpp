@@ -254,6 +254,11 @@ bool readModelHeader() {
     }
     loadCombinationsOn = (uint8_t)w[53];
     a.geotechnicalMode = (int16_t)w[54];
+    // Up to version 203 the mode word alone made a model geotechnical.
+    if (modelFileState.modelFileVersion <= 203) {
+        if (a.geotechnicalMode != 0) a.geotechnical = 1, a.geotechnicalMode = 1;
+        else if (a.geotechnical) a.geotechnicalMode = 3;
+    }
     a.consolidationSettlement = (int16_t)w[55];
     inSituStressDefined = w[56] != 0;
     inSituStressField.method = (int16_t)w[57];
@@ -378,7 +383,13 @@ bool readAnalysisOptions() {
     int16_t* w = s.optionWords;
     double* r = s.optionReals;
     std::memset(w, 0, sizeof s.optionWords);
-    if (!readShorts(w, 50) || !readReals(r, 30)) return false;
+    // The block had 30 words before version 215: words 30 to 33 are then 0.
+    if (!readShorts(w, modelFileState.modelFileVersion >= 215 ? 50 : 30) || !readReals(r, 30)) return false;
+    // Word 1: the gravity direction + 1, 0 in files that do not keep it (they open along
+    // Y). The stage section and the in-situ words, read later, win where they are.
+    if (w[1] >= 1 && w[1] <= 3)
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = (int16_t)(w[1] - 1);
+    w[1] = 0;
     // As written: the defaults below stand in for words a file left empty.
     readRunOptions(w, r);
     if (w[29] >= fieldSettingsStoredMark) takeStoredFieldOptionWords(w, r);
@@ -493,7 +504,7 @@ static bool readBoundarySetSection(int32_t count) {
         BoundarySet* set = attributeSetTables.boundarySetTable[i];
         int32_t words[10];
         if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, 7) ||
-            !readReals(set->dofValue, 7) || !readLongs(words, 10))
+            !readReals(set->dofValue, 7) || !readIndexWords(words, 10))
             return false;
         set->localDirections = (uint8_t)words[0];
         set->inputMode = (int16_t)words[1];
@@ -567,7 +578,15 @@ bool readModelSections() {
     bool base = modelFileState.adaptiveCycleIndex == 0;
     if (!position(slotModelHeader) || !readModelHeader()) return false;
     int64_t times[2];
-    if (!readWideLongs(times, 2) || !readRawBytes(modelFileState.modelTitle, modelTitleLength)) return false;
+    if (modelFileState.modelFileVersion <= 213) {
+        // The two times were 32-bit words before 214.
+        int32_t narrow[2];
+        if (!readLongs(narrow, 2)) return false;
+        times[0] = narrow[0], times[1] = narrow[1];
+    } else if (!readWideLongs(times, 2)) {
+        return false;
+    }
+    if (!readRawBytes(modelFileState.modelTitle, modelTitleLength)) return false;
     modelFileState.modelTitle[modelTitleLength] = 0;
     modelFileState.modelCreationTime = times[0];
     modelFileState.modelSaveTime = times[1];
@@ -650,7 +669,8 @@ bool readModelSections() {
     if (modelFileState.modelSectionDirectory[slotLoadSymbols] != 0 &&
         (!position(slotLoadSymbols) || !readLoadSymbolScales()))
         return false;
-    return modelFileState.modelSectionDirectory[slotLightSources] == 0 ||
+    // The light record came with version 216.
+    return modelFileState.modelSectionDirectory[slotLightSources] == 0 || modelFileState.modelFileVersion < 216 ||
            (position(slotLightSources) && readLightSettings());
 }
 
@@ -715,7 +735,7 @@ static bool isCurrentLayoutVersion(int32_t v) {
 }
 
 static bool isOlderReadableVersion(int32_t v) {
-    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126) || (v >= 200 && v < oldestCurrentLayoutVersion);
+    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126);
 }
 
 bool readModelFile() {

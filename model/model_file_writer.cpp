@@ -83,6 +83,14 @@ bool writeShort(int32_t value) {
     return writeShorts(&v, 1);
 }
 bool writeLong(int32_t value) { return writeLongs(&value, 1); }
+bool writeIndexWords(const int32_t* values, int32_t n) {
+    if (modelFileState.modelFileVersion >= firstWideIndexVersion) return writeLongs(values, n);
+    bool sound = true;
+    for (int32_t i = 0; i < n && sound; i++) sound = writeShort(values[i]);
+    return sound;
+}
+// Directory entries are 64-bit from version 214, 32-bit before.
+static bool directoryIsWide() { return modelFileState.modelFileVersion >= 214; }
 
 bool writeSetName(const char* name, int32_t capacity) {
     int32_t length = (int32_t)strnlen(name, (size_t)capacity - 1);
@@ -277,7 +285,7 @@ bool writeModelFileHeader() {
     if (modelFileState.appendedModelIndex == 0) {
         int32_t header[fileHeaderWords] = {};
         header[0] = (int32_t)modelFileMagic;
-        header[1] = currentModelFileVersion;
+        header[1] = modelFileState.modelFileVersion;
         header[6] = nodeRecordWords;
         header[7] = elementRecordWords;
         header[8] = curveRecordWords;
@@ -288,6 +296,12 @@ bool writeModelFileHeader() {
         header[13] = modelFileState.preservedHeaderFlag ? 1 : 0;
         if (writeOtherByteOrder) reverseValueBytes(header, fileHeaderWords, 4);
         sound = writeFileBytes(modelFileHandle, header, sizeof header);
+    }
+    if (!directoryIsWide()) {
+        int32_t entries[sectionDirectoryCapacity];
+        std::memcpy(entries, modelFileState.modelSectionDirectory, sizeof entries);
+        if (writeOtherByteOrder) reverseValueBytes(entries, sectionDirectoryCapacity, 4);
+        return sound && writeFileBytes(modelFileHandle, entries, sizeof entries);
     }
     return sound && writeOffsetsAsInt64(modelFileState.modelSectionDirectory, sectionDirectoryCapacity);
 }
@@ -311,8 +325,14 @@ static bool writeModelHeaderRecord() {
     char title[modelTitleLength] = {};
     std::memcpy(title, modelFileState.modelTitle, strnlen(modelFileState.modelTitle, modelTitleLength - 1));
     uint8_t placeholder[modelSummaryWords * 4] = {};
-    return writeBytes(placeholder, sizeof placeholder) && writeWide(&modelFileState.modelCreationTime, 1) &&
-           writeWide(&modelFileState.modelSaveTime, 1) && writeBytes(title, modelTitleLength) &&
+    bool sound = writeBytes(placeholder, sizeof placeholder);
+    if (modelFileState.modelFileVersion <= 213) {
+        int32_t narrow[2] = {(int32_t)modelFileState.modelCreationTime, (int32_t)modelFileState.modelSaveTime};
+        sound = sound && writeLongs(narrow, 2);
+    } else {
+        sound = sound && writeWide(&modelFileState.modelCreationTime, 1) && writeWide(&modelFileState.modelSaveTime, 1);
+    }
+    return sound && writeBytes(title, modelTitleLength) &&
            writeDoubles(&modelFileState.gravityAcceleration, 1) && writeUnitCodes();
 }
 
@@ -331,7 +351,7 @@ static bool writeBoundarySetSection() {
         words[8] = set->springPerUnitArea;
         words[9] = set->storedFlag;
         sound = writeSetName(set->name, sizeof set->name) && writeBytes(set->dofFree, 7) &&
-                writeDoubles(set->dofValue, 7) && writeLongs(words, 10);
+                writeDoubles(set->dofValue, 7) && writeIndexWords(words, 10);
     }
     return sound;
 }
@@ -418,10 +438,14 @@ static bool writeAnalysisOptions() {
     int16_t words[50];
     std::memcpy(words, s.optionWords, sizeof words);
     words[1] = words[7] = words[9] = 0;
+    // Word 1 was always written 0 and is read by no earlier build: it keeps the gravity
+    // direction + 1 for models whose stage and in-situ sections do not hold it.
+    int16_t gravity = analysisSettings.gravityDirection;
+    if (gravity >= 0 && gravity <= 2) words[1] = (int16_t)(gravity + 1);
     for (int k = 34; k < 50; k++) words[k] = 0;
     double reals[30] = {};
     std::memcpy(reals, s.optionReals, 10 * sizeof(double));
-    return writeShorts(words, 50) && writeDoubles(reals, 30);
+    return writeShorts(words, modelFileState.modelFileVersion >= 215 ? 50 : 30) && writeDoubles(reals, 30);
 }
 
 static bool writeOutputSwitches() {
@@ -548,7 +572,8 @@ bool writeModelSections(bool collectElements) {
         sound = writeLongs(zeros, fileHeaderWords);
     }
     int32_t emptyDirectory[sectionDirectoryCapacity] = {};
-    sound = sound && bufferOffsetsAsInt64(emptyDirectory, sectionDirectoryCapacity);
+    if (directoryIsWide()) sound = sound && bufferOffsetsAsInt64(emptyDirectory, sectionDirectoryCapacity);
+    else sound = sound && writeLongs(emptyDirectory, sectionDirectoryCapacity);
     recordSectionOffset(slotModelHeader);
     sound = sound && writeModelHeaderRecord();
     numberModelRecords();
@@ -642,7 +667,7 @@ bool writeModelFile(bool collectElements) {
     modelFileState.curveRecordVersion = curveRecordWords;
     modelFileState.surfaceMeshRecordVersion = surfaceMeshRecordWords;
     modelFileState.volumeMeshRecordVersion = volumeMeshRecordWords;
-    modelFileState.modelFileVersion = currentModelFileVersion;
+    modelFileState.modelFileVersion = writtenModelFileVersion;
     if (modelFileState.modelReleaseStamp < 0)
         modelFileState.modelReleaseStamp = (int32_t)((programRelease + 0.0001) * 100);
     // Results stored behind a file without the light record are carried over only while
@@ -660,10 +685,20 @@ bool writeModelFile(bool collectElements) {
     recordSectionOffset(slotLoadSymbols);
     sound = sound && writeLoadSymbolSettings();
     recordSectionOffset(slotLightSources);
-    if (oldEnd > 0 && modelFileState.modelSectionDirectory[slotLightSources] == oldEnd)
+    if (oldEnd > 0 && modelFileState.modelSectionDirectory[slotLightSources] == oldEnd) {
         modelFileState.modelSectionDirectory[slotLightSources] = 0;
-    else
+    } else if (modelFileState.modelFileVersion < 216) {
+        modelFileState.modelSectionDirectory[slotLightSources] = 0;
+    } else if (modelFileState.modelFileVersion < 229) {
+        // The shorter light record of those versions: its words are not taken back.
+        int16_t words[12] = {};
+        sound = sound && writeShorts(words, 12);
+    } else if (modelFileState.modelFileVersion < 230) {
+        int16_t words[22] = {};
+        sound = sound && writeShorts(words, 22);
+    } else {
         sound = sound && writeLightSettings();
+    }
     // The view goes last, so that results stored behind a file saved without it are carried
     // over in the same way as for the light record.
     recordSectionOffset(slotViewState);

@@ -45,6 +45,8 @@ extern int32_t writtenSurfaceMeshCount, writtenVolumeMeshCount;
 // Typed writers through the write buffer; false when a piece could not be written.
 bool writeShorts(const int16_t* values, int32_t n);
 bool writeLongs(const int32_t* values, int32_t n);
+// Words int16 in files before the wide-index version, int32 from it.
+bool writeIndexWords(const int32_t* values, int32_t n);
 bool writeDoubles(const double* values, int32_t n);
 bool writeBytes(const void* bytes, int32_t n);
 bool writeShort(int32_t value);

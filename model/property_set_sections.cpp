@@ -49,6 +49,9 @@ bool readsSectionValues(const PropertySet* set) {
     return carriesSectionValues(set);
 }
 
+// Freeform sections came with version 207.
+bool freeformSectionsKept() { return modelFileState.modelFileVersion >= 207; }
+
 // The line types of the old option-word rule: trusses and frames, slip bars to the
 // axisymmetric shell, and the springs.
 bool isOldLineType(int16_t type) {
@@ -70,6 +73,7 @@ void composeHead(const PropertySet* set, int16_t head[30]) {
     // Option byte D is set for a set that is not isotropic: files that left it 0 hold
     // isotropic sets.
     head[10] = set->choiceFlag ? 0 : 1;
+    if (modelFileState.modelFileVersion <= 221 && !isOldLineType(set->elementType)) head[10] = set->choiceFlag ? 1 : 0;
     head[11] = set->relationKind;
     head[12] = set->relationKind ? (set->relationCount < 3 ? set->relationCount : 3) : 0;
     head[13] = set->sectionMode;
@@ -102,7 +106,7 @@ bool writeSoilFunction(const SoilFunctionRecord* function, const int16_t* head) 
 bool writeConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t family, const double* values,
                             PropertySet* const* table, int32_t count) {
     bool sound = true;
-    if (carriesSectionValues(set)) {
+    if (readsSectionValues(set)) {
         sound = writeDoubles(set->sectionValues, 6) && writeDoubles(&set->seventhSectionValue, 1) &&
                 writeShort(set->directionCode);
     } else if (set->elementType == elementSpring) {
@@ -124,7 +128,7 @@ bool writeConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t
     }
     if (sound && set->sectionMode == 1) {
         for (int k = 0; k < 3 && sound; k++) sound = writeSetName(set->sectionNames[k], sectionNameLength);
-    } else if (sound && set->sectionMode == 2) {
+    } else if (sound && set->sectionMode == 2 && freeformSectionsKept()) {
         // An empty outline, then no reinforcement.
         sound = writeShort(0) && writeShort(0);
     }
@@ -219,7 +223,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
     if (set->sectionMode == 1) {
         for (int k = 0; k < 3; k++)
             if (!readSetName(set->sectionNames[k], sectionNameLength)) return false;
-    } else if (set->sectionMode == 2 && !readEmptyFreeformSection(unsupported)) {
+    } else if (set->sectionMode == 2 && freeformSectionsKept() && !readEmptyFreeformSection(unsupported)) {
         return false;
     }
     if (head[15] != 0) {

@@ -5,6 +5,7 @@
 #include "model/stage_sections.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/field_conditions.h"
 #include "attributes/in_situ_stress.h"
@@ -215,7 +216,7 @@ bool writeStageOptionTables() {
         for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->initialTimeStep;
         sound = sound && writeDoubles(reals, written);
         for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->timeStepFactor;
-        sound = sound && writeDoubles(reals, written);
+        if (modelFileState.modelFileVersion >= 209) sound = sound && writeDoubles(reals, written);
     }
     return sound;
 }
@@ -406,7 +407,9 @@ bool readStageOptionTables() {
         for (int32_t s = 0; s < stageCount; s++) stageTable[s]->outputInterval = shorts[s];
         if (!readReals(reals, stageCount)) return false;
         for (int32_t s = 0; s < stageCount; s++) stageTable[s]->initialTimeStep = reals[s];
-        if (!readReals(reals, stageCount)) return false;
+        // Per-stage factors came with version 209; before, every stage takes the model's.
+        for (int32_t s = 0; s < stageCount; s++) reals[s] = timeIncrementFactor;
+        if (modelFileState.modelFileVersion >= 209 && !readReals(reals, stageCount)) return false;
         for (int32_t s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = reals[s];
     }
     return true;

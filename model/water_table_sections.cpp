@@ -28,7 +28,10 @@ int32_t pointAxes() {
 
 bool writeObjectIndices(Curve* const* curves, int16_t curveCount, SurfaceMesh* const* surfaces, int16_t surfaceCount) {
     bool sound = true;
-    for (int16_t i = 0; i < curveCount && sound; i++) sound = writeLong(fileIndexOfCurve(curves[i]));
+    for (int16_t i = 0; i < curveCount && sound; i++) {
+        int32_t position = fileIndexOfCurve(curves[i]);
+        sound = writeIndexWords(&position, 1);
+    }
     for (int16_t i = 0; i < surfaceCount && sound; i++) sound = writeShort(surfaces[i] ? surfaces[i]->index : -1);
     return sound;
 }
@@ -72,7 +75,7 @@ bool readObjectIndices(Curve** curves, int16_t& curveCount, SurfaceMesh** surfac
     curveCount = surfaceCount = 0;
     for (int16_t i = 0; i < curvesRead; i++) {
         int32_t position;
-        if (!readLongs(&position, 1)) return false;
+        if (!readIndexWords(&position, 1)) return false;
         if (Curve* curve = curveAt(position)) curves[curveCount++] = curve;
     }
     for (int16_t i = 0; i < surfacesRead; i++) {

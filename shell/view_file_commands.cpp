@@ -29,8 +29,9 @@ constexpr int32_t viewCountWords = 30;
 constexpr int16_t commandReloadView = -167, commandLoadViewFile = -168, commandSaveViewFile = -169;
 const char* const noViewMessage = "The file holds no view that can be read.";
 
-// The offset of a model file's view section, with its byte order; 0 when it has none.
-int32_t viewOffsetOfModelFile(FILE* file, bool* swapped) {
+// The offset of a model file's view section, with its byte order and version; 0 when it
+// has none.
+int32_t viewOffsetOfModelFile(FILE* file, bool* swapped, int16_t* version) {
     int32_t header[fileHeaderWords];
     seekFileFromStart(file, 0);
     if (readBytesIfAny(file, header, sizeof header) != 0) return 0;
@@ -45,10 +46,20 @@ int32_t viewOffsetOfModelFile(FILE* file, bool* swapped) {
     if (header[1] < oldestCurrentLayoutVersion || header[1] > currentModelFileVersion || slots <= slotViewState ||
         slots > 1000)
         return 0;
+    *version = (int16_t)header[1];
     int64_t entries[slotViewState + 1];
-    if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
-    if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);
-    int64_t offset = entries[slotViewState];
+    int64_t offset = 0;
+    if (header[1] < 214) {
+        // Files before 214 keep 32-bit directory entries.
+        int32_t narrow[slotViewState + 1];
+        if (readBytesIfAny(file, narrow, sizeof narrow) != 0) return 0;
+        if (*swapped) reverseValueBytes(narrow, slotViewState + 1, 4);
+        offset = narrow[slotViewState];
+    } else {
+        if (readBytesIfAny(file, entries, sizeof entries) != 0) return 0;
+        if (*swapped) reverseValueBytes(entries, slotViewState + 1, 8);
+        offset = entries[slotViewState];
+    }
     return offset > 0 && offset < INT32_MAX ? (int32_t)offset : 0;
 }
 
@@ -111,13 +122,16 @@ void importViewFile() {
     int32_t mark = 0;
     bool found = readBytesIfAny(file, &mark, 4) == 0;
     bool swapped = false;
+    // The view of a model file is read with that file's version for the time of the load.
+    const int16_t keptVersion = modelFileState.modelFileVersion;
     if (found && mark != viewFileMark) {
-        int32_t offset = viewOffsetOfModelFile(file, &swapped);
+        int32_t offset = viewOffsetOfModelFile(file, &swapped, &modelFileState.modelFileVersion);
         found = offset > 0;
         if (found) seekFileFromStart(file, offset);
     }
     StoredView view;
     found = found && readViewStateFrom(file, swapped, &view);
+    modelFileState.modelFileVersion = keptVersion;
     fclose(file);
     if (!found || !applyStoredView(view)) {
         showNotice(noViewMessage);

@@ -7,6 +7,7 @@
 
 #include "model/stage_sections.h"
 
+#include "analysis/field_time_stepping.h"
 #include "analysis/seepage_slope.h"
 #include "attributes/loads.h"
 #include "attributes/field_conditions.h"
@@ -143,6 +144,7 @@ class ModelFileStages : public ModelFileTest {
 protected:
     void TearDown() override {
         stageRangeExport = false;
+        writtenModelFileVersion = currentModelFileVersion;
         clearFieldConditionTables();
         ModelFileTest::TearDown();
     }
@@ -551,38 +553,61 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
     EXPECT_FALSE(inSituStressField.referenceIsGroundSurface);
 }
 
-// The gravity direction is kept by the stage section and by the in-situ words of a model
-// without stages; a model saved with neither opens along Y, whatever the model open
-// before it had, and a read that fails leaves the open model's direction.
+// The gravity direction is kept by the stage section, by the in-situ words of a model
+// without stages and, for a model with neither, by word 1 of the analysis options
+// (direction + 1); a file of earlier builds, whose word 1 is 0, opens along Y whatever the
+// model open before it had, and a read that fails leaves the open model's direction.
 TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
     struct Case {
         const char* name;
-        bool staged, inSitu;
+        bool staged, inSitu, otherOrder;
+        int16_t saved;
+        bool wordCleared;   // word 1 set to 0, as earlier builds wrote it
         int16_t expected;
     };
-    const Case cases[] = {{"neither", false, false, 1}, {"in-situ field", false, true, 2}, {"stages", true, false, 2}};
+    const Case cases[] = {{"neither", false, false, false, 2, false, 2},
+                          {"neither, other byte order", false, false, true, 2, false, 2},
+                          {"neither, along X", false, false, true, 0, false, 0},
+                          {"neither, earlier build", false, false, false, 2, true, 1},
+                          {"neither, earlier build, other byte order", false, false, true, 2, true, 1},
+                          {"in-situ field", false, true, false, 2, false, 2},
+                          {"in-situ field, earlier build", false, true, false, 2, true, 2},
+                          {"stages", true, false, false, 2, false, 2},
+                          {"stages, earlier build", true, false, true, 2, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
         if (c.staged) buildStagedModel();
         else buildModel();
         inSituStressDefined = c.inSitu ? 1 : 0;
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 2;
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = c.saved;
         std::string file = path("gravity.mtr");
+        writeOtherByteOrder = c.otherOrder;
         ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        int64_t options = valueAt<int64_t>(bytes, 120 + 8 * slotAnalysisSettings);
+        if (c.otherOrder) reverseValueBytes(&options, 1, 8);
+        const size_t word1 = (size_t)options + 60 + 2;
+        int16_t stored = valueAt<int16_t>(bytes, word1);
+        if (c.otherOrder) reverseValueBytes(&stored, 1, 2);
+        EXPECT_EQ(stored, c.saved + 1);
+        if (c.wordCleared) setValueAt<int16_t>(bytes, word1, 0);
+        putBytes(file, bytes);
         clearModel();
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 0;
+        analysisSettings.gravityDirection = inSituStressField.verticalDirection = c.saved == 0 ? 2 : 0;
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
         EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
-        if (c.staged || c.inSitu) continue;
-        std::string bytes = bytesOf(file);
+        // The word is the direction's only: the stored option words keep 0 there.
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[1], 0);
+        if (c.staged || c.inSitu || c.otherOrder || c.wordCleared) continue;
         putBytes(file, bytes.substr(0, bytes.size() / 2));
-        analysisSettings.gravityDirection = 2;
+        analysisSettings.gravityDirection = 0;
         EXPECT_FALSE(readModelFile(file.c_str()));
-        EXPECT_EQ(analysisSettings.gravityDirection, 2);
+        EXPECT_EQ(analysisSettings.gravityDirection, 0);
     }
 }
 
@@ -895,6 +920,44 @@ TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
             EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
             EXPECT_EQ(waterTableData.waterTableCount, staged ? 3 : 1);
         }
+}
+
+// Files of versions 200 to 220 in their own layouts: water-table and rainfall curves as
+// int16 positions before 221, and the per-stage time-step factors only from 209 (before,
+// every stage takes the model's factor).
+TEST_F(ModelFileStages, StagesAndWaterTablesOfVersions200To220ReadBackWithTheirGates) {
+    struct Row {
+        int16_t version;
+        bool otherOrder;
+    };
+    const double keptFactor = timeIncrementFactor;
+    for (const Row& row : {Row{200, true}, Row{208, false}, Row{209, true}, Row{220, false}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        startOver();
+        buildStagedModel();
+        defineWaterTables(3);
+        timeIncrementFactor = 1.75;
+        std::string file = path("older-staged.mtr");
+        writeOtherByteOrder = row.otherOrder;
+        writtenModelFileVersion = row.version;
+        ASSERT_TRUE(writeTo(file));
+        writtenModelFileVersion = currentModelFileVersion;
+        writeOtherByteOrder = false;
+        if (row.version < 209)
+            for (int s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = 1.75;
+        std::string before = dumpWaterTables() + dumpStages();
+        clearModel();
+        waterTableDefined = 0;
+        timeIncrementFactor = 1.75;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.modelFileVersion, row.version);
+        EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
+        ASSERT_EQ(stageCount, 3);
+        EXPECT_EQ(stageTable[2]->timeStepFactor, row.version < 209 ? 1.75 : 3.25);
+    }
+    timeIncrementFactor = keptFactor;
 }
 
 TEST_F(ModelFileStages, ADeletedCurveLeavesTheWaterTables) {

@@ -24,6 +24,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "mesh/renumbering_dialogs.h"
@@ -360,11 +362,31 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
         std::ofstream out(sources.back(), std::ios::binary);
         out.write(old.data(), (std::streamsize)old.size());
     }
+    // And a file of version 213, in its own layout: 32-bit directory entries.
+    {
+        sources.push_back(folder + "/turned-213.mtr");
+        writtenModelFileVersion = 213;
+        const bool written = saveModelToPath(sources.back().c_str());
+        writtenModelFileVersion = currentModelFileVersion;
+        ASSERT_TRUE(written);
+        int32_t version = 0;
+        std::memcpy(&version, bytesOf(sources.back()).data() + 4, 4);
+        ASSERT_EQ(version, 213);
+        // The model goes on from its own file.
+        AnsweredMessageBoxes boxes(answerOk);
+        chooseWithTypedPath("Open...", saved, "Open");
+        ASSERT_NE(currentViewWindow, nullptr);
+        ASSERT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    }
     for (const std::string& source : sources) {
         SCOPED_TRACE(source);
         for (int turn = 0; turn < 3; ++turn) turnWheelInView(300, 250, -120);
         ASSERT_NE(ViewState.zoom, zoom);
-        chooseViewItemWithTypedPath("Import View...", source);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            chooseViewItemWithTypedPath("Import View...", source);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
         EXPECT_TRUE(sameOrientation(ViewState.orientation, turned));
         EXPECT_EQ(ViewState.zoom, zoom);
         EXPECT_EQ(ViewState.panOffset[0], pans[0]);
@@ -590,6 +612,68 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelTables.elementCount, elements);
     EXPECT_EQ(loadSetCount, loads);
     EXPECT_TRUE(saveLightSettingsIntoModelFile());
+}
+
+// The displacements of the current step, every DOF.
+std::vector<double> storedDisplacements() {
+    int32_t count = 0;
+    std::vector<double> values;
+    if (!loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count)) return values;
+    for (int32_t i = 0; i < count; i++) values.push_back(getResultValue(i));
+    return values;
+}
+
+// Solve > Solve with the run confirmed and its end acknowledged.
+void solveFromTheMenu() {
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    {
+        MessageBoxClick accept("Yes"), finished("OK");
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);
+        pumpProgramFor(200);
+    }
+    setModalDialogObserver(nullptr);
+}
+
+// A stored file of version 210 (32-bit directory, int16 curve heads, no element reals,
+// the 30-word option block): a bar of E = 2e5 and A = 0.01, 2 long, fixed at one end and
+// pulled by P = 30 at the other. It opens from the menu with its sets and load, solves
+// from the Solve menu to u = P L / (E A), and Save As writes it in the current version.
+TEST_F(FileMenu, AModelFileOfVersion210OpensAndSolvesToItsClosedForm) {
+    const std::string old = folder + "/bar-version-210.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/bar-version-210.mtr", old);
+    const std::string stored = bytesOf(old);
+    {
+        MessageBoxClick none("OK", 500);
+        chooseWithTypedPath("Open...", old, "Open");
+        EXPECT_FALSE(none.answered()) << none.text();
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(frameTitle(), "Quadrivel :  bar-version-210.mtr");
+    EXPECT_EQ(modelFileState.modelFileVersion, 210);
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    ASSERT_EQ(loadSetCount, 1);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_STREQ(attributeSetTables.propertySetTable[0]->name, "Bar");
+    saveScreenshot(mainFrameWindow, "file-menu-version-210-opened");
+
+    const std::string copy = folder + "/bar-from-210.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    int32_t version = 0;
+    std::memcpy(&version, bytesOf(copy).data() + 4, 4);
+    EXPECT_EQ(version, currentModelFileVersion);
+    EXPECT_EQ(bytesOf(old), stored);
+    solveFromTheMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0] : modelTables.nodeTable[1];
+    const std::vector<double> solved = storedDisplacements();
+    ASSERT_GE(solved.size(), (size_t)pulled->firstDof + 2);
+    EXPECT_NEAR(solved[(size_t)pulled->firstDof], u, 1e-12 * u);
+    EXPECT_NEAR(solved[(size_t)pulled->firstDof + 1], 0.0, 1e-15);
+    saveScreenshot(mainFrameWindow, "file-menu-version-210-solved");
 }
 
 // A file of version 221 opens from the menu with that version's words: its isotropy word
@@ -894,6 +978,55 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     EXPECT_EQ(stageTable[1]->name, names[2]);
     EXPECT_EQ(stageTable[0]->stepCount, steps[0]);
     EXPECT_EQ(stageTable[1]->stepCount, steps[1]);
+}
+
+
+// The export writes another file: the model's own file keeps its version, so that the
+// in-place save of the light record still refuses a file of the older light layout and
+// leaves it byte for byte.
+TEST_F(FileMenu, ExportKeepsTheVersionOfTheModelsOwnFile) {
+    // An earlier save with its light record: this program's save, marked 229.
+    const std::string stock = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", stock);
+    chooseWithTypedPath("Open...", stock, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const std::string resaved = folder + "/two-surfaces-staged-saved.mtr";
+    chooseWithTypedPath("Save As...", resaved, "Save As");
+    std::string bytes = bytesOf(resaved);
+    ASSERT_GT(bytes.size(), 1000u);
+    const int32_t oldVersion = 229;
+    std::memcpy(&bytes[4], &oldVersion, 4);
+    const std::string staged = folder + "/two-surfaces-staged-229.mtr";
+    {
+        std::ofstream out(staged, std::ios::binary);
+        out.write(bytes.data(), (std::streamsize)bytes.size());
+    }
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(modelFileState.modelFileVersion, 229);
+    ASSERT_GT(modelFileState.modelSectionDirectory[slotLightSources], 0);
+
+    const std::string exported = folder + "/stages-of-229.mtr";
+    exportTarget = exported;
+    exportNotices.clear();
+    exportDialogSeen = false;
+    setModalDialogObserver(answerStagedModelExport);
+    {
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogSeen && std::filesystem::exists(exportTarget) &&
+                                     std::filesystem::file_size(exportTarget) > 1000; },
+                         20000);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    int32_t written = 0;
+    std::memcpy(&written, bytesOf(exported).data() + 4, 4);
+    EXPECT_EQ(written, currentModelFileVersion);
+    EXPECT_EQ(modelFileState.modelFileVersion, 229);
+    EXPECT_FALSE(saveLightSettingsIntoModelFile());
+    EXPECT_EQ(bytesOf(staged), bytes);
 }
 
 }  // namespace
