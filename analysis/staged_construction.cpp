@@ -240,12 +240,6 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
-    // Of the in-situ fields such a stage stands for, only the weight of the ground is
-    // computed yet; the stress tables and imported stresses are not.
-    for (int16_t k = 0; k < stageCount; ++k)
-        if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed &&
-            inSituStressField.method != gravityLoad)
-            return false;
     // Only the continua carry their stresses from stage to stage; member forces, plate and
     // shell results would be those of a stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
@@ -321,6 +315,8 @@ void freeStageElementLists(Stage* stage) {
     if (k < (int16_t)stageNodes.size()) std::vector<Node*>().swap(stageNodes[k]);
 }
 
+bool isInSituFieldStage() { return analysisSettings.staged && currentStage && currentStage->assumedInSituStress; }
+
 bool isAssumedInSituStage() {
     return analysisSettings.staged && currentStage && currentStage->assumedInSituStress &&
            inSituStressField.method != asComputed;
@@ -334,6 +330,10 @@ void clearFreeDofSolution() {
 }
 
 bool isStagedStressAccumulation() { return runActive; }
+
+void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses) {
+    elementStresses[element].points.assign(stresses, stresses + (size_t)points * stride);
+}
 
 void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses) {
     ElementStresses& kept = elementStresses[element];
@@ -457,7 +457,10 @@ int16_t runStructuralStageLinear(int16_t s) {
     int16_t status;
     bool inSitu = isAssumedInSituStage();
     if (inSitu) {
+        // Unsolved, the vector still holds the stage's loads, also at held DOFs: the
+        // stage moves nothing anywhere.
         clearFreeDofSolution();
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         forgetModelBoundary();
         status = statusSolved;
     } else {
@@ -481,10 +484,7 @@ int16_t runStructuralStageLinear(int16_t s) {
         }
         takeStageReactions();
         fillTotalDisplacements();
-        // The in-situ field replaces what the stages before left.
-        pointStressesAreTotals = inSitu;
         finishSolutionStep(statusSolved);
-        pointStressesAreTotals = false;
         status = solutionState;
     }
     if (inSitu) forgetModelBoundary();

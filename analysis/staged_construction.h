@@ -34,6 +34,8 @@ void activateStageModel(Stage* stage);
 void resetNewlyActivatedParts(int16_t stage);
 void freeStageElementLists(Stage* stage);
 bool isAssumedInSituStage();
+// The current stage stands for the in-situ field, whatever its method (also one that is solved).
+bool isInSituFieldStage();
 
 // Released forces: computed at a stage's end, applied by the next stage's load vector.
 void computeStageExcavationForces(int16_t stage);
@@ -44,6 +46,8 @@ void addExcavationForceIncrements();
 // element carried, which are kept per point and per node for the stages after it.
 bool isStagedStressAccumulation();
 void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses);
+// The element's point stresses become these totals.
+void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses);
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);
 
 // The state at the end of a stage, flattened for the end record of a session, and put
