@@ -123,6 +123,13 @@ void buildLoadVector(int16_t mode, double) {
         assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);
         break;
+    case loadModeInSituStress:
+        // A trial of the stage's loads: none is marked as applied.
+        convertLoadSetsOrCombination();
+        previewExcavationForceIncrements();
+        assembleNodalLoadVector();
+        applyPrescribedDisplacements(1.0);
+        break;
     default: break;   // the drivers of the other modes do not exist yet
     }
 }

@@ -437,6 +437,12 @@ bool recoverElementForces(bool firstIteration) {
                 double ds[6] = {};
                 for (int16_t i = 0; i < n; ++i)
                     for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
+                double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
+                if (ratio > 0.0) {
+                    double unloading = set->parameters.unloadingFactor[0] == 0.0 ? 1.0 : set->parameters.unloadingFactor[0];
+                    for (int16_t i = 0; i < n; ++i) ds[i] *= (unloading - 1.0) * ratio + 1.0;
+                }
                 PlasticUpdate update = updatePlasticPointInPieces(set, column, D, n, ds, firstIteration, &point);
                 if (update.failed) {
                     ok = false;

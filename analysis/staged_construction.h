@@ -41,6 +41,13 @@ bool isInSituFieldStage();
 void computeStageExcavationForces(int16_t stage);
 // Adds the released forces not applied yet to the nodes' load slots (load mode 5).
 void addExcavationForceIncrements();
+// The same forces for a trial solve: nothing is marked as released.
+void previewExcavationForceIncrements();
+// At the start of a stage after the first: a trial solve of its loads, whose upward
+// displacements set the unloading ratio of the Mohr-Coulomb and Drucker-Prager points.
+void prepareStageUnloadingData(int16_t stage);
+// The element's point ratios for its stiffness, or null (first stage, none computed).
+const float* getStageUnloadingRatios(const Element* element);
 
 // Stress recovery of a stage: the stage's stress changes are added to the stresses the
 // element carried, which are kept per point and per node for the stages after it.

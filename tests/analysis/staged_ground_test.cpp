@@ -3,8 +3,9 @@
 // ground by the columns of elements above a point or by the region boundaries its
 // vertical line crosses, under a sloping surface and in layers; stress tables by
 // elevation and by depth; stresses imported from another model; none; and the vertical
-// stress of a solve with the horizontal ones K0 times it. Plane models of eight-node
-// elements, whose nodal stresses reproduce the linear fields of the closed forms.
+// stress of a solve with the horizontal ones K0 times it. Then the stiffer unloading
+// modulus of ground a stage lifts. Plane models of eight-node elements, whose nodal
+// stresses reproduce the linear fields of the closed forms.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -50,7 +51,7 @@ constexpr double E = 1000.0;
 // A stress field in the plane: sxx, syy, sxy at (x, y).
 using Field = std::function<std::array<double, 3>(double x, double y)>;
 
-class StagedInSituMethods : public InRunningFrame<SolvedModel> {
+class StagedGround : public InRunningFrame<SolvedModel> {
 protected:
     void SetUp() override {
         InRunningFrame<SolvedModel>::SetUp();
@@ -72,8 +73,8 @@ protected:
         InRunningFrame<SolvedModel>::TearDown();
     }
 
-    PropertySet* soil(double gamma, double K0) {
-        PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0, gamma);
+    PropertySet* soil(double gamma, double K0, int16_t type = elementPlaneStress) {
+        PropertySet* set = material(type, E, 0.0, 1.0, gamma);
         for (double& k : set->parameters.earthPressureAtRest) k = K0;
         if (analysisSettings.materialNonlinear) {
             set->materialModel = materialMohrCoulomb;
@@ -94,7 +95,7 @@ protected:
         setUniformLoadSteps(2);
     }
     // The stages given, each holding every mesh built so far, the first standing for the
-    // in-situ field of the method; the base row of the first mesh held.
+    // in-situ field of the method (none when negative); the base row of the first mesh held.
     void makeStages(int16_t count, int16_t method, const QuadraticMesh& base) {
         BoundarySet* held = support(3);
         for (Node* n : base.row(0)) n->boundarySet = held;
@@ -114,6 +115,7 @@ protected:
             currentStage = s;
             applyStageActivation(0);
         }
+        if (method < 0) return;
         stageTable[0]->assumedInSituStress = 1;
         inSituStressField.method = method;
     }
@@ -170,7 +172,7 @@ protected:
 // Under the ground surface t(x) = 2 + x/4 the vertical stress is -G gamma (t(x) - y) and
 // the horizontal one K0 f1 times it, by either search; " G=" 0 takes each element's body
 // force instead. The stage is not solved: nothing moves.
-TEST_F(StagedInSituMethods, TheWeightOfTheGroundFollowsASlopingSurfaceByEitherSearch) {
+TEST_F(StagedGround, TheWeightOfTheGroundFollowsASlopingSurfaceByEitherSearch) {
     const double gamma = 6.0, K0 = 0.5, f1 = 0.8;
     struct Case {
         const char* name;
@@ -217,7 +219,7 @@ TEST_F(StagedInSituMethods, TheWeightOfTheGroundFollowsASlopingSurfaceByEitherSe
 // A column of two soils, gamma1 below y = 1 and gamma2 up to y = 3, sums the weight of
 // each layer: sv = -gamma2 (3 - y) above, -2 gamma2 - gamma1 (1 - y) below. Lifted by an
 // open gap of 0.5 the upper block no longer weighs on the lower one.
-TEST_F(StagedInSituMethods, ALayeredColumnSumsEachLayersWeightAndAnOpenGapCutsIt) {
+TEST_F(StagedGround, ALayeredColumnSumsEachLayersWeightAndAnOpenGapCutsIt) {
     const double g1 = 4.0, g2 = 10.0, K0 = 0.6;
     for (double gap : {0.0, 0.5})
         for (bool elementDepth : {true, false}) {
@@ -262,7 +264,7 @@ TEST_F(StagedInSituMethods, ALayeredColumnSumsEachLayersWeightAndAnOpenGapCutsIt
 // surface, falling; both are linear and are read beyond their two rows. "Do not apply"
 // leaves the stage with no stress. Stage 2 puts q on top: the stresses it adds (syy -q)
 // come on top of the field, which holds in elasto-plastic stages as in linear ones.
-TEST_F(StagedInSituMethods, TheTablesAndNoFieldGiveTheirStressesAndTheNextStageAddsItsOwn) {
+TEST_F(StagedGround, TheTablesAndNoFieldGiveTheirStressesAndTheNextStageAddsItsOwn) {
     const double q = 2.0, H = 2.0;
     auto elevationField = [](double, double y) {
         double level = y - 0.5;
@@ -322,7 +324,7 @@ TEST_F(StagedInSituMethods, TheTablesAndNoFieldGiveTheirStressesAndTheNextStageA
 // Stresses imported from another model, one value per element node, component by
 // component in the order of the element table: the points take the field they
 // interpolate, here linear, s = (1 + x, -4 + 2y, 0.5 x y) at the nodes.
-TEST_F(StagedInSituMethods, ImportedStressesAreInterpolatedAtThePoints) {
+TEST_F(StagedGround, ImportedStressesAreInterpolatedAtThePoints) {
     QuadraticMesh m = quadraticMesh(soil(6.0, 0.5), 0.0, 1.0, 0.0, 2.0, 1, 2);
     makeStages(1, importedStresses, m);
     // A first run without them gives the element table their order follows.
@@ -353,7 +355,7 @@ TEST_F(StagedInSituMethods, ImportedStressesAreInterpolatedAtThePoints) {
 // "Vertial stress=as computed": the stage is solved under its weight and q on top, keeps
 // the vertical stress of the solve, -gamma (H - y) - q, and takes K0 f1 times it as the
 // horizontal one (the free column itself has none); the column settles as the bar does.
-TEST_F(StagedInSituMethods, AsComputedKeepsTheSolvedVerticalStressAndScalesTheHorizontal) {
+TEST_F(StagedGround, AsComputedKeepsTheSolvedVerticalStressAndScalesTheHorizontal) {
     const double gamma = 6.0, q = 2.0, H = 2.0, K0 = 0.5, f1 = 0.8;
     for (bool nonlinear : {false, true}) {
         SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
@@ -376,6 +378,49 @@ TEST_F(StagedInSituMethods, AsComputedKeepsTheSolvedVerticalStressAndScalesTheHo
             1e-5 * gamma * H);
         double top = -(gamma * H * H / 2.0 + q * H) / E;
         EXPECT_NEAR(uy(0, m.at(0, 4)), top, 1e-5 * std::fabs(top));
+    }
+}
+
+// A stage lifting Mohr-Coulomb ground stiffens it by its unloading factor k in proportion
+// to the lift its trial solve finds, against the largest: a plane-strain column pulled
+// up by P at its top is lifted u = P y / E in the trial, so the stiffness grows as
+// 1 + (k - 1) y / H and the top rises by P H ln(k) / (E (k - 1)). Pushed down, or
+// with k = 1, it keeps E; the first stage never stiffens.
+TEST_F(StagedGround, AStageThatLiftsTheGroundMeetsItsStifferUnloadingModulus) {
+    const double H = 2.0, P = 3.0;
+    struct Case {
+        const char* name;
+        double k, force, stretch;   // stretch: the top's rise against P H / E
+        bool nonlinear;
+    } cases[] = {
+        {"lifted, k = 3", 3.0, P, std::log(3.0) / 2.0, false},
+        {"lifted, k = 3, elasto-plastic", 3.0, P, std::log(3.0) / 2.0, true},
+        {"lifted, k = 1.5", 1.5, P, std::log(1.5) / 0.5, false},
+        {"pushed down, k = 3", 3.0, -P, 1.0, false},
+        {"lifted, k = 1", 1.0, P, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStrain);
+        if (c.nonlinear) beNonlinear();
+        analysisSettings.materialNonlinear = 1;   // the soil's Mohr-Coulomb set
+        PropertySet* set = soil(0.0, 0.5, elementPlaneStrain);
+        analysisSettings.materialNonlinear = c.nonlinear ? 1 : 0;
+        for (double& f : set->parameters.unloadingFactor) f = c.k;
+        QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 4);
+        // The first stage pulls it up as well: it keeps E.
+        topLoad(m, -P, 0);
+        topLoad(m, -c.force, 1);
+        makeStages(2, -1, m);
+        solveFromTheMenu(c.k == 3.0 && c.force > 0 ? (c.nonlinear ? "staged-unloading-nonlinear-options" : "staged-unloading-options")
+                                                   : nullptr);
+        if (HasFatalFailure()) return;
+        const Node* top = m.at(0, 8);
+        double first = uy(0, top), second = uy(1, top) - first;
+        EXPECT_NEAR(first, P * H / E, 1e-6 * P * H / E);
+        EXPECT_NEAR(second, c.stretch * c.force * H / E, 2e-4 * P * H / E);
     }
 }
 
