@@ -11,6 +11,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/model_snapshot.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
@@ -135,8 +136,13 @@ protected:
         setModalDialogObserver(acceptStagedOptions);
         AnsweredMessageBoxes boxes(answerYes);
         solutionState = 1;
+        // What a command set aside before: Solve lets go of it, and frees nothing of it.
+        ModelSnapshot* aside = createModelSnapshot();
+        setAsideModel = aside;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(setAsideModel, nullptr);
+        freeModelSnapshot(aside);
         for (const RecordedBox& box : boxes.boxes())
             if (box.text != notice) ADD_FAILURE() << "unexpected box: " << box.text;
         ASSERT_EQ(solutionState, statusSolved);
