@@ -13,6 +13,9 @@
 #include "analysis/analysis_options.h"
 #include "analysis/model_snapshot.h"
 #include "analysis/nonlinear_static_driver.h"
+#include "analysis/pore_pressures.h"
+#include "analysis/seepage_slope.h"
+#include "analysis/analysis_control.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
@@ -428,6 +431,53 @@ TEST_F(StagedGround, AStageThatLiftsTheGroundMeetsItsStifferUnloadingModulus) {
         EXPECT_NEAR(first, P * H / E, 1e-6 * P * H / E);
         EXPECT_NEAR(second, c.stretch * c.force * H / E, 2e-4 * P * H / E);
     }
+}
+
+// Seepage forces imported per stage, a uniform upward-pointing gradient of total head g
+// in each (force -gamma_w g a volume): each stage solves the change from the stage
+// before, so the column stands at u(y) = -gamma_w g_k (H y - y^2 / 2) / E after stage k;
+// a stage that keeps the record of the one before adds nothing.
+TEST_F(StagedGround, EachStageTakesTheChangeOfItsImportedSeepageForces) {
+    const double H = 2.0, gw = 10.0;
+    struct Case {
+        const char* name;
+        double g[2];
+    } cases[] = {
+        {"a stronger gradient", {0.3, 0.5}},
+        {"the same record", {0.3, 0.3}},
+    };
+    double savedFluid = unitWeightOfFluid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        unitWeightOfFluid = gw;
+        QuadraticMesh m = quadraticMesh(soil(0.0, 0.5), 0.0, 1.0, 0.0, H, 1, 2);
+        makeStages(2, -1, m);
+        waterTableDefined = 1;
+        ASSERT_TRUE(sizeWaterTableData(2, 0));
+        for (int k = 0; k < 2; ++k) {
+            WaterTableDefinition& record = waterTableData.waterTables[k];
+            record.kind = waterTableImported;
+            record.realCount = countElementNodeEntries();
+            record.reals = allocateArray<double>(record.realCount);   // dry: zero pressures
+            record.pointCount = (int32_t)m.elements.size();
+            for (int j = 0; j < 2; ++j) record.points[j] = allocateArray<double>(record.pointCount);
+            for (int32_t e = 0; e < record.pointCount; ++e) record.points[1][e] = c.g[k];
+        }
+        copyWaterTableDefinition(liveWaterTable, waterTableData.waterTables[currentStageIndex]);
+        solveFromTheMenu(c.g[1] != c.g[0] ? "staged-seepage-forces-options" : nullptr);
+        if (HasFatalFailure()) return;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j <= 4; ++j) {
+                double y = 0.5 * j;
+                EXPECT_NEAR(uy(k, m.at(0, j)), -gw * c.g[k] * (H * y - y * y / 2.0) / E, 1e-7) << k << " " << y;
+            }
+        freeWaterTableData();
+        clearWaterTableDefinition(liveWaterTable);
+        waterTableDefined = 0;
+    }
+    unitWeightOfFluid = savedFluid;
 }
 
 }  // namespace
