@@ -6,11 +6,13 @@
 #include "analysis/point_recovery.h"
 #include "analysis/yield_functions.h"
 #include "analysis/plastic_points.h"
+#include "analysis/shape_functions.h"
 #include "attributes/element_faces.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "geometry/point_location.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -27,6 +29,47 @@
 namespace {
 
 std::vector<OverburdenSegment> segments;
+// The point and vertical axis of the last search: the segments' heights are offsets from it.
+double searchPoint[3];
+int16_t searchAxis = 1;
+
+void beginSearch(const double* point, int16_t axis) {
+    segments.clear();
+    for (int c = 0; c < 3; ++c) searchPoint[c] = point[c];
+    searchAxis = axis;
+}
+
+// The element's pore pressure at the height above the search point, from its nodes'.
+double porePressureAt(const Element* element, double height) {
+    if (!element->nodalPorePressures) return 0.0;
+    double at[3] = {searchPoint[0], searchPoint[1], searchPoint[2]};
+    at[searchAxis] += height;
+    double natural[3] = {};
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    ShapeFunctionRecord record{};
+    // The locator reads the nodes' current coordinates: it is handed the model's.
+    if (!set || !locatePointInElementByModelCoordinates(const_cast<Element*>(element), at, natural) ||
+        !evaluateShapeFunctionsByType(set->elementType, element->nodeCount, natural, 1, &record))
+        return 0.0;
+    double p = 0.0;
+    for (int16_t a = 0; a < element->nodeCount && a < 20; ++a) p += record.entries[a][0] * element->nodalPorePressures[a];
+    return p;
+}
+
+// A segment's unit weight: the dry one above the water, the wet one below, and where the
+// water table crosses it the two in the shares of its dry and wet lengths.
+double segmentUnitWeight(const OverburdenSegment& s, const PropertySet* set) {
+    double dry = convertByUnitSystem(set->parameters.unitWeight[0]);
+    if (!hasPorePressureCoupling()) return dry;
+    double wet = convertByUnitSystem(set->parameters.unitWeight[1]);
+    double below = porePressureAt(s.element, s.bottom), above = porePressureAt(s.element, s.top);
+    if (below <= 0.0 && above <= 0.0) return dry;
+    if (below >= 0.0 && above >= 0.0) return wet;
+    double plus = std::max(below, above), minus = std::min(below, above);
+    if (plus - minus < 1e-6) return dry;
+    double r = plus / (plus - minus);
+    return r * wet + (1.0 - r) * dry;
+}
 
 struct Offsets {
     double vertical;
@@ -325,7 +368,7 @@ double computeOverburdenStressAtPoint(const double* point, int16_t axis, int16_t
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         highest = std::max(highest, modelTables.nodeTable[i]->coordinates[axis] - point[axis]);
     double top = highest + 1e-5;
-    segments.clear();
+    beginSearch(point, axis);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         if (!isSoil(element, elementType)) continue;
@@ -352,7 +395,7 @@ double computeOverburdenStressAtPoint(const double* point, int16_t axis, int16_t
 
 double computeSurfaceOverburdenStressAtPoint(const Element* element, const double* point, int16_t axis,
                                              int16_t elementType, double factor) {
-    segments.clear();
+    beginSearch(point, axis);
     std::vector<Crossing> crossings;
     auto region = [&](Element* const* elements, int32_t count) {
         if (count <= 0 || !isSoil(elements[0], elementType)) return;
@@ -390,10 +433,8 @@ double integrateOverburdenStress(double factor) {
         const PropertySet* set = getPropertySetInCurrentStage(s.element);
         if (!set) continue;
         double weight = std::fabs(factor) > 1e-6 ? factor : bodyForceOf(s.element);
-        // LEAST: one unit weight per segment; the wet weight below a coupled run's water
-        // table and the weight's depth variation are not read.
-        double unit = convertByUnitSystem(set->parameters.unitWeight[0]);
-        sum += std::fabs(unit * (s.top - s.bottom) * weight);
+        // LEAST: the unit weight's variation with depth is not read.
+        sum += std::fabs(segmentUnitWeight(s, set) * (s.top - s.bottom) * weight);
     }
     return sum;
 }

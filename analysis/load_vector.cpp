@@ -147,6 +147,8 @@ void buildLoadVector(int16_t mode, double) {
         applyPrescribedDisplacements(1.0);
         break;
     case loadModeStaged:
+        // Each stage's water table gives the elements their pore pressures.
+        transferPorePressuresToElements();
         convertLoadSetsOrCombination(true);
         addExcavationForceIncrements();
         assembleNodalLoadVector();
@@ -154,6 +156,7 @@ void buildLoadVector(int16_t mode, double) {
         break;
     case loadModeInSituStress:
         // A trial of the stage's loads: none is marked as applied.
+        transferPorePressuresToElements();
         convertLoadSetsOrCombination(true);
         previewExcavationForceIncrements();
         assembleNodalLoadVector();

@@ -152,7 +152,8 @@ protected:
     }
 
     // The stored nodal stresses of a stage against the field at every element node.
-    void expectNodalStresses(int32_t stage, const Field& field, double tol) {
+    void expectNodalStresses(int32_t stage, const Field& field, double tol,
+                             const std::function<bool(const double* at)>& checked = nullptr) {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(loadResultStep(stageStepList, stage));
         std::vector<double> s[3] = {component(resultStresses, 0), component(resultStresses, 1),
@@ -162,6 +163,7 @@ protected:
             const Element* element = modelTables.elementTable[e];
             for (int k = 0; k < element->nodeCount; ++k, ++slot) {
                 const double* c = element->nodes[k]->coordinates;
+                if (checked && !checked(c)) continue;
                 std::array<double, 3> expected = field(c[0], c[1]);
                 for (int i = 0; i < 3; ++i) {
                     ASSERT_LT(slot, s[i].size());
@@ -477,6 +479,42 @@ TEST_F(StagedGround, EachStageTakesTheChangeOfItsImportedSeepageForces) {
         clearWaterTableDefinition(liveWaterTable);
         waterTableDefined = 0;
     }
+    unitWeightOfFluid = savedFluid;
+}
+
+// Below a water table at y = 1.2 the soil weighs its wet unit weight, above it the dry
+// one: sv = -gd (2 - y) above, -gd 0.8 - gs (1.2 - y) below, the element the water
+// table crosses weighing each part by its own (its nodes, where the kink lies, are not checked).
+TEST_F(StagedGround, BelowTheWaterTableTheGroundWeighsItsWetUnitWeight) {
+    const double gd = 16.0, gs = 20.0, level = 1.2, K0 = 0.5;
+    double savedFluid = unitWeightOfFluid;
+    unitWeightOfFluid = 10.0;
+    PropertySet* set = soil(gd, K0);
+    set->parameters.unitWeight[1] = gs;
+    QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, 2.0, 1, 4);
+    makeStages(1, gravityLoad, m);
+    inSituStressField.addElementDepth = true;
+    waterTableDefined = 1;
+    ASSERT_TRUE(sizeWaterTableData(1, 0));
+    waterTableData.waterTables[0].kind = waterTableByLevel;
+    waterTableData.waterTables[0].level = level;
+    copyWaterTableDefinition(liveWaterTable, waterTableData.waterTables[0]);
+    solveFromTheMenu("in-situ-water-table-options");
+    if (!HasFatalFailure()) {
+        // The nodal values are averaged over the elements at a node: those of the element
+        // the water table crosses are left out.
+        auto clearOfTheKink = [](const double* c) { return c[1] < 1.0 - 1e-9 || c[1] > 1.5 + 1e-9; };
+        expectNodalStresses(
+            0,
+            [&](double, double y) {
+                double sv = y >= level ? -gd * (2.0 - y) : -gd * (2.0 - level) - gs * (level - y);
+                return std::array<double, 3>{K0 * sv, sv, 0.0};
+            },
+            1e-9 * 40.0, clearOfTheKink);
+    }
+    freeWaterTableData();
+    clearWaterTableDefinition(liveWaterTable);
+    waterTableDefined = 0;
     unitWeightOfFluid = savedFluid;
 }
 
