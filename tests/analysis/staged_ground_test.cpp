@@ -103,10 +103,18 @@ protected:
     void makeStages(int16_t count, int16_t method, const QuadraticMesh& base) {
         BoundarySet* held = support(3);
         for (Node* n : base.row(0)) n->boundarySet = held;
+        makeStages(count, method);
+    }
+    void makeStages(int16_t count, int16_t method) {
         // The ground's weight, unless the model has its loads already.
         if (loadSetCount == 0) {
             std::vector<void*> meshes(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
-            load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, meshes)->stageIndex = 0;
+            if (modelTables.volumeMeshCount > 0) {
+                meshes.assign(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount);
+                load(loadBodyForce, loadDirectionY, -1.0, loadObjectVolumes, meshes)->stageIndex = 0;
+            } else {
+                load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, meshes)->stageIndex = 0;
+            }
         }
         for (int16_t k = 0; k < count; ++k) ASSERT_TRUE(createStage());
         stageTable[0]->clearDisplacements = 0;
@@ -115,6 +123,9 @@ protected:
             ensureStageSurfaceMeshCapacity(s, modelTables.surfaceMeshCount);
             for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) s->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
             s->surfaceMeshCount = modelTables.surfaceMeshCount;
+            ensureStageVolumeMeshCapacity(s, modelTables.volumeMeshCount);
+            for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) s->volumeMeshes[m] = modelTables.volumeMeshTable[m];
+            s->volumeMeshCount = modelTables.volumeMeshCount;
             currentStageIndex = k;
             currentStage = s;
             applyStageActivation(0);
@@ -516,6 +527,64 @@ TEST_F(StagedGround, BelowTheWaterTableTheGroundWeighsItsWetUnitWeight) {
     clearWaterTableDefinition(liveWaterTable);
     waterTableDefined = 0;
     unitWeightOfFluid = savedFluid;
+}
+
+// A solid block of 2 x 2 x 2 bricks under the plane top y = 2 + x / 2 + z / 4, gravity
+// along Y: sy = -gamma (top - y) by either search, through the bricks' faces; the first
+// horizontal axis after Y is Z, taking f1, and X takes f2.
+TEST_F(StagedGround, ASolidBlockTakesTheWeightAboveEachPointAndBothDirectionalFactors) {
+    const double gamma = 5.0, K0 = 0.5, f1 = 0.8, f2 = 0.6;
+    auto top = [](double x, double z) { return 2.0 + 0.5 * x + 0.25 * z; };
+    for (bool elementDepth : {true, false}) {
+        SCOPED_TRACE(elementDepth ? "element columns" : "region boundaries");
+        TearDown();
+        SetUp();
+        useKind(elementSolid);
+        analysisSettings.gravityDirection = 1;
+        PropertySet* set = soil(gamma, K0, elementSolid);
+        Node* grid[3][3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) grid[i][j][k] = node(i, 0.5 * j * top(i, k), k);
+        std::vector<Element*> bricks;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 2; ++k) {
+                    auto at = [&](int s, int t, int u) { return grid[i + s][j + u][k + t]; };
+                    bricks.push_back(elementOf({at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1),
+                                                at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)},
+                                               set, 3));
+                }
+        volumeWith(bricks);
+        BoundarySet* held = support(7);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) grid[i][0][k]->boundarySet = held;
+        makeStages(1, gravityLoad);
+        InSituStressField& f = inSituStressField;
+        f.addElementDepth = elementDepth;
+        f.horizontalFactor1 = f1;
+        f.horizontalFactor2 = f2;
+        solveFromTheMenu(elementDepth ? "in-situ-solid-options" : nullptr);
+        if (HasFatalFailure()) return;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        std::vector<double> s[6];
+        for (int c = 0; c < 6; ++c) s[c] = component(resultStresses, c);
+        size_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            for (int n = 0; n < element->nodeCount; ++n, ++slot) {
+                const double* c = element->nodes[n]->coordinates;
+                double sy = -gamma * (top(c[0], c[2]) - c[1]);
+                const double expected[6] = {K0 * f2 * sy, sy, K0 * f1 * sy, 0.0, 0.0, 0.0};
+                for (int i = 0; i < 6; ++i) {
+                    ASSERT_LT(slot, s[i].size());
+                    EXPECT_NEAR(s[i][slot], expected[i], 1e-9 * gamma * 3.5)
+                        << "component " << i << " at (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
