@@ -4,9 +4,8 @@
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/point_recovery.h"
-#include "analysis/yield_functions.h"
-#include "analysis/plastic_points.h"
 #include "analysis/shape_functions.h"
+#include "analysis/yield_functions.h"
 #include "attributes/element_faces.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/in_situ_stress.h"
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -357,9 +355,6 @@ int32_t elementNodeTotal() {
 }
 
 }  // namespace
-
-int32_t overburdenSegmentCount() { return (int32_t)segments.size(); }
-const OverburdenSegment& overburdenSegment(int32_t k) { return segments[k]; }
 
 double computeOverburdenStressAtPoint(const double* point, int16_t axis, int16_t elementType, double factor) {
     int16_t h[2] = {0, 0};

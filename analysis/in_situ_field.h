@@ -24,9 +24,6 @@ double computeSurfaceOverburdenStressAtPoint(const Element* element, const doubl
 // The sum of unit weight times length over the segments collected last, overlaps
 // merged and the column cut at its first open gap.
 double integrateOverburdenStress(double factor);
-// The segments the last search collected, in the order of their bottoms.
-int32_t overburdenSegmentCount();
-const OverburdenSegment& overburdenSegment(int32_t k);
 // The table's values at a level, linear between rows and beyond its ends.
 void interpolateInSituStressTable(double* out, double level, int16_t columns);
 
