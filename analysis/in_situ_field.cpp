@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -220,12 +221,43 @@ struct Crossing {
     const Element* element;
 };
 
-// The crossings of one region's boundary sides (plane) or faces (solid), which are those
-// its non-removed elements do not share.
-void collectRegionCrossings(Element* const* elements, int32_t count, const double* point, int16_t axis,
-                            std::vector<Crossing>* out) {
-    int16_t h[2] = {0, 0};
-    int16_t horizontal = horizontalAxes(axis, h);
+// A side (plane: nodes a-b) or face (solid: the element's face) that one element of
+// a region has and no other.
+struct BoundaryPiece {
+    const Element* element;
+    const Node* a;
+    const Node* b;
+    int16_t face;
+};
+// Each region's boundary, kept while its elements, their nodes and removals stay as they
+// were: the search walks it for every point.
+struct RegionBoundary {
+    uint64_t signature = 0;
+    std::vector<BoundaryPiece> pieces;
+};
+std::map<Element* const*, RegionBoundary> regionBoundaries;
+
+uint64_t regionSignature(Element* const* elements, int32_t count) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)count;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int32_t e = 0; e < count; ++e) {
+        const Element* element = elements[e];
+        mix((uint64_t)(uintptr_t)element);
+        if (!element) continue;
+        mix(isElementDestroyed(element) ? 1 : 2);
+        for (int16_t k = 0; k < element->nodeCount; ++k) mix((uint64_t)(uintptr_t)element->nodes[k]);
+    }
+    return h;
+}
+
+const std::vector<BoundaryPiece>& regionBoundary(Element* const* elements, int32_t count) {
+    // Regions of models gone by are not kept without end.
+    if (regionBoundaries.size() > 4096 && !regionBoundaries.count(elements)) regionBoundaries.clear();
+    RegionBoundary& kept = regionBoundaries[elements];
+    uint64_t signature = regionSignature(elements, count);
+    if (kept.signature == signature && signature != 0) return kept.pieces;
+    kept.signature = signature;
+    kept.pieces.clear();
     if (analysisSettings.analysisDimension == 3) {
         struct Face {
             int users = 0;
@@ -247,33 +279,9 @@ void collectRegionCrossings(Element* const* elements, int32_t count, const doubl
                 entry.face = f;
             }
         }
-        for (const auto& [key, entry] : faces) {
-            if (entry.users != 1) continue;
-            const Node* corners[elementFaceNodeLimit];
-            int16_t n = faceCorners(entry.element, entry.face, corners);
-            bool above = false;
-            for (int16_t k = 0; k < n; ++k) above = above || offsetsOf(corners[k], point, axis, h, horizontal).vertical >= 0.0;
-            double height;
-            if (!above || !faceCrossing(corners, n, point, axis, &height)) continue;
-            // The side of the face the element lies on, against the vertical.
-            double u[3], w[3], normal[3], centre[3] = {};
-            for (int c = 0; c < 3; ++c) {
-                u[c] = corners[1]->coordinates[c] - corners[0]->coordinates[c];
-                w[c] = corners[n - 1]->coordinates[c] - corners[0]->coordinates[c];
-            }
-            normal[0] = u[1] * w[2] - u[2] * w[1];
-            normal[1] = u[2] * w[0] - u[0] * w[2];
-            normal[2] = u[0] * w[1] - u[1] * w[0];
-            for (int16_t k = 0; k < entry.element->nodeCount; ++k)
-                for (int c = 0; c < 3; ++c) centre[c] += entry.element->nodes[k]->coordinates[c] / entry.element->nodeCount;
-            double along = 0.0;
-            for (int c = 0; c < 3; ++c) {
-                double at = c == axis ? point[c] + height : point[c];
-                along += (centre[c] - at) * normal[c];
-            }
-            out->push_back(Crossing{height, (int16_t)(along * normal[axis] < 0.0 ? 1 : 0), entry.element});
-        }
-        return;
+        for (const auto& [key, entry] : faces)
+            if (entry.users == 1) kept.pieces.push_back(BoundaryPiece{entry.element, nullptr, nullptr, entry.face});
+        return kept.pieces;
     }
     std::map<std::pair<const Node*, const Node*>, std::pair<int, const Element*>> sides;
     for (int32_t e = 0; e < count; ++e) {
@@ -287,16 +295,56 @@ void collectRegionCrossings(Element* const* elements, int32_t count, const doubl
             entry.second = element;
         }
     }
-    for (const auto& [side, entry] : sides) {
-        if (entry.first != 1) continue;
-        const Node* a = side.first;
-        const Node* b = side.second;
+    for (const auto& [side, entry] : sides)
+        if (entry.first == 1) kept.pieces.push_back(BoundaryPiece{entry.second, side.first, side.second, 0});
+    return kept.pieces;
+}
+
+// The crossings of one region's boundary sides (plane) or faces (solid), which are those
+// its non-removed elements do not share.
+void collectRegionCrossings(Element* const* elements, int32_t count, const double* point, int16_t axis,
+                            std::vector<Crossing>* out) {
+    int16_t h[2] = {0, 0};
+    int16_t horizontal = horizontalAxes(axis, h);
+    const std::vector<BoundaryPiece>& pieces = regionBoundary(elements, count);
+    if (analysisSettings.analysisDimension == 3) {
+        for (const BoundaryPiece& piece : pieces) {
+            const Node* corners[elementFaceNodeLimit];
+            int16_t n = faceCorners(piece.element, piece.face, corners);
+            bool above = false;
+            for (int16_t k = 0; k < n; ++k) above = above || offsetsOf(corners[k], point, axis, h, horizontal).vertical >= 0.0;
+            double height;
+            if (!above || !faceCrossing(corners, n, point, axis, &height)) continue;
+            // The side of the face the element lies on, against the vertical.
+            double u[3], w[3], normal[3], centre[3] = {};
+            for (int c = 0; c < 3; ++c) {
+                u[c] = corners[1]->coordinates[c] - corners[0]->coordinates[c];
+                w[c] = corners[n - 1]->coordinates[c] - corners[0]->coordinates[c];
+            }
+            normal[0] = u[1] * w[2] - u[2] * w[1];
+            normal[1] = u[2] * w[0] - u[0] * w[2];
+            normal[2] = u[0] * w[1] - u[1] * w[0];
+            const Element* element = piece.element;
+            for (int16_t k = 0; k < element->nodeCount; ++k)
+                for (int c = 0; c < 3; ++c) centre[c] += element->nodes[k]->coordinates[c] / element->nodeCount;
+            double along = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                double at = c == axis ? point[c] + height : point[c];
+                along += (centre[c] - at) * normal[c];
+            }
+            out->push_back(Crossing{height, (int16_t)(along * normal[axis] < 0.0 ? 1 : 0), element});
+        }
+        return;
+    }
+    for (const BoundaryPiece& piece : pieces) {
+        const Node* a = piece.a;
+        const Node* b = piece.b;
         Offsets oa = offsetsOf(a, point, axis, h, 1), ob = offsetsOf(b, point, axis, h, 1);
         if (std::fabs(ob.across[0] - oa.across[0]) < 1e-15 || strictlyOneSide(oa.across[0], ob.across[0])) continue;
         if (oa.vertical <= 0.0 && ob.vertical <= 0.0) continue;
         double height = oa.vertical + (ob.vertical - oa.vertical) * (-oa.across[0]) / (ob.across[0] - oa.across[0]);
         // The element's other crossing of the line: below it the element lies under the side.
-        const Element* element = entry.second;
+        const Element* element = piece.element;
         double other = height;
         int16_t n = element->nodeCount;
         for (int16_t i = 0; i < n; ++i) {
