@@ -3,6 +3,7 @@
 #include "analysis/library_element.h"
 
 #include "analysis/constitutive_elastic.h"
+#include "analysis/staged_construction.h"
 #include "attributes/integration_scheme.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -22,6 +23,7 @@ void resolveLibraryElement(LibraryElement* element) {
     element->dofPerNode = links ? getElementDofPerNodeExtra(links, &extra) : 0;
     element->dofPerNodeExtra = extra;
     element->elasticMatrices = nullptr;
+    element->stageRatios = getStageUnloadingRatios(links);
 }
 
 void resolveLibraryElement(LibraryElement* element, SetElasticMatrices* ownMatrices) {

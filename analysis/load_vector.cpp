@@ -10,6 +10,7 @@
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
 #include "analysis/pore_pressures.h"
+#include "analysis/seepage_slope.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
 #include "analysis/staged_construction.h"
@@ -20,6 +21,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 
 #include <algorithm>
 
@@ -35,8 +37,33 @@ void prepareLineElementResults() {
     clearLineElementResultArrays();
 }
 
+// The record's imported pore pressures into the elements; false when it has none.
+bool takeRecordPorePressures(const WaterTableDefinition* record) {
+    if (!waterTableDefined || !record || record->kind != waterTableImported) return false;
+    setImportedPorePressures(record->reals, record->realCount);
+    bool sound = distributeImportedPorePressures();
+    setImportedPorePressures(nullptr, 0);
+    return sound;
+}
+
+// A stage solves only its change: its seepage forces less those of the stage before.
+void addStagePorePressureForceChange() {
+    int16_t s = currentStageIndex;
+    if (s > 0 && s - 1 < stageCount) {
+        Stage* kept = currentStage;
+        currentStageIndex = (int16_t)(s - 1);
+        currentStage = stageTable[s - 1];
+        const WaterTableDefinition* before = currentStageWaterTableRecord();
+        if (takeRecordPorePressures(before)) addImportedPorePressureForces(before, -1.0);
+        currentStageIndex = s;
+        currentStage = kept;
+    }
+    const WaterTableDefinition* now = currentStageWaterTableRecord();
+    if (takeRecordPorePressures(now)) addImportedPorePressureForces(now, 1.0);
+}
+
 // The load sets, or combination 1 when combinations are on and defined.
-void convertLoadSetsOrCombination() {
+void convertLoadSetsOrCombination(bool staged = false) {
     prepareLineElementResults();
     clearNodalLoads();
     if (hasLoadCombinations()) computeCombinationNodalLoads(loadCombinations[0]);
@@ -44,6 +71,8 @@ void convertLoadSetsOrCombination() {
     if (coupledSeepageForcesOn) {
         addCoupledSeepageForces();
         addSaturationChangeLoads();
+    } else if (staged) {
+        addStagePorePressureForceChange();
     } else {
         addImportedPorePressureForces(currentStageWaterTableRecord(), 1.0);
     }
@@ -118,8 +147,18 @@ void buildLoadVector(int16_t mode, double) {
         applyPrescribedDisplacements(1.0);
         break;
     case loadModeStaged:
-        convertLoadSetsOrCombination();
+        // Each stage's water table gives the elements their pore pressures.
+        transferPorePressuresToElements();
+        convertLoadSetsOrCombination(true);
         addExcavationForceIncrements();
+        assembleNodalLoadVector();
+        applyPrescribedDisplacements(1.0);
+        break;
+    case loadModeInSituStress:
+        // A trial of the stage's loads: none is marked as applied.
+        transferPorePressuresToElements();
+        convertLoadSetsOrCombination(true);
+        previewExcavationForceIncrements();
         assembleNodalLoadVector();
         applyPrescribedDisplacements(1.0);
         break;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+ModelSnapshot* setAsideModel = nullptr;
+
 ModelSnapshot* createModelSnapshot() {
     auto* snapshot = static_cast<ModelSnapshot*>(allocateZeroedBlock(1, (int32_t)sizeof(ModelSnapshot)));
     if (snapshot) captureModelSnapshot(snapshot);

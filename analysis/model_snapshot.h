@@ -17,6 +17,10 @@ struct ModelSnapshot {
     int16_t loadSetCount;
 };
 
+// The model a command set aside while another one is built in the tables (an import,
+// the stage models being stored); the Solve command lets go of what a run left here.
+extern ModelSnapshot* setAsideModel;
+
 ModelSnapshot* createModelSnapshot();
 void captureModelSnapshot(ModelSnapshot* snapshot);
 // The tables back as captured; staged models take the captured element list, others

@@ -27,6 +27,7 @@
 #include "analysis/element_preparation.h"
 #include "analysis/embedded_members.h"
 #include "analysis/equation_model.h"
+#include "analysis/in_situ_field.h"
 #include "analysis/integration_points.h"
 #include "analysis/interface_elements.h"
 #include "analysis/large_displacement_points.h"
@@ -217,35 +218,13 @@ void computeCamClayPointTangent(const PropertySet* set, int16_t column, int16_t 
 
 }  // namespace
 
-int16_t computeGravityInSituPointStress(LibraryElement* view, int16_t p, double* stress) {
-    const PropertySet* set = view->propertySet;
-    int16_t axis = settings().gravityDirection;
-    int16_t n = getPointComponentCount(set);
-    int16_t slots[3];
-    int16_t normals = normalStressSlots(set->elementType, n, slots);
-    int16_t vertical = set->elementType == elementSolid ? axis : axis == 0 ? 0 : 1;
-    computePointMatricesFromGeometry(view, p);
-    double x[3] = {};
-    const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
-    for (int16_t a = 0; a < view->nodeCount; ++a)
-        for (int16_t j = 0; j < 3; ++j) x[j] += shape.entries[a][0] * view->links->nodes[a]->coordinates[j];
-    double pressure;
-    int16_t column = computeIntegrationPointPorePressure(view, p, &pressure);
-    int16_t c = column == 1 ? 1 : 0;
-    double sv = -set->parameters.unitWeight[c] * computeBoundaryDepth(x, axis, true);
-    std::memset(stress, 0, sizeof(double) * (size_t)n);
-    for (int16_t k = 0; k < normals; ++k) stress[slots[k]] = set->parameters.earthPressureAtRest[c] * sv;
-    stress[vertical] = sv;
-    return column;
-}
-
 namespace {
 
 // The stresses before the first increment: the vertical one the weight of the ground
 // above the point, the horizontal ones K0 times it. The critical-state points start
 // normally consolidated at them.
-// LEAST: the weight comes from the set's unit weight alone; the stress tables, imported
-// stresses, surface loads and the dialog's directional factors are not read.
+// A stage standing for the field (always) takes it over what the stages before left:
+// the methods that add to or keep the stresses find them in place.
 void applyInSituStresses(bool always) {
     if (!always && !settings().inSituStressApplied) return;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -258,8 +237,8 @@ void applyInSituStresses(bool always) {
         for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
             int32_t at = run.firstPoint[e] + p;
             PlasticPointState& point = run.points[at];
-            std::memset(point.stress, 0, sizeof point.stress);
-            int16_t column = computeGravityInSituPointStress(view, p, point.stress);
+            if (!always) std::memset(point.stress, 0, sizeof point.stress);
+            int16_t column = computeInSituPointStress(view, p, point.stress);
             if (isCamClaySet(set)) {
                 startCamClayPointState(set, column, n, point.stress, &run.camClay[at]);
             } else {
@@ -458,6 +437,12 @@ bool recoverElementForces(bool firstIteration) {
                 double ds[6] = {};
                 for (int16_t i = 0; i < n; ++i)
                     for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
+                double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
+                if (ratio > 0.0) {
+                    double unloading = set->parameters.unloadingFactor[0] == 0.0 ? 1.0 : set->parameters.unloadingFactor[0];
+                    for (int16_t i = 0; i < n; ++i) ds[i] *= (unloading - 1.0) * ratio + 1.0;
+                }
                 PlasticUpdate update = updatePlasticPointInPieces(set, column, D, n, ds, firstIteration, &point);
                 if (update.failed) {
                     ok = false;
@@ -1351,13 +1336,14 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     run.live = true;
     // A stage standing for the in-situ field is not solved: its points take that field.
     bool inSitu = isAssumedInSituStage();
-    if (firstStage || inSitu) applyInSituStresses(inSitu);
-    for (int32_t e = 0; e < modelTables.elementCount && !inSitu; ++e) {
+    if (firstStage && !inSitu) applyInSituStresses(false);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         auto kept = stagedPointStates.find(modelTables.elementTable[e]);
         int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
         if (kept != stagedPointStates.end() && (int32_t)kept->second.size() == points)
             std::copy(kept->second.begin(), kept->second.end(), run.points.begin() + run.firstPoint[e]);
     }
+    if (inSitu) applyInSituStresses(true);
     // What the stages before applied stands balanced; the stage adds its own loads.
     scatterCarriedPointForces();
     run.external = run.internal;
@@ -1390,6 +1376,8 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
         maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
         totalIterations += currentIterationIndex;
     }
+    // A solved stage standing for the field ("as computed") rescales its horizontal stresses.
+    if (!inSitu && status == statusSolved && !incrementFailed && isInSituFieldStage()) applyInSituStresses(true);
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
     if (!inSitu) forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;

@@ -67,10 +67,6 @@ void endNonlinearPointStates();
 // failed), 1 (a point yielded) or 0; the run stays live, its stresses serving the
 // stage's results, until endStagedNonlinearStage.
 int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode);
-// The stress of an element's point under the weight of the ground above it: the vertical
-// component minus the unit weight times the depth below the upper boundary, the other
-// normal ones K0 times it, no shear. Returns the point's value set (wet or dry).
-int16_t computeGravityInSituPointStress(LibraryElement* element, int16_t point, double* stress);
 // The change the stage brought to the forces of its held DOFs (internal less applied),
 // into reactions (one value per DOF position); while the stage's run is live.
 void collectStagedReactionChange(double* reactions);

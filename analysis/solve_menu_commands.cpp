@@ -7,6 +7,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/connectivity_checks.h"
 #include "analysis/dynamic_loads.h"
+#include "analysis/model_snapshot.h"
 #include "analysis/shape_functions.h"
 #include "analysis/output_items_dialog.h"
 #include "analysis/solution_status_window.h"
@@ -202,7 +203,10 @@ void solveCheckedModel() {
 }
 
 void solveFromSolveMenu() {
-    if (checkModelBeforeSolve()) solveCheckedModel();
+    if (!checkModelBeforeSolve()) return;
+    solveCheckedModel();
+    // A model the run set aside is the run's to free: the menu only lets go of it.
+    setAsideModel = nullptr;
 }
 
 bool runGeotechnicalSolveMenuPosition(int16_t position) {
@@ -212,7 +216,10 @@ bool runGeotechnicalSolveMenuPosition(int16_t position) {
     case geotechnicalAnalysisInfo: showSolutionStateMessage(solutionState); return true;
     case geotechnicalSolve:
         // LEAST: the geotechnical sibling solver is not built; its runs take the solve command.
-        if (coupledFieldSolvedFirst() && checkModelBeforeSolve()) runWithChosenOptions();
+        if (coupledFieldSolvedFirst() && checkModelBeforeSolve()) {
+            runWithChosenOptions();
+            setAsideModel = nullptr;
+        }
         return true;
     default: return false;
     }
@@ -232,8 +239,12 @@ bool runSolveMenuPosition(int16_t position) {
     // Only the geotechnical and the pre- and post-processing editions run outside processes.
     case solveExternalProcess: return !isGeotechnicalVariant() && !isPreAndPostProcessingVariant();
     case solveSolve:
-        if (isPreAndPostProcessingVariant()) solveWithOutsideSolver();
-        else solveFromSolveMenu();
+        if (isPreAndPostProcessingVariant()) {
+            solveWithOutsideSolver();
+            setAsideModel = nullptr;
+        } else {
+            solveFromSolveMenu();
+        }
         return true;
     default: return false;
     }

@@ -11,6 +11,10 @@
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_nodal_forces.h"
 #include "analysis/equation_model.h"
+#include "attributes/element_types.h"
+#include "analysis/point_recovery.h"
+#include "analysis/integration_points.h"
+#include "analysis/element_preparation.h"
 #include "analysis/library_element.h"
 #include "analysis/line_elements.h"
 #include "analysis/linear_static_driver.h"
@@ -49,6 +53,7 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,6 +85,11 @@ struct ReleasedForce {
 bool runActive = false;
 // An elasto-plastic stage recovers the points' whole stresses, not the stage's change.
 bool pointStressesAreTotals = false;
+// The unloading ratio of each point of the current stage's elements, while ready.
+std::unordered_map<const Element*, std::vector<float>> unloadingRatios;
+bool unloadingRatiosReady = false;
+double largestTrialDisplacement = 0.0;
+
 ModelSnapshot* stagedBaseSnapshot = nullptr;
 std::vector<NodeState> nodeStates;
 std::unordered_map<const Element*, ElementStresses> elementStresses;
@@ -226,6 +236,8 @@ void endRun() {
     clearStagedPointStates();
     releasedForces.clear();
     totalDisplacements.clear();
+    unloadingRatios.clear();
+    unloadingRatiosReady = false;
     keptDestroyedFlags.clear();
     runActive = false;
 }
@@ -240,12 +252,6 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
-    // Of the in-situ fields such a stage stands for, only the weight of the ground is
-    // computed yet; the stress tables and imported stresses are not.
-    for (int16_t k = 0; k < stageCount; ++k)
-        if (stageTable[k]->assumedInSituStress && inSituStressField.method != asComputed &&
-            inSituStressField.method != gravityLoad)
-            return false;
     // Only the continua carry their stresses from stage to stage; member forces, plate and
     // shell results would be those of a stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
@@ -321,6 +327,8 @@ void freeStageElementLists(Stage* stage) {
     if (k < (int16_t)stageNodes.size()) std::vector<Node*>().swap(stageNodes[k]);
 }
 
+bool isInSituFieldStage() { return analysisSettings.staged && currentStage && currentStage->assumedInSituStress; }
+
 bool isAssumedInSituStage() {
     return analysisSettings.staged && currentStage && currentStage->assumedInSituStress &&
            inSituStressField.method != asComputed;
@@ -334,6 +342,10 @@ void clearFreeDofSolution() {
 }
 
 bool isStagedStressAccumulation() { return runActive; }
+
+void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses) {
+    elementStresses[element].points.assign(stresses, stresses + (size_t)points * stride);
+}
 
 void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses) {
     ElementStresses& kept = elementStresses[element];
@@ -417,7 +429,10 @@ void computeStageExcavationForces(int16_t k) {
     clearNodeLoadSlots();
 }
 
-void addExcavationForceIncrements() {
+namespace {
+
+// The forces a stage releases, into the nodes' load slots; applied marks them as such.
+void addReleasedForces(bool apply) {
     if (!runActive || currentStageIndex <= 0) return;
     // A support the stage frees lets go of what it carried.
     for (int32_t i = 0; i < equationModel.nodeCount && i < (int32_t)nodeStates.size(); ++i) {
@@ -432,9 +447,14 @@ void addExcavationForceIncrements() {
             if (force.applied || force.stage >= currentStageIndex) continue;
             Node* node = modelTables.nodeTable[i];
             for (int c = 0; c < 6; ++c) node->loadSlots[c] += force.values[c];
-            force.applied = 1;
+            if (apply) force.applied = 1;
         }
 }
+
+}  // namespace
+
+void addExcavationForceIncrements() { addReleasedForces(true); }
+void previewExcavationForceIncrements() { addReleasedForces(false); }
 
 namespace {
 
@@ -452,12 +472,96 @@ void prepareStageSolve() {
 
 }  // namespace
 
+namespace {
+
+bool hasUnloadingRatio(const PropertySet* set) {
+    if (!set) return false;
+    bool kind = set->elementType == elementPlaneStrain || set->elementType == elementAxisymmetric ||
+                set->elementType == elementSolid;
+    int16_t m = set->materialModel;
+    return kind && (m == 5 || m == 6 || m == 9 || m == 10);
+}
+
+// A point's ratio: its trial displacement upwards against the largest of the trial
+// solution, where the point moves up; 0 elsewhere.
+void computeUnloadingRatiosOfElement(int32_t e) {
+    LibraryElement* view = getSolveElementView(e);
+    if (!view || isElementDestroyed(e) || !hasUnloadingRatio(view->propertySet)) return;
+    prepareElementConstitutiveData(view, 1, 1);
+    int16_t points = integrationPointTable.rulePointCount;
+    std::vector<float>& ratios = unloadingRatios[modelTables.elementTable[e]];
+    ratios.assign((size_t)std::max<int16_t>(points, 0), 0.0f);
+    int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    int16_t axis = analysisSettings.gravityDirection;
+    if (dim == 2) axis = axis == 0 ? 0 : 1;
+    for (int16_t p = 0; p < points; ++p) {
+        computePointMatricesFromGeometry(view, p);
+        const ShapeFunctionRecord& shape = integrationPointTable.shapeRecords[p];
+        double u[3] = {};
+        for (int16_t a = 0; a < view->nodeCount; ++a) {
+            int32_t node = view->links->nodes[a]->index;
+            if (node < 0 || node >= equationModel.nodeCount) continue;
+            for (int16_t c = 0; c < dim && c < getNodeDofWord(node); ++c)
+                u[c] += shape.entries[a][0] * loadVector[nodeFirstDofPositions[node] + c];
+        }
+        double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        if (length > 0.0 && u[axis] / length > 0.0) ratios[p] = (float)(u[axis] / largestTrialDisplacement);
+    }
+}
+
+}  // namespace
+
+// The trial solve of the stage's loads at its start: where it lifts the ground, the
+// stiffer unloading modulus of parameter 22 acts in proportion to the lift.
+// LEAST: the unloading flags of yielded points are not computed (no plastic return
+// reads them yet); the trial solve runs only where some set has an unloading factor.
+void prepareStageUnloadingData(int16_t s) {
+    unloadingRatiosReady = false;
+    unloadingRatios.clear();
+    largestTrialDisplacement = 0.0;
+    if (!analysisSettings.staged || s <= 0) return;
+    bool stiffer = false;
+    for (int32_t e = 0; e < modelTables.elementCount && !stiffer; ++e) {
+        const PropertySet* set = getPropertySetInCurrentStage(modelTables.elementTable[e]);
+        stiffer = set && !isElementDestroyed(e) && set->parameters.unloadingFactor[0] > 1.00001;
+    }
+    if (!stiffer) return;
+    attachSolveDefaultsToNodes();
+    buildSolveModelView();
+    allocateLoadAndSolutionVectors();
+    buildLoadVector(loadModeInSituStress, 0.0);
+    // Whatever the solver's status, the vector holds what it could give.
+    runEquationSolver(1);
+    clearConstitutiveCache();
+    int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+        for (int16_t c = 0; c < dim && c < getNodeDofWord(i); ++c)
+            largestTrialDisplacement = std::max(largestTrialDisplacement, loadVector[nodeFirstDofPositions[i] + c]);
+    if (largestTrialDisplacement > 1e-30) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) computeUnloadingRatiosOfElement(e);
+        unloadingRatiosReady = true;
+    }
+    clearConstitutiveCache();
+    freeLoadAndSolutionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+}
+
+const float* getStageUnloadingRatios(const Element* element) {
+    if (!analysisSettings.staged || currentStageIndex == 0 || !unloadingRatiosReady) return nullptr;
+    auto found = unloadingRatios.find(element);
+    return found == unloadingRatios.end() || found->second.empty() ? nullptr : found->second.data();
+}
+
 int16_t runStructuralStageLinear(int16_t s) {
     prepareStageSolve();
     int16_t status;
     bool inSitu = isAssumedInSituStage();
     if (inSitu) {
+        // Unsolved, the vector still holds the stage's loads, also at held DOFs: the
+        // stage moves nothing anywhere.
         clearFreeDofSolution();
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         forgetModelBoundary();
         status = statusSolved;
     } else {
@@ -481,10 +585,7 @@ int16_t runStructuralStageLinear(int16_t s) {
         }
         takeStageReactions();
         fillTotalDisplacements();
-        // The in-situ field replaces what the stages before left.
-        pointStressesAreTotals = inSitu;
         finishSolutionStep(statusSolved);
-        pointStressesAreTotals = false;
         status = solutionState;
     }
     if (inSitu) forgetModelBoundary();
@@ -592,6 +693,7 @@ void runStagedStructuralAnalysis() {
     }
     for (int16_t s = first; status == statusSolved && s <= last; ++s) {
         stagePrologue(s);
+        prepareStageUnloadingData(s);
         logMemoryStatus("Stage Loop Start:");
         bool nonlinear = analysisSettings.materialNonlinear != 0;
         status = nonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);

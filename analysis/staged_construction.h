@@ -34,16 +34,27 @@ void activateStageModel(Stage* stage);
 void resetNewlyActivatedParts(int16_t stage);
 void freeStageElementLists(Stage* stage);
 bool isAssumedInSituStage();
+// The current stage stands for the in-situ field, whatever its method (also one that is solved).
+bool isInSituFieldStage();
 
 // Released forces: computed at a stage's end, applied by the next stage's load vector.
 void computeStageExcavationForces(int16_t stage);
 // Adds the released forces not applied yet to the nodes' load slots (load mode 5).
 void addExcavationForceIncrements();
+// The same forces for a trial solve: nothing is marked as released.
+void previewExcavationForceIncrements();
+// At the start of a stage after the first: a trial solve of its loads, whose upward
+// displacements set the unloading ratio of the Mohr-Coulomb and Drucker-Prager points.
+void prepareStageUnloadingData(int16_t stage);
+// The element's point ratios for its stiffness, or null (first stage, none computed).
+const float* getStageUnloadingRatios(const Element* element);
 
 // Stress recovery of a stage: the stage's stress changes are added to the stresses the
 // element carried, which are kept per point and per node for the stages after it.
 bool isStagedStressAccumulation();
 void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses);
+// The element's point stresses become these totals.
+void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses);
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);
 
 // The state at the end of a stage, flattened for the end record of a session, and put

@@ -9,6 +9,7 @@
 #include "analysis/analysis_element_list.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_preparation.h"
+#include "analysis/in_situ_field.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
 #include "analysis/nodal_extrapolation.h"
@@ -119,10 +120,13 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     }
     // A stage's solution is its displacement change: its stresses add to the stage before's.
     bool staged = isStagedStressAccumulation();
-    // A stage standing for the in-situ field is not solved: its points carry that field.
-    if (staged && isAssumedInSituStage() && !isMaterialNonlinearStatic())
-        for (int16_t p = 0; p < points; ++p) computeGravityInSituPointStress(view, p, rows.stress + p * pointValueStride);
     if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress);
+    // A stage standing for the in-situ field: its points carry that field, over, added to
+    // or rescaling what the stages so far left, by the field's method.
+    if (staged && isInSituFieldStage() && !isMaterialNonlinearStatic()) {
+        for (int16_t p = 0; p < points; ++p) computeInSituPointStress(view, p, rows.stress + p * pointValueStride);
+        keepStagedPointStresses(element, points, pointValueStride, rows.stress);
+    }
     extrapolateInto(t.stress, e, 0, cs, rows.stress, nodes);
     if (staged) keepStagedNodalStresses(element, t.stress, e, cs);
     extrapolateInto(t.strain, e, 0, cs, rows.strain, nodes);

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/model_snapshot.h"
 #include "analysis/dynamic_analysis_options.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/dynamic_settings.h"
@@ -697,11 +698,16 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
         c.set();
         AnsweredMessageBoxes boxes(c.answer);
         solutionState = 1;
+        // A model some command set aside: a solve that goes ahead lets go of it, unfreed.
+        ModelSnapshot aside{};
+        setAsideModel = &aside;
         solveFromSolveMenu();
         std::vector<std::string> texts;
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         EXPECT_EQ(texts, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
         EXPECT_EQ(openedDialogs.empty(), !c.runs);
+        EXPECT_EQ(setAsideModel, c.runs ? nullptr : &aside);
+        setAsideModel = nullptr;
         EXPECT_EQ(solutionState, 1);
     }
     analysisSettings.activeAnalysisKind = kind;

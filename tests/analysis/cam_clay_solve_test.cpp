@@ -8,6 +8,7 @@
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
+#include "attributes/in_situ_stress.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -65,7 +66,10 @@ protected:
         analysisSettings.safetyFactorAnalysis = 0;
         analysisSettings.loadIncrementCount = 50;
         setUniformLoadSteps(50);
+        // The field defined as the ground's weight, the unit weights being weights (" G=" 1).
         analysisSettings.inSituStressDefined = 1;
+        inSituStressField.method = gravityLoad;
+        inSituStressField.gravityAcceleration = 1.0;
     }
     void TearDown() override {
         analysisSettings.materialNonlinear = 0;

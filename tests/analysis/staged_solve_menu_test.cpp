@@ -548,6 +548,8 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
         holdMeshes(1, {lower, upper});
         stageTable[0]->assumedInSituStress = 1;
         inSituStressField.method = gravityLoad;
+        // " G=" 1: the unit weights are weights.
+        inSituStressField.gravityAcceleration = 1.0;
         topLoad(8, q, 1);
         saveModel();
         std::vector<int32_t> column = columnNodes();
@@ -580,8 +582,7 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: a bar's member forces, a stage standing for an in-situ stress field read from a
-// table, the creep of the visco-plastic method.
+// saved: a bar's member forces, the creep of the visco-plastic method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
@@ -599,10 +600,6 @@ TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
              ensureStageCurveCapacity(stageTable[1], 1);
              stageTable[1]->curves[0] = c;
              stageTable[1]->curveCount = 1;
-         }},
-        {"an in-situ stress field from a stress table", [] {
-             stageTable[1]->assumedInSituStress = 1;
-             inSituStressField.method = elevationTable;
          }},
         {"the visco-plastic method", [] {
              analysisSettings.materialNonlinear = 1;
