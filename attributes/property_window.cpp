@@ -37,6 +37,7 @@
 #include "attributes/section_dialog.h"
 #include "attributes/anchor_generation.h"
 #include "attributes/curve_interfaces.h"
+#include "attributes/volume_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
@@ -1283,6 +1284,8 @@ bool assignToSurfaces(int16_t type) {
         attachPropertyLayerToSelectedSurfaces(currentPropertySet);
         return true;
     }
+    // Models in space split their mesh at the surfaces for interfaces and cut-offs.
+    if (type == elementVolumeInterface || type == elementCutoff3d) return createVolumeInterfaces();
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");
@@ -1921,6 +1924,11 @@ void deleteCurrentPropertySet() {
         } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
             savedLinks.clear();
             deleteCurveInterfacesOfSet(set);
+        } else if (set->elementType == elementVolumeInterface || set->elementType == elementSurfaceInterface3d ||
+                   set->elementType == elementCutoff3d) {
+            // The saved links may name the elements of the interface volumes that go now.
+            savedLinks.clear();
+            deleteInterfaceVolumesOfProperty(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.
