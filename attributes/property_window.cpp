@@ -55,6 +55,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
+#include "model/stage_object_lists.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
@@ -1223,6 +1224,9 @@ bool curveElementsCarry(bool (*test)(int16_t type)) {
     return false;
 }
 
+// The kind code of the volume meshes that hold interface elements.
+constexpr int16_t interfaceVolumeKind = 902;
+
 bool isInterfaceOrSlipType(int16_t type) { return type == 16 || type == 25 || type == 17 || type == 34; }
 
 bool refusedAsAnnexed() {
@@ -1302,6 +1306,13 @@ bool assignToVolumes(int16_t type) {
     if (type == 23 || type == 26) {
         notBuilt("The generation of volume interfaces");
         return false;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->selected && volume->kindCode == interfaceVolumeKind) {
+            showNotice("This property set cannot be assigned to interface elements.");
+            return false;
+        }
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -1872,8 +1883,27 @@ void removePropertiesFromSelection() {
         return;
     }
     if (kind == highlightCurves && deleteSpecialElementsOfSelectedCurves()) return;
+    // The interface volumes among the picked volumes go first, joining the mesh they split;
+    // the links saved for Undo would name their elements, so there is no Undo then.
+    bool dissolved = false;
+    if (kind == highlightVolumeMeshes)
+        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            const PropertySet* set = volume->selected && volume->elementCount > 0 ? volume->elements[0]->propertySet : nullptr;
+            int16_t type = set ? set->elementType : (int16_t)-1;
+            if (type == elementVolumeInterface || type == elementSurfaceInterface3d ||
+                (type == elementCutoff3d && !isCoupledStructuralAnalysis())) {
+                dissolveInterfaceVolume(volume);
+                dissolved = true;
+            }
+        }
+    if (dissolved && isStagedModel()) {
+        purgeDeletedVolumeMeshesFromStages();
+        purgeDeletedSurfaceMeshesFromStages();
+        purgeDeletedCurvesFromStages();
+    }
     saveLinks();
-    undoAvailable = 1;
+    undoAvailable = dissolved ? 0 : 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };
     for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
         Curve* curve = modelTables.curveTable[c];

@@ -133,6 +133,30 @@ protected:
         ASSERT_TRUE(enterInCoordinateBarField(firstValueField, number));
         pumpFor(50);
     }
+    // A new "Volume Interface" set, its rows typed: En, Gs, gap.
+    static PropertySet* newInterfaceSet(WindowRef property) {
+        press(property, attributeNew);
+        EXPECT_TRUE(chooseComboEntryByKeys(property, 11, "Volume Interface"));
+        pumpFor(150);
+        PropertySet* layer = currentPropertySet;
+        EXPECT_EQ(layer->elementType, elementVolumeInterface);
+        typeInto(property, 31, "50");
+        typeInto(property, 32, "20");
+        typeInto(property, 33, "0.1");
+        // The rows are stored as the focus leaves them.
+        press(property, 31);
+        EXPECT_DOUBLE_EQ(layer->parameters.modulusX[0], En);
+        EXPECT_DOUBLE_EQ(layer->parameters.gapWidth[0], gap);
+        return layer;
+    }
+    // The current set assigned to the face x = 1, picked by its number; no box comes up.
+    static void assignToTheSharedFace(WindowRef property) {
+        ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber("1"));
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->selected, 1);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
     static VolumeMesh* brickAt(double x) {
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -204,19 +228,9 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
     PropertySet* solid = currentPropertySet;
-    press(property, attributeNew);
-    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Volume Interface"));
-    pumpFor(150);
-    PropertySet* layer = currentPropertySet;
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(layer = newInterfaceSet(property));
     ASSERT_NE(layer, solid);
-    ASSERT_EQ(layer->elementType, elementVolumeInterface);
-    typeInto(property, 31, "50");
-    typeInto(property, 32, "20");
-    typeInto(property, 33, "0.1");
-    // The rows are stored as the focus leaves them.
-    press(property, 31);
-    ASSERT_DOUBLE_EQ(layer->parameters.modulusX[0], En);
-    ASSERT_DOUBLE_EQ(layer->parameters.gapWidth[0], gap);
 
     // Faces the interface cannot take are refused, the mesh as it was.
     struct Refusal {
@@ -242,14 +256,8 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
         EXPECT_EQ(modelTables.nodeCount, 12);
     }
 
-    ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber("1"));
     SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
-    ASSERT_EQ(shared->selected, 1);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        press(property, attributeAssign);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
 
     // Four duplicated nodes; one block on the copy, the other on the face; an interface
     // volume of one 8-node element joins the copy (first) to the face.
@@ -334,6 +342,42 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
         Node* n = modelTables.nodeTable[i];
         EXPECT_NEAR(u[n->firstDof], P * n->coordinates[0] / E, 1e-10) << n->coordinates[0];
     }
+}
+
+// Clear on the interface volume, picked with the volume tool, joins the blocks again; an
+// ordinary set is not given to it.
+TEST_F(VolumeInterfaceWindow, ClearOnTheInterfaceVolumeJoinsTheBlocksAgain) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* solid = currentPropertySet;
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, "1"));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, solid);
+    selectTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, "3"));
+    pumpFor(50);
+    ASSERT_EQ(joint->selected, 1);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "This property set cannot be assigned to interface elements.");
+    }
+    EXPECT_NE(joint->elements[0]->propertySet, solid);
+
+    ASSERT_EQ(joint->selected, 1);
+    press(property, 28);   // Clear
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    EXPECT_EQ(undoAvailable, 0);
+    saveScreenshot(mainFrameWindow, "volume-interface-cleared");
+
 }
 
 }  // namespace
