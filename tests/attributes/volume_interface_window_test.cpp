@@ -344,9 +344,9 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
     }
 }
 
-// Clear on the interface volume, picked with the volume tool, joins the blocks again; an
-// ordinary set is not given to it.
-TEST_F(VolumeInterfaceWindow, ClearOnTheInterfaceVolumeJoinsTheBlocksAgain) {
+// Clear on the interface volume, picked with the volume tool after the model has been
+// saved and opened again, joins the blocks again; an ordinary set is not given to it.
+TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAgain) {
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
@@ -354,7 +354,21 @@ TEST_F(VolumeInterfaceWindow, ClearOnTheInterfaceVolumeJoinsTheBlocksAgain) {
     ASSERT_NE(newInterfaceSet(property), nullptr);
     ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
     ASSERT_EQ(modelTables.volumeMeshCount, 3);
+
+    // The split comes back from the model file as it was made.
+    leaveCurrentCommand(commandNone);
+    openSavedModelInView();
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    ASSERT_EQ(modelTables.nodeCount, 16);
     VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->surfaceCount, 2);
+    ASSERT_EQ(joint->elementCount, 1);
+    EXPECT_EQ(joint->elements[0]->nodeCount, 8);
+    EXPECT_EQ(joint->surfaces[1], modelTables.surfaceMeshTable[0]);
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    solid = modelTables.volumeMeshTable[0]->elements[0]->propertySet;
 
     ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, "1"));
     pumpFor(150);
