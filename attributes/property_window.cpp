@@ -1290,6 +1290,7 @@ bool assignToSurfaces(int16_t type) {
     }
     // Models in space split their mesh at the surfaces for interfaces and cut-offs.
     if (type == elementVolumeInterface || type == elementCutoff3d) return createVolumeInterfaces();
+    if (type == elementSurfaceInterface3d) return createSurfaceInterfaces();
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");

@@ -1,7 +1,8 @@
 // Interfaces on the surfaces between volume meshes: made by splitting the mesh at the
 // surface, taken away by joining it again.
-// LEAST: a surface inside a single volume mesh and the interfaces of shell surfaces
-// (surface interfaces of type 26) are not made; they say so.
+// LEAST: a volume interface on a surface inside a single volume mesh is not made (it
+// says so), nor a one-sided shell interface inside one; the junctions of interfaces that
+// meet are not fixed up.
 #include "attributes/volume_interfaces.h"
 
 #include "attributes/attribute_windows.h"
@@ -139,6 +140,31 @@ bool keepsEdgeShared(const Curve* curve, const VolumeMesh* moving, const VolumeM
     return any;
 }
 
+bool isShellSurface(const SurfaceMesh* surface) {
+    return surface->elementCount > 0 && surface->elements[0] && surface->elements[0]->propertySet &&
+           surface->elements[0]->propertySet->elementType == elementShell;
+}
+
+bool holdsNodeOnSurface(const SurfaceMesh* surface, const Node* node) {
+    for (int32_t k = 0; k < surface->nodeCount; ++k)
+        if (surface->nodes[k] == node) return true;
+    return false;
+}
+
+// With one volume beside it, a boundary curve of the surface stays shared when all its
+// nodes lie on another shell surface that is a face of a volume: the shells meet there.
+bool isCurveOnShellFace(const Curve* curve, const SurfaceMesh* surface) {
+    std::vector<Node*> nodes = chainNodes(curve);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* other = modelTables.surfaceMeshTable[s];
+        if (other == surface || !isShellSurface(other) || solidVolumesListing(other).empty()) continue;
+        bool all = true;
+        for (Node* n : nodes) all = all && holdsNodeOnSurface(other, n);
+        if (all) return true;
+    }
+    return false;
+}
+
 void centroidOf(Node* const* nodes, int32_t count, double c[3]) {
     c[0] = c[1] = c[2] = 0.0;
     for (int32_t k = 0; k < count; ++k)
@@ -164,7 +190,11 @@ bool liesOnNegativeSide(const Element* solid, const Element* face) {
 bool findVolumesBesideSurface(const SurfaceMesh* surface, VolumeMesh** moving, VolumeMesh** other) {
     *moving = *other = nullptr;
     std::vector<VolumeMesh*> beside = solidVolumesListing(surface);
-    if (beside.size() < 2) return false;
+    if (beside.empty()) return false;
+    if (beside.size() == 1) {
+        *moving = beside[0];
+        return true;
+    }
     VolumeMesh* v1 = beside[0];
     VolumeMesh* v2 = beside[1];
     const Element *solid = nullptr, *face = nullptr;
@@ -409,7 +439,8 @@ VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, 
     std::unordered_set<Node*> kept;
     std::vector<bool> shared((size_t)surface->curveCount, false);
     for (int16_t k = 0; k < surface->curveCount; ++k) {
-        shared[(size_t)k] = keepsEdgeShared(surface->curves[k], moving, other, surface);
+        shared[(size_t)k] = other ? keepsEdgeShared(surface->curves[k], moving, other, surface)
+                                  : isCurveOnShellFace(surface->curves[k], surface);
         if (shared[(size_t)k])
             for (Node* n : chainNodes(surface->curves[k])) kept.insert(n);
     }
@@ -539,6 +570,118 @@ bool createVolumeInterfaces() {
         VolumeMesh *moving = nullptr, *other = nullptr;
         if (!findVolumesBesideSurface(surface, &moving, &other)) continue;
         createInterfaceVolumeSide(surface, moving, other);
+        any = true;
+    }
+    if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);
+    return any;
+}
+
+namespace {
+
+bool isSurfaceInterfaceOf(const VolumeMesh* volume, const SurfaceMesh* surface) {
+    return firstElementType(volume) == elementSurfaceInterface3d && volume->surfaceCount >= 2 &&
+           (volume->surfaces[0] == surface || volume->surfaces[1] == surface);
+}
+
+int countSurfaceInterfaces(const SurfaceMesh* surface) {
+    int count = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        count += isSurfaceInterfaceOf(modelTables.volumeMeshTable[v], surface);
+    return count;
+}
+
+int countListingVolumes(const SurfaceMesh* surface, bool shownOnly) {
+    int count = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (listsSurface(volume, surface) && (!shownOnly || volume->shown)) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool createSurfaceInterfaces() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    std::vector<SurfaceMesh*> picked;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->selected) picked.push_back(modelTables.surfaceMeshTable[s]);
+    if (picked.empty()) return false;
+    if (picked.size() > 100) {
+        showNoticeFormat("No more than %d interface can be created at once.", 100);
+        return false;
+    }
+    // A copy face stands for the shell it was copied from.
+    for (SurfaceMesh*& surface : picked) {
+        if (hasOwnProperty(surface)) continue;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!isSurfaceInterfaceOf(volume, surface)) continue;
+            if (!hasOwnProperty(volume->surfaces[1])) {
+                showNotice("Surface interface cannot replace volume interface.");
+                return false;
+            }
+            if (volume->surfaces[0] == surface) surface = volume->surfaces[1];
+            break;
+        }
+    }
+    std::vector<SurfaceMesh*> unique;
+    for (SurfaceMesh* surface : picked)
+        if (std::find(unique.begin(), unique.end(), surface) == unique.end()) unique.push_back(surface);
+    picked.swap(unique);
+    for (SurfaceMesh* surface : picked)
+        if (!hasOwnProperty(surface)) {
+            showNotice("The surfaces must be assigned with properties before creation of interface.");
+            return false;
+        }
+    int withInterface = 0;
+    for (SurfaceMesh* surface : picked) withInterface += countSurfaceInterfaces(surface) > 0;
+    if (withInterface != 0 && withInterface != (int)picked.size()) {
+        showNotice("Imcompatible selection of surface. Some are assigned with interface, and others are not");
+        return false;
+    }
+    const char* mixed = "Imcompatible selection of surface. Some are single sided, and others are double sided.";
+    auto allCount = [&picked](int wanted, bool shownOnly) {
+        for (SurfaceMesh* surface : picked)
+            if (countListingVolumes(surface, shownOnly) != wanted) return false;
+        return true;
+    };
+    if (withInterface > 0) {
+        // Made already: the shown interface volumes of the shells take the set again.
+        for (SurfaceMesh* surface : picked)
+            for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+                VolumeMesh* volume = modelTables.volumeMeshTable[v];
+                if (!isSurfaceInterfaceOf(volume, surface) || !volume->shown) continue;
+                for (int32_t e = 0; e < volume->elementCount; ++e) assignCurrentPropertySet(volume->elements[e]);
+            }
+        return true;
+    }
+    bool twoSided;
+    if (allCount(1, false)) {
+        twoSided = false;
+    } else if (allCount(2, false)) {
+        if (allCount(2, true)) twoSided = true;
+        else if (allCount(1, true)) twoSided = false;
+        else {
+            showNotice(mixed);
+            return false;
+        }
+    } else {
+        showNotice(mixed);
+        return false;
+    }
+    int32_t firstCurve = modelTables.curveCount, firstSurface = modelTables.surfaceMeshCount;
+    int32_t firstVolume = modelTables.volumeMeshCount;
+    bool any = false;
+    for (SurfaceMesh* surface : picked) {
+        VolumeMesh *first = nullptr, *second = nullptr;
+        if (!findVolumesBesideSurface(surface, &first, &second)) continue;
+        // One side: the shown volume moves.
+        if (!twoSided && second && !first->shown) std::swap(first, second);
+        if (!first) continue;
+        createInterfaceVolumeSide(surface, first, second);
+        if (twoSided && second) createInterfaceVolumeSide(surface, second, first);
         any = true;
     }
     if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);

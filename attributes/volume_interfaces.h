@@ -12,6 +12,11 @@ struct VolumeMesh;
 // false, with the notice, when the selection is refused or nothing was made.
 bool createVolumeInterfaces();
 
+// The current set (a surface interface set) to the selected shell surfaces between solid
+// volume meshes: one interface volume on each side of a shell between two shown volumes,
+// one on the shown side otherwise. False, with the notice, when refused.
+bool createSurfaceInterfaces();
+
 // The interface volume goes and the volumes it split use the surface's nodes again.
 void dissolveInterfaceVolume(VolumeMesh* volume);
 

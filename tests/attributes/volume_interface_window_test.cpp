@@ -394,4 +394,55 @@ TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAga
 
 }
 
+// A shell on the face between the blocks takes a "Surface Interface" set on each side:
+// both blocks move onto copies of their own, and the shell keeps its nodes, held to each
+// block by an interface volume. Deleting the set joins both blocks back onto the shell.
+TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
+    SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    PropertySet* plate = material(elementShell, E, 0.0);
+    shell->elements[0]->propertySet = plate;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+
+    ASSERT_EQ(modelTables.volumeMeshCount, 4);
+    EXPECT_EQ(modelTables.nodeCount, 20);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 13);
+    std::array<Node*, 4> a = nodesOnTheFace(brickAt(0.5)), b = nodesOnTheFace(brickAt(1.5));
+    const Element* face = shell->elements[0];
+    for (int32_t v = 2; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        const VolumeMesh* joint = modelTables.volumeMeshTable[v];
+        ASSERT_EQ(joint->surfaceCount, 2);
+        EXPECT_EQ(joint->surfaces[1], shell);
+        ASSERT_EQ(joint->elementCount, 1);
+        EXPECT_EQ(joint->elements[0]->propertySet, layer);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(joint->elements[0]->nodes[4 + k], face->nodes[k]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(a[k] && b[k]);
+        EXPECT_NE(a[k], b[k]);
+        for (Node* n : {a[k], b[k]})
+            for (int j = 0; j < 4; ++j) EXPECT_NE(n, face->nodes[j]);
+    }
+    EXPECT_EQ(shell->elements[0]->propertySet, plate);
+    saveScreenshot(mainFrameWindow, "surface-interface-two-sided");
+
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    EXPECT_EQ(shell->elements[0]->propertySet, plate);
+}
+
 }  // namespace
