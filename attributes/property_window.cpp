@@ -1296,6 +1296,7 @@ bool assignToSurfaces(int16_t type) {
         else showNotice("This type of element property cannot be assigned to surface meshes.");
         return false;
     }
+    if (type != 51) redirectInterfaceFaceSelection();
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface->selected) assignToElements(surface->elements, surface->elementCount, false);

@@ -5,6 +5,7 @@
 // meet are not fixed up.
 #include "attributes/volume_interfaces.h"
 
+#include "attributes/attribute_set_tables.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -686,6 +687,23 @@ bool createSurfaceInterfaces() {
     }
     if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);
     return any;
+}
+
+void redirectInterfaceFaceSelection() {
+    bool anySet = false;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount && !anySet; ++i)
+        anySet = attributeSetTables.propertySetTable[i]->elementType == elementSurfaceInterface3d;
+    if (!anySet) return;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (firstElementType(volume) != elementSurfaceInterface3d || volume->surfaceCount < 2) continue;
+        SurfaceMesh* copy = volume->surfaces[0];
+        SurfaceMesh* source = volume->surfaces[1];
+        if (copy->selected && !hasOwnProperty(copy) && hasOwnProperty(source)) {
+            copy->selected = 0;
+            source->selected = 1;
+        }
+    }
 }
 
 void dissolveInterfaceVolume(VolumeMesh* volume) {

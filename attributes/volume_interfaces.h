@@ -17,6 +17,10 @@ bool createVolumeInterfaces();
 // one on the shown side otherwise. False, with the notice, when refused.
 bool createSurfaceInterfaces();
 
+// Before an ordinary set goes to the selected surfaces: a picked copy face of a shell's
+// interface stands for the shell it was copied from.
+void redirectInterfaceFaceSelection();
+
 // The interface volume goes and the volumes it split use the surface's nodes again.
 void dissolveInterfaceVolume(VolumeMesh* volume);
 

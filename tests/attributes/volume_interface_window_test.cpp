@@ -10,6 +10,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -396,10 +397,12 @@ TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAga
 
 // A shell on the face between the blocks takes a "Surface Interface" set on each side:
 // both blocks move onto copies of their own, and the shell keeps its nodes, held to each
-// block by an interface volume. Deleting the set joins both blocks back onto the shell.
+// block by an interface volume; a shell set given to a copy face goes to the shell.
+// Deleting the set joins both blocks back onto the shell.
 TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
     PropertySet* plate = material(elementShell, E, 0.0);
+    PropertySet* other = material(elementShell, 2 * E, 0.0);
     shell->elements[0]->propertySet = plate;
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
@@ -435,6 +438,26 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     EXPECT_EQ(shell->elements[0]->propertySet, plate);
     saveScreenshot(mainFrameWindow, "surface-interface-two-sided");
 
+    // A shell set given to a copy face goes to the shell it was copied from.
+    int16_t otherNumber = 0;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (attributeSetTables.propertySetTable[i] == other) otherNumber = (int16_t)(i + 1);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, std::to_string(otherNumber).c_str()));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, other);
+    SurfaceMesh* copy = modelTables.volumeMeshTable[3]->surfaces[0];
+    int32_t copyNumber = -1;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s] == copy) copyNumber = s + 1;
+    ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(std::to_string(copyNumber).c_str()));
+    ASSERT_EQ(copy->selected, 1);
+    press(property, attributeAssign);
+    EXPECT_EQ(shell->elements[0]->propertySet, other);
+    EXPECT_EQ(copy->elements[0]->propertySet, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, std::to_string(attributeSetTables.propertySetCount).c_str()));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, layer);
+
     {
         setModalDialogObserver(pressOk);
         AnsweredMessageBoxes boxes(answerYes);
@@ -442,7 +465,7 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
         setModalDialogObserver(nullptr);
     }
     ASSERT_NO_FATAL_FAILURE(expectJoined());
-    EXPECT_EQ(shell->elements[0]->propertySet, plate);
+    EXPECT_EQ(shell->elements[0]->propertySet, other);
 }
 
 }  // namespace
