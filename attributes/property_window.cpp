@@ -1899,10 +1899,11 @@ void removePropertiesFromSelection() {
                 dissolved = true;
             }
         }
+    // Freed records are compared, never read: curves and surfaces go before the volumes.
     if (dissolved && isStagedModel()) {
-        purgeDeletedVolumeMeshesFromStages();
-        purgeDeletedSurfaceMeshesFromStages();
         purgeDeletedCurvesFromStages();
+        purgeDeletedSurfaceMeshesFromStages();
+        purgeDeletedVolumeMeshesFromStages();
     }
     saveLinks();
     undoAvailable = dissolved ? 0 : 1;

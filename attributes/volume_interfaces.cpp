@@ -775,10 +775,12 @@ bool deleteInterfaceVolumesOfProperty(const PropertySet* set) {
         dissolveInterfaceVolume(volume);
         dissolved = true;
     }
+    // Entries of freed records are compared, never read: the curves and surfaces go from the
+    // stage lists before the volumes' purge reads the surfaces it keeps.
     if (dissolved && isStagedModel()) {
-        purgeDeletedVolumeMeshesFromStages();
-        purgeDeletedSurfaceMeshesFromStages();
         purgeDeletedCurvesFromStages();
+        purgeDeletedSurfaceMeshesFromStages();
+        purgeDeletedVolumeMeshesFromStages();
     }
     if (dissolved) projectAllNodesToScreen();
     return dissolved;

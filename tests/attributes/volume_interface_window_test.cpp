@@ -20,6 +20,8 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "graphics/selection.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
@@ -466,6 +468,60 @@ TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
     }
     ASSERT_NO_FATAL_FAILURE(expectJoined());
     EXPECT_EQ(shell->elements[0]->propertySet, other);
+}
+
+// In a model of two stages that both hold the blocks, the interface volume joins both
+// stages, its elements carry the set in the current one, and deleting the set leaves no
+// stage naming a record that went (the sanitized run reads what the stages keep).
+TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhenDeleted) {
+    struct Kept {
+        ~Kept() {
+            clearStageTable();
+            analysisSettings.staged = 0;
+        }
+    } kept;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(createStage());
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 1;
+        for (int32_t f = 0; f < modelTables.surfaceMeshCount; ++f) modelTables.surfaceMeshTable[f]->selected = 1;
+        includeSelectedVolumeMeshes(currentStage, true);
+        includeSelectedSurfaceMeshes(currentStage, true);
+    }
+    ASSERT_EQ(stageCount, 2);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* layer = newInterfaceSet(property);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[k], joint)) << "stage " << k;
+    ASSERT_NE(joint->elements[0]->stagePropertySets, nullptr);
+    EXPECT_EQ(joint->elements[0]->stagePropertySets[currentStageIndex], layer);
+
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    for (int16_t k = 0; k < stageCount; ++k) {
+        SCOPED_TRACE(k);
+        const Stage* stage = stageTable[k];
+        for (int32_t i = 0; i < stage->volumeMeshCount; ++i) {
+            bool live = false;
+            for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) live = live || modelTables.volumeMeshTable[v] == stage->volumeMeshes[i];
+            EXPECT_TRUE(live) << "volume entry " << i;
+        }
+        for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
+            bool live = false;
+            for (int32_t f = 0; f < modelTables.surfaceMeshCount; ++f) live = live || modelTables.surfaceMeshTable[f] == stage->surfaceMeshes[i];
+            EXPECT_TRUE(live) << "surface entry " << i;
+        }
+        EXPECT_EQ(stage->volumeMeshCount, 2);
+    }
 }
 
 }  // namespace
