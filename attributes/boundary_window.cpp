@@ -146,6 +146,9 @@ uint16_t chooseTemplate(int16_t kind, int16_t dofs, int16_t* natural) {
     case 7: *natural = 3; return dofs == 3 ? 514 : 515;
     case 8: case 22: *natural = 3; return 511;
     case 9: *natural = 6; return 515;
+    // Fluid nodes carry a pressure beside the velocities in the velocity-pressure form.
+    case elementPlaneFluid: *natural = (int16_t)(2 + (fluidPressureDofMode == 1)); return 510;
+    case elementVolumeFluid: *natural = (int16_t)(3 + (fluidPressureDofMode == 1)); return 514;
     default: return 0;
     }
 }
@@ -173,7 +176,18 @@ const DofLabels dofLabelTable[] = {
      {"\u0394\u2225", "\u0394y'", "\u0394z'", "\u03b8\u2225", "\u03b8y'", "\u03b8z'"}},
 };
 
+// Fluid models restrain velocities: their rows take their own labels in the same templates.
+const DofLabels fluidDofLabels[] = {
+    {510, {"Vx", "Vy"}, {"V\u2225", "V\u22a5"}},
+    {514, {"Vx", "Vy", "Vz"}, {"V\u22a5", "Vy'", "Vz'"}},
+};
+
 const DofLabels* dofLabelsOf(uint16_t number) {
+    if (isFluidType(analysisSettings.activeAnalysisKind)) {
+        for (const DofLabels& labels : fluidDofLabels)
+            if (labels.number == number) return &labels;
+        return nullptr;
+    }
     for (const DofLabels& labels : dofLabelTable)
         if (labels.number == number) return &labels;
     return nullptr;

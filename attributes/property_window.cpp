@@ -37,6 +37,7 @@
 #include "attributes/section_dialog.h"
 #include "attributes/anchor_generation.h"
 #include "attributes/curve_interfaces.h"
+#include "attributes/volume_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
@@ -54,6 +55,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
+#include "model/stage_object_lists.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/stage_table.h"
@@ -1222,6 +1224,9 @@ bool curveElementsCarry(bool (*test)(int16_t type)) {
     return false;
 }
 
+// The kind code of the volume meshes that hold interface elements.
+constexpr int16_t interfaceVolumeKind = 902;
+
 bool isInterfaceOrSlipType(int16_t type) { return type == 16 || type == 25 || type == 17 || type == 34; }
 
 bool refusedAsAnnexed() {
@@ -1283,11 +1288,15 @@ bool assignToSurfaces(int16_t type) {
         attachPropertyLayerToSelectedSurfaces(currentPropertySet);
         return true;
     }
+    // Models in space split their mesh at the surfaces for interfaces and cut-offs.
+    if (type == elementVolumeInterface || type == elementCutoff3d) return createVolumeInterfaces();
+    if (type == elementSurfaceInterface3d) return createSurfaceInterfaces();
     if (!plane) {
         if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
         else showNotice("This type of element property cannot be assigned to surface meshes.");
         return false;
     }
+    if (type != 51) redirectInterfaceFaceSelection();
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface->selected) assignToElements(surface->elements, surface->elementCount, false);
@@ -1299,6 +1308,13 @@ bool assignToVolumes(int16_t type) {
     if (type == 23 || type == 26) {
         notBuilt("The generation of volume interfaces");
         return false;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->selected && volume->kindCode == interfaceVolumeKind) {
+            showNotice("This property set cannot be assigned to interface elements.");
+            return false;
+        }
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -1869,8 +1885,28 @@ void removePropertiesFromSelection() {
         return;
     }
     if (kind == highlightCurves && deleteSpecialElementsOfSelectedCurves()) return;
+    // The interface volumes among the picked volumes go first, joining the mesh they split;
+    // the links saved for Undo would name their elements, so there is no Undo then.
+    bool dissolved = false;
+    if (kind == highlightVolumeMeshes)
+        for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            const PropertySet* set = volume->selected && volume->elementCount > 0 ? volume->elements[0]->propertySet : nullptr;
+            int16_t type = set ? set->elementType : (int16_t)-1;
+            if (type == elementVolumeInterface || type == elementSurfaceInterface3d ||
+                (type == elementCutoff3d && !isCoupledStructuralAnalysis())) {
+                dissolveInterfaceVolume(volume);
+                dissolved = true;
+            }
+        }
+    // Freed records are compared, never read: curves and surfaces go before the volumes.
+    if (dissolved && isStagedModel()) {
+        purgeDeletedCurvesFromStages();
+        purgeDeletedSurfaceMeshesFromStages();
+        purgeDeletedVolumeMeshesFromStages();
+    }
     saveLinks();
-    undoAvailable = 1;
+    undoAvailable = dissolved ? 0 : 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };
     for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
         Curve* curve = modelTables.curveTable[c];
@@ -1921,6 +1957,11 @@ void deleteCurrentPropertySet() {
         } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
             savedLinks.clear();
             deleteCurveInterfacesOfSet(set);
+        } else if (set->elementType == elementVolumeInterface || set->elementType == elementSurfaceInterface3d ||
+                   set->elementType == elementCutoff3d) {
+            // The saved links may name the elements of the interface volumes that go now.
+            savedLinks.clear();
+            deleteInterfaceVolumesOfProperty(set);
         }
         // Every stage lets go of the set and its annexed set, so that no link names a
         // parked record.

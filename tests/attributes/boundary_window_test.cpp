@@ -706,7 +706,10 @@ TEST_F(BoundaryWindow, LocalDirectionsRelabelTheRowsOfEveryWindow) {
                           Case{4, 5, 513, {dx, dy, dz, rx, ry}, shell5},
                           Case{7, 6, 515, solid6, local6},
                           Case{9, 6, 515, solid6, local6},
-                          Case{8, 3, 511, {dx, dy, rz}, {along, across, "\u03b8"}}}) {
+                          Case{8, 3, 511, {dx, dy, rz}, {along, across, "\u03b8"}},
+                          // Fluids restrain velocities.
+                          Case{51, 2, 510, {"Vx", "Vy"}, {"V\u2225", "V\u22a5"}},
+                          Case{52, 3, 514, {"Vx", "Vy", "Vz"}, {"V\u22a5", "Vy'", "Vz'"}}}) {
         analysisSettings.activeAnalysisKind = c.kind;
         dofLayout.dofPerNode = c.dofs;
         choose("Assign", "Boundary Condition (Structure)");
@@ -731,6 +734,7 @@ TEST_F(BoundaryWindow, LocalDirectionsRelabelTheRowsOfEveryWindow) {
         EXPECT_EQ(labels(), c.local) << c.kind << "/" << c.dofs;
         if (c.kind == 5 && c.dofs == 3) saveScreenshot(window, "boundary-solid-local-directions");
         if (c.kind == 3) saveScreenshot(window, "boundary-plate-local-directions");
+        if (c.kind == 52) saveScreenshot(window, "boundary-fluid-local-directions");
         press(window, 10);
         EXPECT_EQ(labels(), c.global) << c.kind << "/" << c.dofs;
         leaveCurrentCommand(commandNone);

@@ -1,0 +1,527 @@
+// Interfaces on the surface between two solid blocks, made from the property window of
+// the running program. Two unit bricks (E = 1000, nu = 0) along x share the face x = 1;
+// every node is held in y and z, the face x = 0 in x too, and the end x = 2 is pulled by
+// P. The face, picked by its number with the surface tool, takes a "Volume Interface"
+// set (En = 50, gap h = 0.1): the mesh splits there onto an interface volume, and the
+// bar stretches by its two bricks and the layer in series: P (2 / E + h / En) for A = 1.
+// Deleting the set joins the blocks again.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "graphics/selection.h"
+#include "platform/dialog_items.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/preferences.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 1000.0, P = 10.0, En = 50.0, gap = 0.1;
+
+void pressOk(WindowRef dialog, uint16_t) {
+    if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+}
+
+class VolumeInterfaceWindow : public InRunningFrame<SolvedModel> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        buildBlocks();
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 11);
+        ASSERT_EQ(modelTables.nodeCount, 12);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (mainFrameWindow) leaveCurrentCommand(commandNone);
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+
+    // Corners of the section x = const, in the order the bricks and faces take them.
+    static constexpr double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+    void buildBlocks() {
+        useKind(elementSolid);
+        PropertySet* solid = material(elementSolid, E, 0.0);
+        std::array<std::array<Node*, 4>, 3> at;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) at[i][k] = node(i, yz[k][0], yz[k][1]);
+        auto face = [](std::vector<Node*> nodes) {
+            SurfaceMesh* s = surfaceOf({elementOf(nodes, nullptr, 2)});
+            s->isStandalone = 0;
+            return s;
+        };
+        // The shared face first: surface number 1.
+        SurfaceMesh* shared = face({at[1][0], at[1][1], at[1][2], at[1][3]});
+        for (int i = 0; i < 2; ++i) {
+            auto& a = at[i];
+            auto& b = at[i + 1];
+            Element* brick = elementOf({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3);
+            VolumeMesh* volume = volumeWith({brick});
+            std::vector<SurfaceMesh*> sides = {
+                i == 0 ? face({a[0], a[3], a[2], a[1]}) : shared, i == 0 ? shared : face({b[0], b[1], b[2], b[3]}),
+                face({a[0], a[1], b[1], b[0]}), face({a[3], b[3], b[2], a[2]}), face({a[0], b[0], b[3], a[3]}),
+                face({a[1], a[2], b[2], b[1]})};
+            volume->surfaceCount = (int16_t)sides.size();
+            volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+            for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        }
+        BoundarySet* held = support(7);
+        BoundarySet* guided = support(6);
+        for (int i = 0; i < 3; ++i)
+            for (Node* n : at[i]) n->boundarySet = i == 0 ? held : guided;
+        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, std::vector<void*>(at[2].begin(), at[2].end()));
+    }
+
+    static void choose(const char* menu, const char* item) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item)) << menu << " > " << item;
+        pumpFor(200);
+    }
+    static void press(WindowRef dialog, int16_t item) {
+        ASSERT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
+        pumpFor(150);
+    }
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
+        press(dialog, item);
+        activateWindowForInput(dialog);
+        simulateKey('A', simulatedControl);
+        simulateTypedText(text);
+        char shown[dialogTextCapacity];
+        for (int waited = 0; waited < 3000; waited += 50) {
+            if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) break;
+            pumpFor(50);
+        }
+    }
+    // The surface of that number picked with the surface tool, typed into the bar.
+    static void pickSurfaceNumber(const char* number) {
+        selectTool(toolSelectSurfaceMesh);
+        pumpFor(50);
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, number));
+        pumpFor(50);
+    }
+    // A new "Volume Interface" set, its rows typed: En, Gs, gap.
+    static PropertySet* newInterfaceSet(WindowRef property) {
+        press(property, attributeNew);
+        EXPECT_TRUE(chooseComboEntryByKeys(property, 11, "Volume Interface"));
+        pumpFor(150);
+        PropertySet* layer = currentPropertySet;
+        EXPECT_EQ(layer->elementType, elementVolumeInterface);
+        typeInto(property, 31, "50");
+        typeInto(property, 32, "20");
+        typeInto(property, 33, "0.1");
+        // The rows are stored as the focus leaves them.
+        press(property, 31);
+        EXPECT_DOUBLE_EQ(layer->parameters.modulusX[0], En);
+        EXPECT_DOUBLE_EQ(layer->parameters.gapWidth[0], gap);
+        return layer;
+    }
+    // The current set assigned to the face x = 1, picked by its number; no box comes up.
+    static void assignToTheSharedFace(WindowRef property) {
+        ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber("1"));
+        ASSERT_EQ(modelTables.surfaceMeshTable[0]->selected, 1);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    static VolumeMesh* brickAt(double x) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (volume->kindCode == 902 || volume->elementCount != 1) continue;
+            const Element* e = volume->elements[0];
+            double cx = 0;
+            for (int32_t k = 0; k < e->nodeCount; ++k) cx += e->nodes[k]->coordinates[0] / e->nodeCount;
+            if (std::fabs(cx - x) < 1e-9) return volume;
+        }
+        return nullptr;
+    }
+    // The brick's nodes on the face x = 1, in the corner order.
+    static std::array<Node*, 4> nodesOnTheFace(const VolumeMesh* brick) {
+        std::array<Node*, 4> found{};
+        const Element* e = brick->elements[0];
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            const double* c = e->nodes[k]->coordinates;
+            if (std::fabs(c[0] - 1.0) > 1e-12) continue;
+            for (int j = 0; j < 4; ++j)
+                if (c[1] == yz[j][0] && c[2] == yz[j][1]) found[j] = e->nodes[k];
+        }
+        return found;
+    }
+    static bool listsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
+        for (int16_t f = 0; f < volume->surfaceCount; ++f)
+            if (volume->surfaces[f] == surface) return true;
+        return false;
+    }
+    static void expectJoined() {
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 11);
+        EXPECT_EQ(modelTables.nodeCount, 12);
+        VolumeMesh* left = brickAt(0.5);
+        VolumeMesh* right = brickAt(1.5);
+        ASSERT_TRUE(left && right);
+        EXPECT_EQ(nodesOnTheFace(left), nodesOnTheFace(right));
+        SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+        EXPECT_TRUE(listsSurface(left, shared));
+        EXPECT_TRUE(listsSurface(right, shared));
+    }
+    // Saves the model among the test artifacts (a run needs a named model), runs Solve >
+    // Solve and gives the stored x displacements by node; a message box is a failure.
+    static std::vector<double> solveFromMenu(const std::string& name) {
+        std::string folder = testArtifactPath(name.c_str());
+        std::filesystem::create_directories(folder);
+        std::string file = name + ".mtr";
+        snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
+        std::vector<double> displacements;
+        EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
+        modelModifiedFlag = 0;
+        acceptRunOptionsAsTheyOpen(true);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            solutionState = 1;
+            choose("Solve", "Solve");
+            pumpUntil([] { return solutionState == statusSolved; }, 20000);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        int32_t count = 0;
+        if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
+            return displacements;
+        for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
+        return displacements;
+    }
+};
+
+TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatStretchesAndJoinsBackOnDelete) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* solid = currentPropertySet;
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(layer = newInterfaceSet(property));
+    ASSERT_NE(layer, solid);
+
+    // Faces the interface cannot take are refused, the mesh as it was.
+    struct Refusal {
+        const char* number;
+        bool withProperty;
+        const char* notice;
+    } refusals[] = {
+        {"2", false, "Non-interface elements are already assigned."},   // an outer face of one block
+        {"1", true, "Assigned surface cannot be used for volume interface.  Use surface interface instead."},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.number);
+        SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+        if (r.withProperty) shared->elements[0]->propertySet = solid;
+        ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(r.number));
+        ASSERT_EQ(modelTables.surfaceMeshTable[std::atoi(r.number) - 1]->selected, 1);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, r.notice);
+        shared->elements[0]->propertySet = nullptr;
+        EXPECT_EQ(modelTables.volumeMeshCount, 2);
+        EXPECT_EQ(modelTables.nodeCount, 12);
+    }
+
+    SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+
+    // Four duplicated nodes; one block on the copy, the other on the face; an interface
+    // volume of one 8-node element joins the copy (first) to the face.
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 12);
+    VolumeMesh* left = brickAt(0.5);
+    VolumeMesh* right = brickAt(1.5);
+    ASSERT_TRUE(left && right);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    EXPECT_EQ(joint->kindCode, 902);
+    ASSERT_EQ(joint->surfaceCount, 2);
+    SurfaceMesh* copy = joint->surfaces[0];
+    EXPECT_EQ(joint->surfaces[1], shared);
+    ASSERT_EQ(joint->elementCount, 1);
+    const Element* interface = joint->elements[0];
+    ASSERT_EQ(interface->nodeCount, 8);
+    EXPECT_EQ(interface->propertySet, layer);
+    std::array<Node*, 4> a = nodesOnTheFace(left), b = nodesOnTheFace(right);
+    // The block on the positive side of the face's normal (+x) moved.
+    EXPECT_TRUE(listsSurface(left, shared));
+    EXPECT_TRUE(listsSurface(right, copy));
+    EXPECT_FALSE(listsSurface(right, shared));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(a[k] && b[k]);
+        EXPECT_NE(a[k], b[k]);
+        EXPECT_EQ(interface->nodes[k], copy->elements[0]->nodes[k]);
+        EXPECT_EQ(interface->nodes[4 + k], shared->elements[0]->nodes[k]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(interface->nodes[k]->coordinates[i], interface->nodes[4 + k]->coordinates[i]);
+        // The copy's nodes keep the face's supports.
+        EXPECT_EQ(b[k]->boundarySet, a[k]->boundarySet);
+    }
+    EXPECT_EQ(undoAvailable, 0);
+    saveScreenshot(mainFrameWindow, "volume-interface-assigned");
+
+    std::vector<double> u = solveFromMenu("blocks-across-volume-interface");
+    ASSERT_EQ(solutionState, statusSolved);
+    const double block = P / E, opening = P * gap / En;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_LT((size_t)b[k]->firstDof, u.size());
+        EXPECT_NEAR(u[a[k]->firstDof], block, 1e-10);
+        EXPECT_NEAR(u[b[k]->firstDof], block + opening, 1e-10);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->coordinates[0] == 2.0) {
+            EXPECT_NEAR(u[n->firstDof], 2 * block + opening, 1e-10);
+        }
+    }
+
+    // Deleting the set joins the copy back: both blocks use the face's nodes again.
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(currentPropertySet, layer);
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+        bool asked = false;
+        for (const RecordedBox& box : boxes.boxes())
+            asked = asked || box.text == "All the interface elements with the same property will be deleted.  This action cannot be undone.";
+        EXPECT_TRUE(asked);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    // Nothing to undo: Edit > Undo, when offered, leaves the blocks joined.
+    EXPECT_EQ(undoAvailable, 0);
+    chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
+    // A greyed item leaves its menu open.
+    closeMenusWithEscape();
+    pumpUntil([] { return getShownPopupMenu() == nullptr; }, 3000);
+    pumpFor(150);
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+
+    // The joined blocks solve as one bar again.
+    u = solveFromMenu("blocks-joined-again");
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        EXPECT_NEAR(u[n->firstDof], P * n->coordinates[0] / E, 1e-10) << n->coordinates[0];
+    }
+}
+
+// Clear on the interface volume, picked with the volume tool after the model has been
+// saved and opened again, joins the blocks again; an ordinary set is not given to it.
+TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAgain) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* solid = currentPropertySet;
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+
+    // The split comes back from the model file as it was made.
+    leaveCurrentCommand(commandNone);
+    openSavedModelInView();
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    ASSERT_EQ(modelTables.nodeCount, 16);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->surfaceCount, 2);
+    ASSERT_EQ(joint->elementCount, 1);
+    EXPECT_EQ(joint->elements[0]->nodeCount, 8);
+    EXPECT_EQ(joint->surfaces[1], modelTables.surfaceMeshTable[0]);
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    solid = modelTables.volumeMeshTable[0]->elements[0]->propertySet;
+
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, "1"));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, solid);
+    selectTool(toolSelectVolumeMesh);
+    pumpFor(50);
+    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, "3"));
+    pumpFor(50);
+    ASSERT_EQ(joint->selected, 1);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "This property set cannot be assigned to interface elements.");
+    }
+    EXPECT_NE(joint->elements[0]->propertySet, solid);
+
+    ASSERT_EQ(joint->selected, 1);
+    press(property, 28);   // Clear
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    EXPECT_EQ(undoAvailable, 0);
+    saveScreenshot(mainFrameWindow, "volume-interface-cleared");
+
+}
+
+// A shell on the face between the blocks takes a "Surface Interface" set on each side:
+// both blocks move onto copies of their own, and the shell keeps its nodes, held to each
+// block by an interface volume; a shell set given to a copy face goes to the shell.
+// Deleting the set joins both blocks back onto the shell.
+TEST_F(VolumeInterfaceWindow, AShellBetweenTwoBlocksGetsAnInterfaceOnEachSide) {
+    SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    PropertySet* plate = material(elementShell, E, 0.0);
+    PropertySet* other = material(elementShell, 2 * E, 0.0);
+    shell->elements[0]->propertySet = plate;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface3d);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+
+    ASSERT_EQ(modelTables.volumeMeshCount, 4);
+    EXPECT_EQ(modelTables.nodeCount, 20);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 13);
+    std::array<Node*, 4> a = nodesOnTheFace(brickAt(0.5)), b = nodesOnTheFace(brickAt(1.5));
+    const Element* face = shell->elements[0];
+    for (int32_t v = 2; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        const VolumeMesh* joint = modelTables.volumeMeshTable[v];
+        ASSERT_EQ(joint->surfaceCount, 2);
+        EXPECT_EQ(joint->surfaces[1], shell);
+        ASSERT_EQ(joint->elementCount, 1);
+        EXPECT_EQ(joint->elements[0]->propertySet, layer);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(joint->elements[0]->nodes[4 + k], face->nodes[k]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(a[k] && b[k]);
+        EXPECT_NE(a[k], b[k]);
+        for (Node* n : {a[k], b[k]})
+            for (int j = 0; j < 4; ++j) EXPECT_NE(n, face->nodes[j]);
+    }
+    EXPECT_EQ(shell->elements[0]->propertySet, plate);
+    saveScreenshot(mainFrameWindow, "surface-interface-two-sided");
+
+    // A shell set given to a copy face goes to the shell it was copied from.
+    int16_t otherNumber = 0;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+        if (attributeSetTables.propertySetTable[i] == other) otherNumber = (int16_t)(i + 1);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, std::to_string(otherNumber).c_str()));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, other);
+    SurfaceMesh* copy = modelTables.volumeMeshTable[3]->surfaces[0];
+    int32_t copyNumber = -1;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s] == copy) copyNumber = s + 1;
+    ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(std::to_string(copyNumber).c_str()));
+    ASSERT_EQ(copy->selected, 1);
+    press(property, attributeAssign);
+    EXPECT_EQ(shell->elements[0]->propertySet, other);
+    EXPECT_EQ(copy->elements[0]->propertySet, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, std::to_string(attributeSetTables.propertySetCount).c_str()));
+    pumpFor(150);
+    ASSERT_EQ(currentPropertySet, layer);
+
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    EXPECT_EQ(shell->elements[0]->propertySet, other);
+}
+
+// In a model of two stages that both hold the blocks, the interface volume joins both
+// stages, its elements carry the set in the current one, and deleting the set leaves no
+// stage naming a record that went (the sanitized run reads what the stages keep).
+TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhenDeleted) {
+    struct Kept {
+        ~Kept() {
+            clearStageTable();
+            analysisSettings.staged = 0;
+        }
+    } kept;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(createStage());
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 1;
+        for (int32_t f = 0; f < modelTables.surfaceMeshCount; ++f) modelTables.surfaceMeshTable[f]->selected = 1;
+        includeSelectedVolumeMeshes(currentStage, true);
+        includeSelectedSurfaceMeshes(currentStage, true);
+    }
+    ASSERT_EQ(stageCount, 2);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* layer = newInterfaceSet(property);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[k], joint)) << "stage " << k;
+    ASSERT_NE(joint->elements[0]->stagePropertySets, nullptr);
+    EXPECT_EQ(joint->elements[0]->stagePropertySets[currentStageIndex], layer);
+
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(expectJoined());
+    for (int16_t k = 0; k < stageCount; ++k) {
+        SCOPED_TRACE(k);
+        const Stage* stage = stageTable[k];
+        for (int32_t i = 0; i < stage->volumeMeshCount; ++i) {
+            bool live = false;
+            for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) live = live || modelTables.volumeMeshTable[v] == stage->volumeMeshes[i];
+            EXPECT_TRUE(live) << "volume entry " << i;
+        }
+        for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
+            bool live = false;
+            for (int32_t f = 0; f < modelTables.surfaceMeshCount; ++f) live = live || modelTables.surfaceMeshTable[f] == stage->surfaceMeshes[i];
+            EXPECT_TRUE(live) << "surface entry " << i;
+        }
+        EXPECT_EQ(stage->volumeMeshCount, 2);
+    }
+}
+
+}  // namespace
