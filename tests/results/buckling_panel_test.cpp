@@ -463,11 +463,11 @@ TEST_F(ClampedColumnPanelWindow, TheSolveMenuRunsTheBucklingAnalysisWhileThePane
 
 namespace {
 
-// The clamped column's first mode with "Shaded image" on: the members drawn as solid
-// bars of their rectangular section (A and I as entered: w·h = A, w·h³/12 = I), bent
-// along the mode, in the software renderer and in OpenGL. The bar's centre line in the
-// picture follows the cantilever's mode 1 - cos(πy/2L) from the clamp to the tip, and
-// off again the view is the line drawing of before.
+// The clamped column's modes with "Shaded image" on: the members drawn as solid bars of
+// their rectangular section (A and I as entered: w·h = A, w·h³/12 = I), bent along the
+// mode, in the software renderer and in OpenGL. The bar's centre line in the picture
+// follows the cantilever's buckling modes 1 - cos(πy/2L) and, after the spin, 1 -
+// cos(3πy/2L); off again the view is the line drawing of before.
 TEST_F(ClampedColumnPanelWindow, ShadedImageShowsTheBentColumnAsASolidBar) {
     const double h = std::sqrt(12.0 * I / A), w = A / h;
     ASSERT_GT(modelTables.curveCount, 0);
@@ -500,60 +500,70 @@ TEST_F(ClampedColumnPanelWindow, ShadedImageShowsTheBentColumnAsASolidBar) {
         EXPECT_TRUE(bucklingShadedImage);
         EXPECT_TRUE(isChecked(bucklingPanel, bucklingShadedItem));
         EXPECT_GT(memberShadingFaceCount(), 0);
-        Picture picture = capture(gl ? "buckling-shaded-mode-gl.png" : "buckling-shaded-mode.png");
-        // The background is the picture's commonest colour.
-        std::map<ColorRef, int32_t> counts;
-        for (ColorRef c : picture.pixels()) ++counts[c];
-        ColorRef background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                                  return a.second < b.second;
-                              })->first;
         auto toWindow = [](double x, double y) {
             return std::pair<double, double>{(x - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0],
                                              -(y - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1]};
         };
-        // The tip's sway in pixels: its mode component at the display scale.
-        double tipSway = 0.0;
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-            const Node* n = modelTables.nodeTable[i];
-            if (std::fabs(n->coordinates[1] - L) < 1e-9)
-                tipSway = std::fabs(nodalDisplacementsOf(n->numberedNodeIndex)[0]) * deformedShapeScale() * ViewState.mainScale;
-        }
-        ASSERT_GT(tipSway, 20.0) << "the mode is drawn large enough to measure";
-        double width = h * ViewState.mainScale;
+        const double width = h * ViewState.mainScale;
         ASSERT_GT(width, 3.0);
-        // The drawn bar across one row: its middle and its width.
-        auto across = [&](double y, double* middle, double* drawn) {
-            auto [x0, row] = toWindow(0.0, y);
-            int32_t first = INT32_MAX, last = INT32_MIN;
-            for (int32_t x = (int32_t)(x0 - tipSway - 2 * width); x <= (int32_t)(x0 + tipSway + 2 * width); ++x) {
-                ColorRef c = picture.at(x, (int32_t)row);
-                if (c == invalidColor || c == background) continue;
-                first = std::min(first, x), last = std::max(last, x);
+        // The picture of the bar against the mode's shape f(y/L), f(1) = 1 at the tip.
+        auto checkBar = [&](const std::string& name, double (*shape)(double)) {
+            SCOPED_TRACE(name);
+            Picture picture = capture(name + (gl ? "-gl.png" : ".png"));
+            // The background is the picture's commonest colour.
+            std::map<ColorRef, int32_t> counts;
+            for (ColorRef c : picture.pixels()) ++counts[c];
+            ColorRef background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                      return a.second < b.second;
+                                  })->first;
+            // The tip's sway in pixels: its mode component at the display scale.
+            double tipSway = 0.0;
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                if (std::fabs(n->coordinates[1] - L) < 1e-9)
+                    tipSway = nodalDisplacementsOf(n->numberedNodeIndex)[0] * deformedShapeScale() * ViewState.mainScale;
             }
-            if (first > last) return false;
-            *middle = (first + last) / 2.0 - x0;
-            *drawn = last - first + 1;
-            return true;
+            ASSERT_GT(std::fabs(tipSway), 15.0) << "the mode is drawn large enough to measure";
+            double reach = 2.2 * std::fabs(tipSway) + 2 * width;
+            // The drawn bar across one row: its middle and its width.
+            auto across = [&](double y, double* middle, double* drawn) {
+                auto [x0, row] = toWindow(0.0, y);
+                int32_t first = INT32_MAX, last = INT32_MIN;
+                for (int32_t x = (int32_t)(x0 - reach); x <= (int32_t)(x0 + reach); ++x) {
+                    ColorRef c = picture.at(x, (int32_t)row);
+                    if (c == invalidColor || c == background) continue;
+                    first = std::min(first, x), last = std::max(last, x);
+                }
+                if (first > last) return false;
+                *middle = (first + last) / 2.0 - x0;
+                *drawn = last - first + 1;
+                return true;
+            };
+            for (double fraction : {0.1, 0.3, 0.5, 0.7, 0.9, 0.97}) {
+                SCOPED_TRACE(fraction);
+                double middle = 0.0, drawn = 0.0;
+                ASSERT_TRUE(across(fraction * L, &middle, &drawn));
+                EXPECT_NEAR(drawn, width, 3.0) << "the bar is as wide as its section";
+                EXPECT_NEAR(middle, tipSway * shape(fraction), 0.04 * std::fabs(tipSway) + 1.5);
+                // The software renderer fills the bar; OpenGL lights its face toward the
+                // viewer to the background's white and outlines it.
+                if (!gl) {
+                    auto [x0, row] = toWindow(0.0, fraction * L);
+                    EXPECT_NE(picture.at((int32_t)(x0 + middle), (int32_t)row), background);
+                }
+            }
         };
-        double tipMiddle = 0.0, drawn = 0.0;
-        ASSERT_TRUE(across(L * 0.97, &tipMiddle, &drawn));
-        for (double fraction : {0.1, 0.3, 0.5, 0.7, 0.9}) {
-            SCOPED_TRACE(fraction);
-            double middle = 0.0;
-            ASSERT_TRUE(across(fraction * L, &middle, &drawn));
-            EXPECT_NEAR(drawn, width, 3.0) << "the bar is as wide as its section";
-            double expected = tipSway * (1.0 - std::cos(M_PI * fraction / 2.0));
-            EXPECT_NEAR(std::fabs(middle), expected, 0.04 * tipSway + 1.5);
-        }
-        EXPECT_NEAR(std::fabs(tipMiddle), tipSway * (1.0 - std::cos(M_PI * 0.97 / 2.0)), 0.04 * tipSway + 1.5);
-        // The software renderer fills the bar; OpenGL lights its face toward the viewer
-        // to the background's white and outlines it.
-        if (!gl) {
-            double middle = 0.0;
-            ASSERT_TRUE(across(0.5 * L, &middle, &drawn));
-            auto [x0, row] = toWindow(0.0, 0.5 * L);
-            EXPECT_NE(picture.at((int32_t)(x0 + middle), (int32_t)row), background);
-        }
+        checkBar("buckling-shaded-mode-1", [](double f) { return 1.0 - std::cos(M_PI * f / 2.0); });
+        // The spin's upper half: mode 2, 9π²EI/(4L²), drawn shaded at once.
+        WindowRef spin = getDialogItem(bucklingPanel, bucklingModeSpin);
+        ASSERT_NE(spin, nullptr);
+        PixelRect r;
+        getClientRect(spin, &r);
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4));
+        pumpFor(300);
+        ASSERT_EQ(panelText(bucklingModeNumber), "2");
+        EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 9 * eulerLoad / 4, 0.02 * 9 * eulerLoad / 4);
+        checkBar("buckling-shaded-mode-2", [](double f) { return 1.0 - std::cos(3 * M_PI * f / 2.0); });
         clickDialogButton(getDialogItem(bucklingPanel, bucklingShadedItem));
         pumpFor(300);
         EXPECT_FALSE(bucklingShadedImage);
