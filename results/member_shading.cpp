@@ -17,6 +17,8 @@
 #include "results/member_diagrams.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -143,13 +145,17 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
         st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis) : nullptr;
         if (s == 0) continue;
         const Station& prev = stations[s - 1];
+        // A mirrored ring runs the other way round: its walls keep facing out.
+        auto wallFace = [&](SurfaceMesh* surface, Node* p, Node* q, Node* r) {
+            o.mirrored ? makeFace(element, surface, p, r, q) : makeFace(element, surface, p, q, r);
+        };
         for (int16_t j = 0; j < m; ++j) {
             int16_t k = (int16_t)((j + 1) % m);
-            makeFace(element, wall, st.outer[j], prev.outer[j], st.outer[k]);
-            makeFace(element, wall, prev.outer[k], st.outer[k], prev.outer[j]);
+            wallFace(wall, st.outer[j], prev.outer[j], st.outer[k]);
+            wallFace(wall, prev.outer[k], st.outer[k], prev.outer[j]);
             if (!o.hollow) continue;
-            makeFace(element, innerWall, st.inner[k], prev.inner[j], st.inner[j]);
-            makeFace(element, innerWall, prev.inner[j], st.inner[k], prev.inner[k]);
+            wallFace(innerWall, st.inner[k], prev.inner[j], st.inner[j]);
+            wallFace(innerWall, prev.inner[j], st.inner[k], prev.inner[k]);
         }
         if (round) std::fill(smoothFaces.end() - (o.hollow ? 4 : 2) * m, smoothFaces.end(), (uint8_t)1);
     }
@@ -173,11 +179,33 @@ bool isShadedMember(const Element* element) {
 
 }  // namespace
 
-int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
-    *o = SectionOutline{};
-    if (!set || set->sectionMode != 0) return 0;
-    const double* d = set->sectionValues;
-    switch (set->sectionShape) {
+namespace {
+
+// A polygonal outline from its points and cap triangles.
+int16_t polygon(SectionOutline* o, std::initializer_list<std::array<double, 2>> points,
+                std::initializer_list<std::array<int16_t, 3>> triangles) {
+    o->pointCount = 0;
+    for (const auto& p : points) o->outer[o->pointCount][0] = p[0], o->outer[o->pointCount++][1] = p[1];
+    o->triangleCount = 0;
+    for (const auto& t : triangles) {
+        for (int j = 0; j < 3; ++j) o->triangles[o->triangleCount][j] = t[j];
+        ++o->triangleCount;
+    }
+    return 1;
+}
+
+// The I shape and its variant share their twelve corners' order and triangles.
+int16_t iShape(SectionOutline* o, double B1, double B2, double H, double tw, double tf1, double tf2, double e) {
+    return polygon(o,
+                   {{-B1 / 2, -e}, {B1 / 2, -e}, {B1 / 2, tf1 - e}, {tw / 2, tf1 - e}, {tw / 2, H - e - tf2},
+                    {B2 / 2, H - e - tf2}, {B2 / 2, H - e}, {-B2 / 2, H - e}, {-B2 / 2, H - e - tf2},
+                    {-tw / 2, H - e - tf2}, {-tw / 2, tf1 - e}, {-B1 / 2, tf1 - e}},
+                   {{0, 11, 10}, {0, 10, 1}, {1, 10, 3}, {1, 3, 2}, {3, 10, 9}, {3, 9, 4}, {7, 9, 8}, {6, 9, 7},
+                    {4, 9, 6}, {4, 6, 5}});
+}
+
+int16_t shapeOutline(int16_t shape, const double* d, SectionOutline* o) {
+    switch (shape) {
     case shapeCircle:
         o->pointCount = SectionOutline::pointLimit;
         roundRing(o->outer, d[0], d[0]);
@@ -189,13 +217,46 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
         fanTriangles(o);
         return 2;
     case shapeRectangle: {
-        o->pointCount = 4;
-        rectangleRing(o->outer, d[0], d[1]);
-        static const int16_t quad[2][3] = {{0, 2, 1}, {0, 3, 2}};
-        o->triangleCount = 2;
-        for (int t = 0; t < 2; ++t)
-            for (int j = 0; j < 3; ++j) o->triangles[t][j] = quad[t][j];
-        return 1;
+        double w = d[0], h = d[1];
+        return polygon(o, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, {{0, 2, 1}, {0, 3, 2}});
+    }
+    case shapeTrapezoid: {
+        double b1 = d[0], b2 = d[1], h = d[2], e = h * 0.33333333 * (2 * b2 + b1) / (b1 + b2);
+        return polygon(o, {{-b1 / 2, -e}, {b1 / 2, -e}, {b2 / 2, h - e}, {-b2 / 2, h - e}}, {{0, 2, 1}, {0, 3, 2}});
+    }
+    case shapeTriangle: {
+        double b = d[0], h = d[1], e = h * 0.33333333;
+        return polygon(o, {{-b / 2, -e}, {b / 2, -e}, {0, h - e}}, {{0, 2, 1}});
+    }
+    case shapeTee: {
+        double B = d[0], H = d[1], tw = d[2], tf = d[3];
+        double area = B * H - (B - tw) * (H - tf), e = (B * H * H - (B - tw) * (H - tf) * (H - tf)) * 0.5 / area;
+        return polygon(o,
+                       {{-tw / 2, -e}, {tw / 2, -e}, {tw / 2, H - e - tf}, {B / 2, H - e - tf}, {B / 2, H - e},
+                        {-B / 2, H - e}, {-B / 2, H - e - tf}, {-tw / 2, H - e - tf}},
+                       {{0, 7, 1}, {1, 7, 2}, {2, 4, 3}, {2, 7, 4}, {4, 7, 5}, {5, 7, 6}});
+    }
+    case shapeChannel: {
+        double B = d[0], H = d[1], t = d[2], tb = d[3];
+        double area = B * H - (B - 2 * t) * (H - tb);
+        double e = H - (B * H * H - (B - 2 * t) * (H - tb) * (H - tb)) * 0.5 / area;
+        return polygon(o,
+                       {{-B / 2, -e}, {B / 2, -e}, {B / 2, H - e}, {B / 2 - t, H - e}, {B / 2 - t, tb - e},
+                        {-B / 2 + t, tb - e}, {-B / 2 + t, H - e}, {-B / 2, H - e}},
+                       {{0, 5, 1}, {1, 5, 4}, {1, 4, 2}, {2, 4, 3}, {5, 7, 6}, {0, 7, 5}});
+    }
+    case shapeIBeam: return iShape(o, d[0], d[0], d[1], d[2], d[3], d[3], d[1] / 2);
+    case shapeIVariant: {
+        double B1 = d[0], B2 = d[1], H = d[2], tw = d[3], tf1 = d[4], tf2 = d[5], hw = H - tf1 - tf2;
+        double e = (B1 * tf1 * tf1 / 2 + B2 * tf2 * (H - tf2 / 2) + hw * tw * (tf1 + hw / 2)) / (B1 * tf1 + B2 * tf2 + hw * tw);
+        return iShape(o, B1, B2, H, tw, tf1, tf2, e);
+    }
+    case shapeAngle: {
+        double B = d[0], H = d[1], t1 = d[2], t2 = d[3];
+        double area = B * H - (B - t1) * (H - t2);
+        double c = ((H - t2) * t1 * t1 + t2 * B * B) * 0.5 / area, e = (H * H * t1 + t2 * t2 * (B - t1)) * 0.5 / area;
+        return polygon(o, {{-c, -e}, {B - c, -e}, {B - c, t2 - e}, {t1 - c, t2 - e}, {t1 - c, H - e}, {-c, H - e}},
+                       {{0, 3, 1}, {1, 3, 2}, {3, 5, 4}, {0, 5, 3}});
     }
     case shapeHollowCircle:
     case shapeGreenhousePipe:
@@ -218,6 +279,39 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
         return 1;
     default: return 0;
     }
+}
+
+// The section's orientation: 1 flips vertically, 2 horizontally, 3 and 4 turn a
+// quarter left and right, 5 a half.
+void orientSectionPoint(int16_t orientation, double p[2]) {
+    double x = p[0], y = p[1];
+    switch (orientation) {
+    case 1: p[1] = -y; break;
+    case 2: p[0] = -x; break;
+    case 3: p[0] = -y, p[1] = x; break;
+    case 4: p[0] = y, p[1] = -x; break;
+    case 5: p[0] = -x, p[1] = -y; break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
+    *o = SectionOutline{};
+    if (!set || set->sectionMode != 0) return 0;
+    int16_t kind = shapeOutline(set->sectionShape, set->sectionValues, o);
+    if (kind == 0) return 0;
+    int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    for (int16_t j = 0; j < o->pointCount; ++j) {
+        orientSectionPoint(orientation, o->outer[j]);
+        if (o->hollow) orientSectionPoint(orientation, o->inner[j]);
+    }
+    // A flip mirrors the outline: the caps' triangles turn back to their first sense.
+    if (orientation == 1 || orientation == 2)
+        for (int16_t t = 0; t < o->triangleCount; ++t) std::swap(o->triangles[t][1], o->triangles[t][2]);
+    o->mirrored = orientation == 1 || orientation == 2;
+    return kind;
 }
 
 bool isFrameDeformedShapeShown() {

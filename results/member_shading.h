@@ -10,13 +10,15 @@ struct PropertySet;
 // A section outline about its centroid: outer ring, inner ring of hollow shapes (same
 // point count) and the triangles of the area between (indices into outer, then inner).
 struct SectionOutline {
-    static constexpr int32_t pointLimit = 20;
+    static constexpr int32_t pointLimit = 20;   // round shapes; the I shapes have 12
     double outer[pointLimit][2], inner[pointLimit][2];
     int16_t triangles[2 * pointLimit][3];
     int16_t pointCount = 0, triangleCount = 0;
     bool hollow = false, fan = false;   // fan: solid round caps around a centre point
+    bool mirrored = false;              // flipped by its orientation: the walls turn the other way
 };
-// 0 no outline (an undefined or unknown shape), 1 polygonal, 2 round.
+// 0 no outline (an undefined or unknown shape), 1 polygonal, 2 round; the section's
+// orientation applied.
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or
