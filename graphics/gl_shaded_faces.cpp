@@ -1,8 +1,7 @@
 // Shaded and translucent faces in OpenGL. A face with an overlay is drawn three times:
 // in colour without depth writes, then its overlay lines, then into the depth buffer only.
-// LEAST: shadows, member solids and the sun light mode arrive with the greenhouse and
-// member displays; no surface keeps its stored orientation yet, so every corner normal
-// is turned toward the viewer.
+// LEAST: shadows and the sun light mode arrive with the greenhouse display; no surface
+// keeps its stored orientation yet, so every corner normal is turned toward the viewer.
 #include "graphics/gl_shaded_faces.h"
 
 #include "graphics/gl_frame.h"
@@ -14,7 +13,9 @@
 #include "graphics/shading_options.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
+#include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
+#include "results/member_shading.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
@@ -56,6 +57,7 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
         markExteriorVolumeSurfaces();
         groupSurfacesForSmoothShading();
         buildRenderFaceList(0);
+        if (isLineElementModel()) buildMemberShadingSolids();
         if (isOutlineOverlay(kind)) buildFaceEdgeTable();
         assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
         if (!translucentOn && colorByPropertySet) assignPropertyColorsToElements();

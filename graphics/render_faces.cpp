@@ -288,6 +288,8 @@ double computeSurfaceOutwardness(SurfaceMesh* surface) {
     return computeDotProduct3(n, d);
 }
 
+AuxiliaryVertex* appendRenderAuxiliaryVertex() { return appendAuxiliaryVertex(); }
+
 void reserveAuxiliaryVertexList(int32_t n) {
     RenderFaceListRecord& list = renderFaceList;
     if (n < 0) {

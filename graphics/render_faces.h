@@ -108,6 +108,8 @@ Element* selectInnermostSurfaceElement(SurfaceMesh* surface);
 RenderFace** buildRenderFaceList(uint8_t bareFaces);
 RenderFace** buildSelectedSurfaceFaceList(int32_t* count);
 void reserveAuxiliaryVertexList(int32_t n);
+// One more smoothing record at the end of the current list's vertex records.
+AuxiliaryVertex* appendRenderAuxiliaryVertex();
 // Frees the current faces and centre nodes (the auxiliary vertices stay).
 void freeRenderFacesAndCentres();
 void releaseRenderFaceList();

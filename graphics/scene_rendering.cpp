@@ -28,6 +28,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
+#include "results/member_shading.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -183,7 +184,8 @@ void rerenderShadedScene(OffscreenImage* canvas) {
         renderSceneWithOpenGl(canvas, 0);
         return;
     }
-    if (!sectionFaceList.faces) {
+    // The members' solids hold their own vertices, projected when they are built.
+    if (!sectionFaceList.faces || memberShadingFaceCount() > 0) {
         buildAndRenderShadedScene(canvas);
         return;
     }
@@ -208,7 +210,9 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     markExteriorVolumeSurfaces();
     projectAllNodesToScreen();
     releaseSectionFaceList();
-    RenderFace** faces = buildRenderFaceList(0);
+    buildRenderFaceList(0);
+    if (isLineElementModel()) buildMemberShadingSolids();
+    RenderFace** faces = renderFaceList.faces;
     int32_t count = renderFaceList.faceCount;
     assignSurfaceShadingCodes(translucentOn ? 32761 : 32760, 1);
     transformFaceNormalsToView(faces, count);

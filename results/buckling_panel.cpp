@@ -5,7 +5,8 @@
 // their displaced nodes, scaled by the trackbar, over the members at rest while
 // "Overlay undeformed" is on. A model saved with its modes opens with them.
 // With "Save results automatically" off, Compute keeps the modes in memory only and
-// Save stores them. LEAST: no shaded image.
+// Save stores them. "Shaded image" shows the mode as the members' solids, bent along
+// the mode, in the shaded view.
 #include "results/buckling_panel.h"
 
 #include "analysis/buckling_analysis_options.h"
@@ -18,6 +19,9 @@
 #include "analysis/solution_storage.h"
 #include "analysis/line_elements.h"
 #include "analysis/solve_menu_commands.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/scene_rendering.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -38,6 +42,7 @@
 WindowRef bucklingPanel = nullptr;
 int16_t bucklingModeIndex = 0;
 uint8_t bucklingOverlayUndeformed = 1;
+uint8_t bucklingShadedImage = 0;
 
 namespace {
 
@@ -52,13 +57,14 @@ const DialogItemTemplate bucklingPanelItems[] = {
     {bucklingModeNumber, itemEdit, "", 108, 33, 32, 12, 0},
     {bucklingFactorLabel, itemStaticText, "Load factor", 6, 52, 50, 10, 0},
     {bucklingFactor, itemStaticText, "N/A", 58, 52, 82, 10, 0},
-    {bucklingDisplayGroup, itemGroupBox, "Display Options", 4, 64, 137, 56, 0},
-    {bucklingOverlayItem, itemCheckBox, "Overlay undeformed", 10, 76, 120, 10, 0},
-    {bucklingScaleLabel, itemStaticText, "Display scale", 10, 90, 60, 10, 0},
-    {bucklingTrackbarPlace, itemStaticText, "", 10, 100, 125, 14, itemStyleHidden},
-    {bucklingScaleTrackbar, itemTrackbar, "", 10, 100, 125, 14, 0},
-    {bucklingCompute, itemDefaultButton, "Compute", 20, 126, 50, 14, 0},
-    {bucklingSave, itemPushButton, "Save", 76, 126, 50, 14, itemStyleDisabled},
+    {bucklingDisplayGroup, itemGroupBox, "Display Options", 4, 64, 137, 60, 0},
+    {bucklingShadedItem, itemCheckBox, "Shaded image", 10, 74, 120, 10, 0},
+    {bucklingOverlayItem, itemCheckBox, "Overlay undeformed", 10, 85, 120, 10, 0},
+    {bucklingScaleLabel, itemStaticText, "Display scale", 10, 96, 60, 10, 0},
+    {bucklingTrackbarPlace, itemStaticText, "", 10, 105, 125, 14, itemStyleHidden},
+    {bucklingScaleTrackbar, itemTrackbar, "", 10, 105, 125, 14, 0},
+    {bucklingCompute, itemDefaultButton, "Compute", 20, 128, 50, 14, 0},
+    {bucklingSave, itemPushButton, "Save", 76, 128, 50, 14, itemStyleDisabled},
 };
 const DialogTemplate bucklingPanelTemplate[] = {
     {bucklingPanelDialog, "Buckling Load", 145, 147, bucklingPanelItems,
@@ -68,6 +74,7 @@ DialogTemplateTable bucklingPanelTemplates(bucklingPanelTemplate, 1);
 int16_t massKindAtOpening = 0;
 uint8_t straightMembersAtOpening = 0, undeformedAtOpening = 1;
 bool modeDrawn = false;
+int16_t displayModeBeforeShading = 0;
 // The last Compute stored nothing: its modes are drawn from memory until Save.
 bool modesOnlyInMemory = false;
 
@@ -79,6 +86,7 @@ void drawShownMode() {
     if (!loaded) return;
     modeDrawn = true;
     showFrameDeformedShape();
+    if (bucklingShadedImage) renderShadedView();
 }
 
 // True while the panel writes its own fields: setting the mode number notifies the panel
@@ -172,6 +180,21 @@ void applyBucklingScale() {
     WindowRef bar = getDialogItem(bucklingPanel, bucklingScaleTrackbar);
     if (!bar) return;
     DisplayScaleFactors.deformedFineFactor = trackbarScaleFactor(getTrackbarPosition(bar));
+    if (bucklingShadedImage) renderShadedView();
+    else refreshDiagramView();
+}
+
+// On: the view turns shaded (its mode kept for the way back); off: the mode before.
+void toggleShadedImage() {
+    bucklingShadedImage = bucklingShadedImage ? 0 : 1;
+    setButtonCheckState(getDialogItem(bucklingPanel, bucklingShadedItem), bucklingShadedImage);
+    if (bucklingShadedImage) {
+        displayModeBeforeShading = DisplayMode;
+        renderShadedView();
+        return;
+    }
+    DisplayMode = displayModeBeforeShading;
+    redrawGraphicView(-1, true, false);
     refreshDiagramView();
 }
 
@@ -220,6 +243,7 @@ void destroyBucklingPanel() {
         freeLineElementResultArrays();
         modeDrawn = false;
     }
+    if (bucklingShadedImage) DisplayMode = displayModeBeforeShading;
     diagramDisplayOptions.ignoreLocalVariation = straightMembersAtOpening;
     showUndeformedShape = undeformedAtOpening;
     bucklingOptionsAnchor = nullptr;
@@ -251,6 +275,7 @@ intptr_t bucklingPanelProc(WindowRef, uint32_t message, uintptr_t word, intptr_t
         if (control == bucklingModeNumber && notification == notifyEditChange) takeModeNumber();
         if (control == bucklingCompute) computeBucklingModes();
         if (control == bucklingOverlayItem) toggleOverlay();
+        if (control == bucklingShadedItem) toggleShadedImage();
         if (control == bucklingSave) saveBucklingModes();
         return 1;
     }
@@ -286,6 +311,8 @@ void openBucklingPanel() {
     undeformedAtOpening = showUndeformedShape;
     showUndeformedShape = bucklingOverlayUndeformed;
     setButtonCheckState(getDialogItem(bucklingPanel, bucklingOverlayItem), bucklingOverlayUndeformed);
+    setButtonCheckState(getDialogItem(bucklingPanel, bucklingShadedItem), bucklingShadedImage);
+    if (bucklingShadedImage) displayModeBeforeShading = DisplayMode;
     if (WindowRef bar = getDialogItem(bucklingPanel, bucklingScaleTrackbar)) {
         setTrackbarRange(bar, 0, 12000);
         setTrackbarPosition(bar, trackbarPositionOfFactor(DisplayScaleFactors.deformedFineFactor));
@@ -295,6 +322,8 @@ void openBucklingPanel() {
     takeStoredModes();
     showBucklingRun(bucklingModesAvailable);
 }
+
+bool isBucklingModeShown() { return bucklingPanel && modeDrawn; }
 
 void stepBucklingMode(bool up) {
     if (!bucklingPanel || !bucklingModesAvailable) return;

@@ -14,9 +14,12 @@ enum BucklingPanelItem : int16_t {
     bucklingTotalLabel = 4, bucklingTotal = 5, bucklingExtractedLabel = 8, bucklingExtracted = 9,
     bucklingModeLabel = 10, bucklingModeNumber = 11, bucklingFactorLabel = 12, bucklingFactor = 13,
     bucklingCompute = 22, bucklingSave = 23, bucklingScaleTrackbar = 1, bucklingScaleLabel = 3,
-    bucklingModeSpin = 6, bucklingDisplayGroup = 14, bucklingOverlayItem = 20, bucklingTrackbarPlace = 97
+    bucklingModeSpin = 6, bucklingDisplayGroup = 14, bucklingShadedItem = 19, bucklingOverlayItem = 20, bucklingTrackbarPlace = 97
 };
 extern uint8_t bucklingOverlayUndeformed;   // "Overlay undeformed", on at start
+extern uint8_t bucklingShadedImage;         // "Shaded image", off at start
+// The panel is open and shows a mode on the members.
+bool isBucklingModeShown();
 
 void openBucklingPanel();
 // The spin of the mode number: the next or the previous mode, none past the ends.

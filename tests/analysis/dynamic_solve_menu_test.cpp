@@ -15,6 +15,7 @@
 #include "analysis/dynamic_analysis_options.h"
 #include "analysis/dynamic_settings.h"
 #include "platform/dialog_templates.h"
+#include "analysis/eigen_extraction.h"
 #include "analysis/eigen_result_blocks.h"
 #include "analysis/skew_supports.h"
 #include "analysis/solve_command.h"
@@ -1178,6 +1179,70 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
         EXPECT_NE(log.find("Mode 10: last relative change "), std::string::npos) << log;
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-unsettled-in-pass-limit.png").c_str()));
     }
+}
+
+// Two nearly equal pairs of frequencies: a space-frame cantilever whose section is
+// stiffer about one axis by 2 %, so that each bending mode comes twice, √1.02 apart.
+// Modes from the Solve menu, consistent mass, skyline and sparse: all four settle within
+// the 16-pass limit without a notice, each at ω² = (βL)⁴·EI/(ρA·L⁴) of its own plane
+// (βL = 1.8751 and 4.6941) and in its own plane.
+TEST_F(DynamicSolveMenu, NearlyEqualFrequenciesOfASquarishCantileverBothSettleInThePassLimit) {
+    useKind(elementFrame3d);
+    analysisSettings.dynamic = 1;
+    constexpr double E = 2.0e5, rho = 2.0, A = 0.01, Iy = 1.0e-5, Iz = 1.02e-5, L = 10.0;
+    PropertySet* set = material(elementFrame3d, E, 0.3, 1.0, rho);
+    for (int s = 0; s < 2; ++s) {
+        PropertyParameters& p = set->parameters;
+        p.sectionArea[s] = A, p.inertiaY[s] = Iy, p.inertiaZ[s] = Iz, p.torsionalConstant[s] = Iy + Iz;
+        p.shearModulusXY[s] = E / 2.6;
+    }
+    std::vector<Node*> points;
+    for (int k = 0; k <= 10; ++k) points.push_back(node(L * k / 10, 0));
+    Curve* curve = edge(points, 2);
+    for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+    points[0]->boundarySet = support(63);
+    auto lambda = [&](double betaL, double I) { return std::pow(betaL / L, 4) * E * I / (rho * A); };
+    // Ascending: each pair's weaker plane first.
+    const double expected[4] = {lambda(1.8751, Iy), lambda(1.8751, Iz), lambda(4.6941, Iy), lambda(4.6941, Iz)};
+    for (int16_t solver : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(solver);
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 4;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+        solverKind = solver;
+        modelModifiedFlag = 1;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseSolve(true, &notices);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_TRUE(notices.empty()) << notices[0];
+        EXPECT_EQ(subspaceConverged, 1);
+        EXPECT_LE(subspacePassCount, 16);
+        double values[8];
+        int32_t count = 0;
+        ASSERT_TRUE(readEigenValues(path().c_str(), values, 8, &count));
+        ASSERT_EQ(count, 4);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(values[k], expected[k], 1e-4 * expected[k]) << k;
+        // Each mode bends in one plane: the tip of the first of a pair moves across the
+        // weaker axis (local z, global Z), the second across the stiffer one (global Y).
+        for (int k = 0; k < 4; ++k) {
+            std::vector<double> mode(4096);
+            int32_t slots = 0;
+            ASSERT_TRUE(readModeShape(path().c_str(), k, mode.data(), (int32_t)mode.size(), &slots));
+            const Node* tip = points.back();
+            int32_t at = -1;
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+                if (modelTables.nodeTable[i] == tip) at = i;
+            ASSERT_GE(at, 0);
+            double y = std::fabs(mode[6 * at + 1]), z = std::fabs(mode[6 * at + 2]);
+            bool acrossZ = k % 2 == 0;
+            EXPECT_GT(acrossZ ? z : y, 1e3 * (acrossZ ? y : z)) << k;
+        }
+    }
+    solverKind = solverSkyline;
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-of-a-squarish-cantilever.png").c_str()));
 }
 
 // The mass on a held bar under a force applied at once, stepped by Newmark's method over 600 steps of T/200, every 100th kept: once in one session, and

@@ -32,6 +32,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/buckling_panel.h"
+#include "results/member_shading.h"
+#include "attributes/section_constants.h"
+#include "graphics/render_switches.h"
 #include "results/member_diagrams.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
@@ -50,6 +53,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +80,7 @@ protected:
         setModalDialogObserver(nullptr);
         dialogScript = nullptr;
         bucklingAnalysisActive = 0;
+        bucklingShadedImage = 0;
         resetBucklingOptions();
         resetBucklingResults();
         ViewFixture::TearDown();
@@ -451,6 +457,124 @@ TEST_F(ClampedColumnPanelWindow, TheSolveMenuRunsTheBucklingAnalysisWhileThePane
     ASSERT_TRUE(readEigenValues(path.c_str(), values, 2, &count));
     EXPECT_NEAR(values[0], eulerLoad / 4, 0.01 * eulerLoad / 4);
     EXPECT_NEAR(values[1], 9 * eulerLoad / 4, 0.02 * 9 * eulerLoad / 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The clamped column's modes with "Shaded image" on: the members drawn as solid bars of
+// their rectangular section (A and I as entered: w·h = A, w·h³/12 = I), bent along the
+// mode, in the software renderer and in OpenGL. The bar's centre line in the picture
+// follows the cantilever's buckling modes 1 - cos(πy/2L) and, after the spin, 1 -
+// cos(3πy/2L); off again the view is the line drawing of before.
+TEST_F(ClampedColumnPanelWindow, ShadedImageShowsTheBentColumnAsASolidBar) {
+    const double h = std::sqrt(12.0 * I / A), w = A / h;
+    ASSERT_GT(modelTables.curveCount, 0);
+    PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+    ASSERT_NE(set, nullptr);
+    set->sectionMode = 0;
+    set->sectionShape = shapeRectangle;
+    set->sectionValues[0] = w, set->sectionValues[1] = h;
+    for (uint8_t gl : {0, 1}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        openGlOn = gl;
+        chooseModeShape();
+        ASSERT_NE(bucklingPanel, nullptr);
+        setModalDialogObserver(answerDialog);
+        dialogScript = [](WindowRef dialog, uint16_t number) {
+            if (number != bucklingPanelOptions) return;
+            type(dialog, bucklingTrialModesItem, "2");
+            click(dialog, itemOk);
+        };
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
+            pumpFor(300);
+        }
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad / 4, 0.01 * eulerLoad / 4);
+        ASSERT_FALSE(bucklingShadedImage);
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingShadedItem));
+        pumpFor(300);
+        EXPECT_TRUE(bucklingShadedImage);
+        EXPECT_TRUE(isChecked(bucklingPanel, bucklingShadedItem));
+        EXPECT_GT(memberShadingFaceCount(), 0);
+        auto toWindow = [](double x, double y) {
+            return std::pair<double, double>{(x - ViewState.viewOrigin[0]) * ViewState.mainScale + ViewState.panOffset[0],
+                                             -(y - ViewState.viewOrigin[1]) * ViewState.mainScale + ViewState.panOffset[1]};
+        };
+        const double width = h * ViewState.mainScale;
+        ASSERT_GT(width, 3.0);
+        // The picture of the bar against the mode's shape f(y/L), f(1) = 1 at the tip.
+        auto checkBar = [&](const std::string& name, double (*shape)(double)) {
+            SCOPED_TRACE(name);
+            Picture picture = capture(name + (gl ? "-gl.png" : ".png"));
+            // The background is the picture's commonest colour.
+            std::map<ColorRef, int32_t> counts;
+            for (ColorRef c : picture.pixels()) ++counts[c];
+            ColorRef background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                      return a.second < b.second;
+                                  })->first;
+            // The tip's sway in pixels: its mode component at the display scale.
+            double tipSway = 0.0;
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* n = modelTables.nodeTable[i];
+                if (std::fabs(n->coordinates[1] - L) < 1e-9)
+                    tipSway = nodalDisplacementsOf(n->numberedNodeIndex)[0] * deformedShapeScale() * ViewState.mainScale;
+            }
+            ASSERT_GT(std::fabs(tipSway), 15.0) << "the mode is drawn large enough to measure";
+            double reach = 2.2 * std::fabs(tipSway) + 2 * width;
+            // The drawn bar across one row: its middle and its width.
+            auto across = [&](double y, double* middle, double* drawn) {
+                auto [x0, row] = toWindow(0.0, y);
+                int32_t first = INT32_MAX, last = INT32_MIN;
+                for (int32_t x = (int32_t)(x0 - reach); x <= (int32_t)(x0 + reach); ++x) {
+                    ColorRef c = picture.at(x, (int32_t)row);
+                    if (c == invalidColor || c == background) continue;
+                    first = std::min(first, x), last = std::max(last, x);
+                }
+                if (first > last) return false;
+                *middle = (first + last) / 2.0 - x0;
+                *drawn = last - first + 1;
+                return true;
+            };
+            for (double fraction : {0.1, 0.3, 0.5, 0.7, 0.9, 0.97}) {
+                SCOPED_TRACE(fraction);
+                double middle = 0.0, drawn = 0.0;
+                ASSERT_TRUE(across(fraction * L, &middle, &drawn));
+                EXPECT_NEAR(drawn, width, 3.0) << "the bar is as wide as its section";
+                EXPECT_NEAR(middle, tipSway * shape(fraction), 0.04 * std::fabs(tipSway) + 1.5);
+                // The software renderer fills the bar; OpenGL lights its face toward the
+                // viewer to the background's white and outlines it.
+                if (!gl) {
+                    auto [x0, row] = toWindow(0.0, fraction * L);
+                    EXPECT_NE(picture.at((int32_t)(x0 + middle), (int32_t)row), background);
+                }
+            }
+        };
+        checkBar("buckling-shaded-mode-1", [](double f) { return 1.0 - std::cos(M_PI * f / 2.0); });
+        // The spin's upper half: mode 2, 9π²EI/(4L²), drawn shaded at once.
+        WindowRef spin = getDialogItem(bucklingPanel, bucklingModeSpin);
+        ASSERT_NE(spin, nullptr);
+        PixelRect r;
+        getClientRect(spin, &r);
+        ASSERT_TRUE(simulateClick(spin, (r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4));
+        pumpFor(300);
+        ASSERT_EQ(panelText(bucklingModeNumber), "2");
+        EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), 9 * eulerLoad / 4, 0.02 * 9 * eulerLoad / 4);
+        checkBar("buckling-shaded-mode-2", [](double f) { return 1.0 - std::cos(3 * M_PI * f / 2.0); });
+        clickDialogButton(getDialogItem(bucklingPanel, bucklingShadedItem));
+        pumpFor(300);
+        EXPECT_FALSE(bucklingShadedImage);
+        EXPECT_NE(DisplayMode, displayShaded);
+        Picture lines = capture(gl ? "buckling-shaded-off-gl.png" : "buckling-shaded-off.png");
+        int32_t blue = lines.countOfHue(2);
+        EXPECT_GT(blue, 30) << "the deflected line is drawn again";
+        chooseFrameResult(0);
+        EXPECT_EQ(bucklingPanel, nullptr);
+        pumpFor(100);
+    }
 }
 
 }  // namespace

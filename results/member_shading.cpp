@@ -1,0 +1,379 @@
+// Frame and truss members as shaded solids. Each member element becomes a tube of its
+// section outline over n + 1 stations, with a cap at each end; while a deformed shape
+// is shown the stations follow the members' deflected lines at the display scale.
+#include "results/member_shading.h"
+
+#include "analysis/line_elements.h"
+#include "attributes/property_set_records.h"
+#include "attributes/section_constants.h"
+#include "graphics/render_faces.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "platform/memory_blocks.h"
+#include "results/buckling_panel.h"
+#include "results/member_diagrams.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Intervals along a member while its deflected line is drawn.
+constexpr int32_t deformedSegments = 8;
+constexpr int16_t shadingCodeMembers = 32760;
+
+std::vector<RenderFace*> shadingFaces;
+std::vector<Node*> shadingVertices;
+std::vector<SurfaceMesh*> shadingSurfaces;
+// 1 on the wall faces of round sections, whose corners share one smoothing record.
+std::vector<uint8_t> smoothFaces;
+
+void roundRing(double (*ring)[2], double a, double b) {
+    for (int k = 0; k < SectionOutline::pointLimit; ++k) {
+        double angle = 2.0 * M_PI * k / SectionOutline::pointLimit;
+        ring[k][0] = a * std::cos(angle);
+        ring[k][1] = b * std::sin(angle);
+    }
+}
+
+void rectangleRing(double (*ring)[2], double w, double h) {
+    const double corners[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    for (int k = 0; k < 4; ++k) ring[k][0] = corners[k][0], ring[k][1] = corners[k][1];
+}
+
+// Caps between the two rings of a hollow outline: (k, k+n, k+1) and (k+1, k+n, k+1+n).
+void annulusTriangles(SectionOutline* o) {
+    int16_t n = o->pointCount;
+    o->triangleCount = 0;
+    for (int16_t k = 0; k < n; ++k) {
+        int16_t next = (int16_t)((k + 1) % n);
+        int16_t* a = o->triangles[o->triangleCount++];
+        a[0] = k, a[1] = (int16_t)(k + n), a[2] = next;
+        int16_t* b = o->triangles[o->triangleCount++];
+        b[0] = next, b[1] = (int16_t)(k + n), b[2] = (int16_t)(next + n);
+    }
+    o->hollow = true;
+}
+
+// Solid round shapes: a fan (centre, k+1, k); the centre is index -1.
+void fanTriangles(SectionOutline* o) {
+    int16_t n = o->pointCount;
+    o->triangleCount = n;
+    for (int16_t k = 0; k < n; ++k) {
+        o->triangles[k][0] = -1;
+        o->triangles[k][1] = (int16_t)((k + 1) % n);
+        o->triangles[k][2] = k;
+    }
+    o->fan = true;
+}
+
+struct Station {
+    Node* outer[SectionOutline::pointLimit];
+    Node* inner[SectionOutline::pointLimit];
+    Node* centre;
+};
+
+Node* makeVertex(const double at[3]) {
+    Node* node = createNodeRecord();
+    for (int i = 0; i < 3; ++i) node->coordinates[i] = at[i];
+    projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
+    shadingVertices.push_back(node);
+    return node;
+}
+
+RenderFace* makeFace(Element* element, SurfaceMesh* surface, Node* a, Node* b, Node* c) {
+    auto* face = allocateArray<RenderFace>(1);
+    face->vertices[0] = a, face->vertices[1] = b, face->vertices[2] = c;
+    face->element = element;
+    face->surface = surface;
+    shadingFaces.push_back(face);
+    smoothFaces.push_back(0);
+    return face;
+}
+
+SurfaceMesh* makeSurface(int16_t shadingCode, int16_t style) {
+    SurfaceMesh* surface = createSurfaceMeshRecord();
+    surface->shadingCode = shadingCode;
+    surface->styleWord = style;
+    shadingSurfaces.push_back(surface);
+    return surface;
+}
+
+// Section plane axes: coordinate 1 along minus the local z axis, coordinate 2 along
+// the local y axis.
+void sectionOffset(const double axes[3][3], const double point[2], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = -point[0] * axes[2][i] + point[1] * axes[1][i];
+}
+
+void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool round, bool deformed) {
+    double axes[3][3], L;
+    if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
+    int32_t n = deformed ? deformedSegments : 1;
+    double scale = deformed ? deformedShapeScale() : 0.0;
+    int16_t style = 0;
+    element->shadingCode = shadingCodeMembers;
+    SurfaceMesh* wall = makeSurface(shadingCodeMembers, style);
+    SurfaceMesh* innerWall = o.hollow ? makeSurface(shadingCodeMembers, style) : nullptr;
+    SurfaceMesh* caps[2] = {makeSurface(shadingCodeMembers, style), makeSurface(shadingCodeMembers, style)};
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    std::vector<Station> stations(n + 1);
+    int16_t m = o.pointCount;
+    for (int32_t s = 0; s <= n; ++s) {
+        double t = s == n ? 1.0 : (double)s / n, axis[3], deflection[3] = {0, 0, 0};
+        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+            deflection[0] = deflection[1] = deflection[2] = 0.0;
+        for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
+        Station& st = stations[s];
+        for (int16_t j = 0; j < m; ++j) {
+            double offset[3], at[3];
+            sectionOffset(axes, o.outer[j], offset);
+            for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
+            st.outer[j] = makeVertex(at);
+            if (!o.hollow) continue;
+            sectionOffset(axes, o.inner[j], offset);
+            for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
+            st.inner[j] = makeVertex(at);
+        }
+        st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis) : nullptr;
+        if (s == 0) continue;
+        const Station& prev = stations[s - 1];
+        // A mirrored ring runs the other way round: its walls keep facing out.
+        auto wallFace = [&](SurfaceMesh* surface, Node* p, Node* q, Node* r) {
+            o.mirrored ? makeFace(element, surface, p, r, q) : makeFace(element, surface, p, q, r);
+        };
+        for (int16_t j = 0; j < m; ++j) {
+            int16_t k = (int16_t)((j + 1) % m);
+            wallFace(wall, st.outer[j], prev.outer[j], st.outer[k]);
+            wallFace(wall, prev.outer[k], st.outer[k], prev.outer[j]);
+            if (!o.hollow) continue;
+            wallFace(innerWall, st.inner[k], prev.inner[j], st.inner[j]);
+            wallFace(innerWall, prev.inner[j], st.inner[k], prev.inner[k]);
+        }
+        if (round) std::fill(smoothFaces.end() - (o.hollow ? 4 : 2) * m, smoothFaces.end(), (uint8_t)1);
+    }
+    // The start cap faces back along the member, the end cap forward.
+    for (int end = 0; end < 2; ++end) {
+        const Station& st = stations[end == 0 ? 0 : n];
+        auto vertex = [&](int16_t index) { return index < 0 ? st.centre : index < m ? st.outer[index] : st.inner[index - m]; };
+        for (int16_t t = 0; t < o.triangleCount; ++t) {
+            const int16_t* tri = o.triangles[t];
+            if (end == 0) makeFace(element, caps[0], vertex(tri[0]), vertex(tri[1]), vertex(tri[2]));
+            else makeFace(element, caps[1], vertex(tri[2]), vertex(tri[1]), vertex(tri[0]));
+        }
+    }
+}
+
+bool isShadedMember(const Element* element) {
+    if (!element->propertySet || element->nodeCount < 2 || element->destroyed) return false;
+    auto type = (ElementTypeCode)element->propertySet->elementType;
+    return isTrussType(type) || isFrameType(type);
+}
+
+}  // namespace
+
+namespace {
+
+// A polygonal outline from its points and cap triangles.
+int16_t polygon(SectionOutline* o, std::initializer_list<std::array<double, 2>> points,
+                std::initializer_list<std::array<int16_t, 3>> triangles) {
+    o->pointCount = 0;
+    for (const auto& p : points) o->outer[o->pointCount][0] = p[0], o->outer[o->pointCount++][1] = p[1];
+    o->triangleCount = 0;
+    for (const auto& t : triangles) {
+        for (int j = 0; j < 3; ++j) o->triangles[o->triangleCount][j] = t[j];
+        ++o->triangleCount;
+    }
+    return 1;
+}
+
+// The I shape and its variant share their twelve corners' order and triangles.
+int16_t iShape(SectionOutline* o, double B1, double B2, double H, double tw, double tf1, double tf2, double e) {
+    return polygon(o,
+                   {{-B1 / 2, -e}, {B1 / 2, -e}, {B1 / 2, tf1 - e}, {tw / 2, tf1 - e}, {tw / 2, H - e - tf2},
+                    {B2 / 2, H - e - tf2}, {B2 / 2, H - e}, {-B2 / 2, H - e}, {-B2 / 2, H - e - tf2},
+                    {-tw / 2, H - e - tf2}, {-tw / 2, tf1 - e}, {-B1 / 2, tf1 - e}},
+                   {{0, 11, 10}, {0, 10, 1}, {1, 10, 3}, {1, 3, 2}, {3, 10, 9}, {3, 9, 4}, {7, 9, 8}, {6, 9, 7},
+                    {4, 9, 6}, {4, 6, 5}});
+}
+
+int16_t shapeOutline(int16_t shape, const double* d, SectionOutline* o) {
+    switch (shape) {
+    case shapeCircle:
+        o->pointCount = SectionOutline::pointLimit;
+        roundRing(o->outer, d[0], d[0]);
+        fanTriangles(o);
+        return 2;
+    case shapeEllipse:
+        o->pointCount = SectionOutline::pointLimit;
+        roundRing(o->outer, d[0], d[1]);
+        fanTriangles(o);
+        return 2;
+    case shapeRectangle: {
+        double w = d[0], h = d[1];
+        return polygon(o, {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}, {{0, 2, 1}, {0, 3, 2}});
+    }
+    case shapeTrapezoid: {
+        double b1 = d[0], b2 = d[1], h = d[2], e = h * 0.33333333 * (2 * b2 + b1) / (b1 + b2);
+        return polygon(o, {{-b1 / 2, -e}, {b1 / 2, -e}, {b2 / 2, h - e}, {-b2 / 2, h - e}}, {{0, 2, 1}, {0, 3, 2}});
+    }
+    case shapeTriangle: {
+        double b = d[0], h = d[1], e = h * 0.33333333;
+        return polygon(o, {{-b / 2, -e}, {b / 2, -e}, {0, h - e}}, {{0, 2, 1}});
+    }
+    case shapeTee: {
+        double B = d[0], H = d[1], tw = d[2], tf = d[3];
+        double area = B * H - (B - tw) * (H - tf), e = (B * H * H - (B - tw) * (H - tf) * (H - tf)) * 0.5 / area;
+        return polygon(o,
+                       {{-tw / 2, -e}, {tw / 2, -e}, {tw / 2, H - e - tf}, {B / 2, H - e - tf}, {B / 2, H - e},
+                        {-B / 2, H - e}, {-B / 2, H - e - tf}, {-tw / 2, H - e - tf}},
+                       {{0, 7, 1}, {1, 7, 2}, {2, 4, 3}, {2, 7, 4}, {4, 7, 5}, {5, 7, 6}});
+    }
+    case shapeChannel: {
+        double B = d[0], H = d[1], t = d[2], tb = d[3];
+        double area = B * H - (B - 2 * t) * (H - tb);
+        double e = H - (B * H * H - (B - 2 * t) * (H - tb) * (H - tb)) * 0.5 / area;
+        return polygon(o,
+                       {{-B / 2, -e}, {B / 2, -e}, {B / 2, H - e}, {B / 2 - t, H - e}, {B / 2 - t, tb - e},
+                        {-B / 2 + t, tb - e}, {-B / 2 + t, H - e}, {-B / 2, H - e}},
+                       {{0, 5, 1}, {1, 5, 4}, {1, 4, 2}, {2, 4, 3}, {5, 7, 6}, {0, 7, 5}});
+    }
+    case shapeIBeam: return iShape(o, d[0], d[0], d[1], d[2], d[3], d[3], d[1] / 2);
+    case shapeIVariant: {
+        double B1 = d[0], B2 = d[1], H = d[2], tw = d[3], tf1 = d[4], tf2 = d[5], hw = H - tf1 - tf2;
+        double e = (B1 * tf1 * tf1 / 2 + B2 * tf2 * (H - tf2 / 2) + hw * tw * (tf1 + hw / 2)) / (B1 * tf1 + B2 * tf2 + hw * tw);
+        return iShape(o, B1, B2, H, tw, tf1, tf2, e);
+    }
+    case shapeAngle: {
+        double B = d[0], H = d[1], t1 = d[2], t2 = d[3];
+        double area = B * H - (B - t1) * (H - t2);
+        double c = ((H - t2) * t1 * t1 + t2 * B * B) * 0.5 / area, e = (H * H * t1 + t2 * t2 * (B - t1)) * 0.5 / area;
+        return polygon(o, {{-c, -e}, {B - c, -e}, {B - c, t2 - e}, {t1 - c, t2 - e}, {t1 - c, H - e}, {-c, H - e}},
+                       {{0, 3, 1}, {1, 3, 2}, {3, 5, 4}, {0, 5, 3}});
+    }
+    case shapeHollowCircle:
+    case shapeGreenhousePipe:
+        o->pointCount = SectionOutline::pointLimit;
+        roundRing(o->outer, d[0], d[0]);
+        roundRing(o->inner, d[0] - d[1], d[0] - d[1]);
+        annulusTriangles(o);
+        return 2;
+    case shapeHollowEllipse:
+        o->pointCount = SectionOutline::pointLimit;
+        roundRing(o->outer, d[0], d[1]);
+        roundRing(o->inner, d[0] - d[2], d[1] - d[2]);
+        annulusTriangles(o);
+        return 2;
+    case shapeHollowRectangle:
+        o->pointCount = 4;
+        rectangleRing(o->outer, d[0], d[1]);
+        rectangleRing(o->inner, d[0] - 2 * d[2], d[1] - 2 * d[3]);
+        annulusTriangles(o);
+        return 1;
+    default: return 0;
+    }
+}
+
+// The section's orientation: 1 flips vertically, 2 horizontally, 3 and 4 turn a
+// quarter left and right, 5 a half.
+void orientSectionPoint(int16_t orientation, double p[2]) {
+    double x = p[0], y = p[1];
+    switch (orientation) {
+    case 1: p[1] = -y; break;
+    case 2: p[0] = -x; break;
+    case 3: p[0] = -y, p[1] = x; break;
+    case 4: p[0] = y, p[1] = -x; break;
+    case 5: p[0] = -x, p[1] = -y; break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
+    *o = SectionOutline{};
+    if (!set || set->sectionMode != 0) return 0;
+    int16_t kind = shapeOutline(set->sectionShape, set->sectionValues, o);
+    if (kind == 0) return 0;
+    int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    for (int16_t j = 0; j < o->pointCount; ++j) {
+        orientSectionPoint(orientation, o->outer[j]);
+        if (o->hollow) orientSectionPoint(orientation, o->inner[j]);
+    }
+    // A flip mirrors the outline: the caps' triangles turn back to their first sense.
+    if (orientation == 1 || orientation == 2)
+        for (int16_t t = 0; t < o->triangleCount; ++t) std::swap(o->triangles[t][1], o->triangles[t][2]);
+    o->mirrored = orientation == 1 || orientation == 2;
+    return kind;
+}
+
+bool isFrameDeformedShapeShown() {
+    if (!isLineElementModel() || !lineElementResults.allocated) return false;
+    if (isBucklingModeShown()) return true;
+    int16_t kind = findDiagramKindOfCategory(currentFrameResultMenuId(), diagramDisplacement);
+    return kind >= 0 && diagramDisplayOrder.order[kind] >= 0;
+}
+
+void freeMemberShadingTables() {
+    for (RenderFace* face : shadingFaces) freeBlock(face);
+    for (Node* node : shadingVertices) freeNodeRecord(node);
+    for (SurfaceMesh* surface : shadingSurfaces) destroySurfaceMeshRecord(surface);
+    shadingFaces.clear();
+    shadingVertices.clear();
+    shadingSurfaces.clear();
+    smoothFaces.clear();
+}
+
+int32_t memberShadingFaceCount() { return (int32_t)shadingFaces.size(); }
+
+void buildMemberShadingSolids() {
+    freeMemberShadingTables();
+    if (!isLineElementModel()) return;
+    bool deformed = isFrameDeformedShapeShown();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve) continue;
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) {
+            Element* element = curve->lineElements[k];
+            SectionOutline outline;
+            int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
+            if (kind == 0) continue;
+            buildStandardSectionSolid(element, outline, kind == 2, deformed && element->lineElementNumber >= 0 &&
+                                                            element->lineElementNumber < lineElementCount);
+        }
+    }
+    if (shadingFaces.empty()) return;
+    // The list takes the faces after the model's own; each face corner gets its own
+    // smoothing record, so that the flat walls of polygonal sections keep sharp edges.
+    RenderFaceListRecord& list = renderFaceList;
+    if (list.faceCount == 0) reserveAuxiliaryVertexList(-1);
+    reserveAuxiliaryVertexList(0);
+    std::unordered_map<const Node*, AuxiliaryVertex*> shared;
+    for (size_t f = 0; f < shadingFaces.size(); ++f)
+        for (int j = 0; j < 3; ++j) {
+            RenderFace* face = shadingFaces[f];
+            if (!smoothFaces[f]) {
+                face->auxiliaryVertices[j] = appendRenderAuxiliaryVertex();
+                continue;
+            }
+            AuxiliaryVertex*& record = shared[face->vertices[j]];
+            if (!record) record = appendRenderAuxiliaryVertex();
+            face->auxiliaryVertices[j] = record;
+        }
+    computeFaceScreenBounds(shadingFaces.data(), (int32_t)shadingFaces.size());
+    computeFaceAndVertexNormals(shadingFaces.data(), (int32_t)shadingFaces.size(), 1, 1);
+    int32_t total = list.faceCount + (int32_t)shadingFaces.size();
+    auto** faces = allocateArray<RenderFace*>(total);
+    for (int32_t f = 0; f < list.faceCount; ++f) faces[f] = list.faces[f];
+    for (size_t f = 0; f < shadingFaces.size(); ++f) faces[list.faceCount + (int32_t)f] = shadingFaces[f];
+    freeBlock(list.faces);
+    list.faces = faces;
+    list.faceCount = total;
+}

@@ -1,0 +1,31 @@
+// Frame and truss members in the shaded views: each member's section outline swept
+// along it, over its deflected line while a deformed shape is shown, closed by end
+// caps, handed to the render face list as extra faces.
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+
+// A section outline about its centroid: outer ring, inner ring of hollow shapes (same
+// point count) and the triangles of the area between (indices into outer, then inner).
+struct SectionOutline {
+    static constexpr int32_t pointLimit = 20;   // round shapes; the I shapes have 12
+    double outer[pointLimit][2], inner[pointLimit][2];
+    int16_t triangles[2 * pointLimit][3];
+    int16_t pointCount = 0, triangleCount = 0;
+    bool hollow = false, fan = false;   // fan: solid round caps around a centre point
+    bool mirrored = false;              // flipped by its orientation: the walls turn the other way
+};
+// 0 no outline (an undefined or unknown shape), 1 polygonal, 2 round; the section's
+// orientation applied.
+int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
+
+// A line-element model whose members show a deformed shape: the buckling mode, or
+// the deformed-shape diagram.
+bool isFrameDeformedShapeShown();
+// After the model's faces are built: the members' solids appended to the face list.
+void buildMemberShadingSolids();
+// Faces of the members in the last build (the re-render builds again while any).
+int32_t memberShadingFaceCount();
+void freeMemberShadingTables();
