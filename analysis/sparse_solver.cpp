@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 int32_t* sparseColumnIndices = nullptr;
@@ -36,6 +37,8 @@ void* sparseSolverHandle[64] = {};
 int32_t sparseSolverParameters[64] = {};
 uint8_t sparseThreadCountQueried = 0;
 int32_t* sparseEquationOrdering = nullptr;
+uint8_t sparseAnalysisBesideAssembly = 1;
+uint8_t sparseAnalysedBesideAssembly = 0;
 
 namespace {
 
@@ -325,6 +328,43 @@ int16_t assembleSparseStiffness(uint8_t withPrescribed) {
     return statusSolved;
 }
 
+// The kit's analysis reads only the map and the ordering, never the entries, so the
+// linear solve runs it on a thread of its own while the elements are assembled. It is
+// handed no entries: a kit that wanted them would refuse, and the ordinary stage 0 then
+// runs after the assembly. The memory helpers' own heaps keep counts without a lock, so
+// only the plain allocator runs beside the assembly.
+int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* analysed) {
+    *analysed = false;
+    bool beside = sparseAnalysisBesideAssembly && memoryMode == 0 && !unsymmetricSparseMatrix && sparseMapBuilt &&
+                  !sparseIndicesOneBased && equationCount > 0 && sparseMapEquationCount == equationCount;
+    if (!beside) return assembleSparseStiffness(withPrescribed);
+    if (!sparseThreadCountQueried) {
+        sparseSolverParameters[2] = getSparseKitMaxThreads();
+        sparseThreadCountQueried = 1;
+    }
+    sparseRightHandSideCount = multiLoadCaseCount > 0 ? multiLoadCaseCount : 1;
+    int32_t parameters[64];
+    std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
+    parameters[34] = 1;   // the assembly reads the indices 0-based meanwhile
+    int32_t error = 0;
+    logMemoryStatus("Sparse Start    :");
+    std::thread worker([&parameters, &error] {
+        double dummy = 0.0;
+        callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount,
+                            nullptr, skylineColumnPointers, sparseColumnIndices, sparseEquationOrdering,
+                            sparseRightHandSideCount, parameters, 0, &dummy, &dummy, &error);
+    });
+    int16_t status = assembleSparseStiffness(withPrescribed);
+    worker.join();
+    if (error != 0) return status;
+    sparseSolverParameters[14] = parameters[14];
+    sparseSolverParameters[17] = parameters[17];
+    sparseAnalysisDone = 1;
+    *analysed = true;
+    logMemoryStatus("Sparse Initializ:");
+    return status;
+}
+
 // ---- stages ----
 
 void reportSparseSolverError(int16_t stage, int32_t errorNumber) {
@@ -453,6 +493,7 @@ int16_t solveBySparse(uint8_t withPrescribed) {
     int32_t failedStep = 0;
     bool kept = silentSolveFlag && reuseDecomposedMatrix;
     stageProgressCount = 0;
+    sparseAnalysedBesideAssembly = 0;
     // This solve's matrix is the symmetric upper triangle, whatever an earlier run used.
     unsymmetricSparseMatrix = 0;
     if (!kept) {
@@ -479,15 +520,19 @@ int16_t solveBySparse(uint8_t withPrescribed) {
         goto solve;
     }
     if (!quietSolve) reportProgressText("Assembling the stiffness matrix.");
-    status = assembleSparseStiffness(withPrescribed);
-    if (status != statusSolved) goto solve;
-    if (!quietSolve) reportProgressText("Solving the system equations.");
-    if (barShown()) {
-        reportProgressRange(6);
-        reportProgressPosition(0);
-        stageProgressCount = 0;
+    {
+        bool analysed = false;
+        status = assembleSparseStiffnessBesideAnalysis(withPrescribed, &analysed);
+        sparseAnalysedBesideAssembly = analysed;
+        if (status != statusSolved) goto solve;
+        if (!quietSolve) reportProgressText("Solving the system equations.");
+        if (barShown()) {
+            reportProgressRange(6);
+            reportProgressPosition(0);
+            stageProgressCount = 0;
+        }
+        if (!analysed) status = runSparseSolverStage(0);
     }
-    status = runSparseSolverStage(0);
     advanceBar();
     if (status == statusSolved) {
         status = runSparseSolverStage(1);

@@ -32,6 +32,11 @@ bool compressSparseRows();
 void shiftSparseIndicesToOneBased();
 void shiftSparseIndicesToZeroBased();
 int16_t assembleSparseStiffness(uint8_t withPrescribed);
+// The assembly with the kit's analysis (stage 0) on a second thread; *analysed tells
+// whether that analysis is done. Off (0) it is the assembly and nothing else.
+extern uint8_t sparseAnalysisBesideAssembly;
+extern uint8_t sparseAnalysedBesideAssembly;   // the last solveBySparse analysed beside its assembly
+int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* analysed);
 // Position of (row, column) of the upper triangle in matrixEntries; -1 when not stored.
 int64_t findSparseMatrixPosition(int32_t row, int32_t column);
 // Stage 0 analysis, 1 factorisation, 2 solve for the load vector(s), 3 release.

@@ -102,7 +102,9 @@ int runPhases(int n) {
         return 1;
     }
     double t2 = benchSeconds();
-    if (assembleSparseStiffness(1) != statusSolved) return 1;
+    // The linear solve's road: the kit's analysis on a second thread beside the assembly.
+    bool analysedBeside = false;
+    if (assembleSparseStiffnessBesideAnalysis(1, &analysedBeside) != statusSolved) return 1;
     double t3 = benchSeconds(), p3 = benchCpuSeconds();
     // The element matrices alone, as the assembly computed them; the fastest of three
     // passes, since other work on a shared machine slows single passes unevenly.
@@ -130,7 +132,7 @@ int runPhases(int n) {
     }
     storeElementRecords = store;
     double t4 = benchSeconds(), p4 = benchCpuSeconds();
-    if (runSparseSolverStage(0) != statusSolved) return 1;
+    if (!analysedBeside && runSparseSolverStage(0) != statusSolved) return 1;
     double t5 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
     double t6 = benchSeconds();
@@ -208,8 +210,13 @@ int runPhases(int n) {
     printf("phases: sparse map %.2f s\n", t2 - t1);
     printf("phases: element matrices %.2f s (fastest of three passes), checksum %016llx\n", elementSeconds,
            (unsigned long long)checksum);
-    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
-    printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
+    if (analysedBeside)
+        printf("phases: assembly with the kit's analysis beside it %.2f s (the element matrices alone %.2f s)\n",
+               t3 - t2, elementSeconds);
+    else
+        printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
+    printf("phases: analysis %.2f s%s, factorisation %.2f s, solve %.2f s\n", t5 - t4,
+           analysedBeside ? " (beside the assembly)" : "", t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
