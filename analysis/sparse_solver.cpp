@@ -261,8 +261,25 @@ bool compressSparseRows() {
     return true;
 }
 
-bool buildSparseMatrixMap() {
-    if (sparseMapBuilt && sparseMapEquationCount == equationCount) return true;
+namespace {
+
+// The node-graph ordering of a map built for the linear solve is left to the thread
+// that analyses beside the assembly; anything else that needs the map first makes it.
+bool sparseOrderingPending = false;
+
+}  // namespace
+
+static void computePendingOrdering() {
+    if (!sparseOrderingPending) return;
+    sparseOrderingPending = false;
+    sparseEquationOrdering = computeNodeGraphOrdering();
+}
+
+bool buildSparseMatrixMapOrderingLater(bool later) {
+    if (sparseMapBuilt && sparseMapEquationCount == equationCount) {
+        if (!later) computePendingOrdering();
+        return true;
+    }
     if (sparseMapBuilt) forgetSparseMatrixMap();
     if (quietSolve) reportSolverPhase(3, 0);
     else reportProgressText("Preparing for solver...");
@@ -275,10 +292,13 @@ bool buildSparseMatrixMap() {
         sparseMapBuilt = 1;
         sparseMapEquationCount = equationCount;
         sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
-        if (sparseSolverParameters[4] == 1) sparseEquationOrdering = computeNodeGraphOrdering();
+        sparseOrderingPending = sparseSolverParameters[4] == 1;
+        if (!later) computePendingOrdering();
     }
     return built;
 }
+
+bool buildSparseMatrixMap() { return buildSparseMatrixMapOrderingLater(false); }
 
 void shiftSparseIndicesToOneBased() {
     if (sparseIndicesOneBased || !sparseMapBuilt) return;
@@ -333,11 +353,21 @@ int16_t assembleSparseStiffness(uint8_t withPrescribed) {
 // handed no entries: a kit that wanted them would refuse, and the ordinary stage 0 then
 // runs after the assembly. The memory helpers' own heaps keep counts without a lock, so
 // only the plain allocator runs beside the assembly.
+// Parameters never set (index 0 clear) are the kit's to fill in, which would undo the
+// 0-based indices asked for beside the assembly.
+static bool canAnalyseBesideAssembly() {
+    return sparseAnalysisBesideAssembly && memoryMode == 0 && !unsymmetricSparseMatrix && equationCount > 0 &&
+           sparseSolverParameters[0] != 0;
+}
+
 int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* analysed) {
     *analysed = false;
-    bool beside = sparseAnalysisBesideAssembly && memoryMode == 0 && !unsymmetricSparseMatrix && sparseMapBuilt &&
-                  !sparseIndicesOneBased && equationCount > 0 && sparseMapEquationCount == equationCount;
-    if (!beside) return assembleSparseStiffness(withPrescribed);
+    bool beside = canAnalyseBesideAssembly() && sparseMapBuilt && !sparseIndicesOneBased &&
+                  sparseMapEquationCount == equationCount;
+    if (!beside) {
+        computePendingOrdering();
+        return assembleSparseStiffness(withPrescribed);
+    }
     if (!sparseThreadCountQueried) {
         sparseSolverParameters[2] = getSparseKitMaxThreads();
         sparseThreadCountQueried = 1;
@@ -349,6 +379,7 @@ int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* anal
     int32_t error = 0;
     logMemoryStatus("Sparse Start    :");
     std::thread worker([&parameters, &error] {
+        computePendingOrdering();
         double dummy = 0.0;
         callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount,
                             nullptr, skylineColumnPointers, sparseColumnIndices, sparseEquationOrdering,
@@ -500,7 +531,7 @@ int16_t solveBySparse(uint8_t withPrescribed) {
         numberEquations();
         if (equationCount == 0) goto solve;
         if (!buildEquationToDofMap()) failedStep = 1;
-        else if (!buildSparseMatrixMap()) failedStep = 2;
+        else if (!buildSparseMatrixMapOrderingLater(canAnalyseBesideAssembly())) failedStep = 2;
         else if (!Allocate_gsm(matrixEntryCount)) failedStep = 3;
         if (failedStep) goto ask;
     }
@@ -568,6 +599,7 @@ ask:
 void forgetSparseMatrixMap() {
     sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
     sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
+    sparseOrderingPending = false;
     sparseMapBuilt = 0;
     sparseIndicesOneBased = 0;
 }
@@ -586,6 +618,7 @@ void resetSparseSolverState() {
     sparseColumnIndices = nullptr;
     skylineColumnPointers = nullptr;
     sparseEquationOrdering = nullptr;
+    sparseOrderingPending = false;
     sparseThreadCountQueried = 0;
     setInitialParameters();
 }

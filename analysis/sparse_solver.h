@@ -25,6 +25,9 @@ int16_t solveBySparse(uint8_t withPrescribed);
 bool buildEquationToDofMap();
 void freeEquationToDofMap();
 bool buildSparseMatrixMap();
+// The same; with later set, the node-graph ordering waits for the assembly's beside
+// analysis (or for the next call that needs it).
+bool buildSparseMatrixMapOrderingLater(bool later);
 // The map's two steps, from node adjacency: row pointers (false when the rows or their
 // entry count cannot be held), then the column indices.
 bool computeSparseRowExtents();
