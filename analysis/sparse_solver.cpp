@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -352,9 +353,8 @@ int16_t assembleSparseStiffness(uint8_t withPrescribed) {
 // linear solve runs it on a thread of its own while the elements are assembled. It is
 // handed no entries: a kit that wanted them would refuse, and the ordinary stage 0 then
 // runs after the assembly. The memory helpers' own heaps keep counts without a lock, so
-// only the plain allocator runs beside the assembly.
-// Parameters never set (index 0 clear) are the kit's to fill in, which would undo the
-// 0-based indices asked for beside the assembly.
+// only the plain allocator runs beside the assembly. Parameters never set (index 0
+// clear) are the kit's to fill in, which would undo the 0-based indices asked for.
 static bool canAnalyseBesideAssembly() {
     return sparseAnalysisBesideAssembly && memoryMode == 0 && !unsymmetricSparseMatrix && equationCount > 0 &&
            sparseSolverParameters[0] != 0;
@@ -378,13 +378,21 @@ int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* anal
     parameters[34] = 1;   // the assembly reads the indices 0-based meanwhile
     int32_t error = 0;
     logMemoryStatus("Sparse Start    :");
-    std::thread worker([&parameters, &error] {
+    auto analyse = [&parameters, &error] {
         computePendingOrdering();
         double dummy = 0.0;
         callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount,
                             nullptr, skylineColumnPointers, sparseColumnIndices, sparseEquationOrdering,
                             sparseRightHandSideCount, parameters, 0, &dummy, &dummy, &error);
-    });
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(analyse);
+    } catch (const std::system_error&) {
+        // No thread to be had: the analysis comes after the assembly, as stage 0.
+        computePendingOrdering();
+        return assembleSparseStiffness(withPrescribed);
+    }
     int16_t status = assembleSparseStiffness(withPrescribed);
     worker.join();
     if (error != 0) return status;
