@@ -144,6 +144,8 @@ bool bindMatrix(KitState* s, int32_t n, double* entries, const int32_t* rowPoint
         for (int64_t k = 0; k < count; ++k) s->columnCopy[k] = columnIndices[k] + 1;
         s->id.jcn = s->columnCopy;
     } else {
+        // An analysis on 0-based indices left a copy that 1-based calls no longer need.
+        s->columnCopy = static_cast<MUMPS_INT*>(releaseBlock(s->columnCopy));
         s->id.jcn = const_cast<MUMPS_INT*>(columnIndices);
     }
     s->id.n = n;

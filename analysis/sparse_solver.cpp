@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 int32_t* sparseColumnIndices = nullptr;
@@ -36,6 +38,8 @@ void* sparseSolverHandle[64] = {};
 int32_t sparseSolverParameters[64] = {};
 uint8_t sparseThreadCountQueried = 0;
 int32_t* sparseEquationOrdering = nullptr;
+uint8_t sparseAnalysisBesideAssembly = 1;
+uint8_t sparseAnalysedBesideAssembly = 0;
 
 namespace {
 
@@ -258,8 +262,25 @@ bool compressSparseRows() {
     return true;
 }
 
-bool buildSparseMatrixMap() {
-    if (sparseMapBuilt && sparseMapEquationCount == equationCount) return true;
+namespace {
+
+// The node-graph ordering of a map built for the linear solve is left to the thread
+// that analyses beside the assembly; anything else that needs the map first makes it.
+bool sparseOrderingPending = false;
+
+}  // namespace
+
+static void computePendingOrdering() {
+    if (!sparseOrderingPending) return;
+    sparseOrderingPending = false;
+    sparseEquationOrdering = computeNodeGraphOrdering();
+}
+
+bool buildSparseMatrixMapOrderingLater(bool later) {
+    if (sparseMapBuilt && sparseMapEquationCount == equationCount) {
+        if (!later) computePendingOrdering();
+        return true;
+    }
     if (sparseMapBuilt) forgetSparseMatrixMap();
     if (quietSolve) reportSolverPhase(3, 0);
     else reportProgressText("Preparing for solver...");
@@ -272,10 +293,13 @@ bool buildSparseMatrixMap() {
         sparseMapBuilt = 1;
         sparseMapEquationCount = equationCount;
         sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
-        if (sparseSolverParameters[4] == 1) sparseEquationOrdering = computeNodeGraphOrdering();
+        sparseOrderingPending = sparseSolverParameters[4] == 1;
+        if (!later) computePendingOrdering();
     }
     return built;
 }
+
+bool buildSparseMatrixMap() { return buildSparseMatrixMapOrderingLater(false); }
 
 void shiftSparseIndicesToOneBased() {
     if (sparseIndicesOneBased || !sparseMapBuilt) return;
@@ -323,6 +347,61 @@ int16_t assembleSparseStiffness(uint8_t withPrescribed) {
     if (status != statusSolved || equationModel.analysisFamily != analysisStructural) return status;
     assembleSupportsAndSprings(findSparseMatrixPosition);
     return statusSolved;
+}
+
+// The kit's analysis reads only the map and the ordering, never the entries, so the
+// linear solve runs it on a thread of its own while the elements are assembled. It is
+// handed no entries: a kit that wanted them would refuse, and the ordinary stage 0 then
+// runs after the assembly. The memory helpers' own heaps keep counts without a lock, so
+// only the plain allocator runs beside the assembly. Parameters never set (index 0
+// clear) are the kit's to fill in, which would undo the 0-based indices asked for.
+static bool canAnalyseBesideAssembly() {
+    return sparseAnalysisBesideAssembly && memoryMode == 0 && !unsymmetricSparseMatrix && equationCount > 0 &&
+           sparseSolverParameters[0] != 0;
+}
+
+int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* analysed) {
+    *analysed = false;
+    bool beside = canAnalyseBesideAssembly() && sparseMapBuilt && !sparseIndicesOneBased &&
+                  sparseMapEquationCount == equationCount;
+    if (!beside) {
+        computePendingOrdering();
+        return assembleSparseStiffness(withPrescribed);
+    }
+    if (!sparseThreadCountQueried) {
+        sparseSolverParameters[2] = getSparseKitMaxThreads();
+        sparseThreadCountQueried = 1;
+    }
+    sparseRightHandSideCount = multiLoadCaseCount > 0 ? multiLoadCaseCount : 1;
+    int32_t parameters[64];
+    std::memcpy(parameters, sparseSolverParameters, sizeof parameters);
+    parameters[34] = 1;   // the assembly reads the indices 0-based meanwhile
+    int32_t error = 0;
+    logMemoryStatus("Sparse Start    :");
+    auto analyse = [&parameters, &error] {
+        computePendingOrdering();
+        double dummy = 0.0;
+        callSparseDirectKit(sparseSolverHandle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount,
+                            nullptr, skylineColumnPointers, sparseColumnIndices, sparseEquationOrdering,
+                            sparseRightHandSideCount, parameters, 0, &dummy, &dummy, &error);
+    };
+    std::thread worker;
+    try {
+        worker = std::thread(analyse);
+    } catch (const std::system_error&) {
+        // No thread to be had: the analysis comes after the assembly, as stage 0.
+        computePendingOrdering();
+        return assembleSparseStiffness(withPrescribed);
+    }
+    int16_t status = assembleSparseStiffness(withPrescribed);
+    worker.join();
+    if (error != 0) return status;
+    sparseSolverParameters[14] = parameters[14];
+    sparseSolverParameters[17] = parameters[17];
+    sparseAnalysisDone = 1;
+    *analysed = true;
+    logMemoryStatus("Sparse Initializ:");
+    return status;
 }
 
 // ---- stages ----
@@ -453,13 +532,14 @@ int16_t solveBySparse(uint8_t withPrescribed) {
     int32_t failedStep = 0;
     bool kept = silentSolveFlag && reuseDecomposedMatrix;
     stageProgressCount = 0;
+    sparseAnalysedBesideAssembly = 0;
     // This solve's matrix is the symmetric upper triangle, whatever an earlier run used.
     unsymmetricSparseMatrix = 0;
     if (!kept) {
         numberEquations();
         if (equationCount == 0) goto solve;
         if (!buildEquationToDofMap()) failedStep = 1;
-        else if (!buildSparseMatrixMap()) failedStep = 2;
+        else if (!buildSparseMatrixMapOrderingLater(canAnalyseBesideAssembly())) failedStep = 2;
         else if (!Allocate_gsm(matrixEntryCount)) failedStep = 3;
         if (failedStep) goto ask;
     }
@@ -479,15 +559,19 @@ int16_t solveBySparse(uint8_t withPrescribed) {
         goto solve;
     }
     if (!quietSolve) reportProgressText("Assembling the stiffness matrix.");
-    status = assembleSparseStiffness(withPrescribed);
-    if (status != statusSolved) goto solve;
-    if (!quietSolve) reportProgressText("Solving the system equations.");
-    if (barShown()) {
-        reportProgressRange(6);
-        reportProgressPosition(0);
-        stageProgressCount = 0;
+    {
+        bool analysed = false;
+        status = assembleSparseStiffnessBesideAnalysis(withPrescribed, &analysed);
+        sparseAnalysedBesideAssembly = analysed;
+        if (status != statusSolved) goto solve;
+        if (!quietSolve) reportProgressText("Solving the system equations.");
+        if (barShown()) {
+            reportProgressRange(6);
+            reportProgressPosition(0);
+            stageProgressCount = 0;
+        }
+        if (!analysed) status = runSparseSolverStage(0);
     }
-    status = runSparseSolverStage(0);
     advanceBar();
     if (status == statusSolved) {
         status = runSparseSolverStage(1);
@@ -523,6 +607,7 @@ ask:
 void forgetSparseMatrixMap() {
     sparseColumnIndices = static_cast<int32_t*>(releaseBlock(sparseColumnIndices));
     sparseEquationOrdering = static_cast<int32_t*>(releaseBlock(sparseEquationOrdering));
+    sparseOrderingPending = false;
     sparseMapBuilt = 0;
     sparseIndicesOneBased = 0;
 }
@@ -541,6 +626,7 @@ void resetSparseSolverState() {
     sparseColumnIndices = nullptr;
     skylineColumnPointers = nullptr;
     sparseEquationOrdering = nullptr;
+    sparseOrderingPending = false;
     sparseThreadCountQueried = 0;
     setInitialParameters();
 }

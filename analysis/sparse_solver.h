@@ -25,6 +25,9 @@ int16_t solveBySparse(uint8_t withPrescribed);
 bool buildEquationToDofMap();
 void freeEquationToDofMap();
 bool buildSparseMatrixMap();
+// The same; with later set, the node-graph ordering waits for the assembly's beside
+// analysis (or for the next call that needs it).
+bool buildSparseMatrixMapOrderingLater(bool later);
 // The map's two steps, from node adjacency: row pointers (false when the rows or their
 // entry count cannot be held), then the column indices.
 bool computeSparseRowExtents();
@@ -32,6 +35,11 @@ bool compressSparseRows();
 void shiftSparseIndicesToOneBased();
 void shiftSparseIndicesToZeroBased();
 int16_t assembleSparseStiffness(uint8_t withPrescribed);
+// The assembly with the kit's analysis (stage 0) on a second thread; *analysed tells
+// whether that analysis is done. Off (0) it is the assembly and nothing else.
+extern uint8_t sparseAnalysisBesideAssembly;
+extern uint8_t sparseAnalysedBesideAssembly;   // the last solveBySparse analysed beside its assembly
+int16_t assembleSparseStiffnessBesideAnalysis(uint8_t withPrescribed, bool* analysed);
 // Position of (row, column) of the upper triangle in matrixEntries; -1 when not stored.
 int64_t findSparseMatrixPosition(int32_t row, int32_t column);
 // Stage 0 analysis, 1 factorisation, 2 solve for the load vector(s), 3 release.

@@ -5,8 +5,10 @@
 //   linear_solve_bench n [folder [options]]
 // options, comma separated: "noreference" leaves out the outside solver; "nested" times
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
-// on large cubes); "referenceonly" runs the outside solver alone; "file" keeps the element records in the scratch file instead of
-// memory.
+// on large cubes); "own" times the kit with the program's ordering only and leaves out
+// the solve command's run; "serial" orders and analyses after the assembly, not beside
+// it; "referenceonly" runs the outside solver alone; "file" keeps
+// the element records in the scratch file instead of memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
@@ -61,6 +63,7 @@ namespace {
 std::string folder;
 int cubeSize = 0;
 bool nestedOnly = false;
+bool ownOnly = false;
 
 Node* topCentre(int n) {
     // Nodes keep the order they were added in: x fastest, then y, then z.
@@ -97,12 +100,15 @@ int runPhases(int n) {
     double t1 = benchSeconds();
 
     numberEquations();
-    if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(matrixEntryCount)) {
+    if (!buildEquationToDofMap() || !buildSparseMatrixMapOrderingLater(sparseAnalysisBesideAssembly) ||
+        !Allocate_gsm(matrixEntryCount)) {
         printf("phases: the sparse map or the matrix cannot be allocated\n");
         return 1;
     }
     double t2 = benchSeconds();
-    if (assembleSparseStiffness(1) != statusSolved) return 1;
+    // The linear solve's road: the kit's analysis on a second thread beside the assembly.
+    bool analysedBeside = false;
+    if (assembleSparseStiffnessBesideAnalysis(1, &analysedBeside) != statusSolved) return 1;
     double t3 = benchSeconds(), p3 = benchCpuSeconds();
     // The element matrices alone, as the assembly computed them; the fastest of three
     // passes, since other work on a shared machine slows single passes unevenly.
@@ -130,7 +136,7 @@ int runPhases(int n) {
     }
     storeElementRecords = store;
     double t4 = benchSeconds(), p4 = benchCpuSeconds();
-    if (runSparseSolverStage(0) != statusSolved) return 1;
+    if (!analysedBeside && runSparseSolverStage(0) != statusSolved) return 1;
     double t5 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
     double t6 = benchSeconds();
@@ -154,6 +160,8 @@ int runPhases(int n) {
     double programKit = 0.0, programKitProcessor = 0.0;
     for (const Ordering& o : orderings) {
         if (nestedOnly && o.choice != kitOrderingNestedDissection && o.choice != kitOrderingPord) continue;
+        bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
+        if (ownOnly && !programs) continue;
         double m0 = benchSeconds();
         int32_t* given = o.given ? computeNodeGraphOrdering() : nullptr;
         double m1 = benchSeconds();
@@ -190,7 +198,6 @@ int runPhases(int n) {
         printf("kit alone, %-16s: ordering %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, together "
                "%.2f s (processor %.2f s), factor entries %d (error %d)\n",
                o.name, m1 - m0, k1 - k0, k2 - k1, k3 - k2, (m1 - m0) + (k3 - k0), c3 - c0, factorEntries, error);
-        bool programs = sparseSolverParameters[4] == o.given && (o.given || sparseSolverParameters[1] == o.choice);
         if (programs) {
             programKit = (m1 - m0) + (k3 - k0);
             programKitProcessor = (m1 - m0) + (c3 - c0);
@@ -208,8 +215,14 @@ int runPhases(int n) {
     printf("phases: sparse map %.2f s\n", t2 - t1);
     printf("phases: element matrices %.2f s (fastest of three passes), checksum %016llx\n", elementSeconds,
            (unsigned long long)checksum);
-    printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
-    printf("phases: analysis %.2f s, factorisation %.2f s, solve %.2f s\n", t5 - t4, t6 - t5, t7 - t6);
+    if (analysedBeside)
+        printf("phases: assembly with the ordering and the kit's analysis beside it %.2f s (the element matrices "
+               "alone %.2f s)\n",
+               t3 - t2, elementSeconds);
+    else
+        printf("phases: assembly %.2f s (with the element matrices %.2f s)\n", (t3 - t2) - elementSeconds, t3 - t2);
+    printf("phases: analysis %.2f s%s, factorisation %.2f s, solve %.2f s\n", t5 - t4,
+           analysedBeside ? " (beside the assembly)" : "", t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
@@ -306,12 +319,14 @@ int main(int argc, char** argv) {
            3 * n * (n + 1) * (n + 1));
     std::string options = argc > 3 ? argv[3] : "";
     nestedOnly = options.find("nested") != std::string::npos;
+    ownOnly = options.find("own") != std::string::npos;
+    if (options.find("serial") != std::string::npos) sparseAnalysisBesideAssembly = 0;
     if (options.find("file") != std::string::npos) elementRecordMemoryBudget = 0;
     // "referenceonly" runs the outside solver alone, so that it may have other threads
     // than the program's runs.
     int result = 0;
     if (options.find("referenceonly") == std::string::npos) {
-        result |= runInChild(runCommand, n);
+        if (!ownOnly) result |= runInChild(runCommand, n);
         result |= runInChild(runPhases, n);
     }
     if (options.find("noreference") == std::string::npos) result |= runReferenceSolver(n);

@@ -12,6 +12,7 @@
 #include "analysis/element_matrix_file.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
+#include "analysis/sparse_solver.h"
 #include "analysis/solve_menu_commands.h"
 #include "attributes/integration_scheme.h"
 #include "graphics/view_navigation.h"
@@ -258,6 +259,119 @@ TEST_F(ElementRecordRoads, APlaneModelSolvedWithItsRecordsInMemoryStoresTheResul
                       {resultStresses, 2}, {resultPrincipalStresses, 0}, {resultPrincipalStresses, 1},
                       {resultStrains, 0}},
                      "element-records-plane.png");
+}
+
+// The sparse kit's analysis runs on a second thread beside the assembly; the stored
+// results of every kind of element are those of the serial order to the last bit.
+class SparseAnalysisRoads : public SolveMenuOptions {
+protected:
+    void TearDown() override {
+        sparseAnalysisBesideAssembly = 1;
+        SolveMenuOptions::TearDown();
+    }
+
+public:
+    void buildPlaneBlock() {
+        useKind(elementPlaneStress);
+        QuadraticMesh mesh = quadraticMesh(material(elementPlaneStress, 1000.0, 0.25), 0.0, 3.0, 0.0, 2.0, 3, 2);
+        for (Node* n : mesh.column(0)) n->boundarySet = support(3);
+        load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {mesh.at(6, 4)});
+    }
+    void buildBrickColumn() {
+        useKind(elementSolid);
+        PropertySet* set = material(elementSolid, 200.0, 0.3);
+        const int nx = 2, ny = 2, nz = 3;
+        auto at = [&](int i, int j, int k) { return modelTables.nodeTable[(k * (ny + 1) + j) * (nx + 1) + i]; };
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                for (int i = 0; i <= nx; ++i) node(i * 0.5, j * 0.5, k * 0.5)->boundarySet = k == 0 ? support(7) : nullptr;
+        std::vector<Element*> bricks;
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i)
+                    bricks.push_back(elementOf({at(i, j, k), at(i + 1, j, k), at(i + 1, j + 1, k), at(i, j + 1, k),
+                                                at(i, j, k + 1), at(i + 1, j, k + 1), at(i + 1, j + 1, k + 1),
+                                                at(i, j + 1, k + 1)},
+                                               set, 3));
+        volumeWith(bricks);
+        load(loadNodalForce, loadDirectionX, 2.0, loadObjectNodes, {at(nx, ny, nz)});
+    }
+    void buildFlatShell() {
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 1.0e6, 0.3, 0.1);
+        const int n = 3;
+        std::vector<Node*> grid;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) grid.push_back(node(i * 1.0, j * 1.0, 0.2 * i));
+        std::vector<Element*> quads;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                int a = j * (n + 1) + i;
+                quads.push_back(elementOf({grid[a], grid[a + 1], grid[a + n + 2], grid[a + n + 1]}, set, 2));
+            }
+        surfaceOf(quads);
+        for (int j = 0; j <= n; ++j) grid[j * (n + 1)]->boundarySet = support(63);
+        load(loadUniform, loadDirectionZ, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+    }
+    void buildPortalFrame() {
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, 2.0e5, 0.3);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = 0.01;
+            set->parameters.inertiaZ[s] = 1.0e-4;
+        }
+        std::vector<Node*> chain = {node(0, 0), node(0, 2), node(1.5, 3), node(3, 2), node(3, 0)};
+        Curve* curve = edge(chain);
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) curve->lineElements[k]->propertySet = set;
+        chain.front()->boundarySet = support(7);
+        chain.back()->boundarySet = support(3);
+        load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {chain[1]});
+        load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {chain[2]});
+    }
+};
+
+TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithTheAnalysisBesideTheAssembly) {
+    struct Case {
+        const char* name;
+        void (SparseAnalysisRoads::*build)();
+        std::vector<std::pair<int16_t, int32_t>> components;
+    } cases[] = {
+        {"plane", &SparseAnalysisRoads::buildPlaneBlock,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultStresses, 2}}},
+        {"solid", &SparseAnalysisRoads::buildBrickColumn,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 2}, {resultStresses, 5}}},
+        {"shell", &SparseAnalysisRoads::buildFlatShell,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}}},
+        {"line", &SparseAnalysisRoads::buildPortalFrame, {{resultNodalValues, 0}, {resultReactions, 0}}},
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        (this->*c.build)();
+        saveModel();
+        std::vector<std::vector<double>> stored[2];
+        for (int road = 0; road < 2; ++road) {
+            SCOPED_TRACE(road == 0 ? "beside" : "serial");
+            sparseAnalysisBesideAssembly = road == 0;
+            dialogScript = [&](WindowRef dialog, uint16_t number) {
+                if (number != staticOptions) return;
+                click(dialog, optionSparse);
+                click(dialog, itemOk);
+            };
+            chooseSolve();
+            ASSERT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(sparseAnalysedBesideAssembly, road == 0);
+            for (const auto& [group, k] : c.components) stored[road].push_back(component(group, k));
+        }
+        for (size_t k = 0; k < stored[0].size(); ++k) {
+            EXPECT_FALSE(stored[0][k].empty()) << k;
+            EXPECT_EQ(stored[0][k], stored[1][k]) << k;
+        }
+        std::string picture = std::string("sparse-analysis-beside-") + c.name + ".png";
+        shoot(picture.c_str());
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
 }
 
 TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
