@@ -3954,6 +3954,26 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     pumpFor(50);
     EXPECT_EQ(CrossPlanes.crossPlanePositions[0], 4);
     EXPECT_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
+
+    // Through OpenGL the drag back from the block's end redraws the cut there too.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) return;
+    Picture glBefore = capture("cross-planes-opengl-before-drag.png");
+    std::vector<PixelPoint> back = dragAlongX(pixelOf(4, 0, 0.2), 3, &share);
+    for (auto& q : back) q = PixelPoint{2 * back[0].x - q.x, 2 * back[0].y - q.y};
+    expected = 4 - 4 * share;
+    dragInView(back);
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - expected) < 1e-9; }, 5000);
+    pumpFor(100);
+    EXPECT_NEAR(CrossPlanes.crossPlanePositions[0], expected, 1e-9);
+    Picture glDragged = capture("cross-planes-opengl-dragged.png");
+    EXPECT_GT(changedPixels(glDragged, glBefore, {}).changed, 500);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-opengl-redrawn.png").pixels() == glDragged.pixels());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
 }
 
 // Without "Instant Update" only the plane's red outline follows a drag, drawn on the
