@@ -1,5 +1,5 @@
 // The clipping plane and the least form of its tool: placed normal to an axis, moved by a
-// typed coordinate, and the choice of how OpenGL shows the cut.
+// typed coordinate or by dragging its outline, and the choice of how OpenGL shows the cut.
 #include "results/clipping_plane.h"
 
 #include "graphics/model_drawing.h"
@@ -8,12 +8,19 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_box.h"
 #include "graphics/view_projection.h"
+#include "geometry/point_in_shape.h"
+#include "geometry/screen_picking.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "shell/command_dispatch.h"
+#include "platform/drawing_targets.h"
+#include "results/cross_planes.h"
 #include "shell/coordinate_bar.h"
+#include "shell/main_loop.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
+#include "shell/view_windows.h"
 
 #include <GL/gl.h>
 
@@ -21,6 +28,8 @@
 
 ClippingPlaneRecord ClippingPlane = {{1, 0, 0}, {0, 0, 0}};
 int16_t clipDisplayMode = 0;
+uint8_t clipOutlineShown = 0, dragRedrawing = 0;
+int32_t sectionEdgeSegments[16][2][2] = {};
 
 namespace {
 
@@ -94,6 +103,125 @@ int16_t getElementFaceTriangles(const Element* e, Node* out[12][3]) {
     return count;
 }
 
+int16_t pickScreenEdge(const int32_t point[2], int16_t first, int16_t last) {
+    int32_t limit = 10;
+    int16_t best = -1;
+    for (int16_t s = first; s < last; ++s) {
+        int32_t d = measurePixelDistanceToSegment(point, sectionEdgeSegments[s][0], sectionEdgeSegments[s][1], limit);
+        if (d < 0 || d > limit || (best >= 0 && d == limit)) continue;
+        limit = d;
+        best = s;
+    }
+    return best;
+}
+
+namespace {
+
+int16_t clipPlaneAxis() {
+    int16_t axis = 0;
+    for (int16_t k = 1; k < 3; ++k)
+        if (std::fabs(ClippingPlane.normal[k]) > std::fabs(ClippingPlane.normal[axis])) axis = k;
+    return axis;
+}
+
+// The corners on the window and the quadrilateral's segments 12-15.
+void projectClipPlaneCorners(int32_t window[4][2]) {
+    double corners[4][3];
+    computeClipPlaneCorners(corners);
+    for (int i = 0; i < 4; ++i) projectPointToWindow(corners[i], window[i]);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) {
+            sectionEdgeSegments[12 + i][0][j] = window[i][j];
+            sectionEdgeSegments[12 + i][1][j] = window[(i + 1) % 4][j];
+        }
+}
+
+// Whether the press takes the plane: near a corner, on an edge of the quadrilateral or inside it.
+bool pressTakesClipPlane(const int32_t p[2]) {
+    int32_t window[4][2];
+    projectClipPlaneCorners(window);
+    int32_t best = 4;
+    for (auto& corner : window)
+        if (updateNearestPixelDistance(p, corner, &best)) return true;
+    if (pickScreenEdge(p, 12, 16) >= 0) return true;
+    double at[2] = {(double)p[0], (double)p[1]}, c[4][2], w[3];
+    for (int i = 0; i < 4; ++i) c[i][0] = window[i][0], c[i][1] = window[i][1];
+    auto inside = [&](int a, int b, int d) {
+        return computeBarycentricCoordinates(c[a], c[b], c[d], at, w) && w[0] >= 0 && w[1] >= 0 && w[2] >= 0;
+    };
+    return inside(0, 1, 2) || inside(0, 2, 3);
+}
+
+// One pointer step: the plane moves along its axis by the step's share of the box edge
+// of that axis on the screen, in units of the model's extent.
+void dragClipPlane(PixelPoint now, PixelPoint before) {
+    if (!sectionInstantUpdate && clipOutlineShown) drawClipPlaneOutlineXor(0);
+    clipOutlineShown = 1;
+    int16_t k = clipPlaneAxis();
+    double low[3], high[3], a[3], b[3];
+    viewBoxEdgeStart((int16_t)(4 * k), low);
+    for (int j = 0; j < 3; ++j) high[j] = low[j];
+    high[k] = modelExtents[1][k];
+    projectPointToScreen(low, a, 2);
+    projectPointToScreen(high, b, 2);
+    double ex = b[0] - a[0], ey = b[1] - a[1], length = ex * ex + ey * ey;
+    if (length > 0) {
+        double t = ((now.x - before.x) * ex + (now.y - before.y) * ey) / length;
+        double step = t * (modelExtents[1][k] - modelExtents[0][k]);
+        for (int j = 0; j < 3; ++j) ClippingPlane.point[j] += step * (j == k ? 1.0 : 0.0);
+        if (ClippingPlane.normal[k] == 1.0) clipPlanePosition = ClippingPlane.point[k];
+        if (toolState[wordClipPlaneValueShown] >= 1) refreshCoordinateValues();
+    }
+    int32_t window[4][2];
+    projectClipPlaneCorners(window);
+    if (!sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+}
+
+}  // namespace
+
+void drawClipPlaneOutlineXor(uint8_t draw) {
+    if (openGlOn && sectionInstantUpdate) return;
+    if (!currentViewWindow) return;
+    int32_t window[4][2];
+    projectClipPlaneCorners(window);
+    beginWindowDrawing(currentViewWindow, draw == 1 ? 0 : 2);
+    selectRedPen();
+    moveToPoint(window[3][0], window[3][1]);
+    for (int i = 0; i < 4; ++i) lineToPoint(window[i][0], window[i][1]);
+    endWindowDrawing();
+}
+
+void redrawClipPlaneDragOutline() {
+    if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+}
+
+void trackClipPlaneMouse() {
+    PixelPoint start = pointerState.position;
+    takeDoubleClickFlag();
+    int32_t p[2] = {start.x, start.y};
+    if (!pressTakesClipPlane(p)) {
+        while (isPointerButtonDown()) pollPointerInView();
+        return;
+    }
+    if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+    clipOutlineShown = 0;
+    PixelPoint last = start;
+    while (isPointerButtonDown()) {
+        PixelPoint now = pollPointerInView();
+        if (now.x == last.x && now.y == last.y) continue;
+        dragClipPlane(now, last);
+        if (sectionInstantUpdate) {
+            dragRedrawing = 1;
+            redrawGraphicView(-1, false, false);
+        }
+        last = now;
+    }
+    // The redraw presents the view image afresh, which takes the XOR outline away.
+    clipOutlineShown = 0;
+    dragRedrawing = 0;
+    redrawCut();
+}
+
 void startClipPlaneTool() {
     placeNormalToLongestAxis();
     toolState[wordClipPlaneValueShown] = 0;
@@ -131,6 +259,7 @@ void handleClipPlaneMenu(int16_t position) {
         break;
     }
     case 10: case 11: case 12: clipDisplayMode = (int16_t)(position - 10); break;
+    case 14: sectionInstantUpdate = sectionInstantUpdate ? 0 : 1; return;
     case 1: case 3: case 7: reportChosenItemNotAvailable(position); return;
     default: return;
     }

@@ -1,8 +1,8 @@
 // The clipping plane through a volume model: where it lies, which side the views keep,
 // how its cut is shown in OpenGL, and the "Clipping plane" tool that places it normal
 // to an axis.
-// LEAST: free and custom planes, dragging, the outline and box on the window, the
-// section diagram and "Clip Object" are not built.
+// LEAST: free and custom planes, dragging of single corners or edges, the box on the
+// window, the section diagram and "Clip Object" are not built.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,22 @@ void applyClipPlaneOffset(double value);
 // The four corners where the plane meets the four view-box edges along the axis its
 // normal is nearest to, in order around the box.
 void computeClipPlaneCorners(double corners[4][3]);
+// The plane's outline is on the window in XOR; a redraw made by a drag step.
+extern uint8_t clipOutlineShown, dragRedrawing;
+// Window segments: 12-15 the plane's quadrilateral, corner i to corner i + 1; the cross
+// planes' outlines take 4k to 4k + 3 for plane k.
+extern int32_t sectionEdgeSegments[16][2][2];
+// The nearest of segments first to last - 1 within 10 pixels of the point, or -1.
+int16_t pickScreenEdge(const int32_t point[2], int16_t first, int16_t last);
+// The quadrilateral on the view window, red: plain with draw 1, else XOR (a second call
+// takes it off). Nothing in OpenGL with "Instant Update" on.
+void drawClipPlaneOutlineXor(uint8_t draw);
+// A press in the view with the tool current: on the outline or inside it, the drag moves
+// the plane along its axis by the pointer's step along the box edge of that axis. With
+// "Instant Update" the cut is redrawn at every step, else only the XOR outline follows
+// and the cut is redrawn at the release.
+void trackClipPlaneMouse();
+// The view's repaint shows its image afresh: the drag's outline is put back over it.
+void redrawClipPlaneDragOutline();
 // Inside an OpenGL frame: the red line strip round the plane's corners, over the picture.
 void clippingPlaneOutline();

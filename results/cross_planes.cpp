@@ -1,19 +1,26 @@
 // The cross planes and the least form of their tool: shown or hidden one by one, moved
-// by a typed point (coordinates or ratios of the model's extents) and put back to the
-// middle; the views cut the model by them while the tool is current.
+// by a typed point (coordinates or ratios of the model's extents) or by dragging a plane's
+// outline, and put back to the middle; the views cut the model by them while the tool is current.
 #include "results/cross_planes.h"
 
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
+#include "graphics/stock_pens.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/menu_primitives.h"
+#include "results/clipping_plane.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/coordinate_bar.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
+#include "shell/main_loop.h"
 #include "shell/menu_table.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
+#include "shell/view_windows.h"
 
 #include <algorithm>
 
@@ -23,6 +30,7 @@ uint8_t sectionInstantUpdate = 1;
 namespace {
 
 int16_t scopeBeforeTool = 0;
+int16_t draggedCrossPlane = -1;
 
 void redrawCut() { redrawGraphicView(-1, false, true); }
 
@@ -154,6 +162,99 @@ void checkCrossPlaneMenuItems(PlatformMenu* menu) {
     checkMenuItemAt(menu, 5, CrossPlanes.crossPlaneInputByCoordinates != 0);
     checkMenuItemAt(menu, 6, CrossPlanes.crossPlaneInputByCoordinates == 0);
     checkMenuItemAt(menu, 9, sectionInstantUpdate != 0);
+}
+
+namespace {
+
+// Plane k's rectangle at P_k over the extents of the two other axes.
+void crossPlaneCorners(int16_t k, double corners[4][3]) {
+    int a = (k + 1) % 3, b = (k + 2) % 3;
+    const double* low = modelExtents[0];
+    const double* high = modelExtents[1];
+    const double along[4] = {low[a], low[a], high[a], high[a]}, across[4] = {low[b], high[b], high[b], low[b]};
+    for (int i = 0; i < 4; ++i) {
+        corners[i][k] = CrossPlanes.crossPlanePositions[k];
+        corners[i][a] = along[i];
+        corners[i][b] = across[i];
+    }
+}
+
+// Segments 4k to 4k + 3: the edges of plane k's rectangle on the window.
+void projectCrossPlaneSegments() {
+    for (int16_t k = 0; k < 3; ++k) {
+        double corners[4][3];
+        crossPlaneCorners(k, corners);
+        int32_t window[4][2];
+        for (int i = 0; i < 4; ++i) projectPointToWindow(corners[i], window[i]);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 2; ++j) {
+                sectionEdgeSegments[4 * k + i][0][j] = window[i][j];
+                sectionEdgeSegments[4 * k + i][1][j] = window[(i + 1) % 4][j];
+            }
+    }
+}
+
+void drawCrossPlaneOutline(int16_t k) {
+    if (!isCrossPlaneShown(k) || !currentViewWindow) return;
+    projectCrossPlaneSegments();
+    beginWindowDrawing(currentViewWindow, 0);
+    selectRedPen();
+    for (int i = 0; i < 4; ++i) {
+        moveToPoint(sectionEdgeSegments[4 * k + i][0][0], sectionEdgeSegments[4 * k + i][0][1]);
+        lineToPoint(sectionEdgeSegments[4 * k + i][1][0], sectionEdgeSegments[4 * k + i][1][1]);
+    }
+    endWindowDrawing();
+}
+
+// One pointer step: its share of axis k's extent on the screen moves the plane's ratio.
+void dragCrossPlane(PixelPoint now, PixelPoint before, int16_t k) {
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0}, a[3], b[3];
+    low[k] = modelExtents[0][k];
+    high[k] = modelExtents[1][k];
+    projectPointToScreen(low, a, 2);
+    projectPointToScreen(high, b, 2);
+    double ex = b[0] - a[0], ey = b[1] - a[1], length = ex * ex + ey * ey;
+    double t = length > 0 ? ((now.x - before.x) * ex + (now.y - before.y) * ey) / length : 0.0;
+    CrossPlanes.crossPlaneRatios[k] += t;
+    setCrossPlaneFromRatio(k);
+    refreshCoordinateValues();
+}
+
+}  // namespace
+
+void trackCrossPlaneMouse() {
+    PixelPoint start = pointerState.position;
+    takeDoubleClickFlag();
+    computeNodeExtents();
+    projectCrossPlaneSegments();
+    int32_t p[2] = {start.x, start.y};
+    int16_t segment = pickScreenEdge(p, 0, 12);
+    auto k = (int16_t)(segment / 4);
+    if (segment < 0 || !isCrossPlaneShown(k)) {
+        while (isPointerButtonDown()) pollPointerInView();
+        return;
+    }
+    draggedCrossPlane = k;
+    drawCrossPlaneOutline(k);
+    PixelPoint last = start;
+    while (isPointerButtonDown()) {
+        PixelPoint now = pollPointerInView();
+        if (now.x == last.x && now.y == last.y) continue;
+        dragCrossPlane(now, last, k);
+        if (sectionInstantUpdate) {
+            dragRedrawing = 1;
+            redrawGraphicView(-1, false, false);
+        }
+        drawCrossPlaneOutline(k);
+        last = now;
+    }
+    draggedCrossPlane = -1;
+    dragRedrawing = 0;
+    redrawCut();
+}
+
+void redrawCrossPlaneDragOutline() {
+    if (draggedCrossPlane >= 0) drawCrossPlaneOutline(draggedCrossPlane);
 }
 
 void applyCrossPlaneInput(const double values[3]) {

@@ -1,7 +1,8 @@
 // The cross planes: three section planes through one common point, plane k normal to
 // axis k, and the "Orthogonal planes" tool that places them. The views cut away the
 // octant of the model nearest the viewer, so that the three cut faces are seen.
-// LEAST: the planes are not tilted, dragged or drawn as outlines on the window.
+// LEAST: the planes are not tilted, and their outlines are drawn on the window only while
+// one is dragged.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,12 @@ void exitCrossPlaneTool();
 void handleCrossPlaneMenu(int16_t position);
 // The marks of the options menu from the current settings.
 void checkCrossPlaneMenuItems(PlatformMenu* menu);
+// A press in the view with the tool current: on an edge of a shown plane's outline, the
+// drag moves that plane along its axis by the pointer's step along the axis on the
+// screen, its outline drawn on the window; the cut is redrawn at every step with
+// "Instant Update", else at the release.
+void trackCrossPlaneMouse();
+// The view's repaint shows its image afresh: the dragged plane's outline is put back over it.
+void redrawCrossPlaneDragOutline();
 // The typed point (coordinates or ratios, as chosen) moves the three planes.
 void applyCrossPlaneInput(const double values[3]);

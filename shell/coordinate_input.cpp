@@ -298,6 +298,7 @@ void showToolOptionsMenu(WindowRef window) {
             appendItems({"Clipping: Element sections", "Clipping: Element shape", "Clipping: Element shape(shading)",
                          nullptr, "Instant Update"},
                         &command);
+        checkMenuItemAt(toolOptionsMenu, DisplayMode == 4 ? 17 : 14, sectionInstantUpdate != 0);
         break;
     default: break;
     }

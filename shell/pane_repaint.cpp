@@ -20,7 +20,9 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/clipping_plane.h"
 #include "results/contour_probe.h"
+#include "results/cross_planes.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -100,6 +102,8 @@ void repaintWindowByRole(WindowRef window) {
         redrawSelectionHighlight();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
+        if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
+        if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
         drawCameraMarkerOverView();
         redrawHoverState(hover);
     }

@@ -165,6 +165,14 @@ void pressCurrentTool() {
         }
         return;
     }
+    if (tool == toolClippingPlane) {
+        trackClipPlaneMouse();
+        return;
+    }
+    if (tool == toolOrthogonalPlanes) {
+        trackCrossPlaneMouse();
+        return;
+    }
     if (tool == toolZoomDial) {
         zoomToRubberBandWindow();
         return;

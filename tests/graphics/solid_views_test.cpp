@@ -3838,3 +3838,216 @@ TEST_F(SolidView, ATorusInPerspectiveShowsOnlyItsFrontMeshLines) {
     expectHiddenLines("torus-perspective-shaded.png");
 
 }
+
+namespace {
+
+// Pixels where two pictures differ, and among them those farther than two pixels from
+// every segment (x0, y0, x1, y1).
+struct ChangedPixels {
+    int32_t changed = 0, strays = 0;
+};
+ChangedPixels changedPixels(const Picture& a, const Picture& b, const std::vector<std::array<double, 4>>& segments) {
+    ChangedPixels c;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            ++c.changed;
+            double best = 1e29;
+            for (const auto& s : segments) {
+                double dx = s[2] - s[0], dy = s[3] - s[1], length = dx * dx + dy * dy;
+                double t = length > 0 ? std::clamp(((x - s[0]) * dx + (y - s[1]) * dy) / length, 0.0, 1.0) : 0.0;
+                best = std::min(best, std::hypot(x - s[0] - t * dx, y - s[1] - t * dy));
+            }
+            if (best > 2.0) ++c.strays;
+        }
+    return c;
+}
+
+// A drag from the point along the screen image of the x axis, in steps of about ten pixels,
+// and the share of the x axis's screen image it makes: (d . e) / (e . e).
+std::vector<PixelPoint> dragAlongX(PixelPoint from, int steps, double* share) {
+    double a[3], b[3];
+    const double origin[3] = {0, 0, 0}, end[3] = {4, 0, 0};
+    projectPointToScreen(origin, a, 2);
+    projectPointToScreen(end, b, 2);
+    double ex = b[0] - a[0], ey = b[1] - a[1], length = std::hypot(ex, ey);
+    std::vector<PixelPoint> path = {from};
+    for (int k = 1; k <= steps; ++k)
+        path.push_back(PixelPoint{from.x + (int32_t)std::lround(10.0 * k * ex / length),
+                                  from.y + (int32_t)std::lround(10.0 * k * ey / length)});
+    double dx = path.back().x - from.x, dy = path.back().y - from.y;
+    *share = (dx * ex + dy * ey) / (ex * ex + ey * ey);
+    return path;
+}
+
+}  // namespace
+
+// An edge of the outline of the plane normal to x, grabbed in the window and dragged
+// along the screen image of the x axis, moves that plane alone by the drag's share of the
+// block's length; the cut picture is the one drawn with the plane put there, and the
+// plane stops at the block's end.
+TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-drag.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(toolState[wordCurrentTool], toolOrthogonalPlanes);
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    pumpFor(50);
+    Picture before = capture("cross-planes-before-drag.png");
+    ColorRef background = before.at(2, before.height() / 2);
+
+    // On the edge x = 2, y = 0 of the plane's rectangle, away from the other planes' edges.
+    double share;
+    std::vector<PixelPoint> path = dragAlongX(pixelOf(2, 0, 0.2), 4, &share);
+    dragInView(path);
+    static double expected;
+    expected = 2 + 4 * share;
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - expected) < 1e-9; }, 5000);
+    pumpFor(100);
+    EXPECT_NEAR(CrossPlanes.crossPlanePositions[0], expected, 1e-9);
+    EXPECT_NEAR(CrossPlanes.crossPlaneRatios[0], expected / 4, 1e-12);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[1], 0.5) << "the other planes stay";
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[2], 0.5);
+    EXPECT_GT(std::fabs(expected - 2), 0.2);
+    Picture dragged = capture("cross-planes-dragged.png");
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == dragged.pixels()) << "no outline is left on the window";
+
+    // The new cut of the plane normal to x: one flat colour over its rectangle.
+    const double p[3] = {expected, 0.5, 0.5};
+    const bool all[3] = {true, true, true};
+    const Outline cut = exposedCutOf(0, p, all);
+    std::vector<ColorRef> colours;
+    int32_t inside = 0;
+    for (int32_t y = 0; y < dragged.height(); ++y)
+        for (int32_t x = 0; x < dragged.width(); ++x) {
+            if (cut.depthOf(x, y) < 1.5) continue;
+            ++inside;
+            ColorRef c = dragged.at(x, y);
+            EXPECT_NE(c, background);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+        }
+    EXPECT_GT(inside, 150);
+    EXPECT_EQ(colours.size(), 1u);
+
+    // The same picture as the plane put there by code and drawn again.
+    CrossPlanes.crossPlanePositions[0] = 2;
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_GT(changedPixels(capture("cross-planes-undragged.png"), dragged, {}).changed, 500);
+    CrossPlanes.crossPlanePositions[0] = expected;
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-redrawn.png").pixels() == dragged.pixels());
+
+    // Dragged far past the end, the plane stops at x = 4.
+    std::vector<PixelPoint> far = dragAlongX(pixelOf(expected, 0, 0.2), 40, &share);
+    dragInView(far);
+    pumpUntil([] { return CrossPlanes.crossPlanePositions[0] == 4; }, 5000);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[0], 4);
+    EXPECT_EQ(CrossPlanes.crossPlaneRatios[0], 1);
+    // A press away from every outline moves nothing.
+    clickInView(5, 5);
+    pumpFor(50);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[0], 4);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
+
+    // Through OpenGL the drag back from the block's end redraws the cut there too.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) return;
+    Picture glBefore = capture("cross-planes-opengl-before-drag.png");
+    std::vector<PixelPoint> back = dragAlongX(pixelOf(4, 0, 0.2), 3, &share);
+    for (auto& q : back) q = PixelPoint{2 * back[0].x - q.x, 2 * back[0].y - q.y};
+    expected = 4 - 4 * share;
+    dragInView(back);
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - expected) < 1e-9; }, 5000);
+    pumpFor(100);
+    EXPECT_NEAR(CrossPlanes.crossPlanePositions[0], expected, 1e-9);
+    Picture glDragged = capture("cross-planes-opengl-dragged.png");
+    EXPECT_GT(changedPixels(glDragged, glBefore, {}).changed, 500);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-opengl-redrawn.png").pixels() == glDragged.pixels());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+}
+
+// Without "Instant Update" only the plane's red outline follows a drag, drawn on the
+// window by XOR: while the button is held the window is the picture before the drag
+// plus the outline at the plane's new place (the outlines of the earlier steps taken off
+// again); the release draws the cut there and leaves no outline behind.
+TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOutline) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clip-plane-drag.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_EQ(ClippingPlane.point[0], 2.0);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    pumpFor(50);
+    static Picture held;
+    Picture start = windowPicture(currentViewWindow);
+    ASSERT_TRUE(start.pixels() == capture("clip-drag-before.png").pixels());
+
+    // From inside the plane's rectangle, against the x axis.
+    double share;
+    std::vector<PixelPoint> path = dragAlongX(pixelOf(2, 0.5, 0.5), 3, &share);
+    for (auto& q : path) q = PixelPoint{2 * path[0].x - q.x, 2 * path[0].y - q.y};
+    share = -share;
+    static double expected;
+    expected = 2 + 4 * share;
+    pressAndMoveInView(path);
+    static bool done;
+    done = false;
+    PixelPoint last = path.back();
+    actWhenTrue([] { return std::fabs(ClippingPlane.point[0] - expected) < 1e-9; },
+                [last] {
+                    held = windowPicture(currentViewWindow);
+                    saveWindowImage(currentViewWindow, testArtifactPath("clip-drag-held.png").c_str());
+                    releaseInView(last.x, last.y);
+                },
+                5000, &done);
+    pumpProgramUntil([] { return done; }, 6000);
+    ASSERT_TRUE(done);
+    EXPECT_NEAR(ClippingPlane.point[0], expected, 1e-9);
+    EXPECT_LT(expected, 1.9);
+
+    // The outline at x = expected round the block's section.
+    std::vector<std::array<double, 4>> outline;
+    const double yz[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const double a[3] = {expected, yz[i][0], yz[i][1]}, b[3] = {expected, yz[i + 1][0], yz[i + 1][1]};
+        outline.push_back(projectedSegment(a, b));
+    }
+    double perimeter = 0;
+    for (const auto& s : outline) perimeter += std::hypot(s[2] - s[0], s[3] - s[1]);
+    ChangedPixels during = changedPixels(held, start, outline);
+    EXPECT_GT(during.changed, perimeter * 0.8) << "the outline is drawn while the button is held";
+    EXPECT_EQ(during.strays, 0) << "nothing else changed: the earlier outlines are off and the cut stays";
+    // XOR by red: the red channel turned over where the outline runs.
+    int32_t turned = 0;
+    for (int32_t y = 0; y < held.height(); ++y)
+        for (int32_t x = 0; x < held.width(); ++x) {
+            if (held.at(x, y) == start.at(x, y)) continue;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(start.at(x, y), &r0, &g0, &b0);
+            splitColorRef(held.at(x, y), &r1, &g1, &b1);
+            turned += r1 == (255 - r0) && g1 == g0 && b1 == b0 ? 1 : 0;
+        }
+    EXPECT_EQ(turned, during.changed);
+
+    pumpFor(200);
+    Picture after = capture("clip-drag-after.png");
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == after.pixels()) << "no outline is left";
+    ChangedPixels cut = changedPixels(after, start, outline);
+    EXPECT_GT(cut.strays, 500) << "the cut is drawn at the new place";
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
+    EXPECT_EQ(sectionInstantUpdate, 1);
+}
