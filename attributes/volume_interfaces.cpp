@@ -176,7 +176,7 @@ void centroidOf(Node* const* nodes, int32_t count, double c[3]) {
 
 // The solid element's centroid lies on the negative side of the face element's plane
 // (through its corners 0, 1, 2, or 0, 2, 4 for 6- and 8-node faces; right-hand normal).
-bool liesOnNegativeSide(const Element* solid, const Element* face) {
+double sideOfFace(const Element* solid, const Element* face) {
     bool quadratic = face->nodeCount == 6 || face->nodeCount == 8;
     const double* p0 = face->nodes[0]->coordinates;
     const double* p1 = face->nodes[quadratic ? 2 : 1]->coordinates;
@@ -185,8 +185,10 @@ bool liesOnNegativeSide(const Element* solid, const Element* face) {
     for (int i = 0; i < 3; ++i) u[i] = p1[i] - p0[i], w[i] = p2[i] - p0[i];
     double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
     centroidOf(solid->nodes, solid->nodeCount, c);
-    return n[0] * (c[0] - p0[0]) + n[1] * (c[1] - p0[1]) + n[2] * (c[2] - p0[2]) < 0.0;
+    return n[0] * (c[0] - p0[0]) + n[1] * (c[1] - p0[1]) + n[2] * (c[2] - p0[2]);
 }
+
+bool liesOnNegativeSide(const Element* solid, const Element* face) { return sideOfFace(solid, face) < 0.0; }
 
 // The two volumes beside the surface: which one moves onto the copy. False (with the
 // notice) when no element of the first holds a face element.
@@ -477,6 +479,34 @@ void fixInterfaceJunctions(const VolumeMesh* made) {
     }
 }
 
+bool liesInsideVolume(const SurfaceMesh* surface, const VolumeMesh* volume);
+
+// A surface inside one volume: the elements on the positive side of each face element
+// that hold all its nodes take the duplicates; those that only touch it stay.
+void splitVolumeByFaceSide(VolumeMesh* volume, const SurfaceMesh* surface, const NodeForwards& forwards) {
+    std::vector<bool> chosen((size_t)volume->elementCount, false);
+    for (int32_t f = 0; f < surface->elementCount; ++f) {
+        const Element* face = surface->elements[f];
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (!chosen[(size_t)e] && holdsAllNodes(volume->elements[e], face->nodes, face->nodeCount) &&
+                sideOfFace(volume->elements[e], face) > 0.0)
+                chosen[(size_t)e] = true;
+    }
+    std::vector<Node*> added;
+    for (int32_t k = 0; k < surface->nodeCount; ++k) {
+        auto it = forwards.find(surface->nodes[k]);
+        if (it != forwards.end()) added.push_back(it->second);
+    }
+    Node** nodes = allocateArray<Node*>(volume->nodeCount + (int32_t)added.size());
+    std::copy(volume->nodes, volume->nodes + volume->nodeCount, nodes);
+    std::copy(added.begin(), added.end(), nodes + volume->nodeCount);
+    freeBlock(volume->nodes);
+    volume->nodes = nodes;
+    volume->nodeCount += (int32_t)added.size();
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        if (chosen[(size_t)e]) redirectElement(volume->elements[e], forwards);
+}
+
 // Splits the mesh at the surface: the moving volume, and every volume joined to it at
 // the duplicated nodes, goes onto the copy.
 VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, VolumeMesh* other) {
@@ -531,7 +561,12 @@ VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, 
     SurfaceMesh* copy = copyFace(surface, forwards, bounding);
     for (int16_t f = 0; f < moving->surfaceCount; ++f)
         if (moving->surfaces[f] == surface) moving->surfaces[f] = copy;
-    for (VolumeMesh* volume : movers) redirectVolume(volume, forwards, points, links, copy);
+    if (!other && liesInsideVolume(surface, moving)) {
+        splitVolumeByFaceSide(moving, surface, forwards);
+        for (size_t m = 1; m < movers.size(); ++m) redirectVolume(movers[m], forwards, points, links, copy);
+    } else {
+        for (VolumeMesh* volume : movers) redirectVolume(volume, forwards, points, links, copy);
+    }
     copyFaceNodeBoundarySets(copy, surface);
     VolumeMesh* made = buildInterfaceVolume(copy, surface);
     fixInterfaceJunctions(made);
@@ -662,10 +697,7 @@ bool createVolumeInterfaces() {
     for (SurfaceMesh* surface : toMake) {
         std::vector<VolumeMesh*> beside = solidVolumesListing(surface);
         if (beside.size() == 2) continue;
-        if (beside.size() == 1 && liesInsideVolume(surface, beside[0])) {
-            showNotice("An interface inside one volume is not available in this version of the program yet.");
-            return false;
-        }
+        if (beside.size() == 1 && liesInsideVolume(surface, beside[0])) continue;
         showNotice("Non-interface elements are already assigned.");
         return false;
     }

@@ -814,4 +814,96 @@ TEST_P(InterfaceJunctionWindow, TwoInterfacesMeetingAtAnEdgeEachJoinTheBricksOfT
 // The second face built along -y, and along +y (turned by the assignment).
 INSTANTIATE_TEST_SUITE_P(BothSenses, InterfaceJunctionWindow, ::testing::Bool());
 
+
+// One volume mesh of two bricks along x with the face x = 1 inside it (surface 1, normal
+// +x): the interface moves only the brick on the positive side onto the copy, and the bar
+// stretches as the two blocks did: P (2 / E + h / En).
+class InsideInterfaceWindow : public VolumeInterfaceWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        useKind(elementSolid);
+        PropertySet* solid = material(elementSolid, E, 0.0);
+        std::array<std::array<Node*, 4>, 3> at;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) at[i][k] = node(i, yz[k][0], yz[k][1]);
+        auto face = [](std::vector<Element*> elements) {
+            SurfaceMesh* s = surfaceOf(elements);
+            s->isStandalone = 0;
+            return s;
+        };
+        auto quad = [](std::vector<Node*> nodes) { return elementOf(nodes, nullptr, 2); };
+        std::vector<SurfaceMesh*> sides = {face({quad({at[1][0], at[1][1], at[1][2], at[1][3]})})};
+        std::vector<Element*> bricks;
+        for (int i = 0; i < 2; ++i) {
+            auto& a = at[i];
+            auto& b = at[i + 1];
+            bricks.push_back(elementOf({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
+        }
+        sides.push_back(face({quad({at[0][0], at[0][3], at[0][2], at[0][1]})}));
+        sides.push_back(face({quad({at[2][0], at[2][1], at[2][2], at[2][3]})}));
+        const int runs[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+        for (const auto& r : runs) {
+            std::vector<Element*> strip;
+            for (int i = 0; i < 2; ++i) strip.push_back(quad({at[i][r[0]], at[i + 1][r[0]], at[i + 1][r[1]], at[i][r[1]]}));
+            sides.push_back(face(strip));
+        }
+        VolumeMesh* volume = volumeWith(bricks);
+        volume->surfaceCount = (int16_t)sides.size();
+        volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+        for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        BoundarySet* held = support(7);
+        BoundarySet* guided = support(6);
+        for (int i = 0; i < 3; ++i)
+            for (Node* n : at[i]) n->boundarySet = i == 0 ? held : guided;
+        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, std::vector<void*>(at[2].begin(), at[2].end()));
+        openSavedModelInView();
+    }
+};
+
+TEST_F(InsideInterfaceWindow, AFaceInsideOneVolumeMovesOnlyThePositiveSideAndTheBarStretchesByTheLayer) {
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 12);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    VolumeMesh* joint = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(joint->kindCode, 902);
+    SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(joint->surfaces[1], shared);
+    EXPECT_TRUE(listsSurface(volume, joint->surfaces[0]));
+    EXPECT_EQ(volume->nodeCount, 16);
+    // The brick at x < 1 keeps the face's nodes, the one at x > 1 stands on the copy.
+    const Element* e = joint->elements[0];
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        Node* source = shared->elements[0]->nodes[k];
+        Node* copy = e->nodes[k];
+        EXPECT_EQ(e->nodes[4 + k], source);
+        EXPECT_NE(copy, source);
+        EXPECT_EQ(std::count(volume->elements[0]->nodes, volume->elements[0]->nodes + 8, source), 1);
+        EXPECT_EQ(std::count(volume->elements[1]->nodes, volume->elements[1]->nodes + 8, copy), 1);
+    }
+    std::vector<double> u = solveFromMenu("bar-with-inner-interface");
+    ASSERT_EQ(solutionState, statusSolved);
+    const double block = P / E, opening = P * gap / En;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->firstDof < 0 || (size_t)n->firstDof >= u.size()) continue;
+        double x = n->coordinates[0];
+        bool onCopy = std::count(e->nodes, e->nodes + 4, n) > 0;
+        double expected = x < 1.5 && !onCopy ? block * x : block * x + opening;
+        EXPECT_NEAR(u[n->firstDof], expected, 1e-10) << x;
+    }
+    saveScreenshot(mainFrameWindow, "interface-inside-one-volume");
+}
+
 }  // namespace
