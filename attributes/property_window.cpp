@@ -1305,10 +1305,7 @@ bool assignToSurfaces(int16_t type) {
 }
 
 bool assignToVolumes(int16_t type) {
-    if (type == 23 || type == 26) {
-        notBuilt("The generation of volume interfaces");
-        return false;
-    }
+    if (type == elementVolumeInterface || type == elementSurfaceInterface3d) return assignInterfaceSetToSelectedVolumes();
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (volume->selected && volume->kindCode == interfaceVolumeKind) {

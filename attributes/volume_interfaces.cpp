@@ -9,6 +9,7 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "geometry/curve_lifecycle.h"
 #include "graphics/view_projection.h"
 #include "mesh/surface_meshing.h"
 #include "model/element_type_codes.h"
@@ -21,6 +22,7 @@
 #include "platform/notices.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -174,7 +176,7 @@ void centroidOf(Node* const* nodes, int32_t count, double c[3]) {
 
 // The solid element's centroid lies on the negative side of the face element's plane
 // (through its corners 0, 1, 2, or 0, 2, 4 for 6- and 8-node faces; right-hand normal).
-bool liesOnNegativeSide(const Element* solid, const Element* face) {
+double sideOfFace(const Element* solid, const Element* face) {
     bool quadratic = face->nodeCount == 6 || face->nodeCount == 8;
     const double* p0 = face->nodes[0]->coordinates;
     const double* p1 = face->nodes[quadratic ? 2 : 1]->coordinates;
@@ -183,8 +185,10 @@ bool liesOnNegativeSide(const Element* solid, const Element* face) {
     for (int i = 0; i < 3; ++i) u[i] = p1[i] - p0[i], w[i] = p2[i] - p0[i];
     double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
     centroidOf(solid->nodes, solid->nodeCount, c);
-    return n[0] * (c[0] - p0[0]) + n[1] * (c[1] - p0[1]) + n[2] * (c[2] - p0[2]) < 0.0;
+    return n[0] * (c[0] - p0[0]) + n[1] * (c[1] - p0[1]) + n[2] * (c[2] - p0[2]);
 }
+
+bool liesOnNegativeSide(const Element* solid, const Element* face) { return sideOfFace(solid, face) < 0.0; }
 
 // The two volumes beside the surface: which one moves onto the copy. False (with the
 // notice) when no element of the first holds a face element.
@@ -434,6 +438,75 @@ VolumeMesh* buildInterfaceVolume(SurfaceMesh* copy, SurfaceMesh* source) {
     return volume;
 }
 
+// An older interface whose face moved with this split (its face meets the new one at an
+// edge) follows its faces: each element takes its faces' elements' nodes again, and the
+// node list is made anew from them.
+void extendInterfaceFaceNodes(VolumeMesh* volume) {
+    if (volume->surfaceCount < 2) return;
+    const SurfaceMesh* copy = volume->surfaces[0];
+    const SurfaceMesh* source = volume->surfaces[1];
+    bool changed = false;
+    for (int32_t e = 0; e < volume->elementCount && e < copy->elementCount && e < source->elementCount; ++e) {
+        Element* element = volume->elements[e];
+        const Element* a = copy->elements[e];
+        const Element* b = source->elements[e];
+        int32_t n = a->nodeCount;
+        if (b->nodeCount != n || element->nodeCount != 2 * n) continue;
+        for (int32_t k = 0; k < n; ++k) {
+            changed = changed || element->nodes[k] != a->nodes[k] || element->nodes[n + k] != b->nodes[k];
+            element->nodes[k] = a->nodes[k], element->nodes[n + k] = b->nodes[k];
+        }
+    }
+    if (!changed) return;
+    std::vector<Node*> nodes;
+    std::unordered_set<Node*> seen;
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        for (int32_t k = 0; k < volume->elements[e]->nodeCount; ++k)
+            if (seen.insert(volume->elements[e]->nodes[k]).second) nodes.push_back(volume->elements[e]->nodes[k]);
+    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
+    if ((int32_t)nodes.size() > volume->nodeCount) {
+        freeBlock(volume->nodes);
+        volume->nodes = allocateArray<Node*>(nodes.size());
+    }
+    std::copy(nodes.begin(), nodes.end(), volume->nodes);
+    volume->nodeCount = (int32_t)nodes.size();
+}
+
+void fixInterfaceJunctions(const VolumeMesh* made) {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume != made && isInterfaceVolume(volume)) extendInterfaceFaceNodes(volume);
+    }
+}
+
+bool liesInsideVolume(const SurfaceMesh* surface, const VolumeMesh* volume);
+
+// A surface inside one volume: the elements on the positive side of each face element
+// that hold all its nodes take the duplicates; those that only touch it stay.
+void splitVolumeByFaceSide(VolumeMesh* volume, const SurfaceMesh* surface, const NodeForwards& forwards) {
+    std::vector<bool> chosen((size_t)volume->elementCount, false);
+    for (int32_t f = 0; f < surface->elementCount; ++f) {
+        const Element* face = surface->elements[f];
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (!chosen[(size_t)e] && holdsAllNodes(volume->elements[e], face->nodes, face->nodeCount) &&
+                sideOfFace(volume->elements[e], face) > 0.0)
+                chosen[(size_t)e] = true;
+    }
+    std::vector<Node*> added;
+    for (int32_t k = 0; k < surface->nodeCount; ++k) {
+        auto it = forwards.find(surface->nodes[k]);
+        if (it != forwards.end()) added.push_back(it->second);
+    }
+    Node** nodes = allocateArray<Node*>(volume->nodeCount + (int32_t)added.size());
+    std::copy(volume->nodes, volume->nodes + volume->nodeCount, nodes);
+    std::copy(added.begin(), added.end(), nodes + volume->nodeCount);
+    freeBlock(volume->nodes);
+    volume->nodes = nodes;
+    volume->nodeCount += (int32_t)added.size();
+    for (int32_t e = 0; e < volume->elementCount; ++e)
+        if (chosen[(size_t)e]) redirectElement(volume->elements[e], forwards);
+}
+
 // Splits the mesh at the surface: the moving volume, and every volume joined to it at
 // the duplicated nodes, goes onto the copy.
 VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, VolumeMesh* other) {
@@ -488,9 +561,16 @@ VolumeMesh* createInterfaceVolumeSide(SurfaceMesh* surface, VolumeMesh* moving, 
     SurfaceMesh* copy = copyFace(surface, forwards, bounding);
     for (int16_t f = 0; f < moving->surfaceCount; ++f)
         if (moving->surfaces[f] == surface) moving->surfaces[f] = copy;
-    for (VolumeMesh* volume : movers) redirectVolume(volume, forwards, points, links, copy);
+    if (!other && liesInsideVolume(surface, moving)) {
+        splitVolumeByFaceSide(moving, surface, forwards);
+        for (size_t m = 1; m < movers.size(); ++m) redirectVolume(movers[m], forwards, points, links, copy);
+    } else {
+        for (VolumeMesh* volume : movers) redirectVolume(volume, forwards, points, links, copy);
+    }
     copyFaceNodeBoundarySets(copy, surface);
-    return buildInterfaceVolume(copy, surface);
+    VolumeMesh* made = buildInterfaceVolume(copy, surface);
+    fixInterfaceJunctions(made);
+    return made;
 }
 
 bool hasOwnProperty(const SurfaceMesh* surface) {
@@ -517,6 +597,71 @@ void finishMeshChange(int32_t firstCurve, int32_t firstSurface, int32_t firstVol
         addNewVolumeMeshesToStages(firstVolume);
     }
     projectAllNodesToScreen();
+}
+
+// Surface elements list their nodes around the perimeter: the pairs in turn are edges.
+// 1 when the two surfaces cross a shared edge in opposite senses (one orientation),
+// -1 when in the same sense, 0 when they share none.
+int compareSurfaceOrientation(const SurfaceMesh* a, const SurfaceMesh* b) {
+    std::unordered_map<Node*, std::vector<Node*>> after;
+    for (int32_t e = 0; e < a->elementCount; ++e) {
+        const Element* el = a->elements[e];
+        for (int32_t k = 0; k < el->nodeCount; ++k) after[el->nodes[k]].push_back(el->nodes[(k + 1) % el->nodeCount]);
+    }
+    for (int32_t e = 0; e < b->elementCount; ++e) {
+        const Element* el = b->elements[e];
+        for (int32_t k = 0; k < el->nodeCount; ++k) {
+            Node* p = el->nodes[k];
+            Node* q = el->nodes[(k + 1) % el->nodeCount];
+            auto from = after.find(p);
+            if (from != after.end() && std::find(from->second.begin(), from->second.end(), q) != from->second.end()) return -1;
+            auto back = after.find(q);
+            if (back != after.end() && std::find(back->second.begin(), back->second.end(), p) != back->second.end()) return 1;
+        }
+    }
+    return 0;
+}
+
+// Each element runs the other way round: the nodes after its first in reverse order.
+void reverseSurfaceElements(SurfaceMesh* surface) {
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* el = surface->elements[e];
+        std::reverse(el->nodes + 1, el->nodes + el->nodeCount);
+    }
+}
+
+// The picked surfaces turn one way (each reached over a shared edge follows the one it
+// was reached from), then all of them the way of the first interface copy they meet, so
+// that the side that moves is the same across a junction.
+void alignInterfaceNormals(const std::vector<SurfaceMesh*>& picked) {
+    std::vector<bool> done(picked.size(), false);
+    for (size_t start = 0; start < picked.size(); ++start) {
+        if (done[start]) continue;
+        done[start] = true;
+        std::vector<size_t> reached{start};
+        while (!reached.empty()) {
+            size_t at = reached.back();
+            reached.pop_back();
+            for (size_t k = 0; k < picked.size(); ++k) {
+                if (done[k]) continue;
+                int sense = compareSurfaceOrientation(picked[at], picked[k]);
+                if (sense == 0) continue;
+                if (sense < 0) reverseSurfaceElements(picked[k]);
+                done[k] = true;
+                reached.push_back(k);
+            }
+        }
+    }
+    for (SurfaceMesh* surface : picked)
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!isInterfaceVolume(volume) || volume->surfaceCount < 1 || volume->surfaces[0] == surface) continue;
+            int sense = compareSurfaceOrientation(volume->surfaces[0], surface);
+            if (sense == 0) continue;
+            if (sense < 0)
+                for (SurfaceMesh* other : picked) reverseSurfaceElements(other);
+            return;
+        }
 }
 
 }  // namespace
@@ -552,10 +697,7 @@ bool createVolumeInterfaces() {
     for (SurfaceMesh* surface : toMake) {
         std::vector<VolumeMesh*> beside = solidVolumesListing(surface);
         if (beside.size() == 2) continue;
-        if (beside.size() == 1 && liesInsideVolume(surface, beside[0])) {
-            showNotice("An interface inside one volume is not available in this version of the program yet.");
-            return false;
-        }
+        if (beside.size() == 1 && liesInsideVolume(surface, beside[0])) continue;
         showNotice("Non-interface elements are already assigned.");
         return false;
     }
@@ -566,6 +708,7 @@ bool createVolumeInterfaces() {
     }
     int32_t firstCurve = modelTables.curveCount, firstSurface = modelTables.surfaceMeshCount;
     int32_t firstVolume = modelTables.volumeMeshCount;
+    alignInterfaceNormals(toMake);
     bool any = false;
     for (SurfaceMesh* surface : toMake) {
         VolumeMesh *moving = nullptr, *other = nullptr;
@@ -674,6 +817,7 @@ bool createSurfaceInterfaces() {
     }
     int32_t firstCurve = modelTables.curveCount, firstSurface = modelTables.surfaceMeshCount;
     int32_t firstVolume = modelTables.volumeMeshCount;
+    alignInterfaceNormals(picked);
     bool any = false;
     for (SurfaceMesh* surface : picked) {
         VolumeMesh *first = nullptr, *second = nullptr;
@@ -687,6 +831,26 @@ bool createSurfaceInterfaces() {
     }
     if (any) finishMeshChange(firstCurve, firstSurface, firstVolume);
     return any;
+}
+
+bool assignInterfaceSetToSelectedVolumes() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    std::vector<uint8_t> surfaceFlags((size_t)modelTables.surfaceMeshCount);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        surfaceFlags[(size_t)s] = modelTables.surfaceMeshTable[s]->selected;
+        modelTables.surfaceMeshTable[s]->selected = 0;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume->selected || !isInterfaceVolume(volume)) continue;
+        for (int16_t f = 0; f < volume->surfaceCount; ++f) volume->surfaces[f]->selected = 1;
+    }
+    bool done = set->elementType == elementSurfaceInterface3d ? createSurfaceInterfaces() : createVolumeInterfaces();
+    // The generators add no surface mesh when they give a set again or refuse.
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount && (size_t)s < surfaceFlags.size(); ++s)
+        modelTables.surfaceMeshTable[s]->selected = surfaceFlags[(size_t)s];
+    return done;
 }
 
 void redirectInterfaceFaceSelection() {
@@ -784,4 +948,166 @@ bool deleteInterfaceVolumesOfProperty(const PropertySet* set) {
     }
     if (dissolved) projectAllNodesToScreen();
     return dissolved;
+}
+
+namespace {
+
+// What a join on deletion rewrote, record by record, so that Undo puts it back.
+struct ChainState {
+    Curve* segment;
+    ModelPoint* ends[2];
+    std::vector<Node*> nodes, seedNodes;
+    std::vector<std::vector<Node*>> elementNodes;
+};
+struct SurfaceState {
+    SurfaceMesh* surface;
+    std::vector<Node*> nodes, facetNodes;
+    std::vector<std::vector<Node*>> elementNodes;
+    std::vector<Curve*> curves;
+    std::vector<SurfaceEdge*> edges;
+    std::vector<std::array<Node*, 2>> edgeNodes;
+    std::vector<int16_t> holders;
+};
+struct VolumeState {
+    VolumeMesh* volume;
+    std::vector<Node*> nodes;
+    std::vector<std::vector<Node*>> elementNodes;
+    std::vector<SurfaceMesh*> surfaces;
+};
+struct JoinedOnDelete {
+    std::vector<VolumeState> volumes;
+    std::vector<SurfaceState> surfaces;
+    std::vector<ChainState> chains;
+};
+JoinedOnDelete joinedOnDelete;
+
+std::vector<Node*> nodesOf(const Element* e) { return std::vector<Node*>(e->nodes, e->nodes + e->nodeCount); }
+void putNodes(Element* e, const std::vector<Node*>& nodes) {
+    for (size_t k = 0; k < nodes.size() && (int32_t)k < e->nodeCount; ++k) e->nodes[k] = nodes[k];
+}
+
+void keepChain(Curve* chain, std::unordered_set<const Curve*>& kept) {
+    for (Curve* s = chain; s; s = s->next) {
+        if (!kept.insert(s).second) continue;
+        ChainState c{s, {s->endPoints[0], s->endPoints[1]}, std::vector<Node*>(s->nodes, s->nodes + s->nodeCount), {}, {}};
+        for (int16_t k = 0; k < s->seedPointCount; ++k) c.seedNodes.push_back(s->seedPoints[k] ? s->seedPoints[k]->node : nullptr);
+        for (int16_t e = 0; e < s->lineElementCount; ++e) c.elementNodes.push_back(nodesOf(s->lineElements[e]));
+        joinedOnDelete.chains.push_back(std::move(c));
+    }
+}
+
+void keepSurface(SurfaceMesh* surface, std::unordered_set<const SurfaceMesh*>& keptSurfaces,
+                 std::unordered_set<const Curve*>& keptCurves) {
+    if (!keptSurfaces.insert(surface).second) return;
+    SurfaceState f;
+    f.surface = surface;
+    f.nodes.assign(surface->nodes, surface->nodes + surface->nodeCount);
+    for (int32_t k = 0; k < surface->facetPointCount; ++k)
+        f.facetNodes.push_back(surface->facetPoints[k] ? surface->facetPoints[k]->node : nullptr);
+    for (int32_t e = 0; e < surface->elementCount; ++e) f.elementNodes.push_back(nodesOf(surface->elements[e]));
+    f.curves.assign(surface->curves, surface->curves + surface->curveCount);
+    for (int32_t k = 0; k < surface->edgeCount; ++k) {
+        SurfaceEdge* edge = surface->edges[k];
+        f.edges.push_back(edge);
+        f.edgeNodes.push_back({edge->nodes[0], edge->nodes[1]});
+        f.holders.push_back(edge->holders);
+    }
+    for (Curve* c : f.curves) keepChain(c, keptCurves);
+    joinedOnDelete.surfaces.push_back(std::move(f));
+}
+
+}  // namespace
+
+void joinInterfacesOfSelectedVolumes() {
+    joinedOnDelete = JoinedOnDelete();
+    std::unordered_set<const SurfaceMesh*> keptSurfaces;
+    std::unordered_set<const Curve*> keptCurves;
+    std::unordered_set<const VolumeMesh*> keptVolumes;
+    for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; --v) {
+        VolumeMesh* joint = modelTables.volumeMeshTable[v];
+        if (!joint->selected || !isInterfaceVolume(joint) || joint->surfaceCount < 2) continue;
+        SurfaceMesh* copy = joint->surfaces[0];
+        SurfaceMesh* source = joint->surfaces[1];
+        NodeForwards forwards;
+        for (int32_t k = 0; k < copy->nodeCount && k < source->nodeCount; ++k)
+            if (copy->nodes[k] != source->nodes[k]) forwards[copy->nodes[k]] = source->nodes[k];
+        CurveLinks links;
+        PointForwards points;
+        for (int16_t k = 0; k < copy->curveCount && k < source->curveCount; ++k) {
+            Curve *d = copy->curves[k], *s = source->curves[k];
+            if (d == s) continue;
+            links[d] = s;
+            for (Curve *a = d, *b = s; a && b; a = a->next, b = b->next)
+                for (int i = 0; i < 2; ++i)
+                    if (a->endPoints[i] && b->endPoints[i] && a->endPoints[i] != b->endPoints[i]) points[a->endPoints[i]] = b->endPoints[i];
+        }
+        // Only the volumes that stay and stand on the copy move back onto the surface.
+        std::vector<VolumeMesh*> staying;
+        for (int32_t w = 0; w < modelTables.volumeMeshCount; ++w) {
+            VolumeMesh* other = modelTables.volumeMeshTable[w];
+            if (other->selected || isInterfaceVolume(other)) continue;
+            bool onCopy = listsSurface(other, copy);
+            for (int32_t k = 0; k < other->nodeCount && !onCopy; ++k) onCopy = forwards.count(other->nodes[k]) > 0;
+            if (onCopy) staying.push_back(other);
+        }
+        if (staying.empty()) continue;
+        for (VolumeMesh* other : staying) {
+            if (keptVolumes.insert(other).second) {
+                VolumeState state{other, std::vector<Node*>(other->nodes, other->nodes + other->nodeCount), {},
+                                  std::vector<SurfaceMesh*>(other->surfaces, other->surfaces + other->surfaceCount)};
+                for (int32_t e = 0; e < other->elementCount; ++e) state.elementNodes.push_back(nodesOf(other->elements[e]));
+                joinedOnDelete.volumes.push_back(std::move(state));
+            }
+            for (int16_t f = 0; f < other->surfaceCount; ++f)
+                if (other->surfaces[f]) keepSurface(other->surfaces[f], keptSurfaces, keptCurves);
+            for (int16_t f = 0; f < other->surfaceCount; ++f)
+                if (other->surfaces[f] == copy) other->surfaces[f] = source;
+            redirectVolume(other, forwards, points, links, nullptr);
+        }
+        // The copy's own curves go with it; Undo brings them back beside it.
+        for (const auto& link : links)
+            for (int32_t c = modelTables.curveCount - 1; c >= 0; --c)
+                if (modelTables.curveTable[c] == link.first) parkCurveAt(c);
+    }
+    if (!joinedOnDelete.volumes.empty()) projectAllNodesToScreen();
+}
+
+// Backwards: a record met twice was kept as it first stood, and that goes in last.
+void restoreInterfacesJoinedOnDelete() {
+    for (auto it = joinedOnDelete.chains.rbegin(); it != joinedOnDelete.chains.rend(); ++it) {
+        const ChainState& c = *it;
+        Curve* s = c.segment;
+        s->endPoints[0] = c.ends[0], s->endPoints[1] = c.ends[1];
+        for (size_t k = 0; k < c.nodes.size() && (int32_t)k < s->nodeCount; ++k) s->nodes[k] = c.nodes[k];
+        for (size_t k = 0; k < c.seedNodes.size() && (int32_t)k < s->seedPointCount; ++k)
+            if (s->seedPoints[k]) s->seedPoints[k]->node = c.seedNodes[k];
+        for (size_t e = 0; e < c.elementNodes.size() && (int32_t)e < s->lineElementCount; ++e) putNodes(s->lineElements[e], c.elementNodes[e]);
+    }
+    for (auto it = joinedOnDelete.surfaces.rbegin(); it != joinedOnDelete.surfaces.rend(); ++it) {
+        const SurfaceState& f = *it;
+        SurfaceMesh* surface = f.surface;
+        std::copy(f.nodes.begin(), f.nodes.end(), surface->nodes);
+        surface->nodeCount = (int32_t)f.nodes.size();
+        for (size_t k = 0; k < f.facetNodes.size() && (int32_t)k < surface->facetPointCount; ++k)
+            if (surface->facetPoints[k]) surface->facetPoints[k]->node = f.facetNodes[k];
+        for (size_t e = 0; e < f.elementNodes.size() && (int32_t)e < surface->elementCount; ++e) putNodes(surface->elements[e], f.elementNodes[e]);
+        std::copy(f.curves.begin(), f.curves.end(), surface->curves);
+        for (size_t k = 0; k < f.edges.size() && (int32_t)k < surface->edgeCount; ++k) {
+            // A record the join copied off a shared one is this face's alone: it goes.
+            if (surface->edges[k] != f.edges[k] && surface->edges[k]->holders <= 1) freeBlock(surface->edges[k]);
+            surface->edges[k] = f.edges[k];
+            f.edges[k]->nodes[0] = f.edgeNodes[k][0], f.edges[k]->nodes[1] = f.edgeNodes[k][1];
+            f.edges[k]->holders = f.holders[k];
+        }
+    }
+    for (const VolumeState& v : joinedOnDelete.volumes) {
+        VolumeMesh* volume = v.volume;
+        std::copy(v.nodes.begin(), v.nodes.end(), volume->nodes);
+        volume->nodeCount = (int32_t)v.nodes.size();
+        for (size_t e = 0; e < v.elementNodes.size() && (int32_t)e < volume->elementCount; ++e) putNodes(volume->elements[e], v.elementNodes[e]);
+        std::copy(v.surfaces.begin(), v.surfaces.end(), volume->surfaces);
+    }
+    bool any = !joinedOnDelete.volumes.empty();
+    joinedOnDelete = JoinedOnDelete();
+    if (any) projectAllNodesToScreen();
 }

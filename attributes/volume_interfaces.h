@@ -17,6 +17,10 @@ bool createVolumeInterfaces();
 // one on the shown side otherwise. False, with the notice, when refused.
 bool createSurfaceInterfaces();
 
+// The current interface set to the interface volumes picked with the volume tool: each
+// stands for its two faces, so it takes the set again or is refused as those faces are.
+bool assignInterfaceSetToSelectedVolumes();
+
 // Before an ordinary set goes to the selected surfaces: a picked copy face of a shell's
 // interface stands for the shell it was copied from.
 void redirectInterfaceFaceSelection();
@@ -28,3 +32,12 @@ void dissolveInterfaceVolume(VolumeMesh* volume);
 // that carries another set in some stage stays, its stages letting go of this one);
 // true when one was.
 bool deleteInterfaceVolumesOfProperty(const PropertySet* set);
+
+// Called as selected volume meshes are deleted: an interface volume among them no longer
+// keeps apart the live volumes on its copy face, so they take the surface's nodes, curves
+// and the surface itself again; the copy's curves are parked with it. What they held
+// before is kept for the deletion's Undo.
+void joinInterfacesOfSelectedVolumes();
+// Undo of that deletion, once the parked records are back: the live volumes return to
+// the copy face exactly as they were.
+void restoreInterfacesJoinedOnDelete();

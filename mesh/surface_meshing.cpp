@@ -13,6 +13,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/slip_bar_generation.h"
+#include "attributes/volume_interfaces.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
@@ -345,6 +346,8 @@ bool deleteSelectedVolumeMeshes() {
     // Surfaces and curves parked by an earlier command would come back with this deletion's Undo.
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
+    // The volumes an interface among them kept apart stand on one surface again.
+    joinInterfacesOfSelectedVolumes();
     int32_t before = modelTables.volumeMeshCount;
     for (int32_t v = modelTables.volumeMeshCount - 1; v >= 0; v--)
         if (volumeSlot(v)->selected) {
@@ -455,6 +458,7 @@ void undoSurfaceDeletion() {
 
 void undoVolumeDeletion() {
     restoreParkedVolumeMeshes();
+    restoreInterfacesJoinedOnDelete();
     swapStageListBackups();
     rebuildEmbeddedBarsOfChangedMeshes();
     redrawModel();

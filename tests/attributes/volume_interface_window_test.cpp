@@ -23,6 +23,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "graphics/selection.h"
+#include "graphics/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
@@ -39,6 +40,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -397,6 +399,160 @@ TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAga
 
 }
 
+// Picked with the volume tool, the interface volume takes a second interface set of its
+// kind; a set of the other kind is refused as its faces would be, and nothing is made.
+TEST_F(VolumeInterfaceWindow, AnInterfaceVolumePickedAsAVolumeTakesAnotherSetOfItsKind) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(first = newInterfaceSet(property));
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->elements[0]->propertySet, first);
+    PropertySet* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(second = newInterfaceSet(property));
+    ASSERT_NE(second, first);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Surface Interface"));
+    pumpFor(150);
+    PropertySet* shellKind = currentPropertySet;
+    ASSERT_EQ(shellKind->elementType, elementSurfaceInterface3d);
+
+    struct Case {
+        PropertySet* set;
+        const char* notice;   // null: given without a box
+        PropertySet* carried;
+    } cases[] = {
+        {shellKind, "The surfaces must be assigned with properties before creation of interface.", first},
+        {second, nullptr, second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set->elementType);
+        int16_t number = 0;
+        for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            if (attributeSetTables.propertySetTable[i] == c.set) number = (int16_t)(i + 1);
+        ASSERT_TRUE(chooseComboEntryByKeys(property, attributeSetNumber, std::to_string(number).c_str()));
+        pumpFor(150);
+        ASSERT_EQ(currentPropertySet, c.set);
+        selectTool(toolSelectVolumeMesh);
+        pumpFor(50);
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, "3"));
+        pumpFor(50);
+        ASSERT_EQ(joint->selected, 1);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        if (c.notice) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, c.notice);
+        } else {
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        EXPECT_EQ(joint->elements[0]->propertySet, c.carried);
+        EXPECT_EQ(modelTables.volumeMeshCount, 3);
+        EXPECT_EQ(modelTables.nodeCount, 16);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 12);
+    }
+    saveScreenshot(mainFrameWindow, "interface-volume-given-another-set");
+}
+
+// Every live mesh record with its links; a deletion's Undo may bring records back in
+// another table order, so the records are sorted.
+std::vector<std::vector<const void*>> meshLinks() {
+    std::vector<std::vector<const void*>> records;
+    auto element = [](std::vector<const void*>& r, const Element* e) {
+        r.push_back(e);
+        for (int32_t k = 0; k < e->nodeCount; ++k) r.push_back(e->nodes[k]);
+    };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) records.push_back({modelTables.nodeTable[i]});
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        std::vector<const void*> r{volume};
+        for (int32_t k = 0; k < volume->nodeCount; ++k) r.push_back(volume->nodes[k]);
+        for (int32_t e = 0; e < volume->elementCount; ++e) element(r, volume->elements[e]);
+        for (int16_t f = 0; f < volume->surfaceCount; ++f) r.push_back(volume->surfaces[f]);
+        records.push_back(r);
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        std::vector<const void*> r{surface};
+        for (int32_t k = 0; k < surface->nodeCount; ++k) r.push_back(surface->nodes[k]);
+        for (int32_t e = 0; e < surface->elementCount; ++e) element(r, surface->elements[e]);
+        for (int16_t k = 0; k < surface->curveCount; ++k) r.push_back(surface->curves[k]);
+        for (int32_t k = 0; k < surface->edgeCount; ++k) {
+            r.push_back(surface->edges[k]->nodes[0]);
+            r.push_back(surface->edges[k]->nodes[1]);
+        }
+        records.push_back(r);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            std::vector<const void*> r{segment, segment->endPoints[0], segment->endPoints[1]};
+            for (int16_t k = 0; k < segment->nodeCount; ++k) r.push_back(segment->nodes[k]);
+            records.push_back(r);
+        }
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// Deleting a brick with Edit > Clear takes the interface along; the brick left on the
+// copy stands on the face's own nodes again, and Edit > Undo gives the split model back.
+TEST_F(VolumeInterfaceWindow, DeletingABrickJoinsTheOtherBackOntoTheFaceAndUndoSplitsItAgain) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+    VolumeMesh* left = brickAt(0.5);
+    VolumeMesh* right = brickAt(1.5);
+    SurfaceMesh* copy = modelTables.volumeMeshTable[2]->surfaces[0];
+    ASSERT_TRUE(listsSurface(right, copy));
+    const std::vector<std::vector<const void*>> split = meshLinks();
+
+    struct Case {
+        double x;   // the middle of the brick's top face, clicked
+        VolumeMesh* deleted;
+        VolumeMesh* kept;
+    } cases[] = {{0.5, left, right}, {1.5, right, left}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+        double p[3] = {c.x, 0.5, 1.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1]);
+        static VolumeMesh* clicked;
+        clicked = c.deleted;
+        ASSERT_TRUE(pumpUntil([] { return clicked->selected == 1; }, 3000));
+        ASSERT_EQ(c.kept->selected, 0);
+        {
+            AnsweredMessageBoxes boxes(answerYes);
+            choose("Edit", "Clear");
+        }
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        ASSERT_EQ(modelTables.volumeMeshTable[0], c.kept);
+        // The kept brick lists the face and stands on its nodes; the copy and its curves went.
+        EXPECT_TRUE(listsSurface(c.kept, shared));
+        std::array<Node*, 4> onFace = nodesOnTheFace(c.kept);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(onFace[k], shared->elements[0]->nodes[k]) << k;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_NE(modelTables.surfaceMeshTable[s], copy);
+        for (int32_t c2 = 0; c2 < modelTables.curveCount; ++c2)
+            for (int16_t k = 0; k < copy->curveCount; ++k)
+                if (copy->curves[k] != shared->curves[k]) EXPECT_NE(modelTables.curveTable[c2], copy->curves[k]);
+        if (c.kept == right) saveScreenshot(mainFrameWindow, "brick-deleted-interface-joined");
+
+        choose("Edit", "Undo");
+        ASSERT_EQ(modelTables.volumeMeshCount, 3);
+        EXPECT_TRUE(meshLinks() == split);
+        EXPECT_TRUE(listsSurface(right, copy));
+    }
+}
+
 // A shell on the face between the blocks takes a "Surface Interface" set on each side:
 // both blocks move onto copies of their own, and the shell keeps its nodes, held to each
 // block by an interface volume; a shell set given to a copy face goes to the shell.
@@ -522,6 +678,232 @@ TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhe
         }
         EXPECT_EQ(stage->volumeMeshCount, 2);
     }
+}
+
+
+// Three bricks in an L: (0, 0) and (1, 0) share the face x = 1 (surface 1, normal +x),
+// (1, 0) and (1, 1) the face y = 1 (surface 2), and the two faces meet at the edge
+// x = y = 1. The first interface moves (1, 0) and (1, 1) onto copies; the second, on the
+// face y = 1, is turned to run as the first copy does, so that (1, 0) moves again, and
+// the first interface follows its copy face at the junction.
+class InterfaceJunctionWindow : public VolumeInterfaceWindow, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        useKind(elementSolid);
+        solid = material(elementSolid, E, 0.0);
+    }
+    void build(bool secondFaceAlongMinusY) {
+        auto at = [this](int x, int y, int z) {
+            for (Node* n : made)
+                if (n->coordinates[0] == x && n->coordinates[1] == y && n->coordinates[2] == z) return n;
+            made.push_back(node(x, y, z));
+            return made.back();
+        };
+        auto face = [](std::vector<Node*> nodes) {
+            SurfaceMesh* s = surfaceOf({elementOf(nodes, nullptr, 2)});
+            s->isStandalone = 0;
+            return s;
+        };
+        SurfaceMesh* first = face({at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1)});
+        SurfaceMesh* second = secondFaceAlongMinusY ? face({at(1, 1, 0), at(2, 1, 0), at(2, 1, 1), at(1, 1, 1)})
+                                                    : face({at(1, 1, 0), at(1, 1, 1), at(2, 1, 1), at(2, 1, 0)});
+        const int corners[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+        for (const auto& c : corners) {
+            int x = c[0], y = c[1];
+            Node* b[4] = {at(x, y, 0), at(x + 1, y, 0), at(x + 1, y + 1, 0), at(x, y + 1, 0)};
+            Node* t[4] = {at(x, y, 1), at(x + 1, y, 1), at(x + 1, y + 1, 1), at(x, y + 1, 1)};
+            VolumeMesh* volume = volumeWith({elementOf({b[0], b[1], b[2], b[3], t[0], t[1], t[2], t[3]}, solid, 3)});
+            std::vector<SurfaceMesh*> sides = {face({b[0], b[3], b[2], b[1]}), face({t[0], t[1], t[2], t[3]})};
+            auto side = [&](int k, SurfaceMesh* shared) {
+                sides.push_back(shared ? shared : face({b[k], b[(k + 1) % 4], t[(k + 1) % 4], t[k]}));
+            };
+            side(0, nullptr);
+            side(1, x == 0 ? first : (y == 0 ? second : nullptr));
+            side(2, nullptr);
+            side(3, x == 1 && y == 0 ? first : (y == 1 ? second : nullptr));
+            volume->surfaceCount = (int16_t)sides.size();
+            volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+            for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        }
+        openSavedModelInView();
+    }
+    // The brick of that corner, found by its centroid.
+    static VolumeMesh* brickOf(double x, double y) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (volume->kindCode == 902) continue;
+            double c[2] = {0, 0};
+            const Element* e = volume->elements[0];
+            for (int32_t k = 0; k < e->nodeCount; ++k)
+                for (int i = 0; i < 2; ++i) c[i] += e->nodes[k]->coordinates[i] / e->nodeCount;
+            if (std::fabs(c[0] - x - 0.5) < 1e-9 && std::fabs(c[1] - y - 0.5) < 1e-9) return volume;
+        }
+        return nullptr;
+    }
+    static bool holds(const VolumeMesh* volume, const Node* n) {
+        for (int32_t k = 0; k < volume->elements[0]->nodeCount; ++k)
+            if (volume->elements[0]->nodes[k] == n) return true;
+        return false;
+    }
+    PropertySet* solid = nullptr;
+    std::vector<Node*> made;
+};
+
+TEST_P(InterfaceJunctionWindow, TwoInterfacesMeetingAtAnEdgeEachJoinTheBricksOfTheirOwnFaces) {
+    const bool minusY = GetParam();
+    {
+        ASSERT_NO_FATAL_FAILURE(build(minusY));
+        ASSERT_EQ(modelTables.volumeMeshCount, 3);
+        ASSERT_EQ(modelTables.nodeCount, 16);
+        choose("Assign", "Element Property (Structure)");
+        WindowRef property = elementPropertyWindow;
+        ASSERT_NE(property, nullptr);
+        ASSERT_NE(newInterfaceSet(property), nullptr);
+        for (const char* number : {"1", "2"}) {
+            ASSERT_NO_FATAL_FAILURE(pickSurfaceNumber(number));
+            AnsweredMessageBoxes boxes(answerOk);
+            press(property, attributeAssign);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelTables.volumeMeshCount, 5);
+        EXPECT_EQ(modelTables.nodeCount, 24);
+        VolumeMesh* corner = brickOf(0, 0);
+        VolumeMesh* middle = brickOf(1, 0);
+        VolumeMesh* upper = brickOf(1, 1);
+        ASSERT_TRUE(corner && middle && upper);
+        VolumeMesh* joints[2] = {modelTables.volumeMeshTable[3], modelTables.volumeMeshTable[4]};
+        // Face 1 of each interface is the brick that stayed, face 0 the one that moved.
+        const VolumeMesh* sides[2][2] = {{middle, corner}, {middle, upper}};
+        for (int j = 0; j < 2; ++j) {
+            SCOPED_TRACE(j);
+            const VolumeMesh* joint = joints[j];
+            ASSERT_EQ(joint->kindCode, 902);
+            ASSERT_EQ(joint->elementCount, 1);
+            const Element* e = joint->elements[0];
+            ASSERT_EQ(e->nodeCount, 8);
+            EXPECT_TRUE(listsSurface(sides[j][0], joint->surfaces[0]));
+            EXPECT_TRUE(listsSurface(sides[j][1], joint->surfaces[1]));
+            for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(e->nodes[k], joint->surfaces[0]->elements[0]->nodes[k]);
+                EXPECT_EQ(e->nodes[4 + k], joint->surfaces[1]->elements[0]->nodes[k]);
+                EXPECT_TRUE(holds(sides[j][0], e->nodes[k]));
+                EXPECT_TRUE(holds(sides[j][1], e->nodes[4 + k]));
+                EXPECT_NE(e->nodes[k], e->nodes[4 + k]);
+                bool inList = false;
+                for (int32_t n = 0; n < joint->nodeCount; ++n) inList = inList || joint->nodes[n] == e->nodes[k];
+                EXPECT_TRUE(inList);
+            }
+        }
+        // The second face now runs along -y: (1, 0) lies on its positive side.
+        const Element* f = joints[1]->surfaces[1]->elements[0];
+        double u[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            u[i] = f->nodes[1]->coordinates[i] - f->nodes[0]->coordinates[i];
+            w[i] = f->nodes[2]->coordinates[i] - f->nodes[1]->coordinates[i];
+        }
+        EXPECT_LT(u[2] * w[0] - u[0] * w[2], 0.0);
+        saveScreenshot(mainFrameWindow, minusY ? "interface-junction-minus-y" : "interface-junction-plus-y");
+    }
+}
+
+// The second face built along -y, and along +y (turned by the assignment).
+INSTANTIATE_TEST_SUITE_P(BothSenses, InterfaceJunctionWindow, ::testing::Bool());
+
+
+// One volume mesh of two bricks along x with the face x = 1 inside it (surface 1, normal
+// +x): the interface moves only the brick on the positive side onto the copy, and the bar
+// stretches as the two blocks did: P (2 / E + h / En).
+class InsideInterfaceWindow : public VolumeInterfaceWindow {
+protected:
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        useKind(elementSolid);
+        PropertySet* solid = material(elementSolid, E, 0.0);
+        std::array<std::array<Node*, 4>, 3> at;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k) at[i][k] = node(i, yz[k][0], yz[k][1]);
+        auto face = [](std::vector<Element*> elements) {
+            SurfaceMesh* s = surfaceOf(elements);
+            s->isStandalone = 0;
+            return s;
+        };
+        auto quad = [](std::vector<Node*> nodes) { return elementOf(nodes, nullptr, 2); };
+        std::vector<SurfaceMesh*> sides = {face({quad({at[1][0], at[1][1], at[1][2], at[1][3]})})};
+        std::vector<Element*> bricks;
+        for (int i = 0; i < 2; ++i) {
+            auto& a = at[i];
+            auto& b = at[i + 1];
+            bricks.push_back(elementOf({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, solid, 3));
+        }
+        sides.push_back(face({quad({at[0][0], at[0][3], at[0][2], at[0][1]})}));
+        sides.push_back(face({quad({at[2][0], at[2][1], at[2][2], at[2][3]})}));
+        const int runs[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+        for (const auto& r : runs) {
+            std::vector<Element*> strip;
+            for (int i = 0; i < 2; ++i) strip.push_back(quad({at[i][r[0]], at[i + 1][r[0]], at[i + 1][r[1]], at[i][r[1]]}));
+            sides.push_back(face(strip));
+        }
+        VolumeMesh* volume = volumeWith(bricks);
+        volume->surfaceCount = (int16_t)sides.size();
+        volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+        for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
+        BoundarySet* held = support(7);
+        BoundarySet* guided = support(6);
+        for (int i = 0; i < 3; ++i)
+            for (Node* n : at[i]) n->boundarySet = i == 0 ? held : guided;
+        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, std::vector<void*>(at[2].begin(), at[2].end()));
+        openSavedModelInView();
+    }
+};
+
+TEST_F(InsideInterfaceWindow, AFaceInsideOneVolumeMovesOnlyThePositiveSideAndTheBarStretchesByTheLayer) {
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 12);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_NE(newInterfaceSet(property), nullptr);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    VolumeMesh* joint = modelTables.volumeMeshTable[1];
+    ASSERT_EQ(joint->kindCode, 902);
+    SurfaceMesh* shared = modelTables.surfaceMeshTable[0];
+    EXPECT_EQ(joint->surfaces[1], shared);
+    EXPECT_TRUE(listsSurface(volume, joint->surfaces[0]));
+    EXPECT_EQ(volume->nodeCount, 16);
+    // The brick at x < 1 keeps the face's nodes, the one at x > 1 stands on the copy.
+    const Element* e = joint->elements[0];
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        Node* source = shared->elements[0]->nodes[k];
+        Node* copy = e->nodes[k];
+        EXPECT_EQ(e->nodes[4 + k], source);
+        EXPECT_NE(copy, source);
+        EXPECT_EQ(std::count(volume->elements[0]->nodes, volume->elements[0]->nodes + 8, source), 1);
+        EXPECT_EQ(std::count(volume->elements[1]->nodes, volume->elements[1]->nodes + 8, copy), 1);
+    }
+    std::vector<double> u = solveFromMenu("bar-with-inner-interface");
+    ASSERT_EQ(solutionState, statusSolved);
+    const double block = P / E, opening = P * gap / En;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->firstDof < 0 || (size_t)n->firstDof >= u.size()) continue;
+        double x = n->coordinates[0];
+        bool onCopy = std::count(e->nodes, e->nodes + 4, n) > 0;
+        double expected = x < 1.5 && !onCopy ? block * x : block * x + opening;
+        EXPECT_NEAR(u[n->firstDof], expected, 1e-10) << x;
+    }
+    saveScreenshot(mainFrameWindow, "interface-inside-one-volume");
 }
 
 }  // namespace
