@@ -202,6 +202,9 @@ double* consolidationStepValues = nullptr;
 int32_t consolidationStepValueCount = 0;
 std::vector<double>* consolidationPlasticState = nullptr;
 
+double consolidationStepShare() { return flowTheta; }
+void addConsolidationPreviousTerm(const std::vector<double>& previous) { addPreviousVolumeTerm(previous); }
+
 bool isContinuableConsolidation() { return isGeotechnicalConsolidation(); }
 
 void runConsolidationAnalysis() {
