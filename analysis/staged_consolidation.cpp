@@ -84,6 +84,8 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         // The matrix holds dt: every step is assembled and factorised afresh.
         buildSolveModelView();
         std::copy(carried.loads.begin(), carried.loads.end(), loadVector);
+        // The supports' imposed values are the stage's totals, as every other value here.
+        applyPrescribedDisplacements(1.0);
         numberEquations();
         addConsolidationPreviousTerm(carried.values);
         freeSparseSolverIndexArrays();
