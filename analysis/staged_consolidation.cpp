@@ -7,8 +7,12 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/consolidation_driver.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/equation_model.h"
 #include "analysis/field_pass.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/post_solution.h"
@@ -61,11 +65,66 @@ void freeStageVectors() {
     detachSolveDefaultsFromNodes();
 }
 
-// What a session hands to the next: the values reached and the total of the loads taken,
-// both by DOF position.
+// What a session hands to the next: the values reached, the total of the loads taken and
+// the values each stage started from, all by DOF position.
 struct CarriedState {
     std::vector<double> values, loads, record;
+    std::vector<std::vector<double>> starts;
+    // The record holds them one after the other.
+    void pack() {
+        auto at = std::copy(values.begin(), values.end(), record.begin());
+        at = std::copy(loads.begin(), loads.end(), at);
+        for (const std::vector<double>& start : starts) at = std::copy(start.begin(), start.end(), at);
+    }
+    void unpack() {
+        auto at = record.begin();
+        std::copy(at, at + (long)values.size(), values.begin());
+        at += (long)values.size();
+        std::copy(at, at + (long)loads.size(), loads.begin());
+        at += (long)loads.size();
+        for (std::vector<double>& start : starts) {
+            std::copy(at, at + (long)start.size(), start.begin());
+            at += (long)start.size();
+        }
+    }
 };
+
+// The stage since which the element has been held without a break, up to stage s.
+int16_t activationStage(const Element* element, int16_t s) {
+    while (s > 0 && stageHoldsElement((int16_t)(s - 1), element)) --s;
+    return s;
+}
+
+// An element that enters after the first stage strains from the displacements its nodes
+// had then, not from none: K (u - u0) on its displacement rows, so K u0 joins the loads.
+// Its flow rows take volume changes from step to step and need nothing.
+void addActivationOffsets(int16_t s, const CarriedState& carried) {
+    std::vector<int32_t> equations, positions;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!stageHoldsElement(s, element)) continue;
+        int16_t a = activationStage(element, s);
+        LibraryElement* view = a > 0 ? getSolveElementView(e) : nullptr;
+        if (!view) continue;
+        const std::vector<double>& u0 = carried.starts[(size_t)a];
+        int16_t n = computeElementMatricesWithoutRecord(view);
+        int32_t local = getElementLocalDofCount(e);
+        if (n <= 0 || n != local) continue;
+        bool coupled = view->hasPorePressures && view->dofPerNodeExtra > view->dofPerNode;
+        int16_t d = coupled ? view->dofPerNodeExtra : view->dofPerNode;
+        auto displacement = [&](int32_t i) { return !coupled || i % d != d - 1; };
+        equations.resize(local);
+        positions.resize(local);
+        gatherElementDofs(e, equations.data(), positions.data());
+        for (int32_t i = 0; i < local; ++i) {
+            if (!displacement(i) || equations[i] < 0) continue;
+            double sum = 0.0;
+            for (int32_t j = 0; j < local; ++j)
+                if (displacement(j)) sum += packedElementMatrix[packedSymmetricIndex(i, j)] * u0[positions[j]];
+            loadVector[positions[i]] += sum;
+        }
+    }
+}
 
 // The stage's time steps from the values reached. 3 or the failing status.
 int16_t runStageSteps(int16_t s, CarriedState& carried) {
@@ -92,6 +151,11 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         reuseDecomposedMatrix = 0;
         keepMatrixForReanalysis = 0;
         status = runEquationSolver(1);
+        // Nodes outside the stage keep no values: they hold what the load vector had there.
+        if (status == statusSolved)
+            for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+                if (isNodeOrphanedByDestruction(i))
+                    for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
         if (status == statusSolved) std::copy(loadVector, loadVector + systemVectorLength, carried.values.begin());
         bool output = k % every == 0 || k == steps - 1;
         if (output || status != statusSolved) {
@@ -166,9 +230,10 @@ void runStagedConsolidationAnalysis() {
             size_t n = (size_t)systemVectorLength;
             carried.values.assign(n, 0.0);
             carried.loads.assign(n, 0.0);
-            carried.record.assign(2 * n, 0.0);
+            carried.starts.assign((size_t)stageCount, std::vector<double>(n, 0.0));
+            carried.record.assign((2 + (size_t)stageCount) * n, 0.0);
             consolidationStepValues = carried.record.data();
-            consolidationStepValueCount = (int32_t)(2 * n);
+            consolidationStepValueCount = (int32_t)carried.record.size();
             list->position = 0;
             // A later session starts from the values and loads the stored run ended with.
             if (first > 0) {
@@ -178,8 +243,7 @@ void runStagedConsolidationAnalysis() {
                     freeStageVectors();
                     break;
                 }
-                std::copy(carried.record.begin(), carried.record.begin() + (long)n, carried.values.begin());
-                std::copy(carried.record.begin() + (long)n, carried.record.end(), carried.loads.begin());
+                carried.unpack();
                 list->position = restartCatalogueIndex;
                 elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
                 markLoadsOfEarlierStagesApplied(first);
@@ -189,11 +253,19 @@ void runStagedConsolidationAnalysis() {
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         buildLoadVector(loadModeStaged, 0.0);
         for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += loadVector[k];
+        carried.starts[(size_t)s] = carried.values;
+        // The entering elements' share stays with the loads for as long as they are held.
+        currentTimeIncrement = consolidationStepShare() * stageTable[s]->initialTimeStep;
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        numberEquations();
+        addActivationOffsets(s, carried);
+        std::vector<double> offsets(loadVector, loadVector + systemVectorLength);
+        for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += offsets[k];
         status = runStageSteps(s, carried);
+        for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] -= offsets[k];
         freeStageVectors();
         if (status == statusSolved) {
-            std::copy(carried.values.begin(), carried.values.end(), carried.record.begin());
-            std::copy(carried.loads.begin(), carried.loads.end(), carried.record.begin() + (long)carried.values.size());
+            carried.pack();
             closeRunOutputFileAfterStep(s, last);
         }
     }

@@ -673,6 +673,10 @@ void openStageModels() {
 
 void enterStageModel(int16_t s) { stagePrologue(s); }
 
+bool stageHoldsElement(int16_t s, const Element* element) {
+    return s >= 0 && s < (int16_t)stageElements.size() && holds(stageElements[s], element);
+}
+
 void closeStageModels() {
     if (!stagedBaseSnapshot) return;
     activateSnapshotMesh(stagedBaseSnapshot);

@@ -34,6 +34,7 @@ void clearFreeDofSolution();
 void openStageModels();
 void enterStageModel(int16_t stage);
 void closeStageModels();
+bool stageHoldsElement(int16_t stage, const Element* element);
 // A later session starts with the loads of the stages before it taken already.
 void markLoadsOfEarlierStagesApplied(int16_t first);
 

@@ -244,4 +244,86 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     }
 }
 
+// Stage 1 holds the lower half of the column under q1 on its top; stage 2 adds the upper
+// half with q2 on the top. The base is drained throughout, the top once it is there, so
+// each stage drains over a path of H / 2. The upper half's own nodes start from zero and
+// its elements strain from the displacements the lower half had then: the top settles by
+// Terzaghi's U(Tv) q2 H / M alone (Tv = cv t / (H / 2)^2) and the mid-height ends at
+// (q1 + q2) (H / 2) / M.
+TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q2);
+    LoadSet* onTop = loadSetTable[loadSetCount - 1];
+    onTop->stageIndex = 1;
+    Curve* top = static_cast<Curve*>(onTop->objects[0]);
+    std::vector<Node*> middle = {g.node(0, cells), g.node(2, cells)};
+    Curve* mid = edge(middle);
+    load(loadUniform, loadDirectionY, -q1, loadObjectCurves, {mid})->stageIndex = 0;
+    // The column's mesh keeps its lower half; the upper half is a mesh of its own.
+    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+    SurfaceMesh* lower = g.mesh;
+    releaseBlock(lower->elements);
+    releaseBlock(lower->nodes);
+    fillMesh(lower, lowerHalf);
+    SurfaceMesh* upper = surfaceOf(upperHalf);
+    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+    ASSERT_NE(drained, nullptr);
+    for (Node* n : g.side(0)) n->fieldSetC = drained;
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* s = stageTable[k];
+        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower} : std::vector<SurfaceMesh*>{lower, upper};
+        std::vector<Curve*> curves = k == 0 ? std::vector<Curve*>{mid} : std::vector<Curve*>{mid, top};
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+        ensureStageCurveCapacity(s, (int32_t)curves.size());
+        for (size_t c = 0; c < curves.size(); ++c) s->curves[c] = curves[c];
+        s->curveCount = (int32_t)curves.size();
+        currentStageIndex = k;
+        currentStage = s;
+        applyStageActivation(0);
+    }
+    int32_t midIndex = -1;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+        if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
+        if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+        if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
+    }
+    setVariableStepProcessing(false);
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    auto midSettlement = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
+    };
+    auto midPressure = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        return std::fabs(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[2]);
+    };
+    const double half = height / 2, stage1 = q1 * half / modulus;
+    EXPECT_NEAR(midSettlement(stepsPerStage - 1), stage1, 0.005 * stage1);
+    EXPECT_EQ(topAndBase(stepsPerStage - 1).first, 0.0);
+    // Mid-height is farthest from both drained ends.
+    EXPECT_NEAR(midPressure(stepsPerStage), q2, 0.01 * q2);
+    const double stageStart = list.stepValues[stepsPerStage - 1], full = q2 * height / modulus;
+    for (double wanted : {0.2 * half * half, 0.5 * half * half}) {
+        int32_t best = stepsPerStage;
+        for (int32_t k = stepsPerStage; k < list.count; ++k)
+            if (std::fabs(list.stepValues[k] - stageStart - wanted) < std::fabs(list.stepValues[best] - stageStart - wanted))
+                best = k;
+        double Tv = (list.stepValues[best] - stageStart) / (half * half);
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR(topAndBase(best).first / full, degreeOfConsolidation(Tv), 0.01);
+    }
+    EXPECT_NEAR(topAndBase(list.count - 1).first, full, 0.005 * full);
+    EXPECT_NEAR(midSettlement(list.count - 1), stage1 + q2 * half / modulus, 0.005 * (stage1 + q2 * half / modulus));
+}
+
 }  // namespace
