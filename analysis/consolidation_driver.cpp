@@ -14,6 +14,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/equation_model.h"
 #include "analysis/field_pass.h"
@@ -55,6 +56,8 @@ template <typename Visit>
 void forEachConsolidationElement(Visit visit) {
     std::vector<int32_t> equations, positions;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        // An element outside the stage has no rows of its own to add to.
+        if (isElementDestroyed(e)) continue;
         LibraryElement* view = getSolveElementView(e);
         if (!view || !view->hasPorePressures || view->dofPerNodeExtra <= view->dofPerNode) continue;
         int16_t n = computeElementMatricesWithoutRecord(view);
@@ -201,6 +204,9 @@ int16_t solvePlasticConsolidationStep(PlasticConsolidation& run) {
 double* consolidationStepValues = nullptr;
 int32_t consolidationStepValueCount = 0;
 std::vector<double>* consolidationPlasticState = nullptr;
+
+double consolidationStepShare() { return flowTheta; }
+void addConsolidationPreviousTerm(const std::vector<double>& previous) { addPreviousVolumeTerm(previous); }
 
 bool isContinuableConsolidation() { return isGeotechnicalConsolidation(); }
 

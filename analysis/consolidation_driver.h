@@ -18,3 +18,7 @@ extern int32_t consolidationStepValueCount;
 // While a plastic run is in progress: the skeleton's state at its last step, written to
 // and read from the end record after the values; null for a linear skeleton.
 extern std::vector<double>* consolidationPlasticState;
+// For the staged run: the step's matrix holds this share of dt, and the previous step's
+// values (by DOF position) enter the flow rows of the load vector.
+double consolidationStepShare();
+void addConsolidationPreviousTerm(const std::vector<double>& previous);

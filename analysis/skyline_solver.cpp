@@ -84,7 +84,10 @@ void numberEquations() {
         int16_t count = getNodeDofCount(node), word = getNodeDofWord(node);
         for (int16_t c = 0; c < word && c < dofTableComponentCount; ++c) {
             int32_t value;
-            if (c >= count) {
+            if (c >= count && isNodeOrphanedByDestruction(node)) {
+                // A node outside the stage has no pore pressure to solve for either.
+                value = -1;
+            } else if (c >= count) {
                 bool thirdSet = equationModel.nodeThirdFieldSet && equationModel.nodeThirdFieldSet[node];
                 value = equationModel.flowVariant || !thirdSet ? equationCount++ : -2;
             } else if (equationModel.flowVariant) {

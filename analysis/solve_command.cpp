@@ -31,6 +31,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/staged_construction.h"
 #include "analysis/nodal_smoothing.h"
 #include "attributes/element_types.h"
@@ -149,10 +150,11 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua; the
+// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua and the staged consolidation of a linear skeleton; the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
+    if (s.staged && isGeotechnicalConsolidation()) return canRunStagedConsolidation();
     if (s.staged) return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
     if (isFluidAnalysis()) return false;
     if (bucklingAnalysisActive)
@@ -185,6 +187,10 @@ bool hasDriverForAnalysis() {
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
     resetStepCounters();
+    if (analysisSettings.staged && isGeotechnicalConsolidation()) {
+        runStagedConsolidationAnalysis();
+        return;
+    }
     if (analysisSettings.staged) {
         runStagedStructuralAnalysis();
         return;
@@ -295,7 +301,10 @@ bool prepareRunResultOutput() {
     // A staged run stores one step per stage.
     if (analysisSettings.staged) {
         ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
-        if (list->count < stageCount) resizeResultStepList(list, stageCount);
+        // A staged consolidation stores its stages' time steps.
+        int32_t room = isGeotechnicalConsolidation() ? std::max<int32_t>(countStagedConsolidationSteps(), stageCount)
+                                                     : stageCount;
+        if (list->count < room) resizeResultStepList(list, room);
     }
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;

@@ -144,7 +144,7 @@ bool readDynamicRestartState(FILE* file) {
 // Transient field runs keep each node's latest value; seepage also the value at the
 // end of the step before.
 void writeFieldRestartState(FILE* file, bool seepage) {
-    int32_t index = resultArea.resultStepCatalogue[transientStepList].position;
+    int32_t index = resultArea.resultStepCatalogue[analysisSettings.staged ? stageStepList : transientStepList].position;
     put(file, &index, 4);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
@@ -171,7 +171,7 @@ bool readFieldRestartState(FILE* file, bool seepage) {
 // A consolidation run keeps the values of its last step, which the next step's flow rows
 // start from; the count guards against a record of another numbering.
 void writeConsolidationRestartState(FILE* file) {
-    int32_t index = resultArea.resultStepCatalogue[transientStepList].position;
+    int32_t index = resultArea.resultStepCatalogue[analysisSettings.staged ? stageStepList : transientStepList].position;
     put(file, &index, 4);
     put(file, &consolidationStepValueCount, 4);
     put(file, consolidationStepValues, consolidationStepValueCount * 8);
@@ -220,7 +220,7 @@ enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConso
 
 // A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
-    if (analysisSettings.staged) return blockStaged;
+    if (analysisSettings.staged) return isContinuableConsolidation() && consolidationStepValues ? blockConsolidation : blockStaged;
     if (coupledRun && isTransientFieldAnalysis()) return isHeatFieldKind() ? blockHeat : blockSeepage;
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)

@@ -166,24 +166,6 @@ void storeCatalogueEntry(int16_t s, double factor = 1.0, int16_t code = 0) {
     list->position = s + 1;
 }
 
-// A later session starts with the loads of the stages before it taken already.
-void markLoadsOfEarlierStagesApplied(int16_t first) {
-    Stage* kept = currentStage;
-    int16_t keptIndex = currentStageIndex;
-    for (int16_t s = 0; s < first; ++s) {
-        currentStage = stageTable[s];
-        currentStageIndex = s;
-        for (int16_t l = 0; l < loadSetCount; ++l) {
-            LoadSet* set = loadSetTable[l];
-            if (!set || !set->objectAppliedFlags || set->stageIndex > s) continue;
-            for (int32_t k = 0; k < set->objectCount; ++k)
-                if (isLoadObjectActiveInStage(set->objectKind, set->objects[k])) set->objectAppliedFlags[k] = 1;
-        }
-    }
-    currentStage = kept;
-    currentStageIndex = keptIndex;
-}
-
 void clearLoadAppliedFlags() {
     for (int16_t l = 0; l < loadSetCount; ++l) {
         LoadSet* set = loadSetTable[l];
@@ -206,8 +188,10 @@ void stagePrologue(int16_t s) {
     freeSparseSolverIndexArrays();
 }
 
-void beginRun() {
-    runActive = true;
+// The structural run recovers its stages' stress changes onto the kept ones; other
+// drivers keep their own state and only borrow the stage models.
+void beginRun(bool structural = true) {
+    runActive = structural;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     keptDestroyedFlags.assign(modelTables.elementCount, 0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -243,6 +227,24 @@ void endRun() {
 }
 
 }  // namespace
+
+// A later session starts with the loads of the stages before it taken already.
+void markLoadsOfEarlierStagesApplied(int16_t first) {
+    Stage* kept = currentStage;
+    int16_t keptIndex = currentStageIndex;
+    for (int16_t s = 0; s < first; ++s) {
+        currentStage = stageTable[s];
+        currentStageIndex = s;
+        for (int16_t l = 0; l < loadSetCount; ++l) {
+            LoadSet* set = loadSetTable[l];
+            if (!set || !set->objectAppliedFlags || set->stageIndex > s) continue;
+            for (int32_t k = 0; k < set->objectCount; ++k)
+                if (isLoadObjectActiveInStage(set->objectKind, set->objects[k])) set->objectAppliedFlags[k] = 1;
+        }
+    }
+    currentStage = kept;
+    currentStageIndex = keptIndex;
+}
 
 bool canRunStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
@@ -660,6 +662,29 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     settings.iterationsPerStep = savedIterations;
     std::memcpy(loadStepFactors, savedFactors, sizeof savedFactors);
     return status;
+}
+
+void openStageModels() {
+    applyStageActivation(0);
+    beginRun(false);
+    stagedBaseSnapshot = createModelSnapshot();
+    for (int16_t k = 0; k < stageCount; ++k) buildStageElementSet(k);
+}
+
+void enterStageModel(int16_t s) { stagePrologue(s); }
+
+bool stageHoldsElement(int16_t s, const Element* element) {
+    return s >= 0 && s < (int16_t)stageElements.size() && holds(stageElements[s], element);
+}
+
+void closeStageModels() {
+    if (!stagedBaseSnapshot) return;
+    activateSnapshotMesh(stagedBaseSnapshot);
+    restoreModelSnapshot(stagedBaseSnapshot);
+    freeModelSnapshot(stagedBaseSnapshot);
+    stagedBaseSnapshot = nullptr;
+    endRun();
+    numberLineElementsAndNodes();
 }
 
 void runStagedStructuralAnalysis() {

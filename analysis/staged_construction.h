@@ -28,6 +28,16 @@ int16_t runStructuralStageNonlinear(int16_t stage);
 // Zeroes the solution at every active DOF, keeping what restrained DOFs impose.
 void clearFreeDofSolution();
 
+// The stage models for the staged runs of other drivers, which keep their own state:
+// the model set aside and every stage's element set built; entering a stage makes its
+// elements the model's (the DOF layout stays the whole model's); closing puts the model back.
+void openStageModels();
+void enterStageModel(int16_t stage);
+void closeStageModels();
+bool stageHoldsElement(int16_t stage, const Element* element);
+// A later session starts with the loads of the stages before it taken already.
+void markLoadsOfEarlierStagesApplied(int16_t first);
+
 // Stage models.
 void buildStageElementSet(int16_t stage);
 void activateStageModel(Stage* stage);

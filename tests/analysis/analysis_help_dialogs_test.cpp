@@ -12,6 +12,7 @@
 #include "analysis/field_analysis_options.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_menu_commands.h"
+#include "analysis/solver_status.h"
 #include "analysis/step_table_dialogs.h"
 #include "model/element_type_codes.h"
 #include "model/stage_table.h"
@@ -185,7 +186,7 @@ TEST_F(AnalysisHelp, TimeSteppingHelpOfTheSquareTimeOptionAndTheStagedStepTable)
 // 203 while the options are hidden; "Variable step processing" opens the staged
 // time-step table and hides the constant step controls; Cancel leaves the constant steps
 // as they were. Opened again, the constant steps typed are given to every stage at
-// O.K. (the staged run itself is refused: no staged driver yet).
+// O.K., and the staged run goes on with them.
 TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTheSolveMenu) {
     buildPulledSquare();
     analysisSettings.geotechnical = 1;
@@ -248,8 +249,9 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTh
         EXPECT_EQ(stageTable[k]->outputInterval, 2);
         EXPECT_EQ(stageTable[k]->initialTimeStep, 0.5);
     }
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+    // The staged consolidation runs with them.
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(solutionState, statusSolved);
 }
 
 // The staged consolidation options count the result files of "Save to multiple files"
@@ -295,8 +297,8 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsRoundTheResultFileCountUp) {
         SCOPED_TRACE(k);
         EXPECT_EQ(stageTable[k]->stepCount, k < 194 ? 4 : lastStageSteps);
     }
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[1].text, "This analysis is not available in this version of the program yet.");
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(solutionState, statusSolved);
 }
 
 // Every help dialog has its picture, and nothing else draws one.

@@ -1,0 +1,283 @@
+// The staged consolidation driver. The run goes on in total values, as the unstaged one
+// does: every stage adds its new loads to the total, and every time step solves the
+// coupled system from the values of the step before, whichever stage that step was in.
+// The DOF layout stays the whole model's, so the values carry over by DOF position.
+#include "analysis/staged_consolidation.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/consolidation_driver.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/equation_model.h"
+#include "analysis/field_pass.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/library_element.h"
+#include "analysis/linear_static_driver.h"
+#include "analysis/load_vector.h"
+#include "analysis/post_solution.h"
+#include "analysis/skyline_solver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_model_view.h"
+#include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
+#include "analysis/staged_construction.h"
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
+
+// A stored step: its stage (which tells the stage result file it lies in) and its time.
+void storeStep(int16_t stage, double dt) {
+    ResultStepList* list = stageCatalogue();
+    int32_t at = list->position;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    list->offsets[at] = resultWritePosition;
+    list->stepNumbers[at] = stage;
+    list->stepValues[at] = elapsedTime;
+    list->increments[at] = dt;
+    list->factors[at] = 1.0;
+    list->stepFlags[at] = 0;
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+}
+
+void freeStageVectors() {
+    freeLoadAndSolutionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+}
+
+// What a session hands to the next: the values reached, the total of the loads taken and
+// the values each stage started from, all by DOF position.
+struct CarriedState {
+    std::vector<double> values, loads, record;
+    std::vector<std::vector<double>> starts;
+    // The record holds them one after the other.
+    void pack() {
+        auto at = std::copy(values.begin(), values.end(), record.begin());
+        at = std::copy(loads.begin(), loads.end(), at);
+        for (const std::vector<double>& start : starts) at = std::copy(start.begin(), start.end(), at);
+    }
+    void unpack() {
+        auto at = record.begin();
+        std::copy(at, at + (long)values.size(), values.begin());
+        at += (long)values.size();
+        std::copy(at, at + (long)loads.size(), loads.begin());
+        at += (long)loads.size();
+        for (std::vector<double>& start : starts) {
+            std::copy(at, at + (long)start.size(), start.begin());
+            at += (long)start.size();
+        }
+    }
+};
+
+// The stage since which the element has been held without a break, up to stage s.
+int16_t activationStage(const Element* element, int16_t s) {
+    while (s > 0 && stageHoldsElement((int16_t)(s - 1), element)) --s;
+    return s;
+}
+
+// An element that enters after the first stage strains from the displacements its nodes
+// had then, not from none: K (u - u0) on its displacement rows, so K u0 joins the loads.
+// Its flow rows take volume changes from step to step and need nothing.
+void addActivationOffsets(int16_t s, const CarriedState& carried) {
+    std::vector<int32_t> equations, positions;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!stageHoldsElement(s, element)) continue;
+        int16_t a = activationStage(element, s);
+        LibraryElement* view = a > 0 ? getSolveElementView(e) : nullptr;
+        if (!view) continue;
+        const std::vector<double>& u0 = carried.starts[(size_t)a];
+        int16_t n = computeElementMatricesWithoutRecord(view);
+        int32_t local = getElementLocalDofCount(e);
+        if (n <= 0 || n != local) continue;
+        bool coupled = view->hasPorePressures && view->dofPerNodeExtra > view->dofPerNode;
+        int16_t d = coupled ? view->dofPerNodeExtra : view->dofPerNode;
+        auto displacement = [&](int32_t i) { return !coupled || i % d != d - 1; };
+        equations.resize(local);
+        positions.resize(local);
+        gatherElementDofs(e, equations.data(), positions.data());
+        for (int32_t i = 0; i < local; ++i) {
+            if (!displacement(i) || equations[i] < 0) continue;
+            double sum = 0.0;
+            for (int32_t j = 0; j < local; ++j)
+                if (displacement(j)) sum += packedElementMatrix[packedSymmetricIndex(i, j)] * u0[positions[j]];
+            loadVector[positions[i]] += sum;
+        }
+    }
+}
+
+// The stage's time steps from the values reached. 3 or the failing status.
+int16_t runStageSteps(int16_t s, CarriedState& carried) {
+    const Stage* stage = stageTable[s];
+    int16_t steps = stage->stepCount, every = std::max<int16_t>(stage->outputInterval, 1);
+    double keptFactor = timeIncrementFactor;
+    timeIncrementFactor = stage->timeStepFactor;
+    reportProgressRange(steps);
+    int16_t status = statusSolved;
+    for (int16_t k = 0; k < steps; ++k) {
+        currentStepIndex = k;
+        timeStepInProgress = 1;
+        double dt = computeTimeStepIncrement(stage->initialTimeStep, k);
+        elapsedTime += dt;
+        currentTimeIncrement = consolidationStepShare() * dt;
+        // The matrix holds dt: every step is assembled and factorised afresh.
+        buildSolveModelView();
+        std::copy(carried.loads.begin(), carried.loads.end(), loadVector);
+        // The supports' imposed values are the stage's totals, as every other value here.
+        applyPrescribedDisplacements(1.0);
+        numberEquations();
+        addConsolidationPreviousTerm(carried.values);
+        freeSparseSolverIndexArrays();
+        reuseDecomposedMatrix = 0;
+        keepMatrixForReanalysis = 0;
+        status = runEquationSolver(1);
+        // Nodes outside the stage keep no values: they hold what the load vector had there.
+        if (status == statusSolved)
+            for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+                if (isNodeOrphanedByDestruction(i))
+                    for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+        if (status == statusSolved) std::copy(loadVector, loadVector + systemVectorLength, carried.values.begin());
+        bool output = k % every == 0 || k == steps - 1;
+        if (output || status != statusSolved) {
+            nextOutputIndex = (int16_t)stageCatalogue()->position;
+            finishSolutionStep(status);
+        }
+        timeStepInProgress = 0;
+        showStepProgress(k + 1);
+        reportProgressPosition(k);
+        if (status != statusSolved || solutionState != statusSolved) break;
+        if (output) storeStep(s, dt);
+        if (isStopRequested()) {
+            status = statusStopped;
+            finishSolutionStep(status);
+            break;
+        }
+    }
+    timeIncrementFactor = keptFactor;
+    return status == statusSolved ? solutionState : status;
+}
+
+}  // namespace
+
+bool canRunStagedConsolidation() {
+    const AnalysisSettings& s = analysisSettings;
+    if (!s.staged || !isGeotechnicalConsolidation() || stageCount < 1) return false;
+    // The skeleton is linear: the plastic points are not carried from stage to stage.
+    if (s.dynamic || s.materialNonlinear || s.geometricNonlinear || s.viscoPlastic || coupledRun || isFluidAnalysis())
+        return false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        for (int16_t k = 0; k < stageCount; ++k) {
+            const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[k] : element->propertySet;
+            if (set && set != placeholderPropertySet && !isExcludedFromAnalysisType(set->elementType) &&
+                !isContinuumType(set->elementType))
+                return false;
+        }
+    }
+    return true;
+}
+
+int32_t countStagedConsolidationSteps() {
+    int32_t n = 0;
+    for (int16_t k = 0; k < stageCount; ++k) n += std::max<int16_t>(stageTable[k]->stepCount, 0);
+    return n;
+}
+
+void runStagedConsolidationAnalysis() {
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    Stage* savedStage = currentStage;
+    int16_t savedIndex = currentStageIndex;
+    openStageModels();
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    resultOutputEnabled = 1;
+    reactionOutput = 0;
+    multiLoadCaseCount = 0;
+    int16_t first = runRangeFirst, last = std::min<int16_t>(runRangeLast, (int16_t)(stageCount - 1));
+    ResultStepList* list = stageCatalogue();
+    if (first == 0) resizeResultStepList(list, 0);
+    int32_t storedBefore = list->count;
+    resizeResultStepList(list, storedBefore + countStagedConsolidationSteps());
+    CarriedState carried;
+    elapsedTime = 0.0;
+    int16_t status = statusSolved;
+    for (int16_t s = first; status == statusSolved && s <= last; ++s) {
+        enterStageModel(s);
+        attachSolveDefaultsToNodes();
+        buildSolveModelView();
+        allocateLoadAndSolutionVectors();
+        if (s == first) {
+            size_t n = (size_t)systemVectorLength;
+            carried.values.assign(n, 0.0);
+            carried.loads.assign(n, 0.0);
+            carried.starts.assign((size_t)stageCount, std::vector<double>(n, 0.0));
+            carried.record.assign((2 + (size_t)stageCount) * n, 0.0);
+            consolidationStepValues = carried.record.data();
+            consolidationStepValueCount = (int32_t)carried.record.size();
+            list->position = 0;
+            // A later session starts from the values and loads the stored run ended with.
+            if (first > 0) {
+                if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
+                    reportNotice("Improper output in the last processing.");
+                    status = statusRunRefused;
+                    freeStageVectors();
+                    break;
+                }
+                carried.unpack();
+                list->position = restartCatalogueIndex;
+                elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
+                markLoadsOfEarlierStagesApplied(first);
+            }
+        }
+        // The loads the stage adds; those of the stages before stay in the total.
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        buildLoadVector(loadModeStaged, 0.0);
+        for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += loadVector[k];
+        carried.starts[(size_t)s] = carried.values;
+        // The entering elements' share stays with the loads for as long as they are held.
+        currentTimeIncrement = consolidationStepShare() * stageTable[s]->initialTimeStep;
+        std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        numberEquations();
+        addActivationOffsets(s, carried);
+        std::vector<double> offsets(loadVector, loadVector + systemVectorLength);
+        for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += offsets[k];
+        status = runStageSteps(s, carried);
+        for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] -= offsets[k];
+        freeStageVectors();
+        if (status == statusSolved) {
+            carried.pack();
+            closeRunOutputFileAfterStep(s, last);
+        }
+    }
+    if (status == statusSolved) resizeResultStepList(list, list->position);
+    if (status == statusSolved) writeRestartRecord(last);
+    consolidationStepValues = nullptr;
+    consolidationStepValueCount = 0;
+    closeStageModels();
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    applyStageActivation(1);
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    solutionState = status;
+}

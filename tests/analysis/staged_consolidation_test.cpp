@@ -1,0 +1,329 @@
+// A consolidating column of two stages solved from the Solve menu, the "Seepage-Stress
+// Coupled Analysis Options" answered with constant steps for every stage: stage 1 carries
+// q1 until drained, stage 2 adds q2 on the same top. Drained top, impervious base, held
+// sideways, E = 1000, Poisson's ratio 0 (M = E), k = 0.01, gamma_w = 10: cv = 1, so Tv
+// is the time since the stage began.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "analysis/step_table_dialogs.h"
+#include "attributes/loads.h"
+#include "model/model_file_commands.h"
+#include "model/stage_run_table.h"
+#include "model/result_area_writer.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "results/result_windows.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double modulus = 1000.0, permeability = 0.01, fluidWeight = 10.0, height = 1.0, q1 = 10.0, q2 = 6.0;
+constexpr int cells = 40, stepsPerStage = 40;
+
+// 1 - sum of 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
+double degreeOfConsolidation(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - sum;
+}
+
+class StagedConsolidation : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        analysisSettings.staged = 0;
+        unitWeightOfFluid = 9.8;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+
+    Grid g;
+    int32_t topIndex = -1, baseIndex = -1;
+    void buildColumn() {
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q1);
+        LoadSet* first = loadSetTable[loadSetCount - 1];
+        first->stageIndex = 0;
+        Curve* top = static_cast<Curve*>(first->objects[0]);
+        LoadSet* second = load(loadUniform, loadDirectionY, -q2, loadObjectCurves, {top});
+        second->stageIndex = 1;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 1);
+            s->surfaceMeshes[0] = g.mesh;
+            s->surfaceMeshCount = 1;
+            ensureStageCurveCapacity(s, 1);
+            s->curves[0] = top;
+            s->curveCount = 1;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+        }
+        setVariableStepProcessing(false);
+        saveModel();
+    }
+
+    // Solve, 832 answered: 40 steps a stage from dt0 = 0.001 growing by 1.2, each stored;
+    // one session, or the session from "From" (counted from 1).
+    void chooseSolve(const char* from = nullptr, std::vector<std::string>* notices = nullptr) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [from](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.2");
+            type(dialog, coupledCouplingInterval, "1");
+            if (from) {
+                click(dialog, sequentialMultipleSessions);
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from));
+                type(dialog, fieldEndStep, "2");
+            }
+            saveScreenshot(dialog, from ? "staged-consolidation-second-session" : "staged-consolidation-run");
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) {
+            if (notices) notices->push_back(box.text);
+            else ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+    }
+
+    // Settlement of the top and excess pore pressure of the base at stored step k.
+    std::pair<double, double> topAndBase(int32_t k) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        // By table position: a model opened again has nodes of its own.
+        double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
+        double pressure = std::fabs(nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
+        return {settlement, pressure};
+    }
+};
+
+// Stage 1 drains under q1 to q1 H / M; stage 2's load meets an undrained column (the base
+// pressure q2 at its first step), its settlement from the end of stage 1 follows Terzaghi's
+// degree of consolidation for q2 alone, and ends at (q1 + q2) H / M.
+TEST_F(StagedConsolidation, TheSecondStagesLoadConsolidatesFromTheFirstStagesEnd) {
+    buildColumn();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
+    const double end1 = q1 * height / modulus, rise2 = q2 * height / modulus;
+    auto [settled1, drained1] = topAndBase(stepsPerStage - 1);
+    EXPECT_NEAR(settled1, end1, 0.005 * end1);
+    EXPECT_LT(drained1, 0.005 * q1);
+    const double stageStart = list.stepValues[stepsPerStage - 1];
+    auto [justLoaded, undrained] = topAndBase(stepsPerStage);
+    EXPECT_NEAR(undrained, q2, 0.01 * q2);
+    EXPECT_NEAR(list.stepValues[stepsPerStage] - stageStart, 0.001, 1e-12);
+    // Two times of the second stage near Tv = 0.2 and 0.5.
+    for (double wanted : {0.2, 0.5}) {
+        int32_t best = stepsPerStage;
+        for (int32_t k = stepsPerStage; k < list.count; ++k)
+            if (std::fabs(list.stepValues[k] - stageStart - wanted) < std::fabs(list.stepValues[best] - stageStart - wanted))
+                best = k;
+        double Tv = list.stepValues[best] - stageStart;
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR((topAndBase(best).first - settled1) / rise2, degreeOfConsolidation(Tv), 0.01);
+    }
+    EXPECT_GT(list.stepValues[list.count - 1] - stageStart, 5.0);
+    EXPECT_NEAR(topAndBase(list.count - 1).first, end1 + rise2, 0.005 * (end1 + rise2));
+    EXPECT_LT(justLoaded - settled1, 0.05 * rise2);
+}
+
+// A first session of stage 1, then the model opened again and a session from stage 2:
+// the second stage starts from the values and loads stored at the first's end and equals
+// the whole run step by step. A stored end of another model is refused.
+TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    buildColumn();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const int32_t total = 2 * stepsPerStage;
+    std::vector<std::pair<double, double>> whole;
+    std::vector<double> times;
+    for (int32_t k = 0; k < total; ++k) {
+        whole.push_back(topAndBase(k));
+        times.push_back(resultArea.resultStepCatalogue[stageStepList].stepValues[k]);
+    }
+
+    setModalDialogObserver(answerDialog);
+    openedDialogs.clear();
+    dialogScript = [](WindowRef dialog, uint16_t) {
+        click(dialog, coupledConstantSteps);
+        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.2");
+        type(dialog, coupledCouplingInterval, "1");
+        click(dialog, sequentialMultipleSessions);
+        type(dialog, fieldEndStep, "1");
+        click(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+
+    // The stored end's count of values made another model's: the session is refused
+    // before any step runs, and runs once mended.
+    int32_t record = stageRunTable.entries[0].recordOffset;
+    ASSERT_GT(record, 0);
+    const long countAt = record + 24;   // magic, version, node and element counts, stage ids, catalogue index
+    int32_t kept = 0;
+    auto writeCount = [&](int32_t value, bool keep) {
+        FILE* file = fopen(path().c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fseek(file, countAt, SEEK_SET), 0);
+        if (keep) {
+            ASSERT_EQ(fread(&kept, 4, 1, file), 1u);
+        }
+        ASSERT_EQ(fseek(file, countAt, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(&value, 4, 1, file), 1u);
+        fclose(file);
+    };
+    writeCount(3, true);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    std::vector<std::string> notices;
+    chooseSolve("2", &notices);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
+    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+
+    writeCount(kept, false);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve("2");
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, total);
+    for (int32_t k = 0; k < total; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12);
+        auto [settlement, pressure] = topAndBase(k);
+        EXPECT_NEAR(settlement, whole[k].first, 1e-12);
+        EXPECT_NEAR(pressure, whole[k].second, 1e-9);
+    }
+}
+
+// Stage 1 holds the lower half of the column under q1 on its top; stage 2 adds the upper
+// half with q2 on the top. The base is drained throughout, the top once it is there, so
+// each stage drains over a path of H / 2. The upper half's own nodes start from zero and
+// its elements strain from the displacements the lower half had then: the top settles by
+// Terzaghi's U(Tv) q2 H / M alone (Tv = cv t / (H / 2)^2) and the mid-height ends at
+// (q1 + q2) (H / 2) / M.
+TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q2);
+    LoadSet* onTop = loadSetTable[loadSetCount - 1];
+    onTop->stageIndex = 1;
+    Curve* top = static_cast<Curve*>(onTop->objects[0]);
+    std::vector<Node*> middle = {g.node(0, cells), g.node(2, cells)};
+    Curve* mid = edge(middle);
+    load(loadUniform, loadDirectionY, -q1, loadObjectCurves, {mid})->stageIndex = 0;
+    // The column's mesh keeps its lower half; the upper half is a mesh of its own.
+    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+    SurfaceMesh* lower = g.mesh;
+    releaseBlock(lower->elements);
+    releaseBlock(lower->nodes);
+    fillMesh(lower, lowerHalf);
+    SurfaceMesh* upper = surfaceOf(upperHalf);
+    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+    ASSERT_NE(drained, nullptr);
+    for (Node* n : g.side(0)) n->fieldSetC = drained;
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* s = stageTable[k];
+        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower} : std::vector<SurfaceMesh*>{lower, upper};
+        std::vector<Curve*> curves = k == 0 ? std::vector<Curve*>{mid} : std::vector<Curve*>{mid, top};
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+        ensureStageCurveCapacity(s, (int32_t)curves.size());
+        for (size_t c = 0; c < curves.size(); ++c) s->curves[c] = curves[c];
+        s->curveCount = (int32_t)curves.size();
+        currentStageIndex = k;
+        currentStage = s;
+        applyStageActivation(0);
+    }
+    int32_t midIndex = -1;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+        if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
+        if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+        if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
+    }
+    setVariableStepProcessing(false);
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    auto midSettlement = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
+    };
+    auto midPressure = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        return std::fabs(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[2]);
+    };
+    const double half = height / 2, stage1 = q1 * half / modulus;
+    EXPECT_NEAR(midSettlement(stepsPerStage - 1), stage1, 0.005 * stage1);
+    EXPECT_EQ(topAndBase(stepsPerStage - 1).first, 0.0);
+    // Mid-height is farthest from both drained ends.
+    EXPECT_NEAR(midPressure(stepsPerStage), q2, 0.01 * q2);
+    const double stageStart = list.stepValues[stepsPerStage - 1], full = q2 * height / modulus;
+    for (double wanted : {0.2 * half * half, 0.5 * half * half}) {
+        int32_t best = stepsPerStage;
+        for (int32_t k = stepsPerStage; k < list.count; ++k)
+            if (std::fabs(list.stepValues[k] - stageStart - wanted) < std::fabs(list.stepValues[best] - stageStart - wanted))
+                best = k;
+        double Tv = (list.stepValues[best] - stageStart) / (half * half);
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR(topAndBase(best).first / full, degreeOfConsolidation(Tv), 0.01);
+    }
+    EXPECT_NEAR(topAndBase(list.count - 1).first, full, 0.005 * full);
+    EXPECT_NEAR(midSettlement(list.count - 1), stage1 + q2 * half / modulus, 0.005 * (stage1 + q2 * half / modulus));
+}
+
+}  // namespace
