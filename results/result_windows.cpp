@@ -28,6 +28,7 @@
 #include "results/result_steps.h"
 #include "results/unit_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -104,6 +105,17 @@ void moveContourScale(int16_t left, int16_t top) {
     // The scale is drawn into the view image: the picture under its old place comes back first.
     if (DisplayMode == displayContours) drawContourView(true);
     else drawContourScaleOverlay(1);
+}
+
+void followResultLogo() {
+    ContourScaleFrameRecord& f = ContourScaleFrame;
+    int32_t shift = toolState[22] + 8;
+    if (!resultBackgroundTitleShown) shift = -shift;
+    // A legend the user dragged up to the top stays in the view.
+    f.captionY = (int16_t)std::max(0, f.captionY + shift);
+    int32_t top = std::max(0, f.scaleTop + shift);
+    f.scaleBottom = (int16_t)(top + f.scaleBottom - f.scaleTop);
+    f.scaleTop = (int16_t)top;
 }
 
 ResultCaptionBox resultCaptionBox = {0, 0, 0, 0};

@@ -54,6 +54,9 @@ FontRef selectScaledLabelFont();
 // Puts the scale column's top left corner at (left, top) and draws the scale there; only
 // while the scale is shown. The dragging of the scale uses it.
 void moveContourScale(int16_t left, int16_t top);
+// After the result pictures' logo is switched: the captions and the scale column go down
+// below it (its height and 8 pixels) or back up, keeping wherever the user put them.
+void followResultLogo();
 // The box the captions covered when last drawn (from captionX, captionY); drawn 0 when none.
 struct ResultCaptionBox {
     int16_t right, bottom;
