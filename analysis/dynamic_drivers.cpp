@@ -353,9 +353,12 @@ bool keepStrainDependentPointStrains() {
         int16_t points = integrationPointTable.rulePointCount;
         if (points <= 0) continue;
         strains.assign((size_t)points * 6, 0.0);
+        // A thin 8-node plate or shell's centre node, as the stored stresses take it.
+        double condensed[60];
+        const double* centre = computeCondensedDofValues(view, condensed) > 0 ? condensed : nullptr;
         for (int16_t p = 0; p < points; ++p) {
             double strain[pointVectorRoom] = {}, second[pointVectorRoom] = {}, thermal[pointVectorRoom] = {};
-            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            recoverPointStressAndStrain(view, p, strain, second, thermal, centre);
             std::copy(strain, strain + 6, strains.begin() + (ptrdiff_t)p * 6);
         }
         storeDynamicPointStrains(view->links, points, strains.data());

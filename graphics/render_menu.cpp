@@ -13,6 +13,7 @@
 #include "graphics/view_projection.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_state.h"
@@ -135,6 +136,7 @@ void handleRenderMenuCommand(int16_t position) {
                          DisplayMode == displayOutline || DisplayMode == displayHiddenWithBack;
         uint8_t& flag = modelMode ? backgroundTitleShown : resultBackgroundTitleShown;
         toggle(flag, renderBackgroundTitleItem);
+        if (!modelMode) followResultLogo();
         redrawGraphicView(-1, false, false);
         break;
     }

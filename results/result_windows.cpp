@@ -9,6 +9,7 @@
 #include "shell/tool_state.h"
 
 #include "graphics/model_drawing.h"
+#include "graphics/result_overlay_masks.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -28,6 +29,8 @@
 #include "results/result_steps.h"
 #include "results/unit_system.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -104,6 +107,17 @@ void moveContourScale(int16_t left, int16_t top) {
     // The scale is drawn into the view image: the picture under its old place comes back first.
     if (DisplayMode == displayContours) drawContourView(true);
     else drawContourScaleOverlay(1);
+}
+
+void followResultLogo() {
+    ContourScaleFrameRecord& f = ContourScaleFrame;
+    int32_t shift = toolState[22] + 8;
+    if (!resultBackgroundTitleShown) shift = -shift;
+    // A legend the user dragged up to the top stays in the view.
+    f.captionY = (int16_t)std::max(0, f.captionY + shift);
+    int32_t top = std::max(0, f.scaleTop + shift);
+    f.scaleBottom = (int16_t)(top + f.scaleBottom - f.scaleTop);
+    f.scaleTop = (int16_t)top;
 }
 
 ResultCaptionBox resultCaptionBox = {0, 0, 0, 0};
@@ -233,7 +247,64 @@ void drawContourScale() {
                              red ? setRedCaptionTextColor : setForegroundTextColor);
     }
     if (before) selectFont(before);
-    drawLegendUnitLabels(f.barLeft, scaleBandRects[n - 1].bottom + 4);
+    int32_t unitTop = scaleBandRects[n - 1].bottom + 4;
+    int32_t unitLines = (drawLegendUnitLabels(f.barLeft, unitTop) - unitTop) / ((3 * labelCharHeight) / 2);
+    drawPlasticZoneSample(scaleBandRects[n - 1].bottom, scaleBandRects[0].bottom - scaleBandRects[0].top, unitLines);
+}
+
+bool isPlasticZoneIndicated() { return ContourSettings.indicatePlasticZone && isPlasticZoneMaskApplicable(); }
+
+namespace {
+
+// Darker: the ratio in percent of each channel; brighter: towards white by 0.6 % per
+// percent. False, leaving the colour, for a null ratio.
+bool tintPlasticZoneColour(uint8_t* rgb) {
+    const ContourSettingsRecord& s = ContourSettings;
+    bool brighter = s.plasticZoneBrightness == 1;
+    double size = (brighter ? 0.006 : 0.01) * s.plasticZoneDimPercent;
+    if (std::fabs(size) < 1e-5) return false;
+    for (int k = 0; k < 3; ++k) {
+        double c = brighter ? (1.0 - size) * rgb[k] + 255.0 * size : size * rgb[k];
+        rgb[k] = (uint8_t)std::clamp(c, 0.0, 255.0);
+    }
+    return true;
+}
+
+// All pixels, fine (x + y odd) or coarse (x / 2 + y / 2 odd).
+bool isPlasticZoneDitherPixel(int32_t x, int32_t y) {
+    switch (ContourSettings.plasticZoneDithering) {
+    case 1: return (x + y) % 2 != 0;
+    case 2: return (x / 2 + y / 2) % 2 != 0;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void drawPlasticZoneSample(int32_t lowestBandBottom, int32_t bandHeight, int32_t unitLines) {
+    if (!isPlasticZoneIndicated()) return;
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    int16_t n = ContourSettings.bandCount;
+    int32_t y = lowestBandBottom + 3 * labelCharHeight + (3 * labelCharHeight * unitLines) / 2;
+    setForegroundTextColor();
+    drawTextAt(f.barLeft, y, "Elastic");
+    int32_t top = y + (7 * labelCharHeight) / 10, bottom = top + bandHeight;
+    uint8_t middle[3];
+    contourBandColour((int16_t)((n + 1) / 2 - 1), n, middle);
+    uint8_t tinted[3] = {middle[0], middle[1], middle[2]};
+    bool tint = tintPlasticZoneColour(tinted);
+    // The zone's mark lies below the box's falling diagonal.
+    double left = f.barLeft, right = f.barRight;
+    double yLeft = 0.7 * top + 0.3 * bottom, yRight = 0.3 * top + 0.7 * bottom;
+    for (int32_t py = top; py < bottom; ++py)
+        for (int32_t px = f.barLeft; px < f.barRight; ++px) {
+            double line = yLeft + (yRight - yLeft) * (px - left) / (right - left);
+            bool marked = tint && py > line && isPlasticZoneDitherPixel(px, py);
+            const uint8_t* c = marked ? tinted : middle;
+            setPixelRgb(px, py, c[0], c[1], c[2]);
+        }
+    setForegroundTextColor();
+    drawTextAt(f.barLeft, bottom + labelCharHeight, "Plastic");
 }
 
 bool getContourScaleValueAt(int32_t x, int32_t y, double* value) {

@@ -54,6 +54,15 @@ FontRef selectScaledLabelFont();
 // Puts the scale column's top left corner at (left, top) and draws the scale there; only
 // while the scale is shown. The dragging of the scale uses it.
 void moveContourScale(int16_t left, int16_t top);
+// After the result pictures' logo is switched: the captions and the scale column go down
+// below it (its height and 8 pixels) or back up, keeping wherever the user put them.
+void followResultLogo();
+// The plastic zone is marked over the contours: asked for in "Contour Display" and
+// applicable to the loaded results.
+bool isPlasticZoneIndicated();
+// The "Elastic" and "Plastic" sample under the legend: a box of the middle band's colour,
+// marked below its falling diagonal, below the lowest band and the unit lines.
+void drawPlasticZoneSample(int32_t lowestBandBottom, int32_t bandHeight, int32_t unitLines);
 // The box the captions covered when last drawn (from captionX, captionY); drawn 0 when none.
 struct ResultCaptionBox {
     int16_t right, bottom;

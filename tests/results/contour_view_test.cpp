@@ -7,6 +7,8 @@
 
 #include "tests/support/running_frame.h"
 
+#include "analysis/analysis_options.h"
+#include "analysis/dynamic_settings.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
@@ -553,6 +555,48 @@ TEST_F(SeeingResults, TheResultLogoPutsTheLegendBelowIt) {
     EXPECT_EQ(resultBackgroundTitleShown, 0);
     prepareShellForOpenedModel(path().c_str(), "model.mtr");
     EXPECT_EQ(ContourScaleFrame.captionY, 15);
+}
+
+// Switched while a contour is shown, the logo moves the captions and the column down
+// below it at once, the logo's height and 8 pixels, and switched off they go back; a
+// legend the user dragged keeps its place relative to them.
+TEST_F(SeeingResults, SwitchingTheResultLogoMovesTheLegendAtOnce) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    moveContourScale(f.barLeft, (int16_t)(f.scaleTop + 20));
+    const ContourScaleFrameRecord before = f;
+    const Picture first = Picture::of(ViewCanvas.dc);
+    const int32_t shift = toolState[22] + 8;
+    for (int turn = 0; turn < 2; ++turn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+        pumpFor(50);
+        const int32_t down = turn == 0 ? shift : 0;
+        ASSERT_EQ(resultBackgroundTitleShown, turn == 0 ? 1 : 0);
+        std::string shot = saveScreenshot(mainFrameWindow, turn == 0 ? "contour-logo-switched-on" : "contour-logo-switched-off");
+        EXPECT_EQ(f.captionY, before.captionY + down);
+        EXPECT_EQ(f.scaleTop, before.scaleTop + down);
+        EXPECT_EQ(f.scaleBottom - f.scaleTop, 400);
+        EXPECT_EQ(f.barLeft, before.barLeft);
+        EXPECT_EQ(scaleBandRects[0].top, f.scaleTop);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        // The top band's colour just inside the column's new top, and none of it above.
+        EXPECT_EQ(picture.at(f.barLeft + 5, f.scaleTop + 2), bandColour(9, 10)) << shot;
+        EXPECT_NE(picture.at(f.barLeft + 5, f.scaleTop - 3), bandColour(9, 10)) << shot;
+        // The whole legend corner: the logo's ink above the moved caption's line while it
+        // is shown, and the picture of before the logo once it has gone again.
+        int32_t ink = 0, changed = 0;
+        for (int32_t y = 0; y < f.scaleBottom + 20; ++y)
+            for (int32_t x = 0; x < 240; ++x) {
+                ColorRef colour = picture.at(x, y);
+                bool dark = (colour & 0xff) < 80 && (colour >> 8 & 0xff) < 80 && (colour >> 16 & 0xff) < 80;
+                ink += dark && y >= 5 && y < f.captionY - labelCharHeight && x >= 10 && x < 10 + toolState[23];
+                changed += colour != first.at(x, y);
+            }
+        if (turn == 0) EXPECT_GT(ink, 20) << shot;
+        else EXPECT_EQ(changed, 0) << shot;
+    }
 }
 
 // A right drag that starts on the captions moves the captions only; the scale stays.
@@ -3647,4 +3691,53 @@ TEST_F(ThinQuad8PlateStripContours, TheEndLoadsMomentAtTheRootsSubElementsIsPTim
     std::array<double, 2> sx = contourOf("Bending Stress X", 35);
     EXPECT_NEAR(sx[1], 6.0 * high / (stripT * stripT), 1e-9 * 6.0 * high / (stripT * stripT));
     saveScreenshot(mainFrameWindow, "contour-thin-quad8-plate-strip-moment");
+}
+
+// The nonlinear road (an elastic material in one increment) and the dynamic road store
+// the end load's moments as the linear run does, the centre node taking its condensed
+// values on both: P (L - a / 4) / b at the root's sub-elements, P (a / 4) / b at the tip's.
+// The dynamic strip has almost no mass and a stiffness damping of half a time step, with
+// which the average-acceleration steps take it into the static shape at once and keep it
+// there: w1 = w / (c / dt + 1 / 2) of the damped creep w' c + w = w_static.
+TEST_F(ThinQuad8PlateStripContours, TheNonlinearAndDynamicRunsGiveTheLinearRunsEndLoadMoments) {
+    const double a = stripL / 10, high = stripP * (stripL - a / 4) / stripB, low = stripP * (a / 4) / stripB;
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road == 0 ? "nonlinear" : "dynamic");
+        if (road == 0) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.keepIntermediateResults = 0;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.loadIncrementCount = 1;
+            setUniformLoadSteps(1);
+        } else {
+            analysisSettings.materialNonlinear = 0;
+            analysisSettings.dynamic = 1;
+            // The series' row holds each tip share.
+            for (int16_t s = 0; s < loadSetCount; ++s) applyAtOnce(loadSetTable[s], loadSetTable[s]->values[0]);
+            for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
+                for (double& w : attributeSetTables.propertySetTable[p]->parameters.unitWeight) w = 1e-9;
+            resetDynamicSettings();
+            dynamicSettings.solutionMethod = solveByDirectIntegration;
+            dynamicSettings.massKind = lumpedMass;
+            dynamicSettings.dampingOption = dampingRayleigh;
+            dynamicSettings.massDamping = 0.0;
+            dynamicSettings.stiffnessDamping = 0.5;
+            dynamicSettings.timeStep = 1.0;
+            dynamicSettings.lastStep = 9;
+            dynamicSettings.saveEvery = 1;
+            dynamicSettings.saveInterval = 3;
+            storeDynamicSettingsInModel();
+        }
+        modelModifiedFlag = 1;
+        acceptRunOptionsAsTheyOpen(true);
+        ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+        std::array<double, 2> mx = contourOf("Bending Moment X");
+        EXPECT_NEAR(mx[1], high, 1e-6 * high);
+        EXPECT_NEAR(mx[0], low, 1e-6 * high);
+        saveScreenshot(mainFrameWindow, road == 0 ? "contour-thin-quad8-plate-strip-nonlinear"
+                                                  : "contour-thin-quad8-plate-strip-dynamic");
+    }
+    analysisSettings.materialNonlinear = 0;
+    analysisSettings.dynamic = 0;
 }

@@ -36,6 +36,8 @@
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/unit_system.h"
+#include "tests/graphics/view_fixture.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -1074,4 +1076,65 @@ TEST_F(BrowsingSteps, EachStepsStoredExtremesAreThoseOfItsValues) {
         EXPECT_FALSE(loadStoredItemRange(1));
         ContourSettings.currentItem = stored;
     }
+}
+
+// With "Indicate Plastic Zone" on, the legend has the "Elastic"/"Plastic" sample below it:
+// a box of the middle band's colour, one band high, from 3.7 label heights below the
+// lowest band, marked below its falling diagonal with the zone's tint (darker, 60 %: each
+// channel times 0.6) on the pixels of the coarse dithering (x / 2 + y / 2 odd). Unticked,
+// the sample goes.
+TEST_F(PlasticZoneControls, TheLegendShowsTheElasticAndPlasticSampleWhileTheZoneIsIndicated) {
+    const uint8_t keptUnits = currentUnitSystem.unitsOn;
+    currentUnitSystem.unitsOn = 0;
+    static bool indicate;
+    plasticScript = [](WindowRef dialog, uint16_t number) {
+        if (number == 650 && isCheckBoxChecked(dialog, 44) != indicate) clickDialogButton(getDialogItem(dialog, 44));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        indicate = on;
+        updateMenuStates();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(30);
+        ASSERT_EQ(ContourSettings.indicatePlasticZone, on ? 1 : 0);
+        ASSERT_EQ(ContourSettings.plasticZoneDithering, 2);
+        ASSERT_EQ(ContourSettings.plasticZoneBrightness, 0);
+        ASSERT_EQ(ContourSettings.plasticZoneDimPercent, 60.0);
+        std::string shot = saveScreenshot(mainFrameWindow, on ? "plastic-zone-legend-sample" : "plastic-zone-legend-no-sample");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        const ContourScaleFrameRecord& f = ContourScaleFrame;
+        const int16_t n = ContourSettings.bandCount;
+        const int32_t h = labelCharHeight, band = scaleBandRects[0].bottom - scaleBandRects[0].top;
+        const int32_t top = scaleBandRects[n - 1].bottom + 3 * h + (7 * h) / 10, bottom = top + band;
+        // The middle band's colour as the legend shows it.
+        ColorRef middle = picture.at(f.barLeft + 5, scaleBandRects[n - (n + 1) / 2].top + 2);
+        ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+        auto darker = [](ColorRef c) {
+            int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+            return colorRefFromRgbWords((int)(0.6 * r), (int)(0.6 * g), (int)(0.6 * b));
+        };
+        int32_t marked = 0, plain = 0, wrong = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = f.barLeft; x < f.barRight; ++x) {
+                double t = (double)(x - f.barLeft) / (f.barRight - f.barLeft);
+                double line = (0.7 * top + 0.3 * bottom) * (1 - t) + (0.3 * top + 0.7 * bottom) * t;
+                // A pixel's side of the diagonal is read only a pixel or more off it.
+                if (std::fabs(y - line) < 1.0) continue;
+                bool mark = y > line && (x / 2 + y / 2) % 2 != 0;
+                ColorRef expected = !on ? background : mark ? darker(middle) : middle;
+                ColorRef c = picture.at(x, y);
+                if (std::abs((int)(c & 0xff) - (int)(expected & 0xff)) > 1 ||
+                    std::abs((int)(c >> 8 & 0xff) - (int)(expected >> 8 & 0xff)) > 1 ||
+                    std::abs((int)(c >> 16 & 0xff) - (int)(expected >> 16 & 0xff)) > 1)
+                    ++wrong;
+                else (mark ? marked : plain) += 1;
+            }
+        EXPECT_EQ(wrong, 0) << shot;
+        if (on) EXPECT_GT(marked, 20) << shot;
+        if (on) EXPECT_GT(plain, 20) << shot;
+        EXPECT_NE(middle, darker(middle));
+    }
+    currentUnitSystem.unitsOn = keptUnits;
 }
