@@ -2,6 +2,7 @@
 #include "attributes/curve_interfaces.h"
 
 #include "attributes/attribute_windows.h"
+#include "attributes/node_forwards.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -30,9 +31,6 @@ enum SelectionOutcome {
     assignAgain = 0, makePairs = 1, nothingPicked = 2, undivided = 3, notSerial = 4, otherElements = 5,
     alreadyThisType = 12
 };
-
-using NodeForwards = std::unordered_map<Node*, Node*>;
-using PointForwards = std::unordered_map<ModelPoint*, ModelPoint*>;
 
 std::vector<Curve*> segmentsOf(Curve* chain) {
     std::vector<Curve*> segments;
@@ -147,15 +145,6 @@ bool listsCurve(const SurfaceMesh* surface, const Curve* curve) {
     return false;
 }
 
-Node* forwarded(const NodeForwards& forwards, Node* node) {
-    auto found = forwards.find(node);
-    return found == forwards.end() ? node : found->second;
-}
-
-void redirectElementNodes(Element* element, const NodeForwards& forwards) {
-    for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k] = forwarded(forwards, element->nodes[k]);
-}
-
 // The curve's two ends take the duplicates: its end points, end nodes, end seed points
 // and the outer nodes of its first and last line elements.
 void redirectCurveEndNodes(Curve* chain, const NodeForwards& nodes, const PointForwards& points) {
@@ -183,23 +172,6 @@ void redirectCurveEndNodes(Curve* chain, const NodeForwards& nodes, const PointF
     }
 }
 
-// The edge record of the moved side takes the duplicates; one the other side shares
-// is copied first, so the other side keeps its nodes.
-void redirectEdge(SurfaceEdge*& edge, const NodeForwards& forwards) {
-    Node* a = forwarded(forwards, edge->nodes[0]);
-    Node* b = forwarded(forwards, edge->nodes[1]);
-    if (a == edge->nodes[0] && b == edge->nodes[1]) return;
-    if (edge->holders > 1) {
-        --edge->holders;
-        SurfaceEdge* copy = createSurfaceEdgeRecord(a, b);
-        copy->propertySetIndex = edge->propertySetIndex;
-        copy->boundaryMark = edge->boundaryMark;
-        edge = copy;
-        return;
-    }
-    edge->nodes[0] = a, edge->nodes[1] = b;
-}
-
 template <typename T>
 void appendTo(T**& array, int32_t count, T* item) {
     T** grown = allocateArray<T*>((size_t)count + 1);
@@ -207,13 +179,6 @@ void appendTo(T**& array, int32_t count, T* item) {
     grown[count] = item;
     freeBlock(array);
     array = grown;
-}
-
-ModelPoint* newPointAt(const double* coordinates) {
-    for (int i = 0; i < 3; ++i) scratchPoint->coordinates[i] = coordinates[i];
-    ModelPoint* point = scratchPoint;
-    commitScratchPoint();
-    return point;
 }
 
 // A copy of one segment on the duplicated nodes, with its seed points and 2-node elements.
@@ -417,7 +382,6 @@ std::vector<Curve*> selectedCurves() {
         if (modelTables.curveTable[c]->selected) picked.push_back(modelTables.curveTable[c]);
     return picked;
 }
-
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "attributes/attribute_set_tables.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/node_forwards.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "geometry/curve_lifecycle.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr int16_t interfaceVolumeCode = 902;
 
-using NodeForwards = std::unordered_map<Node*, Node*>;
-using PointForwards = std::unordered_map<ModelPoint*, ModelPoint*>;
 using CurveLinks = std::unordered_map<Curve*, Curve*>;
 
 int16_t firstElementType(const VolumeMesh* volume) {
@@ -219,23 +218,6 @@ bool findVolumesBesideSurface(const SurfaceMesh* surface, VolumeMesh** moving, V
     return true;
 }
 
-Node* forwarded(const NodeForwards& forwards, Node* node) {
-    auto found = forwards.find(node);
-    return found == forwards.end() ? node : found->second;
-}
-
-ModelPoint* forwardedPoint(const PointForwards& points, ModelPoint* point) {
-    auto found = points.find(point);
-    return found == points.end() ? point : found->second;
-}
-
-ModelPoint* newPointAt(const double* coordinates) {
-    for (int i = 0; i < 3; ++i) scratchPoint->coordinates[i] = coordinates[i];
-    ModelPoint* point = scratchPoint;
-    commitScratchPoint();
-    return point;
-}
-
 // A copy of one segment on the duplicated nodes; its ends get new points where their
 // nodes were duplicated.
 Curve* copySegment(Curve* segment, const NodeForwards& forwards, PointForwards& points) {
@@ -293,23 +275,6 @@ Curve* copyChain(Curve* chain, const NodeForwards& forwards, PointForwards& poin
     return head;
 }
 
-// An edge record of a moved face takes the duplicates; one another face still holds is
-// copied first, so that face keeps its nodes.
-void redirectEdge(SurfaceEdge*& edge, const NodeForwards& forwards) {
-    Node* a = forwarded(forwards, edge->nodes[0]);
-    Node* b = forwarded(forwards, edge->nodes[1]);
-    if (a == edge->nodes[0] && b == edge->nodes[1]) return;
-    if (edge->holders > 1) {
-        --edge->holders;
-        SurfaceEdge* copy = createSurfaceEdgeRecord(a, b);
-        copy->propertySetIndex = edge->propertySetIndex;
-        copy->boundaryMark = edge->boundaryMark;
-        edge = copy;
-        return;
-    }
-    edge->nodes[0] = a, edge->nodes[1] = b;
-}
-
 void redirectChain(Curve* chain, const NodeForwards& forwards, const PointForwards& points) {
     for (Curve* s = chain; s; s = s->next) {
         for (int i = 0; i < 2; ++i) s->endPoints[i] = forwardedPoint(points, s->endPoints[i]);
@@ -320,10 +285,6 @@ void redirectChain(Curve* chain, const NodeForwards& forwards, const PointForwar
         for (int16_t k = 0; k < s->seedPointCount; ++k)
             if (s->seedPoints[k] && s->seedPoints[k]->node) s->seedPoints[k]->node = forwarded(forwards, s->seedPoints[k]->node);
     }
-}
-
-void redirectElement(Element* element, const NodeForwards& forwards) {
-    for (int32_t k = 0; k < element->nodeCount; ++k) element->nodes[k] = forwarded(forwards, element->nodes[k]);
 }
 
 // The node list loses the repeats a rejoining made (the first stays).
@@ -340,7 +301,7 @@ void redirectSurface(SurfaceMesh* surface, const NodeForwards& forwards, const P
                      const CurveLinks& links) {
     for (int32_t k = 0; k < surface->nodeCount; ++k) surface->nodes[k] = forwarded(forwards, surface->nodes[k]);
     dropRepeatedNodes(surface);
-    for (int32_t e = 0; e < surface->elementCount; ++e) redirectElement(surface->elements[e], forwards);
+    for (int32_t e = 0; e < surface->elementCount; ++e) redirectElementNodes(surface->elements[e], forwards);
     for (int16_t k = 0; k < surface->curveCount; ++k) {
         auto link = links.find(surface->curves[k]);
         if (link != links.end()) surface->curves[k] = link->second;
@@ -356,7 +317,7 @@ void redirectVolume(VolumeMesh* volume, const NodeForwards& forwards, const Poin
                     const CurveLinks& links, const SurfaceMesh* skip) {
     for (int32_t k = 0; k < volume->nodeCount; ++k) volume->nodes[k] = forwarded(forwards, volume->nodes[k]);
     dropRepeatedNodes(volume);
-    for (int32_t e = 0; e < volume->elementCount; ++e) redirectElement(volume->elements[e], forwards);
+    for (int32_t e = 0; e < volume->elementCount; ++e) redirectElementNodes(volume->elements[e], forwards);
     for (int16_t f = 0; f < volume->surfaceCount; ++f)
         if (volume->surfaces[f] && volume->surfaces[f] != skip) redirectSurface(volume->surfaces[f], forwards, points, links);
 }
@@ -504,7 +465,7 @@ void splitVolumeByFaceSide(VolumeMesh* volume, const SurfaceMesh* surface, const
     volume->nodes = nodes;
     volume->nodeCount += (int32_t)added.size();
     for (int32_t e = 0; e < volume->elementCount; ++e)
-        if (chosen[(size_t)e]) redirectElement(volume->elements[e], forwards);
+        if (chosen[(size_t)e]) redirectElementNodes(volume->elements[e], forwards);
 }
 
 // Splits the mesh at the surface: the moving volume, and every volume joined to it at
