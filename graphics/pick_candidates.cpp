@@ -48,6 +48,21 @@ namespace {
 constexpr int16_t selectButton = 1, firstRowText = 2, firstRowMarker = 22, rowCount = 20;
 constexpr int16_t markerWidth = 8, rowStep = 10, firstRowY = 25;
 
+// The object goes behind every one at least as near the viewer (greater depth is
+// nearer), so the list runs front to back.
+template <typename T>
+void insertFrontToBack(T** objects, double* depths, int16_t& count, T* object, double depth) {
+    int16_t at = 0;
+    while (at < count && depths[at] >= depth) ++at;
+    for (int16_t k = count; k > at; --k) {
+        objects[k] = objects[k - 1];
+        depths[k] = depths[k - 1];
+    }
+    objects[at] = object;
+    depths[at] = depth;
+    ++count;
+}
+
 // Button 1, then 20 rows of a text and a marker beside it.
 const DialogItemTemplate* candidateItems() {
     static DialogItemTemplate items[1 + 2 * rowCount];
@@ -232,17 +247,7 @@ void gatherNodeCandidates(PixelPoint point) {
         pickState.bestPickDistance = tolerance;
         Node* node = modelTables.nodeTable[i];
         if (!testNodeNearCursor(node, point) || pickState.bestPickDistance > nearest) continue;
-        // After every candidate at least as near the viewer: the list runs front to back.
-        double depth = pickState.pickedNodeDepth;
-        int16_t at = 0;
-        while (at < count && PickCandidates.nodeDepths[at] >= depth) ++at;
-        for (int16_t k = count; k > at; --k) {
-            PickCandidates.nodes[k] = PickCandidates.nodes[k - 1];
-            PickCandidates.nodeDepths[k] = PickCandidates.nodeDepths[k - 1];
-        }
-        PickCandidates.nodes[at] = node;
-        PickCandidates.nodeDepths[at] = depth;
-        ++count;
+        insertFrontToBack(PickCandidates.nodes, PickCandidates.nodeDepths, count, node, pickState.pickedNodeDepth);
     }
     for (int16_t k = 0; k < count; ++k) PickCandidates.nodeTags[k] = 0;
     if (count < 2) return;
@@ -286,15 +291,7 @@ void gatherSurfaceCandidates(PixelPoint point) {
         for (int32_t e = 0; e < surface->elementCount && !met; ++e)
             met = hitTestElementAtScreenPoint(pixel, surface->elements[e], &depth, &triangle, hit);
         if (!met) continue;
-        int16_t at = 0;
-        while (at < count && PickCandidates.surfaceDepths[at] >= depth) ++at;
-        for (int16_t k = count; k > at; --k) {
-            PickCandidates.surfaces[k] = PickCandidates.surfaces[k - 1];
-            PickCandidates.surfaceDepths[k] = PickCandidates.surfaceDepths[k - 1];
-        }
-        PickCandidates.surfaces[at] = surface;
-        PickCandidates.surfaceDepths[at] = depth;
-        ++count;
+        insertFrontToBack(PickCandidates.surfaces, PickCandidates.surfaceDepths, count, surface, depth);
     }
 }
 
