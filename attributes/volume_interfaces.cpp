@@ -35,6 +35,13 @@ constexpr int16_t interfaceVolumeCode = 902;
 
 using CurveLinks = std::unordered_map<Curve*, Curve*>;
 
+std::vector<SurfaceMesh*> selectedSurfaceMeshes() {
+    std::vector<SurfaceMesh*> picked;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->selected) picked.push_back(modelTables.surfaceMeshTable[s]);
+    return picked;
+}
+
 int16_t firstElementType(const VolumeMesh* volume) {
     if (!volume || volume->elementCount < 1 || !volume->elements[0]) return -1;
     const PropertySet* set = getPropertySetOfObject(volume->elements[0]);
@@ -630,9 +637,7 @@ void alignInterfaceNormals(const std::vector<SurfaceMesh*>& picked) {
 bool createVolumeInterfaces() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
-    std::vector<SurfaceMesh*> picked;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        if (modelTables.surfaceMeshTable[s]->selected) picked.push_back(modelTables.surfaceMeshTable[s]);
+    std::vector<SurfaceMesh*> picked = selectedSurfaceMeshes();
     if (picked.empty()) return false;
     const char* shellMessage = "Assigned surface cannot be used for volume interface.  Use surface interface instead.";
     for (SurfaceMesh* surface : picked)
@@ -709,9 +714,7 @@ int countListingVolumes(const SurfaceMesh* surface, bool shownOnly) {
 bool createSurfaceInterfaces() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
-    std::vector<SurfaceMesh*> picked;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        if (modelTables.surfaceMeshTable[s]->selected) picked.push_back(modelTables.surfaceMeshTable[s]);
+    std::vector<SurfaceMesh*> picked = selectedSurfaceMeshes();
     if (picked.empty()) return false;
     if (picked.size() > 100) {
         showNoticeFormat("No more than %d interface can be created at once.", 100);
