@@ -194,32 +194,41 @@ bool redoModelChange() {
     return true;
 }
 
+void forgetModelChangeBeforeFreeing() {
+    if (state == ChangeState::done || state == ChangeState::undone) forgetModelChange();
+}
+
 void forgetModelChange() {
     if (state == ChangeState::none) return;
+    // Taken out first: the frees below must find no change to drop again.
+    bool undone = state == ChangeState::undone;
+    TableImage before = std::move(first), after = std::move(last);
+    std::vector<ModelPoint*> points = std::move(keptPoints);
+    std::vector<Node*> nodes = std::move(keptNodes);
+    std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
+    clearChange();
     // Only records out of every table the current state holds are freed; the tables and
     // the redirected references never name them.
-    const TableImage& now = state == ChangeState::undone ? first : last;
-    bool undone = state == ChangeState::undone;
-    for (ModelPoint* point : keptPoints)
+    const TableImage& now = undone ? before : after;
+    for (ModelPoint* point : points)
         if (!holds(now.points, point)) freePoint(point);
-    for (Node* node : keptNodes)
+    for (Node* node : nodes)
         if (!holds(now.nodes, node)) freeNodeRecord(node);
-    for (Curve* curve : keptCurves)
+    for (Curve* curve : curves)
         if (!holds(now.curves, curve)) destroyCurveRecord(curve);
     // A segment taken out of a chain is back in it after Undo.
     if (!undone)
-        for (Curve* segment : keptSegments) {
+        for (Curve* segment : segments) {
             segment->next = nullptr;
             destroyCurveRecord(segment);
         }
     if (undone) {
         // What the change made is not in the model after Undo.
-        for (ModelPoint* point : last.points)
-            if (!holds(first.points, point) && !holds(keptPoints, point)) freePoint(point);
-        for (Node* node : last.nodes)
-            if (!holds(first.nodes, node) && !holds(keptNodes, node)) freeNodeRecord(node);
-        for (Curve* curve : last.curves)
-            if (!holds(first.curves, curve) && !holds(keptCurves, curve)) destroyCurveRecord(curve);
+        for (ModelPoint* point : after.points)
+            if (!holds(before.points, point) && !holds(points, point)) freePoint(point);
+        for (Node* node : after.nodes)
+            if (!holds(before.nodes, node) && !holds(nodes, node)) freeNodeRecord(node);
+        for (Curve* curve : after.curves)
+            if (!holds(before.curves, curve) && !holds(curves, curve)) destroyCurveRecord(curve);
     }
-    clearChange();
 }

@@ -42,3 +42,6 @@ bool undoModelChange();
 bool redoModelChange();
 // Frees the records the current state no longer holds and drops the change.
 void forgetModelChange();
+// A record of the model is about to be freed outside a recording: the change may name
+// it or its arrays, so it is dropped first.
+void forgetModelChangeBeforeFreeing();

@@ -69,7 +69,10 @@ void deletePointAt(int32_t index) {
     ModelPoint* point = modelTables.pointTable[index];
     modelTables.pointCount--;
     if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
-    if (!keepRemovedPoint(point)) freeBlock(point);
+    if (!keepRemovedPoint(point)) {
+        forgetModelChangeBeforeFreeing();
+        freeBlock(point);
+    }
     for (int32_t i = index; i < modelTables.pointCount; i++) modelTables.pointTable[i] = modelTables.pointTable[i + 1];
     modelTables.pointTable[modelTables.pointCount] = nullptr;
     shrinkPointTable(modelTables.pointCount);
@@ -461,6 +464,7 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
 
 void destroyCurve(Curve* curve) {
     if (!curve) return;
+    forgetModelChangeBeforeFreeing();
     forgetCurveEverywhere(curve);
     removeChainElementsFromTable(curve, true);
     destroyCurveRecord(curve);
@@ -468,6 +472,7 @@ void destroyCurve(Curve* curve) {
 
 void destroyCurveSegment(Curve* segment) {
     if (!segment) return;
+    forgetModelChangeBeforeFreeing();
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             if (s->linkedCurve == segment) s->linkedCurve = nullptr;
