@@ -292,6 +292,7 @@ TEST_F(AttributeWindows, APropertyRowTypedAfterReturnInTheCoordinateBarKeepsItsV
     typeInto(window, 32, "0.3");
     EXPECT_DOUBLE_EQ(set->parameters.modulusX[0], 210000.0);
     EXPECT_DOUBLE_EQ(set->parameters.poissonXY[0], 0.3);
+    saveScreenshot(window, "property-rows-after-return-in-the-bar");
 }
 
 TEST_F(AttributeWindows, SlipBarSetsCarryTheirAnnexedLineSet) {
