@@ -14,6 +14,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -193,6 +194,9 @@ int32_t destroyCurveInTable(Curve* curve) {
     for (int32_t c = 0; c < liveCount(); ++c) {
         if (table()[c] != curve) continue;
         closeLiveSlot(c);
+        // A recorded change keeps a chain nothing else names, for Undo.
+        if (isRecordingModelChange() && !isCurveHeldOutsideTables(curve) && keepRemovedCurve(curve)) return c;
+        markModelChangeNotUndoable();
         destroyCurve(curve);
         return c;
     }

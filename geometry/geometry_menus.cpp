@@ -12,6 +12,7 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
+#include "model/model_change_record.h"
 #include "model/model_tables.h"
 #include "platform/menu_primitives.h"
 #include "shell/menu_states.h"
@@ -124,7 +125,10 @@ void updateEditItemStates() {}
 void updateDivideMenuState() { updateDivideMenu(); }
 bool isUndoAvailable() { return lastEditStep == EditStep::curvesDeleted || lastEditStep == EditStep::primitivesDeleted; }
 bool isObjectClipboardFilled() { return false; }
-void forgetEditSteps() { lastEditStep = EditStep::none; }
+void forgetEditSteps() {
+    lastEditStep = EditStep::none;
+    forgetModelChange();
+}
 
 void closeEdgeToCurvePanel(int16_t) { finishCommandExit(); }
 void closeFilletPanel(int16_t) { finishCommandExit(); }

@@ -14,6 +14,7 @@
 #include "graphics/element_picking.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -75,7 +76,7 @@ void redirectMeshBoundaries(const Curve* from, Curve* to) {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int16_t c = 0; c < surface->curveCount; ++c)
-            if (surface->curves[c] == from) surface->curves[c] = to;
+            if (surface->curves[c] == from) setRecorded(surface->curves[c], to);
     }
 }
 
@@ -135,6 +136,7 @@ int32_t removeDegenerateSegments() {
         Curve* head = modelTables.curveTable[c];
         bool lost = false;
         while (head && isDegenerateCurveSegment(head) && head->next) {
+            markModelChangeNotUndoable();
             absorbNextSegment(head);
             lost = true;
         }
@@ -149,9 +151,12 @@ int32_t removeDegenerateSegments() {
                 continue;
             }
             Curve* gone = s->next;
-            s->next = gone->next;
-            gone->next = nullptr;
-            destroyCurveSegment(gone);
+            setRecorded(s->next, gone->next);
+            setRecorded(gone->next, static_cast<Curve*>(nullptr));
+            if (!isRecordingModelChange() || isCurveHeldOutsideTables(gone) || !keepRemovedSegment(gone)) {
+                markModelChangeNotUndoable();
+                destroyCurveSegment(gone);
+            }
             lost = true;
         }
         if (lost) ++invalid;
@@ -182,24 +187,24 @@ void redirectNodeReferences() {
     auto elements = [](Element** list, int32_t count) {
         for (int32_t e = 0; e < count; ++e)
             if (list[e])
-                for (int32_t k = 0; k < list[e]->nodeCount; ++k) list[e]->nodes[k] = redirected(list[e]->nodes[k]);
+                for (int32_t k = 0; k < list[e]->nodeCount; ++k) setRecorded(list[e]->nodes[k], redirected(list[e]->nodes[k]));
     };
     forEachLiveSegment([&](Curve* s, Curve*) {
-        for (int32_t i = 0; i < s->nodeCount; ++i) s->nodes[i] = redirected(s->nodes[i]);
+        for (int32_t i = 0; i < s->nodeCount; ++i) setRecorded(s->nodes[i], redirected(s->nodes[i]));
         elements(s->lineElements, s->lineElementCount);
         for (int32_t i = 0; i < s->seedPointCount; ++i)
-            if (s->seedPoints[i]) s->seedPoints[i]->node = redirected(s->seedPoints[i]->node);
+            if (s->seedPoints[i]) setRecorded(s->seedPoints[i]->node, redirected(s->seedPoints[i]->node));
     });
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
-        for (int32_t i = 0; i < surface->nodeCount; ++i) surface->nodes[i] = redirected(surface->nodes[i]);
+        for (int32_t i = 0; i < surface->nodeCount; ++i) setRecorded(surface->nodes[i], redirected(surface->nodes[i]));
         elements(surface->elements, surface->elementCount);
         for (int32_t i = 0; i < surface->edgeCount; ++i)
-            for (Node*& n : surface->edges[i]->nodes) n = redirected(n);
+            for (Node*& n : surface->edges[i]->nodes) setRecorded(n, redirected(n));
     }
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        for (int32_t i = 0; i < volume->nodeCount; ++i) volume->nodes[i] = redirected(volume->nodes[i]);
+        for (int32_t i = 0; i < volume->nodeCount; ++i) setRecorded(volume->nodes[i], redirected(volume->nodes[i]));
         elements(volume->elements, volume->elementCount);
     }
 }
@@ -207,7 +212,7 @@ void redirectNodeReferences() {
 int32_t mergeCoincidentChainEndNodes(double tolerance) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         modelTables.nodeTable[i]->useCount = 0;
-        modelTables.nodeTable[i]->replacedBy = nullptr;
+        setRecorded(modelTables.nodeTable[i]->replacedBy, static_cast<Node*>(nullptr));
     }
     forEachLiveSegment([](Curve* s, Curve* head) {
         if (s != head || s->nodeCount <= 0) return;
@@ -223,7 +228,7 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
             Node* other = modelTables.nodeTable[j];
             if (other->useCount != 1 || other->replacedBy) continue;
             if (!isSamePoint(keep->coordinates, other->coordinates, tolerance)) continue;
-            other->replacedBy = keep;
+            setRecorded(other->replacedBy, keep);
             gone.push_back(other);
             ++merged;
         }
@@ -238,7 +243,8 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
     }
     for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
     modelTables.nodeCount = kept;
-    for (Node* node : gone) freeNodeRecord(node);
+    for (Node* node : gone)
+        if (!keepRemovedNode(node)) freeNodeRecord(node);
     return merged;
 }
 
@@ -410,13 +416,13 @@ void markAllCurvesKept() {
 void replacePointReferences(const ModelPoint* oldPoint, ModelPoint* newPoint) {
     forEachLiveSegment([&](Curve* s, Curve*) {
         for (ModelPoint*& p : s->endPoints)
-            if (p == oldPoint) p = newPoint;
+            if (p == oldPoint) setRecorded(p, newPoint);
     });
     // A primitive must not keep a point that is about to be freed.
     for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
         SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
-        if (primitive->firstPoint == oldPoint) primitive->firstPoint = newPoint;
-        if (primitive->secondPoint == oldPoint) primitive->secondPoint = newPoint;
+        if (primitive->firstPoint == oldPoint) setRecorded(primitive->firstPoint, newPoint);
+        if (primitive->secondPoint == oldPoint) setRecorded(primitive->secondPoint, newPoint);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "mesh/surface_meshing.h"
 #include "mesh/sweep_panels.h"
 #include "mesh/translate_panels.h"
+#include "model/model_change_record.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_purge.h"
@@ -600,6 +601,15 @@ bool undoLastMeshStep() {
     }
     meshUndoStep = MeshUndoStep::none;
     rebuildRegionsOfTool();
+    return true;
+}
+
+bool stepRegionToolCleanUp(bool redo) {
+    if (!(redo ? redoModelChange() : undoModelChange())) return false;
+    modelModifiedFlag = 1;
+    // The regions were found among the curves of the other state.
+    if (toolState[wordCurrentTool] == toolSelectRegionBoundary) rebuildRegionsOfTool();
+    else redrawGraphicView(0, false, true);
     return true;
 }
 

@@ -81,6 +81,9 @@ bool runTransfiniteMappingGenerate();
 bool runTriangularMappingGenerate();
 // Edit > Undo of the last mesh generation or deletion; false when there is none.
 bool undoLastMeshStep();
+// Edit > Undo (or Redo) of the curve clean-up the region tool made on its start; false
+// when there is none to take back (or to make again).
+bool stepRegionToolCleanUp(bool redo);
 // Delete of the selected surface or volume meshes from the Edit menu; with the region
 // tool, of the meshes filling the selected regions.
 bool deleteSelectedMeshObjects();

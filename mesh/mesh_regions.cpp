@@ -22,6 +22,8 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_nesting.h"
 #include "mesh/volume_meshing.h"
+#include "model/model_change_record.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -472,11 +474,21 @@ MeshRegion* findRegionAtModelPoint(const double* point) {
 
 void startRegionTool() {
     meshDiagnosticMode = 0;
+    // Exploding a rectangle purges the parked curves; done before the record starts, the
+    // record never holds a freed one.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->kind == curveRectangle && modelTables.curveTable[c]->nodeCount == 0) {
+            purgeDiscardedCurves();
+            break;
+        }
+    // The clean-up changes the user's drawing: one Edit > Undo takes all of it back.
+    beginModelChangeRecord();
     explodeUndividedRectangles();
     // Curves that should meet at a point but hold two coincident points, and a line drawn
     // twice or a curve of no extent, would bound no region or a false one: the model
     // clean-up merges and removes them first, saying what it removed.
     if (checkCurveConsistency(false)) modelModifiedFlag = 1;
+    endModelChangeRecord();
     // The tool picks regions only: no other pick stays lit, and no grid under the fills.
     setGridHiddenAndRedraw(1);
     clearAllSelectionFlags();

@@ -14,6 +14,7 @@
 #include "greenhouse/greenhouse_frames.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -68,7 +69,10 @@ void deletePointAt(int32_t index) {
     ModelPoint* point = modelTables.pointTable[index];
     modelTables.pointCount--;
     if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
-    freeBlock(point);
+    if (!keepRemovedPoint(point)) {
+        forgetModelChangeBeforeFreeing();
+        freeBlock(point);
+    }
     for (int32_t i = index; i < modelTables.pointCount; i++) modelTables.pointTable[i] = modelTables.pointTable[i + 1];
     modelTables.pointTable[modelTables.pointCount] = nullptr;
     shrinkPointTable(modelTables.pointCount);
@@ -81,8 +85,8 @@ int32_t removeUnusedNodes() {
     int32_t kept = 0;
     for (int32_t i = 0; i < oldCount; i++) {
         Node* node = modelTables.nodeTable[i];
-        if (node->useCount <= 0) freeNodeRecord(node);
-        else modelTables.nodeTable[kept++] = node;
+        if (node->useCount > 0) modelTables.nodeTable[kept++] = node;
+        else if (!keepRemovedNode(node)) freeNodeRecord(node);
     }
     modelTables.nodeCount = kept;
     for (int32_t i = kept; i < oldCount; i++) modelTables.nodeTable[i] = nullptr;
@@ -427,8 +431,40 @@ static void forgetCurveEverywhere(const Curve* curve) {
     removeCurveFromSurfaceAndStageLists(curve);
 }
 
+bool isCurveHeldOutsideTables(const Curve* curve) {
+    if (analysisSettings.staged || attributeSetTables.propertyLayerCount > 0) return true;
+    for (const Curve* s = curve; s; s = s->next)
+        if (s->lineElementCount > 0) return true;
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
+            if (primitive->boundaryCurves[b] == curve) return true;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int32_t i = 0; i < surface->curveCount; i++)
+            if (surface->curves[i] == curve) return true;
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (const Curve* gone = curve; gone; gone = gone->next)
+                if (s->linkedCurve == gone) return true;
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        const LoadSet* set = loadSetTable[i];
+        if (set->objectKind != loadObjectCurves) continue;
+        for (int32_t k = 0; k < set->objectCount; k++)
+            if (set->objects[k] == curve) return true;
+    }
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++)
+        if (attributeSetTables.boundarySetTable[b]->tangentCurve == curve) return true;
+    for (int32_t i = 0; i < waterTableObjects.curveCount; i++)
+        if (waterTableObjects.curves[i] == curve) return true;
+    return false;
+}
+
 void destroyCurve(Curve* curve) {
     if (!curve) return;
+    forgetModelChangeBeforeFreeing();
     forgetCurveEverywhere(curve);
     removeChainElementsFromTable(curve, true);
     destroyCurveRecord(curve);
@@ -436,6 +472,7 @@ void destroyCurve(Curve* curve) {
 
 void destroyCurveSegment(Curve* segment) {
     if (!segment) return;
+    forgetModelChangeBeforeFreeing();
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             if (s->linkedCurve == segment) s->linkedCurve = nullptr;

@@ -53,6 +53,9 @@ void removeWaterTableSurface(const SurfaceMesh* surface);
 // boundary sets, water table, surface-mesh and primitive boundary lists, partner and
 // anchor links and the element table, then its segments with their line elements.
 void destroyCurve(Curve* curve);
+// Whether anything but the tables and the chain itself names the chain (line elements,
+// primitive or mesh boundaries, partners, load, boundary and water-table sets, layers).
+bool isCurveHeldOutsideTables(const Curve* curve);
 // Frees one segment (not the ones linked after it) with its line elements.
 void destroyCurveSegment(Curve* segment);
 // Removes and frees curves with one node, nodes without line elements or line elements

@@ -8,6 +8,7 @@
 #include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
 #include "model/element_shapes.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/stage_slots.h"
 #include "platform/memory_blocks.h"
@@ -231,6 +232,7 @@ static void releaseSurfaceEdges(SurfaceMesh* surface) {
 
 void destroySurfaceMeshRecord(SurfaceMesh* surface) {
     if (!surface) return;
+    forgetModelChangeBeforeFreeing();
     for (int32_t i = 0; surface->elements && i < surface->elementCount; i++) destroyElementRecord(surface->elements[i]);
     for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; i++) freeBlock(surface->facetPoints[i]);
     freeBlock(surface->elements);
@@ -246,6 +248,7 @@ void destroySurfaceMeshRecord(SurfaceMesh* surface) {
 
 void destroyVolumeMeshRecord(VolumeMesh* volume) {
     if (!volume) return;
+    forgetModelChangeBeforeFreeing();
     for (int32_t i = 0; volume->elements && i < volume->elementCount; i++) destroyElementRecord(volume->elements[i]);
     freeBlock(volume->elements);
     freeBlock(volume->surfaces);
@@ -297,6 +300,7 @@ void freeElementRecord(Element* element) {
 
 void freeNodeRecord(Node* node) {
     if (!node) return;
+    forgetModelChangeBeforeFreeing();
     removeNodeFromLoadSets(node);
     freeBlock(node->stageBoundarySets);
     freeBlock(node->stageFieldSetsA);

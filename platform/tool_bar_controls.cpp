@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -295,6 +296,31 @@ bool requestToolTipText(WindowRef bar, int16_t command, char* text, int32_t capa
     return true;
 }
 
+namespace {
+
+// A field lets a Return press go on to the bar, which queues it, but keeps the release:
+// the queue's key state would read Return down for the rest of the session. The release
+// is queued for the bar as the press was.
+class FieldReturnRelease : public QObject {
+public:
+    FieldReturnRelease(WindowRef bar, QObject* parent) : QObject(parent), bar_(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())
+                postMessage(bar_, msgKeyUp, vkReturn, (intptr_t)1 | ((intptr_t)3 << 30));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowRef bar_;
+};
+
+}  // namespace
+
 void createBarField(WindowRef bar, int16_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
     BarData* data = barData(bar);
     QWidget* host = windowWidget(bar);
@@ -313,6 +339,7 @@ void createBarField(WindowRef bar, int16_t id, int32_t x, int32_t y, int32_t wid
             postMessageWithInputState(target, msgCommand, (uintptr_t)(uint16_t)id | ((uintptr_t)notifyEditReturn << 16),
                         (intptr_t)bar);
     });
+    field->installEventFilter(new FieldReturnRelease(bar, field));
     field->show();
     data->items[id] = field;
 }

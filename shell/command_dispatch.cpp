@@ -180,6 +180,10 @@ void handleEditMenuOfTools(int16_t position) {
     }
     // A mesh generation or mesh deletion waiting to be undone comes before the selection.
     if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
+    // Then the region tool's clean-up of the curves.
+    if (!attributeStep && (position == editUndoPosition || position == editRedoPosition) &&
+        stepRegionToolCleanUp(position == editRedoPosition))
+        attributeStep = true;
     if (!attributeStep && position == editClearPosition &&
         (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {
         leaveCurrentCommand(commandDeleteObjects);

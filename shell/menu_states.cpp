@@ -5,6 +5,7 @@
 #include "shell/menu_states.h"
 #include "results/contour_probe.h"
 
+#include "model/model_change_record.h"
 #include "model/model_tables.h"
 
 #include "analysis/analysis_control.h"
@@ -332,11 +333,12 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none || isPlaneDeletionUndoable())
+    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none || isPlaneDeletionUndoable() ||
+        canUndoModelChange())
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
-    if (redoStepCount > 0)
+    if (redoStepCount > 0 || canRedoModelChange())
         enableMenuItemAt(edit, 2);
     else
         disableMenuItemAt(edit, 2);

@@ -32,7 +32,9 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"
+#include "platform/keys_and_time.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/frame_window.h"
@@ -274,6 +276,25 @@ TEST_F(VariationEditing, TheDepthVariationOfAStrengthIsEditedFromItsRowButton) {
 // A slip bar set brings a truss set for the members beside the bars: made with it (by the
 // family list and by New), in step with its values, refused when assigned on its own, and
 // dropped when the slip set becomes a truss itself.
+// Return in the coordinate bar goes down and comes up again: the key reads up afterwards,
+// so a row of the property window typed next in the session keeps its value.
+TEST_F(AttributeWindows, APropertyRowTypedAfterReturnInTheCoordinateBarKeepsItsValue) {
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3"}));
+    EXPECT_EQ(coordinateBar.coordinateSingleValue[0], 3);
+    EXPECT_TRUE(pumpUntil([] { return !isEnterKeyDown(); }, 3000));
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    typeInto(window, 31, "210000");
+    typeInto(window, 32, "0.3");
+    EXPECT_DOUBLE_EQ(set->parameters.modulusX[0], 210000.0);
+    EXPECT_DOUBLE_EQ(set->parameters.poissonXY[0], 0.3);
+    saveScreenshot(window, "property-rows-after-return-in-the-bar");
+}
+
 TEST_F(AttributeWindows, SlipBarSetsCarryTheirAnnexedLineSet) {
     choose("Assign", "Element Property (Structure)");
     WindowRef window = elementPropertyWindow;

@@ -11,6 +11,8 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
+#include "model/model_change_record.h"
+#include "model/model_purge.h"
 #include "model/stage_object_lists.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
@@ -317,6 +319,79 @@ TEST_F(CurveLifecycle, TheConsistencyCheckRepairsAndReports) {
             EXPECT_EQ(lines[1]->endPoints[0], points[1]);
         }
     }
+}
+
+// The check recorded as one change: Undo brings back the line drawn twice and the merged
+// end point as the same records, Redo takes them out again. The change is offered only
+// while the tables are as it left them, and a freed record of the model drops it.
+TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeftThem) {
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(1, 0);
+    ModelPoint* twin = separatePoint(1 + 1e-16, 0);
+    ModelPoint* c = separatePoint(1, 1);
+    standaloneLine(a, b);
+    Curve* twice = standaloneLine(b, a);
+    Curve* side = standaloneLine(twin, c);
+    const std::vector<Curve*> curves(modelTables.curveTable, modelTables.curveTable + 3);
+    const std::vector<ModelPoint*> points(modelTables.pointTable, modelTables.pointTable + 4);
+    auto curveTable = [] { return std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount); };
+    auto pointTable = [] {
+        return std::vector<ModelPoint*>(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount);
+    };
+    ReportRecorder recorder;
+    beginModelChangeRecord();
+    ASSERT_TRUE(checkCurveConsistency(false));
+    ASSERT_TRUE(endModelChangeRecord());
+    const std::vector<Curve*> checkedCurves = curveTable();
+    const std::vector<ModelPoint*> checkedPoints = pointTable();
+    ASSERT_EQ(checkedCurves.size(), 2u);
+    ASSERT_EQ(checkedPoints.size(), 3u);
+    EXPECT_EQ(side->endPoints[0], b);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(undoModelChange());
+        EXPECT_EQ(curveTable(), curves);
+        EXPECT_EQ(pointTable(), points);
+        EXPECT_EQ(side->endPoints[0], twin);
+        EXPECT_EQ(twice->endPoints[0], b);
+        EXPECT_FALSE(undoModelChange());
+        ASSERT_TRUE(redoModelChange());
+        EXPECT_EQ(curveTable(), checkedCurves);
+        EXPECT_EQ(pointTable(), checkedPoints);
+        EXPECT_EQ(side->endPoints[0], b);
+    }
+
+    // A curve drawn since: no Undo until it is out of the table again.
+    Curve* later = standaloneLine(a, c);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(undoModelChange());
+    modelTables.curveTable[--modelTables.curveCount] = nullptr;
+    EXPECT_TRUE(canUndoModelChange());
+    destroyCurve(later);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_EQ(curveTable(), checkedCurves);
+}
+
+// A removed line that a primitive's boundary names cannot come back whole: the check runs
+// as it does unrecorded, and no Undo is offered.
+TEST_F(CurveLifecycle, ACheckThatRemovesALineOthersNameIsNoUndoableChange) {
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(1, 0);
+    standaloneLine(a, b);
+    Curve* twice = standaloneLine(b, a);
+    SurfacePrimitive* patch = createSurfacePrimitiveRecord();
+    patch->boundaryCurveCount = 1;
+    patch->boundaryCurves = allocateArray<Curve*>(1);
+    patch->boundaryCurves[0] = twice;
+    appendSurfacePrimitive(patch);
+    ReportRecorder recorder;
+    beginModelChangeRecord();
+    ASSERT_TRUE(checkCurveConsistency(false));
+    EXPECT_FALSE(endModelChangeRecord());
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(patch->boundaryCurveCount, 0);
 }
 
 TEST_F(CurveLifecycle, DegenerateSegmentsAndLayersInTheCheck) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys_and_time.h"
+#include "platform/input_simulation.h"
+#include "platform/tool_bar_controls.h"
 #include "shell/view_windows.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
@@ -60,6 +62,31 @@ TEST_F(Keys, StateFollowsTheMessagesTakenFromTheQueue) {
     EXPECT_FALSE(isEnterKeyDown());
 
     for (int16_t unknown : {0, 12, 99}) EXPECT_FALSE(isKeyDown(unknown)) << unknown;
+}
+
+// A bar field passes the press of Return on to its bar and keeps the release: once the
+// messages of both are taken, Return reads up again.
+TEST_F(Keys, ReturnInABarFieldReadsUpOnceItsMessagesAreTaken) {
+    WindowRef bar = createToolBarWindow(window, 0, 0, 200, 30, 0);
+    ASSERT_NE(bar, nullptr);
+    createBarField(bar, 5, 4, 4, 80, 20);
+    showWindow(bar, showNormal);
+    pumpFor(20);
+    PixelRect item;
+    ASSERT_TRUE(getBarItemRect(bar, 5, &item));
+    ASSERT_TRUE(activateWindowForInput(window));
+    ASSERT_TRUE(simulateClick(bar, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+    pumpFor(20);
+    dropAll();
+    ASSERT_TRUE(simulateKey(vkReturn));
+    bool pressSeen = false;
+    MessageRecord record;
+    for (int i = 0; i < 20; ++i) {
+        while (peekMessage(&record, true)) pressSeen |= record.message == msgKeyDown && record.word == vkReturn;
+        gatherWindowSystemEvents(5);
+    }
+    EXPECT_TRUE(pressSeen);
+    EXPECT_FALSE(isEnterKeyDown());
 }
 
 TEST_F(Keys, CapsLockReadsItsLockNotTheKey) {

@@ -1,0 +1,234 @@
+// The change is a list of byte runs with their contents before and after, and two images
+// of the point, curve and node tables. Undo writes the runs back newest first and puts the
+// first images in the tables; Redo the reverse.
+#include "model/model_change_record.h"
+
+#include "geometry/geometry_editing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/memory_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ByteRun {
+    unsigned char* address;
+    std::vector<unsigned char> before, after;
+};
+
+struct TableImage {
+    std::vector<ModelPoint*> points;
+    std::vector<Curve*> curves;
+    std::vector<Node*> nodes;
+    int32_t liveCurves = 0;  // the curves behind it are parked
+    // Other tables the change never touches: a different count means the model moved on.
+    int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0, elements = 0;
+};
+
+enum class ChangeState { none, recording, done, undone };
+
+ChangeState state = ChangeState::none;
+bool undoable = false;
+std::vector<ByteRun> runs;
+TableImage first, last;
+std::vector<ModelPoint*> keptPoints;
+std::vector<Node*> keptNodes;
+std::vector<Curve*> keptCurves, keptSegments;
+
+TableImage takeImage() {
+    TableImage image;
+    image.points.assign(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount);
+    int32_t end = modelTables.curveCount;
+    while (end < modelTables.curveCapacity && modelTables.curveTable[end]) ++end;
+    image.curves.assign(modelTables.curveTable, modelTables.curveTable + end);
+    image.liveCurves = modelTables.curveCount;
+    image.nodes.assign(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    image.surfaceMeshes = modelTables.surfaceMeshCount;
+    image.volumeMeshes = modelTables.volumeMeshCount;
+    image.primitives = modelTables.surfacePrimitiveCount;
+    image.elements = modelTables.elementCount;
+    return image;
+}
+
+template <typename T>
+bool tableEquals(T** table, int32_t count, const std::vector<T*>& image) {
+    return (size_t)count == image.size() && std::equal(image.begin(), image.end(), table);
+}
+
+bool tablesMatch(const TableImage& image) {
+    return tableEquals(modelTables.pointTable, modelTables.pointCount, image.points) &&
+           modelTables.curveCount == image.liveCurves && modelTables.curveCapacity >= (int32_t)image.curves.size() &&
+           std::equal(image.curves.begin(), image.curves.end(), modelTables.curveTable) &&
+           ((int32_t)image.curves.size() == modelTables.curveCapacity || !modelTables.curveTable[image.curves.size()]) &&
+           // Nodes added since (a mesh taken back leaves its inner ones for the purge) stay
+           // behind those of the change.
+           (size_t)modelTables.nodeCount >= image.nodes.size() &&
+           std::equal(image.nodes.begin(), image.nodes.end(), modelTables.nodeTable) &&
+           modelTables.surfaceMeshCount == image.surfaceMeshes && modelTables.volumeMeshCount == image.volumeMeshes &&
+           modelTables.surfacePrimitiveCount == image.primitives && modelTables.elementCount == image.elements;
+}
+
+// Puts the image in a table; the slots behind it are cleared up to the first empty one,
+// so that nothing behind the count reads as parked.
+template <typename T>
+void putImage(T**& table, int32_t& count, const std::vector<T*>& image, void (*ensure)(int32_t), int32_t capacity) {
+    int32_t n = (int32_t)image.size();
+    if (n > 0) ensure(n);
+    int32_t old = count;
+    for (int32_t i = 0; i < n; ++i) table[i] = image[(size_t)i];
+    for (int32_t i = n; i < old; ++i) table[i] = nullptr;
+    for (int32_t i = std::max(n, old); table && i < capacity && table[i]; ++i) table[i] = nullptr;
+    count = n;
+}
+
+void putTables(const TableImage& image, const TableImage& current) {
+    putImage(modelTables.pointTable, modelTables.pointCount, image.points, ensurePointTableCapacity, 0);
+    int32_t curves = 0;
+    while (curves < modelTables.curveCapacity && modelTables.curveTable[curves]) ++curves;
+    putImage(modelTables.curveTable, curves, image.curves, ensureCurveTableCapacity, modelTables.curveCapacity);
+    modelTables.curveCount = image.liveCurves;
+    std::vector<Node*> nodes = image.nodes;
+    nodes.insert(nodes.end(), modelTables.nodeTable + current.nodes.size(), modelTables.nodeTable + modelTables.nodeCount);
+    putImage(modelTables.nodeTable, modelTables.nodeCount, nodes, ensureNodeTableCapacity, 0);
+}
+
+template <typename T>
+bool holds(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void freePoint(ModelPoint* point) {
+    if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
+    freeBlock(point);
+}
+
+void clearChange() {
+    state = ChangeState::none;
+    undoable = false;
+    runs.clear();
+    first = last = TableImage();
+    keptPoints.clear();
+    keptNodes.clear();
+    keptCurves.clear();
+    keptSegments.clear();
+}
+
+}  // namespace
+
+bool isRecordingModelChange() { return state == ChangeState::recording; }
+
+void beginModelChangeRecord() {
+    forgetModelChange();
+    state = ChangeState::recording;
+    undoable = true;
+    first = takeImage();
+}
+
+void recordBytesBefore(void* address, size_t size) {
+    if (state != ChangeState::recording || !address || size == 0) return;
+    auto* bytes = static_cast<unsigned char*>(address);
+    runs.push_back(ByteRun{bytes, std::vector<unsigned char>(bytes, bytes + size), {}});
+}
+
+bool keepRemovedPoint(ModelPoint* point) {
+    if (state != ChangeState::recording) return false;
+    keptPoints.push_back(point);
+    return true;
+}
+
+bool keepRemovedNode(Node* node) {
+    if (state != ChangeState::recording) return false;
+    keptNodes.push_back(node);
+    return true;
+}
+
+bool keepRemovedCurve(Curve* curve) {
+    if (state != ChangeState::recording) return false;
+    keptCurves.push_back(curve);
+    return true;
+}
+
+bool keepRemovedSegment(Curve* segment) {
+    if (state != ChangeState::recording) return false;
+    keptSegments.push_back(segment);
+    return true;
+}
+
+void markModelChangeNotUndoable() {
+    if (state == ChangeState::recording) undoable = false;
+}
+
+bool endModelChangeRecord() {
+    if (state != ChangeState::recording) return false;
+    last = takeImage();
+    bool changed = !runs.empty() || !tablesMatch(first);
+    for (ByteRun& run : runs) run.after.assign(run.address, run.address + run.before.size());
+    state = ChangeState::done;
+    if (!undoable || !changed) {
+        forgetModelChange();
+        return false;
+    }
+    return true;
+}
+
+bool canUndoModelChange() { return state == ChangeState::done && tablesMatch(last); }
+bool canRedoModelChange() { return state == ChangeState::undone && tablesMatch(first); }
+
+bool undoModelChange() {
+    if (!canUndoModelChange()) return false;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        std::memcpy(run->address, run->before.data(), run->before.size());
+    putTables(first, last);
+    state = ChangeState::undone;
+    return true;
+}
+
+bool redoModelChange() {
+    if (!canRedoModelChange()) return false;
+    for (ByteRun& run : runs) std::memcpy(run.address, run.after.data(), run.after.size());
+    putTables(last, first);
+    state = ChangeState::done;
+    return true;
+}
+
+void forgetModelChangeBeforeFreeing() {
+    if (state == ChangeState::done || state == ChangeState::undone) forgetModelChange();
+}
+
+void forgetModelChange() {
+    if (state == ChangeState::none) return;
+    // Taken out first: the frees below must find no change to drop again.
+    bool undone = state == ChangeState::undone;
+    TableImage before = std::move(first), after = std::move(last);
+    std::vector<ModelPoint*> points = std::move(keptPoints);
+    std::vector<Node*> nodes = std::move(keptNodes);
+    std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
+    clearChange();
+    // Only records out of every table the current state holds are freed; the tables and
+    // the redirected references never name them.
+    const TableImage& now = undone ? before : after;
+    for (ModelPoint* point : points)
+        if (!holds(now.points, point)) freePoint(point);
+    for (Node* node : nodes)
+        if (!holds(now.nodes, node)) freeNodeRecord(node);
+    for (Curve* curve : curves)
+        if (!holds(now.curves, curve)) destroyCurveRecord(curve);
+    // A segment taken out of a chain is back in it after Undo.
+    if (!undone)
+        for (Curve* segment : segments) {
+            segment->next = nullptr;
+            destroyCurveRecord(segment);
+        }
+    if (undone) {
+        // What the change made is not in the model after Undo.
+        for (ModelPoint* point : after.points)
+            if (!holds(before.points, point) && !holds(points, point)) freePoint(point);
+        for (Node* node : after.nodes)
+            if (!holds(before.nodes, node) && !holds(nodes, node)) freeNodeRecord(node);
+        for (Curve* curve : after.curves)
+            if (!holds(before.curves, curve) && !holds(curves, curve)) destroyCurveRecord(curve);
+    }
+}

@@ -1,0 +1,47 @@
+// One undoable model change made by a command that edits the tables in place (the
+// curve clean-up before the region tool): the point, curve and node tables before and
+// after, the bytes it rewrote in records and arrays, and the records it took out of the
+// model, kept until the change is forgotten so that Undo and Redo can exchange the two
+// states.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Curve;
+struct ModelPoint;
+struct Node;
+
+// Forgets the last change, then starts recording a new one.
+void beginModelChangeRecord();
+bool isRecordingModelChange();
+// While recording: the bytes at address are remembered before the caller rewrites them.
+void recordBytesBefore(void* address, size_t size);
+template <typename T>
+void setRecorded(T*& slot, T* value) {
+    if (slot == value) return;
+    if (isRecordingModelChange()) recordBytesBefore(&slot, sizeof slot);
+    slot = value;
+}
+// While recording, a record that left the model is kept for Undo and true is returned;
+// otherwise false and the caller frees it. A curve is a whole chain out of the curve
+// table, a segment one record out of a chain.
+bool keepRemovedPoint(ModelPoint* point);
+bool keepRemovedNode(Node* node);
+bool keepRemovedCurve(Curve* curve);
+bool keepRemovedSegment(Curve* segment);
+// The change did something Undo cannot take back: it ends as a plain edit.
+void markModelChangeNotUndoable();
+// Ends the recording; true when the change can be undone.
+bool endModelChangeRecord();
+// Undo and Redo of the change, only while the tables are as it left them (or as Undo
+// left them); false otherwise.
+bool canUndoModelChange();
+bool canRedoModelChange();
+bool undoModelChange();
+bool redoModelChange();
+// Frees the records the current state no longer holds and drops the change.
+void forgetModelChange();
+// A record of the model is about to be freed outside a recording: the change may name
+// it or its arrays, so it is dropped first.
+void forgetModelChangeBeforeFreeing();
