@@ -261,6 +261,8 @@ bool readModelHeader() {
     }
     a.consolidationSettlement = (int16_t)w[55];
     inSituStressDefined = w[56] != 0;
+    // The step section refuses a method out of range: taken here, a save would write it there.
+    if (w[57] < gravityLoad || w[57] > depthTable) return false;
     inSituStressField.method = (int16_t)w[57];
     maxNodeDofCount = (int16_t)w[58];
     a.heatNonlinear = (int16_t)w[60];

@@ -172,6 +172,10 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
         // Facet intervals per element side: a quadratic side must fit a row of 256 points.
         {"facet order of 64", [](std::string& b) { setWord(b, 920 + 4 * 30, 64); }, damaged},
         {"negative facet order", [](std::string& b) { setWord(b, 920 + 4 * 30, -1); }, damaged},
+        // The step section refuses such a method: taken from the summary, a save would
+        // write a file that no longer opens.
+        {"in-situ method -1", [](std::string& b) { setWord(b, 920 + 4 * 57, -1); }, damaged},
+        {"in-situ method 7", [](std::string& b) { setWord(b, 920 + 4 * 57, 7); }, damaged},
         {"element node count above its field",
          [](std::string& b) { b[(size_t)slotOf(b, 2) + 4] = (char)200; }, damaged},
         {"curve name longer than its field", [](std::string& b) { setWord(b, (size_t)slotOf(b, 12) + 64, 500); }, damaged},
@@ -270,6 +274,9 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
         // An element names a node that its mesh does not list: a save would purge the
         // node and leave the element pointing at freed memory.
         "element-node-missing-from-its-mesh.mtr",
+        // In-situ stresses marked as defined with a method of -1 and no step data behind
+        // them: the save wrote the method into a step section that its reading refused.
+        "in-situ-method-out-of-range.mtr",
     };
     buildModel();
     std::string open = dumpModel();
