@@ -291,13 +291,14 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
 }
 
 // Files the fuzzer found, each naming a node that the lists the purge counts did not
-// hold: a curve's seed point, and a surface mesh edge whose node its mesh does not list
-// (that file also names one chain as the partner of two). Saving must keep such a node
+// hold: a curve's seed point, a surface mesh edge whose node its mesh does not list
+// (that file also names one chain as the partner of two), and a facet point of a mesh. Saving must keep such a node
 // while it is named (under the sanitized build a freed node read by the writer fails
 // here), the saved file reads back, and saving it again changes nothing.
 TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
     for (const char* name : {"seed-point-naming-a-node-no-curve-lists.mtr",
-                             "surface-edge-naming-a-node-its-mesh-does-not-list.mtr"}) {
+                             "surface-edge-naming-a-node-its-mesh-does-not-list.mtr",
+                             "facet-point-naming-a-node-its-mesh-does-not-list.mtr"}) {
         SCOPED_TRACE(name);
         AnsweredMessageBoxes boxes;
         std::string crafted = std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + name;
