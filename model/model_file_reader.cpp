@@ -690,7 +690,7 @@ bool readCurrentModelFile() {
         modelFileState.elementRecordVersion < 4 || modelFileState.elementRecordVersion > elementRecordWords ||
         modelFileState.curveRecordVersion != curveRecordWords ||
         modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords ||
-        modelFileState.volumeMeshRecordVersion != volumeMeshRecordWords)
+        modelFileState.volumeMeshRecordVersion < 7 || modelFileState.volumeMeshRecordVersion > volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;
     CoordinateCount = 3;

@@ -295,6 +295,56 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
 // (that file also names one chain as the partner of two), and a facet point of a mesh. Saving must keep such a node
 // while it is named (under the sanitized build a freed node read by the writer fails
 // here), the saved file reads back, and saving it again changes nothing.
+// Volume-mesh records of record versions 7 to 9 end sooner (no field condition set C
+// before 10, no local axis set before 9, no name before 8); they read with those sets
+// none and the rest as written. Below 7 the layer word is missing: refused.
+TEST_F(ModelFile, VolumeMeshRecordsOfEarlierRecordVersionsRead) {
+    buildModel();
+    std::string good = path("good.mtr");
+    ASSERT_TRUE(writeTo(good));
+    const std::string bytes = bytesOf(good);
+    ASSERT_TRUE(readModelFile(good.c_str()));
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const int32_t elements = modelTables.volumeMeshTable[0]->elementCount;
+    const int16_t colour = modelTables.volumeMeshTable[0]->colourWord;
+    for (int16_t version : {9, 8, 7, 6}) {
+        SCOPED_TRACE(version);
+        std::string b = bytes;
+        setWord(b, 40, version);
+        // The one volume record: from version 8 words 0 to version - 2 stay and the name
+        // length (word 9) becomes the last; below 8 the first version words stay and the
+        // name goes with its length.
+        size_t at = (size_t)slotOf(b, 15);
+        int16_t head[10];
+        std::memcpy(head, b.data() + at, sizeof head);
+        std::string record((const char*)head, 2 * (size_t)(version >= 8 ? version - 1 : version));
+        if (version >= 8) record.append((const char*)&head[9], 2);
+        std::string tail = b.substr(at + sizeof head + (version >= 8 ? 0 : (size_t)head[9]));
+        b.resize(at);
+        b += record + tail;
+        const int64_t shrink = (int64_t)bytes.size() - (int64_t)b.size();
+        for (int i = 0; i < 100; i++)
+            if (slotOf(b, i) > (int64_t)at) setSlot(b, i, slotOf(b, i) - shrink);
+        std::string file = path("older-volume.mtr");
+        putBytes(file, b);
+        AnsweredMessageBoxes boxes;
+        if (version < 7) {
+            EXPECT_FALSE(readModelFile(file.c_str()));
+            continue;
+        }
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        EXPECT_STREQ(volume->name, version >= 8 ? "Block" : "");
+        EXPECT_EQ(volume->colourWord, colour);
+        EXPECT_EQ(volume->kindCode, 902);
+        EXPECT_EQ(volume->elementCount, elements);
+        EXPECT_EQ(volume->surfaceCount, 2);
+        EXPECT_EQ(volume->fieldSetC, nullptr);
+        if (version < 9) EXPECT_EQ(volume->localAxisSet, nullptr);
+    }
+}
+
 TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
     for (const char* name : {"seed-point-naming-a-node-no-curve-lists.mtr",
                              "surface-edge-naming-a-node-its-mesh-does-not-list.mtr",
