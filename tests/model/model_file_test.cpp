@@ -437,6 +437,11 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
         sources.push_back({name, bytesOf(built)});
         change(sources.back().bytes);
     }
+    // Found by the fuzzer: a file with results and a view but no light record, whose light
+    // record falls where its results began. Left out, it did not keep the results in place
+    // (the view follows) and came back on the next save.
+    const char* lightless = "results-where-the-light-record-would-go.mtr";
+    sources.push_back({lightless, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + lightless)});
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         std::string file = path("saved.mtr");
