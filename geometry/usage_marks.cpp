@@ -301,6 +301,9 @@ void countNodeUsers() {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
         for (int32_t i = 0; surface->edges && i < surface->edgeCount; ++i)
             for (Node* end : surface->edges[i]->nodes) keepNamedNode(end);
+        // So may a facet point of the mesh.
+        for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; ++i)
+            if (surface->facetPoints[i]) keepNamedNode(surface->facetPoints[i]->node);
         keepElementNodes(surface->elements, surface->elementCount);
     }
     forEachLiveSegment([](Curve* s, Curve*) { keepElementNodes(s->lineElements, s->lineElementCount); });

@@ -633,10 +633,16 @@ bool readSurfaceMeshSection() {
 
 // ---- Volume meshes -----------------------------------------------------------------
 
+// Records of earlier versions end sooner: the local axis set came with 9, field
+// condition set C with 10, and the name length, always the last word, with 8.
 static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
-    int16_t head[volumeMeshRecordWords];
-    if (!readShorts(head, volumeMeshRecordWords)) return false;
+    const int32_t words = modelFileState.volumeMeshRecordVersion;
+    int16_t head[volumeMeshRecordWords] = {0, 0, 0, 0, -1, -1, -1, -1, -1, 0};
+    if (!readShorts(head, words)) return false;
     if (head[2] < 0) return false;
+    int16_t nameLength = words >= 8 ? head[words - 1] : 0;
+    if (words < 10) head[8] = -1;
+    if (words < 9) head[7] = -1;
     volume->colourWord = head[1];
     volume->kindCode = head[3];
     volume->fieldSetA = fieldConditionSetAt(0, head[4]);
@@ -645,7 +651,7 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
     volume->layer = layerAt(head[6]);
     volume->localAxisSet = localAxisSetAt(head[7]);
     int32_t elements;
-    if (!readName(volume->name, objectNameLength, head[9]) || !readLong(&elements)) return false;
+    if (!readName(volume->name, objectNameLength, nameLength) || !readLong(&elements)) return false;
     if (elements < 0 || !fitsInModelData(1, 2LL * head[2] + 4LL * elements)) return false;
     volume->surfaceCount = head[2];
     volume->surfaces = allocateArray<SurfaceMesh*>(head[2]);
@@ -683,7 +689,7 @@ static bool readVolumeMesh(VolumeMesh* volume, std::vector<uint8_t>& marks) {
 }
 
 bool readVolumeMeshSection(int32_t count) {
-    if (count > INT16_MAX || !fitsInModelData(count, 2 * volumeMeshRecordWords + 4)) return false;
+    if (count > INT16_MAX || !fitsInModelData(count, 2 * modelFileState.volumeMeshRecordVersion + 4)) return false;
     std::vector<uint8_t> marks((size_t)modelTables.nodeCount, 0);
     for (int32_t v = 0; v < count; v++) {
         VolumeMesh* volume = createVolumeMeshRecord();

@@ -184,13 +184,17 @@ bool saveModelToPath(const char* path) {
     }
     int16_t keptModified = modelModifiedFlag;
     int16_t keptState = solutionState, keptOtherState = coupledSolutionState;
-    if (modelModifiedFlag) {
+    // Results read from a file of an earlier result layout would be misread behind the
+    // sections of a current file: such a model is saved without them, as a changed one is.
+    bool olderResults = hasStoredSolution() && modelFileState.modelFileVersion < firstSummaryBlockVersion;
+    if (modelModifiedFlag || olderResults) {
         modelModifiedFlag = 0;
         solutionState = 1;
         if (analysisSettings.coupled) coupledSolutionState = 1;
     }
     // The results stored may be the other session's: a save in either session keeps them.
-    if (!hasStoredSolution()) setAsideResultDirectory();
+    bool directorySetAside = !hasStoredSolution();
+    if (directorySetAside) setAsideResultDirectory();
     int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
     // Stored results are carried over as they lie in the old file: the sections before
     // them are written in that file's byte order, so that they stay readable. Whether
@@ -217,6 +221,8 @@ bool saveModelToPath(const char* path) {
         modelModifiedFlag = keptModified;
         solutionState = keptState;
         coupledSolutionState = keptOtherState;
+        // The old file still holds the results: the model keeps finding them there.
+        if (directorySetAside) restoreResultDirectory();
         showNotice("File error in saving the data!");
         return false;
     }

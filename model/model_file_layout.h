@@ -17,6 +17,9 @@ constexpr int16_t currentModelFileVersion = 231;
 constexpr int16_t oldestCurrentLayoutVersion = 200;
 // From this version curve heads, boundary-set words and curve position lists are int32.
 constexpr int16_t firstWideIndexVersion = 221;
+// From this version a summary block follows the step lists of the result area; stored
+// results of earlier files lie in another layout and are not carried into a current file.
+constexpr int16_t firstSummaryBlockVersion = 224;
 constexpr int32_t fileHeaderWords = 30;
 constexpr int32_t sectionDirectoryCapacity = 100;
 constexpr int32_t modelSummaryWords = 100;

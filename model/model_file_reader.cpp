@@ -261,6 +261,8 @@ bool readModelHeader() {
     }
     a.consolidationSettlement = (int16_t)w[55];
     inSituStressDefined = w[56] != 0;
+    // The step section refuses a method out of range: taken here, a save would write it there.
+    if (w[57] < gravityLoad || w[57] > depthTable) return false;
     inSituStressField.method = (int16_t)w[57];
     maxNodeDofCount = (int16_t)w[58];
     a.heatNonlinear = (int16_t)w[60];
@@ -688,7 +690,7 @@ bool readCurrentModelFile() {
         modelFileState.elementRecordVersion < 4 || modelFileState.elementRecordVersion > elementRecordWords ||
         modelFileState.curveRecordVersion != curveRecordWords ||
         modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords ||
-        modelFileState.volumeMeshRecordVersion != volumeMeshRecordWords)
+        modelFileState.volumeMeshRecordVersion < 7 || modelFileState.volumeMeshRecordVersion > volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;
     CoordinateCount = 3;

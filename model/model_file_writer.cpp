@@ -685,7 +685,8 @@ bool writeModelFile(bool collectElements) {
     recordSectionOffset(slotLoadSymbols);
     sound = sound && writeLoadSymbolSettings();
     recordSectionOffset(slotLightSources);
-    if (oldEnd > 0 && modelFileState.modelSectionDirectory[slotLightSources] == oldEnd) {
+    // Left out only when the view goes too: a view behind it would move the results anyway.
+    if (oldEnd > 0 && viewlessEnd > 0 && modelFileState.modelSectionDirectory[slotLightSources] == oldEnd) {
         modelFileState.modelSectionDirectory[slotLightSources] = 0;
     } else if (modelFileState.modelFileVersion < 216) {
         modelFileState.modelSectionDirectory[slotLightSources] = 0;

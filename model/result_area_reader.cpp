@@ -129,7 +129,7 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
     bool sound = readStepCatalogue(file, adaptive, false) && readStepCatalogue(file, staged, stagedHasSubCatalogues) &&
                  readStepCatalogue(file, transient, false) && readStepCatalogue(file, nonlinear, false) &&
                  readStepCatalogue(file, dynamic, false) && readStepCatalogue(file, combination, false);
-    if (sound && modelFileState.modelFileVersion >= 224) {
+    if (sound && modelFileState.modelFileVersion >= firstSummaryBlockVersion) {
         double reals[30];
         int32_t words[30];
         sound = readRealsAt(file, reals, 30) && readWords(file, words, 30);

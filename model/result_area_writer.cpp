@@ -110,7 +110,9 @@ bool writeResultArea(FILE* file) {
         sound = writeResultStepList(file, &resultArea.resultStepCatalogue[i], i == stageStepList && h[19] != 0);
     double reals[30] = {resultArea.resultTailReals[0]};
     int32_t words[30] = {resultArea.resultTailWords[0], resultArea.resultTailWords[1]};
-    if (sound) sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
+    // Files of earlier versions have no summary block behind the step lists.
+    if (sound && modelFileState.modelFileVersion >= firstSummaryBlockVersion)
+        sound = putValues(file, reals, 30, 8) && putValues(file, words, 30, 4);
     sound = sound && writeStageRunTables(file);
     // The result item lists follow; the header holds their counts and block size.
     int32_t listsAt = sound ? filePosition(file) : -1;

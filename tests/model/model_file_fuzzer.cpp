@@ -1,8 +1,11 @@
-// Fuzz target of the model file. Before every input a stored model with results is open.
-// An input that is refused must leave that model exactly as it was. An input that is
+// Fuzz target of the model file. Before every input a stored model with results is open,
+// and it must be the same model whatever the inputs before left behind. An input that is
+// refused must leave that model exactly as it was. An input that is
 // accepted has every stored result item read, is saved over itself (results carried),
 // read back and saved once more: the read-back must succeed and both saves must give
 // the same bytes (apart from the save time, which every save renews).
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -28,9 +31,12 @@ namespace {
 std::string folder, basePath, inputPath, checkPath;
 std::string baseModelBytes;   // the open model as a save writes it
 // Run options that a model file does not hold stay as the session left them: every
-// input starts from the session of the first opening.
+// input starts from the session of the first opening (an accepted file that holds them
+// sets them, and the base model, which does not, would be written with them).
 AnalysisSettings sessionSettings;
 int32_t sessionSolver = 0;
+SequentialProcessing sessionSequence;
+int16_t sessionTrialModes = 0;
 
 std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -45,6 +51,12 @@ void putBytes(const std::string& path, const void* data, size_t size) {
 [[noreturn]] void fail(const char* what, size_t at = 0) {
     fprintf(stderr, "model file fuzzer: %s (byte %zu)\n", what, at);
     abort();
+}
+
+size_t firstDifference(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+    return at;
 }
 
 // The bytes of a saved model file with its save time cleared.
@@ -116,6 +128,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     putBytes(basePath, base.data(), base.size());
     sessionSettings = analysisSettings;
     sessionSolver = solverKind;
+    sessionSequence = sequentialProcessing;
+    sessionTrialModes = bucklingTrialModes;
     openBaseModel();
     baseModelBytes = writtenModel();
     return 0;
@@ -124,21 +138,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     analysisSettings = sessionSettings;
     solverKind = sessionSolver;
+    sequentialProcessing = sessionSequence;
+    bucklingTrialModes = sessionTrialModes;
     openBaseModel();
+    // A reader that keeps state of the model before shows here, not as a refused input.
+    std::string opened = writtenModel();
+    if (opened != baseModelBytes)
+        fail("the base model opened differently after an earlier input", firstDifference(opened, baseModelBytes));
     putBytes(inputPath, data, size);
     if (!readModelFile(inputPath.c_str())) {
         std::string open = writtenModel();
-        if (open != baseModelBytes) fail("a refused file changed the open model");
+        if (open != baseModelBytes) fail("a refused file changed the open model", firstDifference(open, baseModelBytes));
         return 0;
     }
     readStoredResults();
     std::string first = saveOverItself();
     if (!readModelFile(inputPath.c_str())) fail("a saved model is refused on reading");
     std::string second = saveOverItself();
-    if (first != second) {
-        size_t at = 0;
-        while (at < first.size() && at < second.size() && first[at] == second[at]) at++;
-        fail("the second save differs from the first", at);
-    }
+    if (first != second) fail("the second save differs from the first", firstDifference(first, second));
     return 0;
 }

@@ -172,6 +172,10 @@ TEST_F(ModelFile, DamagedFilesAreRefusedAndTheOpenModelStays) {
         // Facet intervals per element side: a quadratic side must fit a row of 256 points.
         {"facet order of 64", [](std::string& b) { setWord(b, 920 + 4 * 30, 64); }, damaged},
         {"negative facet order", [](std::string& b) { setWord(b, 920 + 4 * 30, -1); }, damaged},
+        // The step section refuses such a method: taken from the summary, a save would
+        // write a file that no longer opens.
+        {"in-situ method -1", [](std::string& b) { setWord(b, 920 + 4 * 57, -1); }, damaged},
+        {"in-situ method 7", [](std::string& b) { setWord(b, 920 + 4 * 57, 7); }, damaged},
         {"element node count above its field",
          [](std::string& b) { b[(size_t)slotOf(b, 2) + 4] = (char)200; }, damaged},
         {"curve name longer than its field", [](std::string& b) { setWord(b, (size_t)slotOf(b, 12) + 64, 500); }, damaged},
@@ -270,6 +274,9 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
         // An element names a node that its mesh does not list: a save would purge the
         // node and leave the element pointing at freed memory.
         "element-node-missing-from-its-mesh.mtr",
+        // In-situ stresses marked as defined with a method of -1 and no step data behind
+        // them: the save wrote the method into a step section that its reading refused.
+        "in-situ-method-out-of-range.mtr",
     };
     buildModel();
     std::string open = dumpModel();
@@ -284,13 +291,64 @@ TEST_F(ModelFile, RefusedFileLeavesNothingBehind) {
 }
 
 // Files the fuzzer found, each naming a node that the lists the purge counts did not
-// hold: a curve's seed point, and a surface mesh edge whose node its mesh does not list
-// (that file also names one chain as the partner of two). Saving must keep such a node
+// hold: a curve's seed point, a surface mesh edge whose node its mesh does not list
+// (that file also names one chain as the partner of two), and a facet point of a mesh. Saving must keep such a node
 // while it is named (under the sanitized build a freed node read by the writer fails
 // here), the saved file reads back, and saving it again changes nothing.
+// Volume-mesh records of record versions 7 to 9 end sooner (no field condition set C
+// before 10, no local axis set before 9, no name before 8); they read with those sets
+// none and the rest as written. Below 7 the layer word is missing: refused.
+TEST_F(ModelFile, VolumeMeshRecordsOfEarlierRecordVersionsRead) {
+    buildModel();
+    std::string good = path("good.mtr");
+    ASSERT_TRUE(writeTo(good));
+    const std::string bytes = bytesOf(good);
+    ASSERT_TRUE(readModelFile(good.c_str()));
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    const int32_t elements = modelTables.volumeMeshTable[0]->elementCount;
+    const int16_t colour = modelTables.volumeMeshTable[0]->colourWord;
+    for (int16_t version : {9, 8, 7, 6}) {
+        SCOPED_TRACE(version);
+        std::string b = bytes;
+        setWord(b, 40, version);
+        // The one volume record: from version 8 words 0 to version - 2 stay and the name
+        // length (word 9) becomes the last; below 8 the first version words stay and the
+        // name goes with its length.
+        size_t at = (size_t)slotOf(b, 15);
+        int16_t head[10];
+        std::memcpy(head, b.data() + at, sizeof head);
+        std::string record((const char*)head, 2 * (size_t)(version >= 8 ? version - 1 : version));
+        if (version >= 8) record.append((const char*)&head[9], 2);
+        std::string tail = b.substr(at + sizeof head + (version >= 8 ? 0 : (size_t)head[9]));
+        b.resize(at);
+        b += record + tail;
+        const int64_t shrink = (int64_t)bytes.size() - (int64_t)b.size();
+        for (int i = 0; i < 100; i++)
+            if (slotOf(b, i) > (int64_t)at) setSlot(b, i, slotOf(b, i) - shrink);
+        std::string file = path("older-volume.mtr");
+        putBytes(file, b);
+        AnsweredMessageBoxes boxes;
+        if (version < 7) {
+            EXPECT_FALSE(readModelFile(file.c_str()));
+            continue;
+        }
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        EXPECT_STREQ(volume->name, version >= 8 ? "Block" : "");
+        EXPECT_EQ(volume->colourWord, colour);
+        EXPECT_EQ(volume->kindCode, 902);
+        EXPECT_EQ(volume->elementCount, elements);
+        EXPECT_EQ(volume->surfaceCount, 2);
+        EXPECT_EQ(volume->fieldSetC, nullptr);
+        if (version < 9) EXPECT_EQ(volume->localAxisSet, nullptr);
+    }
+}
+
 TEST_F(ModelFile, NodesNamedOutsideTheirListsSurviveTheSave) {
     for (const char* name : {"seed-point-naming-a-node-no-curve-lists.mtr",
-                             "surface-edge-naming-a-node-its-mesh-does-not-list.mtr"}) {
+                             "surface-edge-naming-a-node-its-mesh-does-not-list.mtr",
+                             "facet-point-naming-a-node-its-mesh-does-not-list.mtr"}) {
         SCOPED_TRACE(name);
         AnsweredMessageBoxes boxes;
         std::string crafted = std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + name;
@@ -379,6 +437,11 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
         sources.push_back({name, bytesOf(built)});
         change(sources.back().bytes);
     }
+    // Found by the fuzzer: a file with results and a view but no light record, whose light
+    // record falls where its results began. Left out, it did not keep the results in place
+    // (the view follows) and came back on the next save.
+    const char* lightless = "results-where-the-light-record-would-go.mtr";
+    sources.push_back({lightless, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + lightless)});
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         std::string file = path("saved.mtr");

@@ -1,0 +1,116 @@
+// Results stored in a file of version 220 lie in the result layout of that version (no
+// summary block behind the step lists). Opened and saved again from the File menu, the
+// model goes into a current file: the results are left out and the solution state says
+// none, rather than carried over raw and misread on the next opening.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/support/running_frame.h"
+
+#include "analysis/solver_status.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Header word 1 of a file in this machine's byte order.
+int32_t fileVersionOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t version = 0;
+    if (bytes.size() >= 8) std::memcpy(&version, bytes.data() + 4, 4);
+    return version;
+}
+
+
+class OlderResultsSave : public InRunningFrame<SolvedModel> {
+protected:
+    static inline std::string expectedName;
+    void TearDown() override {
+        writtenModelFileVersion = currentModelFileVersion;
+        InRunningFrame<SolvedModel>::TearDown();
+    }
+    void openByTypedPath(const std::string& file, const char* name) {
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        expectedName = name;
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == expectedName; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    // The displacement along X of the node away from the origin.
+    double pulledEndDisplacement() {
+        const Node* a = modelTables.nodeTable[0];
+        const Node* pulled = a->coordinates[0] > 0 ? a : modelTables.nodeTable[1];
+        return nodeValues(resultNodalValues, pulled, 1)[0];
+    }
+    void closeModel() {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    }
+};
+
+// A bar fixed at one end and pulled at the other: u = P L / (E A).
+TEST_F(OlderResultsSave, ResultsOfAVersion220FileAreNotCarriedRawIntoTheCurrentFile) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    useKind(elementPlaneStress);
+    Node *fixed = node(0, 0), *end = node(L, 0);
+    Curve* bar = edge({fixed, end});
+    PropertySet* set = material(elementAnchor, E, 0.0);
+    set->parameters.sectionArea[0] = A;
+    bar->lineElements[0]->propertySet = set;
+    fixed->boundarySet = support(3);
+    end->boundarySet = support(2);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+    // The solve writes the model and its results in the layout of version 220.
+    writtenModelFileVersion = 220;
+    solve();
+    writtenModelFileVersion = currentModelFileVersion;
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(fileVersionOf(path()), 220);
+
+    // The version-220 file opens with its results, read in their own layout.
+    openByTypedPath(path(), "model.mtr");
+    ASSERT_EQ(modelFileState.modelFileVersion, 220);
+    ASSERT_TRUE(isSolutionAvailable());
+    EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
+    saveScreenshot(mainFrameWindow, "older-results-opened");
+
+    // Unchanged, the model is saved under a new name: the results would follow it.
+    const std::string saved = folder + "/model-again.mtr";
+    {
+        AnsweredMessageBoxes boxes;
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "model-again.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    EXPECT_EQ(fileVersionOf(saved), currentModelFileVersion);
+    // The model stays; its results are no longer stored (solution state 1, none).
+    EXPECT_EQ(modelTables.nodeCount, 2);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(modelModifiedFlag, 0);
+    closeModel();
+
+    openByTypedPath(saved, "model-again.mtr");
+    EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    EXPECT_EQ(modelTables.nodeCount, 2);
+    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_FALSE(hasStoredSolution());
+    for (int32_t item = 0; item < resultDirectoryCapacity; item++) EXPECT_EQ(resultArea.resultDirectory[item], 0);
+    saveScreenshot(mainFrameWindow, "older-results-saved-without-them");
+
+    // Solved again, the current file holds the closed form.
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
+}
+
+}  // namespace
