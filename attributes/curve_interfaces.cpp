@@ -185,32 +185,7 @@ void appendTo(T**& array, int32_t count, T* item) {
 Curve* duplicateSegment(Curve* segment, NodeForwards& duplicate) {
     for (int16_t k = 0; k < segment->nodeCount; ++k)
         if (!duplicate.count(segment->nodes[k])) duplicate[segment->nodes[k]] = addNodeAt(segment->nodes[k]->coordinates);
-    Curve* copy = createLineCurveBetween(duplicate[segment->nodes[0]], duplicate[segment->nodes[segment->nodeCount - 1]]);
-    copy->kind = segment->kind == 1 ? 1 : copy->kind;
-    freeBlock(copy->nodes);
-    copy->nodeCount = segment->nodeCount;
-    copy->nodes = allocateArray<Node*>((size_t)segment->nodeCount);
-    for (int16_t k = 0; k < segment->nodeCount; ++k) copy->nodes[k] = duplicate[segment->nodes[k]];
-    for (int16_t e = 0; e < copy->lineElementCount; ++e) destroyElementRecord(copy->lineElements[e]);
-    freeBlock(copy->lineElements);
-    copy->lineElementCount = segment->lineElementCount;
-    copy->lineElements = allocateArray<Element*>((size_t)segment->lineElementCount);
-    for (int16_t e = 0; e < segment->lineElementCount; ++e) {
-        Element* element = createElementRecord(2, 1);
-        element->nodes[0] = duplicate[segment->lineElements[e]->nodes[0]];
-        element->nodes[1] = duplicate[segment->lineElements[e]->nodes[1]];
-        copy->lineElements[e] = element;
-    }
-    for (int16_t k = 0; k < copy->seedPointCount; ++k) freeBlock(copy->seedPoints[k]);
-    freeBlock(copy->seedPoints);
-    copy->seedPointCount = segment->seedPointCount;
-    copy->seedPoints = allocateArray<SeedPoint*>((size_t)segment->seedPointCount);
-    for (int16_t k = 0; k < segment->seedPointCount; ++k) {
-        SeedPoint* seed = createPointRecord();
-        *seed = *segment->seedPoints[k];
-        seed->node = seed->node ? forwarded(duplicate, seed->node) : nullptr;
-        copy->seedPoints[k] = seed;
-    }
+    Curve* copy = copySegmentOnForwardedNodes(segment, duplicate);
     for (int i = 0; i < 2; ++i)
         copy->endPoints[i] = segment->endPoints[i] ? newPointAt(segment->endPoints[i]->coordinates) : copy->endPoints[i];
     return copy;

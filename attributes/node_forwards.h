@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+struct Curve;
 struct Element;
 struct ModelPoint;
 struct Node;
@@ -22,6 +23,10 @@ void redirectElementNodes(Element* element, const NodeForwards& forwards);
 // The edge record of the moved side takes the forwarded nodes; one another side shares
 // is copied first, so that side keeps its nodes.
 void redirectEdge(SurfaceEdge*& edge, const NodeForwards& forwards);
+
+// A straight copy of one segment on the forwarded nodes, with its 2-node line elements
+// and seed points; its end points are the caller's to set.
+Curve* copySegmentOnForwardedNodes(const Curve* segment, const NodeForwards& forwards);
 
 // A new model point at the coordinates, committed to the point table.
 ModelPoint* newPointAt(const double* coordinates);

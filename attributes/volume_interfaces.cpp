@@ -229,32 +229,7 @@ bool findVolumesBesideSurface(const SurfaceMesh* surface, VolumeMesh** moving, V
 // nodes were duplicated.
 Curve* copySegment(Curve* segment, const NodeForwards& forwards, PointForwards& points) {
     int16_t count = segment->nodeCount;
-    Curve* copy = createLineCurveBetween(forwarded(forwards, segment->nodes[0]), forwarded(forwards, segment->nodes[count - 1]));
-    copy->kind = segment->kind == 1 ? 1 : copy->kind;
-    freeBlock(copy->nodes);
-    copy->nodeCount = count;
-    copy->nodes = allocateArray<Node*>((size_t)count);
-    for (int16_t k = 0; k < count; ++k) copy->nodes[k] = forwarded(forwards, segment->nodes[k]);
-    for (int16_t e = 0; e < copy->lineElementCount; ++e) destroyElementRecord(copy->lineElements[e]);
-    freeBlock(copy->lineElements);
-    copy->lineElementCount = segment->lineElementCount;
-    copy->lineElements = allocateArray<Element*>((size_t)segment->lineElementCount);
-    for (int16_t e = 0; e < segment->lineElementCount; ++e) {
-        Element* element = createElementRecord(2, 1);
-        element->nodes[0] = forwarded(forwards, segment->lineElements[e]->nodes[0]);
-        element->nodes[1] = forwarded(forwards, segment->lineElements[e]->nodes[1]);
-        copy->lineElements[e] = element;
-    }
-    for (int16_t k = 0; k < copy->seedPointCount; ++k) freeBlock(copy->seedPoints[k]);
-    freeBlock(copy->seedPoints);
-    copy->seedPointCount = segment->seedPointCount;
-    copy->seedPoints = allocateArray<SeedPoint*>((size_t)segment->seedPointCount);
-    for (int16_t k = 0; k < segment->seedPointCount; ++k) {
-        SeedPoint* seed = createPointRecord();
-        *seed = *segment->seedPoints[k];
-        seed->node = seed->node ? forwarded(forwards, seed->node) : nullptr;
-        copy->seedPoints[k] = seed;
-    }
+    Curve* copy = copySegmentOnForwardedNodes(segment, forwards);
     Node* ends[2] = {segment->nodes[0], segment->nodes[count - 1]};
     for (int i = 0; i < 2; ++i) {
         ModelPoint* point = segment->endPoints[i];
