@@ -1,7 +1,8 @@
 // The geometry editing menus. The Edit menu's Clear deletes the selected curves or
 // surface primitives (or takes back the last drawing step while a drawing tool is
 // current), Undo and Redo take back and redo that deletion or walk through the drawing
-// steps, and "Check Line Compatibility" runs the curve consistency check.
+// steps, and "Check Line Compatibility" runs the curve consistency check, which one Undo
+// takes back.
 // LEAST: the other geometry editing commands are not built yet: their menus say so
 // plainly, their panels never open, and the Edit items they govern keep their states.
 #include "geometry/geometry_menus.h"
@@ -103,6 +104,14 @@ void redoLastStep() {
     }
 }
 
+// The check merges and removes records of the user's drawing in place: recorded, one
+// Edit > Undo gives all of it back (unless the record refused a step of it).
+void checkLineCompatibility() {
+    beginModelChangeRecord();
+    checkCurveConsistency(true);
+    endModelChangeRecord();
+}
+
 }  // namespace
 
 void handleEditMenu(int16_t position) {
@@ -110,7 +119,7 @@ void handleEditMenu(int16_t position) {
     case editUndo: undoLastStep(); break;
     case editRedo: redoLastStep(); break;
     case editClear: clearSelection(); break;
-    case editCheckLineCompatibility: checkCurveConsistency(true); break;
+    case editCheckLineCompatibility: checkLineCompatibility(); break;
     default:
         if (position >= editStickToGrid && position <= editStickToControlPoint) toggleStickSwitch(position);
         else reportChosenItemNotAvailable(position);

@@ -3,7 +3,8 @@
 // curve selection tool deletes the selected curves, and Undo and Redo take the deletion
 // back and do it again. While a drawing tool is current, Undo and Redo step back and
 // forward through its picks and curves; with the surface selection tool Clear deletes the
-// selected primitives and Undo brings them back.
+// selected primitives and Undo brings them back. Undo takes back what the check merged,
+// record for record, and Redo merges it again.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_construction.h"
@@ -11,6 +12,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/geometry_menus.h"
 #include "geometry/surface_primitives.h"
+#include "model/model_change_record.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -23,9 +25,11 @@
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,80 @@ TEST_F(EditMenuCommands, CheckLineCompatibilityMergesAMismatchingEndPoint) {
     pump();
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].text, "No mismatching end points, no invalid curves, and no overlapping curves");
+}
+
+// The point and curve tables field by field, with the records themselves: Undo must bring
+// back the same records, not copies.
+struct PointImage {
+    const ModelPoint* record;
+    double x, y, z;
+    bool operator==(const PointImage&) const = default;
+};
+struct CurveImage {
+    const Curve* record;
+    const ModelPoint* ends[2];
+    const Curve* next;
+    bool operator==(const CurveImage&) const = default;
+};
+struct TablesImage {
+    std::vector<PointImage> points;
+    std::vector<CurveImage> curves;
+    bool operator==(const TablesImage&) const = default;
+};
+
+TablesImage imageOfTables() {
+    TablesImage t;
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) {
+        const ModelPoint* p = modelTables.pointTable[i];
+        t.points.push_back({p, p->coordinates[0], p->coordinates[1], p->coordinates[2]});
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            t.curves.push_back({s, {s->endPoints[0], s->endPoints[1]}, s->next});
+    return t;
+}
+
+TEST_F(EditMenuCommands, UndoAndRedoOfCheckLineCompatibilityByMenuClicks) {
+    AnsweredMessageBoxes boxes;
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(1, 0);
+    ModelPoint* nearB = separatePoint(1 + 1e-9, 0);
+    ModelPoint* c = separatePoint(1, 1);
+    standaloneLine(a, b);
+    Curve* second = standaloneLine(nearB, c);
+    const TablesImage drawn = imageOfTables();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == 3; }, 5000));
+    EXPECT_EQ(second->endPoints[0], b);
+    const TablesImage merged = imageOfTables();
+    EXPECT_TRUE(canUndoModelChange());
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == 4; }, 5000));
+    EXPECT_TRUE(imageOfTables() == drawn);
+    EXPECT_EQ(second->endPoints[0], nearB);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_TRUE(canRedoModelChange());
+    pumpFor(150);
+    std::string path = testArtifactPath("check-line-compatibility-undone.png");
+    ASSERT_TRUE(saveWindowImageWithMenus(mainFrameWindow, path.c_str()));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == 3; }, 5000));
+    EXPECT_TRUE(imageOfTables() == merged);
+    EXPECT_TRUE(canUndoModelChange());
+
+    // A check that finds nothing to mend records nothing: the merge is no longer undoable
+    // either, since a new command came after it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    ASSERT_TRUE(pumpProgramUntil([] { return answered->boxes().size() == 2u; }, 5000));
+    EXPECT_EQ(boxes.boxes()[1].text, "No mismatching end points, no invalid curves, and no overlapping curves");
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(canRedoModelChange());
+    EXPECT_TRUE(imageOfTables() == merged);
 }
 
 TEST_F(EditMenuCommands, ClearUndoAndRedoOfSelectedCurves) {
