@@ -600,17 +600,21 @@ bool readModelSections() {
     setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
                               &analysisSettings.modelClass);
     if (base) settleAnalysisPasses();
+    // Second-field property sets belong to coupled models, whose property section alone
+    // holds them; counted elsewhere they would be blank sets that the writer leaves out.
+    const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;
 
     // Tables sized by the header: no count may promise more records than the data holds.
     if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) ||
         !fitsInModelData((int64_t)w[3] + w[4], 38) || !fitsInModelData(w[15], 4 * curveRecordWords) ||
-        !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) || !fitsInModelData((int64_t)w[5] + w[6] + w[28], 5))
+        !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) ||
+        !fitsInModelData((int64_t)w[5] + w[6] + secondFieldSets, 5))
         return false;
     if (base) {
         // Records first; their fields come from the sections below.
         for (int32_t i = 0; i < w[5]; i++) appendBoundarySet();
         for (int32_t i = 0; i < w[6]; i++) createPropertySet(0, 0);
-        for (int32_t i = 0; i < w[28]; i++) createSecondFieldPropertySet(0, 0);
+        for (int32_t i = 0; i < secondFieldSets; i++) createSecondFieldPropertySet(0, 0);
         if (!createLocalAxisSetRecords(w[68]) || !createPropertyLayerRecords(w[59])) return false;
         const int32_t fieldCounts[3] = {w[10], w[29], w[70]};
         if (!createFieldConditionSetRecords(fieldCounts) || !createConnectivityAndMotionSetRecords(w[9], w[12]))
@@ -623,7 +627,7 @@ bool readModelSections() {
     if (elementSlots > 0 && (!position(slotElements) || !readElementSection(elementSlots, w[3]))) return false;
     if (base) {
         if (w[5] > 0 && (!position(slotBoundarySets) || !readBoundarySetSection(w[5]))) return false;
-        if (w[6] + w[28] + w[59] > 0 &&
+        if (w[6] + secondFieldSets + w[59] > 0 &&
             (!position(slotPropertySets) || !readPropertySetSection() || !readPropertyLayerSection()))
             return false;
         if (w[9] > 0 && (!position(slotConnectivitySets) || !readConnectivitySetSection())) return false;

@@ -439,9 +439,14 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
     }
     // Found by the fuzzer: a file with results and a view but no light record, whose light
     // record falls where its results began. Left out, it did not keep the results in place
-    // (the view follows) and came back on the next save.
-    const char* lightless = "results-where-the-light-record-would-go.mtr";
-    sources.push_back({lightless, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + lightless)});
+    // (the view follows) and came back on the next save. Also found by it: models that are
+    // not coupled whose header counts second-field property sets that an element names. The
+    // writer counts none outside a coupled model, so the first save kept the element's set
+    // and the read of that save dropped it.
+    for (const char* found : {"results-where-the-light-record-would-go.mtr",
+                              "second-field-sets-counted-in-an-uncoupled-model.mtr",
+                              "second-field-sets-counted-in-an-uncoupled-staged-model.mtr"})
+        sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         std::string file = path("saved.mtr");
