@@ -152,10 +152,7 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         keepMatrixForReanalysis = 0;
         status = runEquationSolver(1);
         // Nodes outside the stage keep no values: they hold what the load vector had there.
-        if (status == statusSolved)
-            for (int32_t i = 0; i < equationModel.nodeCount; ++i)
-                if (isNodeOrphanedByDestruction(i))
-                    for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+        if (status == statusSolved) clearValuesOfNodesOutsideStage();
         if (status == statusSolved) std::copy(loadVector, loadVector + systemVectorLength, carried.values.begin());
         bool output = k % every == 0 || k == steps - 1;
         if (output || status != statusSolved) {

@@ -142,6 +142,15 @@ void takeStageReactions() {
         });
 }
 
+// The stage's solved change joins the totals; nodes outside the stage take no part in it.
+// "Clear displacements": the stage is stored with none, and the next starts from none.
+void addStageChangeToTotals(int16_t s) {
+    clearValuesOfNodesOutsideStage();
+    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
+    if (stageTable[s]->clearDisplacements)
+        for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+}
+
 void fillTotalDisplacements() {
     totalDisplacements.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
     // Nodes outside the stage show none.
@@ -227,6 +236,12 @@ void endRun() {
 }
 
 }  // namespace
+
+void clearValuesOfNodesOutsideStage() {
+    for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+        if (isNodeOrphanedByDestruction(i))
+            for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
+}
 
 // A later session starts with the loads of the stages before it taken already.
 void markLoadsOfEarlierStagesApplied(int16_t first) {
@@ -571,14 +586,7 @@ int16_t runStructuralStageLinear(int16_t s) {
     }
     if (status != statusSolved) finishSolutionStep(status);
     if (status == statusSolved) {
-        // Nodes outside the stage take no part in its change.
-        for (int32_t i = 0; i < equationModel.nodeCount; ++i)
-            if (isNodeOrphanedByDestruction(i))
-                for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
-        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
-        // "Clear displacements": the stage is stored with none, and the next starts from none.
-        if (stageTable[s]->clearDisplacements)
-            for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+        addStageChangeToTotals(s);
         if (reactionVector) {
             std::fill(reactionVector, reactionVector + systemVectorLength, 0.0);
             bool opened = openElementMatrixFile();
@@ -628,12 +636,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     currentStepIndex = currentIterationIndex = -1;
     if (status != statusSolved) finishSolutionStep(status);
     if (status == statusSolved) {
-        for (int32_t i = 0; i < equationModel.nodeCount; ++i)
-            if (isNodeOrphanedByDestruction(i))
-                for (int16_t c = 0; c < getNodeDofWord(i); ++c) loadVector[nodeFirstDofPositions[i] + c] = 0.0;
-        forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
-        if (stageTable[s]->clearDisplacements)
-            for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
+        addStageChangeToTotals(s);
         // From the forces of the points, not the elastic stiffness.
         collectStagedReactionChange(reactionVector);
         takeStageReactions();

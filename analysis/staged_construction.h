@@ -35,6 +35,8 @@ void openStageModels();
 void enterStageModel(int16_t stage);
 void closeStageModels();
 bool stageHoldsElement(int16_t stage, const Element* element);
+// Nodes outside the stage keep no values: the solved load vector is zeroed at their DOFs.
+void clearValuesOfNodesOutsideStage();
 // A later session starts with the loads of the stages before it taken already.
 void markLoadsOfEarlierStagesApplied(int16_t first);
 

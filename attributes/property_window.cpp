@@ -1896,12 +1896,7 @@ void removePropertiesFromSelection() {
                 dissolved = true;
             }
         }
-    // Freed records are compared, never read: curves and surfaces go before the volumes.
-    if (dissolved && isStagedModel()) {
-        purgeDeletedCurvesFromStages();
-        purgeDeletedSurfaceMeshesFromStages();
-        purgeDeletedVolumeMeshesFromStages();
-    }
+    if (dissolved) purgeDissolvedInterfacesFromStages();
     saveLinks();
     undoAvailable = dissolved ? 0 : 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };

@@ -878,15 +878,18 @@ bool deleteInterfaceVolumesOfProperty(const PropertySet* set) {
         dissolveInterfaceVolume(volume);
         dissolved = true;
     }
-    // Entries of freed records are compared, never read: the curves and surfaces go from the
-    // stage lists before the volumes' purge reads the surfaces it keeps.
-    if (dissolved && isStagedModel()) {
-        purgeDeletedCurvesFromStages();
-        purgeDeletedSurfaceMeshesFromStages();
-        purgeDeletedVolumeMeshesFromStages();
-    }
+    if (dissolved) purgeDissolvedInterfacesFromStages();
     if (dissolved) projectAllNodesToScreen();
     return dissolved;
+}
+
+void purgeDissolvedInterfacesFromStages() {
+    if (!isStagedModel()) return;
+    // Entries of freed records are compared, never read: the curves and surfaces go from the
+    // stage lists before the volumes' purge reads the surfaces it keeps.
+    purgeDeletedCurvesFromStages();
+    purgeDeletedSurfaceMeshesFromStages();
+    purgeDeletedVolumeMeshesFromStages();
 }
 
 namespace {

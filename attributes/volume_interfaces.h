@@ -28,6 +28,9 @@ void redirectInterfaceFaceSelection();
 // The interface volume goes and the volumes it split use the surface's nodes again.
 void dissolveInterfaceVolume(VolumeMesh* volume);
 
+// After interface volumes were dissolved: the stage lists let go of the freed records.
+void purgeDissolvedInterfacesFromStages();
+
 // Every interface volume whose elements carry the set is dissolved (in a staged model one
 // that carries another set in some stage stays, its stages letting go of this one);
 // true when one was.
