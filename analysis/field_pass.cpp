@@ -2,6 +2,7 @@
 #include "analysis/field_pass.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
@@ -15,6 +16,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/staged_construction.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -27,7 +29,8 @@
 #include <cstring>
 
 int16_t solveFieldPass(void (*buildLoads)()) {
-    assignNodeDofCounts();
+    // A stage keeps the whole model's layout, so that its stored values read by node.
+    if (!isStageExclusionOn()) assignNodeDofCounts();
     buildSolveModelView();
     allocateLoadAndSolutionVectors();
     buildLoads();
@@ -37,7 +40,10 @@ int16_t solveFieldPass(void (*buildLoads)()) {
     recomputeElementData = 1;
     freeSparseSolverIndexArrays();
     std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
-    return runEquationSolver(1);
+    int16_t status = runEquationSolver(1);
+    // Nodes outside the stage hold what their conditions or loads put there, not a value.
+    if (status == statusSolved && isStageExclusionOn()) clearValuesOfNodesOutsideStage();
+    return status;
 }
 
 void endFieldPass() {

@@ -34,6 +34,8 @@ void buildHeatLoads() { buildHeatFluxVector(); }
 
 int16_t passCount() { return analysisSettings.heatNonlinear ? std::max<int16_t>(heatIterationLimit, 1) : 1; }
 
+}  // namespace
+
 // The passes of one heat solve; a nonlinear step that runs out of passes is told.
 int16_t solveHeatPasses() {
     int16_t passes = passCount(), status = statusSolved;
@@ -60,8 +62,6 @@ void endHeatStep() {
     endFieldPass();
     detachSolveDefaultsFromNodes();
 }
-
-}  // namespace
 
 bool isHeatIterationConverged() {
     if (!loadVector || !nodeFirstDofPositions) return true;

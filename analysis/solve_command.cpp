@@ -33,6 +33,7 @@
 #include "analysis/stage_result_files.h"
 #include "analysis/staged_consolidation.h"
 #include "analysis/staged_construction.h"
+#include "analysis/staged_field.h"
 #include "analysis/nodal_smoothing.h"
 #include "attributes/element_types.h"
 #include "attributes/load_combinations.h"
@@ -150,11 +151,13 @@ bool hasOnlyContinua() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua and the staged consolidation of a linear skeleton; the
+// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua, the staged
+// heat and seepage runs and the staged consolidation of a linear skeleton; the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged && isGeotechnicalConsolidation()) return canRunStagedConsolidation();
+    if (s.staged && isFieldFamily()) return canRunStagedFieldAnalysis();
     if (s.staged) return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
     if (isFluidAnalysis()) return false;
     if (bucklingAnalysisActive)
@@ -189,6 +192,12 @@ void runDriver() {
     resetStepCounters();
     if (analysisSettings.staged && isGeotechnicalConsolidation()) {
         runStagedConsolidationAnalysis();
+        return;
+    }
+    if (analysisSettings.staged && isFieldFamily() && !coupledRun) {
+        fieldAnalysis = 1;
+        solutionState = runStagedFieldAnalysis();
+        fieldAnalysis = 0;
         return;
     }
     if (analysisSettings.staged) {
@@ -303,6 +312,7 @@ bool prepareRunResultOutput() {
         ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
         // A staged consolidation stores its stages' time steps.
         int32_t room = isGeotechnicalConsolidation() ? std::max<int32_t>(countStagedConsolidationSteps(), stageCount)
+                       : isFieldFamily()             ? std::max<int32_t>(countStagedFieldSteps(), stageCount)
                                                      : stageCount;
         if (list->count < room) resizeResultStepList(list, room);
     }

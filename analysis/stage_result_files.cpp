@@ -220,7 +220,13 @@ enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConso
 
 // A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
-    if (analysisSettings.staged) return isContinuableConsolidation() && consolidationStepValues ? blockConsolidation : blockStaged;
+    if (analysisSettings.staged) {
+        if (isContinuableConsolidation() && consolidationStepValues) return blockConsolidation;
+        // A staged heat or seepage run goes on from its nodes' field.
+        if (analysisSettings.analysisFamily == analysisHeat) return blockHeat;
+        if (analysisSettings.analysisFamily == analysisSeepage) return blockSeepage;
+        return blockStaged;
+    }
     if (coupledRun && isTransientFieldAnalysis()) return isHeatFieldKind() ? blockHeat : blockSeepage;
     if (isDynamicStructural()) return blockDynamic;
     if (isTransientFieldAnalysis() && !analysisSettings.coupled)

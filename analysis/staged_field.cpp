@@ -1,0 +1,281 @@
+// The staged heat and seepage driver. The stage models are those of the structural staged
+// run: the DOF layout stays the whole model's, the elements outside a stage are flagged
+// removed and their lone nodes get no equations, so each stored step has the whole
+// model's layout and the nodes outside the stage read as no value. The nodes' field
+// history runs on from stage to stage: a transient stage steps from the field the stage
+// before ended with, under the conditions of its own sets.
+#include "analysis/staged_field.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/field_pass.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/heat_driver.h"
+#include "analysis/open_head_boundary.h"
+#include "analysis/post_solution.h"
+#include "analysis/seepage_driver.h"
+#include "analysis/solution_storage.h"
+#include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
+#include "analysis/sparse_solver.h"
+#include "analysis/stage_result_files.h"
+#include "analysis/staged_construction.h"
+#include "analysis/step_table_dialogs.h"
+#include "analysis/time_log.h"
+#include "attributes/field_conditions.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
+
+bool isHeatRun() { return analysisSettings.analysisFamily == analysisHeat; }
+
+// A stage's time steps: its own row of the per-stage table when that is in use (an empty
+// row was filled from the constant settings), else the constant settings.
+struct StageSteps {
+    int16_t count, every;
+    double initialStep, factor;
+};
+
+StageSteps stageSteps(int16_t s) {
+    const Stage* stage = stageTable[s];
+    if (isVariableStepProcessing() && stage->stepCount > 0)
+        return {stage->stepCount, std::max<int16_t>(stage->outputInterval, 1), stage->initialTimeStep,
+                stage->timeStepFactor};
+    return {timeStepCount, std::max<int16_t>(outputStepInterval, 1), initialTimeStep, timeIncrementFactor};
+}
+
+// A stored step: its stage (which tells the stage result file it lies in) and its time.
+void storeStep(int16_t stage, double dt) {
+    ResultStepList* list = stageCatalogue();
+    int32_t at = list->position;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    list->offsets[at] = resultWritePosition;
+    list->stepNumbers[at] = stage;
+    list->stepValues[at] = elapsedTime;
+    list->increments[at] = dt;
+    list->factors[at] = 1.0;
+    list->stepFlags[at] = 0;
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+}
+
+// One solve of the stage's field under the conditions now applied.
+int16_t solveStageField() { return isHeatRun() ? solveHeatPasses() : solveSeepageIterations(); }
+
+void endStageSolve() {
+    if (isHeatRun()) {
+        endHeatStep();
+        return;
+    }
+    endFieldPass();
+    detachSolveDefaultsFromNodes();
+}
+
+// The solved step's results go to the file and the catalogue; on failure its notice is told.
+int16_t storeSolvedStep(int16_t s, int16_t status, double dt) {
+    if (status == statusSolved) {
+        if (isHeatRun()) storeNodeFieldValues();
+        else computeNodePorePressures();
+        // Nodes outside the stage carry no pressure either.
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (isNodeOrphanedByDestruction(i)) modelTables.nodeTable[i]->seepageValue = 0.0;
+    }
+    nextOutputIndex = (int16_t)stageCatalogue()->position;
+    finishSolutionStep(status);
+    if (status == statusSolved && solutionState == statusSolved) storeStep(s, dt);
+    return status == statusSolved ? solutionState : status;
+}
+
+// The initial field of a transient run's first stage: the initial-condition sets solved as
+// a steady state, or none. False when the initial state cannot be solved.
+bool prepareHeatStart(bool* initialConditions) {
+    *initialConditions = hasInitialFieldConditions();
+    if (!*initialConditions) {
+        resetNodeHeadHistory();
+        return true;
+    }
+    swapFieldConditionTables();
+    analysisSettings.transient = 0;
+    int16_t status = solveHeatPasses();
+    storeNodeFieldValues();
+    endHeatStep();
+    analysisSettings.transient = 1;
+    swapFieldConditionTables();
+    if (status != statusSolved) return false;
+    advanceNodeFieldHistory();
+    return true;
+}
+
+}  // namespace
+
+bool canRunStagedFieldAnalysis() {
+    const AnalysisSettings& s = analysisSettings;
+    bool field = s.analysisFamily == analysisHeat || s.analysisFamily == analysisSeepage;
+    return s.staged && field && stageCount > 0 && !s.coupled && !coupledRun && !isFluidAnalysis();
+}
+
+int32_t countStagedFieldSteps() {
+    int32_t n = 0;
+    for (int16_t k = 0; k < stageCount; ++k)
+        n += isTransientFieldAnalysis() ? std::max<int16_t>(stageSteps(k).count, 0) : 1;
+    return n;
+}
+
+int16_t runStagedFieldAnalysis() {
+    if (stageCount < 1) return statusRunRefused;
+    // A steady stage takes no time steps: only a transient run needs them.
+    bool transient = isTransientFieldAnalysis();
+    if (transient && timeStepCount < 1 && !isVariableStepProcessing()) return statusRunRefused;
+    uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    Stage* savedStage = currentStage;
+    int16_t savedIndex = currentStageIndex;
+    keepMatrixForReanalysis = 1;
+    uint32_t start = (uint32_t)getTicks();
+    if (!silentSolveFlag) recordAvailableMemory(2);
+    int16_t first = runRangeFirst, last = std::min<int16_t>(runRangeLast, (int16_t)(stageCount - 1));
+    reportProgressRange(last - first + 1);
+    beginFieldRun();
+    openStageModels();
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    allocateNodeHistoryRecords();
+    currentStepIndex = currentIterationIndex = 0;
+    resultOutputEnabled = 1;
+    ResultStepList* list = stageCatalogue();
+    if (first == 0) resizeResultStepList(list, 0);
+    int32_t storedBefore = list->count;
+    resizeResultStepList(list, storedBefore + countStagedFieldSteps());
+    list->position = 0;
+    elapsedTime = 0.0;
+    int16_t status = statusSolved;
+    if (first > 0) {
+        // A later session starts from the field the stored run ended with.
+        if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
+            reportNotice("Improper output in the last processing.");
+            status = statusRunRefused;
+        } else {
+            list->position = restartCatalogueIndex;
+            elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
+        }
+    } else {
+        clearNodeSettlementTotals();
+    }
+    nextOutputIndex = 0;
+    uint32_t input = (uint32_t)getTicks();
+    for (int16_t s = first; status == statusSolved && s <= last; ++s) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Processing stage %d of %d.", (int)s + 1, (int)stageCount);
+        reportProgressText(text);
+        enterStageModel(s);
+        // The stage's own sets are live now.
+        if (!isHeatRun()) detectOpenHeadBoundaries();
+        status = transient ? runFieldStageTransient(s) : runFieldStageSteady(s);
+        freeSparseSolverIndexArrays();
+        if (status == statusSolved) closeRunOutputFileAfterStep(s, last);
+    }
+    if (status == statusSolved) resizeResultStepList(list, list->position);
+    if (status == statusSolved) writeRestartRecord(last);
+    if (!silentSolveFlag) writeTimeLog(start, input, (uint32_t)getTicks(), (uint32_t)getTicks());
+    freeNodeHistoryRecords();
+    closeStageModels();
+    currentStage = savedStage;
+    currentStageIndex = savedIndex;
+    applyStageActivation(1);
+    endFieldRun();
+    analysisSettings.transient = transient ? 1 : 0;
+    reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    return status;
+}
+
+int16_t runFieldStageSteady(int16_t s) {
+    if (s == 0) {
+        fieldIterateAvailable = 0;
+        clearCurrentNodeHeads();
+    }
+    fieldIterateAvailable = 0;
+    currentStepIndex = s;
+    char text[64];
+    std::snprintf(text, sizeof text, "Processing step %d of %d.", (int)s + 1, (int)stageCount);
+    reportProgressText(text, s);
+    reportProgressPosition(s);
+    applyFieldConditionSeries(0.0);
+    analysisSettings.transient = 0;
+    int16_t status = solveStageField();
+    status = storeSolvedStep(s, status, 0.0);
+    endStageSolve();
+    return status;
+}
+
+int16_t runFieldStageTransient(int16_t s) {
+    StageSteps steps = stageSteps(s);
+    if (steps.count < 1) return statusSolved;
+    double keptFactor = timeIncrementFactor;
+    int16_t keptLimit = seepageIterationLimit;
+    timeIncrementFactor = steps.factor;
+    int16_t status = statusSolved;
+    // Only the run's first stage starts from initial conditions; later ones from the
+    // field the stage before left.
+    bool initial = true;
+    if (s == 0) {
+        bool ready = isHeatRun() ? prepareHeatStart(&initial) : prepareTransientSeepageStart(0, &initial);
+        if (!ready) {
+            reportNotice("Improperly defined initial condition(s).");
+            status = statusRunRefused;
+        }
+    }
+    reportProgressRange(steps.count);
+    for (int16_t t = 0; status == statusSolved && t < steps.count; ++t) {
+        currentStepIndex = t;
+        showStepProgress(t + 1);
+        reportProgressPosition(t);
+        timeStepInProgress = 1;
+        fieldIterateAvailable = 0;
+        reuseDecomposedMatrix = 0;
+        // Without initial conditions the first step is the initial steady state: it has no
+        // capacity term and spends no time.
+        analysisSettings.transient = t == 0 && !initial ? 0 : 1;
+        currentTimeIncrement = computeTimeStepIncrement(steps.initialStep, t);
+        double dt = analysisSettings.transient ? currentTimeIncrement : 0.0;
+        double stepEnd = elapsedTime + dt;
+        applyFieldConditionSeries(stepEnd);
+        status = solveStageField();
+        analysisSettings.transient = 1;
+        bool output = t % steps.every == 0 || t == steps.count - 1;
+        if (output || status != statusSolved) {
+            elapsedTime = stepEnd;
+            status = storeSolvedStep(s, status, dt);
+        } else if (isHeatRun()) {
+            storeNodeFieldValues();
+        }
+        endStageSolve();
+        if (status != statusSolved) break;
+        advanceNodeFieldHistory();
+        elapsedTime = stepEnd;
+        timeStepInProgress = 0;
+        if (isStopRequested()) {
+            status = statusStopped;
+            finishSolutionStep(status);
+        }
+    }
+    timeStepInProgress = 0;
+    analysisSettings.transient = 1;
+    seepageIterationLimit = keptLimit;
+    timeIncrementFactor = keptFactor;
+    resetFieldConditionSeries();
+    return status;
+}

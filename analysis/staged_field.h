@@ -1,0 +1,15 @@
+// Staged heat and seepage runs: the stages of the stage table solved one after the other,
+// each on its own elements under the conditions of its own sets, steady or in time steps
+// of its own that start from the field the stage before left.
+#pragma once
+
+#include <cstdint>
+
+// Whether this driver takes the staged model: a heat or seepage run without a structural pass.
+bool canRunStagedFieldAnalysis();
+// The stages runRangeFirst to runRangeLast; returns the status.
+int16_t runStagedFieldAnalysis();
+int16_t runFieldStageSteady(int16_t stage);
+int16_t runFieldStageTransient(int16_t stage);
+// Stored steps the run may write: one a steady stage, one per time step of a transient one.
+int32_t countStagedFieldSteps();

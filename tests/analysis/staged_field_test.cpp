@@ -1,0 +1,266 @@
+// Staged seepage and heat runs solved from the Solve menu in the running frame, the options
+// dialog answered. A column one element wide along y: its lower layer (k1, height L1) is
+// the first stage, the upper layer (k2, height L2) joins in the second. The base holds h1
+// throughout; the top of the lower layer holds h0 in the first stage only, the top of the
+// upper layer h0 in both (its nodes lie outside the first stage). Four-node elements hold
+// the piecewise linear field exactly.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/solver_status.h"
+#include "analysis/step_table_dialogs.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "results/result_windows.h"
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/user_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double width = 0.5;
+
+class StagedField : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        setVariableStepProcessing(false);
+        analysisSettings.staged = 0;
+        analysisSettings.transient = 0;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+
+    // Rows j = 0..cells1 + cells2 of two nodes each; the layers' meshes, and the lines of
+    // the base, the layers' interface and the top.
+    std::vector<Node*> left, right;
+    SurfaceMesh *lower = nullptr, *upper = nullptr;
+    Curve *base = nullptr, *middle = nullptr, *top = nullptr;
+    int cells1 = 0, cells2 = 0;
+
+    void buildColumn(int16_t type, double k1, double k2, double L1, double L2, int n1, int n2, double capacity = 0.0) {
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        useFieldKind(type);
+        cells1 = n1;
+        cells2 = n2;
+        for (int j = 0; j <= n1 + n2; ++j) {
+            double y = j <= n1 ? L1 * j / n1 : L1 + L2 * (j - n1) / n2;
+            left.push_back(node(0.0, y));
+            right.push_back(node(width, y));
+        }
+        PropertySet* a = fieldMaterial(type, k1, capacity);
+        PropertySet* b = fieldMaterial(type, k2, capacity);
+        std::vector<Element*> below, above;
+        for (int j = 0; j < n1 + n2; ++j)
+            (j < n1 ? below : above)
+                .push_back(elementOf({left[j], right[j], right[j + 1], left[j + 1]}, j < n1 ? a : b, 2));
+        lower = surfaceOf(below);
+        upper = surfaceOf(above);
+        base = edge({left[0], right[0]});
+        middle = edge({left[n1], right[n1]});
+        top = edge({left[n1 + n2], right[n1 + n2]});
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower} : std::vector<SurfaceMesh*>{lower, upper};
+            ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+            for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+            s->surfaceMeshCount = (int32_t)meshes.size();
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        for (Curve* c : {base, middle, top}) c->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+    }
+
+    // The line's set in each stage; the first stage's is the live one.
+    static void conditions(Curve* curve, FieldConditionSet* first, FieldConditionSet* second) {
+        curve->stageFieldSetsA[0] = first;
+        curve->stageFieldSetsA[1] = second;
+        curve->fieldSetA = first;
+    }
+
+    // Solve > Solve with the options dialog answered by O.K.; with per-stage time steps the
+    // "Variable step processing" table is opened and confirmed with the stages' rows.
+    void chooseSolve(const char* shot, bool perStageSteps = false) {
+        saveModel();
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [shot, perStageSteps](WindowRef dialog, uint16_t number) {
+            if (number == stageTimeStepTableDialog) {
+                saveScreenshot(dialog, (std::string(shot) + "-steps").c_str());
+                click(dialog, itemOk);
+                return;
+            }
+            if (perStageSteps) click(dialog, variableTimeStepItem);
+            saveScreenshot(dialog, shot);
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    double stored(int32_t step, const Node* n) {
+        EXPECT_TRUE(loadResultStep(stageStepList, step)) << step;
+        return value(n);
+    }
+    double y(int j) const { return left[j]->coordinates[1]; }
+};
+
+struct SeriesCase {
+    const char* name;
+    int16_t type, kind;
+    uint16_t options;
+};
+
+class StagedFieldSeries : public StagedField, public testing::WithParamInterface<SeriesCase> {};
+
+// Stage 1: the lower layer alone between h1 and h0, a linear field with the flux
+// k1 (h1 - h0) / L1 and no value at the upper layer's nodes, though the top's set covers
+// them. Stage 2: both layers in series, q = (h1 - h0) / (L1 / k1 + L2 / k2), the interface
+// at h1 - q L1 / k1. A steady run takes no time steps.
+TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
+    const SeriesCase& c = GetParam();
+    const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, h1 = 14.0, h0 = 9.0;
+    {
+        buildColumn(c.type, k1, k2, L1, L2, 4, 3);
+        timeStepCount = 0;
+        FieldConditionSet* bottom = appendFieldConditionSet(0, c.kind, h1);
+        FieldConditionSet* head = appendFieldConditionSet(0, c.kind, h0);
+        conditions(base, bottom, bottom);
+        conditions(middle, head, nullptr);
+        conditions(top, head, head);
+        ReportRecorder recorder;
+        chooseSolve((std::string("staged-") + c.name + "-series").c_str());
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{c.options}));
+        EXPECT_TRUE(recorder.notices().empty());
+        std::vector<std::string> progress = recorder.texts(RecordedReport::progressText);
+        for (const char* text : {"Processing stage 1 of 2.", "Processing stage 2 of 2."})
+            EXPECT_NE(std::find(progress.begin(), progress.end(), text), progress.end()) << text;
+
+        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(list.count, 2);
+        EXPECT_EQ(list.stepNumbers[0], 0);
+        EXPECT_EQ(list.stepNumbers[1], 1);
+
+        for (int j = 0; j <= cells1 + cells2; ++j) {
+            SCOPED_TRACE(j);
+            double wanted = j <= cells1 ? h1 + (h0 - h1) * y(j) / L1 : 0.0;
+            EXPECT_NEAR(stored(0, left[j]), wanted, 1e-10);
+            EXPECT_NEAR(value(right[j]), wanted, 1e-10);
+        }
+        std::vector<double> vy = component(resultFluxes, 1);
+        ASSERT_FALSE(vy.empty());
+        int32_t carrying = 0;
+        for (double v : vy)
+            if (v != 0.0) {
+                ++carrying;
+                EXPECT_NEAR(v, k1 * (h1 - h0) / L1, 1e-10);
+            }
+        EXPECT_GT(carrying, 0);
+
+        const double q = (h1 - h0) / (L1 / k1 + L2 / k2), interface = h1 - q * L1 / k1;
+        for (int j = 0; j <= cells1 + cells2; ++j) {
+            SCOPED_TRACE(j);
+            double wanted = j <= cells1 ? h1 + (interface - h1) * y(j) / L1
+                                        : interface + (h0 - interface) * (y(j) - L1) / L2;
+            EXPECT_NEAR(stored(1, left[j]), wanted, 1e-10);
+        }
+        EXPECT_NEAR(stored(1, left[cells1]), interface, 1e-10);
+        vy = component(resultFluxes, 1);
+        ASSERT_FALSE(vy.empty());
+        for (double v : vy) EXPECT_NEAR(v, q, 1e-10);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath((std::string("staged-") + c.name + "-solved.png").c_str()).c_str()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldSeries,
+                         testing::Values(SeriesCase{"seepage", elementPlaneSeepage, seepageConfinedHead,
+                                                    sequentialTransientOptions},
+                                         SeriesCase{"heat", elementPlaneHeat, heatTemperature, staticOptions}),
+                         [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
+
+// u = h - h1 after the base steps from h0 to h1 under an impervious top:
+// u(y, t) = (h0 - h1) sum 2 / M sin(M y / L) exp(-M^2 c t / L^2), M = (2m + 1) pi / 2.
+double diffusionSeries(double y, double t, double L, double c) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / M * std::sin(M * y / L) * std::exp(-M * M * c * t / (L * L));
+    }
+    return sum;
+}
+
+// A transient seepage column of one layer (no upper layer in either stage's use): the first
+// stage holds h0 at the base, so the column stands at h0; the second stage's base holds h1
+// and its time steps start from the first stage's heads, the field following the diffusion
+// series with c = k / Ss. Each stage takes its own row of time steps.
+TEST_F(StagedField, ATransientStageStepsFromTheFieldTheStageBeforeLeft) {
+    const double k = 1e-2, storage = 1e-2, L = 1.0, h0 = 3.0, h1 = 8.0;
+    const int cells = 20, steps = 100;
+    buildColumn(elementPlaneSeepage, k, k, L, 1.0, cells, 1, storage);
+    analysisSettings.transient = 1;
+    timeStepCount = 0;
+    Stage* first = stageTable[0];
+    Stage* second = stageTable[1];
+    ensureStageSurfaceMeshCapacity(second, 1);
+    second->surfaceMeshCount = 1;
+    setStageStepCount(first, 2);
+    first->outputInterval = 1;
+    first->initialTimeStep = 0.5;
+    first->timeStepFactor = 1.0;
+    setStageStepCount(second, steps);
+    second->outputInterval = 1;
+    second->initialTimeStep = 0.001;
+    second->timeStepFactor = 1.05;
+    conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h0), appendFieldConditionSet(0, seepageConfinedHead, h1));
+    chooseSolve("staged-transient-seepage", true);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{sequentialTransientOptions, stageTimeStepTableDialog}));
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 + steps);
+    for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepNumbers[s], s < 2 ? 0 : 1) << s;
+    // The first stage's first step is the steady start and spends no time.
+    EXPECT_NEAR(list.stepValues[0], 0.0, 1e-12);
+    EXPECT_NEAR(list.stepValues[1], 0.5, 1e-12);
+    for (int j = 0; j <= cells; ++j) EXPECT_NEAR(stored(1, left[j]), h0, 1e-9) << j;
+    EXPECT_EQ(stored(1, left[cells + 1]), 0.0);
+
+    const double c = k / storage, stageStart = list.stepValues[1];
+    EXPECT_NEAR(list.stepValues[2] - stageStart, 0.001, 1e-12);
+    for (double wanted : {0.1, 0.4}) {
+        int32_t best = 2;
+        for (int32_t s = 2; s < list.count; ++s)
+            if (std::fabs(list.stepValues[s] - stageStart - wanted) < std::fabs(list.stepValues[best] - stageStart - wanted))
+                best = s;
+        double t = list.stepValues[best] - stageStart;
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        for (int j : {cells / 2, cells}) {
+            double u = (stored(best, left[j]) - h1) / (h0 - h1);
+            EXPECT_NEAR(u, diffusionSeries(y(j), t, L, c), 0.01) << j;
+        }
+    }
+    // By the stage's end the column stands at h1.
+    EXPECT_NEAR(stored(list.count - 1, left[cells]), h1, 0.01 * (h1 - h0));
+}
+
+}  // namespace
