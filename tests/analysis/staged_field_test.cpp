@@ -3,7 +3,8 @@
 // the first stage, the upper layer (k2, height L2) joins in the second. The base holds h1
 // throughout; the top of the lower layer holds h0 in the first stage only, the top of the
 // upper layer h0 in both (its nodes lie outside the first stage). Four-node elements hold
-// the piecewise linear field exactly.
+// the piecewise linear field exactly. The top takes a flow in the first stage, where it lies
+// outside the stage.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -43,7 +44,7 @@ protected:
         InRunningFrame<FieldModel>::TearDown();
     }
 
-    // Rows j = 0..cells1 + cells2 of two nodes each; the layers' meshes, and the lines of
+    // Rows j = 0..cells1 + cells2 (from the base) of two nodes each; the layers' meshes, and the lines of
     // the base, the layers' interface and the top.
     std::vector<Node*> left, right;
     SurfaceMesh *lower = nullptr, *upper = nullptr;
@@ -57,10 +58,13 @@ protected:
         useFieldKind(type);
         cells1 = n1;
         cells2 = n2;
-        for (int j = 0; j <= n1 + n2; ++j) {
+        // Numbered from the top: the nodes outside the first stage come first in the tables.
+        left.assign((size_t)(n1 + n2 + 1), nullptr);
+        right.assign((size_t)(n1 + n2 + 1), nullptr);
+        for (int j = n1 + n2; j >= 0; --j) {
             double y = j <= n1 ? L1 * j / n1 : L1 + L2 * (j - n1) / n2;
-            left.push_back(node(0.0, y));
-            right.push_back(node(width, y));
+            left[(size_t)j] = node(0.0, y);
+            right[(size_t)j] = node(width, y);
         }
         PropertySet* a = fieldMaterial(type, k1, capacity);
         PropertySet* b = fieldMaterial(type, k2, capacity);
@@ -127,15 +131,15 @@ protected:
 
 struct SeriesCase {
     const char* name;
-    int16_t type, kind;
+    int16_t type, kind, flux;
     uint16_t options;
 };
 
 class StagedFieldSeries : public StagedField, public testing::WithParamInterface<SeriesCase> {};
 
 // Stage 1: the lower layer alone between h1 and h0, a linear field with the flux
-// k1 (h1 - h0) / L1 and no value at the upper layer's nodes, though the top's set covers
-// them. Stage 2: both layers in series, q = (h1 - h0) / (L1 / k1 + L2 / k2), the interface
+// k1 (h1 - h0) / L1 and no value at the upper layer's nodes, though a flow set on the top
+// covers some of them. Stage 2: both layers in series, q = (h1 - h0) / (L1 / k1 + L2 / k2), the interface
 // at h1 - q L1 / k1. A steady run takes no time steps.
 TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
     const SeriesCase& c = GetParam();
@@ -147,7 +151,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
         FieldConditionSet* head = appendFieldConditionSet(0, c.kind, h0);
         conditions(base, bottom, bottom);
         conditions(middle, head, nullptr);
-        conditions(top, head, head);
+        conditions(top, appendFieldConditionSet(0, c.flux, 0.7), head);
         ReportRecorder recorder;
         chooseSolve((std::string("staged-") + c.name + "-series").c_str());
         ASSERT_EQ(solutionState, statusSolved);
@@ -194,9 +198,9 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldSeries,
-                         testing::Values(SeriesCase{"seepage", elementPlaneSeepage, seepageConfinedHead,
+                         testing::Values(SeriesCase{"seepage", elementPlaneSeepage, seepageConfinedHead, seepageFlux,
                                                     sequentialTransientOptions},
-                                         SeriesCase{"heat", elementPlaneHeat, heatTemperature, staticOptions}),
+                                         SeriesCase{"heat", elementPlaneHeat, heatTemperature, heatFlux, staticOptions}),
                          [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
 
 // u = h - h1 after the base steps from h0 to h1 under an impervious top:
