@@ -214,14 +214,23 @@ double diffusionSeries(double y, double t, double L, double c) {
     return sum;
 }
 
-// A transient seepage column of one layer (no upper layer in either stage's use): the first
-// stage holds h0 at the base, so the column stands at h0; the second stage's base holds h1
-// and its time steps start from the first stage's heads, the field following the diffusion
-// series with c = k / Ss. Each stage takes its own row of time steps.
-TEST_F(StagedField, ATransientStageStepsFromTheFieldTheStageBeforeLeft) {
+struct TransientCase {
+    const char* name;
+    int16_t type, kind;
+    std::vector<uint16_t> dialogs;   // the options, and the step table when its choice is offered
+};
+
+class StagedFieldTransient : public StagedField, public testing::WithParamInterface<TransientCase> {};
+
+// A transient column of one layer (no upper layer in either stage's use): the first stage
+// holds h0 at the base, so the column stands at h0; the second stage's base holds h1 and
+// its time steps start from the first stage's field, which follows the diffusion series
+// with c = k / (storage or capacity). Each stage takes its own row of time steps.
+TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft) {
+    const TransientCase& param = GetParam();
     const double k = 1e-2, storage = 1e-2, L = 1.0, h0 = 3.0, h1 = 8.0;
     const int cells = 20, steps = 100;
-    buildColumn(elementPlaneSeepage, k, k, L, 1.0, cells, 1, storage);
+    buildColumn(param.type, k, k, L, 1.0, cells, 1, storage);
     analysisSettings.transient = 1;
     timeStepCount = 0;
     Stage* first = stageTable[0];
@@ -236,10 +245,13 @@ TEST_F(StagedField, ATransientStageStepsFromTheFieldTheStageBeforeLeft) {
     second->outputInterval = 1;
     second->initialTimeStep = 0.001;
     second->timeStepFactor = 1.05;
-    conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h0), appendFieldConditionSet(0, seepageConfinedHead, h1));
-    chooseSolve("staged-transient-seepage", true);
+    conditions(base, appendFieldConditionSet(0, param.kind, h0), appendFieldConditionSet(0, param.kind, h1));
+    bool offered = param.dialogs.size() > 1;
+    // Where the options offer no choice of per-stage steps, the model's choice stands.
+    if (!offered) setVariableStepProcessing(true);
+    chooseSolve((std::string("staged-transient-") + param.name).c_str(), offered);
     ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{sequentialTransientOptions, stageTimeStepTableDialog}));
+    EXPECT_EQ(openedDialogs, param.dialogs);
     const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
     ASSERT_EQ(list.count, 2 + steps);
     for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepNumbers[s], s < 2 ? 0 : 1) << s;
@@ -266,5 +278,11 @@ TEST_F(StagedField, ATransientStageStepsFromTheFieldTheStageBeforeLeft) {
     // By the stage's end the column stands at h1.
     EXPECT_NEAR(stored(list.count - 1, left[cells]), h1, 0.01 * (h1 - h0));
 }
+
+INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldTransient,
+                         testing::Values(TransientCase{"seepage", elementPlaneSeepage, seepageConfinedHead,
+                                                       {sequentialTransientOptions, stageTimeStepTableDialog}},
+                                         TransientCase{"heat", elementPlaneHeat, heatTemperature, {transientHeatOptions}}),
+                         [](const testing::TestParamInfo<TransientCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
