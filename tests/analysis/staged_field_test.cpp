@@ -279,6 +279,35 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     EXPECT_NEAR(stored(list.count - 1, left[cells]), h1, 0.01 * (h1 - h0));
 }
 
+// An initial field that cannot be solved (initial conditions of a flow alone) ends the run
+// before its first step with "Improperly defined initial condition(s)." and no results; the
+// model is left as it was, so without that set the same model then solves.
+TEST_F(StagedField, AnInitialFieldThatCannotBeSolvedRefusesTheRun) {
+    buildColumn(elementPlaneSeepage, 1e-2, 1e-2, 1.0, 1.0, 4, 1, 1e-2);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    initialTimeStep = 0.1;
+    timeIncrementFactor = 1.0;
+    FieldConditionSet* head = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+    conditions(base, head, head);
+    middle->fieldSetB = appendFieldConditionSet(1, seepageFlux, 0.1);
+    {
+        ReportRecorder recorder;
+        chooseSolve("staged-initial-refused");
+        EXPECT_EQ(solutionState, statusRunRefused);
+        EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improperly defined initial condition(s)."}));
+    }
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->destroyed, 0) << e;
+    middle->fieldSetB = nullptr;
+    modelModifiedFlag = 1;
+    chooseSolve("staged-initial-mended");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 6);
+    // The first stage, under the base head alone, stands at it.
+    for (int j = 0; j <= cells1; ++j) EXPECT_NEAR(stored(2, left[j]), 2.0, 1e-9) << j;
+}
+
 INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldTransient,
                          testing::Values(TransientCase{"seepage", elementPlaneSeepage, seepageConfinedHead,
                                                        {sequentialTransientOptions, stageTimeStepTableDialog}},
