@@ -170,6 +170,8 @@ int16_t runStagedFieldAnalysis() {
         } else {
             list->position = restartCatalogueIndex;
             elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
+            // A heat record keeps the values reached only: the next step starts from them.
+            if (isHeatRun()) advanceNodeFieldHistory();
         }
     } else {
         clearNodeSettlementTotals();
@@ -185,6 +187,11 @@ int16_t runStagedFieldAnalysis() {
         if (!isHeatRun()) detectOpenHeadBoundaries();
         status = transient ? runFieldStageTransient(s) : runFieldStageSteady(s);
         freeSparseSolverIndexArrays();
+        // A transient stage watches for Stop at every step; steady stages between them.
+        if (status == statusSolved && !transient && s < last && isStopRequested()) {
+            status = statusStopped;
+            finishSolutionStep(status);
+        }
         if (status == statusSolved) closeRunOutputFileAfterStep(s, last);
     }
     if (status == statusSolved) resizeResultStepList(list, list->position);
