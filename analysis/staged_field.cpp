@@ -137,9 +137,9 @@ int32_t countStagedFieldSteps() {
 
 int16_t runStagedFieldAnalysis() {
     if (stageCount < 1) return statusRunRefused;
-    // A steady stage takes no time steps: only a transient run needs them.
+    // A steady stage takes no time steps: only a transient run needs them, in some stage.
     bool transient = isTransientFieldAnalysis();
-    if (transient && timeStepCount < 1 && !isVariableStepProcessing()) return statusRunRefused;
+    if (transient && countStagedFieldSteps() < 1) return statusRunRefused;
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     Stage* savedStage = currentStage;
     int16_t savedIndex = currentStageIndex;
