@@ -12,6 +12,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/step_table_dialogs.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -19,6 +20,7 @@
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
+#include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/report_recorder.h"
@@ -194,6 +196,23 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
         ASSERT_FALSE(vy.empty());
         for (double v : vy) EXPECT_NEAR(v, q, 1e-10);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath((std::string("staged-") + c.name + "-solved.png").c_str()).c_str()));
+
+        // The model opened again reads each stage's values by node as the run left them.
+        std::vector<int32_t> at;
+        std::vector<double> first, second;
+        for (int j = 0; j <= cells1 + cells2; ++j) {
+            at.push_back((int32_t)(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, left[j]) -
+                                   modelTables.nodeTable));
+            first.push_back(stored(0, left[j]));
+            second.push_back(stored(1, left[j]));
+        }
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        for (int j = 0; j <= cells1 + cells2; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(stored(0, modelTables.nodeTable[at[j]]), first[j]);
+            EXPECT_EQ(stored(1, modelTables.nodeTable[at[j]]), second[j]);
+        }
     }
 }
 
