@@ -222,6 +222,8 @@ int16_t runFieldStageSteady(int16_t s) {
     reportProgressPosition(s);
     applyFieldConditionSeries(0.0);
     analysisSettings.transient = 0;
+    // A steady stage is stored under its start time, as the structural stages are.
+    elapsedTime = stageTable[s]->startTime;
     int16_t status = solveStageField();
     status = storeSolvedStep(s, status, 0.0);
     endStageSolve();

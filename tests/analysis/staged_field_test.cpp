@@ -148,6 +148,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
     const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, h1 = 14.0, h0 = 9.0;
     {
         buildColumn(c.type, k1, k2, L1, L2, 4, 3);
+        stageTable[1]->startTime = 30.0;
         timeStepCount = 0;
         FieldConditionSet* bottom = appendFieldConditionSet(0, c.kind, h1);
         FieldConditionSet* head = appendFieldConditionSet(0, c.kind, h0);
@@ -167,6 +168,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
         ASSERT_EQ(list.count, 2);
         EXPECT_EQ(list.stepNumbers[0], 0);
         EXPECT_EQ(list.stepNumbers[1], 1);
+        EXPECT_EQ(list.stepValues[1], 30.0);
 
         for (int j = 0; j <= cells1 + cells2; ++j) {
             SCOPED_TRACE(j);
