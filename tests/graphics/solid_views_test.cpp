@@ -3863,6 +3863,52 @@ ChangedPixels changedPixels(const Picture& a, const Picture& b, const std::vecto
     return c;
 }
 
+// The twelve edges of the box between two corners, and the closed loop through points,
+// on the screen.
+std::vector<std::array<double, 4>> boxSegments(const double lo[3], const double hi[3]) {
+    std::vector<std::array<double, 4>> out;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 4; ++k) {
+            double a[3], b[3];
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            a[axis] = lo[axis], b[axis] = hi[axis];
+            a[u] = b[u] = (k & 1) ? hi[u] : lo[u];
+            a[v] = b[v] = (k & 2) ? hi[v] : lo[v];
+            out.push_back(projectedSegment(a, b));
+        }
+    return out;
+}
+std::vector<std::array<double, 4>> loopSegments(const std::vector<std::array<double, 3>>& points) {
+    std::vector<std::array<double, 4>> out;
+    for (size_t i = 0; i < points.size(); ++i)
+        out.push_back(projectedSegment(points[i].data(), points[(i + 1) % points.size()].data()));
+    return out;
+}
+
+// The window is the image with lines drawn over it in XOR by the red pen (255, 0, 0) and
+// the blue one (63, 63, 255): every pixel that differs lies within two pixels of a segment
+// and differs by one pen's colour or both. The count of such pixels comes back through lines.
+const int xorPenMasks[3][3] = {{255, 0, 0}, {63, 63, 255}, {255 ^ 63, 63, 255}};
+bool isImageWithXorLines(const Picture& window, const Picture& image, const std::vector<std::array<double, 4>>& segments,
+                         int32_t* lines) {
+    ChangedPixels c = changedPixels(window, image, segments);
+    *lines = c.changed;
+    if (c.strays != 0) return false;
+    for (int32_t y = 0; y < image.height(); ++y)
+        for (int32_t x = 0; x < image.width(); ++x) {
+            if (window.at(x, y) == image.at(x, y)) continue;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(image.at(x, y), &r0, &g0, &b0);
+            splitColorRef(window.at(x, y), &r1, &g1, &b1);
+            const int mask[3] = {r0 ^ r1, g0 ^ g1, b0 ^ b1};
+            bool known = false;
+            for (const auto& pens : xorPenMasks)
+                known = known || (mask[0] == pens[0] && mask[1] == pens[1] && mask[2] == pens[2]);
+            if (!known) return false;
+        }
+    return true;
+}
+
 // A drag from the point along the screen image of the x axis, in steps of about ten pixels,
 // and the share of the x axis's screen image it makes: (d . e) / (e . e).
 std::vector<PixelPoint> dragAlongX(PixelPoint from, int steps, double* share) {
@@ -3976,10 +4022,11 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     pumpFor(50);
 }
 
-// Without "Instant Update" only the plane's red outline follows a drag, drawn on the
-// window by XOR: while the button is held the window is the picture before the drag
-// plus the outline at the plane's new place (the outlines of the earlier steps taken off
-// again); the release draws the cut there and leaves no outline behind.
+// The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
+// "Instant Update" only the outline follows a drag: while the button is held the window
+// is the picture before the drag with the outline at the plane's new place (the outlines
+// of the earlier steps taken off again); the release draws the cut there, with only the
+// box and the moved outline over it.
 TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOutline) {
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "clip-plane-drag.mtr");
@@ -3994,7 +4041,14 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     pumpFor(50);
     static Picture held;
     Picture start = windowPicture(currentViewWindow);
-    ASSERT_TRUE(start.pixels() == capture("clip-drag-before.png").pixels());
+    Picture startImage = capture("clip-drag-before.png");
+    const double lo[3] = {0, 0, 0}, hi[3] = {4, 1, 1};
+    std::vector<std::array<double, 4>> boxAndPlane = boxSegments(lo, hi);
+    const std::vector<std::array<double, 4>> startOutline = loopSegments({{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}});
+    boxAndPlane.insert(boxAndPlane.end(), startOutline.begin(), startOutline.end());
+    int32_t overlay = 0;
+    EXPECT_TRUE(isImageWithXorLines(start, startImage, boxAndPlane, &overlay)) << "the box and the outline over the view";
+    EXPECT_GT(overlay, 300);
 
     // From inside the plane's rectangle, against the x axis.
     double share;
@@ -4028,9 +4082,12 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     }
     double perimeter = 0;
     for (const auto& s : outline) perimeter += std::hypot(s[2] - s[0], s[3] - s[1]);
-    ChangedPixels during = changedPixels(held, start, outline);
+    std::vector<std::array<double, 4>> bothOutlines = outline;
+    bothOutlines.insert(bothOutlines.end(), startOutline.begin(), startOutline.end());
+    ChangedPixels during = changedPixels(held, start, bothOutlines);
     EXPECT_GT(during.changed, perimeter * 0.8) << "the outline is drawn while the button is held";
-    EXPECT_EQ(during.strays, 0) << "nothing else changed: the earlier outlines are off and the cut stays";
+    EXPECT_EQ(during.strays, 0) << "nothing else changed: the earlier outlines are off, the box and the cut stay";
+    EXPECT_GT(changedPixels(held, start, startOutline).strays, perimeter * 0.8) << "the new outline lies at x = expected";
     // XOR by red: the red channel turned over where the outline runs.
     int32_t turned = 0;
     for (int32_t y = 0; y < held.height(); ++y)
@@ -4045,8 +4102,11 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
 
     pumpFor(200);
     Picture after = capture("clip-drag-after.png");
-    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == after.pixels()) << "no outline is left";
-    ChangedPixels cut = changedPixels(after, start, outline);
+    std::vector<std::array<double, 4>> boxAndMoved = boxSegments(lo, hi);
+    boxAndMoved.insert(boxAndMoved.end(), outline.begin(), outline.end());
+    EXPECT_TRUE(isImageWithXorLines(windowPicture(currentViewWindow), after, boxAndMoved, &overlay))
+        << "only the box and the moved outline over the new cut";
+    ChangedPixels cut = changedPixels(after, startImage, outline);
     EXPECT_GT(cut.strays, 500) << "the cut is drawn at the new place";
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
     EXPECT_EQ(sectionInstantUpdate, 1);
