@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -4110,4 +4111,240 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     EXPECT_GT(cut.strays, 500) << "the cut is drawn at the new place";
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
     EXPECT_EQ(sectionInstantUpdate, 1);
+}
+
+namespace {
+
+// The marks of the "Clipping" menu in the menu bar, by 1-based position.
+std::vector<int> checkedClipMenuPositions() {
+    std::vector<int> out;
+    MenuRef menu = menuUnderBarEntry(mainFrameWindow, "Clipping");
+    for (int32_t i = 0; menu && i < getMenuEntryCount(menu); ++i)
+        if (getMenuEntryState(menu, i) & menuEntryChecked) out.push_back(i + 1);
+    return out;
+}
+
+std::string coordinateBarValue() {
+    char text[64] = "";
+    getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// While the tool is current its menu stands in the menu bar with the items of the shaded
+// views; each choice moves the marks in the bar and in the tool's popup alike, and the
+// menu leaves the bar with the tool.
+TEST_F(SolidView, TheClippingMenuStandsInTheMenuBarWhileTheToolIsCurrentAndMarksItsChoices) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-menu.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Clipping"), -1);
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    MenuRef menu = menuUnderBarEntry(mainFrameWindow, "Clipping");
+    ASSERT_NE(menu, nullptr);
+    const char* texts[14] = {"Clip Object", "", "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
+                             "Custom Plane...", "Reset Plane", "", "Clipping: Element sections",
+                             "Clipping: Element shape", "Clipping: Element shape(shading)", "", "Instant Update"};
+    ASSERT_EQ(getMenuEntryCount(menu), 14);
+    for (int i = 0; i < 14; ++i) {
+        char text[64] = "";
+        getMenuEntryText(menu, i, text, sizeof text);
+        EXPECT_EQ(readableMenuText(text), texts[i]) << i + 1;
+    }
+    // The start fits the plane normal to the longest axis, x, through the middle.
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{3, 10, 14}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(clipPlaneCorners[i][0], 2.0) << i;
+
+    struct Case {
+        const char* item;
+        std::vector<int> marks;
+    };
+    const Case cases[] = {
+        {"Normal to Y", {5, 10, 14}},
+        {"Clipping: Element shape", {5, 11, 14}},
+        {"Instant Update", {5, 11}},
+        {"Instant Update", {5, 11, 14}},
+        {"Clipping: Element sections", {5, 10, 14}},
+        {"Free Setting", {3, 10, 14}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", c.item)) << c.item;
+        pumpFor(50);
+        EXPECT_EQ(checkedClipMenuPositions(), c.marks) << c.item;
+        if (std::string(c.item) == "Normal to Y") {
+            // The mid-points of the four y edges, and the plane's y in the coordinate bar.
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(toolState[wordClipPlaneEdges + i], 4 + i);
+                EXPECT_EQ(clipPlaneCorners[i][1], 0.5) << i;
+            }
+            EXPECT_EQ(ClippingPlane.normal[1], 1.0);
+            EXPECT_EQ(coordinateBarValue(), "0.5");
+        }
+    }
+    EXPECT_EQ(sectionInstantUpdate, 1);
+    EXPECT_EQ(clipDisplayMode, 0);
+
+    // The popup of the tool's button carries the same marks.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Z"));
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{6, 10, 14}));
+    EXPECT_EQ(ClippingPlane.normal[2], 1.0);
+    EXPECT_EQ(ClippingPlane.point[2], 0.5);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(50);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Clipping"), -1) << "the menu leaves with the tool";
+}
+
+namespace {
+
+// The answers the test gives "Clipping Plane Setting": the nine values typed, then O.K. or
+// Cancel; the fields as the dialog opened with them are kept.
+struct CustomPlaneAnswer {
+    std::vector<std::string> typed;
+    int16_t button = itemOk;
+    std::vector<double> shown;
+    bool opened = false;
+};
+CustomPlaneAnswer customAnswer;
+
+void answerCustomPlane(WindowRef dialog, uint16_t number) {
+    if (number != 508) return;
+    customAnswer.opened = true;
+    customAnswer.shown.clear();
+    for (int16_t item = 3; item <= 11; ++item) {
+        double value = -1e29;
+        getDialogItemReal(dialog, item, &value);
+        customAnswer.shown.push_back(value);
+    }
+    for (size_t i = 0; i < customAnswer.typed.size(); ++i)
+        replaceDialogFieldText(dialog, (int16_t)(3 + i), customAnswer.typed[i].c_str());
+    pumpFor(20);
+    clickDialogButton(getDialogItem(dialog, customAnswer.button));
+    pumpFor(40);
+}
+
+}  // namespace
+
+// "Custom Plane..." opens with the plane's first three corners; three points typed put the
+// plane through them: x + z = 2.5 through the 4 x 1 x 1 block meets the x edges at
+// x = 1.5 (z = 1) and 2.5 (z = 0). The picture is the one drawn with that plane set by
+// code, the red outline runs round those corners on the screen, and the cut fills it.
+// Cancel, and three points on a plane through the origin, leave the plane as it was.
+TEST_F(SolidView, ACustomPlaneThroughThreeTypedPointsCutsTheBlockWhereItsEquationLies) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clip-custom.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    Picture across = capture("clip-custom-before.png");
+    ColorRef background = across.at(2, across.height() / 2);
+
+    setModalDialogObserver(answerCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"2.5", "0", "0", "2.5", "1", "0", "1.5", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_EQ(customAnswer.shown, (std::vector<double>{2, 0, 1, 2, 0, 0, 2, 1, 0})) << "corners 0, 1 and 2";
+    const double expected[4][3] = {{1.5, 0, 1}, {2.5, 0, 0}, {2.5, 1, 0}, {1.5, 1, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(clipPlaneCorners[i][j], expected[i][j], 1e-12) << i << j;
+    EXPECT_NEAR(ClippingPlane.normal[0], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[1], 0, 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[2], std::sqrt(0.5), 1e-12);
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{3, 10, 14})) << "a custom plane is a free one";
+    Picture custom = capture("clip-custom-plane.png");
+    EXPECT_GT(changedPixels(custom, across, {}).changed, 500);
+
+    // The outline over the picture, red, round the hand-projected corners; the box in blue.
+    std::vector<std::array<double, 3>> corners;
+    for (const auto& c : expected) corners.push_back({c[0], c[1], c[2]});
+    const std::vector<std::array<double, 4>> outline = loopSegments(corners);
+    const double lo[3] = {0, 0, 0}, hi[3] = {4, 1, 1};
+    std::vector<std::array<double, 4>> overlay = boxSegments(lo, hi);
+    overlay.insert(overlay.end(), outline.begin(), outline.end());
+    Picture window = windowPicture(currentViewWindow);
+    int32_t lines = 0;
+    EXPECT_TRUE(isImageWithXorLines(window, custom, overlay, &lines));
+    // Pixels the red pen turned (alone or over the blue box): on the outline, nowhere else.
+    auto distanceToOutline = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& g : outline) {
+            double dx = g[2] - g[0], dy = g[3] - g[1];
+            double t = std::clamp(((x - g[0]) * dx + (y - g[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(x - g[0] - t * dx, y - g[1] - t * dy));
+        }
+        return best;
+    };
+    int32_t red = 0, redStrays = 0;
+    for (int32_t y = 0; y < custom.height(); ++y)
+        for (int32_t x = 0; x < custom.width(); ++x) {
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(custom.at(x, y), &r0, &g0, &b0);
+            splitColorRef(window.at(x, y), &r1, &g1, &b1);
+            int turned = r0 ^ r1;
+            if (turned != 255 && turned != (255 ^ 63)) continue;
+            ++red;
+            if (distanceToOutline(x, y) > 2.0) ++redStrays;
+        }
+    // A line of pixels holds one pixel per step along its longer screen direction.
+    double steps = 0;
+    for (const auto& g : outline) steps += std::max(std::fabs(g[2] - g[0]), std::fabs(g[3] - g[1]));
+    EXPECT_EQ(redStrays, 0);
+    EXPECT_GT(red, steps * 0.9);
+    // The cut fills the quadrilateral: inside it one colour, not the background.
+    std::vector<ColorRef> colours;
+    for (double s = 0.15; s < 0.9; s += 0.1)
+        for (double t = 0.15; t < 0.9; t += 0.1) {
+            double p[3];
+            for (int j = 0; j < 3; ++j)
+                p[j] = (1 - s) * (1 - t) * expected[0][j] + s * (1 - t) * expected[1][j] + s * t * expected[2][j] +
+                       (1 - s) * t * expected[3][j];
+            PixelPoint q = pixelOf(p[0], p[1], p[2]);
+            ColorRef c = custom.at(q.x, q.y);
+            EXPECT_NE(c, background);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+        }
+    EXPECT_EQ(colours.size(), 1u);
+
+    // The same picture from the plane set by code, as 2x + 2z = 5.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Normal to X"));
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-custom-across-again.png").pixels() == across.pixels());
+    const double n[3] = {2, 0, 2};
+    placeClipPlaneCorners(n, 5);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-custom-by-code.png").pixels() == custom.pixels());
+
+    // Cancel: the typed values are dropped, nothing moves.
+    double kept[4][3];
+    std::memcpy(kept, clipPlaneCorners, sizeof kept);
+    customAnswer = CustomPlaneAnswer{{"0", "0", "0.7", "1", "0", "0.7", "0", "1", "0.7"}, itemCancel, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_EQ(std::memcmp(kept, clipPlaneCorners, sizeof kept), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(customPlanePoints[k], clipPlaneCorners[k / 3][k % 3]) << k;
+    EXPECT_TRUE(capture("clip-custom-cancelled.png").pixels() == custom.pixels());
+
+    // Three points on the plane z = 0, which holds the origin: refused with a notice.
+    customAnswer = CustomPlaneAnswer{{"1", "0", "0", "0", "1", "0", "1", "1", "0"}, itemOk, {}, false};
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+        pumpUntil([] { return customAnswer.opened; }, 5000);
+        pumpFor(200);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "Ill defined slice plane");
+    }
+    EXPECT_EQ(std::memcmp(kept, clipPlaneCorners, sizeof kept), 0);
+    setModalDialogObserver(nullptr);
 }
