@@ -424,7 +424,12 @@ void redrawClipPlaneDragOutline() {
     if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
 }
 
-void trackClipPlaneMouse() {
+namespace {
+
+// One press of the tool: the handle it takes dragged until the release. True when a
+// double click came while the button was followed: its second press went to this loop
+// and is to be taken as a press of its own.
+bool trackClipPlanePress() {
     PixelPoint start = pointerState.position;
     int32_t p[2] = {start.x, start.y};
     int16_t handle = handleNothing;
@@ -433,7 +438,7 @@ void trackClipPlaneMouse() {
         if (edge >= 0) {
             if (clipPlaneMode() != 0) {
                 while (isPointerButtonDown()) pollPointerInView();
-                return;
+                return false;
             }
             // The four edges of the picked edge's group take the plane, through their middles.
             if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
@@ -447,7 +452,7 @@ void trackClipPlaneMouse() {
         handle = pickClipPlaneHandle(p);
         if (handle == handleNothing) {
             while (isPointerButtonDown()) pollPointerInView();
-            return;
+            return pointerState.doubleClickFlag != 0;
         }
         if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
         clipOutlineShown = 0;
@@ -468,6 +473,14 @@ void trackClipPlaneMouse() {
     clipOutlineShown = 0;
     dragRedrawing = 0;
     redrawCut();
+    return pointerState.doubleClickFlag != 0;
+}
+
+}  // namespace
+
+void trackClipPlaneMouse() {
+    while (trackClipPlanePress()) {
+    }
 }
 
 void startClipPlaneTool() {

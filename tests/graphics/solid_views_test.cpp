@@ -4348,3 +4348,119 @@ TEST_F(SolidView, ACustomPlaneThroughThreeTypedPointsCutsTheBlockWhereItsEquatio
     EXPECT_EQ(std::memcmp(kept, clipPlaneCorners, sizeof kept), 0);
     setModalDialogObserver(nullptr);
 }
+
+namespace {
+
+// The screen image of a box edge of the 4 x 1 x 1 block along x, at y and z.
+void xEdgeOnScreen(double y, double z, double a[2], double b[2]) {
+    const double p[3] = {0, y, z}, q[3] = {4, y, z};
+    double s[3], t[3];
+    projectPointToScreen(p, s, 2);
+    projectPointToScreen(q, t, 2);
+    a[0] = s[0], a[1] = s[1], b[0] = t[0], b[1] = t[1];
+}
+
+// The place along the screen segment that a window point gives, read along the segment's
+// steeper screen direction.
+double shareAlong(const double a[2], const double b[2], PixelPoint p) {
+    double dx = b[0] - a[0], dy = b[1] - a[1];
+    return std::fabs(dx) <= std::fabs(dy) ? (p.y - a[1]) / dy : (p.x - a[0]) / dx;
+}
+
+}  // namespace
+
+// In the free setting a corner dragged moves along its box edge to the pointer's place on
+// that edge's screen image, and the opposite corner moves the other way so that the four
+// stay in one plane; an edge of the outline dragged moves its two corners alike to where
+// the pointer lies across it; a double click on a box edge puts the plane across the
+// edges of that edge's direction, through their middles (only in the free setting). Each
+// picture is the one drawn with the plane set by code.
+TEST_F(SolidView, FreeSettingDragsMoveCornersAndEdgesAlongTheBoxAndADoubleClickRegroupsThePlane) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clip-free-drags.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordClipPlaneValueShown], 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(toolState[wordClipPlaneEdges + i], i);
+
+    // Corner 0, at x = 2 on the edge y = 0, z = 1, dragged in steps along that edge.
+    double a[2], b[2];
+    xEdgeOnScreen(0, 1, a, b);
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    PixelPoint from = pixelOf(2, 0, 1);
+    std::vector<PixelPoint> path = {from};
+    for (int k = 1; k <= 3; ++k)
+        path.push_back(PixelPoint{from.x + (int32_t)std::lround(12.0 * k * (b[0] - a[0]) / length),
+                                  from.y + (int32_t)std::lround(12.0 * k * (b[1] - a[1]) / length + 3 * k)});
+    static double u;
+    u = shareAlong(a, b, path.back());
+    ASSERT_GT(std::fabs(u - 0.5), 0.03);
+    ASSERT_LT(std::fabs(u - 0.5), 0.2);
+    dragInView(path);
+    pumpUntil([] { return std::fabs(clipPlaneCorners[0][0] - 4 * u) < 1e-9; }, 5000);
+    pumpFor(100);
+    const double moved[4][3] = {{4 * u, 0, 1}, {2, 0, 0}, {4 - 4 * u, 1, 0}, {2, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(clipPlaneCorners[i][j], moved[i][j], 1e-9) << i << j;
+        EXPECT_NEAR(clipPlaneDistance(moved[i]), 0, 1e-12) << "the views' plane holds corner " << i;
+    }
+    Picture cornerDragged = capture("clip-corner-dragged.png");
+    // By code: x + (4u - 2) y + (2 - 4u) z = 2 holds the four corners.
+    const double n[3] = {1, 4 * u - 2, 2 - 4 * u};
+    placeClipPlaneCorners(n, 2);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-corner-by-code.png").pixels() == cornerDragged.pixels());
+
+    // Edge 0-1 of the outline (x = 2, y = 0) grabbed at its middle, moved once along x.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Reset Plane"));
+    pumpFor(50);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(clipPlaneCorners[i][0], 2.0);
+    PixelPoint grab = pixelOf(2, 0, 0.5), c0 = pixelOf(2, 0, 1), c1 = pixelOf(2, 0, 0);
+    PixelPoint to{grab.x + (int32_t)std::lround(25.0 * (b[0] - a[0]) / length),
+                  grab.y + (int32_t)std::lround(25.0 * (b[1] - a[1]) / length)};
+    double dx = c1.x - c0.x, dy = c1.y - c0.y, A, B;
+    if (std::fabs(dx) <= std::fabs(dy)) A = 1, B = -dx / dy;
+    else A = -dy / dx, B = 1;
+    const double s0 = A * a[0] + B * a[1], s1 = A * b[0] + B * b[1];
+    static double t;
+    t = (A * to.x + B * to.y - s0) / (s1 - s0);
+    ASSERT_GT(std::fabs(t - 0.5), 0.02);
+    dragInView({grab, to});
+    pumpUntil([] { return std::fabs(clipPlaneCorners[0][0] - 4 * t) < 1e-9; }, 5000);
+    pumpFor(100);
+    const double shifted[4] = {4 * t, 4 * t, 2, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(clipPlaneCorners[i][0], shifted[i], 1e-9) << i;
+
+    // A double click on the box edge x = 0, y = 0 along z: the plane z = 0.5.
+    PixelPoint zEdge = pixelOf(0, 0, 0.5);
+    simulateDoubleClick(currentViewWindow, zEdge.x, zEdge.y);
+    pumpUntil([] { return toolState[wordClipPlaneEdges] == 8; }, 5000);
+    pumpFor(100);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], 8 + i);
+        EXPECT_EQ(clipPlaneCorners[i][2], 0.5) << i;
+    }
+    EXPECT_EQ(ClippingPlane.normal[2], 1.0);
+    Picture regrouped = capture("clip-regrouped.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Reset Plane"));
+    pumpFor(50);
+    setClipPlaneNormalToAxis(2, 0.5);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-regrouped-by-code.png").pixels() == regrouped.pixels());
+
+    // Normal to an axis, the double click does nothing.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Normal to X"));
+    pumpFor(50);
+    simulateDoubleClick(currentViewWindow, zEdge.x, zEdge.y);
+    pumpFor(300);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], i);
+        EXPECT_EQ(clipPlaneCorners[i][0], 2.0) << i;
+    }
+}
