@@ -27,6 +27,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/main_view_image.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -57,6 +58,17 @@ int16_t savedClipPlaneEdges[4] = {0, 1, 2, 3};
 double clipPlaneSavedExtents[2][3] = {{1e29, 1e29, 1e29}, {-1e29, -1e29, -1e29}};
 
 void redrawCut() { redrawGraphicView(-1, false, true); }
+
+// The contour display draws no section yet, and a full redraw would leave it for the bare
+// mesh: there the view image is shown again with the box and the outline over it.
+void redrawOrPresent() {
+    if (DisplayMode == displayContours && !openGlOn) {
+        presentMainViewImage();
+        redrawClipPlaneOverlay();
+        return;
+    }
+    redrawCut();
+}
 
 int16_t& clipPlaneMode() { return toolState[wordClipPlaneValueShown]; }
 int16_t edgeEntry(int i) { return toolState[wordClipPlaneEdges + i]; }
@@ -464,7 +476,8 @@ bool trackClipPlanePress() {
         dragClipPlaneHandle(now, last, handle);
         if (sectionInstantUpdate) {
             dragRedrawing = 1;
-            redrawGraphicView(-1, false, false);
+            if (DisplayMode == displayContours && !openGlOn) redrawOrPresent();
+            else redrawGraphicView(-1, false, false);
         }
         last = now;
     }
@@ -472,7 +485,7 @@ bool trackClipPlanePress() {
     // overlay after it puts box and outline back.
     clipOutlineShown = 0;
     dragRedrawing = 0;
-    redrawCut();
+    redrawOrPresent();
     return pointerState.doubleClickFlag != 0;
 }
 
@@ -499,7 +512,7 @@ void startClipPlaneTool() {
     displayedObjectScope = 2;
     clipOutlineShown = 0;
     // The view shows the cut at once, with the box and the outline over it.
-    redrawCut();
+    redrawOrPresent();
 }
 
 void exitClipPlaneTool() {
@@ -512,7 +525,7 @@ void exitClipPlaneTool() {
     clipOutlineShown = 0;
     if (displayedObjectScope != 2) return;
     displayedObjectScope = scopeBeforeTool;
-    redrawCut();
+    redrawOrPresent();
 }
 
 void resetClipPlaneSettings() {
@@ -592,6 +605,17 @@ void checkClipPlaneMenuItems(PlatformMenu* menu) {
     checkMenuItemAt(menu, instantUpdatePosition(), sectionInstantUpdate != 0);
 }
 
+void followClipPlaneMenuLayout() {
+    if (toolState[wordCurrentTool] != toolClippingPlane) return;
+    MenuRef menu = menuHandleById(menuClipping);
+    if (!menu) return;
+    if (getMenuEntryCount(menu) != clipPlaneMenuItemCount()) {
+        buildClipPlaneMenu(menu);
+        checkClipPlaneMenuItems(menu);
+    }
+    updateClipObjectMenuItem();
+}
+
 void updateClipObjectMenuItem() {
     if (toolState[wordCurrentTool] != toolClippingPlane) return;
     MenuRef menu = menuHandleById(menuClipping);
@@ -617,14 +641,14 @@ void runClipPlaneItem(int16_t position) {
         resetClipPlaneToEdgeMidpoints();
         showToolInCoordinateBar(toolClippingPlane);
         refreshOffsetValue();
-        redrawCut();
+        redrawOrPresent();
         return;
     }
     case 7: openCustomClipPlaneDialog(); return;
     case 8:
         resetClipPlaneToEdgeMidpoints();
         refreshOffsetValue();
-        redrawCut();
+        redrawOrPresent();
         return;
     default: break;
     }
@@ -636,13 +660,13 @@ void runClipPlaneItem(int16_t position) {
         static const int16_t kinds[6] = {4, 2, 3, 1, 11, 0};
         if (position >= 10 && position <= 15) {
             clipBoundaryKind = kinds[position - 10];
-            redrawCut();
+            redrawOrPresent();
         }
         return;
     }
     if (position >= 10 && position <= 12) {
         clipDisplayMode = (int16_t)(position - 10);
-        redrawCut();
+        redrawOrPresent();
     }
 }
 
@@ -726,7 +750,7 @@ void openCustomClipPlaneDialog() {
         clipPlaneMode() = 0;
         showToolInCoordinateBar(toolClippingPlane);
     }
-    redrawCut();
+    redrawOrPresent();
 }
 
 void applyClipPlaneOffset(double value) {
@@ -736,7 +760,7 @@ void applyClipPlaneOffset(double value) {
     for (int i = 0; i < 4; ++i) clipPlaneCorners[i][axis] = value;
     cornersChanged();
     clipPlanePosition = value;
-    redrawCut();
+    redrawOrPresent();
 }
 
 void computeClipPlaneCorners(double corners[4][3]) { std::memcpy(corners, clipPlaneCorners, sizeof clipPlaneCorners); }

@@ -69,6 +69,8 @@ void buildClipPlaneMenu(PlatformMenu* menu);
 void checkClipPlaneMenuItems(PlatformMenu* menu);
 // "Clip Object" greyed in the contour display, while the tool is current.
 void updateClipObjectMenuItem();
+// As the menu bar's "Clipping" opens: its items rebuilt when the display mode changed since.
+void followClipPlaneMenuLayout();
 // Dialog 508, "Clipping Plane Setting": three points typed; O.K. puts the plane through them.
 void openCustomClipPlaneDialog();
 // The typed coordinate of a plane normal to an axis.
