@@ -4197,6 +4197,17 @@ TEST_F(SolidView, TheClippingMenuStandsInTheMenuBarWhileTheToolIsCurrentAndMarks
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(50);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Clipping"), -1) << "the menu leaves with the tool";
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == capture("clip-menu-left.png").pixels())
+        << "no box or outline stays on the window";
+
+    // Started again on the same model, the tool keeps the last plane.
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], 8 + i);
+        EXPECT_EQ(clipPlaneCorners[i][2], 0.5) << i;
+    }
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{6, 10, 14}));
 }
 
 namespace {
