@@ -19,6 +19,7 @@
 #include "mesh/defining_line.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "results/clipping_plane.h"
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -53,6 +54,8 @@ void drawActiveToolOverlays() {
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
     drawFloatingCubeIntoView();
+    // Over the window, after everything the overlays copied there.
+    if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
 }
 
 void drawExtrusionSources() {

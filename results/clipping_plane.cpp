@@ -1,5 +1,7 @@
-// The clipping plane and the least form of its tool: placed normal to an axis, moved by a
-// typed coordinate or by dragging its outline, and the choice of how OpenGL shows the cut.
+// The clipping plane and its tool: the plane as a quadrilateral on four parallel edges of
+// the box round the model, placed normal to an axis, through three typed points, or freely
+// by dragging its corners and edges; its menu, its box and outline over the view, and the
+// choice of how OpenGL shows the cut.
 #include "results/clipping_plane.h"
 
 #include "graphics/model_drawing.h"
@@ -10,14 +12,25 @@
 #include "graphics/view_projection.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/screen_picking.h"
+#include "geometry/vector_math.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "shell/command_dispatch.h"
 #include "platform/drawing_targets.h"
 #include "results/cross_planes.h"
 #include "shell/coordinate_bar.h"
+#include "shell/frame_window.h"
 #include "shell/main_loop.h"
+#include "shell/main_view_image.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -25,29 +38,173 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstring>
 
 ClippingPlaneRecord ClippingPlane = {{1, 0, 0}, {0, 0, 0}};
 int16_t clipDisplayMode = 0;
 uint8_t clipOutlineShown = 0, dragRedrawing = 0;
 int32_t sectionEdgeSegments[16][2][2] = {};
+double clipPlaneCorners[4][3] = {};
+int32_t clipScreenCorners[4][2] = {};
+int16_t clipBoundaryKind = 4;
+double customPlanePoints[9] = {}, customPlaneBackup[9] = {};
 
 namespace {
 
 int16_t scopeBeforeTool = 0;
+bool toolStarted = false;
+double savedClipPlaneCorners[4][3] = {};
+int16_t savedClipPlaneEdges[4] = {0, 1, 2, 3};
+double clipPlaneSavedExtents[2][3] = {{1e29, 1e29, 1e29}, {-1e29, -1e29, -1e29}};
 
 void redrawCut() { redrawGraphicView(-1, false, true); }
 
-void placeNormalToLongestAxis() {
-    computeNodeExtents();
-    int16_t longest = 0;
-    for (int16_t k = 1; k < 3; ++k)
-        if (modelExtents[1][k] - modelExtents[0][k] > modelExtents[1][longest] - modelExtents[0][longest]) longest = k;
-    setClipPlaneNormalToAxis(longest, 0.5 * (modelExtents[0][longest] + modelExtents[1][longest]));
+// The contour display draws no section yet, and a full redraw would leave it for the bare
+// mesh: there the view image is shown again with the box and the outline over it.
+void redrawOrPresent() {
+    if (DisplayMode == displayContours && !openGlOn) {
+        presentMainViewImage();
+        redrawClipPlaneOverlay();
+        return;
+    }
+    redrawCut();
 }
 
-void placeNormalToAxis(int16_t axis) {
+int16_t& clipPlaneMode() { return toolState[wordClipPlaneValueShown]; }
+int16_t edgeEntry(int i) { return toolState[wordClipPlaneEdges + i]; }
+int16_t cornerAxis() { return (int16_t)(edgeEntry(0) / 4); }
+void useEdgeGroup(int16_t axis) {
+    for (int i = 0; i < 4; ++i) toolState[wordClipPlaneEdges + i] = (int16_t)(4 * axis + i);
+}
+
+// Box edge e from its start at the axis minimum to its end at the maximum.
+void edgeEnds(int16_t e, double a[3], double b[3]) {
+    viewBoxEdgeStart(e, a);
+    for (int j = 0; j < 3; ++j) b[j] = a[j];
+    b[e / 4] = modelExtents[1][e / 4];
+}
+
+double span(int16_t k) { return modelExtents[1][k] - modelExtents[0][k]; }
+// Corner i's place along its edge: 0 at the start, 1 at the end.
+double normalisedCorner(int i) {
+    int16_t k = cornerAxis();
+    return (clipPlaneCorners[i][k] - modelExtents[0][k]) / span(k);
+}
+void setNormalisedCorner(int i, double u) {
+    int16_t k = cornerAxis();
+    clipPlaneCorners[i][k] = (1 - u) * modelExtents[0][k] + u * modelExtents[1][k];
+}
+
+// The screen image of box edge e, in pixels.
+void edgeOnScreen(int16_t e, double a[2], double b[2]) {
+    double p[3], q[3], s[3], t[3];
+    edgeEnds(e, p, q);
+    projectPointToScreen(p, s, 2);
+    projectPointToScreen(q, t, 2);
+    a[0] = s[0], a[1] = s[1], b[0] = t[0], b[1] = t[1];
+}
+
+void renewQuadrilateralSegments() {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) {
+            sectionEdgeSegments[12 + i][0][j] = clipScreenCorners[i][j];
+            sectionEdgeSegments[12 + i][1][j] = clipScreenCorners[(i + 1) % 4][j];
+        }
+}
+
+void projectCorners() {
+    for (int i = 0; i < 4; ++i) projectPointToWindow(clipPlaneCorners[i], clipScreenCorners[i]);
+    renewQuadrilateralSegments();
+}
+
+void projectBoxEdges() {
+    for (int16_t e = 0; e < 12; ++e) {
+        double a[3], b[3];
+        edgeEnds(e, a, b);
+        projectPointToWindow(a, sectionEdgeSegments[e][0]);
+        projectPointToWindow(b, sectionEdgeSegments[e][1]);
+    }
+}
+
+// The plane of the views through the corners, its normal pointing up the corners' axis.
+void takePlaneFromCorners() {
+    const double(*c)[3] = clipPlaneCorners;
+    double d1[3], d2[3], n[3];
+    for (int j = 0; j < 3; ++j) d1[j] = c[2][j] - c[0][j], d2[j] = c[3][j] - c[1][j];
+    n[0] = d1[1] * d2[2] - d1[2] * d2[1];
+    n[1] = d1[2] * d2[0] - d1[0] * d2[2];
+    n[2] = d1[0] * d2[1] - d1[1] * d2[0];
+    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    int16_t k = cornerAxis();
+    if (!(length > 0)) {
+        for (int j = 0; j < 3; ++j) n[j] = j == k ? 1.0 : 0.0;
+        length = 1;
+    }
+    double sign = n[k] < 0 ? -1.0 : 1.0;
+    for (int j = 0; j < 3; ++j) {
+        ClippingPlane.normal[j] = sign * n[j] / length;
+        ClippingPlane.point[j] = c[0][j];
+    }
+    // A plane normal to the corners' axis keeps its exact unit normal.
+    bool flat = true;
+    for (int i = 1; i < 4; ++i) flat = flat && c[i][k] == c[0][k];
+    if (flat)
+        for (int j = 0; j < 3; ++j) ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
+    clipPlanePosition = c[0][k];
+}
+
+void cornersChanged() {
+    takePlaneFromCorners();
+    projectCorners();
+}
+
+// Modes 1-3 show the plane's coordinate on its axis in the coordinate bar.
+void refreshOffsetValue() {
+    if (clipPlaneMode() < 1 || clipPlaneMode() > 3) return;
+    clipPlanePosition = clipPlaneCorners[0][toolState[wordClipPlaneAxis]];
+    refreshCoordinateValues();
+}
+
+void fitNormalToLongestAxis() {
+    int16_t longest = 0;
+    for (int16_t k = 1; k < 3; ++k)
+        if (span(k) > span(longest)) longest = k;
+    useEdgeGroup(longest);
+    resetClipPlaneToEdgeMidpoints();
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 3; ++j) clipPlaneSavedExtents[s][j] = modelExtents[s][j];
+}
+
+bool extentsAreSaved() {
+    return isSamePoint(modelExtents[0], clipPlaneSavedExtents[0], 0.0) &&
+           isSamePoint(modelExtents[1], clipPlaneSavedExtents[1], 0.0);
+}
+
+// The plane for the extents now: the last one when they are those it was placed for, else
+// normal to the longest axis through the middle.
+void initClipPlaneInViewBox(bool restoreSaved) {
     computeNodeExtents();
-    setClipPlaneNormalToAxis(axis, 0.5 * (modelExtents[0][axis] + modelExtents[1][axis]));
+    if (extentsAreSaved()) {
+        if (restoreSaved) {
+            std::memcpy(clipPlaneCorners, savedClipPlaneCorners, sizeof clipPlaneCorners);
+            for (int i = 0; i < 4; ++i) toolState[wordClipPlaneEdges + i] = savedClipPlaneEdges[i];
+        }
+        cornersChanged();
+    } else {
+        fitNormalToLongestAxis();
+    }
+    projectBoxEdges();
+}
+
+void drawBoxEdgesXor() {
+    if (!currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 2);
+    selectBluePen();
+    for (int e = 0; e < 12; ++e) {
+        moveToPoint(sectionEdgeSegments[e][0][0], sectionEdgeSegments[e][0][1]);
+        lineToPoint(sectionEdgeSegments[e][1][0], sectionEdgeSegments[e][1][1]);
+    }
+    endWindowDrawing();
 }
 
 }  // namespace
@@ -59,13 +216,63 @@ double clipPlaneDistance(const double p[3]) {
 }
 
 void setClipPlaneNormalToAxis(int16_t axis, double value) {
-    for (int j = 0; j < 3; ++j) {
-        ClippingPlane.normal[j] = j == axis ? 1.0 : 0.0;
-        ClippingPlane.point[j] = j == axis ? value : 0.0;
-    }
-    clipPlanePosition = value;
+    const double n[3] = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
+    placeClipPlaneCorners(n, value);
 }
 
+void placeClipPlaneCorners(const double n[3], double d) {
+    int16_t k = 0;
+    for (int16_t j = 1; j < 3; ++j)
+        if (std::fabs(n[j]) > std::fabs(n[k])) k = j;
+    useEdgeGroup(k);
+    for (int i = 0; i < 4; ++i) {
+        viewBoxEdgeStart((int16_t)(4 * k + i), clipPlaneCorners[i]);
+        double rest = d;
+        for (int j = 0; j < 3; ++j)
+            if (j != k) rest -= n[j] * clipPlaneCorners[i][j];
+        clipPlaneCorners[i][k] = rest / n[k];
+    }
+    cornersChanged();
+}
+
+bool setClipPlaneFromPoints(const double p1[3], const double p2[3], const double p3[3]) {
+    const double* p[3] = {p1, p2, p3};
+    auto det3 = [](const double* a, const double* b, const double* c) {
+        return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+    };
+    double det = det3(p1, p2, p3);
+    if (std::fabs(det) < 1e-5) {
+        showNotice("Ill defined slice plane");
+        return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        double low = std::fmin(p1[j], std::fmin(p2[j], p3[j])), high = std::fmax(p1[j], std::fmax(p2[j], p3[j]));
+        if (high - low < 1e-5) {
+            const double n[3] = {j == 0 ? 1.0 : 0.0, j == 1 ? 1.0 : 0.0, j == 2 ? 1.0 : 0.0};
+            placeClipPlaneCorners(n, high);
+            return true;
+        }
+    }
+    // a x + b y + c z = 1 at the three points, by Cramer's rule.
+    double n[3];
+    for (int j = 0; j < 3; ++j) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m[r][c] = c == j ? 1.0 : p[r][c];
+        n[j] = det3(m[0], m[1], m[2]) / det;
+    }
+    placeClipPlaneCorners(n, 1.0);
+    return true;
+}
+
+void resetClipPlaneToEdgeMidpoints() {
+    for (int i = 0; i < 4; ++i) {
+        double a[3], b[3];
+        edgeEnds(edgeEntry(i), a, b);
+        for (int j = 0; j < 3; ++j) clipPlaneCorners[i][j] = 0.5 * (a[j] + b[j]);
+    }
+    cornersChanged();
+}
 int16_t splitElementIntoTetrahedra(const Element* e, Node* t[6][4]) {
     Node* const* n = e->nodes;
     auto put = [&](int16_t k, int a, int b, int c, int d) {
@@ -115,65 +322,85 @@ int16_t pickScreenEdge(const int32_t point[2], int16_t first, int16_t last) {
     return best;
 }
 
+
 namespace {
 
-int16_t clipPlaneAxis() {
-    int16_t axis = 0;
-    for (int16_t k = 1; k < 3; ++k)
-        if (std::fabs(ClippingPlane.normal[k]) > std::fabs(ClippingPlane.normal[axis])) axis = k;
-    return axis;
-}
+// What a press takes: a corner (its box edge 0-11), an edge of the quadrilateral (12-15),
+// the whole plane (-1), or nothing (-2).
+constexpr int16_t handleWholePlane = -1, handleNothing = -2;
 
-// The corners on the window and the quadrilateral's segments 12-15.
-void projectClipPlaneCorners(int32_t window[4][2]) {
-    double corners[4][3];
-    computeClipPlaneCorners(corners);
-    for (int i = 0; i < 4; ++i) projectPointToWindow(corners[i], window[i]);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 2; ++j) {
-            sectionEdgeSegments[12 + i][0][j] = window[i][j];
-            sectionEdgeSegments[12 + i][1][j] = window[(i + 1) % 4][j];
-        }
-}
-
-// Whether the press takes the plane: near a corner, on an edge of the quadrilateral or inside it.
-bool pressTakesClipPlane(const int32_t p[2]) {
-    int32_t window[4][2];
-    projectClipPlaneCorners(window);
+int16_t pickClipPlaneHandle(const int32_t p[2]) {
     int32_t best = 4;
-    for (auto& corner : window)
-        if (updateNearestPixelDistance(p, corner, &best)) return true;
-    if (pickScreenEdge(p, 12, 16) >= 0) return true;
+    int16_t corner = -1;
+    for (int i = 0; i < 4; ++i)
+        if (updateNearestPixelDistance(p, clipScreenCorners[i], &best)) corner = (int16_t)i;
+    if (corner >= 0) return edgeEntry(corner);
+    int16_t edge = pickScreenEdge(p, 12, 16);
+    if (edge >= 0) return edge;
     double at[2] = {(double)p[0], (double)p[1]}, c[4][2], w[3];
-    for (int i = 0; i < 4; ++i) c[i][0] = window[i][0], c[i][1] = window[i][1];
+    for (int i = 0; i < 4; ++i) c[i][0] = clipScreenCorners[i][0], c[i][1] = clipScreenCorners[i][1];
     auto inside = [&](int a, int b, int d) {
         return computeBarycentricCoordinates(c[a], c[b], c[d], at, w) && w[0] >= 0 && w[1] >= 0 && w[2] >= 0;
     };
-    return inside(0, 1, 2) || inside(0, 2, 3);
+    return inside(0, 1, 2) || inside(0, 2, 3) ? handleWholePlane : handleNothing;
 }
 
-// One pointer step: the plane moves along its axis by the step's share of the box edge
-// of that axis on the screen, in units of the model's extent.
-void dragClipPlane(PixelPoint now, PixelPoint before) {
+// A corner dragged along its box edge: the opposite corner moves so that the four stay
+// in one plane (u0 + u2 = u1 + u3 along the edges).
+void dragCorner(PixelPoint now, int16_t handle) {
+    int i = -1;
+    for (int j = 0; j < 4; ++j)
+        if (edgeEntry(j) == handle) i = j;
+    if (i < 0) return;
+    double a[2], b[2];
+    edgeOnScreen(handle, a, b);
+    double dx = b[0] - a[0], dy = b[1] - a[1];
+    double u = std::fabs(dx) <= std::fabs(dy) ? (now.y - a[1]) / dy : (now.x - a[0]) / dx;
+    if (!std::isfinite(u)) return;
+    int opposite = (i + 2) % 4;
+    double other = normalisedCorner((i + 1) % 4) + normalisedCorner((i + 3) % 4) - u;
+    setNormalisedCorner(i, u);
+    setNormalisedCorner(opposite, other);
+}
+
+// Edge i of the quadrilateral dragged: the pointer's place along box edge entry i, read
+// along lines parallel to the quadrilateral's edge, and both its corners moved alike.
+void dragQuadrilateralEdge(PixelPoint now, int16_t handle) {
+    int i = handle - 12, next = (i + 1) % 4;
+    double dx = clipScreenCorners[next][0] - clipScreenCorners[i][0];
+    double dy = clipScreenCorners[next][1] - clipScreenCorners[i][1];
+    if (dx == 0 && dy == 0) return;
+    double A, B;
+    if (std::fabs(dx) <= std::fabs(dy)) A = 1, B = -dx / dy;
+    else A = -dy / dx, B = 1;
+    double a[2], b[2];
+    edgeOnScreen(edgeEntry(i), a, b);
+    double s0 = A * a[0] + B * a[1], s1 = A * b[0] + B * b[1];
+    if (s1 == s0) return;
+    double t = (A * now.x + B * now.y - s0) / (s1 - s0);
+    double shift = normalisedCorner(next) - normalisedCorner(i);
+    setNormalisedCorner(i, t);
+    setNormalisedCorner(next, t + shift);
+}
+
+// The whole plane moved along its axis by the pointer step's share of box edge entry 0.
+void dragWholePlane(PixelPoint now, PixelPoint before) {
+    double a[2], b[2];
+    edgeOnScreen(edgeEntry(0), a, b);
+    double ex = b[0] - a[0], ey = b[1] - a[1], length = ex * ex + ey * ey;
+    if (!(length > 0)) return;
+    double t = ((now.x - before.x) * ex + (now.y - before.y) * ey) / length;
+    for (int i = 0; i < 4; ++i) setNormalisedCorner(i, normalisedCorner(i) + t);
+}
+
+void dragClipPlaneHandle(PixelPoint now, PixelPoint before, int16_t handle) {
     if (!sectionInstantUpdate && clipOutlineShown) drawClipPlaneOutlineXor(0);
     clipOutlineShown = 1;
-    int16_t k = clipPlaneAxis();
-    double low[3], high[3], a[3], b[3];
-    viewBoxEdgeStart((int16_t)(4 * k), low);
-    for (int j = 0; j < 3; ++j) high[j] = low[j];
-    high[k] = modelExtents[1][k];
-    projectPointToScreen(low, a, 2);
-    projectPointToScreen(high, b, 2);
-    double ex = b[0] - a[0], ey = b[1] - a[1], length = ex * ex + ey * ey;
-    if (length > 0) {
-        double t = ((now.x - before.x) * ex + (now.y - before.y) * ey) / length;
-        double step = t * (modelExtents[1][k] - modelExtents[0][k]);
-        for (int j = 0; j < 3; ++j) ClippingPlane.point[j] += step * (j == k ? 1.0 : 0.0);
-        if (ClippingPlane.normal[k] == 1.0) clipPlanePosition = ClippingPlane.point[k];
-        if (toolState[wordClipPlaneValueShown] >= 1) refreshCoordinateValues();
-    }
-    int32_t window[4][2];
-    projectClipPlaneCorners(window);
+    if (clipPlaneMode() == 0 && handle >= 0 && handle < 12) dragCorner(now, handle);
+    else if (clipPlaneMode() == 0 && handle >= 12 && handle < 16) dragQuadrilateralEdge(now, handle);
+    else if (clipPlaneMode() != 0 || handle == handleWholePlane) dragWholePlane(now, before);
+    cornersChanged();
+    refreshOffsetValue();
     if (!sectionInstantUpdate) drawClipPlaneOutlineXor(0);
 }
 
@@ -182,113 +409,361 @@ void dragClipPlane(PixelPoint now, PixelPoint before) {
 void drawClipPlaneOutlineXor(uint8_t draw) {
     if (openGlOn && sectionInstantUpdate) return;
     if (!currentViewWindow) return;
-    int32_t window[4][2];
-    projectClipPlaneCorners(window);
     beginWindowDrawing(currentViewWindow, draw == 1 ? 0 : 2);
     selectRedPen();
-    moveToPoint(window[3][0], window[3][1]);
-    for (int i = 0; i < 4; ++i) lineToPoint(window[i][0], window[i][1]);
+    moveToPoint(clipScreenCorners[3][0], clipScreenCorners[3][1]);
+    for (int i = 0; i < 4; ++i) lineToPoint(clipScreenCorners[i][0], clipScreenCorners[i][1]);
     endWindowDrawing();
 }
 
-void redrawClipPlaneDragOutline() {
-    if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+void redrawClipPlaneOverlay() {
+    if (openGlOn || !currentViewWindow || !toolStarted) return;
+    initClipPlaneInViewBox(false);
+    drawBoxEdgesXor();
+    drawClipPlaneOutlineXor(0);
+    clipOutlineShown = 1;
 }
 
-void trackClipPlaneMouse() {
-    PixelPoint start = pointerState.position;
-    takeDoubleClickFlag();
-    int32_t p[2] = {start.x, start.y};
-    if (!pressTakesClipPlane(p)) {
-        while (isPointerButtonDown()) pollPointerInView();
+void redrawClipPlaneDragOutline() {
+    if (!openGlOn) {
+        if (!toolStarted) return;
+        // The repaint showed the image alone: box and outline go back over it.
+        drawBoxEdgesXor();
+        drawClipPlaneOutlineXor(0);
+        clipOutlineShown = 1;
         return;
     }
     if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
-    clipOutlineShown = 0;
+}
+
+namespace {
+
+// One press of the tool: the handle it takes dragged until the release. True when a
+// double click came while the button was followed: its second press went to this loop
+// and is to be taken as a press of its own.
+bool trackClipPlanePress() {
+    PixelPoint start = pointerState.position;
+    int32_t p[2] = {start.x, start.y};
+    int16_t handle = handleNothing;
+    if (takeDoubleClickFlag()) {
+        int16_t edge = pickScreenEdge(p, 0, 12);
+        if (edge >= 0) {
+            if (clipPlaneMode() != 0) {
+                while (isPointerButtonDown()) pollPointerInView();
+                return false;
+            }
+            // The four edges of the picked edge's group take the plane, through their middles.
+            if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+            clipOutlineShown = 0;
+            useEdgeGroup((int16_t)(edge / 4));
+            resetClipPlaneToEdgeMidpoints();
+            handle = edge;
+        }
+    }
+    if (handle == handleNothing) {
+        handle = pickClipPlaneHandle(p);
+        if (handle == handleNothing) {
+            while (isPointerButtonDown()) pollPointerInView();
+            return pointerState.doubleClickFlag != 0;
+        }
+        if (clipOutlineShown && !sectionInstantUpdate) drawClipPlaneOutlineXor(0);
+        clipOutlineShown = 0;
+    }
     PixelPoint last = start;
     while (isPointerButtonDown()) {
         PixelPoint now = pollPointerInView();
         if (now.x == last.x && now.y == last.y) continue;
-        dragClipPlane(now, last);
+        dragClipPlaneHandle(now, last, handle);
         if (sectionInstantUpdate) {
             dragRedrawing = 1;
-            redrawGraphicView(-1, false, false);
+            if (DisplayMode == displayContours && !openGlOn) redrawOrPresent();
+            else redrawGraphicView(-1, false, false);
         }
         last = now;
     }
-    // The redraw presents the view image afresh, which takes the XOR outline away.
+    // The redraw presents the view image afresh, which takes the XOR outline away; the
+    // overlay after it puts box and outline back.
     clipOutlineShown = 0;
     dragRedrawing = 0;
-    redrawCut();
+    redrawOrPresent();
+    return pointerState.doubleClickFlag != 0;
+}
+
+}  // namespace
+
+void trackClipPlaneMouse() {
+    while (trackClipPlanePress()) {
+    }
 }
 
 void startClipPlaneTool() {
-    placeNormalToLongestAxis();
-    toolState[wordClipPlaneValueShown] = 0;
+    toolStarted = true;
+    if (MenuRef menu = menuHandleById(menuClipping)) {
+        buildClipPlaneMenu(menu);
+        removeMenuFromMenuBar(menuClipping);
+        insertMenuBarPopup(menu);
+        checkClipPlaneMenuItems(menu);
+        redrawMenuBar();
+    }
+    toolState[wordLastCommand] = toolClippingPlane;
+    initClipPlaneInViewBox(true);
+    updateClipObjectMenuItem();
     scopeBeforeTool = displayedObjectScope == 2 ? 0 : displayedObjectScope;
     displayedObjectScope = 2;
+    clipOutlineShown = 0;
+    // The view shows the cut at once, with the box and the outline over it.
+    redrawOrPresent();
 }
 
 void exitClipPlaneTool() {
+    if (!toolStarted) return;
+    toolStarted = false;
+    std::memcpy(savedClipPlaneCorners, clipPlaneCorners, sizeof clipPlaneCorners);
+    for (int i = 0; i < 4; ++i) savedClipPlaneEdges[i] = edgeEntry(i);
+    removeMenuFromMenuBar(menuClipping);
+    redrawMenuBar();
+    clipOutlineShown = 0;
     if (displayedObjectScope != 2) return;
     displayedObjectScope = scopeBeforeTool;
-    toolState[wordClipPlaneValueShown] = 0;
-    redrawCut();
+    redrawOrPresent();
 }
 
-void handleClipPlaneMenu(int16_t position) {
-    // The contour display's boundary styles arrive with the section displays of results.
-    if (DisplayMode == displayContours && position >= 10) {
-        reportChosenItemNotAvailable(position);
-        return;
+void resetClipPlaneSettings() {
+    clipBoundaryKind = 4;
+    clipDisplayMode = 0;
+    clipPlaneMode() = 0;
+    for (int j = 0; j < 3; ++j) clipPlaneSavedExtents[0][j] = 1e29, clipPlaneSavedExtents[1][j] = -1e29;
+}
+
+namespace {
+
+const char* const commonItems[9] = {"Clip Object", nullptr, "Free Setting", "Normal to X", "Normal to Y",
+                                    "Normal to Z", "Custom Plane...", "Reset Plane", nullptr};
+const char* const contourItems[8] = {"Boundary: Contour", "Boundary: Shading", "Boundary: Transparancy",
+                                     "Boundary: Mesh",    "Boundary: Outline", "Boundary: None",
+                                     nullptr,             "Instant Update"};
+const char* const shapeItems[5] = {"Clipping: Element sections", "Clipping: Element shape",
+                                   "Clipping: Element shape(shading)", nullptr, "Instant Update"};
+// The catalogue's commands of the menu bar's items, by position.
+const int32_t contourCommands[17] = {3601, 0, 3602, 3603, 3604, 3605, 3606, 3607, 0,
+                                     3608, 3609, 3610, 3611, 3612, 3613, 0, 3714};
+const int32_t shapeCommands[14] = {3601, 0, 3602, 3603, 3604, 3605, 3606, 3607, 0, 3608, 3609, 3610, 0, 3714};
+
+bool inContourDisplay() { return DisplayMode == displayContours; }
+int16_t instantUpdatePosition() { return inContourDisplay() ? 17 : 14; }
+
+// The menu-bar position of a boundary kind in the contour display; 0 for none.
+int16_t boundaryKindPosition(int16_t kind) {
+    switch (kind) {
+    case 0: return 15;
+    case 1: return 13;
+    case 2: return 11;
+    case 3: return 12;
+    case 4: return 10;
+    case 11: return 14;
+    default: return 0;
     }
+}
+
+// The popup is built and marked each time it opens.
+void checkMenuBarMenu() {
+    if (MenuRef menu = menuHandleById(menuClipping)) checkClipPlaneMenuItems(menu);
+}
+
+}  // namespace
+
+int16_t clipPlaneMenuItemCount() { return inContourDisplay() ? 17 : 14; }
+
+const char* clipPlaneMenuItemText(int16_t position) {
+    if (position < 1 || position > clipPlaneMenuItemCount()) return nullptr;
+    if (position <= 9) return commonItems[position - 1];
+    return inContourDisplay() ? contourItems[position - 10] : shapeItems[position - 10];
+}
+
+void buildClipPlaneMenu(PlatformMenu* menu) {
+    if (!menu) return;
+    while (getMenuEntryCount(menu) > 0) removeMenuEntry(menu, 0);
+    const int32_t* commands = inContourDisplay() ? contourCommands : shapeCommands;
+    for (int16_t position = 1; position <= clipPlaneMenuItemCount(); ++position) {
+        const char* text = clipPlaneMenuItemText(position);
+        if (text) appendMenuEntry(menu, 0, commands[position - 1], text);
+        else appendMenuEntry(menu, menuEntrySeparator, 0, "");
+    }
+}
+
+void checkClipPlaneMenuItems(PlatformMenu* menu) {
+    if (!menu) return;
+    for (int16_t position = 1; position <= 6; ++position) checkMenuItemAt(menu, position, false);
+    checkMenuItemAt(menu, (int16_t)(clipPlaneMode() + 3), true);
+    if (inContourDisplay()) {
+        for (int16_t position = 10; position <= 15; ++position) checkMenuItemAt(menu, position, false);
+        if (int16_t at = boundaryKindPosition(clipBoundaryKind)) checkMenuItemAt(menu, at, true);
+    } else {
+        for (int16_t position = 10; position <= 12; ++position) checkMenuItemAt(menu, position, false);
+        checkMenuItemAt(menu, (int16_t)(clipDisplayMode + 10), true);
+    }
+    checkMenuItemAt(menu, instantUpdatePosition(), sectionInstantUpdate != 0);
+}
+
+void followClipPlaneMenuLayout() {
+    if (toolState[wordCurrentTool] != toolClippingPlane) return;
+    MenuRef menu = menuHandleById(menuClipping);
+    if (!menu) return;
+    if (getMenuEntryCount(menu) != clipPlaneMenuItemCount()) {
+        buildClipPlaneMenu(menu);
+        checkClipPlaneMenuItems(menu);
+    }
+    updateClipObjectMenuItem();
+}
+
+void updateClipObjectMenuItem() {
+    if (toolState[wordCurrentTool] != toolClippingPlane) return;
+    MenuRef menu = menuHandleById(menuClipping);
+    if (!menu) return;
+    if (inContourDisplay()) disableMenuItemAt(menu, 1);
+    else enableMenuItemAt(menu, 1);
+}
+
+namespace {
+
+void runClipPlaneItem(int16_t position) {
     switch (position) {
+    case 1: reportChosenItemNotAvailable(position); return;
+    case 3:
+        clipPlaneMode() = 0;
+        showToolInCoordinateBar(toolClippingPlane);
+        return;
     case 4: case 5: case 6: {
         auto axis = (int16_t)(position - 4);
-        toolState[wordClipPlaneValueShown] = (int16_t)(axis + 1);
+        clipPlaneMode() = (int16_t)(axis + 1);
         toolState[wordClipPlaneAxis] = axis;
-        placeNormalToAxis(axis);
+        useEdgeGroup(axis);
+        resetClipPlaneToEdgeMidpoints();
         showToolInCoordinateBar(toolClippingPlane);
-        break;
+        refreshOffsetValue();
+        redrawOrPresent();
+        return;
     }
-    case 8: {
-        int16_t mode = toolState[wordClipPlaneValueShown];
-        if (mode >= 1 && mode <= 3) placeNormalToAxis((int16_t)(mode - 1));
-        else placeNormalToLongestAxis();
+    case 7: openCustomClipPlaneDialog(); return;
+    case 8:
+        resetClipPlaneToEdgeMidpoints();
+        refreshOffsetValue();
+        redrawOrPresent();
+        return;
+    default: break;
+    }
+    if (position == instantUpdatePosition()) {
+        sectionInstantUpdate = sectionInstantUpdate ? 0 : 1;
+        return;
+    }
+    if (inContourDisplay()) {
+        static const int16_t kinds[6] = {4, 2, 3, 1, 11, 0};
+        if (position >= 10 && position <= 15) {
+            clipBoundaryKind = kinds[position - 10];
+            redrawOrPresent();
+        }
+        return;
+    }
+    if (position >= 10 && position <= 12) {
+        clipDisplayMode = (int16_t)(position - 10);
+        redrawOrPresent();
+    }
+}
+
+}  // namespace
+
+void handleClipPlaneMenu(int16_t position) {
+    runClipPlaneItem(position);
+    checkMenuBarMenu();
+}
+
+namespace {
+
+constexpr uint16_t customPlaneDialog = 508;
+constexpr int16_t firstPointField = 3, lastPointField = 11;
+
+const DialogItemTemplate customPlaneItems[] = {
+    {12, itemStaticText, "Point 1", 30, 6, 50, 10, itemStyleCentred},
+    {13, itemStaticText, "Point 2", 84, 6, 50, 10, itemStyleCentred},
+    {14, itemStaticText, "Point 3", 138, 6, 50, 10, itemStyleCentred},
+    {15, itemStaticText, "X=", 6, 20, 20, 10, 0},
+    {16, itemStaticText, "Y=", 6, 36, 20, 10, 0},
+    {17, itemStaticText, "Z=", 6, 52, 20, 10, 0},
+    {3, itemEdit, "", 30, 18, 50, 12, 0},
+    {4, itemEdit, "", 30, 34, 50, 12, 0},
+    {5, itemEdit, "", 30, 50, 50, 12, 0},
+    {6, itemEdit, "", 84, 18, 50, 12, 0},
+    {7, itemEdit, "", 84, 34, 50, 12, 0},
+    {8, itemEdit, "", 84, 50, 50, 12, 0},
+    {9, itemEdit, "", 138, 18, 50, 12, 0},
+    {10, itemEdit, "", 138, 34, 50, 12, 0},
+    {11, itemEdit, "", 138, 50, 50, 12, 0},
+    {itemCancel, itemPushButton, "Cancel", 50, 70, 44, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 110, 70, 44, 14, 0},
+};
+const DialogTemplate customPlaneTemplates[] = {
+    {customPlaneDialog, "Clipping Plane Setting", 196, 90, DIALOG_ITEMS(customPlaneItems), nullptr},
+};
+DialogTemplateTable customPlaneTemplateTable(customPlaneTemplates, 1);
+
+void initCustomPlaneDialog(WindowRef dialog) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) customPlanePoints[3 * i + j] = clipPlaneCorners[i][j];
+    std::memcpy(customPlaneBackup, customPlanePoints, sizeof customPlaneBackup);
+    messageSuppressionFlag = 1;
+    for (int16_t item = firstPointField; item <= lastPointField; ++item)
+        setDialogItemReal(dialog, item, customPlanePoints[item - firstPointField]);
+    messageSuppressionFlag = 0;
+}
+
+// The end code of an item: 1 O.K., -1 Cancel, 0 the dialog stays.
+intptr_t handleCustomPlaneDialogItem(WindowRef dialog, int16_t item) {
+    if (item == itemOk) return 1;
+    if (item == itemCancel) {
+        std::memcpy(customPlanePoints, customPlaneBackup, sizeof customPlanePoints);
+        return -1;
+    }
+    if (item >= firstPointField && item <= lastPointField) {
+        double value;
+        if (getDialogItemReal(dialog, item, &value)) customPlanePoints[item - firstPointField] = value;
+    }
+    return 0;
+}
+
+intptr_t customPlaneProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initCustomPlaneDialog(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    intptr_t end = handleCustomPlaneDialogItem(dialog, lowWordSigned((intptr_t)word));
+    if (end != 0) endDialog(dialog, end);
+    return 1;
+}
+
+}  // namespace
+
+void openCustomClipPlaneDialog() {
+    if (runModalDialog(customPlaneDialog, mainFrameWindow, customPlaneProc) == 1 &&
+        setClipPlaneFromPoints(customPlanePoints, customPlanePoints + 3, customPlanePoints + 6)) {
+        clipPlaneMode() = 0;
         showToolInCoordinateBar(toolClippingPlane);
-        break;
     }
-    case 10: case 11: case 12: clipDisplayMode = (int16_t)(position - 10); break;
-    case 14: sectionInstantUpdate = sectionInstantUpdate ? 0 : 1; return;
-    case 1: case 3: case 7: reportChosenItemNotAvailable(position); return;
-    default: return;
-    }
-    redrawCut();
+    redrawOrPresent();
 }
 
 void applyClipPlaneOffset(double value) {
-    int16_t mode = toolState[wordClipPlaneValueShown];
+    int16_t mode = clipPlaneMode();
     if (mode < 1 || mode > 3) return;
-    setClipPlaneNormalToAxis((int16_t)(mode - 1), value);
-    redrawCut();
+    auto axis = (int16_t)(mode - 1);
+    for (int i = 0; i < 4; ++i) clipPlaneCorners[i][axis] = value;
+    cornersChanged();
+    clipPlanePosition = value;
+    redrawOrPresent();
 }
 
-void computeClipPlaneCorners(double corners[4][3]) {
-    const double* n = ClippingPlane.normal;
-    int16_t axis = 0;
-    for (int16_t k = 1; k < 3; ++k)
-        if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
-    double d = 0;
-    for (int j = 0; j < 3; ++j) d += n[j] * ClippingPlane.point[j];
-    // Edges 4a to 4a + 3 run along axis a and follow each other round the box.
-    for (int16_t i = 0; i < 4; ++i) {
-        viewBoxEdgeStart((int16_t)(4 * axis + i), corners[i]);
-        double rest = d;
-        for (int j = 0; j < 3; ++j)
-            if (j != axis) rest -= n[j] * corners[i][j];
-        corners[i][axis] = rest / n[axis];
-    }
-}
+void computeClipPlaneCorners(double corners[4][3]) { std::memcpy(corners, clipPlaneCorners, sizeof clipPlaneCorners); }
 
 void clippingPlaneOutline() {
     double corners[4][3];

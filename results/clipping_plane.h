@@ -1,11 +1,12 @@
 // The clipping plane through a volume model: where it lies, which side the views keep,
 // how its cut is shown in OpenGL, and the "Clipping plane" tool that places it normal
-// to an axis.
-// LEAST: free and custom planes, dragging of single corners or edges, the box on the
-// window, the section diagram and "Clip Object" are not built.
+// to an axis, freely by its corners and edges, or through three typed points.
+// LEAST: the section diagram and the slicing of "Clip Object" are not built.
 #pragma once
 
 #include <cstdint>
+
+struct PlatformMenu;
 
 struct Element;
 struct Node;
@@ -19,10 +20,31 @@ extern ClippingPlaneRecord ClippingPlane;
 extern int16_t clipDisplayMode;
 
 constexpr int wordClipPlaneAxis = 5, wordClipSide = 11;
+// Tool-state words 0-3: the four parallel view-box edges (0-11) that carry the corners;
+// edges 4a to 4a + 3 run along axis a from its minimum and follow each other round the box.
+constexpr int wordClipPlaneEdges = 0;
+
+// The plane's quadrilateral: corner i on box edge entry i, model coordinates, and the
+// corners on the window. The plane of the views follows the corners.
+extern double clipPlaneCorners[4][3];
+extern int32_t clipScreenCorners[4][2];
+// The contour display's drawing of the model outside the section: 0 none, 1 mesh,
+// 2 shading, 3 transparency, 4 contour, 11 outline.
+extern int16_t clipBoundaryKind;
+// The three points of "Custom Plane..." and the copy put back by Cancel.
+extern double customPlanePoints[9], customPlaneBackup[9];
 
 // Signed distance of a point from the plane along its normal.
 double clipPlaneDistance(const double p[3]);
 void setClipPlaneNormalToAxis(int16_t axis, double value);
+// The plane n . x = d: its corners on the four box edges along the axis of n's largest
+// component.
+void placeClipPlaneCorners(const double n[3], double d);
+// The plane through three points; false, with "Ill defined slice plane" shown and the
+// plane kept, when they give no plane off the origin.
+bool setClipPlaneFromPoints(const double p1[3], const double p2[3], const double p3[3]);
+// Each corner at the middle of its edge.
+void resetClipPlaneToEdgeMidpoints();
 
 // The tetrahedra of a volume element (corner nodes only): 1 of a tetrahedron, 3 of a
 // wedge, 6 of a hexahedron around its diagonal from corner 0; 0 for other shapes.
@@ -34,9 +56,23 @@ int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 // middle and shows the model cut by it; its end shows the whole model again.
 void startClipPlaneTool();
 void exitClipPlaneTool();
-// Items of the tool's options: 4-6 "Normal to X/Y/Z", 8 "Reset Plane", 10-12 the cut shown
-// as element sections, element shape, element shape shaded.
+// Items of the tool's menu, by 1-based position: 3 free setting, 4-6 "Normal to X/Y/Z",
+// 7 "Custom Plane...", 8 "Reset Plane"; in the contour display 10-15 the boundary styles and
+// 17 "Instant Update", otherwise 10-12 the cut shown as element sections, element shape,
+// element shape shaded and 14 "Instant Update". The marks follow in both menus.
 void handleClipPlaneMenu(int16_t position);
+// The item texts by position for the display mode now (null for a separator), and their count.
+int16_t clipPlaneMenuItemCount();
+const char* clipPlaneMenuItemText(int16_t position);
+// The menu bar's "Clipping" menu emptied and filled for the display mode now.
+void buildClipPlaneMenu(PlatformMenu* menu);
+void checkClipPlaneMenuItems(PlatformMenu* menu);
+// "Clip Object" greyed in the contour display, while the tool is current.
+void updateClipObjectMenuItem();
+// As the menu bar's "Clipping" opens: its items rebuilt when the display mode changed since.
+void followClipPlaneMenuLayout();
+// Dialog 508, "Clipping Plane Setting": three points typed; O.K. puts the plane through them.
+void openCustomClipPlaneDialog();
 // The typed coordinate of a plane normal to an axis.
 void applyClipPlaneOffset(double value);
 // The four corners where the plane meets the four view-box edges along the axis its
@@ -57,7 +93,12 @@ void drawClipPlaneOutlineXor(uint8_t draw);
 // "Instant Update" the cut is redrawn at every step, else only the XOR outline follows
 // and the cut is redrawn at the release.
 void trackClipPlaneMouse();
-// The view's repaint shows its image afresh: the drag's outline is put back over it.
+// The view's repaint shows its image afresh: the box and the outline are put back over it.
 void redrawClipPlaneDragOutline();
+// After every redraw with the tool current, without OpenGL: the box and the outline over
+// the view in XOR; the plane is fitted afresh when the model's extents changed.
+void redrawClipPlaneOverlay();
+// A new or cleared model: the plane is fitted afresh at the next start.
+void resetClipPlaneSettings();
 // Inside an OpenGL frame: the red line strip round the plane's corners, over the picture.
 void clippingPlaneOutline();

@@ -17,6 +17,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_targets.h"
+#include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
@@ -52,7 +53,7 @@ void handleCurvePlotMenu(int16_t position) { reportChosenItemNotAvailable(positi
 void handleStageSelectionMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleIncrementSelectionMenu(int16_t position) { chooseIncrementFromMenu(position); }
 void handleModeSelectionMenu(int16_t position) { chooseDynamicModeFromMenu(position); }
-void handleClippingMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleClippingMenu(int16_t position) { handleClipPlaneMenu(position); }
 void handleDiscSizeMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscColourMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleDiscFileMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -287,18 +287,13 @@ void showToolOptionsMenu(WindowRef window) {
         checkCrossPlaneMenuItems(toolOptionsMenu);
         break;
     case toolClippingPlane:
-        appendItems({"Clip Object", nullptr, "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
-                     "Custom Plane...", "Reset Plane", nullptr},
-                    &command);
-        if (DisplayMode == 4)
-            appendItems({"Boundary: Contour", "Boundary: Shading", "Boundary: Transparancy", "Boundary: Mesh",
-                         "Boundary: Outline", "Boundary: None", nullptr, "Instant Update"},
-                        &command);
-        else
-            appendItems({"Clipping: Element sections", "Clipping: Element shape", "Clipping: Element shape(shading)",
-                         nullptr, "Instant Update"},
-                        &command);
-        checkMenuItemAt(toolOptionsMenu, DisplayMode == 4 ? 17 : 14, sectionInstantUpdate != 0);
+        for (int16_t position = 1; position <= clipPlaneMenuItemCount(); ++position) {
+            const char* text = clipPlaneMenuItemText(position);
+            if (text) appendMenuEntry(toolOptionsMenu, 0, command, text);
+            else appendMenuEntry(toolOptionsMenu, menuEntrySeparator, 0, "");
+            ++command;
+        }
+        checkClipPlaneMenuItems(toolOptionsMenu);
         break;
     default: break;
     }

@@ -16,9 +16,11 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/printing.h"
 #include "platform/product_variants.h"
+#include "results/clipping_plane.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/module_init.h"
 #include "shell/pointer_polling.h"
@@ -139,6 +141,7 @@ intptr_t frameWindowProc(WindowRef window, uint32_t message, uintptr_t word, int
         return 0;
     case msgInitMenuPopup:
         lastPopupMenu = (MenuRef)word;
+        if (lastPopupMenu && lastPopupMenu == menuHandleById(menuClipping)) followClipPlaneMenuLayout();
         updateMenuStates();
         return 0;
     case msgMouseMove: {

@@ -158,15 +158,16 @@ void pressCurrentTool() {
         pressMarkContourTool();
         return;
     }
+    // The clipping plane's double click regroups its plane: before the selection tools too.
+    if (tool == toolClippingPlane) {
+        trackClipPlaneMouse();
+        return;
+    }
     if (pressSelectionTool(tool)) {
         if (tool == toolSelectNode) {
             refreshMultiStepGraph();
             takeNodalValuePick();
         }
-        return;
-    }
-    if (tool == toolClippingPlane) {
-        trackClipPlaneMouse();
         return;
     }
     if (tool == toolOrthogonalPlanes) {

@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -3863,6 +3864,52 @@ ChangedPixels changedPixels(const Picture& a, const Picture& b, const std::vecto
     return c;
 }
 
+// The twelve edges of the box between two corners, and the closed loop through points,
+// on the screen.
+std::vector<std::array<double, 4>> boxSegments(const double lo[3], const double hi[3]) {
+    std::vector<std::array<double, 4>> out;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 4; ++k) {
+            double a[3], b[3];
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            a[axis] = lo[axis], b[axis] = hi[axis];
+            a[u] = b[u] = (k & 1) ? hi[u] : lo[u];
+            a[v] = b[v] = (k & 2) ? hi[v] : lo[v];
+            out.push_back(projectedSegment(a, b));
+        }
+    return out;
+}
+std::vector<std::array<double, 4>> loopSegments(const std::vector<std::array<double, 3>>& points) {
+    std::vector<std::array<double, 4>> out;
+    for (size_t i = 0; i < points.size(); ++i)
+        out.push_back(projectedSegment(points[i].data(), points[(i + 1) % points.size()].data()));
+    return out;
+}
+
+// The window is the image with lines drawn over it in XOR by the red pen (255, 0, 0) and
+// the blue one (63, 63, 255): every pixel that differs lies within two pixels of a segment
+// and differs by one pen's colour or both. The count of such pixels comes back through lines.
+const int xorPenMasks[3][3] = {{255, 0, 0}, {63, 63, 255}, {255 ^ 63, 63, 255}};
+bool isImageWithXorLines(const Picture& window, const Picture& image, const std::vector<std::array<double, 4>>& segments,
+                         int32_t* lines) {
+    ChangedPixels c = changedPixels(window, image, segments);
+    *lines = c.changed;
+    if (c.strays != 0) return false;
+    for (int32_t y = 0; y < image.height(); ++y)
+        for (int32_t x = 0; x < image.width(); ++x) {
+            if (window.at(x, y) == image.at(x, y)) continue;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(image.at(x, y), &r0, &g0, &b0);
+            splitColorRef(window.at(x, y), &r1, &g1, &b1);
+            const int mask[3] = {r0 ^ r1, g0 ^ g1, b0 ^ b1};
+            bool known = false;
+            for (const auto& pens : xorPenMasks)
+                known = known || (mask[0] == pens[0] && mask[1] == pens[1] && mask[2] == pens[2]);
+            if (!known) return false;
+        }
+    return true;
+}
+
 // A drag from the point along the screen image of the x axis, in steps of about ten pixels,
 // and the share of the x axis's screen image it makes: (d . e) / (e . e).
 std::vector<PixelPoint> dragAlongX(PixelPoint from, int steps, double* share) {
@@ -3976,10 +4023,11 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     pumpFor(50);
 }
 
-// Without "Instant Update" only the plane's red outline follows a drag, drawn on the
-// window by XOR: while the button is held the window is the picture before the drag
-// plus the outline at the plane's new place (the outlines of the earlier steps taken off
-// again); the release draws the cut there and leaves no outline behind.
+// The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
+// "Instant Update" only the outline follows a drag: while the button is held the window
+// is the picture before the drag with the outline at the plane's new place (the outlines
+// of the earlier steps taken off again); the release draws the cut there, with only the
+// box and the moved outline over it.
 TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOutline) {
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "clip-plane-drag.mtr");
@@ -3994,7 +4042,14 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     pumpFor(50);
     static Picture held;
     Picture start = windowPicture(currentViewWindow);
-    ASSERT_TRUE(start.pixels() == capture("clip-drag-before.png").pixels());
+    Picture startImage = capture("clip-drag-before.png");
+    const double lo[3] = {0, 0, 0}, hi[3] = {4, 1, 1};
+    std::vector<std::array<double, 4>> boxAndPlane = boxSegments(lo, hi);
+    const std::vector<std::array<double, 4>> startOutline = loopSegments({{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}});
+    boxAndPlane.insert(boxAndPlane.end(), startOutline.begin(), startOutline.end());
+    int32_t overlay = 0;
+    EXPECT_TRUE(isImageWithXorLines(start, startImage, boxAndPlane, &overlay)) << "the box and the outline over the view";
+    EXPECT_GT(overlay, 300);
 
     // From inside the plane's rectangle, against the x axis.
     double share;
@@ -4028,9 +4083,12 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     }
     double perimeter = 0;
     for (const auto& s : outline) perimeter += std::hypot(s[2] - s[0], s[3] - s[1]);
-    ChangedPixels during = changedPixels(held, start, outline);
+    std::vector<std::array<double, 4>> bothOutlines = outline;
+    bothOutlines.insert(bothOutlines.end(), startOutline.begin(), startOutline.end());
+    ChangedPixels during = changedPixels(held, start, bothOutlines);
     EXPECT_GT(during.changed, perimeter * 0.8) << "the outline is drawn while the button is held";
-    EXPECT_EQ(during.strays, 0) << "nothing else changed: the earlier outlines are off and the cut stays";
+    EXPECT_EQ(during.strays, 0) << "nothing else changed: the earlier outlines are off, the box and the cut stay";
+    EXPECT_GT(changedPixels(held, start, startOutline).strays, perimeter * 0.8) << "the new outline lies at x = expected";
     // XOR by red: the red channel turned over where the outline runs.
     int32_t turned = 0;
     for (int32_t y = 0; y < held.height(); ++y)
@@ -4045,9 +4103,375 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
 
     pumpFor(200);
     Picture after = capture("clip-drag-after.png");
-    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == after.pixels()) << "no outline is left";
-    ChangedPixels cut = changedPixels(after, start, outline);
+    std::vector<std::array<double, 4>> boxAndMoved = boxSegments(lo, hi);
+    boxAndMoved.insert(boxAndMoved.end(), outline.begin(), outline.end());
+    EXPECT_TRUE(isImageWithXorLines(windowPicture(currentViewWindow), after, boxAndMoved, &overlay))
+        << "only the box and the moved outline over the new cut";
+    ChangedPixels cut = changedPixels(after, startImage, outline);
     EXPECT_GT(cut.strays, 500) << "the cut is drawn at the new place";
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
     EXPECT_EQ(sectionInstantUpdate, 1);
+}
+
+namespace {
+
+// The marks of the "Clipping" menu in the menu bar, by 1-based position.
+std::vector<int> checkedClipMenuPositions() {
+    std::vector<int> out;
+    MenuRef menu = menuUnderBarEntry(mainFrameWindow, "Clipping");
+    for (int32_t i = 0; menu && i < getMenuEntryCount(menu); ++i)
+        if (getMenuEntryState(menu, i) & menuEntryChecked) out.push_back(i + 1);
+    return out;
+}
+
+std::string coordinateBarValue() {
+    char text[64] = "";
+    getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// While the tool is current its menu stands in the menu bar with the items of the shaded
+// views; each choice moves the marks in the bar and in the tool's popup alike, and the
+// menu leaves the bar with the tool.
+TEST_F(SolidView, TheClippingMenuStandsInTheMenuBarWhileTheToolIsCurrentAndMarksItsChoices) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-menu.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Clipping"), -1);
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    MenuRef menu = menuUnderBarEntry(mainFrameWindow, "Clipping");
+    ASSERT_NE(menu, nullptr);
+    const char* texts[14] = {"Clip Object", "", "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
+                             "Custom Plane...", "Reset Plane", "", "Clipping: Element sections",
+                             "Clipping: Element shape", "Clipping: Element shape(shading)", "", "Instant Update"};
+    ASSERT_EQ(getMenuEntryCount(menu), 14);
+    for (int i = 0; i < 14; ++i) {
+        char text[64] = "";
+        getMenuEntryText(menu, i, text, sizeof text);
+        EXPECT_EQ(readableMenuText(text), texts[i]) << i + 1;
+    }
+    // The start fits the plane normal to the longest axis, x, through the middle.
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{3, 10, 14}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(clipPlaneCorners[i][0], 2.0) << i;
+
+    struct Case {
+        const char* item;
+        std::vector<int> marks;
+    };
+    const Case cases[] = {
+        {"Normal to Y", {5, 10, 14}},
+        {"Clipping: Element shape", {5, 11, 14}},
+        {"Instant Update", {5, 11}},
+        {"Instant Update", {5, 11, 14}},
+        {"Clipping: Element sections", {5, 10, 14}},
+        {"Free Setting", {3, 10, 14}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", c.item)) << c.item;
+        pumpFor(50);
+        EXPECT_EQ(checkedClipMenuPositions(), c.marks) << c.item;
+        if (std::string(c.item) == "Normal to Y") {
+            // The mid-points of the four y edges, and the plane's y in the coordinate bar.
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(toolState[wordClipPlaneEdges + i], 4 + i);
+                EXPECT_EQ(clipPlaneCorners[i][1], 0.5) << i;
+            }
+            EXPECT_EQ(ClippingPlane.normal[1], 1.0);
+            EXPECT_EQ(coordinateBarValue(), "0.5");
+        }
+    }
+    EXPECT_EQ(sectionInstantUpdate, 1);
+    EXPECT_EQ(clipDisplayMode, 0);
+
+    // The popup of the tool's button carries the same marks.
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Z"));
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{6, 10, 14}));
+    EXPECT_EQ(ClippingPlane.normal[2], 1.0);
+    EXPECT_EQ(ClippingPlane.point[2], 0.5);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(50);
+    EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Clipping"), -1) << "the menu leaves with the tool";
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == capture("clip-menu-left.png").pixels())
+        << "no box or outline stays on the window";
+
+    // Started again on the same model, the tool keeps the last plane.
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], 8 + i);
+        EXPECT_EQ(clipPlaneCorners[i][2], 0.5) << i;
+    }
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{6, 10, 14}));
+}
+
+namespace {
+
+// The answers the test gives "Clipping Plane Setting": the nine values typed, then O.K. or
+// Cancel; the fields as the dialog opened with them are kept.
+struct CustomPlaneAnswer {
+    std::vector<std::string> typed;
+    int16_t button = itemOk;
+    std::vector<double> shown;
+    bool opened = false;
+};
+CustomPlaneAnswer customAnswer;
+
+void answerCustomPlane(WindowRef dialog, uint16_t number) {
+    if (number != 508) return;
+    customAnswer.opened = true;
+    customAnswer.shown.clear();
+    for (int16_t item = 3; item <= 11; ++item) {
+        double value = -1e29;
+        getDialogItemReal(dialog, item, &value);
+        customAnswer.shown.push_back(value);
+    }
+    for (size_t i = 0; i < customAnswer.typed.size(); ++i)
+        replaceDialogFieldText(dialog, (int16_t)(3 + i), customAnswer.typed[i].c_str());
+    pumpFor(20);
+    clickDialogButton(getDialogItem(dialog, customAnswer.button));
+    pumpFor(40);
+}
+
+}  // namespace
+
+// "Custom Plane..." opens with the plane's first three corners; three points typed put the
+// plane through them: x + z = 2.5 through the 4 x 1 x 1 block meets the x edges at
+// x = 1.5 (z = 1) and 2.5 (z = 0). The picture is the one drawn with that plane set by
+// code, the red outline runs round those corners on the screen, and the cut fills it.
+// Cancel, and three points on a plane through the origin, leave the plane as it was.
+TEST_F(SolidView, ACustomPlaneThroughThreeTypedPointsCutsTheBlockWhereItsEquationLies) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clip-custom.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    Picture across = capture("clip-custom-before.png");
+    ColorRef background = across.at(2, across.height() / 2);
+
+    setModalDialogObserver(answerCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"2.5", "0", "0", "2.5", "1", "0", "1.5", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_EQ(customAnswer.shown, (std::vector<double>{2, 0, 1, 2, 0, 0, 2, 1, 0})) << "corners 0, 1 and 2";
+    const double expected[4][3] = {{1.5, 0, 1}, {2.5, 0, 0}, {2.5, 1, 0}, {1.5, 1, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(clipPlaneCorners[i][j], expected[i][j], 1e-12) << i << j;
+    EXPECT_NEAR(ClippingPlane.normal[0], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[1], 0, 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[2], std::sqrt(0.5), 1e-12);
+    EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{3, 10, 14})) << "a custom plane is a free one";
+    Picture custom = capture("clip-custom-plane.png");
+    EXPECT_GT(changedPixels(custom, across, {}).changed, 500);
+
+    // The outline over the picture, red, round the hand-projected corners; the box in blue.
+    std::vector<std::array<double, 3>> corners;
+    for (const auto& c : expected) corners.push_back({c[0], c[1], c[2]});
+    const std::vector<std::array<double, 4>> outline = loopSegments(corners);
+    const double lo[3] = {0, 0, 0}, hi[3] = {4, 1, 1};
+    std::vector<std::array<double, 4>> overlay = boxSegments(lo, hi);
+    overlay.insert(overlay.end(), outline.begin(), outline.end());
+    Picture window = windowPicture(currentViewWindow);
+    int32_t lines = 0;
+    EXPECT_TRUE(isImageWithXorLines(window, custom, overlay, &lines));
+    // Pixels the red pen turned (alone or over the blue box): on the outline, nowhere else.
+    auto distanceToOutline = [&](double x, double y) {
+        double best = 1e29;
+        for (const auto& g : outline) {
+            double dx = g[2] - g[0], dy = g[3] - g[1];
+            double t = std::clamp(((x - g[0]) * dx + (y - g[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(x - g[0] - t * dx, y - g[1] - t * dy));
+        }
+        return best;
+    };
+    int32_t red = 0, redStrays = 0;
+    for (int32_t y = 0; y < custom.height(); ++y)
+        for (int32_t x = 0; x < custom.width(); ++x) {
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(custom.at(x, y), &r0, &g0, &b0);
+            splitColorRef(window.at(x, y), &r1, &g1, &b1);
+            int turned = r0 ^ r1;
+            if (turned != 255 && turned != (255 ^ 63)) continue;
+            ++red;
+            if (distanceToOutline(x, y) > 2.0) ++redStrays;
+        }
+    // A line of pixels holds one pixel per step along its longer screen direction.
+    double steps = 0;
+    for (const auto& g : outline) steps += std::max(std::fabs(g[2] - g[0]), std::fabs(g[3] - g[1]));
+    EXPECT_EQ(redStrays, 0);
+    EXPECT_GT(red, steps * 0.9);
+    // The cut fills the quadrilateral: inside it one colour, not the background.
+    std::vector<ColorRef> colours;
+    for (double s = 0.15; s < 0.9; s += 0.1)
+        for (double t = 0.15; t < 0.9; t += 0.1) {
+            double p[3];
+            for (int j = 0; j < 3; ++j)
+                p[j] = (1 - s) * (1 - t) * expected[0][j] + s * (1 - t) * expected[1][j] + s * t * expected[2][j] +
+                       (1 - s) * t * expected[3][j];
+            PixelPoint q = pixelOf(p[0], p[1], p[2]);
+            ColorRef c = custom.at(q.x, q.y);
+            EXPECT_NE(c, background);
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+        }
+    EXPECT_EQ(colours.size(), 1u);
+
+    // The same picture from the plane set by code, as 2x + 2z = 5.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Normal to X"));
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-custom-across-again.png").pixels() == across.pixels());
+    const double n[3] = {2, 0, 2};
+    placeClipPlaneCorners(n, 5);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-custom-by-code.png").pixels() == custom.pixels());
+
+    // Cancel: the typed values are dropped, nothing moves.
+    double kept[4][3];
+    std::memcpy(kept, clipPlaneCorners, sizeof kept);
+    customAnswer = CustomPlaneAnswer{{"0", "0", "0.7", "1", "0", "0.7", "0", "1", "0.7"}, itemCancel, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_EQ(std::memcmp(kept, clipPlaneCorners, sizeof kept), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(customPlanePoints[k], clipPlaneCorners[k / 3][k % 3]) << k;
+    EXPECT_TRUE(capture("clip-custom-cancelled.png").pixels() == custom.pixels());
+
+    // Three points on the plane z = 0, which holds the origin: refused with a notice.
+    customAnswer = CustomPlaneAnswer{{"1", "0", "0", "0", "1", "0", "1", "1", "0"}, itemOk, {}, false};
+    {
+        MessageBoxClick ok("OK");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+        pumpUntil([] { return customAnswer.opened; }, 5000);
+        pumpFor(200);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "Ill defined slice plane");
+    }
+    EXPECT_EQ(std::memcmp(kept, clipPlaneCorners, sizeof kept), 0);
+    setModalDialogObserver(nullptr);
+}
+
+namespace {
+
+// The screen image of a box edge of the 4 x 1 x 1 block along x, at y and z.
+void xEdgeOnScreen(double y, double z, double a[2], double b[2]) {
+    const double p[3] = {0, y, z}, q[3] = {4, y, z};
+    double s[3], t[3];
+    projectPointToScreen(p, s, 2);
+    projectPointToScreen(q, t, 2);
+    a[0] = s[0], a[1] = s[1], b[0] = t[0], b[1] = t[1];
+}
+
+// The place along the screen segment that a window point gives, read along the segment's
+// steeper screen direction.
+double shareAlong(const double a[2], const double b[2], PixelPoint p) {
+    double dx = b[0] - a[0], dy = b[1] - a[1];
+    return std::fabs(dx) <= std::fabs(dy) ? (p.y - a[1]) / dy : (p.x - a[0]) / dx;
+}
+
+}  // namespace
+
+// In the free setting a corner dragged moves along its box edge to the pointer's place on
+// that edge's screen image, and the opposite corner moves the other way so that the four
+// stay in one plane; an edge of the outline dragged moves its two corners alike to where
+// the pointer lies across it; a double click on a box edge puts the plane across the
+// edges of that edge's direction, through their middles (only in the free setting). Each
+// picture is the one drawn with the plane set by code.
+TEST_F(SolidView, FreeSettingDragsMoveCornersAndEdgesAlongTheBoxAndADoubleClickRegroupsThePlane) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clip-free-drags.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordClipPlaneValueShown], 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(toolState[wordClipPlaneEdges + i], i);
+
+    // Corner 0, at x = 2 on the edge y = 0, z = 1, dragged in steps along that edge.
+    double a[2], b[2];
+    xEdgeOnScreen(0, 1, a, b);
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    PixelPoint from = pixelOf(2, 0, 1);
+    std::vector<PixelPoint> path = {from};
+    for (int k = 1; k <= 3; ++k)
+        path.push_back(PixelPoint{from.x + (int32_t)std::lround(12.0 * k * (b[0] - a[0]) / length),
+                                  from.y + (int32_t)std::lround(12.0 * k * (b[1] - a[1]) / length + 3 * k)});
+    static double u;
+    u = shareAlong(a, b, path.back());
+    ASSERT_GT(std::fabs(u - 0.5), 0.03);
+    ASSERT_LT(std::fabs(u - 0.5), 0.2);
+    dragInView(path);
+    pumpUntil([] { return std::fabs(clipPlaneCorners[0][0] - 4 * u) < 1e-9; }, 5000);
+    pumpFor(100);
+    const double moved[4][3] = {{4 * u, 0, 1}, {2, 0, 0}, {4 - 4 * u, 1, 0}, {2, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(clipPlaneCorners[i][j], moved[i][j], 1e-9) << i << j;
+        EXPECT_NEAR(clipPlaneDistance(moved[i]), 0, 1e-12) << "the views' plane holds corner " << i;
+    }
+    Picture cornerDragged = capture("clip-corner-dragged.png");
+    // By code: x + (4u - 2) y + (2 - 4u) z = 2 holds the four corners.
+    const double n[3] = {1, 4 * u - 2, 2 - 4 * u};
+    placeClipPlaneCorners(n, 2);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-corner-by-code.png").pixels() == cornerDragged.pixels());
+
+    // Edge 0-1 of the outline (x = 2, y = 0) grabbed at its middle, moved once along x.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Reset Plane"));
+    pumpFor(50);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(clipPlaneCorners[i][0], 2.0);
+    PixelPoint grab = pixelOf(2, 0, 0.5), c0 = pixelOf(2, 0, 1), c1 = pixelOf(2, 0, 0);
+    PixelPoint to{grab.x + (int32_t)std::lround(25.0 * (b[0] - a[0]) / length),
+                  grab.y + (int32_t)std::lround(25.0 * (b[1] - a[1]) / length)};
+    double dx = c1.x - c0.x, dy = c1.y - c0.y, A, B;
+    if (std::fabs(dx) <= std::fabs(dy)) A = 1, B = -dx / dy;
+    else A = -dy / dx, B = 1;
+    const double s0 = A * a[0] + B * a[1], s1 = A * b[0] + B * b[1];
+    static double t;
+    t = (A * to.x + B * to.y - s0) / (s1 - s0);
+    ASSERT_GT(std::fabs(t - 0.5), 0.02);
+    dragInView({grab, to});
+    pumpUntil([] { return std::fabs(clipPlaneCorners[0][0] - 4 * t) < 1e-9; }, 5000);
+    pumpFor(100);
+    const double shifted[4] = {4 * t, 4 * t, 2, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(clipPlaneCorners[i][0], shifted[i], 1e-9) << i;
+
+    // A double click on the box edge x = 0, y = 0 along z: the plane z = 0.5.
+    PixelPoint zEdge = pixelOf(0, 0, 0.5);
+    simulateDoubleClick(currentViewWindow, zEdge.x, zEdge.y);
+    pumpUntil([] { return toolState[wordClipPlaneEdges] == 8; }, 5000);
+    pumpFor(100);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], 8 + i);
+        EXPECT_EQ(clipPlaneCorners[i][2], 0.5) << i;
+    }
+    EXPECT_EQ(ClippingPlane.normal[2], 1.0);
+    Picture regrouped = capture("clip-regrouped.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Reset Plane"));
+    pumpFor(50);
+    setClipPlaneNormalToAxis(2, 0.5);
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("clip-regrouped-by-code.png").pixels() == regrouped.pixels());
+
+    // Normal to an axis, the double click does nothing.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Normal to X"));
+    pumpFor(50);
+    simulateDoubleClick(currentViewWindow, zEdge.x, zEdge.y);
+    pumpFor(300);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toolState[wordClipPlaneEdges + i], i);
+        EXPECT_EQ(clipPlaneCorners[i][0], 2.0) << i;
+    }
 }

@@ -71,6 +71,7 @@
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
+#include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
@@ -3740,4 +3741,63 @@ TEST_F(ThinQuad8PlateStripContours, TheNonlinearAndDynamicRunsGiveTheLinearRunsE
     }
     analysisSettings.materialNonlinear = 0;
     analysisSettings.dynamic = 0;
+}
+
+// In the contour display the clipping tool's menu offers the boundary styles and puts
+// "Instant Update" at its end; "Clip Object" is greyed there. Each choice moves its mark.
+TEST_F(SolidContours, TheClippingMenuOfTheContourDisplayOffersTheBoundaryStylesAndInstantUpdate) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-contour-names"));
+    ASSERT_TRUE(chooseToolByClick(toolClippingPlane));
+    pumpFor(50);
+    // The tool's button draws the bare mesh, whose menu has the clipping styles; the
+    // contour chosen again with the tool on, the menu follows the display mode as it opens.
+    ASSERT_NE(DisplayMode, displayContours);
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "Clipping"), nullptr);
+    closeMenusWithEscape();
+    EXPECT_EQ(getMenuEntryCount(menuUnderBarEntry(mainFrameWindow, "Clipping")), 14);
+    contour(21, "clip-contour-whole");
+    ASSERT_NE(openMenuByClick(mainFrameWindow, "Clipping"), nullptr);
+    closeMenusWithEscape();
+    MenuRef menu = menuUnderBarEntry(mainFrameWindow, "Clipping");
+    ASSERT_NE(menu, nullptr);
+    const char* texts[17] = {"Clip Object", "", "Free Setting", "Normal to X", "Normal to Y", "Normal to Z",
+                             "Custom Plane...", "Reset Plane", "", "Boundary: Contour", "Boundary: Shading",
+                             "Boundary: Transparancy", "Boundary: Mesh", "Boundary: Outline", "Boundary: None", "",
+                             "Instant Update"};
+    ASSERT_EQ(getMenuEntryCount(menu), 17);
+    for (int i = 0; i < 17; ++i) {
+        char text[64] = "";
+        getMenuEntryText(menu, i, text, sizeof text);
+        EXPECT_EQ(readableMenuText(text), texts[i]) << i + 1;
+    }
+    EXPECT_NE(getMenuEntryState(menu, 0) & (menuEntryGrayed | menuEntryDisabled), 0) << "Clip Object";
+    auto marks = [menu] {
+        std::vector<int> out;
+        for (int32_t i = 0; i < getMenuEntryCount(menu); ++i)
+            if (getMenuEntryState(menu, i) & menuEntryChecked) out.push_back(i + 1);
+        return out;
+    };
+    EXPECT_EQ(marks(), (std::vector<int>{3, 10, 17}));
+    struct Case {
+        const char* item;
+        int16_t kind;
+        uint8_t instant;
+        std::vector<int> marks;
+    };
+    const Case cases[] = {
+        {"Boundary: Mesh", 1, 1, {3, 13, 17}},
+        {"Boundary: Outline", 11, 1, {3, 14, 17}},
+        {"Instant Update", 11, 0, {3, 14}},
+        {"Boundary: None", 0, 0, {3, 15}},
+        {"Instant Update", 0, 1, {3, 15, 17}},
+        {"Boundary: Contour", 4, 1, {3, 10, 17}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", c.item)) << c.item;
+        pumpFor(50);
+        EXPECT_EQ(clipBoundaryKind, c.kind) << c.item;
+        EXPECT_EQ(sectionInstantUpdate, c.instant) << c.item;
+        EXPECT_EQ(marks(), c.marks) << c.item;
+    }
+    EXPECT_EQ(DisplayMode, displayContours);
 }
