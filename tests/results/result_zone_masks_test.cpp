@@ -12,6 +12,7 @@
 #include "attributes/loads.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
+#include "graphics/gl_view.h"
 #include "graphics/result_overlay_masks.h"
 #include "graphics/view_projection.h"
 #include "model/result_area_reader.h"
@@ -21,8 +22,10 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/running_frame.h"
@@ -223,38 +226,52 @@ protected:
 // Darker, 50 %, no dithering: over the yielded left half each channel is halved, the
 // elastic half and the background are the plain picture's; unticked, the picture is the
 // plain one pixel for pixel. In the first increment nothing yields and the zone goes;
-// back at the last it returns.
+// back at the last it returns. The same in OpenGL frames and in the software passes.
 TEST_F(PlasticZonePicture, TheYieldedHalfIsDarkenedOverTheContourAndFollowsTheStep) {
-    contour({false, 3, 6, "50"});
-    EXPECT_EQ(plasticZoneMask, nullptr);
-    Picture plain = Picture::of(ViewCanvas.dc);
-    saveScreenshot(mainFrameWindow, "plastic-zone-off");
-    double zone[4];
-    projectedBox(0.0, length / 2, zone);
-    auto halved = [](int c, int32_t, int32_t) { return (int)(c * 0.5); };
+    struct Row {
+        uint8_t openGl;
+        int16_t algorithm;   // the software passes: 0 quad tree, 1 polygon
+        const char* name;
+    } rows[] = {{1, 0, "opengl"}, {0, 0, "quad-tree"}, {0, 1, "polygon"}};
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openGlOn = row.openGl;
+        toolState[wordPreviewOption] = row.algorithm;
+        contour({false, 3, 6, "50"});
+        if (row.openGl && !isOpenGlDrawing()) continue;
+        EXPECT_EQ(isOpenGlDrawing(), row.openGl != 0);
+        EXPECT_EQ(plasticZoneMask, nullptr);
+        Picture plain = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-off-") + row.name).c_str());
+        double zone[4];
+        projectedBox(0.0, length / 2, zone);
+        auto halved = [](int c, int32_t, int32_t) { return (int)(c * 0.5); };
 
-    contour({true, 3, 6, "50"});
-    ASSERT_NE(plasticZoneMask, nullptr);
-    saveScreenshot(mainFrameWindow, "plastic-zone-darker");
-    expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
+        contour({true, 3, 6, "50"});
+        ASSERT_NE(plasticZoneMask, nullptr);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-darker-") + row.name).c_str());
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
 
-    // The first increment: σ = 2 < 5, no zone.
-    chooseStep(4);
-    ASSERT_EQ(CurrentResultStep.loadIncrement, 0);
-    ASSERT_EQ(DisplayMode, displayContours);
-    Picture first = Picture::of(ViewCanvas.dc);
-    saveScreenshot(mainFrameWindow, "plastic-zone-first-increment");
-    contour({false, 3, 6, "50"});
-    expectZoneOver(Picture::of(ViewCanvas.dc), first, zone, false, halved);
-    contour({true, 3, 6, "50"});
+        // The first increment: σ = 2 < 5, no zone.
+        chooseStep(4);
+        ASSERT_EQ(CurrentResultStep.loadIncrement, 0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        Picture first = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-first-increment-") + row.name).c_str());
+        contour({false, 3, 6, "50"});
+        expectZoneOver(Picture::of(ViewCanvas.dc), first, zone, false, halved);
+        contour({true, 3, 6, "50"});
 
-    chooseStep(1);
-    ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
-    expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
+        chooseStep(1);
+        ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
 
-    contour({false, 3, 6, "50"});
-    EXPECT_EQ(plasticZoneMask, nullptr);
-    expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, false, halved);
+        contour({false, 3, 6, "50"});
+        EXPECT_EQ(plasticZoneMask, nullptr);
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, false, halved);
+    }
+    toolState[wordPreviewOption] = keptAlgorithm;
 }
 
 // The dithering and lighting choices, each over the same yielded half: fine marks the pixels
@@ -284,4 +301,34 @@ TEST_F(PlasticZonePicture, DitheringAndBrightnessMarkTheChosenPixels) {
         expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true,
                        [&](int c, int32_t x, int32_t y) { return row.marked(x, y) ? row.tint(c) : c; });
     }
+}
+
+// The stored yield factor of the last increment holds the factor and then its companion
+// value. Far from the material joint the elastic half carries σ = 8 < 100, whose factor
+// is exp(σ/σy)/e = exp(0.08)/e with the companion 1 minus it; every point of the yielded
+// half has the factor 1 (extrapolated to the nodes within 0.02) and a negative companion,
+// minus its plastic strain over the run's largest, so the most plastic node reads about -1.
+TEST_F(PlasticZonePicture, TheStoredYieldFactorIsTheFactorAndThenItsCompanion) {
+    chooseStep(1);
+    ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+    ASSERT_TRUE(loadCurrentResultStep());
+    std::vector<double> factor = component(resultYieldFactor, 0), companion = component(resultYieldFactor, 1);
+    ASSERT_EQ(factor.size(), strip.elements.size() * 8);
+    ASSERT_EQ(companion.size(), factor.size());
+    const double elastic = std::exp(tension / strongYield) / std::exp(1.0);
+    double lowest = 0.0;
+    for (size_t e = 0; e < strip.elements.size(); ++e)
+        for (size_t k = 0; k < 8; ++k) {
+            SCOPED_TRACE(testing::Message() << "element " << e << " node " << k);
+            size_t at = e * 8 + k;
+            lowest = std::min(lowest, companion[at]);
+            if (e % 8 == 7) {
+                EXPECT_NEAR(factor[at], elastic, 1e-4);
+                EXPECT_NEAR(companion[at], 1.0 - factor[at], 1e-12);
+            } else if (e % 8 < 4) {
+                EXPECT_NEAR(factor[at], 1.0, 0.02);
+                EXPECT_LT(companion[at], 0.0);
+            }
+        }
+    EXPECT_LT(lowest, -0.9);
 }
