@@ -725,6 +725,7 @@ void renderContourView(bool rebuild) {
         beginViewDrawing(&ViewCanvas, true);
         drawViewLogo(false);
         rerenderResultViewWithOpenGl();
+        tintZoneMaskPixels(savedResultFrame.faces);
         return;
     }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);

@@ -19,6 +19,7 @@
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/result_steps.h"
@@ -30,6 +31,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,7 +228,8 @@ protected:
 // Darker, 50 %, no dithering: over the yielded left half each channel is halved, the
 // elastic half and the background are the plain picture's; unticked, the picture is the
 // plain one pixel for pixel. In the first increment nothing yields and the zone goes;
-// back at the last it returns. The same in OpenGL frames and in the software passes.
+// back at the last it returns; a pan moves it with the strip. The same in OpenGL frames and
+// in the software passes.
 TEST_F(PlasticZonePicture, TheYieldedHalfIsDarkenedOverTheContourAndFollowsTheStep) {
     struct Row {
         uint8_t openGl;
@@ -252,6 +255,26 @@ TEST_F(PlasticZonePicture, TheYieldedHalfIsDarkenedOverTheContourAndFollowsTheSt
         ASSERT_NE(plasticZoneMask, nullptr);
         saveScreenshot(mainFrameWindow, (std::string("plastic-zone-darker-") + row.name).c_str());
         expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
+
+        // A pan draws the view again without reading the values: the zone moves with the strip.
+        const double pan = ViewState.panOffset[0];
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+        dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
+        pumpFor(50);
+        ASSERT_NE(ViewState.panOffset[0], pan);
+        ASSERT_EQ(DisplayMode, displayContours);
+        Picture panned = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-panned-") + row.name).c_str());
+        double movedZone[4];
+        projectedBox(0.0, length / 2, movedZone);
+        ASSERT_GT(std::fabs(movedZone[0] - zone[0]), 10.0);
+        contour({false, 3, 6, "50"});
+        plain = Picture::of(ViewCanvas.dc);
+        std::copy(movedZone, movedZone + 4, zone);
+        expectZoneOver(plain, panned, zone, true, halved);
+        contour({true, 3, 6, "50"});
 
         // The first increment: σ = 2 < 5, no zone.
         chooseStep(4);
