@@ -357,6 +357,9 @@ double zoneMaskTintAt(int32_t x, int32_t y) {
 
 void paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
     projectAllNodesToScreen();
+    // Drawn into the view image only: the window never shows a mask.
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
     beginViewDrawing(&ViewCanvas, true);
     const uint8_t zone = isLightBackground() ? 255 : 0;
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
@@ -395,6 +398,7 @@ void paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
             }
     }
     endViewDrawing(&ViewCanvas);
+    OutputTarget = keptTarget;
 }
 
 int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity) {
@@ -871,8 +875,12 @@ void renderContourView(bool rebuild) {
         fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
     }
     if (waterLevelMask || plasticZoneMask) {
+        // The untinted bands stay in the view image; the window gets the finished picture.
+        const int16_t keptTarget = OutputTarget;
+        OutputTarget = outputToBitmap;
         endViewDrawing(&ViewCanvas);
         tintZoneMaskPixels(faces);
+        OutputTarget = keptTarget;
         beginViewDrawing(&ViewCanvas, false);
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());

@@ -108,6 +108,14 @@ void dropMask(ZoneValues& zone, uint8_t** slot) {
 
 }  // namespace
 
+double plasticZoneValue(int16_t definition, double v) {
+    switch (definition) {
+    case 0: return 1.0 - v;
+    case 1: return v >= 1e-15 ? -v : 0.001;
+    default: return v;
+    }
+}
+
 bool isWaterLevelMaskWanted() { return ContourSettings.dimAboveWaterLevel && isWaterLevelMaskApplicable(); }
 
 bool isPlasticZoneMaskWanted() { return ContourSettings.indicatePlasticZone && isPlasticZoneMaskApplicable(); }
@@ -142,10 +150,7 @@ void buildPlasticZoneMask(bool rebuild) {
             dropMask(plasticValues, &plasticZoneMask);
             return;
         }
-        for (double& v : w) {
-            if (definition == 0) v = 1.0 - v;
-            else if (definition == 1) v = v >= 1e-15 ? -v : 0.001;
-        }
+        for (double& v : w) v = plasticZoneValue(definition, v);
         // Elements without a property or behind a barrier never yield.
         setUnassignedElementValues(w, 1.0);
         plasticValues.built = true;

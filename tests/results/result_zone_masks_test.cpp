@@ -24,6 +24,7 @@
 #include "results/contours_animation.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/result_zone_masks.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/tool_state.h"
@@ -354,4 +355,23 @@ TEST_F(PlasticZonePicture, TheStoredYieldFactorIsTheFactorAndThenItsCompanion) {
             }
         }
     EXPECT_LT(lowest, -0.9);
+}
+
+// The zone's edges by definition: a yield factor of exactly 1 is plastic and one just
+// below is not; a plastic strain below 1e-15 counts as elastic; the companion value is
+// taken as it is.
+TEST(PlasticZoneValues, EachDefinitionPutsItsEdgeWhereTheZoneBegins) {
+    const struct {
+        int16_t definition;
+        double value;
+        bool inZone;
+    } rows[] = {
+        {0, 1.0, true}, {0, 1.2, true}, {0, 1.0 - 1e-9, false}, {0, 0.0, false},
+        {1, 1e-15, true}, {1, 0.02, true}, {1, 0.9e-15, false}, {1, 0.0, false},
+        {2, -1.0, true}, {2, 0.0, true}, {2, 0.6, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.definition << " " << row.value);
+        EXPECT_EQ(plasticZoneValue(row.definition, row.value) <= 0.0, row.inZone);
+    }
 }
