@@ -29,7 +29,9 @@
 #include "shell/menu_ids.h"
 #include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "graphics/view_navigation.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -373,5 +375,156 @@ TEST(PlasticZoneValues, EachDefinitionPutsItsEdgeWhereTheZoneBegins) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.definition << " " << row.value);
         EXPECT_EQ(plasticZoneValue(row.definition, row.value) <= 0.0, row.inZone);
+    }
+}
+
+namespace {
+
+// A bar of six unit bricks along x, held on its end x = 0 and pulled by σ = 8 at x = 6:
+// the three bricks from x = 0 yield (σy = 5), the other three stay elastic (σy = 100).
+class YieldingBar : public YieldingStrip {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 50;
+        analysisSettings.convergenceTolerance = 0.001;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        solverPreferences.materialAwareSmoothing = 1;
+        useKind(elementSolid);
+        PropertySet* weak = solid(weakYield), *strong = solid(strongYield);
+        const double origin[3] = {0, 0, 0};
+        VolumeMesh* bar = brickBlock(origin, 6, weak, nullptr);
+        for (int32_t e = 3; e < bar->elementCount; ++e) bar->elements[e]->propertySet = strong;
+        BoundarySet* end = support(1), *corner = support(7), *turn = support(5);
+        std::vector<void*> pulled;
+        for (int32_t k = 0; k < bar->nodeCount; ++k) {
+            Node* n = bar->nodes[k];
+            const double* p = n->coordinates;
+            if (p[0] == 0.0) n->boundarySet = p[1] == 0.0 && p[2] == 0.0 ? corner : p[1] == 1.0 && p[2] == 0.0 ? turn : end;
+            if (p[0] == 6.0) pulled.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionX, tension / 4, loadObjectNodes, pulled);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        modelFileState.analysisOptionFlags[outputYieldFactor] = 1;
+    }
+    static PropertySet* solid(double yield) {
+        PropertySet* set = material(elementSolid, E, nu);
+        set->materialModel = materialVonMises;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.yieldStress[s] = yield;
+            set->parameters.tensileStrength[s] = 1e20;
+            set->parameters.hardening[s] = 100.0;
+        }
+        return set;
+    }
+};
+
+class SolidPlasticZonePicture : public InRunningFrame<YieldingBar> {
+protected:
+    void SetUp() override {
+        InRunningFrame<YieldingBar>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerStripDialogs);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<YieldingBar>::TearDown();
+    }
+    static Picture contour(const ZoneChoice& c) {
+        choice = c;
+        updateMenuStates();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(30);
+        EXPECT_EQ(DisplayMode, displayContours);
+        return Picture::of(ViewCanvas.dc);
+    }
+    static int channel(ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); }
+    static double screenX(double x) {
+        const double point[3] = {x, 0.5, 0.5};
+        double screen[3];
+        projectPointToScreen(point, screen, 3);
+        return screen[0];
+    }
+};
+
+}  // namespace
+
+// Turned about x, the bar shows two of its outer faces, one above the other, with x across
+// the screen: over the yielded bricks (x below 3) each channel of the lit bands is halved
+// (darker, 50 %), over the elastic ones the picture is the plain one; in OpenGL frames and
+// the software pass.
+TEST_F(SolidPlasticZonePicture, TheOuterFacesOfTheYieldedBricksAreDarkened) {
+    for (uint8_t openGl : {1, 0}) {
+        SCOPED_TRACE(openGl ? "opengl" : "software");
+        openGlOn = openGl;
+        contour({false, 3, 6, "50"});
+        if (openGl && !isOpenGlDrawing()) continue;
+        const double angles[3] = {-30, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        Picture plain = contour({false, 3, 6, "50"});
+        Picture shown = contour({true, 3, 6, "50"});
+        ASSERT_NE(plasticZoneMask, nullptr);
+        saveScreenshot(mainFrameWindow, openGl ? "plastic-zone-solid-opengl" : "plastic-zone-solid");
+        // x stays across the screen: the corners of the section x = 3 project to one column.
+        double column[2] = {1e30, -1e30};
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                const double point[3] = {3.0, y, z};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                column[0] = std::min(column[0], screen[0]), column[1] = std::max(column[1], screen[0]);
+            }
+        ASSERT_LT(column[1] - column[0], 1.0);
+        const double a = screenX(0.5), b = screenX(2.5), c = screenX(3.5), d = screenX(5.5);
+        // The bar's upper and lower edges on the screen, where its outline is drawn.
+        double rows[2] = {1e30, -1e30};
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                const double point[3] = {0.0, y, z};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                rows[0] = std::min(rows[0], screen[1]), rows[1] = std::max(rows[1], screen[1]);
+            }
+        ASSERT_GT(b - a, 100.0);
+        int32_t inside = 0, outside = 0, wrongInside = 0, wrongOutside = 0;
+        for (int32_t y = 0; y < shown.height(); ++y)
+            for (int32_t x = 0; x < shown.width(); ++x) {
+                ColorRef p = plain.at(x, y), s = shown.at(x, y);
+                if (y < rows[0] + 2 || y > rows[1] - 2) continue;
+                if (x > std::min(a, b) && x < std::max(a, b)) {
+                    ++inside;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(channel(s, k) - (int)(channel(p, k) * 0.5)) > 1) {
+                            ++wrongInside;
+                            break;
+                        }
+                } else if (x > std::min(c, d) && x < std::max(c, d)) {
+                    ++outside;
+                    wrongOutside += s != p;
+                }
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_GT(outside, 1000);
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(wrongOutside, 0);
     }
 }
