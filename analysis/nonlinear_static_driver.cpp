@@ -1129,17 +1129,25 @@ bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t poin
     return true;
 }
 
-bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* yieldFactor) {
+bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* yieldFactor, double* plasticStrain) {
     if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
     if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
     const PlasticPointState& state = run.points[run.firstPoint[e] + point];
     std::memcpy(stress, state.stress, sizeof state.stress);
+    if (plasticStrain) *plasticStrain = state.plasticStrain;
     LibraryElement* view = getSolveElementView(e);
     const PropertySet* set = view ? view->propertySet : nullptr;
     if (view) setYieldElement(view->links, set);
     int16_t column = view ? pointValueSet(view) : 0;
     *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
     return true;
+}
+
+double largestPointPlasticStrain() {
+    double largest = 0.0;
+    if (!run.live) return largest;
+    for (const PlasticPointState& state : run.points) largest = std::max(largest, state.plasticStrain);
+    return largest;
 }
 
 bool hasNonlinearElementYielded(int32_t e) {

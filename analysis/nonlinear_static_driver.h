@@ -86,7 +86,10 @@ bool takeStagedPointStates(const std::vector<double>& values, size_t* at);
 bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent);
 // While a nonlinear run lives: the stress of an element's point and its yield factor;
 // false when the run keeps no state for it.
-bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor);
+bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, double* yieldFactor,
+                             double* plasticStrain = nullptr);
+// The largest effective plastic strain of the run's points; 0 without a live run.
+double largestPointPlasticStrain();
 // While a nonlinear run lives: one of the element's points has yielded or failed.
 bool hasNonlinearElementYielded(int32_t element);
 // While a geometric-nonlinear run assembles its stiffness: the Cauchy stress of a

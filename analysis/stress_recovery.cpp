@@ -45,6 +45,9 @@ bool stressRecoveryStoppedForDisk = false;
 
 namespace {
 
+// The largest effective plastic strain of the points of the step being recovered.
+double largestPlasticStrain = 0.0;
+
 constexpr int32_t pointRoom = integrationRuleRoom;
 
 // Work rows of the element in hand: ten doubles per point.
@@ -102,6 +105,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     for (int16_t p = 0; p < points; ++p)
         recoverPointStressAndStrain(view, p, rows.strain + p * pointValueStride, second, rows.thermal + p * pointValueStride,
                                     centre);
+    double pointPlasticStrain[pointRoom] = {};
     // The elastic matrix of the element's wet or dry state, the one its stiffness took.
     double averagePressure;
     int16_t valueSet = computeElementAveragePorePressure(view, &averagePressure);
@@ -112,7 +116,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         double* stress = rows.stress + p * pointValueStride;
         double yieldFactor = 0.0;
         // A nonlinear run keeps the stresses its points reached.
-        if (getNonlinearPointStress(e, p, stress, &yieldFactor)) {
+        if (getNonlinearPointStress(e, p, stress, &yieldFactor, &pointPlasticStrain[p])) {
             rows.scalar[p * pointValueStride + 1] = yieldFactor;
             continue;
         }
@@ -143,14 +147,23 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     extrapolateInto(t.principalStress, e, 0, (int16_t)(m + 1), rows.principal, nodes);
 
     if (t.equivalentStress.components || t.yieldFactor.components) {
+        double factor[pointRoom];
         for (int16_t p = 0; p < points; ++p) {
             double* row = rows.scalar + p * pointValueStride;
-            double factor = row[1];
+            factor[p] = row[1];
             row[0] = computeEquivalentStress(set, rows.stress + p * pointValueStride);
-            // Material-nonlinear runs give the ratio of the equivalent stress to the strength.
-            row[1] = isMaterialNonlinearStatic() ? factor : 0.0;
         }
         if (t.equivalentStress.components) extrapolateInto(t.equivalentStress, e, 0, 1, rows.scalar, nodes);
+        // The yield factor first, then its companion: the distance from the yield surface at
+        // elastic points, minus the plastic strain over the run's largest at plastic ones.
+        bool plastic = isMaterialNonlinearStatic();
+        for (int16_t p = 0; p < points; ++p) {
+            double* row = rows.scalar + p * pointValueStride;
+            if (plastic) row[0] = factor[p];
+            double k = pointPlasticStrain[p];
+            bool yielded = plastic && !isCamClayMaterial(set) && k > 1e-6 && largestPlasticStrain > 0.0;
+            row[1] = yielded ? -k / largestPlasticStrain : 1.0 - row[0];
+        }
         if (t.yieldFactor.components) extrapolateInto(t.yieldFactor, e, 0, 2, rows.scalar, nodes);
     }
     accumulateNodalAveragingWeights(element);
@@ -210,6 +223,7 @@ void recoverAndSmoothStresses() {
     reportProgressRange(total);
     reportProgressPosition(0);
     plasticYieldingPresent = 0;
+    largestPlasticStrain = isMaterialNonlinearStatic() ? largestPointPlasticStrain() : 0.0;
     clearConstitutiveCache();
 
     int32_t recovered = 0;

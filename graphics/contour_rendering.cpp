@@ -25,6 +25,10 @@
 #include "graphics/view_projection.h"
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
+#include "graphics/result_overlay_masks.h"
+#include "graphics/stereo_pairs.h"
+#include "graphics/stock_pens.h"
+#include "platform/memory_blocks.h"
 #include "graphics/zbuffer_rendering.h"
 #include "geometry/vector_math.h"
 #include "graphics/face_shading.h"
@@ -213,14 +217,15 @@ std::vector<ContourPatch> contourPatches() {
 // The element's corners on the screen with their values; first is the element's first
 // value when values are kept per element node.
 void contourRing(const ContourPatch& patch, const std::unordered_map<const Node*, int32_t>& nodeSlot,
-                 bool atNodes, std::vector<Corner>& ring) {
+                 bool atNodes, std::vector<Corner>& ring, const double* values = nullptr, int32_t count = 0) {
+    if (!values) values = contourValues, count = contourValueCount;
     ring.clear();
     const Element* e = patch.element;
     for (int32_t k = 0; k < e->nodeCount; ++k) {
         const Node* node = e->nodes[k];
         auto slot = nodeSlot.find(node);
         int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : patch.first + patch.place[(size_t)k];
-        double v = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+        double v = at >= 0 && at < count ? values[at] : 0.0;
         ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v,
                         {node->coordinates[0], node->coordinates[1], node->coordinates[2]}});
     }
@@ -333,6 +338,68 @@ void drawBorderOverlay(const std::vector<std::array<Corner, 3>>& triangles, int1
 }
 
 }  // namespace
+
+bool isPlasticDitherPixel(int32_t x, int32_t y) {
+    switch (ContourSettings.plasticZoneDithering) {
+    case 1: return (x + y) % 2 != 0;
+    case 2: return (x / 2 + y / 2) % 2 != 0;
+    default: return true;
+    }
+}
+
+double zoneMaskTintAt(int32_t x, int32_t y) {
+    const ContourSettingsRecord& s = ContourSettings;
+    double tint = isZoneMaskPixel(waterLevelMask, x, y) ? s.waterDimPercent * 0.01 : 0.0;
+    double plastic = isZoneMaskPixel(plasticZoneMask, x, y) ? s.plasticZoneDimPercent * 0.01 : 0.0;
+    if (plastic > 1e-6 && isPlasticDitherPixel(x, y)) tint += s.plasticZoneBrightness == 1 ? plastic * 0.6 : -plastic;
+    return tint;
+}
+
+void paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
+    projectAllNodesToScreen();
+    // Drawn into the view image only: the window never shows a mask.
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    beginViewDrawing(&ViewCanvas, true);
+    const uint8_t zone = isLightBackground() ? 255 : 0;
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    std::vector<ContourPatch> patches = contourPatches();
+    patches.erase(std::remove_if(patches.begin(), patches.end(), facesAwayFromViewer), patches.end());
+    struct Piece {
+        std::array<Corner, 3> corners;
+        double depth;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Corner> ring;
+    for (const ContourPatch& patch : patches) {
+        const Element* e = patch.element;
+        contourRing(patch, nodeSlot, atNodes, ring, values, count);
+        double depth = 0;
+        for (int32_t k = 0; k < e->nodeCount; ++k) depth += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
+        if (e->nodeCount == 3) {
+            pieces.push_back({{ring[0], ring[1], ring[2]}, depth});
+            continue;
+        }
+        Corner centre = ringCentre(ring, e->nodeCount);
+        for (size_t k = 0; k < ring.size(); ++k) pieces.push_back({{centre, ring[k], ring[(k + 1) % ring.size()]}, depth});
+    }
+    // Far to near, so that the zone of a near face wins over what lies behind it.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.depth < b.depth; });
+    for (const Piece& piece : pieces) {
+        const Corner &a = piece.corners[0], &b = piece.corners[1], &c = piece.corners[2];
+        int32_t x0 = (int32_t)std::floor(std::min({a.x, b.x, c.x})), x1 = (int32_t)std::ceil(std::max({a.x, b.x, c.x}));
+        int32_t y0 = (int32_t)std::floor(std::min({a.y, b.y, c.y})), y1 = (int32_t)std::ceil(std::max({a.y, b.y, c.y}));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double v;
+                if (!valueInTriangle(a, b, c, x, y, &v)) continue;
+                uint8_t g = v <= 0.0 ? zone : (uint8_t)100;
+                setPixelRgb(x, y, g, g, g);
+            }
+    }
+    endViewDrawing(&ViewCanvas);
+    OutputTarget = keptTarget;
+}
 
 int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity) {
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
@@ -594,6 +661,51 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
 
 }  // namespace
 
+namespace {
+
+// The zones of the masks over the painted faces: the pixels the faces cover are read back
+// from the view image and tinted where a mask marks them.
+void tintZoneMaskPixels(const std::vector<RenderFace*>& faces) {
+    if (!waterLevelMask && !plasticZoneMask) return;
+    const PixelRect& r = ViewState.windowRect;
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    std::vector<uint8_t> covered((size_t)width * (size_t)height, 0);
+    for (const RenderFace* f : faces) {
+        Corner a{f->vertices[0]->screenCoordinates[0], f->vertices[0]->screenCoordinates[1], 0};
+        Corner b{f->vertices[1]->screenCoordinates[0], f->vertices[1]->screenCoordinates[1], 0};
+        Corner c{f->vertices[2]->screenCoordinates[0], f->vertices[2]->screenCoordinates[1], 0};
+        int32_t x0 = std::max(r.left, (int32_t)std::floor(std::min({a.x, b.x, c.x})));
+        int32_t x1 = std::min(r.right - 1, (int32_t)std::ceil(std::max({a.x, b.x, c.x})));
+        int32_t y0 = std::max(r.top, (int32_t)std::floor(std::min({a.y, b.y, c.y})));
+        int32_t y1 = std::min(r.bottom - 1, (int32_t)std::ceil(std::max({a.y, b.y, c.y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double v;
+                if (valueInTriangle(a, b, c, x, y, &v))
+                    covered[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)] = 1;
+            }
+    }
+    uint8_t* pixels = captureViewPixels(&ViewCanvas);
+    if (!pixels) return;
+    beginViewDrawing(&ViewCanvas, false);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            if (!covered[(size_t)y * (size_t)width + (size_t)x]) continue;
+            int32_t px = x + r.left, py = y + r.top;
+            double tint = zoneMaskTintAt(px, py);
+            if (tint == 0.0) continue;
+            const uint8_t* p = pixels + pixelOffsetInCapture(px, py);
+            uint8_t rgb[3] = {p[2], p[1], p[0]};
+            tintRgbColour(rgb, tint);
+            setPixelRgb(px, py, rgb[0], rgb[1], rgb[2]);
+        }
+    endViewDrawing(&ViewCanvas);
+    freeBlock(pixels);
+}
+
+}  // namespace
+
 double valueToColorPosition(double x, const double* B, int16_t n) {
     if (std::fabs(B[n] - B[0]) < 1e-15) return n / 2 + 0.5;
     double p = n - 0.0001;
@@ -617,6 +729,7 @@ void renderContourView(bool rebuild) {
         beginViewDrawing(&ViewCanvas, true);
         drawViewLogo(false);
         rerenderResultViewWithOpenGl();
+        tintZoneMaskPixels(savedResultFrame.faces);
         return;
     }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
@@ -739,6 +852,7 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount, lit, &cut.points);
+        tintZoneMaskPixels(faces);
         return;
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
@@ -759,6 +873,15 @@ void renderContourView(bool rebuild) {
     } else if (algorithm == 2 && !openGl) {
         const PixelRect& r = ViewState.windowRect;
         fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
+    }
+    if (waterLevelMask || plasticZoneMask) {
+        // The untinted bands stay in the view image; the window gets the finished picture.
+        const int16_t keptTarget = OutputTarget;
+        OutputTarget = outputToBitmap;
+        endViewDrawing(&ViewCanvas);
+        tintZoneMaskPixels(faces);
+        OutputTarget = keptTarget;
+        beginViewDrawing(&ViewCanvas, false);
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());

@@ -32,3 +32,13 @@ int16_t contourBandOfValue(double value, const double* levels, int16_t n);
 // The colour position of a value among the band boundaries B[0..n]: the band in its whole
 // part, the place within the band in its fraction, kept within 0.0001 and n - 0.0001.
 double valueToColorPosition(double value, const double* boundaries, int16_t n);
+
+// The pixels of the plastic zone's tint: all, a one-pixel checkerboard (fine) or one of
+// two-by-two blocks (coarse dithering).
+bool isPlasticDitherPixel(int32_t x, int32_t y);
+// The tint the zone masks give a contour pixel: + toward white, - darker, 0 none.
+double zoneMaskTintAt(int32_t x, int32_t y);
+// A zone image in the main view image: the contoured faces split as the picture splits
+// them, left in the background colour where the value interpolated from the element
+// corners is at most 0 and grey elsewhere; values as the contour values are kept.
+void paintZoneMaskImage(const double* values, int32_t count, bool atNodes);

@@ -49,6 +49,16 @@ void scaleBy(Channels& ch, double factor) {
     for (int32_t& c : ch.c) c = toByte(c * factor);
 }
 
+// A positive tint blends toward white, a negative one scales the colour down.
+void applyTint(Channels& ch, double tint) {
+    if (tint > tintThreshold) {
+        int16_t s = (int16_t)std::trunc(tint * 255);
+        for (int32_t& c : ch.c) c = std::min(255, (int32_t)std::trunc(s + c * (1 - tint)));
+    } else if (tint < -tintThreshold) {
+        scaleBy(ch, -tint);
+    }
+}
+
 void setAll(Channels& ch, int32_t v) { ch.c[0] = ch.c[1] = ch.c[2] = v; }
 
 void applyDepthCue(Channels& ch) {
@@ -100,12 +110,7 @@ void shadeLit(Channels ch, double light, double tint, int16_t mode, uint8_t* res
     } else if (mode == modeDimmed && tint > tintThreshold) {
         mode = modeLit;
     } else if (mode == modeLit) {
-        if (tint > tintThreshold) {
-            int16_t s = (int16_t)std::trunc(tint * 255);
-            for (int32_t& c : ch.c) c = std::min(255, (int32_t)std::trunc(s + c * (1 - tint)));
-        } else if (tint < -tintThreshold) {
-            scaleBy(ch, -tint);
-        }
+        applyTint(ch, tint);
     }
     if (lit) {
         if (isPlanarModel() || translucentOn || depthCuedOn) {
@@ -163,6 +168,12 @@ void shadeColorTableEntry(int16_t index, double light, double tint, uint8_t* res
 
 void shadeRgbColour(const uint8_t rgb[3], double light, uint8_t* result) {
     shadeLit({{rgb[0], rgb[1], rgb[2]}}, light, 0.0, modeLit, result);
+}
+
+void tintRgbColour(uint8_t rgb[3], double tint) {
+    Channels ch{{rgb[0], rgb[1], rgb[2]}};
+    applyTint(ch, tint);
+    for (int i = 0; i < 3; ++i) rgb[i] = (uint8_t)ch.c[i];
 }
 
 double lightFactorOfShade(double position) {

@@ -24,6 +24,8 @@ void shadeColorIndex(int16_t index, double light, double tint, int16_t style, in
 void shadeColorTableEntry(int16_t index, double light, double tint, uint8_t* result);
 // A colour given as bytes (a result band's) lit as a table entry is lit, without tint.
 void shadeRgbColour(const uint8_t rgb[3], double light, uint8_t* result);
+// The tint of a lit colour alone: toward white by a positive tint, times -tint when negative.
+void tintRgbColour(uint8_t rgb[3], double tint);
 // A shade position 0 to shadeCount as a light factor from 1 - contrast to 1.
 double lightFactorOfShade(double position);
 void greyBytesOfFraction(double fraction, uint8_t* result);

@@ -10,3 +10,23 @@ bool isWaterLevelMaskApplicable();
 bool isPlasticZoneMaskApplicable();
 // The loaded step's results hold yield factors or effective plastic strains.
 bool storedResultsHavePlasticState();
+
+#include <cstdint>
+
+// The zone images of the contour picture, captured from view-sized images in which the
+// zone (values at most 0) is left in the background colour and the rest of the contoured
+// model is grey: above the water level, and the plastic zone. Null when not built.
+extern uint8_t* waterLevelMask;
+extern uint8_t* plasticZoneMask;
+// Both masks share the layout of the last capture.
+struct MaskPixelLayout {
+    int32_t bytesPerPixel, bytesPerRow, byteCount;
+};
+extern MaskPixelLayout maskPixelLayout;
+// -1 outside the captured image.
+int32_t getMaskPixelOffset(int32_t x, int32_t y);
+// The mask exists and the pixel lies in its zone.
+bool isZoneMaskPixel(const uint8_t* mask, int32_t x, int32_t y);
+// The main view image captured as a mask; the previous one of that slot is freed.
+void captureZoneMask(uint8_t** slot);
+void releaseZoneMask(uint8_t** slot);

@@ -4,6 +4,7 @@
 // consistent scale over steps are still to come; the contour view draws the model
 // object (all or selected elements) only.
 #include "results/contours_animation.h"
+#include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
 
 #include "attributes/load_combinations.h"
@@ -584,6 +585,7 @@ void showContourDisplay() {
 int16_t drawContourView(bool fullRedraw) {
     DisplayMode = displayContours;
     markContourVisibleElements();
+    refreshResultZoneMasks(fullRedraw);
     renderContourView(fullRedraw);
     drawContourScaleOverlay(1);
     return 0;
@@ -602,6 +604,7 @@ void resetVectorDisplay() {}
 void resetSurfacePlotting() {}
 void resetContourDisplayState() {
     valuesPrepared = 0;
+    releaseResultZoneMasks();
     contourValues = static_cast<double*>(releaseBlock(contourValues));
     contourValueCount = 0;
 }

@@ -270,15 +270,6 @@ bool tintPlasticZoneColour(uint8_t* rgb) {
     return true;
 }
 
-// All pixels, fine (x + y odd) or coarse (x / 2 + y / 2 odd).
-bool isPlasticZoneDitherPixel(int32_t x, int32_t y) {
-    switch (ContourSettings.plasticZoneDithering) {
-    case 1: return (x + y) % 2 != 0;
-    case 2: return (x / 2 + y / 2) % 2 != 0;
-    default: return true;
-    }
-}
-
 }  // namespace
 
 void drawPlasticZoneSample(int32_t lowestBandBottom, int32_t bandHeight, int32_t unitLines) {
@@ -299,7 +290,7 @@ void drawPlasticZoneSample(int32_t lowestBandBottom, int32_t bandHeight, int32_t
     for (int32_t py = top; py < bottom; ++py)
         for (int32_t px = f.barLeft; px < f.barRight; ++px) {
             double line = yLeft + (yRight - yLeft) * (px - left) / (right - left);
-            bool marked = tint && py > line && isPlasticZoneDitherPixel(px, py);
+            bool marked = tint && py > line && isPlasticDitherPixel(px, py);
             const uint8_t* c = marked ? tinted : middle;
             setPixelRgb(px, py, c[0], c[1], c[2]);
         }

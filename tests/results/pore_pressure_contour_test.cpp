@@ -18,7 +18,11 @@
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/render_switches.h"
+#include "graphics/result_overlay_masks.h"
+#include "graphics/view_projection.h"
+#include "tests/graphics/view_fixture.h"
 #include "model/result_area_reader.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
@@ -110,7 +114,7 @@ protected:
     }
     Grid column;
     // The undrained block of the test below, solved from the Solve menu under a constant water level.
-    void solveUndrainedBlockUnderWaterLevel();
+    void solveUndrainedBlockUnderWaterLevel(double surcharge = q);
     // Post-processing > Contour... with "Excess Pore Press" chosen.
     void contourOfExcessPressure() {
         dialogScript = [](WindowRef dialog, uint16_t number) {
@@ -279,12 +283,108 @@ TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTh
     EXPECT_NEAR(ContourLevels.valueMax, 5.0 / 9.0 * q, 1e-4 * q) << "below the water level";
 }
 
-void ConsolidationContour::solveUndrainedBlockUnderWaterLevel() {
+// "Dim Above Water Level" over the pore-pressure contour of the block under its water
+// level at y = -0.5: the hydrostatic pressure (suction in the capillary zone) is at most 0
+// above the level, so there each band pixel
+// is faded toward white by the percent (40: 102 + 0.6 c of each channel c), and below it
+// the picture is the plain one pixel for pixel; unticked, the whole picture is the plain one.
+TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveTheProjectedLevelOnly) {
+    // A surcharge small enough that its excess pressure leaves the zero of the pressure at the level.
+    solveUndrainedBlockUnderWaterLevel(1e-6 * q);
+    if (HasFatalFailure()) return;
+    static bool dim;
+    dialogScript = [](WindowRef dialog, uint16_t number) {
+        if (number != contourDialog) {
+            click(dialog, itemOk);
+            return;
+        }
+        if (isCheckBoxChecked(dialog, 40) != dim) click(dialog, 40);
+        pumpFor(20);
+        if (dim) type(dialog, 41, "40");
+        chooseContourItem(dialog, "Pore Pressure");
+    };
+    auto contourWith = [&](bool on) {
+        dim = on;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.dimAboveWaterLevel, on ? 1 : 0);
+    };
+    contourWith(false);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(waterLevelMask, nullptr);
+    Picture plain = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "water-level-dimming-off");
+    contourWith(true);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(waterLevelMask, nullptr);
+    Picture shown = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "water-level-dimming-on");
+
+    // The block and the level where the view projects them.
+    double box[4] = {1e30, 1e30, -1e30, -1e30}, line = 0;
+    for (double x : {0.0, 1.0})
+        for (double y : {-1.0, 0.0, -0.5}) {
+            const double point[3] = {x, y, 0.0};
+            double screen[3];
+            projectPointToScreen(point, screen, 3);
+            if (y == -0.5) {
+                line = screen[1];
+                continue;
+            }
+            box[0] = std::min(box[0], screen[0]), box[1] = std::min(box[1], screen[1]);
+            box[2] = std::max(box[2], screen[0]), box[3] = std::max(box[3], screen[1]);
+        }
+    ASSERT_GT(line, box[1] + 20);
+    ASSERT_LT(line, box[3] - 20);
+    auto channel = [](ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); };
+    auto isBand = [&](ColorRef c) {
+        for (int16_t k = 0; k < ContourSettings.bandCount; ++k) {
+            uint8_t rgb[3];
+            contourBandColour(k, ContourSettings.bandCount, rgb);
+            if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
+        }
+        return false;
+    };
+    int32_t above = 0, below = 0, wrongAbove = 0, wrongBelow = 0;
+    for (int32_t y = (int32_t)box[1] + 3; y < (int32_t)box[3] - 2; ++y)
+        for (int32_t x = (int32_t)box[0] + 3; x < (int32_t)box[2] - 2; ++x) {
+            if (std::fabs(y - line) <= 2) continue;
+            ColorRef p = plain.at(x, y), c = shown.at(x, y);
+            if (!isBand(p)) continue;   // the support marks are drawn over the picture
+            if (y > line) {
+                ++below;
+                wrongBelow += c != p;
+                continue;
+            }
+            ++above;
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
+                    ++wrongAbove;
+                    break;
+                }
+        }
+    EXPECT_GT(above, 1000);
+    EXPECT_GT(below, 1000);
+    EXPECT_EQ(wrongAbove, 0);
+    EXPECT_EQ(wrongBelow, 0);
+
+    contourWith(false);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(waterLevelMask, nullptr);
+    Picture again = Picture::of(ViewCanvas.dc);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) differing += again.at(x, y) != plain.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+void ConsolidationContour::solveUndrainedBlockUnderWaterLevel(double surcharge) {
     constexpr double level = -0.5, capillaryHead = 0.25;
     useKind(elementPlaneStrain);
     unitWeightOfFluid = fluidWeight;
     analysisSettings.gravityDirection = 1;
-    confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), q);
+    confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), surcharge);
     openSavedModelInView();
     // No window draws a water level yet: the test gives the model a constant one.
     waterTableDefined = 1;

@@ -1,0 +1,530 @@
+// The plastic zone over the contour picture, as the user turns it on: a plane-stress strip
+// in uniform tension whose left half yields (von Mises, σy = 5) while the right half
+// (σy = 100) stays elastic, solved in four increments from the Solve menu, then
+// Postpro > Contour... with "Indicate Plastic Zone" and its "Plastic Zone Representation".
+// The stress is σ = P/A in every element, so the zone is known in closed form: none in the
+// first two increments (σ = 2, 4), the left half in the last two (σ = 6, 8).
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_options.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "attributes/loads.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_switches.h"
+#include "graphics/gl_view.h"
+#include "graphics/result_overlay_masks.h"
+#include "graphics/view_projection.h"
+#include "model/result_area_reader.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "results/contours_animation.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
+#include "results/result_zone_masks.h"
+#include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/graphics/view_fixture.h"
+#include "graphics/view_navigation.h"
+#include "tests/support/running_frame.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double E = 1000.0, nu = 0.3, length = 4.0, depth = 1.0, tension = 8.0;
+constexpr double weakYield = 5.0, strongYield = 100.0;
+constexpr uint16_t contourDialog = 650, plasticZoneDialog = 649;
+constexpr int16_t indicateBox = 44, moreOptions = 45;
+
+class YieldingStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 50;
+        analysisSettings.convergenceTolerance = 0.001;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        solverPreferences.materialAwareSmoothing = 1;
+        useKind(elementPlaneStress);
+        PropertySet* weak = plastic(weakYield), *strong = plastic(strongYield);
+        strip = quadraticMesh(weak, 0.0, length, 0.0, depth, 8, 2);
+        for (size_t e = 0; e < strip.elements.size(); ++e)
+            if (e % 8 >= 4) strip.elements[e]->propertySet = strong;
+        BoundarySet* roller = support(1), *pin = support(3);
+        for (Node* n : strip.column(0)) n->boundarySet = roller;
+        strip.at(0, 0)->boundarySet = pin;
+        load(loadUniform, loadDirectionX, tension, loadObjectCurves, {edge(strip.column(16), 3)});
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        modelFileState.analysisOptionFlags[outputYieldFactor] = 1;
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        SolvedModel::TearDown();
+    }
+    static PropertySet* plastic(double yield) {
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        set->materialModel = materialVonMises;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.yieldStress[s] = yield;
+            set->parameters.tensileStrength[s] = 1e20;
+            set->parameters.hardening[s] = 100.0;
+        }
+        return set;
+    }
+    QuadraticMesh strip;
+};
+
+// What the contour dialog is to do: tick or untick the zone, and the representation typed
+// into "More Options".
+struct ZoneChoice {
+    bool indicate;
+    int16_t dithering;   // radio 3 none, 4 fine, 5 coarse
+    int16_t lighting;    // radio 6 darker, 7 brighter
+    const char* percent;
+};
+ZoneChoice choice;
+
+void answerStripDialogs(WindowRef dialog, uint16_t number) {
+    if (number == elastoPlasticOptions) {
+        clickDialogButton(getDialogItem(dialog, 24));   // keep every increment
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == plasticZoneDialog) {
+        clickDialogButton(getDialogItem(dialog, choice.dithering));
+        clickDialogButton(getDialogItem(dialog, choice.lighting));
+        clickDialogButton(getDialogItem(dialog, 11));   // yield factor and plastic strain
+        setControlText(dialog, 8, choice.percent);
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    if (number == contourDialog) {
+        if (isCheckBoxChecked(dialog, indicateBox) != choice.indicate) clickDialogButton(getDialogItem(dialog, indicateBox));
+        pumpFor(20);
+        if (choice.indicate) {
+            clickDialogButton(getDialogItem(dialog, moreOptions));
+            pumpFor(30);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class PlasticZonePicture : public InRunningFrame<YieldingStrip> {
+protected:
+    void SetUp() override {
+        InRunningFrame<YieldingStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerStripDialogs);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<YieldingStrip>::TearDown();
+    }
+    static void contour(const ZoneChoice& c) {
+        choice = c;
+        updateMenuStates();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.indicatePlasticZone, c.indicate ? 1 : 0);
+    }
+    // The nonlinear-step menu takes the 1-based item; item 1 is the last increment.
+    static void chooseStep(int16_t item) {
+        dispatchMenuCommand(menuIncrementSelection, item, 0);
+        pumpFor(30);
+    }
+    // The window rectangle of the strip's part from x0 to x1, from the projection the view drew with.
+    static void projectedBox(double x0, double x1, double box[4]) {
+        box[0] = box[1] = 1e30;
+        box[2] = box[3] = -1e30;
+        for (double x : {x0, x1})
+            for (double y : {0.0, depth}) {
+                const double point[3] = {x, y, 0.0};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                box[0] = std::min(box[0], screen[0]), box[1] = std::min(box[1], screen[1]);
+                box[2] = std::max(box[2], screen[0]), box[3] = std::max(box[3], screen[1]);
+            }
+    }
+    static int channel(ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); }
+    static bool isBandColour(ColorRef c) {
+        const int16_t n = ContourSettings.bandCount;
+        for (int16_t k = 0; k < n; ++k) {
+            uint8_t rgb[3];
+            contourBandColour(k, n, rgb);
+            if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
+        }
+        return false;
+    }
+    // Compares the picture with the plain one over the strip and 10 pixels around it (the
+    // legend has its own sample): inside the zone each channel is the tinted plain one
+    // (within 1), everywhere else the plain pixel itself; the two pixels along the zone's
+    // edges are left out.
+    static void expectZoneOver(const Picture& plain, const Picture& shown, const double zone[4], bool zoneShown,
+                               const std::function<int(int, int32_t, int32_t)>& tinted) {
+        ASSERT_EQ(plain.width(), shown.width());
+        ASSERT_EQ(plain.height(), shown.height());
+        double whole[4];
+        projectedBox(0.0, length, whole);
+        int32_t inside = 0, wrongInside = 0, wrongOutside = 0, changedInside = 0;
+        for (int32_t y = std::max(0, (int32_t)whole[1] - 10); y < std::min(shown.height(), (int32_t)whole[3] + 10); ++y)
+            for (int32_t x = std::max(0, (int32_t)whole[0] - 10); x < std::min(shown.width(), (int32_t)whole[2] + 10); ++x) {
+                bool in = x > zone[0] + 2 && x < zone[2] - 2 && y > zone[1] + 2 && y < zone[3] - 2;
+                bool out = x < zone[0] - 2 || x > zone[2] + 2 || y < zone[1] - 2 || y > zone[3] + 2;
+                ColorRef p = plain.at(x, y), s = shown.at(x, y);
+                if (out && s != p) ++wrongOutside;
+                // The support marks and the axes are drawn over the picture, untinted.
+                if (!in || !isBandColour(p)) continue;
+                ++inside;
+                changedInside += s != p;
+                if (!zoneShown) {
+                    wrongInside += s != p;
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(channel(s, k) - tinted(channel(p, k), x, y)) > 1) {
+                        ++wrongInside;
+                        break;
+                    }
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_EQ(wrongOutside, 0);
+        EXPECT_EQ(wrongInside, 0);
+        if (zoneShown) {
+            EXPECT_GT(changedInside, inside / 3);
+        }
+    }
+};
+
+}  // namespace
+
+// Darker, 50 %, no dithering: over the yielded left half each channel is halved, the
+// elastic half and the background are the plain picture's; unticked, the picture is the
+// plain one pixel for pixel. In the first increment nothing yields and the zone goes;
+// back at the last it returns; a pan moves it with the strip. The same in OpenGL frames and
+// in the software passes.
+TEST_F(PlasticZonePicture, TheYieldedHalfIsDarkenedOverTheContourAndFollowsTheStep) {
+    struct Row {
+        uint8_t openGl;
+        int16_t algorithm;   // the software passes: 0 quad tree, 1 polygon
+        const char* name;
+    } rows[] = {{1, 0, "opengl"}, {0, 0, "quad-tree"}, {0, 1, "polygon"}};
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openGlOn = row.openGl;
+        toolState[wordPreviewOption] = row.algorithm;
+        contour({false, 3, 6, "50"});
+        if (row.openGl && !isOpenGlDrawing()) continue;
+        EXPECT_EQ(isOpenGlDrawing(), row.openGl != 0);
+        EXPECT_EQ(plasticZoneMask, nullptr);
+        Picture plain = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-off-") + row.name).c_str());
+        double zone[4];
+        projectedBox(0.0, length / 2, zone);
+        auto halved = [](int c, int32_t, int32_t) { return (int)(c * 0.5); };
+
+        contour({true, 3, 6, "50"});
+        ASSERT_NE(plasticZoneMask, nullptr);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-darker-") + row.name).c_str());
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
+
+        // A pan draws the view again without reading the values: the zone moves with the strip.
+        const double pan = ViewState.panOffset[0];
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+        dragInView({{x0, y0}, {x0 + 15, y0 - 5}, {x0 + 30, y0 - 10}, {x0 + 40, y0 - 12}}, simulatedRight);
+        pumpFor(50);
+        ASSERT_NE(ViewState.panOffset[0], pan);
+        ASSERT_EQ(DisplayMode, displayContours);
+        Picture panned = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-panned-") + row.name).c_str());
+        double movedZone[4];
+        projectedBox(0.0, length / 2, movedZone);
+        ASSERT_GT(std::fabs(movedZone[0] - zone[0]), 10.0);
+        contour({false, 3, 6, "50"});
+        plain = Picture::of(ViewCanvas.dc);
+        std::copy(movedZone, movedZone + 4, zone);
+        expectZoneOver(plain, panned, zone, true, halved);
+        contour({true, 3, 6, "50"});
+
+        // The first increment: σ = 2 < 5, no zone.
+        chooseStep(4);
+        ASSERT_EQ(CurrentResultStep.loadIncrement, 0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        Picture first = Picture::of(ViewCanvas.dc);
+        saveScreenshot(mainFrameWindow, (std::string("plastic-zone-first-increment-") + row.name).c_str());
+        contour({false, 3, 6, "50"});
+        expectZoneOver(Picture::of(ViewCanvas.dc), first, zone, false, halved);
+        contour({true, 3, 6, "50"});
+
+        chooseStep(1);
+        ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, halved);
+
+        contour({false, 3, 6, "50"});
+        EXPECT_EQ(plasticZoneMask, nullptr);
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, false, halved);
+    }
+    toolState[wordPreviewOption] = keptAlgorithm;
+}
+
+// The dithering and lighting choices, each over the same yielded half: fine marks the pixels
+// with x + y odd, coarse those with x/2 + y/2 odd; "Brighter" blends toward white by 0.6 of
+// the percent.
+TEST_F(PlasticZonePicture, DitheringAndBrightnessMarkTheChosenPixels) {
+    contour({false, 3, 6, "50"});
+    Picture plain = Picture::of(ViewCanvas.dc);
+    double zone[4];
+    projectedBox(0.0, length / 2, zone);
+    struct Row {
+        int16_t dithering, lighting;
+        const char* percent;
+        std::function<bool(int32_t, int32_t)> marked;
+        std::function<int(int)> tint;
+        const char* shot;
+    } rows[] = {
+        {4, 6, "40", [](int32_t x, int32_t y) { return (x + y) % 2 != 0; }, [](int c) { return (int)(c * 0.4); },
+         "plastic-zone-fine-darker"},
+        {5, 7, "50", [](int32_t x, int32_t y) { return (x / 2 + y / 2) % 2 != 0; },
+         [](int c) { return std::min(255, (int)(76 + c * 0.7)); }, "plastic-zone-coarse-brighter"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shot);
+        contour({true, row.dithering, row.lighting, row.percent});
+        saveScreenshot(mainFrameWindow, row.shot);
+        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true,
+                       [&](int c, int32_t x, int32_t y) { return row.marked(x, y) ? row.tint(c) : c; });
+    }
+}
+
+// The stored yield factor of the last increment holds the factor and then its companion
+// value. Far from the material joint the elastic half carries σ = 8 < 100, whose factor
+// is exp(σ/σy)/e = exp(0.08)/e with the companion 1 minus it; every point of the yielded
+// half has the factor 1 (extrapolated to the nodes within 0.02) and a negative companion,
+// minus its plastic strain over the run's largest, so the most plastic node reads about -1.
+TEST_F(PlasticZonePicture, TheStoredYieldFactorIsTheFactorAndThenItsCompanion) {
+    chooseStep(1);
+    ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+    ASSERT_TRUE(loadCurrentResultStep());
+    std::vector<double> factor = component(resultYieldFactor, 0), companion = component(resultYieldFactor, 1);
+    ASSERT_EQ(factor.size(), strip.elements.size() * 8);
+    ASSERT_EQ(companion.size(), factor.size());
+    const double elastic = std::exp(tension / strongYield) / std::exp(1.0);
+    double lowest = 0.0;
+    for (size_t e = 0; e < strip.elements.size(); ++e)
+        for (size_t k = 0; k < 8; ++k) {
+            SCOPED_TRACE(testing::Message() << "element " << e << " node " << k);
+            size_t at = e * 8 + k;
+            lowest = std::min(lowest, companion[at]);
+            if (e % 8 == 7) {
+                EXPECT_NEAR(factor[at], elastic, 1e-4);
+                EXPECT_NEAR(companion[at], 1.0 - factor[at], 1e-12);
+            } else if (e % 8 < 4) {
+                EXPECT_NEAR(factor[at], 1.0, 0.02);
+                EXPECT_LT(companion[at], 0.0);
+            }
+        }
+    EXPECT_LT(lowest, -0.9);
+}
+
+// The zone's edges by definition: a yield factor of exactly 1 is plastic and one just
+// below is not; a plastic strain below 1e-15 counts as elastic; the companion value is
+// taken as it is.
+TEST(PlasticZoneValues, EachDefinitionPutsItsEdgeWhereTheZoneBegins) {
+    const struct {
+        int16_t definition;
+        double value;
+        bool inZone;
+    } rows[] = {
+        {0, 1.0, true}, {0, 1.2, true}, {0, 1.0 - 1e-9, false}, {0, 0.0, false},
+        {1, 1e-15, true}, {1, 0.02, true}, {1, 0.9e-15, false}, {1, 0.0, false},
+        {2, -1.0, true}, {2, 0.0, true}, {2, 0.6, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.definition << " " << row.value);
+        EXPECT_EQ(plasticZoneValue(row.definition, row.value) <= 0.0, row.inZone);
+    }
+}
+
+namespace {
+
+// A bar of six unit bricks along x, held on its end x = 0 and pulled by σ = 8 at x = 6:
+// the three bricks from x = 0 yield (σy = 5), the other three stay elastic (σy = 100).
+class YieldingBar : public YieldingStrip {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 50;
+        analysisSettings.convergenceTolerance = 0.001;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = 0;
+        analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 0;
+        analysisSettings.loadIncrementCount = 4;
+        setUniformLoadSteps(4);
+        solverPreferences.materialAwareSmoothing = 1;
+        useKind(elementSolid);
+        PropertySet* weak = solid(weakYield), *strong = solid(strongYield);
+        const double origin[3] = {0, 0, 0};
+        VolumeMesh* bar = brickBlock(origin, 6, weak, nullptr);
+        for (int32_t e = 3; e < bar->elementCount; ++e) bar->elements[e]->propertySet = strong;
+        BoundarySet* end = support(1), *corner = support(7), *turn = support(5);
+        std::vector<void*> pulled;
+        for (int32_t k = 0; k < bar->nodeCount; ++k) {
+            Node* n = bar->nodes[k];
+            const double* p = n->coordinates;
+            if (p[0] == 0.0) n->boundarySet = p[1] == 0.0 && p[2] == 0.0 ? corner : p[1] == 1.0 && p[2] == 0.0 ? turn : end;
+            if (p[0] == 6.0) pulled.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionX, tension / 4, loadObjectNodes, pulled);
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+        modelFileState.analysisOptionFlags[outputYieldFactor] = 1;
+    }
+    static PropertySet* solid(double yield) {
+        PropertySet* set = material(elementSolid, E, nu);
+        set->materialModel = materialVonMises;
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.yieldStress[s] = yield;
+            set->parameters.tensileStrength[s] = 1e20;
+            set->parameters.hardening[s] = 100.0;
+        }
+        return set;
+    }
+};
+
+class SolidPlasticZonePicture : public InRunningFrame<YieldingBar> {
+protected:
+    void SetUp() override {
+        InRunningFrame<YieldingBar>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerStripDialogs);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<YieldingBar>::TearDown();
+    }
+    static Picture contour(const ZoneChoice& c) {
+        choice = c;
+        updateMenuStates();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        pumpFor(30);
+        EXPECT_EQ(DisplayMode, displayContours);
+        return Picture::of(ViewCanvas.dc);
+    }
+    static int channel(ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); }
+    static double screenX(double x) {
+        const double point[3] = {x, 0.5, 0.5};
+        double screen[3];
+        projectPointToScreen(point, screen, 3);
+        return screen[0];
+    }
+};
+
+}  // namespace
+
+// Turned about x, the bar shows two of its outer faces, one above the other, with x across
+// the screen: over the yielded bricks (x below 3) each channel of the lit bands is halved
+// (darker, 50 %), over the elastic ones the picture is the plain one; in OpenGL frames and
+// the software pass.
+TEST_F(SolidPlasticZonePicture, TheOuterFacesOfTheYieldedBricksAreDarkened) {
+    for (uint8_t openGl : {1, 0}) {
+        SCOPED_TRACE(openGl ? "opengl" : "software");
+        openGlOn = openGl;
+        contour({false, 3, 6, "50"});
+        if (openGl && !isOpenGlDrawing()) continue;
+        const double angles[3] = {-30, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        Picture plain = contour({false, 3, 6, "50"});
+        Picture shown = contour({true, 3, 6, "50"});
+        ASSERT_NE(plasticZoneMask, nullptr);
+        saveScreenshot(mainFrameWindow, openGl ? "plastic-zone-solid-opengl" : "plastic-zone-solid");
+        // x stays across the screen: the corners of the section x = 3 project to one column.
+        double column[2] = {1e30, -1e30};
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                const double point[3] = {3.0, y, z};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                column[0] = std::min(column[0], screen[0]), column[1] = std::max(column[1], screen[0]);
+            }
+        ASSERT_LT(column[1] - column[0], 1.0);
+        const double a = screenX(0.5), b = screenX(2.5), c = screenX(3.5), d = screenX(5.5);
+        // The bar's upper and lower edges on the screen, where its outline is drawn.
+        double rows[2] = {1e30, -1e30};
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                const double point[3] = {0.0, y, z};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                rows[0] = std::min(rows[0], screen[1]), rows[1] = std::max(rows[1], screen[1]);
+            }
+        ASSERT_GT(b - a, 100.0);
+        int32_t inside = 0, outside = 0, wrongInside = 0, wrongOutside = 0;
+        for (int32_t y = 0; y < shown.height(); ++y)
+            for (int32_t x = 0; x < shown.width(); ++x) {
+                ColorRef p = plain.at(x, y), s = shown.at(x, y);
+                if (y < rows[0] + 2 || y > rows[1] - 2) continue;
+                if (x > std::min(a, b) && x < std::max(a, b)) {
+                    ++inside;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(channel(s, k) - (int)(channel(p, k) * 0.5)) > 1) {
+                            ++wrongInside;
+                            break;
+                        }
+                } else if (x > std::min(c, d) && x < std::max(c, d)) {
+                    ++outside;
+                    wrongOutside += s != p;
+                }
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_GT(outside, 1000);
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(wrongOutside, 0);
+    }
+}
