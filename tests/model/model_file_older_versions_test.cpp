@@ -7,6 +7,11 @@
 #include "tests/support/test_support.h"
 
 #include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/field_conditions.h"
+#include "attributes/local_axis_sets.h"
+#include "geometry/geometry_editing.h"
+#include "model/attribute_set_sections.h"
 
 #include <cmath>
 #include <map>
@@ -17,6 +22,8 @@ class OlderModelFiles : public ModelFileTest {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         ModelFileTest::TearDown();
     }
     bool writeVersion(const std::string& file, int16_t version) {
@@ -250,10 +257,211 @@ TEST_F(OlderModelFiles, Before203AnElementsExtraPointIsPassedOver) {
     }
 }
 
+// The fields of curves and surface meshes that only some record versions hold, as table
+// positions (-1 none).
+int motionPosition(const DynamicMotionSet* set) {
+    if (!set) return -1;
+    for (int32_t i = 0; i < dynamicMotionSetCount; i++)
+        if (dynamicMotionSetTable[i] == set) return i;
+    return -2;
+}
+int fieldPosition(int16_t table, const FieldConditionSet* set) {
+    if (!set) return -1;
+    for (int32_t i = 0; i < fieldConditionTables[table].count; i++)
+        if (fieldConditionTables[table].sets[i] == set) return i;
+    return -2;
+}
+
+std::string gatedRecordFields() {
+    std::ostringstream out;
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            out << "curve " << c << " motion " << motionPosition(s->dynamicMotionSet) << " B "
+                << fieldPosition(1, s->fieldSetB) << " C " << fieldPosition(2, s->fieldSetC)
+                << " axes " << findLocalAxisSetIndex(s->localAxisSet) << "\n";
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        out << "surface " << m << " C " << fieldPosition(2, s->fieldSetC) << " axes "
+            << findLocalAxisSetIndex(s->localAxisSet) << "\n";
+    }
+    return out.str();
+}
+
+// Sets on the curves and surfaces in the words that came with record versions 9 to 16.
+void giveGatedRecordFields() {
+    LocalAxisSet* axes = allocateLocalAxisSet();
+    axes->kind = localAxisVolume, axes->complete = 1;
+    FieldConditionSet* b = appendFieldConditionSet(1, 1, 2.5);
+    FieldConditionSet* c = appendFieldConditionSet(2, 2, 3.5);
+    DynamicMotionSet* motion = appendDynamicMotionSet();
+    Curve* edge = modelTables.curveTable[0];
+    edge->dynamicMotionSet = motion;
+    edge->fieldSetB = b;
+    edge->fieldSetC = c;
+    edge->localAxisSet = axes;
+    edge->next->fieldSetC = c;
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        modelTables.surfaceMeshTable[m]->fieldSetC = c;
+        modelTables.surfaceMeshTable[m]->localAxisSet = axes;
+    }
+}
+
+// What the records of earlier versions give back: the words they lack read as none, no
+// name before 13, no seed points before 11, and the type of the curves drawn next.
+void fitRecordsToVersions(int16_t curveVersion, int16_t surfaceVersion) {
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (curveVersion < 18) s->degree = currentCurveDegree;
+            if (curveVersion < 17) s->propertySets[0] = s->propertySets[1] = nullptr, s->propertyFlags[0] = s->propertyFlags[1] = 0;
+            if (curveVersion < 16) s->attachedElementCount = 0;
+            if (curveVersion < 15) s->fieldSetC = nullptr;
+            if (curveVersion < 14) s->localAxisSet = nullptr;
+            if (curveVersion < 13) s->name[0] = 0;
+            if (curveVersion < 11) s->seedPointCount = 0;
+            if (curveVersion < 10) s->fieldSetB = nullptr;
+            if (curveVersion < 9) s->dynamicMotionSet = nullptr;
+        }
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        if (surfaceVersion < 17) s->propertySets[0] = s->propertySets[1] = nullptr, s->propertyFlags[0] = s->propertyFlags[1] = 0;
+        if (surfaceVersion < 16) s->fieldSetC = nullptr;
+        if (surfaceVersion < 15) s->localAxisSet = nullptr;
+    }
+}
+
+// The fixture's curves and surfaces written with earlier record versions, in files of 231
+// and of 220 (int16 curve words) and in either byte order, read back field by field: what
+// a version holds comes back, the rest is as the reader defaults it. The sections shrink
+// by exactly the words and the data those versions lack.
+TEST_F(OlderModelFiles, CurveAndSurfaceRecordsOfEarlierVersionsReadBackFieldByField) {
+    struct Row {
+        int16_t curve, surface, file;
+        bool swapped;
+    };
+    const Row rows[] = {{18, 17, 231, false}, {17, 16, 231, false}, {17, 16, 231, true}, {16, 15, 231, false},
+                        {15, 14, 231, true},  {14, 14, 231, false}, {13, 15, 231, false}, {12, 14, 231, true},
+                        {11, 17, 231, false}, {10, 16, 231, false}, {9, 14, 231, false},  {8, 14, 231, false},
+                        {8, 14, 231, true},   {18, 17, 220, false}, {13, 14, 220, false}, {8, 15, 220, true}};
+    const int8_t keptDegree = currentCurveDegree;
+    currentCurveDegree = 4;   // the fixture's curves are of degree 2
+    std::map<std::pair<int16_t, int16_t>, std::string> files;   // (file, curve version), not swapped
+    std::map<std::pair<int16_t, int16_t>, std::string> bySurface;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.file) + " curve " + std::to_string(row.curve) + " surface " +
+                     std::to_string(row.surface) + (row.swapped ? " swapped" : ""));
+        TearDown();
+        SetUp();
+        buildModel();
+        giveGatedRecordFields();
+        fitModelToVersion(row.file);
+        std::string file = path("records.mtr");
+        writeOtherByteOrder = row.swapped;
+        writtenCurveRecordVersion = row.curve;
+        writtenSurfaceMeshRecordVersion = row.surface;
+        ASSERT_TRUE(writeVersion(file, row.file));
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        writeOtherByteOrder = false;
+        fitRecordsToVersions(row.curve, row.surface);
+        const std::string expected = dumpModel() + gatedRecordFields();
+        const std::string bytes = bytesOf(file);
+        if (!row.swapped) files[{row.file, row.curve}] = bySurface[{row.file, row.surface}] = bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.curveRecordVersion, row.curve);
+        EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
+        EXPECT_EQ(modelFileState.modelFileByteSwap, row.swapped);
+        EXPECT_EQ(dumpModel() + gatedRecordFields(), expected);
+        if (row.curve == 18 && row.surface == 17) {
+            // The control: every gated field was set and is kept by the current records.
+            EXPECT_NE(gatedRecordFields().find("curve 0 motion 0 B 0 C 0 axes 0"), std::string::npos);
+            EXPECT_NE(gatedRecordFields().find("surface 1 C 0 axes 0"), std::string::npos);
+        }
+    }
+    currentCurveDegree = keptDegree;
+
+    auto section = [](const std::string& b, int16_t version, int from, int to) {
+        return entryOf(b, version, to) - entryOf(b, version, from);
+    };
+    // Four curve segments of three seed points each; the first holds the name "Edge", one
+    // attached element and the property block.
+    for (int16_t fileVersion : {231, 220}) {
+        const int64_t word = fileVersion >= 221 ? 4 : 2;
+        const std::string& current = files[{fileVersion, 18}];
+        for (const auto& [key, bytes] : files) {
+            if (key.first != fileVersion) continue;
+            const int16_t v = key.second;
+            SCOPED_TRACE(std::to_string(fileVersion) + " curve " + std::to_string(v));
+            EXPECT_EQ(valueAt<int32_t>(bytes, 32), v);
+            const int64_t lacking = 4 * (18 - v) * word + (v < 16 ? 4 : 0) + (v < 17 ? 40 : 0) + (v < 13 ? 4 : 0) +
+                                    (v < 11 ? 4 * 3 * (3 * 8 + 4) : 0);
+            EXPECT_EQ(section(current, fileVersion, slotCurves, slotSurfacePrimitives) -
+                          section(bytes, fileVersion, slotCurves, slotSurfacePrimitives),
+                      lacking);
+            // The name length is the last word from 13 (word 16 of 18); "Edge" follows the
+            // attached element and the property block where the record has them.
+            const size_t head = (size_t)entryOf(bytes, fileVersion, slotCurves);
+            if (v >= 13) {
+                const size_t at = head + (size_t)word * (v == 18 ? 16 : v - 1);
+                EXPECT_EQ(word == 4 ? valueAt<int32_t>(bytes, at) : valueAt<int16_t>(bytes, at), 4);
+                const size_t name = head + (size_t)word * v + (v >= 16 ? 4 : 0) + (v >= 17 ? 40 : 0);
+                EXPECT_EQ(bytes.substr(name, 4), "Edge");
+            }
+        }
+    }
+    // Two surface meshes; the second ("Flap") has the property block.
+    const std::string& current = bySurface[{231, 17}];
+    for (const auto& [key, bytes] : bySurface) {
+        if (key.first != 231) continue;
+        const int16_t v = key.second;
+        SCOPED_TRACE("surface " + std::to_string(v));
+        EXPECT_EQ(valueAt<int32_t>(bytes, 36), v);
+        EXPECT_EQ(section(current, 231, slotSurfaceMeshes, slotVolumeMeshes) -
+                      section(bytes, 231, slotSurfaceMeshes, slotVolumeMeshes),
+                  2 * 4 * (17 - v) + (v < 17 ? 40 : 0));
+        const size_t head = (size_t)entryOf(bytes, 231, slotSurfaceMeshes);
+        EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * (size_t)(v - 1)), 5);
+        EXPECT_EQ(bytes.substr(head + 4 * (size_t)v, 5), "Sheet");
+    }
+}
+
+// Record versions whose words no reader rule places are refused as damaged, and the
+// open model stays as it was.
+TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefused) {
+    buildModel();
+    std::string file = path("current.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string written = bytesOf(file);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string open = dumpModel();
+    struct Row {
+        size_t at;
+        int32_t version;
+    };
+    for (const Row& row : {Row{32, 7}, Row{32, 19}, Row{32, 0}, Row{36, 13}, Row{36, 18}, Row{36, -17}}) {
+        SCOPED_TRACE(std::to_string(row.at) + ": " + std::to_string(row.version));
+        std::string bytes = written;
+        setValueAt<int32_t>(bytes, row.at, row.version);
+        std::string refused = path("refused.mtr");
+        putBytes(refused, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(refused.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(dumpModel(), open);
+        EXPECT_EQ(modelFileState.curveRecordVersion, curveRecordWords);
+    }
+}
+
 class OlderSolvedFiles : public SolvedModel {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         SolvedModel::TearDown();
     }
 };
