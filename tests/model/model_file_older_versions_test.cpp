@@ -508,4 +508,82 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
     }
 }
 
+// Earlier curve and surface-mesh records, in either byte order, reopened and solved: a
+// plane-stress strip of two eight-node elements (L = 2, h = 1, t = 1) on rollers at its
+// left end, pulled by P spread 1/6, 2/3, 1/6 over its right end, stretches uniformly:
+// u = P L / (E h t) and v = -nu P / (E t) at the top; a bar on a curve gives u = P L / (E A).
+TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedForms) {
+    struct Row {
+        bool strip;
+        int16_t curve, surface;
+        bool swapped;
+    };
+    const Row rows[] = {{true, 18, 14, false}, {true, 18, 14, true}, {true, 12, 15, false},
+                        {true, 18, 16, true},  {false, 8, 17, false}, {false, 8, 17, true},
+                        {false, 12, 14, false}, {false, 16, 17, true}};
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 0.01;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.strip ? "strip" : "bar") + " curve " + std::to_string(row.curve) + " surface " +
+                     std::to_string(row.surface) + (row.swapped ? " swapped" : ""));
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        if (row.strip) {
+            PropertySet* set = material(elementPlaneStress, E, nu);
+            QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+            BoundarySet* roller = support(1);
+            for (Node* n : mesh.column(0)) n->boundarySet = roller;
+            mesh.at(0, 0)->boundarySet = support(3);
+            const std::vector<Node*> end = mesh.column(4);
+            load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+            load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        } else {
+            Node *fixed = node(0, 0), *end = node(L, 0);
+            Curve* bar = edge({fixed, end});
+            PropertySet* set = material(elementAnchor, E, 0.0);
+            set->parameters.sectionArea[0] = A;
+            bar->lineElements[0]->propertySet = set;
+            fixed->boundarySet = support(3);
+            end->boundarySet = support(2);
+            load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        }
+        const std::string file = folder + "/records.mtr";
+        writtenCurveRecordVersion = row.curve;
+        writtenSurfaceMeshRecordVersion = row.surface;
+        writeOtherByteOrder = row.swapped;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writeOtherByteOrder = false;
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
+        ASSERT_EQ(modelFileState.curveRecordVersion, row.curve);
+        ASSERT_EQ(modelTables.surfaceMeshCount, row.strip ? 1 : 0);
+        ASSERT_EQ(modelTables.curveCount, row.strip ? 0 : 1);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        // The save before the solve wrote the current records.
+        EXPECT_EQ(modelFileState.curveRecordVersion, curveRecordWords);
+        EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, surfaceMeshRecordWords);
+        const double u = row.strip ? P * L / E : P * L / (E * A);
+        int checked = 0;
+        for (int i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            const double x = n->coordinates[0], y = n->coordinates[1];
+            // The Gauss points of the element library carry seven decimals: the strip meets
+            // its uniform state to about 1e-7 of u, the bar exactly.
+            const double within = (row.strip ? 1e-6 : 1e-12) * u;
+            EXPECT_NEAR(d[0], u * x / L, within) << "node " << i;
+            EXPECT_NEAR(d[1], row.strip ? -nu * P / E * y : 0.0, within) << "node " << i;
+            checked++;
+        }
+        EXPECT_EQ(checked, row.strip ? 13 : 2);
+    }
+}
+
 }  // namespace
