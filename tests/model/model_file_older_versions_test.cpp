@@ -8,12 +8,16 @@
 
 #include "analysis/solver_status.h"
 #include "attributes/dynamic_motion_sets.h"
+#include "attributes/element_types.h"
+#include "attributes/parameter_item_lists.h"
 #include "attributes/field_conditions.h"
 #include "attributes/local_axis_sets.h"
 #include "geometry/geometry_editing.h"
 #include "model/attribute_set_sections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -77,6 +81,8 @@ void fitModelToVersion(int16_t version) {
     }
     // The two times were 32-bit words up to 213.
     if (version <= 213) modelFileState.modelCreationTime = 1234567890;
+    // Truss sets of a material other than linear were nonlinear elastic up to 214.
+    if (version <= 214) attributeSetTables.propertySetTable[2]->materialModel = materialNonlinearElastic;
 }
 
 TEST_F(OlderModelFiles, FilesOfVersions200To220ReadBackIntoTheModelSavedInEitherByteOrder) {
@@ -456,6 +462,49 @@ TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefus
     }
 }
 
+// Truss, frame and embedded sets of files up to 214 take the current material codes and
+// the kind of their old material in the third code word; other types, linear sets and
+// files from 215 keep what they stored.
+TEST_F(OlderModelFiles, LineSetsOfFilesUpTo214TakeTheCurrentMaterialCodes) {
+    struct Row {
+        int16_t type, stored, material, third;
+    };
+    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 5},
+                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 5},
+                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 5},
+                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 5},
+                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 0},
+                        {elementFrame2d, 4, materialNonlinearElastic, 7},
+                        {elementFrame3d, 2, materialNonlinearElastic, 11},
+                        {elementEmbeddedBar, materialVonMises, 2, 6},
+                        {elementEmbeddedFrame, 4, 2, 6},
+                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0},
+                        {elementPlaneStress, materialVonMises, materialVonMises, 0}};
+    for (int16_t version : {213, 214, 215}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        buildModel();
+        fitModelToVersion(version);
+        const int32_t first = attributeSetTables.propertySetCount;
+        for (const Row& row : rows) propertySet(row.type, row.stored);
+        std::string file = path("line-sets.mtr");
+        ASSERT_TRUE(writeVersion(file, version));
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(attributeSetTables.propertySetCount, first + (int32_t)std::size(rows));
+        for (size_t i = 0; i < std::size(rows); i++) {
+            SCOPED_TRACE("type " + std::to_string(rows[i].type) + " material " + std::to_string(rows[i].stored));
+            const PropertySet* set = attributeSetTables.propertySetTable[first + (int32_t)i];
+            EXPECT_EQ(set->elementType, rows[i].type);
+            EXPECT_EQ(set->materialModel, version <= 214 ? rows[i].material : rows[i].stored);
+            EXPECT_EQ(set->thirdCodeWord, version <= 214 ? rows[i].third : 0);
+        }
+    }
+}
+
 class OlderSolvedFiles : public SolvedModel {
 protected:
     void TearDown() override {
@@ -486,9 +535,8 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
             const std::string file = folder + "/bar-" + std::to_string(version) + ".mtr";
             writtenModelFileVersion = version;
-            writeOtherByteOrder = swapped;
+            modelFileState.modelFileByteSwap = swapped;   // a save keeps the order of the model's file
             ASSERT_TRUE(saveModelToPath(file.c_str()));
-            writeOtherByteOrder = false;
             writtenModelFileVersion = currentModelFileVersion;
             clearModelTables();
             resetModelFileState();
@@ -496,6 +544,7 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             ASSERT_TRUE(readModelFile(file.c_str()));
             EXPECT_TRUE(boxes.boxes().empty());
             ASSERT_EQ(modelFileState.modelFileVersion, version);
+            ASSERT_EQ(modelFileState.modelFileByteSwap, swapped);
             ASSERT_EQ(modelTables.nodeCount, 2);
             ASSERT_EQ(loadSetCount, 1);
             solve();
@@ -550,9 +599,8 @@ TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedF
         const std::string file = folder + "/records.mtr";
         writtenCurveRecordVersion = row.curve;
         writtenSurfaceMeshRecordVersion = row.surface;
-        writeOtherByteOrder = row.swapped;
+        modelFileState.modelFileByteSwap = row.swapped;   // a save keeps the order of the model's file
         ASSERT_TRUE(saveModelToPath(file.c_str()));
-        writeOtherByteOrder = false;
         writtenCurveRecordVersion = curveRecordWords;
         writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         clearModelTables();
@@ -562,6 +610,7 @@ TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedF
         EXPECT_TRUE(boxes.boxes().empty());
         ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
         ASSERT_EQ(modelFileState.curveRecordVersion, row.curve);
+        ASSERT_EQ(modelFileState.modelFileByteSwap, row.swapped);
         ASSERT_EQ(modelTables.surfaceMeshCount, row.strip ? 1 : 0);
         ASSERT_EQ(modelTables.curveCount, row.strip ? 0 : 1);
         solve();
@@ -583,6 +632,74 @@ TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedF
             checked++;
         }
         EXPECT_EQ(checked, row.strip ? 13 : 2);
+    }
+}
+
+// A truss bar whose set a version-213 file gives an old material code (3, from before
+// the nonlinear elastic code) reopens as nonlinear elastic with its values, and solved
+// linearly stretches by u = P L / (E A); in a 215 file the same code is taken as stored.
+TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (int16_t version : {213, 215}) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (swapped ? " swapped" : ""));
+            TearDown();
+            SetUp();
+            useKind(elementPlaneStress);
+            Node *fixed = node(0, 0), *end = node(L, 0);
+            Curve* bar = edge({fixed, end});
+            PropertySet* set = material(elementTruss2d, E, 0.0);
+            set->materialModel = materialNonlinearElastic;
+            set->parameters.sectionArea[0] = A;
+            setPropertyValueCount(set);   // the rows the file keeps
+            bar->lineElements[0]->propertySet = set;
+            fixed->boundarySet = support(3);
+            end->boundarySet = support(2);
+            load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+            const std::string file = folder + "/truss-" + std::to_string(version) + ".mtr";
+            writtenModelFileVersion = version;
+            modelFileState.modelFileByteSwap = swapped;   // a save keeps the order of the model's file
+            ASSERT_TRUE(saveModelToPath(file.c_str()));
+            writtenModelFileVersion = currentModelFileVersion;
+            // The set's head: its name (length word and text) first; word 2 is the material.
+            std::string bytes = readWholeFile(file);
+            auto entry = [&](size_t at, int width) {
+                std::string b = bytes.substr(at, (size_t)width);
+                if (swapped) std::reverse(b.begin(), b.end());
+                int64_t v = 0;
+                std::memcpy(&v, b.data(), (size_t)width);
+                return width == 2 ? (int64_t)(int16_t)v : width == 4 ? (int64_t)(int32_t)v : v;
+            };
+            const size_t sets = (size_t)entry(120 + (version < 214 ? 4 : 8) * slotPropertySets, version < 214 ? 4 : 8);
+            const size_t word2 = sets + 4 + (size_t)entry(sets, 4) + 4;
+            ASSERT_EQ(entry(word2, 2), 17);   // nonlinear elastic in file numbering
+            bytes[word2 + (swapped ? 1 : 0)] = 3;
+            bytes[word2 + (swapped ? 0 : 1)] = 0;
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out << bytes;
+            }
+            clearModelTables();
+            resetModelFileState();
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+            ASSERT_EQ(modelFileState.modelFileByteSwap, swapped);
+            ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+            const PropertySet* read = attributeSetTables.propertySetTable[0];
+            EXPECT_EQ(read->elementType, elementTruss2d);
+            EXPECT_EQ(read->materialModel, version <= 214 ? materialNonlinearElastic : materialVonMises);
+            EXPECT_EQ(read->thirdCodeWord, version <= 214 ? 5 : 0);
+            if (version > 214) continue;   // a von Mises truss has no value rows to solve with
+            EXPECT_EQ(read->parameters.modulusX[0], E);
+            EXPECT_EQ(read->parameters.sectionArea[0], A);
+            solve();
+            ASSERT_EQ(solutionState, statusSolved);
+            const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
+                                                                               : modelTables.nodeTable[1];
+            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
+            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+        }
     }
 }
 

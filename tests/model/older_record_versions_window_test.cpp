@@ -1,11 +1,15 @@
 // A model file whose header gives an earlier volume-mesh record version (9, before field
 // condition set C) opens from File > Open like any other; below 7 it is refused as
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
-// opens and solves, one of 13 is refused.
+// opens and solves, one of 13 is refused. A truss set of an old material code in a
+// version-213 file opens with the current code and solves.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/element_types.h"
+#include "attributes/property_set_records.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -53,6 +57,20 @@ protected:
         int32_t value = 0;
         if (bytes.size() >= 4 * (word + 1)) std::memcpy(&value, bytes.data() + 4 * word, 4);
         return value;
+    }
+    // Solve > Solve with the static options accepted, the run confirmed and its end acknowledged.
+    static void solveByMenu() {
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        {
+            MessageBoxClick accept("Yes"), finished("OK");
+            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            static const MessageBoxClick* end;
+            end = &finished;
+            EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
+        }
+        setModalDialogObserver(nullptr);
     }
     // File > Open with the path typed; waits until the model of that name is open.
     static void openByMenu(const std::string& file, const std::string& name) {
@@ -111,17 +129,7 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
     ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 2);
     saveScreenshot(mainFrameWindow, "older-surface-record-version-opened");
 
-    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-        if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
-    });
-    {
-        MessageBoxClick accept("Yes"), finished("OK");
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        static const MessageBoxClick* end;
-        end = &finished;
-        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
-    }
-    setModalDialogObserver(nullptr);
+    solveByMenu();
     ASSERT_TRUE(isSolutionAvailable());
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
@@ -169,6 +177,40 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
     }
     EXPECT_EQ(modelTables.nodeCount, 0);
     EXPECT_EQ(bytesOf(copy), saved);
+}
+
+// A truss bar (E = 2e5, A = 0.01, L = 2, pulled by P = 30) whose set a version-213 file
+// gives material code 3, which truss sets no longer have: File > Open gives it the
+// nonlinear elastic code with its values, and Solve > Solve stretches it by P L / (E A).
+TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolves) {
+    const std::string truss = modelPath("truss-version-213-old-material-code.mtr");
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(truss, "truss-version-213-old-material-code.mtr");
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 213);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    const PropertySet* set = attributeSetTables.propertySetTable[0];
+    EXPECT_EQ(set->elementType, elementTruss2d);
+    EXPECT_EQ(set->materialModel, materialNonlinearElastic);
+    EXPECT_EQ(set->thirdCodeWord, 5);
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    EXPECT_EQ(set->parameters.modulusX[0], E);
+    EXPECT_EQ(set->parameters.sectionArea[0], A);
+    solveByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof + 1, count);
+        EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
+        EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "old-material-code-truss-solved");
 }
 
 }  // namespace
