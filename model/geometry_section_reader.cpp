@@ -12,6 +12,7 @@
 #include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/view_aids.h"
@@ -383,9 +384,27 @@ static bool readSeedPoint(SeedPoint** out) {
 // weights, the three doubles and the continuation word.
 static int32_t curveTailBytes() { return 2 * indexBytes() + realBytes() * (3 * CoordinateCount + 5) + 2; }
 
+// The words of an earlier curve or surface-mesh record in their current places: each
+// version up to the current one added one word, and from 13 on the last word is the name
+// length (word 16). The words a record lacks keep the defaults the caller put there.
+static bool readRecordWords(int32_t* head, int32_t currentWords, int16_t version, bool indexWords) {
+    int32_t words[32];
+    const int32_t count = version < currentWords ? version : currentWords;
+    if (!(indexWords ? readIndexWords(words, count) : readLongs(words, count))) return false;
+    if (count == currentWords) {
+        std::memcpy(head, words, sizeof(int32_t) * (size_t)count);
+        return true;
+    }
+    const int32_t fields = count >= 13 ? count - 1 : count;
+    std::memcpy(head, words, sizeof(int32_t) * (size_t)fields);
+    if (count >= 13) head[16] = words[count - 1];
+    return true;
+}
+
 static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
-    int32_t head[curveRecordWords];
-    if (!readIndexWords(head, curveRecordWords)) return false;
+    // Records before 18 take the type of the curves drawn next.
+    int32_t head[curveRecordWords] = {0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0, -1, -1, -1, 0, -1, 0, currentCurveDegree};
+    if (!readRecordWords(head, curveRecordWords, modelFileState.curveRecordVersion, true)) return false;
     int32_t nodes = head[2], lines = head[3], controls = head[4], seeds = head[10], attached = head[14];
     // Version 230 wrote a curve without the second list with any negative byte.
     if (modelFileState.modelFileVersion <= 230 && attached < 0 && attached >= INT8_MIN) attached = 0;
@@ -571,8 +590,8 @@ static bool readFacetTriangles(SurfaceMesh* surface, Element* element) {
 }
 
 static bool readSurfaceMesh(SurfaceMesh* surface) {
-    int32_t head[surfaceMeshRecordWords];
-    if (!readLongs(head, surfaceMeshRecordWords)) return false;
+    int32_t head[surfaceMeshRecordWords] = {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0};
+    if (!readRecordWords(head, surfaceMeshRecordWords, modelFileState.surfaceMeshRecordVersion, false)) return false;
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
     int64_t bytes = 8LL * edges + (int64_t)indexBytes() * curves + 4LL * ((int64_t)elements + nodes) +

@@ -159,6 +159,15 @@ void prepareCurvesForWriting() {
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = 0;
 }
 
+// The head of an earlier curve or surface-mesh record: its version's count of the first
+// words, the last of them the name length (word 16) from version 13 on. The words behind
+// are left as they were; the count to write is returned.
+static int32_t shortenRecordWords(int32_t* head, int32_t currentWords, int16_t version) {
+    if (version >= currentWords) return currentWords;
+    if (version >= 13) head[version - 1] = head[16];
+    return version;
+}
+
 bool writeCurveSeedPoint(const SeedPoint* point) {
     return writeCoordinates(point->coordinates) && writeLong(nodeNumber(point->node));
 }
@@ -184,17 +193,22 @@ static bool writeCurveSegment(const Curve* s) {
         propertyNumber(s->propertySets[0]),
         name,
         (int32_t)s->degree};
-    bool sound = writeIndexWords(head, curveRecordWords);
-    for (int32_t i = 0; i < s->attachedElementCount && sound; i++)
+    // Records of an earlier version hold fewer words, and nothing of the words they lack.
+    const int16_t version = modelFileState.curveRecordVersion;
+    const int32_t words = shortenRecordWords(head, curveRecordWords, version);
+    if (version < 13) name = 0;
+    const int32_t seeds = version >= 11 ? s->seedPointCount : 0;
+    bool sound = writeIndexWords(head, words);
+    for (int32_t i = 0; version >= 16 && i < s->attachedElementCount && sound; i++)
         sound = writeLong(fileIndexOfElement(s->attachedElements[i]));
-    if (sound && s->propertySets[0]) sound = writePropertyBlock(s->propertySets, s->propertyFlags);
+    if (sound && version >= 17 && s->propertySets[0]) sound = writePropertyBlock(s->propertySets, s->propertyFlags);
     if (sound && name > 0) sound = writeBytes(s->name, name);
     int32_t ends[2] = {pointNumber(s->endPoints[0]), pointNumber(s->endPoints[1])};
     if (sound) sound = writeIndexWords(ends, 2);
     for (int32_t i = 0; i < s->nodeCount && sound; i++) sound = writeLong(nodeNumber(s->nodes[i]));
     for (int32_t i = 0; i < s->lineElementCount && sound; i++) sound = writeLong(fileIndexOfElement(s->lineElements[i]));
     for (int32_t i = 0; i < s->controlPointCount && sound; i++) sound = writeCoordinates(s->controlPoints[i]);
-    for (int32_t i = 0; i < s->seedPointCount && sound; i++) sound = writeCurveSeedPoint(s->seedPoints[i]);
+    for (int32_t i = 0; i < seeds && sound; i++) sound = writeCurveSeedPoint(s->seedPoints[i]);
     for (int32_t i = 0; i < 3 && sound; i++) sound = writeCoordinates(s->geometry[i]);
     if (sound) sound = writeDoubles(s->weights, 2) && writeDoubles(s->geometryValues, 3);
     if (sound) sound = writeShort(s->next ? 1 : 0);
@@ -281,7 +295,8 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         fieldConditionSetNumber(2, stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
         propertyNumber(surface->propertySets[0]),
         name};
-    bool sound = writeLongs(head, surfaceMeshRecordWords);
+    const int16_t version = modelFileState.surfaceMeshRecordVersion;
+    bool sound = writeLongs(head, shortenRecordWords(head, surfaceMeshRecordWords, version));
     if (sound && name > 0) sound = writeBytes(surface->name, name);
     for (int32_t i = 0; i < surface->edgeCount && sound; i++) {
         int32_t ends[2] = {nodeNumber(surface->edges[i]->nodes[0]), nodeNumber(surface->edges[i]->nodes[1])};
@@ -304,7 +319,8 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         for (int32_t i = 0; i < surface->elementCount && sound; i++)
             sound = writeElementTriangles(surface->elements[i], numbers);
     }
-    if (sound && surface->propertySets[0]) sound = writePropertyBlock(surface->propertySets, surface->propertyFlags);
+    if (sound && version >= 17 && surface->propertySets[0])
+        sound = writePropertyBlock(surface->propertySets, surface->propertyFlags);
     return sound;
 }
 

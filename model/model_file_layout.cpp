@@ -10,6 +10,8 @@ const char* const damagedHeaderMessage = "The data header is damaged.   This fil
 FILE* modelFileHandle = nullptr;
 bool writeOtherByteOrder = false;
 int16_t writtenModelFileVersion = currentModelFileVersion;
+int16_t writtenCurveRecordVersion = curveRecordWords;
+int16_t writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
 
 ModelFileState modelFileState;
 ResultArea resultArea;

@@ -36,6 +36,11 @@ constexpr int16_t elementRecordWords = 11;
 constexpr int16_t curveRecordWords = 18;
 constexpr int16_t surfaceMeshRecordWords = 17;
 constexpr int16_t volumeMeshRecordWords = 10;
+// The oldest curve and surface-mesh records whose words the reader knows. Each version
+// up to these added one word; the name length, where a record has one, is its last word
+// (in curve records up to 17).
+constexpr int16_t oldestCurveRecordVersion = 8;
+constexpr int16_t oldestSurfaceMeshRecordVersion = 14;
 
 // Section directory slots.
 enum : int16_t {
@@ -84,6 +89,8 @@ extern bool writeOtherByteOrder;
 // The version whose layout a save writes: the current one, unless files of an earlier
 // version are wanted (to check that they read back).
 extern int16_t writtenModelFileVersion;
+// The same for the curve and surface-mesh records (header words 8 and 9).
+extern int16_t writtenCurveRecordVersion, writtenSurfaceMeshRecordVersion;
 
 // Summary words of the model that no other record keeps.
 struct ModelSummarySettings {

@@ -607,7 +607,7 @@ bool readModelSections() {
     // Tables sized by the header: no count may promise more records than the data holds.
     if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) ||
         !fitsInModelData((int64_t)w[3] + w[4], 38) || !fitsInModelData(w[15], 4 * curveRecordWords) ||
-        !fitsInModelData(w[17], 4 * surfaceMeshRecordWords) ||
+        !fitsInModelData(w[17], 4 * modelFileState.surfaceMeshRecordVersion) ||
         !fitsInModelData((int64_t)w[5] + w[6] + secondFieldSets, 5))
         return false;
     if (base) {
@@ -692,8 +692,10 @@ static bool isDirectorySound() {
 bool readCurrentModelFile() {
     if (modelFileState.nodeRecordVersion < 2 || modelFileState.nodeRecordVersion > nodeRecordWords ||
         modelFileState.elementRecordVersion < 4 || modelFileState.elementRecordVersion > elementRecordWords ||
-        modelFileState.curveRecordVersion != curveRecordWords ||
-        modelFileState.surfaceMeshRecordVersion != surfaceMeshRecordWords ||
+        modelFileState.curveRecordVersion < oldestCurveRecordVersion ||
+        modelFileState.curveRecordVersion > curveRecordWords ||
+        modelFileState.surfaceMeshRecordVersion < oldestSurfaceMeshRecordVersion ||
+        modelFileState.surfaceMeshRecordVersion > surfaceMeshRecordWords ||
         modelFileState.volumeMeshRecordVersion < 7 || modelFileState.volumeMeshRecordVersion > volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;

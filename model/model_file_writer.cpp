@@ -288,8 +288,8 @@ bool writeModelFileHeader() {
         header[1] = modelFileState.modelFileVersion;
         header[6] = nodeRecordWords;
         header[7] = elementRecordWords;
-        header[8] = curveRecordWords;
-        header[9] = surfaceMeshRecordWords;
+        header[8] = modelFileState.curveRecordVersion;
+        header[9] = modelFileState.surfaceMeshRecordVersion;
         header[10] = volumeMeshRecordWords;
         header[11] = sectionDirectoryCapacity;
         header[12] = modelFileState.modelReleaseStamp;
@@ -664,8 +664,8 @@ bool writeModelFile(bool collectElements) {
     purgeDiscardedSurfacePrimitives();
     modelFileState.nodeRecordVersion = nodeRecordWords;
     modelFileState.elementRecordVersion = elementRecordWords;
-    modelFileState.curveRecordVersion = curveRecordWords;
-    modelFileState.surfaceMeshRecordVersion = surfaceMeshRecordWords;
+    modelFileState.curveRecordVersion = writtenCurveRecordVersion;
+    modelFileState.surfaceMeshRecordVersion = writtenSurfaceMeshRecordVersion;
     modelFileState.volumeMeshRecordVersion = volumeMeshRecordWords;
     modelFileState.modelFileVersion = writtenModelFileVersion;
     if (modelFileState.modelReleaseStamp < 0)

@@ -6,6 +6,7 @@
 #include "model/property_set_sections.h"
 
 #include "attributes/attribute_set_tables.h"
+#include "attributes/element_types.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
@@ -303,8 +304,45 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
+        // Old codes may have no value layout of their own: the list is taken again under
+        // the codes the set now has.
+        const int16_t storedMaterial = set->materialModel;
+        convertOldPropertyCodes(set);
+        if (set->materialModel != storedMaterial) {
+            storePropertyValues(set, wet, 0, currentPropertyDataVersion);
+            if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
+        }
     }
     return true;
+}
+
+// What embedded sets of a material other than linear became.
+constexpr MaterialModelCode convertedEmbeddedMaterial = 2;
+
+void convertOldPropertyCodes(PropertySet* set) {
+    if (modelFileState.modelFileVersion > 214 || set->materialModel == materialLinearElastic) return;
+    switch (set->elementType) {
+    case elementTruss2d:
+    case elementTruss3d:
+        if (set->materialModel != materialCompressionOnly && set->materialModel != materialTensionOnly)
+            set->materialModel = materialNonlinearElastic;
+        set->thirdCodeWord = 5;
+        break;
+    case elementFrame2d:
+        set->materialModel = materialNonlinearElastic;
+        set->thirdCodeWord = 7;
+        break;
+    case elementFrame3d:
+        set->materialModel = materialNonlinearElastic;
+        set->thirdCodeWord = 11;
+        break;
+    case elementEmbeddedBar:
+    case elementEmbeddedFrame:
+        set->materialModel = convertedEmbeddedMaterial;
+        set->thirdCodeWord = 6;
+        break;
+    default: break;
+    }
 }
 
 // ---- Property layers -----------------------------------------------------------------

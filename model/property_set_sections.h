@@ -10,6 +10,9 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
 // Reads count sets into the records of the table. A section kind the reader does not
 // keep yet sets unsupported and fails.
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported);
+// Sets of truss, frame and embedded types read from files up to version 214 take the
+// material codes of the current program.
+void convertOldPropertyCodes(PropertySet* set);
 // Whether the writer gives the set its section values (a truss or frame set with a section).
 bool carriesSectionValues(const PropertySet* set);
 

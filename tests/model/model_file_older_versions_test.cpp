@@ -7,8 +7,17 @@
 #include "tests/support/test_support.h"
 
 #include "analysis/solver_status.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/element_types.h"
+#include "attributes/parameter_item_lists.h"
+#include "attributes/field_conditions.h"
+#include "attributes/local_axis_sets.h"
+#include "geometry/geometry_editing.h"
+#include "model/attribute_set_sections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -17,6 +26,8 @@ class OlderModelFiles : public ModelFileTest {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         ModelFileTest::TearDown();
     }
     bool writeVersion(const std::string& file, int16_t version) {
@@ -70,6 +81,8 @@ void fitModelToVersion(int16_t version) {
     }
     // The two times were 32-bit words up to 213.
     if (version <= 213) modelFileState.modelCreationTime = 1234567890;
+    // Truss sets of a material other than linear were nonlinear elastic up to 214.
+    if (version <= 214) attributeSetTables.propertySetTable[2]->materialModel = materialNonlinearElastic;
 }
 
 TEST_F(OlderModelFiles, FilesOfVersions200To220ReadBackIntoTheModelSavedInEitherByteOrder) {
@@ -250,10 +263,254 @@ TEST_F(OlderModelFiles, Before203AnElementsExtraPointIsPassedOver) {
     }
 }
 
+// The fields of curves and surface meshes that only some record versions hold, as table
+// positions (-1 none).
+int motionPosition(const DynamicMotionSet* set) {
+    if (!set) return -1;
+    for (int32_t i = 0; i < dynamicMotionSetCount; i++)
+        if (dynamicMotionSetTable[i] == set) return i;
+    return -2;
+}
+int fieldPosition(int16_t table, const FieldConditionSet* set) {
+    if (!set) return -1;
+    for (int32_t i = 0; i < fieldConditionTables[table].count; i++)
+        if (fieldConditionTables[table].sets[i] == set) return i;
+    return -2;
+}
+
+std::string gatedRecordFields() {
+    std::ostringstream out;
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            out << "curve " << c << " motion " << motionPosition(s->dynamicMotionSet) << " B "
+                << fieldPosition(1, s->fieldSetB) << " C " << fieldPosition(2, s->fieldSetC)
+                << " axes " << findLocalAxisSetIndex(s->localAxisSet) << "\n";
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        out << "surface " << m << " C " << fieldPosition(2, s->fieldSetC) << " axes "
+            << findLocalAxisSetIndex(s->localAxisSet) << "\n";
+    }
+    return out.str();
+}
+
+// Sets on the curves and surfaces in the words that came with record versions 9 to 16.
+void giveGatedRecordFields() {
+    LocalAxisSet* axes = allocateLocalAxisSet();
+    axes->kind = localAxisVolume, axes->complete = 1;
+    FieldConditionSet* b = appendFieldConditionSet(1, 1, 2.5);
+    FieldConditionSet* c = appendFieldConditionSet(2, 2, 3.5);
+    DynamicMotionSet* motion = appendDynamicMotionSet();
+    Curve* edge = modelTables.curveTable[0];
+    edge->dynamicMotionSet = motion;
+    edge->fieldSetB = b;
+    edge->fieldSetC = c;
+    edge->localAxisSet = axes;
+    edge->next->fieldSetC = c;
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        modelTables.surfaceMeshTable[m]->fieldSetC = c;
+        modelTables.surfaceMeshTable[m]->localAxisSet = axes;
+    }
+}
+
+// What the records of earlier versions give back: the words they lack read as none, no
+// name before 13, no seed points before 11, and the type of the curves drawn next.
+void fitRecordsToVersions(int16_t curveVersion, int16_t surfaceVersion) {
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (curveVersion < 18) s->degree = currentCurveDegree;
+            if (curveVersion < 17) s->propertySets[0] = s->propertySets[1] = nullptr, s->propertyFlags[0] = s->propertyFlags[1] = 0;
+            if (curveVersion < 16) s->attachedElementCount = 0;
+            if (curveVersion < 15) s->fieldSetC = nullptr;
+            if (curveVersion < 14) s->localAxisSet = nullptr;
+            if (curveVersion < 13) s->name[0] = 0;
+            if (curveVersion < 11) s->seedPointCount = 0;
+            if (curveVersion < 10) s->fieldSetB = nullptr;
+            if (curveVersion < 9) s->dynamicMotionSet = nullptr;
+        }
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        if (surfaceVersion < 17) s->propertySets[0] = s->propertySets[1] = nullptr, s->propertyFlags[0] = s->propertyFlags[1] = 0;
+        if (surfaceVersion < 16) s->fieldSetC = nullptr;
+        if (surfaceVersion < 15) s->localAxisSet = nullptr;
+    }
+}
+
+// The fixture's curves and surfaces written with earlier record versions, in files of 231
+// and of 220 (int16 curve words) and in either byte order, read back field by field: what
+// a version holds comes back, the rest is as the reader defaults it. The sections shrink
+// by exactly the words and the data those versions lack.
+TEST_F(OlderModelFiles, CurveAndSurfaceRecordsOfEarlierVersionsReadBackFieldByField) {
+    struct Row {
+        int16_t curve, surface, file;
+        bool swapped;
+    };
+    const Row rows[] = {{18, 17, 231, false}, {17, 16, 231, false}, {17, 16, 231, true}, {16, 15, 231, false},
+                        {15, 14, 231, true},  {14, 14, 231, false}, {13, 15, 231, false}, {12, 14, 231, true},
+                        {11, 17, 231, false}, {10, 16, 231, false}, {9, 14, 231, false},  {8, 14, 231, false},
+                        {8, 14, 231, true},   {18, 17, 220, false}, {13, 14, 220, false}, {8, 15, 220, true}};
+    const int8_t keptDegree = currentCurveDegree;
+    currentCurveDegree = 4;   // the fixture's curves are of degree 2
+    std::map<std::pair<int16_t, int16_t>, std::string> files;   // (file, curve version), not swapped
+    std::map<std::pair<int16_t, int16_t>, std::string> bySurface;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.file) + " curve " + std::to_string(row.curve) + " surface " +
+                     std::to_string(row.surface) + (row.swapped ? " swapped" : ""));
+        TearDown();
+        SetUp();
+        buildModel();
+        giveGatedRecordFields();
+        fitModelToVersion(row.file);
+        std::string file = path("records.mtr");
+        writeOtherByteOrder = row.swapped;
+        writtenCurveRecordVersion = row.curve;
+        writtenSurfaceMeshRecordVersion = row.surface;
+        ASSERT_TRUE(writeVersion(file, row.file));
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        writeOtherByteOrder = false;
+        fitRecordsToVersions(row.curve, row.surface);
+        const std::string expected = dumpModel() + gatedRecordFields();
+        const std::string bytes = bytesOf(file);
+        if (!row.swapped) files[{row.file, row.curve}] = bySurface[{row.file, row.surface}] = bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.curveRecordVersion, row.curve);
+        EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
+        EXPECT_EQ(modelFileState.modelFileByteSwap, row.swapped);
+        EXPECT_EQ(dumpModel() + gatedRecordFields(), expected);
+        if (row.curve == 18 && row.surface == 17) {
+            // The control: every gated field was set and is kept by the current records.
+            EXPECT_NE(gatedRecordFields().find("curve 0 motion 0 B 0 C 0 axes 0"), std::string::npos);
+            EXPECT_NE(gatedRecordFields().find("surface 1 C 0 axes 0"), std::string::npos);
+        }
+    }
+    currentCurveDegree = keptDegree;
+
+    auto section = [](const std::string& b, int16_t version, int from, int to) {
+        return entryOf(b, version, to) - entryOf(b, version, from);
+    };
+    // Four curve segments of three seed points each; the first holds the name "Edge", one
+    // attached element and the property block.
+    for (int16_t fileVersion : {231, 220}) {
+        const int64_t word = fileVersion >= 221 ? 4 : 2;
+        const std::string& current = files[{fileVersion, 18}];
+        for (const auto& [key, bytes] : files) {
+            if (key.first != fileVersion) continue;
+            const int16_t v = key.second;
+            SCOPED_TRACE(std::to_string(fileVersion) + " curve " + std::to_string(v));
+            EXPECT_EQ(valueAt<int32_t>(bytes, 32), v);
+            const int64_t lacking = 4 * (18 - v) * word + (v < 16 ? 4 : 0) + (v < 17 ? 40 : 0) + (v < 13 ? 4 : 0) +
+                                    (v < 11 ? 4 * 3 * (3 * 8 + 4) : 0);
+            EXPECT_EQ(section(current, fileVersion, slotCurves, slotSurfacePrimitives) -
+                          section(bytes, fileVersion, slotCurves, slotSurfacePrimitives),
+                      lacking);
+            // The name length is the last word from 13 (word 16 of 18); "Edge" follows the
+            // attached element and the property block where the record has them.
+            const size_t head = (size_t)entryOf(bytes, fileVersion, slotCurves);
+            if (v >= 13) {
+                const size_t at = head + (size_t)word * (v == 18 ? 16 : v - 1);
+                EXPECT_EQ(word == 4 ? valueAt<int32_t>(bytes, at) : valueAt<int16_t>(bytes, at), 4);
+                const size_t name = head + (size_t)word * v + (v >= 16 ? 4 : 0) + (v >= 17 ? 40 : 0);
+                EXPECT_EQ(bytes.substr(name, 4), "Edge");
+            }
+        }
+    }
+    // Two surface meshes; the second ("Flap") has the property block.
+    const std::string& current = bySurface[{231, 17}];
+    for (const auto& [key, bytes] : bySurface) {
+        if (key.first != 231) continue;
+        const int16_t v = key.second;
+        SCOPED_TRACE("surface " + std::to_string(v));
+        EXPECT_EQ(valueAt<int32_t>(bytes, 36), v);
+        EXPECT_EQ(section(current, 231, slotSurfaceMeshes, slotVolumeMeshes) -
+                      section(bytes, 231, slotSurfaceMeshes, slotVolumeMeshes),
+                  2 * 4 * (17 - v) + (v < 17 ? 40 : 0));
+        const size_t head = (size_t)entryOf(bytes, 231, slotSurfaceMeshes);
+        EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * (size_t)(v - 1)), 5);
+        EXPECT_EQ(bytes.substr(head + 4 * (size_t)v, 5), "Sheet");
+    }
+}
+
+// Record versions whose words no reader rule places are refused as damaged, and the
+// open model stays as it was.
+TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefused) {
+    buildModel();
+    std::string file = path("current.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string written = bytesOf(file);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string open = dumpModel();
+    struct Row {
+        size_t at;
+        int32_t version;
+    };
+    for (const Row& row : {Row{32, 7}, Row{32, 19}, Row{32, 0}, Row{36, 13}, Row{36, 18}, Row{36, -17}}) {
+        SCOPED_TRACE(std::to_string(row.at) + ": " + std::to_string(row.version));
+        std::string bytes = written;
+        setValueAt<int32_t>(bytes, row.at, row.version);
+        std::string refused = path("refused.mtr");
+        putBytes(refused, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(refused.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(dumpModel(), open);
+        EXPECT_EQ(modelFileState.curveRecordVersion, curveRecordWords);
+    }
+}
+
+// Truss, frame and embedded sets of files up to 214 take the current material codes and
+// the kind of their old material in the third code word; other types, linear sets and
+// files from 215 keep what they stored.
+TEST_F(OlderModelFiles, LineSetsOfFilesUpTo214TakeTheCurrentMaterialCodes) {
+    struct Row {
+        int16_t type, stored, material, third;
+    };
+    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 5},
+                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 5},
+                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 5},
+                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 5},
+                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 0},
+                        {elementFrame2d, 4, materialNonlinearElastic, 7},
+                        {elementFrame3d, 2, materialNonlinearElastic, 11},
+                        {elementEmbeddedBar, materialVonMises, 2, 6},
+                        {elementEmbeddedFrame, 4, 2, 6},
+                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0},
+                        {elementPlaneStress, materialVonMises, materialVonMises, 0}};
+    for (int16_t version : {213, 214, 215}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        buildModel();
+        fitModelToVersion(version);
+        const int32_t first = attributeSetTables.propertySetCount;
+        for (const Row& row : rows) propertySet(row.type, row.stored);
+        std::string file = path("line-sets.mtr");
+        ASSERT_TRUE(writeVersion(file, version));
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(attributeSetTables.propertySetCount, first + (int32_t)std::size(rows));
+        for (size_t i = 0; i < std::size(rows); i++) {
+            SCOPED_TRACE("type " + std::to_string(rows[i].type) + " material " + std::to_string(rows[i].stored));
+            const PropertySet* set = attributeSetTables.propertySetTable[first + (int32_t)i];
+            EXPECT_EQ(set->elementType, rows[i].type);
+            EXPECT_EQ(set->materialModel, version <= 214 ? rows[i].material : rows[i].stored);
+            EXPECT_EQ(set->thirdCodeWord, version <= 214 ? rows[i].third : 0);
+        }
+    }
+}
+
 class OlderSolvedFiles : public SolvedModel {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         SolvedModel::TearDown();
     }
 };
@@ -278,9 +535,8 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
             const std::string file = folder + "/bar-" + std::to_string(version) + ".mtr";
             writtenModelFileVersion = version;
-            writeOtherByteOrder = swapped;
+            modelFileState.modelFileByteSwap = swapped;   // a save keeps the order of the model's file
             ASSERT_TRUE(saveModelToPath(file.c_str()));
-            writeOtherByteOrder = false;
             writtenModelFileVersion = currentModelFileVersion;
             clearModelTables();
             resetModelFileState();
@@ -288,8 +544,155 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             ASSERT_TRUE(readModelFile(file.c_str()));
             EXPECT_TRUE(boxes.boxes().empty());
             ASSERT_EQ(modelFileState.modelFileVersion, version);
+            ASSERT_EQ(modelFileState.modelFileByteSwap, swapped);
             ASSERT_EQ(modelTables.nodeCount, 2);
             ASSERT_EQ(loadSetCount, 1);
+            solve();
+            ASSERT_EQ(solutionState, statusSolved);
+            const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
+                                                                               : modelTables.nodeTable[1];
+            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
+            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+        }
+    }
+}
+
+// Earlier curve and surface-mesh records, in either byte order, reopened and solved: a
+// plane-stress strip of two eight-node elements (L = 2, h = 1, t = 1) on rollers at its
+// left end, pulled by P spread 1/6, 2/3, 1/6 over its right end, stretches uniformly:
+// u = P L / (E h t) and v = -nu P / (E t) at the top; a bar on a curve gives u = P L / (E A).
+TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedForms) {
+    struct Row {
+        bool strip;
+        int16_t curve, surface;
+        bool swapped;
+    };
+    const Row rows[] = {{true, 18, 14, false}, {true, 18, 14, true}, {true, 12, 15, false},
+                        {true, 18, 16, true},  {false, 8, 17, false}, {false, 8, 17, true},
+                        {false, 12, 14, false}, {false, 16, 17, true}};
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 0.01;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.strip ? "strip" : "bar") + " curve " + std::to_string(row.curve) + " surface " +
+                     std::to_string(row.surface) + (row.swapped ? " swapped" : ""));
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        if (row.strip) {
+            PropertySet* set = material(elementPlaneStress, E, nu);
+            QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+            BoundarySet* roller = support(1);
+            for (Node* n : mesh.column(0)) n->boundarySet = roller;
+            mesh.at(0, 0)->boundarySet = support(3);
+            const std::vector<Node*> end = mesh.column(4);
+            load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+            load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        } else {
+            Node *fixed = node(0, 0), *end = node(L, 0);
+            Curve* bar = edge({fixed, end});
+            PropertySet* set = material(elementAnchor, E, 0.0);
+            set->parameters.sectionArea[0] = A;
+            bar->lineElements[0]->propertySet = set;
+            fixed->boundarySet = support(3);
+            end->boundarySet = support(2);
+            load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        }
+        const std::string file = folder + "/records.mtr";
+        writtenCurveRecordVersion = row.curve;
+        writtenSurfaceMeshRecordVersion = row.surface;
+        modelFileState.modelFileByteSwap = row.swapped;   // a save keeps the order of the model's file
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
+        ASSERT_EQ(modelFileState.curveRecordVersion, row.curve);
+        ASSERT_EQ(modelFileState.modelFileByteSwap, row.swapped);
+        ASSERT_EQ(modelTables.surfaceMeshCount, row.strip ? 1 : 0);
+        ASSERT_EQ(modelTables.curveCount, row.strip ? 0 : 1);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        // The save before the solve wrote the current records.
+        EXPECT_EQ(modelFileState.curveRecordVersion, curveRecordWords);
+        EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, surfaceMeshRecordWords);
+        const double u = row.strip ? P * L / E : P * L / (E * A);
+        int checked = 0;
+        for (int i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            const double x = n->coordinates[0], y = n->coordinates[1];
+            // The Gauss points of the element library carry seven decimals: the strip meets
+            // its uniform state to about 1e-7 of u, the bar exactly.
+            const double within = (row.strip ? 1e-6 : 1e-12) * u;
+            EXPECT_NEAR(d[0], u * x / L, within) << "node " << i;
+            EXPECT_NEAR(d[1], row.strip ? -nu * P / E * y : 0.0, within) << "node " << i;
+            checked++;
+        }
+        EXPECT_EQ(checked, row.strip ? 13 : 2);
+    }
+}
+
+// A truss bar whose set a version-213 file gives an old material code (3, from before
+// the nonlinear elastic code) reopens as nonlinear elastic with its values, and solved
+// linearly stretches by u = P L / (E A); in a 215 file the same code is taken as stored.
+TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (int16_t version : {213, 215}) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (swapped ? " swapped" : ""));
+            TearDown();
+            SetUp();
+            useKind(elementPlaneStress);
+            Node *fixed = node(0, 0), *end = node(L, 0);
+            Curve* bar = edge({fixed, end});
+            PropertySet* set = material(elementTruss2d, E, 0.0);
+            set->materialModel = materialNonlinearElastic;
+            set->parameters.sectionArea[0] = A;
+            setPropertyValueCount(set);   // the rows the file keeps
+            bar->lineElements[0]->propertySet = set;
+            fixed->boundarySet = support(3);
+            end->boundarySet = support(2);
+            load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+            const std::string file = folder + "/truss-" + std::to_string(version) + ".mtr";
+            writtenModelFileVersion = version;
+            modelFileState.modelFileByteSwap = swapped;   // a save keeps the order of the model's file
+            ASSERT_TRUE(saveModelToPath(file.c_str()));
+            writtenModelFileVersion = currentModelFileVersion;
+            // The set's head: its name (length word and text) first; word 2 is the material.
+            std::string bytes = readWholeFile(file);
+            auto entry = [&](size_t at, int width) {
+                std::string b = bytes.substr(at, (size_t)width);
+                if (swapped) std::reverse(b.begin(), b.end());
+                int64_t v = 0;
+                std::memcpy(&v, b.data(), (size_t)width);
+                return width == 2 ? (int64_t)(int16_t)v : width == 4 ? (int64_t)(int32_t)v : v;
+            };
+            const size_t sets = (size_t)entry(120 + (version < 214 ? 4 : 8) * slotPropertySets, version < 214 ? 4 : 8);
+            const size_t word2 = sets + 4 + (size_t)entry(sets, 4) + 4;
+            ASSERT_EQ(entry(word2, 2), 17);   // nonlinear elastic in file numbering
+            bytes[word2 + (swapped ? 1 : 0)] = 3;
+            bytes[word2 + (swapped ? 0 : 1)] = 0;
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out << bytes;
+            }
+            clearModelTables();
+            resetModelFileState();
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+            ASSERT_EQ(modelFileState.modelFileByteSwap, swapped);
+            ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+            const PropertySet* read = attributeSetTables.propertySetTable[0];
+            EXPECT_EQ(read->elementType, elementTruss2d);
+            EXPECT_EQ(read->materialModel, version <= 214 ? materialNonlinearElastic : materialVonMises);
+            EXPECT_EQ(read->thirdCodeWord, version <= 214 ? 5 : 0);
+            if (version > 214) continue;   // a von Mises truss has no value rows to solve with
+            EXPECT_EQ(read->parameters.modulusX[0], E);
+            EXPECT_EQ(read->parameters.sectionArea[0], A);
             solve();
             ASSERT_EQ(solutionState, statusSolved);
             const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]

@@ -1,9 +1,22 @@
 // A model file whose header gives an earlier volume-mesh record version (9, before field
 // condition set C) opens from File > Open like any other; below 7 it is refused as
-// damaged and the open model stays.
+// damaged and the open model stays. The same for surface-mesh records: one of version 14
+// opens and solves, one of 13 is refused. A truss set of an old material code in a
+// version-213 file opens with the current code and solves.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/element_types.h"
+#include "attributes/property_set_records.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
@@ -11,8 +24,10 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,6 +48,38 @@ protected:
         const std::string file = testSettingsFolder() + "/strip-volume-" + std::to_string(version) + ".mtr";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         return file;
+    }
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static int32_t wordOf(const std::string& bytes, size_t word) {
+        int32_t value = 0;
+        if (bytes.size() >= 4 * (word + 1)) std::memcpy(&value, bytes.data() + 4 * word, 4);
+        return value;
+    }
+    // Solve > Solve with the static options accepted, the run confirmed and its end acknowledged.
+    static void solveByMenu() {
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        {
+            MessageBoxClick accept("Yes"), finished("OK");
+            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            static const MessageBoxClick* end;
+            end = &finished;
+            EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
+        }
+        setModalDialogObserver(nullptr);
+    }
+    // File > Open with the path typed; waits until the model of that name is open.
+    static void openByMenu(const std::string& file, const std::string& name) {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        static std::string wanted;
+        wanted = name;
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == wanted; }, 10000));
+        EXPECT_TRUE(typing.typed());
     }
 };
 
@@ -59,6 +106,111 @@ TEST_F(OlderRecordVersions, AnEarlierVolumeRecordVersionOpensAndOneBelowSevenIsR
     }
     EXPECT_GT(modelTables.nodeCount, 0);
     saveScreenshot(mainFrameWindow, "older-volume-record-version-opened");
+}
+
+// A plane-stress strip of two eight-node elements (E = 1000, nu = 0.25, L = 2, h = 1,
+// t = 1), on rollers at its left end and pulled by P = 30 spread 1/6, 2/3, 1/6 over its
+// right end, stored with a version-14 surface-mesh record, opens from File > Open; Solve >
+// Solve gives u = P x / (E h t) and v = -nu P y / (E h t) at every node, Save As writes
+// the current record versions, and a copy saying 13 is refused.
+TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedInTheCurrentOnes) {
+    const std::string strip = modelPath("plane-stress-strip-surface-records-14.mtr");
+    const std::string stored = bytesOf(strip);
+    ASSERT_EQ(wordOf(stored, 9), 14);
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(strip, "plane-stress-strip-surface-records-14.mtr");
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, 14);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 13);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 2);
+    saveScreenshot(mainFrameWindow, "older-surface-record-version-opened");
+
+    solveByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+    const double E = 1000.0, nu = 0.25, P = 30.0;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof + 1, count);
+        // The element library's Gauss points carry seven decimals.
+        EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / E, 1e-6 * P * 2 / E) << "node " << i;
+        EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * 2 / E) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "older-surface-record-version-solved");
+
+    const std::string copy = testSettingsFolder() + "/strip-saved-as.mtr";
+    std::filesystem::remove(copy);
+    {
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "strip-saved-as.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+    }
+    const std::string saved = bytesOf(copy);
+    EXPECT_EQ(wordOf(saved, 1), currentModelFileVersion);
+    EXPECT_EQ(wordOf(saved, 8), curveRecordWords);
+    EXPECT_EQ(wordOf(saved, 9), surfaceMeshRecordWords);
+    EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, surfaceMeshRecordWords);
+
+    // File > Open closes the open model before it reads; a copy saying 13 is refused with
+    // the damaged-file message, and the program runs on without a model.
+    std::string bytes = stored;
+    const int32_t thirteen = 13;
+    std::memcpy(&bytes[36], &thirteen, 4);
+    const std::string refused = testSettingsFolder() + "/strip-surface-13.mtr";
+    std::ofstream(refused, std::ios::binary | std::ios::trunc) << bytes;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typing(refused);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        watchedBoxes = &boxes;
+        ASSERT_TRUE(pumpProgramUntil([] { return !watchedBoxes->boxes().empty(); }, 10000));
+        watchedBoxes = nullptr;
+        EXPECT_TRUE(typing.typed());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes().back().text, "The data header is damaged.   This file cannot be recovered.");
+    }
+    EXPECT_EQ(modelTables.nodeCount, 0);
+    EXPECT_EQ(bytesOf(copy), saved);
+}
+
+// A truss bar (E = 2e5, A = 0.01, L = 2, pulled by P = 30) whose set a version-213 file
+// gives material code 3, which truss sets no longer have: File > Open gives it the
+// nonlinear elastic code with its values, and Solve > Solve stretches it by P L / (E A).
+TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolves) {
+    const std::string truss = modelPath("truss-version-213-old-material-code.mtr");
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(truss, "truss-version-213-old-material-code.mtr");
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 213);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    const PropertySet* set = attributeSetTables.propertySetTable[0];
+    EXPECT_EQ(set->elementType, elementTruss2d);
+    EXPECT_EQ(set->materialModel, materialNonlinearElastic);
+    EXPECT_EQ(set->thirdCodeWord, 5);
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    EXPECT_EQ(set->parameters.modulusX[0], E);
+    EXPECT_EQ(set->parameters.sectionArea[0], A);
+    solveByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof + 1, count);
+        EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
+        EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "old-material-code-truss-solved");
 }
 
 }  // namespace
