@@ -1,4 +1,4 @@
-// Anchors with one end inside a plane element (its host): the end moves with the host's
+// Anchors with one end inside a plane or solid element (its host): the end moves with the host's
 // nodes by the host's shape functions there. Each host has straight sides, so its map
 // is affine and reproduces an affine displacement field u(x) = c + G x exactly: the
 // anchor's force is then E A x'Gx along its unit axis x, the free end takes F x and the
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/bar_anchor_elements.h"
+#include "analysis/destroyed_elements.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "tests/analysis/element_test_support.h"
@@ -18,7 +19,7 @@
 namespace {
 
 const double E = 300.0, A = 0.25;
-const double c[2] = {0.3, -0.2}, G[2][2] = {{0.01, 0.02}, {-0.015, 0.03}};
+const double c[3] = {0.3, -0.2, 0.1}, G[3][3] = {{0.01, 0.02, -0.01}, {-0.015, 0.03, 0.005}, {0.02, -0.01, 0.025}};
 
 // A host element and an anchor curve from end 0 to end 1, one of them inside the host.
 struct HostedAnchor {
@@ -29,7 +30,8 @@ struct HostedAnchor {
     AnchorAttachment record{};
     PropertySet hostSet = elasticSet(elementPlaneStress, 1000.0, 0.3);
 
-    HostedAnchor(const std::vector<Point3>& corners, const Point3& inside, const Point3& outside, int hostedEnd) {
+    HostedAnchor(const std::vector<Point3>& corners, const Point3& inside, const Point3& outside, int hostedEnd,
+                 int dimension = 2) {
         nodes.resize(corners.size() + 2);
         for (size_t k = 0; k < corners.size(); ++k) place(nodes[k], corners[k]);
         place(nodes[corners.size() + hostedEnd], inside);
@@ -38,7 +40,8 @@ struct HostedAnchor {
         curveNodes = {&nodes[corners.size()], &nodes[corners.size() + 1]};
         host.nodes = hostNodes.data();
         host.nodeCount = (int8_t)corners.size();
-        host.shapeCode = shapeCodeOf(host.nodeCount, 2);
+        host.shapeCode = shapeCodeOf(host.nodeCount, dimension);
+        if (dimension == 3) hostSet = elasticSet(elementSolid, 1000.0, 0.3);
         host.propertySet = &hostSet;
         curve.kind = 1;
         curve.nodes = curveNodes.data();
@@ -79,6 +82,7 @@ struct Case {
     std::vector<Point3> host;
     Point3 inside, outside;
     int hostedEnd;
+    int dimension = 2;
 };
 const Case cases[] = {
     {"parallelogram, end 1 inside", {{0, 0, 0}, {2, 0, 0}, {2.5, 1, 0}, {0.5, 1, 0}}, {1.3, 0.4, 0}, {-1.5, 2.1, 0}, 1},
@@ -89,20 +93,26 @@ const Case cases[] = {
     {"eight-node parallelogram",
      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2.25, 0.5, 0}, {2.5, 1, 0}, {1.5, 1, 0}, {0.5, 1, 0}, {0.25, 0.5, 0}},
      {0.9, 0.35, 0}, {3.5, 3.0, 0}, 1},
+    {"parallelepiped brick",
+     {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0.5, 0.2, 1.5}, {2.5, 0.2, 1.5}, {2.5, 1.2, 1.5}, {0.5, 1.2, 1.5}},
+     {1.1, 0.5, 0.6}, {-1.0, 2.0, 3.0}, 1, 3},
+    {"tetrahedron", {{0, 0, 0}, {2, 0, 0}, {0.5, 1.5, 0}, {0.4, 0.3, 1.8}}, {0.6, 0.4, 0.5}, {3.0, 2.0, -1.0}, 0, 3},
 };
 
 TEST_F(HostedAnchors, AnAffineFieldGivesEAxGxWithTheHostBalancingTheFreeEnd) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        HostedAnchor model(k.host, k.inside, k.outside, k.hostedEnd);
+        setAnalysisKind(k.dimension == 3 ? elementSolid : elementPlaneStress);
+        HostedAnchor model(k.host, k.inside, k.outside, k.hostedEnd, k.dimension);
         TestElement anchor(&anchorSet, model.elementPoints(k.hostedEnd));
         anchor.links.anchorAttachment = &model.record;
-        const int n = anchor.element.nodeCount, d = 2, N = n * d;
+        const int n = anchor.element.nodeCount, d = k.dimension, N = n * d;
+        ASSERT_EQ(anchor.element.dofPerNode, d);
 
         // The shape functions at the end give back the end's own position.
         double weights[anchorEndNodeLimit];
         ASSERT_TRUE(evaluateAnchorHostShapeFunctions(&model.record, (int16_t)k.hostedEnd, weights));
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < d; ++i) {
             double x = 0.0;
             for (size_t m = 0; m < k.host.size(); ++m) x += weights[m] * k.host[m][i];
             EXPECT_NEAR(x, k.inside[i], 1e-12);
@@ -112,14 +122,17 @@ TEST_F(HostedAnchors, AnAffineFieldGivesEAxGxWithTheHostBalancingTheFreeEnd) {
         std::vector<double> K = unpackElementMatrix(N);
         const Point3& p0 = k.hostedEnd == 0 ? k.inside : k.outside;
         const Point3& p1 = k.hostedEnd == 0 ? k.outside : k.inside;
-        double L = std::hypot(p1[0] - p0[0], p1[1] - p0[1]), x[2] = {(p1[0] - p0[0]) / L, (p1[1] - p0[1]) / L};
+        double L = std::sqrt((p1[0] - p0[0]) * (p1[0] - p0[0]) + (p1[1] - p0[1]) * (p1[1] - p0[1]) +
+                             (p1[2] - p0[2]) * (p1[2] - p0[2]));
+        double x[3] = {(p1[0] - p0[0]) / L, (p1[1] - p0[1]) / L, (p1[2] - p0[2]) / L};
         double scale = E * A / L;
 
         std::vector<double> u(N), rigid(N);
         for (int m = 0; m < n; ++m) {
             const double* at = anchor.nodes[m].coordinates;
             for (int i = 0; i < d; ++i) {
-                u[m * d + i] = c[i] + G[i][0] * at[0] + G[i][1] * at[1];
+                u[m * d + i] = c[i];
+                for (int j = 0; j < d; ++j) u[m * d + i] += G[i][j] * at[j];
                 rigid[m * d + i] = c[i];
             }
         }
@@ -132,7 +145,10 @@ TEST_F(HostedAnchors, AnAffineFieldGivesEAxGxWithTheHostBalancingTheFreeEnd) {
             }
         for (int i = 0; i < N; ++i) EXPECT_NEAR(r[i], 0.0, 1e-12 * scale);
 
-        const double F = E * A * (x[0] * (G[0][0] * x[0] + G[0][1] * x[1]) + x[1] * (G[1][0] * x[0] + G[1][1] * x[1]));
+        double xGx = 0.0;
+        for (int i = 0; i < d; ++i)
+            for (int j = 0; j < d; ++j) xGx += x[i] * G[i][j] * x[j];
+        const double F = E * A * xGx;
         double first[3], second[3];
         ASSERT_TRUE(reduceAnchorEndDisplacements(&anchor.element, u.data(), first, second));
         EXPECT_NEAR(computeAnchorForce(&anchor.element, first, second), F, 1e-12 * std::fabs(F));
@@ -185,3 +201,29 @@ TEST_F(HostedAnchors, AnEndWithoutHostHasNoShapeFunctions) {
 }
 
 }  // namespace
+
+// In a staged run whose stage leaves the host out, the anchor carries nothing.
+TEST_F(HostedAnchors, AHostOutsideTheStageLeavesTheAnchorWithoutForce) {
+    HostedAnchor model({{0, 0, 0}, {2, 0, 0}, {2.5, 1, 0}, {0.5, 1, 0}}, {1.3, 0.4, 0}, {-1.5, 2.1, 0}, 1);
+    TestElement anchor(&anchorSet, model.elementPoints(1));
+    anchor.links.anchorAttachment = &model.record;
+    const double first[2] = {0.0, 0.0}, second[2] = {0.1, -0.05};
+    for (uint8_t outside : {0, 1}) {
+        SCOPED_TRACE(outside);
+        model.host.destroyed = outside;
+        setStageExclusion(true);
+        ASSERT_EQ(computeElementMatrices(&anchor.element, 0), 10);
+        std::vector<double> K = unpackElementMatrix(10);
+        double force = computeAnchorForce(&anchor.element, first, second);
+        setStageExclusion(false);
+        double largest = 0.0;
+        for (double v : K) largest = std::max(largest, std::fabs(v));
+        if (outside) {
+            EXPECT_EQ(largest, 0.0);
+            EXPECT_EQ(force, 0.0);
+        } else {
+            EXPECT_GT(largest, 0.0);
+            EXPECT_NE(force, 0.0);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/embedded_members.h"
 #include "analysis/solver_status.h"
 #include "attributes/attribute_windows.h"
@@ -22,6 +23,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -286,6 +288,53 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(again[i], first[i], 1e-12 * stretch) << i;
     ASSERT_EQ(anchorForceCount, 1);
     EXPECT_NEAR(anchorForces[0], firstForce, 1e-12 * P);
+}
+
+// An end that lies in no element keeps its own node: left free across the anchor, the
+// run finds the model unstable, says so and keeps no results.
+TEST_F(AnchorWindow, AnEndOutsideEveryElementKeepsItsNodeAndAFreeOneStopsTheRun) {
+    Node* inside = node(0.3, 0.6);
+    Node* free = node(-1.0, 0.6);
+    Curve* anchor = layCurve({inside, free});
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    newAnchorSet(property);
+    ASSERT_NO_FATAL_FAILURE(pick(anchor, -0.5, 0.6));
+    press(property, attributeAssign);
+    Element* element = anchor->lineElements[0];
+    ASSERT_NE(element->anchorAttachment, nullptr);
+    EXPECT_EQ(element->anchorAttachment->hosts[1], nullptr);
+    EXPECT_EQ(element->nodes[element->nodeCount - 1], free);
+    {
+        ReportRecorder recorder;
+        double values[20];
+        EXPECT_FALSE(evaluateAnchorHostShapeFunctions(element->anchorAttachment, 1, values));
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Invalid shape function for null anchor element."});
+    }
+    std::vector<Node*> base;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[1]) < 1e-9 && modelTables.nodeTable[i]->coordinates[0] > -1e-9)
+            base.push_back(modelTables.nodeTable[i]);
+    ASSERT_NO_FATAL_FAILURE(restrainFromPanel(base, 3));
+    leaveCurrentCommand(commandNone);
+    pullNode(free, -5.0);
+
+    std::string folder = testArtifactPath("free-anchor-end");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "free-anchor-end.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/free-anchor-end.mtr").c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    AnsweredMessageBoxes boxes(answerOk);
+    static const AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    choose("Solve", "Solve");
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 10000));
+    pumpFor(300);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes()[0].text, "Processing failed due to equation ill-conditioning.");
+    EXPECT_NE(solutionState, statusSolved);
 }
 
 // Curves an anchor cannot be made on: each notice, and no set given.
