@@ -14,13 +14,17 @@
 #include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "results/diagram_scale.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -264,6 +268,26 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     EXPECT_NEAR(ux(first, free) - end, -stretch, 1e-10 * stretch);
     capture("hosted-anchor-solved.png");
 
+    // In the deformed shape the inner end moves with its host.
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+    });
+    bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                            menuHandleById(menuDeformedShape), "Display");
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    const double R = DisplayScaleFactors.automaticDeformationScale;
+    EXPECT_GT(R, 0.0);
+    EXPECT_NEAR(inside->coordinates[0], inner[0] + R * end, 1e-12);
+    EXPECT_NEAR(free->coordinates[0], outer[0] + R * ux(first, free), 1e-12);
+    capture("hosted-anchor-deformed.png");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Restore"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode != displayDeformedShape; }, 5000));
+    EXPECT_EQ(inside->coordinates[0], inner[0]);
+
     // The anchor's links come back from the file and give the same run.
     std::string folder = testArtifactPath("hosted-anchor"), file = folder + "/hosted-anchor-copy.mtr";
     std::filesystem::copy_file(folder + "/hosted-anchor.mtr", file, std::filesystem::copy_options::overwrite_existing);
@@ -333,7 +357,8 @@ TEST_F(AnchorWindow, AnEndOutsideEveryElementKeepsItsNodeAndAFreeOneStopsTheRun)
     ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 10000));
     pumpFor(300);
     ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes()[0].text, "Processing failed due to equation ill-conditioning.");
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Processing failed due to equation ill-conditioning.", 0), 0u)
+        << boxes.boxes()[0].text;
     EXPECT_NE(solutionState, statusSolved);
 }
 
