@@ -312,6 +312,24 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(again[i], first[i], 1e-12 * stretch) << i;
     ASSERT_EQ(anchorForceCount, 1);
     EXPECT_NEAR(anchorForces[0], firstForce, 1e-12 * P);
+
+    // Taking the set off gives the element back its curve's own two nodes.
+    Curve* reopened = element->anchorAttachment->curve;
+    ASSERT_NE(reopened, nullptr);
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(reopened, -0.5, inner[1]));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, 28);   // Clear
+    }
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->connectivitySet, nullptr);
+    ASSERT_EQ(element->nodeCount, 2);
+    EXPECT_EQ(element->nodes[0], reopened->nodes[0]);
+    EXPECT_EQ(element->nodes[1], reopened->nodes[1]);
 }
 
 // An end that lies in no element keeps its own node: left free across the anchor, the
