@@ -7,10 +7,17 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/library_element.h"
+#include "analysis/destroyed_elements.h"
+#include "analysis/shape_functions.h"
 #include "analysis/skew_supports.h"
 #include "attributes/property_set_records.h"
+#include "geometry/point_location.h"
+#include "model/element_type_codes.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_queries.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,12 +95,89 @@ int16_t computeSlipBarStiffness(LibraryElement* element) {
     return N;
 }
 
+bool evaluateAnchorHostShapeFunctions(const AnchorAttachment* record, int16_t end, double* values) {
+    Element* host = record && (end == 0 || end == 1) ? record->hosts[end] : nullptr;
+    const Curve* curve = record ? record->curve : nullptr;
+    if (!host || !curve || curve->nodeCount < 2 || host->nodeCount > anchorEndNodeLimit) {
+        reportNotice("Invalid shape function for null anchor element.");
+        return false;
+    }
+    const Node* node = curve->nodes[end == 0 ? 0 : curve->nodeCount - 1];
+    double natural[3] = {0, 0, 0};
+    // The nearest estimate serves an end on the host's boundary as well.
+    locatePointInElementByModelCoordinates(host, node->coordinates, natural);
+    const PropertySet* set = getPropertySetOfObject(host);
+    int16_t type = set ? set->elementType : getModelDimension() == 3 ? elementSolid : elementPlaneStress;
+    ShapeFunctionRecord shape;
+    if (!evaluateShapeFunctionsByType(type, host->nodeCount, natural, 1, &shape)) {
+        reportNotice("Invalid shape function for null anchor element.");
+        return false;
+    }
+    for (int16_t k = 0; k < host->nodeCount; ++k) values[k] = shape.entries[k][0];
+    return true;
+}
+
+bool describeAnchorEnds(const LibraryElement* element, AnchorEnds* ends) {
+    *ends = AnchorEnds{};
+    const Element* model = element->links;
+    const AnchorAttachment* record = model && isAnchorElement(model) ? model->anchorAttachment : nullptr;
+    int16_t at = 0;
+    for (int16_t i = 0; i < 2; ++i) {
+        const Element* host = record ? record->hosts[i] : nullptr;
+        ends->firstNode[i] = at;
+        ends->nodeCount[i] = host ? (int16_t)host->nodeCount : 1;
+        at = (int16_t)(at + ends->nodeCount[i]);
+    }
+    if (at != element->nodeCount) return false;
+    for (int16_t i = 0; i < 2; ++i) {
+        const Element* host = record ? record->hosts[i] : nullptr;
+        if (!host) {
+            for (int c = 0; c < 3; ++c) ends->points[i][c] = element->nodes[ends->firstNode[i]].coordinates[c];
+            ends->weights[i][0] = 1.0;
+            continue;
+        }
+        if (!record->curve || !evaluateAnchorHostShapeFunctions(record, i, ends->weights[i])) return false;
+        const Curve* curve = record->curve;
+        const Node* node = curve->nodes[i == 0 ? 0 : curve->nodeCount - 1];
+        for (int c = 0; c < 3; ++c) ends->points[i][c] = node->coordinates[c];
+        if (host->destroyed && isStageExclusionOn()) ends->hostOutsideStage = true;
+    }
+    return true;
+}
+
+bool reduceAnchorEndDisplacements(const LibraryElement* element, const double* nodal, double* first, double* second) {
+    AnchorEnds ends;
+    if (!describeAnchorEnds(element, &ends)) return false;
+    int16_t d = element->dofPerNode;
+    double* out[2] = {first, second};
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t c = 0; c < d; ++c) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < ends.nodeCount[i]; ++k) sum += ends.weights[i][k] * nodal[(ends.firstNode[i] + k) * d + c];
+            out[i][c] = sum;
+        }
+    return true;
+}
+
+namespace {
+
+// Length and unit axis between the true ends; 0 when they coincide.
+double anchorAxis(const AnchorEnds& ends, double axis[3]) {
+    double L = std::sqrt((ends.points[1][0] - ends.points[0][0]) * (ends.points[1][0] - ends.points[0][0]) +
+                         (ends.points[1][1] - ends.points[0][1]) * (ends.points[1][1] - ends.points[0][1]) +
+                         (ends.points[1][2] - ends.points[0][2]) * (ends.points[1][2] - ends.points[0][2]));
+    for (int i = 0; i < 3; ++i) axis[i] = L > 0.0 ? (ends.points[1][i] - ends.points[0][i]) / L : 0.0;
+    return L;
+}
+
+}  // namespace
+
 double computeAnchorAxialStiffness(const LibraryElement* element, double s, double axis[3]) {
     const PropertySet* set = element->propertySet;
-    if (!set || element->nodeCount != 2) return 0.0;
-    double L = lineLength(element);
+    AnchorEnds ends;
+    if (!set || !describeAnchorEnds(element, &ends) || ends.hostOutsideStage) return 0.0;
+    double L = anchorAxis(ends, axis);
     if (L <= 0.0) return 0.0;
-    for (int i = 0; i < 3; ++i) axis[i] = (element->nodes[1].coordinates[i] - element->nodes[0].coordinates[i]) / L;
     double E = set->parameters.modulusX[0];
     bool soft = false;
     switch (set->materialModel) {
@@ -107,17 +191,23 @@ double computeAnchorAxialStiffness(const LibraryElement* element, double s, doub
 
 int16_t computeAnchorStiffness(LibraryElement* element) {
     int16_t d = element->dofPerNode;
-    if (d < 2 || d > 3) return 0;
+    AnchorEnds ends;
+    if (d < 2 || d > 3 || !describeAnchorEnds(element, &ends)) return 0;
+    int16_t N = (int16_t)(element->nodeCount * d);
+    zeroPackedElementMatrix(N);
+    // A host outside the stage leaves the anchor without stiffness.
     double x[3];
     double k = computeAnchorAxialStiffness(element, currentAnchorStress(element), x);
-    if (k == 0.0) return 0;
-    int16_t N = (int16_t)(2 * d);
-    zeroPackedElementMatrix(N);
+    if (k == 0.0) return ends.hostOutsideStage ? N : 0;
+    // F = k (u1 - u0) . x with each end's displacement the weighted sum of its nodes':
+    // K = k b b' with b = -w0 x over the nodes of end 0 and +w1 x over those of end 1.
+    std::vector<double> b((size_t)N, 0.0);
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t n = 0; n < ends.nodeCount[i]; ++n)
+            for (int16_t c = 0; c < d; ++c)
+                b[(size_t)((ends.firstNode[i] + n) * d + c)] = (i == 0 ? -ends.weights[i][n] : ends.weights[i][n]) * x[c];
     for (int16_t i = 0; i < N; ++i)
-        for (int16_t j = 0; j <= i; ++j) {
-            double sign = i / d == j / d ? 1.0 : -1.0;
-            packedElementMatrix[packedSymmetricIndex(i, j)] = sign * k * x[i % d] * x[j % d];
-        }
+        for (int16_t j = 0; j <= i; ++j) packedElementMatrix[packedSymmetricIndex(i, j)] = k * b[i] * b[j];
     return N;
 }
 
@@ -138,9 +228,13 @@ AnchorRunState* getAnchorRunState(int32_t element) {
 double recoverAnchorForce(const LibraryElement* element, const double* first, const double* second, double axis[3]) {
     AnchorRunState* state = element->links ? getAnchorRunState(element->links->index) : nullptr;
     const PropertySet* set = element->propertySet;
-    double L = lineLength(element);
-    if (!state || !set || element->nodeCount != 2 || L <= 0.0) return 0.0;
-    for (int i = 0; i < 3; ++i) axis[i] = (element->nodes[1].coordinates[i] - element->nodes[0].coordinates[i]) / L;
+    AnchorEnds ends;
+    if (!state || !set || !describeAnchorEnds(element, &ends)) return 0.0;
+    double L = anchorAxis(ends, axis);
+    if (L <= 0.0 || ends.hostOutsideStage) {
+        state->force = state->stress = 0.0;
+        return 0.0;
+    }
     // The force changes elastically; the limits come after.
     double k = set->parameters.modulusX[0] * set->parameters.sectionArea[0] / L;
     double stretch = 0.0;

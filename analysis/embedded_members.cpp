@@ -922,10 +922,12 @@ bool storeAnchorForces() {
         if (kept) {
             const AnchorRunState* state = getAnchorRunState(e);
             force = state ? state->force : 0.0;
-        } else if (view && view->nodeCount == 2) {
-            getNodeVectorInGlobalAxes(element->nodes[0], view->dofPerNode, first);
-            getNodeVectorInGlobalAxes(element->nodes[1], view->dofPerNode, second);
-            force = computeAnchorForce(view, first, second);
+        } else if (view && view->nodeCount == element->nodeCount && view->dofPerNode <= 3) {
+            // Each end moves as its node, or as its host's nodes weighted at the end.
+            int16_t d = view->dofPerNode;
+            std::vector<double> nodal((size_t)element->nodeCount * d, 0.0);
+            for (int32_t k = 0; k < element->nodeCount; ++k) getNodeVectorInGlobalAxes(element->nodes[k], d, &nodal[(size_t)k * d]);
+            if (reduceAnchorEndDisplacements(view, nodal.data(), first, second)) force = computeAnchorForce(view, first, second);
         }
         forces.push_back(force);
     }

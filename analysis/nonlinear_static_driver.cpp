@@ -334,16 +334,24 @@ void addElasticElementForces(int32_t e, LibraryElement* view) {
     // An anchor carries the force its material leaves it, along its axis; its stiffness
     // follows the stress.
     int16_t d = view->dofPerNode;
-    if (view->propertySet->elementType == elementAnchor && view->nodeCount == 2 && local == 2 * d) {
+    AnchorEnds ends;
+    if (view->propertySet->elementType == elementAnchor && local == view->nodeCount * d && d <= 3 &&
+        describeAnchorEnds(view, &ends)) {
         std::vector<double> u(local, 0.0);
         for (int32_t a = 0; a < local; ++a)
             if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
-        double axis[3];
-        double F = recoverAnchorForce(view, u.data(), u.data() + d, axis);
-        for (int16_t i = 0; i < d && i < 3; ++i) {
-            if (positions[i] >= 0) run.internal[positions[i]] -= F * axis[i];
-            if (positions[d + i] >= 0) run.internal[positions[d + i]] += F * axis[i];
-        }
+        double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
+        reduceAnchorEndDisplacements(view, u.data(), first, second);
+        double F = recoverAnchorForce(view, first, second, axis);
+        // Each end's share goes to its nodes by their weights.
+        for (int16_t end = 0; end < 2; ++end)
+            for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
+                double share = (end == 0 ? -F : F) * ends.weights[end][n];
+                for (int16_t i = 0; i < d; ++i) {
+                    int32_t at = positions[(ends.firstNode[end] + n) * d + i];
+                    if (at >= 0) run.internal[at] += share * axis[i];
+                }
+            }
         return;
     }
     for (int32_t a = 0; a < local; ++a) {

@@ -82,9 +82,27 @@ const char* refusal(const Curve* curve) {
 }  // namespace
 
 void releaseAnchorAttachment(Element* element) {
-    if (!element || !isAnchorElement(element)) return;
+    if (!element || !isAnchorElement(element) || !element->anchorAttachment) return;
+    // The element goes back to the curve's own end nodes before its record goes.
+    AnchorAttachment* record = element->anchorAttachment;
+    record->hosts[0] = record->hosts[1] = nullptr;
+    fillAnchorNodeList(element);
     freeBlock(element->anchorAttachment);
     element->anchorAttachment = nullptr;
+}
+
+void buildAnchorElement(Curve* curve) {
+    Element* element = curve->lineElements[0];
+    if (!isAnchorElement(element) || !element->anchorAttachment) {
+        if (!isAnchorElement(element)) element->connectivitySet = nullptr;
+        element->anchorAttachment = allocateArray<AnchorAttachment>(1);
+    }
+    AnchorAttachment* record = element->anchorAttachment;
+    record->curve = curve;
+    // The ends are the curve's own nodes: the element's may already be a host's.
+    record->hosts[0] = hostOfEnd(curve->nodes[0], curve);
+    record->hosts[1] = hostOfEnd(curve->nodes[curve->nodeCount - 1], curve);
+    fillAnchorNodeList(element);
 }
 
 bool assignAnchorProperty() {
@@ -103,24 +121,9 @@ bool assignAnchorProperty() {
         if (!divideCurveChain(curve, 1, 1.0)) return false;
         setCurveChainDivision(curve, 1.0, 1.0);
     }
-    // An end inside an element would tie the anchor to the host's nodes, which the runs do
-    // not take yet: such anchors are refused before any set is given.
     for (Curve* curve : picked) {
-        Element* element = curve->lineElements[0];
-        if (hostOfEnd(element->nodes[0], curve) || hostOfEnd(element->nodes[1], curve)) {
-            showNotice("Anchors with an end inside an element are not available in this version of the program yet.");
-            return false;
-        }
-    }
-    for (Curve* curve : picked) {
-        Element* element = curve->lineElements[0];
-        if (!isAnchorElement(element) || !element->anchorAttachment) {
-            if (!isAnchorElement(element)) element->connectivitySet = nullptr;
-            AnchorAttachment* record = allocateArray<AnchorAttachment>(1);
-            record->curve = curve;
-            element->anchorAttachment = record;
-        }
-        assignCurrentPropertySet(element);
+        buildAnchorElement(curve);
+        assignCurrentPropertySet(curve->lineElements[0]);
         anchorsPresent = 1;
     }
     return true;

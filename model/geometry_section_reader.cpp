@@ -310,12 +310,22 @@ static bool linksNameKeptElements() {
 bool elementNodesAreListedByOwners() {
     // mark[n] holds the number of the last owner that listed node n.
     std::vector<int32_t> mark((size_t)modelTables.nodeCount, -1);
+    // An anchor with an end inside an element lists its host's nodes, which a mesh lists.
+    std::vector<uint8_t> meshNode((size_t)modelTables.nodeCount, 0);
+    bool meshes = true;
     int32_t owner = 0;
     auto listed = [&](Node* const* nodes, int32_t nodeCount, Element* const* elements, int32_t elementCount) {
-        for (int32_t i = 0; i < nodeCount; i++) mark[(size_t)nodes[i]->index] = owner;
-        for (int32_t e = 0; e < elementCount; e++)
-            for (int32_t k = 0; k < elements[e]->nodeCount; k++)
-                if (mark[(size_t)elements[e]->nodes[k]->index] != owner) return false;
+        for (int32_t i = 0; i < nodeCount; i++) {
+            mark[(size_t)nodes[i]->index] = owner;
+            if (meshes) meshNode[(size_t)nodes[i]->index] = 1;
+        }
+        for (int32_t e = 0; e < elementCount; e++) {
+            bool anchor = !meshes && elements[e]->propertySet && elements[e]->propertySet->elementType == elementAnchor;
+            for (int32_t k = 0; k < elements[e]->nodeCount; k++) {
+                size_t n = (size_t)elements[e]->nodes[k]->index;
+                if (mark[n] != owner && !(anchor && meshNode[n])) return false;
+            }
+        }
         owner++;
         return true;
     };
@@ -328,6 +338,7 @@ bool elementNodesAreListedByOwners() {
         if (surface && !listed(surface->nodes, surface->nodeCount, surface->elements, surface->elementCount))
             return false;
     }
+    meshes = false;
     // The 4-node elements of a slip bar or interface curve join its nodes to the nodes
     // of the curve it is paired with.
     for (int32_t c = 0; c < modelTables.curveCount; c++)

@@ -49,10 +49,41 @@ static bool isAnchorAttachedTo(const Element* anchor, const Element* host) {
     return anchor->anchorAttachment->hosts[0] == host || anchor->anchorAttachment->hosts[1] == host;
 }
 
-// The anchor stays with its curve; it only forgets the host that is going away.
+void fillAnchorNodeList(Element* anchor) {
+    const AnchorAttachment* record = anchor ? anchor->anchorAttachment : nullptr;
+    const Curve* curve = record ? record->curve : nullptr;
+    if (!curve || curve->nodeCount < 2) return;
+    Node* ends[2] = {curve->nodes[0], curve->nodes[curve->nodeCount - 1]};
+    int32_t count = 0;
+    for (int i = 0; i < 2; i++) count += record->hosts[i] ? record->hosts[i]->nodeCount : 1;
+    // Per-node arrays of a line element are sized by its old count; they are made again.
+    freeBlock(anchor->nodalPorePressures);
+    freeBlock(anchor->nodeWorkValues);
+    freeBlock(anchor->elementAngleWeights);
+    if (count > anchor->nodeCount || !anchor->recordBlock) {
+        // An element of a shared block keeps its arrays there; shorter lists fit in them.
+        if (!anchor->recordBlock) {
+            freeBlock(anchor->nodes);
+            freeBlock(anchor->nodeValues);
+        }
+        anchor->nodes = allocateArray<Node*>(count);
+        anchor->nodeValues = allocateArray<double>(count);
+    }
+    anchor->nodeCount = (int8_t)count;
+    int32_t at = 0;
+    for (int i = 0; i < 2; i++) {
+        const Element* host = record->hosts[i];
+        if (!host) anchor->nodes[at++] = ends[i];
+        for (int32_t k = 0; host && k < host->nodeCount; k++) anchor->nodes[at++] = host->nodes[k];
+    }
+}
+
+// The anchor stays with its curve; it only forgets the host that is going away and takes
+// that end's own node back.
 static void detachAnchorFrom(Element* anchor, const Element* host) {
     for (Element*& attached : anchor->anchorAttachment->hosts)
         if (attached == host) attached = nullptr;
+    fillAnchorNodeList(anchor);
 }
 
 // ---- Points ------------------------------------------------------------------------

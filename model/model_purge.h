@@ -17,6 +17,10 @@ extern uint8_t anchorsPresent;
 // True when any line element of any curve segment is an anchor.
 bool recomputeAnchorsPresent();
 bool isAnchorElement(const Element* element);
+// An anchor's node list from its record: for each end the nodes of its host element in
+// their order, or the end's own node (the anchor curve's first or last node) without one.
+// Nothing without a record or curve.
+void fillAnchorNodeList(Element* anchor);
 
 // Points.
 void purgeUnusedPoints();

@@ -5,6 +5,7 @@
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/node_vectors.h"
 #include "attributes/load_combinations.h"
 #include "graphics/element_drawing.h"
@@ -18,6 +19,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -217,10 +219,51 @@ void prepareDeformedShape(int16_t component) {
     if (DisplayScaleFactors.automaticDeformationScale > 1e-6) displacementsStale = 0;
 }
 
+namespace {
+
+struct MovedAnchorEnd {
+    Node* node;
+    double displacement[3];
+};
+
+// An anchor end inside an element has no displacement of its own: it moves with the
+// element's nodes by the element's shape functions there, taken before any node moves.
+std::vector<MovedAnchorEnd> hostedAnchorEndDisplacements() {
+    std::vector<MovedAnchorEnd> ends;
+    if (!anchorsPresent) return ends;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->lineElementCount != 1 || curve->nodeCount < 2 || !isAnchorElement(curve->lineElements[0])) continue;
+        const AnchorAttachment* record = curve->lineElements[0]->anchorAttachment;
+        for (int16_t end = 0; record && end < 2; ++end) {
+            const Element* host = record->hosts[end];
+            Node* node = curve->nodes[end == 0 ? 0 : curve->nodeCount - 1];
+            double weights[anchorEndNodeLimit];
+            if (!host || node->dofCount > 0 || !evaluateAnchorHostShapeFunctions(record, end, weights)) continue;
+            MovedAnchorEnd moved{node, {0, 0, 0}};
+            for (int32_t k = 0; k < host->nodeCount; ++k) {
+                double d[3];
+                getNodeDisplacement(host->nodes[k]->index, d);
+                for (int i = 0; i < 3; ++i) moved.displacement[i] += weights[k] * d[i];
+            }
+            ends.push_back(moved);
+        }
+    }
+    return ends;
+}
+
+}  // namespace
+
 void displaceNodesToDeformedShape() {
     if (modelDeformed) return;
     double f = getDistortionFactor();
     int t = translationCount();
+    std::vector<MovedAnchorEnd> anchorEnds = hostedAnchorEndDisplacements();
+    for (const MovedAnchorEnd& end : anchorEnds)
+        for (int k = 0; k < t; ++k) {
+            double reference = DeformedShapeSettings.excludeRigidBody ? rigidBodyDisplacement[k] : 0.0;
+            end.node->coordinates[k] += f * (end.displacement[k] - reference);
+        }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* node = modelTables.nodeTable[i];
         if (node->dofCount <= 0) continue;
@@ -275,7 +318,7 @@ void drawDeformedShapeView() {
         selectDeformedShapePen(DeformedShapeSettings.deformedColor);
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             Element* e = modelTables.elementTable[i];
-            if (e->nodeCount < 3) continue;
+            if (e->nodeCount < 3 || isAnchorElement(e)) continue;
             int16_t kind = analysisSettings.activeAnalysisKind;
             if (kind == elementSolid) drawSolidElementEdges(e, false);
             else drawPlanarElementOutline(e);
@@ -288,6 +331,9 @@ void drawDeformedShapeView() {
                 if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
                 const double* a = e->nodes[0]->screenCoordinates;
                 const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+                // An anchor runs between its curve's ends; its element may list a host's nodes.
+                if (isAnchorElement(e) && curve->nodeCount >= 2)
+                    a = curve->nodes[0]->screenCoordinates, b = curve->nodes[curve->nodeCount - 1]->screenCoordinates;
                 moveToPoint((int32_t)a[0], (int32_t)a[1]);
                 lineToPoint((int32_t)b[0], (int32_t)b[1]);
             }

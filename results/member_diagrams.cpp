@@ -402,6 +402,14 @@ bool haveAnchorForces() {
     return anchors > 0 && anchorForceCount == anchors;
 }
 
+// An anchor's true end: its curve's first or last node (the element may list a host's
+// nodes in place of an end's own).
+const Node* anchorEnd(const Element* anchor, int end) {
+    const Curve* curve = anchor->anchorAttachment ? anchor->anchorAttachment->curve : nullptr;
+    if (curve && curve->nodeCount >= 2) return curve->nodes[end == 0 ? 0 : curve->nodeCount - 1];
+    return anchor->nodes[end == 0 ? 0 : anchor->nodeCount - 1];
+}
+
 // Calls visit(element, force) for every anchor with its axial force (tension positive).
 template <class Visit>
 void forEachAnchor(Visit visit) {
@@ -431,7 +439,7 @@ void drawAnchorForceDiagrams(double scale, const double shift[3]) {
     forEachAnchor([&](const Element* anchor, double force) {
         double a[3], b[3], R[3][3];
         for (int i = 0; i < 3; ++i)
-            a[i] = anchor->nodes[0]->coordinates[i] + shift[i], b[i] = anchor->nodes[1]->coordinates[i] + shift[i];
+            a[i] = anchorEnd(anchor, 0)->coordinates[i] + shift[i], b[i] = anchorEnd(anchor, 1)->coordinates[i] + shift[i];
         if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) return;
         computeLineTriad(a, b, R);
         double side = anchor->diagramReversed ? -1.0 : 1.0;
@@ -1024,8 +1032,8 @@ double computeAutomaticDiagramScale(int16_t category) {
             for (int k = 0; k < 2; ++k) widen(numberedLineElements[e]->nodes[k]->coordinates);
         forEachAnchor([&](const Element* anchor, double force) {
             largest = std::max(largest, std::fabs(force));
-            widen(anchor->nodes[0]->coordinates);
-            widen(anchor->nodes[1]->coordinates);
+            widen(anchorEnd(anchor, 0)->coordinates);
+            widen(anchorEnd(anchor, 1)->coordinates);
         });
         edge = 0.0;
         for (int i = 0; i < 3 && any; ++i) edge = std::max(edge, box[1][i] - box[0][i]);

@@ -12,10 +12,12 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
 #include "analysis/solver_status.h"
+#include "attributes/anchor_generation.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_purge.h"
 #include "model/result_groups.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -208,6 +210,68 @@ TEST_F(EmbeddedBarNonlinear, AnAnchorCarriesOnlyOnTheSideItsMaterialAllows) {
         ASSERT_EQ(anchorForceCount, 2);
         EXPECT_NEAR(anchorForces[0], EAL * u, 1e-6 * force);
         EXPECT_NEAR(anchorForces[1], c.second, 1e-6 * force);
+    }
+}
+
+// An anchor from a point inside the left element of a block held at its base to a node
+// outside, held across it and pulled along it by P. Whether the run iterates ("Nonlinear
+// elastic", below its yield force) or not (linear), the anchor carries P, the outer node moves
+// from the inner end's interpolated move by the stretch P L / (E A), and the block's
+// nodes move alike in both runs.
+TEST_F(EmbeddedBarNonlinear, AnAnchorEndingInsideAnElementCarriesThePullInBothRuns) {
+    const double E = 2000.0, A = 0.5, pull = 5.0, inner[2] = {0.3, 0.6}, outer[2] = {-1.0, 0.6};
+    const double stretch = pull * (inner[0] - outer[0]) / (E * A);
+    std::vector<double> linear;
+    for (int nonlinear = 0; nonlinear < 2; ++nonlinear) {
+        SCOPED_TRACE(nonlinear ? "iterated" : "linear");
+        clearModelTables();
+        increments(2);
+        analysisSettings.materialNonlinear = (uint8_t)nonlinear;
+        useKind(elementPlaneStress);
+        QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 1000.0, 0.25), 0, 2, 0, 1, 2, 1);
+        for (Node* n : block.row(0)) n->boundarySet = support(3);
+        Node *inside = node(inner[0], inner[1]), *free = node(outer[0], outer[1]);
+        free->boundarySet = support(2);
+        Curve* anchor = edge({inside, free});
+        PropertySet* set = material(elementAnchor, E, 0.0);
+        set->materialModel = nonlinear ? 4 : 1;   // "Nonlinear elastic" below its yield force
+        set->parameters.sectionArea[0] = A;
+        set->parameters.yieldStress[0] = 1.0e6;
+        anchor->lineElements[0]->propertySet = set;
+        buildAnchorElement(anchor);
+        anchorsPresent = 1;
+        const Element* host = anchor->lineElements[0]->anchorAttachment->hosts[0];
+        ASSERT_EQ(host, block.elements[0]);
+        load(loadNodalForce, loadDirectionX, -pull, loadObjectNodes, {free});
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(readAnchorForces());
+        ASSERT_EQ(anchorForceCount, 1);
+        EXPECT_NEAR(anchorForces[0], pull, 1e-6 * pull);
+        // The inner end's move by the host's functions at s = -0.4, t = 0.2.
+        const double s = 2 * inner[0] - 1, t = 2 * inner[1] - 1;
+        const double corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        double end = 0.0;
+        for (int k = 0; k < 8; ++k) {
+            double N;
+            if (k % 2 == 0) {
+                const double* c = corner[k / 2];
+                N = (1 + s * c[0]) * (1 + t * c[1]) * (s * c[0] + t * c[1] - 1) / 4;
+            } else if (k == 1 || k == 5) {
+                N = (1 - s * s) * (1 + t * (k == 1 ? -1 : 1)) / 2;
+            } else {
+                N = (1 + s * (k == 3 ? 1 : -1)) * (1 - t * t) / 2;
+            }
+            end += N * nodeValues(resultNodalValues, host->nodes[k], 1)[0];
+        }
+        double moved = nodeValues(resultNodalValues, free, 1)[0];
+        EXPECT_NEAR(moved - end, -stretch, 1e-6 * stretch);
+        std::vector<double> grid;
+        for (Node* n : block.grid)
+            if (n) grid.push_back(nodeValues(resultNodalValues, n, 2)[0]), grid.push_back(nodeValues(resultNodalValues, n, 2)[1]);
+        if (!nonlinear) linear = grid;
+        else
+            for (size_t i = 0; i < grid.size(); ++i) EXPECT_NEAR(grid[i], linear[i], 1e-6 * stretch) << i;
     }
 }
 

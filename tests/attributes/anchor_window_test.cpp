@@ -2,27 +2,36 @@
 // (plane stress, 4 by 2, E 1000). An anchor curve from the left edge's middle node to a
 // held node one unit further left is the strip's only hold along x; the strip pulled by
 // the traction p on its right edge loads the anchor with P = 2 p, which stretches it by
-// P L / (Ea A), the move of the node it holds. Curves the Part refuses say why.
+// P L / (Ea A), the move of the node it holds. An anchor may also end inside an element:
+// that end then moves with the element's nodes. Curves that cannot be anchors say why.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/embedded_members.h"
 #include "analysis/solver_status.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "graphics/render_switches.h"
 #include "graphics/selection.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "results/diagram_scale.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +82,53 @@ protected:
         wanted = curve;
         clickAt(x, y);
         ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    }
+    // Holds the nodes with the restraint mask (1 x, 2 y) from the boundary panel.
+    static void restrainFromPanel(const std::vector<Node*>& nodes, int mask) {
+        if (!boundaryConditionPanel) choose("Assign", "Boundary Condition (Structure)");
+        ASSERT_NE(boundaryConditionPanel, nullptr);
+        useTool(toolSelectNode);
+        press(boundaryConditionPanel, attributeNew);
+        restrainOnly(mask);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            clickAt(nodes[i]->coordinates[0], nodes[i]->coordinates[1], i ? (uint32_t)simulatedShift : 0u);
+        press(boundaryConditionPanel, attributeAssign);
+        for (Node* n : nodes) ASSERT_NE(n->boundarySet, nullptr);
+    }
+    static void pullNode(Node* node, double fx) {
+        LoadSet* force = appendLoadSet();
+        force->loadKind = loadNodalForce;
+        force->direction = loadDirectionX;
+        for (double& v : force->values) v = 0.0;
+        force->values[0] = fx;
+        force->objectKind = loadObjectNodes;
+        force->dynamicState = loadStatic;
+        appendLoadSetObject(force, node);
+    }
+    // The anchor element of the model (the first line element with the anchor set).
+    static Element* findAnchorElement() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (int16_t e = 0; e < modelTables.curveTable[c]->lineElementCount; ++e)
+                if (isAnchorElement(modelTables.curveTable[c]->lineElements[e])) return modelTables.curveTable[c]->lineElements[e];
+        return nullptr;
+    }
+    // The serendipity functions of a rectangular 4- or 8-node element at a point.
+    static std::vector<double> rectangleShapeFunctions(const Element* host, double x, double y) {
+        double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+        for (int32_t k = 0; k < host->nodeCount; ++k)
+            for (int i = 0; i < 2; ++i)
+                lo[i] = std::min(lo[i], host->nodes[k]->coordinates[i]), hi[i] = std::max(hi[i], host->nodes[k]->coordinates[i]);
+        auto natural = [&](double v, int i) { return (2.0 * v - lo[i] - hi[i]) / (hi[i] - lo[i]); };
+        double s = natural(x, 0), t = natural(y, 1);
+        std::vector<double> N;
+        for (int32_t k = 0; k < host->nodeCount; ++k) {
+            double si = natural(host->nodes[k]->coordinates[0], 0), ti = natural(host->nodes[k]->coordinates[1], 1);
+            if (host->nodeCount == 4) N.push_back((1 + s * si) * (1 + t * ti) / 4);
+            else if (si != 0 && ti != 0) N.push_back((1 + s * si) * (1 + t * ti) * (s * si + t * ti - 1) / 4);
+            else if (si == 0) N.push_back((1 - s * s) * (1 + t * ti) / 2);
+            else N.push_back((1 + s * si) * (1 - t * t) / 2);
+        }
+        return N;
     }
     static PropertySet* newAnchorSet(WindowRef property) {
         press(property, attributeNew);
@@ -151,6 +207,179 @@ TEST_F(AnchorWindow, AnAnchorHoldingTheStripCarriesThePullAndStretchesByItsClose
     EXPECT_EQ(element->connectivitySet, nullptr);
 }
 
+// The block held along its base; an anchor from a point inside its left element to a
+// node outside, held across the anchor and pulled along it by P. The anchor carries P,
+// its inner end moves as the host's nodes interpolated there, and the free end moves
+// from it by the stretch P L / (E A). Saved, opened again and solved, the same numbers.
+TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
+    const double P = 5.0, anchorModulus = 2000.0, area = 0.5, inner[2] = {0.3, 0.6}, outer[2] = {-1.0, 0.6};
+    const double L = inner[0] - outer[0], stretch = P * L / (anchorModulus * area);
+    Node* inside = node(inner[0], inner[1]);
+    Node* free = node(outer[0], outer[1]);
+    Curve* anchor = layCurve({inside, free});
+    const int32_t curves = modelTables.curveCount;
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    PropertySet* rod = newAnchorSet(property);
+    ASSERT_NO_FATAL_FAILURE(pick(anchor, -0.5, inner[1]));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // The inner end is tied to the element holding it, the outer end keeps its node.
+    Element* element = anchor->lineElements[0];
+    ASSERT_EQ(element->propertySet, rod);
+    ASSERT_NE(element->anchorAttachment, nullptr);
+    Element* host = element->anchorAttachment->hosts[0];
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(element->anchorAttachment->hosts[1], nullptr);
+    ASSERT_EQ(element->nodeCount, host->nodeCount + 1);
+    for (int32_t k = 0; k < host->nodeCount; ++k) EXPECT_EQ(element->nodes[k], host->nodes[k]);
+    EXPECT_EQ(element->nodes[host->nodeCount], free);
+    EXPECT_EQ(anchor->nodes[0], inside);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    capture("hosted-anchor-assigned.png");
+
+    std::vector<Node*> base;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[1]) < 1e-9 && modelTables.nodeTable[i]->coordinates[0] > -1e-9)
+            base.push_back(modelTables.nodeTable[i]);
+    ASSERT_GE(base.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(restrainFromPanel(base, 3));
+    ASSERT_NO_FATAL_FAILURE(restrainFromPanel({free}, 2));
+    leaveCurrentCommand(commandNone);
+    pullNode(free, -P);
+
+    std::vector<double> first = solveSavedModelFromMenu("hosted-anchor");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(anchorForceCount, 1);
+    EXPECT_NEAR(anchorForces[0], P, 1e-10 * P);
+    const double firstForce = anchorForces[0];
+    auto ux = [&](const std::vector<double>& u, const Node* n) {
+        return n->firstDof >= 0 && (size_t)n->firstDof < u.size() ? u[n->firstDof] : NAN;
+    };
+    std::vector<double> N = rectangleShapeFunctions(host, inner[0], inner[1]);
+    double end = 0.0;
+    for (int32_t k = 0; k < host->nodeCount; ++k) end += N[k] * ux(first, host->nodes[k]);
+    EXPECT_LT(ux(first, free), -stretch);   // the block gives too
+    EXPECT_NEAR(ux(first, free) - end, -stretch, 1e-10 * stretch);
+    capture("hosted-anchor-solved.png");
+
+    // In the deformed shape the inner end moves with its host.
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+    });
+    bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                            menuHandleById(menuDeformedShape), "Display");
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    const double R = DisplayScaleFactors.automaticDeformationScale;
+    EXPECT_GT(R, 0.0);
+    EXPECT_NEAR(inside->coordinates[0], inner[0] + R * end, 1e-12);
+    EXPECT_NEAR(free->coordinates[0], outer[0] + R * ux(first, free), 1e-12);
+    capture("hosted-anchor-deformed.png");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                          menuHandleById(menuDeformedShape), "Restore"));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode != displayDeformedShape; }, 5000));
+    EXPECT_EQ(inside->coordinates[0], inner[0]);
+
+    // The anchor's links come back from the file and give the same run.
+    std::string folder = testArtifactPath("hosted-anchor"), file = folder + "/hosted-anchor-copy.mtr";
+    std::filesystem::copy_file(folder + "/hosted-anchor.mtr", file, std::filesystem::copy_options::overwrite_existing);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "hosted-anchor-copy.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    element = findAnchorElement();
+    ASSERT_NE(element, nullptr);
+    host = element->anchorAttachment->hosts[0];
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(element->anchorAttachment->hosts[1], nullptr);
+    ASSERT_EQ(element->nodeCount, host->nodeCount + 1);
+    for (int32_t k = 0; k < host->nodeCount; ++k) EXPECT_EQ(element->nodes[k], host->nodes[k]);
+    std::vector<double> again = solveSavedModelFromMenu("hosted-anchor-reopened");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(again[i], first[i], 1e-12 * stretch) << i;
+    ASSERT_EQ(anchorForceCount, 1);
+    EXPECT_NEAR(anchorForces[0], firstForce, 1e-12 * P);
+
+    // Taking the set off gives the element back its curve's own two nodes.
+    Curve* reopened = element->anchorAttachment->curve;
+    ASSERT_NE(reopened, nullptr);
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(reopened, -0.5, inner[1]));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, 28);   // Clear
+    }
+    EXPECT_EQ(element->propertySet, nullptr);
+    EXPECT_EQ(element->connectivitySet, nullptr);
+    ASSERT_EQ(element->nodeCount, 2);
+    EXPECT_EQ(element->nodes[0], reopened->nodes[0]);
+    EXPECT_EQ(element->nodes[1], reopened->nodes[1]);
+}
+
+// An end that lies in no element keeps its own node: left free across the anchor, the
+// run finds the model unstable, says so and keeps no results.
+TEST_F(AnchorWindow, AnEndOutsideEveryElementKeepsItsNodeAndAFreeOneStopsTheRun) {
+    Node* inside = node(0.3, 0.6);
+    Node* free = node(-1.0, 0.6);
+    Curve* anchor = layCurve({inside, free});
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    newAnchorSet(property);
+    ASSERT_NO_FATAL_FAILURE(pick(anchor, -0.5, 0.6));
+    press(property, attributeAssign);
+    Element* element = anchor->lineElements[0];
+    ASSERT_NE(element->anchorAttachment, nullptr);
+    EXPECT_EQ(element->anchorAttachment->hosts[1], nullptr);
+    EXPECT_EQ(element->nodes[element->nodeCount - 1], free);
+    {
+        ReportRecorder recorder;
+        double values[20];
+        EXPECT_FALSE(evaluateAnchorHostShapeFunctions(element->anchorAttachment, 1, values));
+        EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Invalid shape function for null anchor element."});
+    }
+    std::vector<Node*> base;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (std::fabs(modelTables.nodeTable[i]->coordinates[1]) < 1e-9 && modelTables.nodeTable[i]->coordinates[0] > -1e-9)
+            base.push_back(modelTables.nodeTable[i]);
+    ASSERT_NO_FATAL_FAILURE(restrainFromPanel(base, 3));
+    leaveCurrentCommand(commandNone);
+    pullNode(free, -5.0);
+
+    std::string folder = testArtifactPath("free-anchor-end");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "free-anchor-end.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/free-anchor-end.mtr").c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    AnsweredMessageBoxes boxes(answerOk);
+    static const AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    choose("Solve", "Solve");
+    ASSERT_TRUE(pumpUntil([] { return !answered->boxes().empty(); }, 10000));
+    pumpFor(300);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("Processing failed due to equation ill-conditioning.", 0), 0u)
+        << boxes.boxes()[0].text;
+    EXPECT_NE(solutionState, statusSolved);
+}
+
 // Curves an anchor cannot be made on: each notice, and no set given.
 TEST_F(AnchorWindow, CurvesThatCannotBeAnchorsSayWhy) {
     struct Case {
@@ -160,8 +389,6 @@ TEST_F(AnchorWindow, CurvesThatCannotBeAnchorsSayWhy) {
     };
     const Case cases[] = {
         {{{-0.5, 1.5}, {-1, 1.5}, {-1.5, 1.5}}, {-0.75, 1.5}, "A multiply divided curve cannot be used as an anchor."},
-        {{{0.5, 0.5}, {-1, 0.5}}, {-0.5, 0.5},
-         "Anchors with an end inside an element are not available in this version of the program yet."},
     };
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;

@@ -133,7 +133,7 @@ TEST_F(ModelPurge, DeletingAnElementListKeepsTheTableConsistent) {
     EXPECT_EQ(modelTables.elementTable, nullptr);
 }
 
-TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
+TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTableAndTakeTheirEndNodeBack) {
     PropertySet* anchorSet = propertySet(elementAnchor);
     Element* host = element({node(0, 0), node(1, 0), node(0, 1)}, propertySet(elementPlaneStrain));
     Element* other = element({node(5, 0), node(6, 0), node(5, 1)}, propertySet(elementPlaneStrain));
@@ -145,11 +145,19 @@ TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
     appendCurve(anchorCurve);
     appendCurve(secondCurve);
     Element* anchors[2] = {anchorCurve->lineElements[0], secondCurve->lineElements[0]};
-    for (Element* anchor : anchors) {
+    Curve* curves[2] = {anchorCurve, secondCurve};
+    for (int k = 0; k < 2; ++k) {
+        Element* anchor = anchors[k];
         anchor->propertySet = anchorSet;
         anchor->anchorAttachment = allocateArray<AnchorAttachment>(1);
+        anchor->anchorAttachment->curve = curves[k];
         anchor->anchorAttachment->hosts[0] = host;
         anchor->anchorAttachment->hosts[1] = other;
+        // Both ends inside: the element lists the two hosts' nodes.
+        fillAnchorNodeList(anchor);
+        ASSERT_EQ(anchor->nodeCount, 6);
+        EXPECT_EQ(anchor->nodes[0], host->nodes[0]);
+        EXPECT_EQ(anchor->nodes[5], other->nodes[2]);
     }
     surfaceWith({host, other});
     analyse({anchors[0], host, other, anchors[1]});
@@ -160,6 +168,13 @@ TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTable) {
     // The anchors stay with their curves and forget the destroyed host.
     EXPECT_EQ(anchors[0]->anchorAttachment->hosts[0], nullptr);
     EXPECT_EQ(anchors[1]->anchorAttachment->hosts[1], other);
+    // The end whose host went takes its own node back; nothing names the freed host's nodes.
+    const Node* ownEnds[2] = {a, c};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(anchors[k]->nodeCount, 4);
+        EXPECT_EQ(anchors[k]->nodes[0], ownEnds[k]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(anchors[k]->nodes[1 + i], other->nodes[i]);
+    }
     EXPECT_TRUE(anchorsPresent);
     modelTables.surfaceMeshTable[0]->elements[0] = nullptr;   // the host went with deleteElement
 }
