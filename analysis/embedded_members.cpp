@@ -7,6 +7,7 @@
 // In nonlinear runs the forces are recovered after every iteration, limited by bond and
 // strength, and handed back to the host nodes as internal forces.
 #include "analysis/embedded_members.h"
+#include "analysis/staged_construction.h"
 
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/element_matrices.h"
@@ -927,6 +928,8 @@ bool storeAnchorForces() {
             getNodeVectorInGlobalAxes(element->nodes[1], view->dofPerNode, second);
             force = computeAnchorForce(view, first, second);
         }
+        // A staged run solves each stage's change.
+        force = accumulateStagedAnchorForce(element, force);
         forces.push_back(force);
     }
     freeAnchorForces();
