@@ -274,4 +274,35 @@ TEST_F(StagedMembers, ACantileversStagesAddUpToTheUnstagedSolveOfAllItsLoads) {
     }
 }
 
+// Two frame members fixed at A and C meet rigidly at B; w acts down along B-C. Stage 2
+// removes B-C: it takes its load with it, and A-B, left with no load, comes back to
+// rest at B with no end forces, as the structure without B-C would be.
+TEST_F(StagedMembers, ARemovedMemberTakesItsOwnLoadWithIt) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, w = 1.5;
+    analysisSettings.staged = 1;
+    useKind(elementFrame2d);
+    Node* a = node(0, 0);
+    Node* b = node(2, 0);
+    Node* c = node(5, 0);
+    Curve* ab = members({a, b}, section(E, A, I));
+    Curve* bc = members({b, c}, section(E, A, 2.0 * I));
+    a->boundarySet = support(7);
+    c->boundarySet = support(7);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {bc})->stageIndex = 0;
+    makeStages({{ab, bc}, {ab}});
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    showStage(0);
+    if (HasFatalFailure()) return;
+    double sag = nodeValues(resultNodalValues, b, 3)[1];
+    EXPECT_LT(sag, -1e-6);
+    showStage(1);
+    if (HasFatalFailure()) return;
+    std::vector<double> u = nodeValues(resultNodalValues, b, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(u[k], 0.0, 1e-10 * std::fabs(sag)) << k;
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(ends(memberOf(ab))[k], 0.0, 1e-10 * w) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction(a)[k], 0.0, 1e-10 * w) << k;
+}
+
 }  // namespace
