@@ -102,6 +102,8 @@ std::vector<std::vector<ReleasedForce>> releasedForces;
 std::vector<std::vector<Element*>> stageElements;
 std::vector<std::vector<Node*>> stageNodes;
 std::vector<uint8_t> keptDestroyedFlags;
+// Each node's load of the stage being solved, per DOF, as the load vector takes it.
+std::vector<std::array<double, slotsPerNode>> stageNodeLoads;
 std::vector<double> totalDisplacements;
 
 const PropertySet* setInStage(const Element* element, int16_t stage) {
@@ -138,7 +140,10 @@ void takeStageReactions() {
         double r = reactionVector ? reactionVector[at] : 0.0;
         n.reaction[c] += r;
         bool held = !isNodeDofActive(i, c);
-        n.support[c] = held ? n.support[c] + r : 0.0;
+        // The element forces at a held DOF less the stage's load there (nodal loads and
+        // what member, body and released forces put on the node) is what the support took.
+        double load = i < (int32_t)stageNodeLoads.size() ? stageNodeLoads[i][c] : 0.0;
+        n.support[c] = held ? n.support[c] + r - load : 0.0;
         if (held) n.restrained |= (uint8_t)(1u << c);
     });
     if (reactionVector)
@@ -241,6 +246,7 @@ void endRun() {
     unloadingRatios.clear();
     unloadingRatiosReady = false;
     keptDestroyedFlags.clear();
+    stageNodeLoads.clear();
     runActive = false;
 }
 
@@ -587,6 +593,11 @@ void prepareStageSolve() {
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
     buildLoadVector(loadModeStaged, 0.0);
+    stageNodeLoads.assign(modelTables.nodeCount, {});
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        addNodeLoadsToVector(node, stageNodeLoads[i].data(), 0, std::min<int16_t>(node->dofCount, slotsPerNode));
+    }
 }
 
 }  // namespace
@@ -681,6 +692,7 @@ int16_t runStructuralStageLinear(int16_t s) {
         // stage moves nothing anywhere.
         clearFreeDofSolution();
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        stageNodeLoads.clear();
         forgetModelBoundary();
         status = statusSolved;
     } else {
