@@ -214,63 +214,82 @@ TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackTheForceTheTieEndedWith) {
 // A cantilever of span L fixed at A, P down at its tip in stage 1 and w down along it in
 // stage 2 (a member load, whose fixed-end forces join the stage's end forces). Stage 1:
 // tip v = -PL^3/3EI, M_A = PL; stage 2 adds wL^4/8EI and wL^2/2. The unstaged solve of
-// both loads gives the same end state.
+// both loads gives the same end state. Plane and space frames.
 TEST_F(StagedMembers, ACantileversStagesAddUpToTheUnstagedSolveOfAllItsLoads) {
     const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, P = 4.0, w = 1.5;
-    auto build = [&](bool staged, Node** tip, Node** base, Curve** beam) {
-        clearModelTables();
-        analysisSettings.staged = staged ? 1 : 0;
-        useKind(elementFrame2d);
-        *base = node(0, 0);
-        *tip = node(L, 0);
-        *beam = members({*base, *tip}, section(E, A, I));
-        (*base)->boundarySet = support(7);
-        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {*tip})->stageIndex = 0;
-        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {*beam})->stageIndex = 1;
-        if (staged) makeStages({{*beam}, {*beam}});
+    // The plane frame's DOFs and end components, and the space frame's (bending about z).
+    struct Case {
+        const char* name;
+        int16_t type;
+        int held, rotation, moment0, shear1, moment1;
     };
-    Node *tip, *base;
-    Curve* beam;
-    build(false, &tip, &base, &beam);
-    solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_TRUE(readLineElementResults());
-    std::vector<double> unstagedU = nodeValues(resultNodalValues, tip, 3);
-    std::vector<double> unstagedEnds(ends(memberOf(beam)), ends(memberOf(beam)) + 12);
+    const Case cases[] = {{"plane frame", elementFrame2d, 7, 2, 2, 7, 8},
+                          {"space frame", elementFrame3d, 63, 5, 5, 7, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&](bool staged, Node** tip, Node** base, Curve** beam) {
+            TearDown();
+            SetUp();
+            analysisSettings.staged = staged ? 1 : 0;
+            useKind(c.type);
+            *base = node(0, 0);
+            *tip = node(L, 0);
+            PropertySet* set = section(E, A, I, c.type);
+            for (int s = 0; s < 2; ++s) {
+                set->parameters.inertiaY[s] = 0.5 * I;
+                set->parameters.torsionalConstant[s] = I;
+            }
+            *beam = members({*base, *tip}, set);
+            (*base)->boundarySet = support(c.held);
+            load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {*tip})->stageIndex = 0;
+            load(loadUniform, loadDirectionY, -w, loadObjectCurves, {*beam})->stageIndex = 1;
+            if (staged) makeStages({{*beam}, {*beam}});
+        };
+        const int dofs = c.rotation + 1;
+        Node *tip, *base;
+        Curve* beam;
+        build(false, &tip, &base, &beam);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(readLineElementResults());
+        std::vector<double> unstagedU = nodeValues(resultNodalValues, tip, dofs);
+        std::vector<double> unstagedEnds(ends(memberOf(beam)), ends(memberOf(beam)) + 12);
 
-    build(true, &tip, &base, &beam);
-    if (HasFatalFailure()) return;
-    solveFromTheMenu(nullptr);
-    if (HasFatalFailure()) return;
-    struct Expected {
-        double v, theta, shear, moment;
-    };
-    const double EI = E * I;
-    const Expected expected[2] = {
-        {-P * L * L * L / (3 * EI), -P * L * L / (2 * EI), P, P * L},
-        {-P * L * L * L / (3 * EI) - w * L * L * L * L / (8 * EI), -P * L * L / (2 * EI) - w * L * L * L / (6 * EI),
-         P + w * L, P * L + w * L * L / 2},
-    };
-    for (int32_t k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k);
-        showStage(k);
+        build(true, &tip, &base, &beam);
         if (HasFatalFailure()) return;
-        const Expected& x = expected[k];
-        std::vector<double> u = nodeValues(resultNodalValues, tip, 3);
-        EXPECT_NEAR(u[1], x.v, 1e-10 * std::fabs(x.v));
-        EXPECT_NEAR(u[2], x.theta, 1e-10 * std::fabs(x.theta));
-        const double* f = ends(memberOf(beam));
-        EXPECT_NEAR(f[1], x.shear, 1e-10 * x.shear);
-        EXPECT_NEAR(f[2], x.moment, 1e-10 * x.moment);
-        // The tip's load passes from the node into the member's end.
-        EXPECT_NEAR(f[7], -P, 1e-10 * P);
-        EXPECT_NEAR(f[8], 0.0, 1e-10 * x.moment);
-        EXPECT_NEAR(reaction(base)[1], x.shear, 1e-10 * x.shear);
-        EXPECT_NEAR(reaction(base)[2], x.moment, 1e-10 * x.moment);
-        if (k == 0) continue;
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(u[c], unstagedU[c], 1e-12 + 1e-10 * std::fabs(unstagedU[c])) << c;
-        for (int c = 0; c < 12; ++c)
-            EXPECT_NEAR(f[c], unstagedEnds[c], 1e-10 * (1.0 + std::fabs(unstagedEnds[c]))) << c;
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        struct Expected {
+            double v, theta, shear, moment;
+        };
+        const double EI = E * I;
+        const Expected expected[2] = {
+            {-P * L * L * L / (3 * EI), -P * L * L / (2 * EI), P, P * L},
+            {-P * L * L * L / (3 * EI) - w * L * L * L * L / (8 * EI), -P * L * L / (2 * EI) - w * L * L * L / (6 * EI),
+             P + w * L, P * L + w * L * L / 2},
+        };
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            showStage(k);
+            if (HasFatalFailure()) return;
+            const Expected& x = expected[k];
+            std::vector<double> u = nodeValues(resultNodalValues, tip, dofs);
+            EXPECT_NEAR(u[1], x.v, 1e-10 * std::fabs(x.v));
+            EXPECT_NEAR(u[c.rotation], x.theta, 1e-10 * std::fabs(x.theta));
+            const double* f = ends(memberOf(beam));
+            EXPECT_NEAR(f[1], x.shear, 1e-10 * x.shear);
+            EXPECT_NEAR(f[c.moment0], x.moment, 1e-10 * x.moment);
+            // The tip's load passes from the node into the member's end.
+            EXPECT_NEAR(f[c.shear1], -P, 1e-10 * P);
+            EXPECT_NEAR(f[c.moment1], 0.0, 1e-10 * x.moment);
+            EXPECT_NEAR(reaction(base)[1], x.shear, 1e-10 * x.shear);
+            EXPECT_NEAR(reaction(base)[c.rotation], x.moment, 1e-10 * x.moment);
+            if (k == 0) continue;
+            for (int d = 0; d < dofs; ++d)
+                EXPECT_NEAR(u[d], unstagedU[d], 1e-12 + 1e-10 * std::fabs(unstagedU[d])) << d;
+            for (int d = 0; d < 12; ++d)
+                EXPECT_NEAR(f[d], unstagedEnds[d], 1e-10 * (1.0 + std::fabs(unstagedEnds[d]))) << d;
+        }
     }
 }
 
