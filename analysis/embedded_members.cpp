@@ -927,9 +927,9 @@ bool storeAnchorForces() {
             getNodeVectorInGlobalAxes(element->nodes[0], view->dofPerNode, first);
             getNodeVectorInGlobalAxes(element->nodes[1], view->dofPerNode, second);
             force = computeAnchorForce(view, first, second);
+            // A staged run solves each stage's change.
+            force = accumulateStagedAnchorForce(element, force);
         }
-        // A staged run solves each stage's change.
-        force = accumulateStagedAnchorForce(element, force);
         forces.push_back(force);
     }
     freeAnchorForces();

@@ -291,14 +291,16 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
-    // The continua carry their stresses from stage to stage, and trusses and frames their
-    // end forces in linear runs; plate and shell results would be those of a stage's change
-    // alone, and the elasto-plastic stages keep no member forces.
+    // The continua carry their stresses from stage to stage, trusses and frames their end
+    // forces and anchors in linear runs their axial forces; plate and shell results would
+    // be those of a stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const PropertySet* set = setInStage(modelTables.elementTable[e], k);
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
-            if (!isStagedLineElementType(set->elementType) || s.materialNonlinear) return false;
+            if (!isStagedLineElementType(set->elementType)) return false;
+            // An anchor's force in elasto-plastic stages is its own run state.
+            if (s.materialNonlinear && !isTrussOrFrameType(set->elementType)) return false;
         }
     return true;
 }

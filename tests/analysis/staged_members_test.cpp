@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/embedded_members.h"
+#include "analysis/nonlinear_static_driver.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "attributes/loads.h"
@@ -53,6 +54,7 @@ class StagedMembers : public InRunningFrame<FrameModel> {
 protected:
     void TearDown() override {
         screenshot = sessionTo = sessionFrom = nullptr;
+        analysisSettings.materialNonlinear = 0;
         setModalDialogObserver(nullptr);
         InRunningFrame<FrameModel>::TearDown();
     }
@@ -116,16 +118,26 @@ TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRe
         const char* name;
         int16_t type, kind;
         int32_t solver;
+        bool elastoPlastic;
     };
-    const Case cases[] = {{"truss, skyline", elementTruss2d, elementTruss2d, solverSkyline},
-                          {"truss, sparse", elementTruss2d, elementTruss2d, solverSparse},
-                          {"anchor, skyline", elementAnchor, elementPlaneStress, solverSkyline}};
+    const Case cases[] = {{"truss, skyline", elementTruss2d, elementTruss2d, solverSkyline, false},
+                          {"truss, sparse", elementTruss2d, elementTruss2d, solverSparse, false},
+                          {"truss, elasto-plastic stages", elementTruss2d, elementTruss2d, solverSkyline, true},
+                          {"anchor, skyline", elementAnchor, elementPlaneStress, solverSkyline, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         analysisSettings.staged = 1;
         useKind(c.kind);
+        if (c.elastoPlastic) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.iterationsPerStep = 30;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.loadIncrementCount = 2;
+            setUniformLoadSteps(2);
+        }
         Node* B = node(0, 0);
         Node* T = node(0, 2);
         Node* H = node(0, 3);

@@ -582,16 +582,16 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: a bar's member forces through elasto-plastic stages, the creep of the
-// visco-plastic method.
+// saved: an anchor's force through elasto-plastic stages, the creep of the visco-plastic
+// method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
         std::function<void()> change;
     } cases[] = {
-        {"a bar in elasto-plastic stages", [] {
+        {"an anchor in elasto-plastic stages", [] {
              analysisSettings.materialNonlinear = 1;
-             PropertySet* bar = material(elementTruss2d, E, 0.3);
+             PropertySet* bar = material(elementAnchor, E, 0.3);
              bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 1.0;
              Curve* c = edge({modelTables.nodeTable[0], modelTables.nodeTable[2]});
              for (int16_t k = 0; k < c->lineElementCount; ++k) {
