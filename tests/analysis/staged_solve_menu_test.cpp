@@ -511,6 +511,34 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     }
 }
 
+// The same under the column's own weight gamma, loads at the freed nodes themselves: held
+// at both ends in stage 1, u = -gamma y (H - y) / 2E; freed at the top, the column hangs
+// on its base, u = -gamma (H y - y^2 / 2) / E. The support lets go of what it carried,
+// not of the weight its nodes take.
+TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes) {
+    const double gamma = 6.0, H = 2.0;
+    buildColumn(gamma);
+    holdMeshes(0, {lower, upper});
+    holdMeshes(1, {lower, upper});
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+    BoundarySet* held = support(2);
+    for (int i = 0; i <= 2; ++i) {
+        Node* top = at(i, 8);
+        top->boundarySet = nullptr;
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets[0] = held;
+    }
+    saveModel();
+    std::vector<int32_t> column = columnNodes();
+    chooseSolve({});
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int j = 0; j <= 8; ++j) {
+        double y = 0.25 * j;
+        EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
+        EXPECT_NEAR(uy(1, column[j]), -gamma * (H * y - y * y / 2.0) / E, uTol) << j;
+    }
+}
+
 // Stage 1 stands for the in-situ field of the whole column (H = 2) under its unit weight
 // gamma and is not solved: no displacement, syy = -gamma (H - y), sxx = K0 syy. Stage 2
 // puts q on the top: its displacements are those of q alone, u = -q y / E (Poisson's
