@@ -140,8 +140,9 @@ void takeStageReactions() {
         double r = reactionVector ? reactionVector[at] : 0.0;
         n.reaction[c] += r;
         bool held = !isNodeDofActive(i, c);
-        // The element forces at a held DOF less the stage's load there (nodal loads and
-        // what member, body and released forces put on the node) is what the support took.
+        // A linear stage's element forces at a held DOF less the stage's load there (nodal
+        // loads and what member, body and released forces put on the node) is what the
+        // support took.
         double load = i < (int32_t)stageNodeLoads.size() ? stageNodeLoads[i][c] : 0.0;
         n.support[c] = held ? n.support[c] + r - load : 0.0;
         if (held) n.restrained |= (uint8_t)(1u << c);
@@ -747,6 +748,8 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     strengthReductionActive = 0;
     incrementFailed = 0;
     prepareStageSolve();
+    // The points' reaction change comes net of the loads at the held DOFs already.
+    stageNodeLoads.clear();
     int16_t done = 0, code = 0;
     int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
     currentStepIndex = currentIterationIndex = -1;

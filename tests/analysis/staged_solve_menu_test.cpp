@@ -514,9 +514,21 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
 // The same under the column's own weight gamma, loads at the freed nodes themselves: held
 // at both ends in stage 1, u = -gamma y (H - y) / 2E; freed at the top, the column hangs
 // on its base, u = -gamma (H y - y^2 / 2) / E. The support lets go of what it carried,
-// not of the weight its nodes take.
+// not of the weight its nodes take. Linear and elasto-plastic stages alike.
 TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes) {
     const double gamma = 6.0, H = 2.0;
+    for (bool nonlinear : {false, true}) {
+    SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
+    TearDown();
+    SetUp();
+    if (nonlinear) {
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 30;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.loadIncrementCount = 2;
+        setUniformLoadSteps(2);
+    }
     buildColumn(gamma);
     holdMeshes(0, {lower, upper});
     holdMeshes(1, {lower, upper});
@@ -536,6 +548,9 @@ TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes
         double y = 0.25 * j;
         EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
         EXPECT_NEAR(uy(1, column[j]), -gamma * (H * y - y * y / 2.0) / E, uTol) << j;
+    }
+    analysisSettings.materialNonlinear = 0;
+    grid.clear();
     }
 }
 
