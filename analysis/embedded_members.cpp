@@ -7,7 +7,6 @@
 // In nonlinear runs the forces are recovered after every iteration, limited by bond and
 // strength, and handed back to the host nodes as internal forces.
 #include "analysis/embedded_members.h"
-#include "analysis/staged_construction.h"
 
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/element_matrices.h"
@@ -22,6 +21,7 @@
 #include "analysis/post_solution.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/staged_construction.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
