@@ -569,6 +569,9 @@ void convertMemberLoadsAgain() {
             convertLoadCombinationCase(c);
     } else if (hasLoadCombinations()) {
         computeCombinationNodalLoads(loadCombinations[0]);
+    } else if (analysisSettings.staged && stageCount > 0) {
+        // The stage shown: its catalogue entries are the stages in order.
+        computeNodalLoadsOfStoredStage((int16_t)currentResultStep);
     } else {
         computeNodalLoads(0);
     }

@@ -284,6 +284,29 @@ bool isStagedLineElementType(int16_t type) { return isTrussOrFrameType(type) || 
 
 }  // namespace
 
+void computeNodalLoadsOfStoredStage(int16_t s) {
+    if (s < 0 || s >= stageCount) return computeNodalLoads(0);
+    Stage* kept = currentStage;
+    int16_t keptIndex = currentStageIndex;
+    std::vector<std::vector<uint8_t>> flags(loadSetCount);
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (!set || !set->objectAppliedFlags) continue;
+        flags[l].assign(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+        std::memset(set->objectAppliedFlags, 0, (size_t)set->objectCount);
+    }
+    currentStage = stageTable[s];
+    currentStageIndex = s;
+    computeNodalLoads(0);
+    currentStage = kept;
+    currentStageIndex = keptIndex;
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (set && set->objectAppliedFlags && flags[l].size() == (size_t)set->objectCount)
+            std::copy(flags[l].begin(), flags[l].end(), set->objectAppliedFlags);
+    }
+}
+
 bool canRunStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.analysisFamily != analysisStructural || s.dynamic || s.geometricNonlinear || s.coupled ||

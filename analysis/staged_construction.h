@@ -39,6 +39,9 @@ bool stageHoldsElement(int16_t stage, const Element* element);
 void clearValuesOfNodesOutsideStage();
 // A later session starts with the loads of the stages before it taken already.
 void markLoadsOfEarlierStagesApplied(int16_t first);
+// The nodal and member loads that a stored stage had taken by its end (the loads of its
+// stage and the stages before on what it holds), as its member diagrams draw them.
+void computeNodalLoadsOfStoredStage(int16_t stage);
 
 // Stage models.
 void buildStageElementSet(int16_t stage);

@@ -19,6 +19,8 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "results/member_diagrams.h"
+#include "shell/menu_states.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -378,6 +380,59 @@ TEST_F(StagedMembers, AFreedPropLetsGoOfWhatItCarriedOntoTheBeam) {
         EXPECT_NEAR(ends(memberOf(beam))[2], x.moment, 1e-10 * w * L * L);
         EXPECT_NEAR(reaction(a)[2], x.moment, 1e-10 * w * L * L);
         EXPECT_NEAR(reaction(b)[1], x.prop, 1e-10 * w * L);
+    }
+}
+
+// The Diagram menu of the plane frame draws the member forces of the stage shown: after
+// the cantilever's run the moment labels hold M_A of that stage, PL for the first, and
+// PL + wL^2/2 for the second, and the moment along the member follows the loads the
+// stage had taken, the second stage's w included.
+TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, P = 4.0, w = 1.5;
+    analysisSettings.staged = 1;
+    useKind(elementFrame2d);
+    Node* base = node(0, 0);
+    Node* tip = node(L, 0);
+    Curve* beam = members({base, tip}, section(E, A, I));
+    base->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip})->stageIndex = 0;
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam})->stageIndex = 1;
+    makeStages({{beam}, {beam}});
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    const double moments[2] = {P * L, P * L + w * L * L / 2};
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+        }
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        // "Bending Moment Diagram"
+        ASSERT_TRUE(chooseMenuEntry(diagram, 2));
+        pumpFor(150);
+        bool held = false;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            held = held || std::fabs(std::fabs(diagramValueLabels[i].value) - moments[k]) <= 1e-9 * moments[k];
+        EXPECT_TRUE(held) << "M_A " << moments[k] << " among " << diagramValueLabelCount << " labels";
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            EXPECT_LE(std::fabs(diagramValueLabels[i].value), moments[k] * (1 + 1e-9)) << i;
+        // Along the member, M(x) = -(P (L - x) + w (L - x)^2 / 2) in stage 2: the stage's
+        // member load is drawn with the forces it gave; the free end carries none.
+        ASSERT_EQ(lineElementCount, 1);
+        for (double x : {0.0, L / 4, L / 2, L}) {
+            double r = L - x, expected = -(P * r + (k == 1 ? w * r * r / 2 : 0.0));
+            EXPECT_NEAR(computeMemberDiagramValue(0, 2, x, x == 0.0), expected, 1e-9 * moments[k]) << x;
+        }
+        saveScreenshot(mainFrameWindow, k == 0 ? "staged-cantilever-moment-stage-1" : "staged-cantilever-moment-stage-2");
     }
 }
 
