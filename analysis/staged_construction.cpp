@@ -279,7 +279,8 @@ void markLoadsOfEarlierStagesApplied(int16_t first) {
 
 namespace {
 
-// Line elements whose forces a linear staged run carries from stage to stage.
+// Line elements whose forces a staged run carries from stage to stage (anchors only
+// through linear stages).
 bool isStagedLineElementType(int16_t type) { return isTrussOrFrameType(type) || type == elementAnchor; }
 
 }  // namespace
