@@ -90,6 +90,15 @@ protected:
         ASSERT_EQ(solutionState, statusSolved);
     }
 
+    // Elasto-plastic stages of two increments (the members stay elastic).
+    static void beElastoPlastic() {
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 30;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.loadIncrementCount = 2;
+        setUniformLoadSteps(2);
+    }
     // The stored stage k in hand: its displacements and its member block.
     static void showStage(int32_t k) {
         AnsweredMessageBoxes boxes(answerOk);
@@ -132,14 +141,7 @@ TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRe
         SetUp();
         analysisSettings.staged = 1;
         useKind(c.kind);
-        if (c.elastoPlastic) {
-            analysisSettings.materialNonlinear = 1;
-            initAnalysisOptionDefaults();
-            analysisSettings.iterationsPerStep = 30;
-            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-            analysisSettings.loadIncrementCount = 2;
-            setUniformLoadSteps(2);
-        }
+        if (c.elastoPlastic) beElastoPlastic();
         Node* B = node(0, 0);
         Node* T = node(0, 2);
         Node* H = node(0, 3);
@@ -340,46 +342,53 @@ TEST_F(StagedMembers, ARemovedMemberTakesItsOwnLoadWithIt) {
 
 // A propped cantilever under w (fixed at A, a roller at B): stage 2 frees the prop, which
 // lets go of the 3wL/8 it carried, and the beam ends as a cantilever under w: tip
-// v = -wL^4/8EI, M_A = wL^2/2. Stage 1: M_A = wL^2/8, the prop's reaction 3wL/8.
+// v = -wL^4/8EI, M_A = wL^2/2. Stage 1: M_A = wL^2/8, the prop's reaction 3wL/8. Linear
+// and elasto-plastic stages alike.
 TEST_F(StagedMembers, AFreedPropLetsGoOfWhatItCarriedOntoTheBeam) {
     const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, w = 1.5;
-    analysisSettings.staged = 1;
-    useKind(elementFrame2d);
-    Node* a = node(0, 0);
-    Node* b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    BoundarySet* prop = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam})->stageIndex = 0;
-    // The prop in stage 1 only, as its removal from the second stage's supports gives.
-    b->boundarySet = prop;
-    makeStages({{beam}, {beam}});
-    if (HasFatalFailure()) return;
-    currentStageIndex = 1;
-    currentStage = stageTable[1];
-    applyStageActivation(1);
-    b->boundarySet = nullptr;
-    applyStageActivation(0);
-    currentStageIndex = 0;
-    currentStage = stageTable[0];
-    applyStageActivation(1);
-    ASSERT_EQ(b->boundarySet, prop);
-    solveFromTheMenu(nullptr);
-    if (HasFatalFailure()) return;
-    const double EI = E * I;
-    struct Expected {
-        double v, moment, prop;
-    };
-    const Expected expected[2] = {{0.0, w * L * L / 8, 3 * w * L / 8}, {-w * L * L * L * L / (8 * EI), w * L * L / 2, 0.0}};
-    for (int32_t k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k);
-        showStage(k);
+    for (bool elastoPlastic : {false, true}) {
+        SCOPED_TRACE(elastoPlastic ? "elasto-plastic stages" : "linear stages");
+        TearDown();
+        SetUp();
+        if (elastoPlastic) beElastoPlastic();
+        analysisSettings.staged = 1;
+        useKind(elementFrame2d);
+        Node* a = node(0, 0);
+        Node* b = node(L, 0);
+        Curve* beam = members({a, b}, section(E, A, I));
+        a->boundarySet = support(7);
+        BoundarySet* prop = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam})->stageIndex = 0;
+        // The prop in stage 1 only, as its removal from the second stage's supports gives.
+        b->boundarySet = prop;
+        makeStages({{beam}, {beam}});
         if (HasFatalFailure()) return;
-        const Expected& x = expected[k];
-        EXPECT_NEAR(nodeValues(resultNodalValues, b, 3)[1], x.v, 1e-10 * w * L * L * L * L / (8 * EI));
-        EXPECT_NEAR(ends(memberOf(beam))[2], x.moment, 1e-10 * w * L * L);
-        EXPECT_NEAR(reaction(a)[2], x.moment, 1e-10 * w * L * L);
-        EXPECT_NEAR(reaction(b)[1], x.prop, 1e-10 * w * L);
+        currentStageIndex = 1;
+        currentStage = stageTable[1];
+        applyStageActivation(1);
+        b->boundarySet = nullptr;
+        applyStageActivation(0);
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        applyStageActivation(1);
+        ASSERT_EQ(b->boundarySet, prop);
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        const double EI = E * I;
+        struct Expected {
+            double v, moment, prop;
+        };
+        const Expected expected[2] = {{0.0, w * L * L / 8, 3 * w * L / 8}, {-w * L * L * L * L / (8 * EI), w * L * L / 2, 0.0}};
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            showStage(k);
+            if (HasFatalFailure()) return;
+            const Expected& x = expected[k];
+            EXPECT_NEAR(nodeValues(resultNodalValues, b, 3)[1], x.v, 1e-10 * w * L * L * L * L / (8 * EI));
+            EXPECT_NEAR(ends(memberOf(beam))[2], x.moment, 1e-10 * w * L * L);
+            EXPECT_NEAR(reaction(a)[2], x.moment, 1e-10 * w * L * L);
+            EXPECT_NEAR(reaction(b)[1], x.prop, 1e-10 * w * L);
+        }
     }
 }
 

@@ -518,39 +518,39 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
 TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes) {
     const double gamma = 6.0, H = 2.0;
     for (bool nonlinear : {false, true}) {
-    SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
-    TearDown();
-    SetUp();
-    if (nonlinear) {
-        analysisSettings.materialNonlinear = 1;
-        initAnalysisOptionDefaults();
-        analysisSettings.iterationsPerStep = 30;
-        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
-        analysisSettings.loadIncrementCount = 2;
-        setUniformLoadSteps(2);
-    }
-    buildColumn(gamma);
-    holdMeshes(0, {lower, upper});
-    holdMeshes(1, {lower, upper});
-    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
-    BoundarySet* held = support(2);
-    for (int i = 0; i <= 2; ++i) {
-        Node* top = at(i, 8);
-        top->boundarySet = nullptr;
-        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
-        top->stageBoundarySets[0] = held;
-    }
-    saveModel();
-    std::vector<int32_t> column = columnNodes();
-    chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
-    for (int j = 0; j <= 8; ++j) {
-        double y = 0.25 * j;
-        EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
-        EXPECT_NEAR(uy(1, column[j]), -gamma * (H * y - y * y / 2.0) / E, uTol) << j;
-    }
-    analysisSettings.materialNonlinear = 0;
-    grid.clear();
+        SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
+        TearDown();
+        SetUp();
+        if (nonlinear) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.iterationsPerStep = 30;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.loadIncrementCount = 2;
+            setUniformLoadSteps(2);
+        }
+        buildColumn(gamma);
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower, upper});
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+        BoundarySet* held = support(2);
+        for (int i = 0; i <= 2; ++i) {
+            Node* top = at(i, 8);
+            top->boundarySet = nullptr;
+            top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            top->stageBoundarySets[0] = held;
+        }
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
+            EXPECT_NEAR(uy(1, column[j]), -gamma * (H * y - y * y / 2.0) / E, uTol) << j;
+        }
+        analysisSettings.materialNonlinear = 0;
+        grid.clear();
     }
 }
 
