@@ -21,6 +21,7 @@
 #include "analysis/post_solution.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_model_view.h"
+#include "analysis/staged_construction.h"
 #include "attributes/element_types.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
@@ -928,6 +929,8 @@ bool storeAnchorForces() {
             std::vector<double> nodal((size_t)element->nodeCount * d, 0.0);
             for (int32_t k = 0; k < element->nodeCount; ++k) getNodeVectorInGlobalAxes(element->nodes[k], d, &nodal[(size_t)k * d]);
             if (reduceAnchorEndDisplacements(view, nodal.data(), first, second)) force = computeAnchorForce(view, first, second);
+            // A staged run solves each stage's change.
+            force = accumulateStagedAnchorForce(element, force);
         }
         forces.push_back(force);
     }

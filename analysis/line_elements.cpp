@@ -8,6 +8,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/axisymmetric_shell.h"
+#include "analysis/destroyed_elements.h"
 #include "analysis/element_axes.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_teaching_record.h"
@@ -19,6 +20,7 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
+#include "analysis/staged_construction.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
@@ -100,6 +102,15 @@ double solvedDisplacement(const Node* node, int16_t component) {
     return loadVector[first + component];
 }
 
+// A staged run's solution is the stage's change; the totals are shown.
+double totalDisplacement(const Node* node, int16_t component) {
+    if (!displacementOutputOverride || !nodeFirstDofPositions || node->index < 0 || node->index >= modelTables.nodeCount)
+        return solvedDisplacement(node, component);
+    int32_t first = nodeFirstDofPositions[node->index];
+    if (first < 0 || component >= node->dofCount) return 0.0;
+    return displacementOutputOverride[first + component];
+}
+
 // Nodal reactions start from minus the applied nodal forces and moments (of the
 // combination when combinations are on).
 void subtractAppliedNodalLoads(int16_t combination) {
@@ -140,14 +151,28 @@ void getMemberDofLayout(int16_t type, int16_t* local, int16_t* global, int16_t* 
 
 int16_t lineMemberType = 0;
 
+namespace {
+
+// A staged model numbers every member that some stage holds, whatever the stage in hand
+// leaves out: each stage's member block then has the whole model's layout.
+int16_t numberedMemberTypeOf(const Element* element) {
+    if (!analysisSettings.staged || stageCount < 1) return memberTypeOf(element);
+    const PropertySet* set = getPropertySetOfObject(element);
+    return set ? set->elementType : (int16_t)-1;
+}
+
+bool isLeftOutOfNumbering(const Element* element) { return element->destroyed && !isStageExclusionOn(); }
+
+}  // namespace
+
 void detectLineMemberType() {
     lineMemberType = 0;
     if (analysisSettings.modelClass == modelLineElements) return;
     bool axisymmetric = analysisSettings.activeAnalysisKind == elementAxisymmetric;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
-        if (element->destroyed) continue;
-        int16_t type = memberTypeOf(element);
+        if (isLeftOutOfNumbering(element)) continue;
+        int16_t type = numberedMemberTypeOf(element);
         if (axisymmetric && type == elementAxisymmetricShell) {
             lineMemberType = elementAxisymmetricShell;
             return;
@@ -165,7 +190,8 @@ void numberLineElementsAndNodes() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         element->lineElementNumber = -1;
-        if (element->nodeCount < 2 || element->destroyed || !isTrussOrFrameType(memberTypeOf(element))) continue;
+        if (element->nodeCount < 2 || isLeftOutOfNumbering(element) || !isTrussOrFrameType(numberedMemberTypeOf(element)))
+            continue;
         element->lineElementNumber = elements++;
         for (int k = 0; k < 2; ++k)
             if (element->nodes[k]->numberedNodeIndex < 0) element->nodes[k]->numberedNodeIndex = nodes++;
@@ -460,7 +486,7 @@ void computeLineElementResults() {
     if (r.nodalReactions) std::memset(r.nodalReactions, 0, sizeof(double) * 6 * r.nodeCount);
     // The displacements are kept: the solution vectors may be freed after the run.
     for (int32_t n = 0; n < numberedNodeCount && n < r.nodeCount && r.nodalDisplacements; ++n)
-        for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = solvedDisplacement(numberedNodes[n], c);
+        for (int16_t c = 0; c < 6; ++c) nodalDisplacementsOf(n)[c] = totalDisplacement(numberedNodes[n], c);
     subtractAppliedNodalLoads(perCase ? c : 0);
     bool held = staticFixedEndForces.size() == (size_t)12 * r.elementCount &&
                 staticReactionTerms.size() == (size_t)6 * r.nodeCount;
@@ -485,6 +511,8 @@ void computeLineElementResults() {
                 for (int p = 0; p < 2 * nG; ++p) sum += F[(l * nL + c) * 12 + p] * u[p];
                 ends[l * 6 + c] = sum + fixed[l * 6 + c] + (held ? staticFixedEndForces[(size_t)e * 12 + l * 6 + c] : 0.0);
             }
+        // A staged run solves each stage's change: the member's forces are its totals so far.
+        if (!accumulateStagedMemberEndForces(element, ends)) continue;
         // The end forces turned into global nodal forces, added to the reactions.
         for (int q = 0; q < 2; ++q) {
             double* reaction = nodalReactionsOf(element->nodes[q]->numberedNodeIndex);
@@ -541,6 +569,9 @@ void convertMemberLoadsAgain() {
             convertLoadCombinationCase(c);
     } else if (hasLoadCombinations()) {
         computeCombinationNodalLoads(loadCombinations[0]);
+    } else if (analysisSettings.staged && stageCount > 0) {
+        // The stage shown: its catalogue entries are the stages in order.
+        computeNodalLoadsOfStoredStage((int16_t)currentResultStep);
     } else {
         computeNodalLoads(0);
     }

@@ -53,6 +53,7 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -93,10 +94,16 @@ double largestTrialDisplacement = 0.0;
 ModelSnapshot* stagedBaseSnapshot = nullptr;
 std::vector<NodeState> nodeStates;
 std::unordered_map<const Element*, ElementStresses> elementStresses;
+// The end forces of the members (12 a member, member axes) summed over the stages so far.
+std::unordered_map<const Element*, std::array<double, 12>> memberEndTotals;
+// The axial forces of the anchors summed over the stages so far.
+std::unordered_map<const Element*, double> anchorForceTotals;
 std::vector<std::vector<ReleasedForce>> releasedForces;
 std::vector<std::vector<Element*>> stageElements;
 std::vector<std::vector<Node*>> stageNodes;
 std::vector<uint8_t> keptDestroyedFlags;
+// Each node's load of the stage being solved, per DOF, as the load vector takes it.
+std::vector<std::array<double, slotsPerNode>> stageNodeLoads;
 std::vector<double> totalDisplacements;
 
 const PropertySet* setInStage(const Element* element, int16_t stage) {
@@ -133,7 +140,11 @@ void takeStageReactions() {
         double r = reactionVector ? reactionVector[at] : 0.0;
         n.reaction[c] += r;
         bool held = !isNodeDofActive(i, c);
-        n.support[c] = held ? n.support[c] + r : 0.0;
+        // A linear stage's element forces at a held DOF less the stage's load there (nodal
+        // loads and what member, body and released forces put on the node) is what the
+        // support took.
+        double load = i < (int32_t)stageNodeLoads.size() ? stageNodeLoads[i][c] : 0.0;
+        n.support[c] = held ? n.support[c] + r - load : 0.0;
         if (held) n.restrained |= (uint8_t)(1u << c);
     });
     if (reactionVector)
@@ -210,6 +221,8 @@ void beginRun(bool structural = true) {
     }
     nodeStates.assign(modelTables.nodeCount, NodeState{});
     elementStresses.clear();
+    memberEndTotals.clear();
+    anchorForceTotals.clear();
     clearStagedPointStates();
     releasedForces.assign(modelTables.nodeCount, {});
     clearLoadAppliedFlags();
@@ -226,12 +239,15 @@ void endRun() {
     clearLoadAppliedFlags();
     nodeStates.clear();
     elementStresses.clear();
+    memberEndTotals.clear();
+    anchorForceTotals.clear();
     clearStagedPointStates();
     releasedForces.clear();
     totalDisplacements.clear();
     unloadingRatios.clear();
     unloadingRatiosReady = false;
     keptDestroyedFlags.clear();
+    stageNodeLoads.clear();
     runActive = false;
 }
 
@@ -261,6 +277,37 @@ void markLoadsOfEarlierStagesApplied(int16_t first) {
     currentStageIndex = keptIndex;
 }
 
+namespace {
+
+// Line elements whose forces a staged run carries from stage to stage (anchors only
+// through linear stages).
+bool isStagedLineElementType(int16_t type) { return isTrussOrFrameType(type) || type == elementAnchor; }
+
+}  // namespace
+
+void computeNodalLoadsOfStoredStage(int16_t s) {
+    if (s < 0 || s >= stageCount) return computeNodalLoads(0);
+    Stage* kept = currentStage;
+    int16_t keptIndex = currentStageIndex;
+    std::vector<std::vector<uint8_t>> flags(loadSetCount);
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (!set || !set->objectAppliedFlags) continue;
+        flags[l].assign(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+        std::memset(set->objectAppliedFlags, 0, (size_t)set->objectCount);
+    }
+    currentStage = stageTable[s];
+    currentStageIndex = s;
+    computeNodalLoads(0);
+    currentStage = kept;
+    currentStageIndex = keptIndex;
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (set && set->objectAppliedFlags && flags[l].size() == (size_t)set->objectCount)
+            std::copy(flags[l].begin(), flags[l].end(), set->objectAppliedFlags);
+    }
+}
+
 bool canRunStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.analysisFamily != analysisStructural || s.dynamic || s.geometricNonlinear || s.coupled ||
@@ -269,12 +316,18 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
-    // Only the continua carry their stresses from stage to stage; member forces, plate and
-    // shell results would be those of a stage's change alone.
+    // The continua carry their stresses from stage to stage, trusses and frames their end
+    // forces and anchors in linear runs their axial forces; plate and shell results would
+    // be those of a stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const PropertySet* set = setInStage(modelTables.elementTable[e], k);
-            if (bearsStiffness(set) && !isContinuumType(set->elementType)) return false;
+            if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
+            if (!isStagedLineElementType(set->elementType)) return false;
+            // An anchor's force in elasto-plastic stages is its own run state.
+            if (s.materialNonlinear && !isTrussOrFrameType(set->elementType)) return false;
+            // A removed anchor gives its force back to its two end nodes only.
+            if (!isTrussOrFrameType(set->elementType) && modelTables.elementTable[e]->nodeCount != 2) return false;
         }
     return true;
 }
@@ -329,6 +382,8 @@ void resetNewlyActivatedParts(int16_t s) {
         bool fresh = !holds(stageElements[s - 1], element);
         if (fresh || (clearChanged && setInStage(element, s) != setInStage(element, (int16_t)(s - 1)))) {
             elementStresses.erase(element);
+            memberEndTotals.erase(element);
+            anchorForceTotals.erase(element);
             forgetStagedPointStates(element);
         }
     }
@@ -375,6 +430,23 @@ void accumulateStagedPointStresses(const Element* element, int16_t points, int16
     for (size_t k = 0; k < n; ++k) kept.points[k] = stresses[k] += kept.points[k];
 }
 
+bool accumulateStagedMemberEndForces(const Element* member, double ends[12]) {
+    if (!runActive) return true;
+    if (isElementDestroyed(member)) {
+        std::fill(ends, ends + 12, 0.0);
+        return false;
+    }
+    std::array<double, 12>& total = memberEndTotals[member];
+    for (int k = 0; k < 12; ++k) ends[k] = total[k] += ends[k];
+    return true;
+}
+
+double accumulateStagedAnchorForce(const Element* anchor, double force) {
+    if (!runActive) return force;
+    if (isElementDestroyed(anchor)) return 0.0;
+    return anchorForceTotals[anchor] += force;
+}
+
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components) {
     ElementStresses& kept = elementStresses[element];
     kept.components = components;
@@ -384,6 +456,62 @@ void keepStagedNodalStresses(const Element* element, const ElementNodeTable& tab
         for (int32_t n = 0; n < element->nodeCount; ++n) kept.nodes[(size_t)c * element->nodeCount + n] = values[n];
     }
 }
+
+namespace {
+
+ReleasedForce& releasedForceOfStage(const Node* node, int16_t k) {
+    std::vector<ReleasedForce>& records = releasedForces[node->index];
+    if (records.empty() || records.back().stage != k) records.push_back(ReleasedForce{k, 0, {}});
+    return records.back();
+}
+
+// A removed member lets go of its end forces at the nodes kept: turned into global
+// axes, what the nodes exerted on its ends, member loads included (the member's load
+// leaves with it).
+void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<uint8_t>& keptNode) {
+    auto found = memberEndTotals.find(member);
+    const PropertySet* set = setInStage(member, k);
+    double axes[3][3], L;
+    if (found == memberEndTotals.end() || !set || member->nodeCount < 2 || !computeLineElementGeometry(member, axes, &L))
+        return;
+    int16_t nL, nG, bL, bG;
+    getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
+    const double* ends = found->second.data();
+    for (int q = 0; q < 2; ++q) {
+        const Node* node = member->nodes[q];
+        if (!keptNode[node->index]) continue;
+        ReleasedForce& force = releasedForceOfStage(node, k);
+        for (int m = 0; m < nG && m < 6; ++m) {
+            double sum = 0.0;
+            for (int c = 0; c < nL; ++c) {
+                int t = q * nL + c, g = q * nG + m;
+                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
+            }
+            force.values[m] += sum;
+        }
+    }
+}
+
+// A removed anchor: its ends are pulled along its axis by its axial force.
+void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint8_t>& keptNode) {
+    auto found = anchorForceTotals.find(anchor);
+    if (found == anchorForceTotals.end() || anchor->nodeCount != 2) return;
+    const double* a = anchor->nodes[0]->coordinates;
+    const double* b = anchor->nodes[1]->coordinates;
+    double axis[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    double L = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (L <= 0.0) return;
+    int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+    for (int q = 0; q < 2; ++q) {
+        const Node* node = anchor->nodes[q];
+        if (!keptNode[node->index]) continue;
+        ReleasedForce& force = releasedForceOfStage(node, k);
+        double sign = q == 0 ? -1.0 : 1.0;
+        for (int16_t c = 0; c < dim; ++c) force.values[c] += sign * found->second * axis[c] / L;
+    }
+}
+
+}  // namespace
 
 // The forces that the elements stage k holds and stage k + 1 does not exert on the nodes
 // they share with kept elements: their internal forces less the body forces they carried,
@@ -400,9 +528,19 @@ void computeStageExcavationForces(int16_t k) {
         if (holds(next, element)) continue;
         bool borders = false;
         for (int32_t n = 0; n < element->nodeCount; ++n) borders = borders || keptNode[element->nodes[n]->index];
+        if (!borders) continue;
+        const PropertySet* property = setInStage(element, k);
+        if (property && isTrussOrFrameType(property->elementType)) {
+            releaseMemberEndForces(element, k, keptNode);
+            continue;
+        }
+        if (property && property->elementType == elementAnchor) {
+            releaseAnchorForce(element, k, keptNode);
+            continue;
+        }
         auto found = elementStresses.find(element);
         LibraryElement* view = getSolveElementView(element->index);
-        if (!borders || found == elementStresses.end() || !view) continue;
+        if (found == elementStresses.end() || !view) continue;
         const ElementStresses& kept = found->second;
         int16_t nodes = element->nodeCount;
         double values[20][10] = {}, forces[20][10] = {};
@@ -438,9 +576,8 @@ void computeStageExcavationForces(int16_t k) {
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];
             if (!keptNode[node->index]) continue;
-            std::vector<ReleasedForce>& records = releasedForces[node->index];
-            if (records.empty() || records.back().stage != k) records.push_back(ReleasedForce{k, 0, {}});
-            for (int16_t c = 0; c < dim; ++c) records.back().values[c] += forces[n][c] - node->loadSlots[c];
+            ReleasedForce& released = releasedForceOfStage(node, k);
+            for (int16_t c = 0; c < dim; ++c) released.values[c] += forces[n][c] - node->loadSlots[c];
         }
     }
     clearNodeLoadSlots();
@@ -485,6 +622,11 @@ void prepareStageSolve() {
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
     buildLoadVector(loadModeStaged, 0.0);
+    stageNodeLoads.assign(modelTables.nodeCount, {});
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        addNodeLoadsToVector(node, stageNodeLoads[i].data(), 0, std::min<int16_t>(node->dofCount, slotsPerNode));
+    }
 }
 
 }  // namespace
@@ -579,6 +721,7 @@ int16_t runStructuralStageLinear(int16_t s) {
         // stage moves nothing anywhere.
         clearFreeDofSolution();
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        stageNodeLoads.clear();
         forgetModelBoundary();
         status = statusSolved;
     } else {
@@ -631,6 +774,8 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     strengthReductionActive = 0;
     incrementFailed = 0;
     prepareStageSolve();
+    // The points' reaction change comes net of the loads at the held DOFs already.
+    stageNodeLoads.clear();
     int16_t done = 0, code = 0;
     int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
     currentStepIndex = currentIterationIndex = -1;
@@ -753,6 +898,19 @@ void runStagedStructuralAnalysis() {
     solutionState = status;
 }
 
+namespace {
+
+bool hasMembersInSomeStage() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
+            const PropertySet* set = setInStage(modelTables.elementTable[e], k);
+            if (bearsStiffness(set) && isStagedLineElementType(set->elementType)) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void saveStagedRunState(std::vector<double>* values) {
     values->clear();
     values->push_back((double)nodeStates.size());
@@ -784,6 +942,23 @@ void saveStagedRunState(std::vector<double>* values) {
             values->insert(values->end(), f.values, f.values + 6);
         }
     }
+    // The members' end forces, only in models with members (records of models without
+    // them keep their layout).
+    if (hasMembersInSomeStage())
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            auto member = memberEndTotals.find(element);
+            auto anchor = anchorForceTotals.find(element);
+            if (member != memberEndTotals.end()) {
+                values->push_back(1.0);
+                values->insert(values->end(), member->second.begin(), member->second.end());
+            } else if (anchor != anchorForceTotals.end()) {
+                values->push_back(2.0);
+                values->push_back(anchor->second);
+            } else {
+                values->push_back(0.0);
+            }
+        }
     // The elasto-plastic stages' point states follow; a linear run's record ends here.
     appendStagedPointStates(values);
 }
@@ -843,6 +1018,23 @@ bool restoreStagedRunState(const std::vector<double>& values) {
             at += 8;
         }
     }
+    memberEndTotals.clear();
+    anchorForceTotals.clear();
+    if (hasMembersInSomeStage())
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (at >= values.size()) return false;
+            double kind = values[at++];
+            if (kind == 0.0) continue;
+            size_t length = kind == 1.0 ? 12 : kind == 2.0 ? 1 : 0;
+            if (length == 0 || values.size() - at < length) return false;
+            if (kind == 2.0) {
+                anchorForceTotals[modelTables.elementTable[e]] = values[at];
+            } else {
+                std::array<double, 12>& total = memberEndTotals[modelTables.elementTable[e]];
+                std::copy(values.begin() + at, values.begin() + at + 12, total.begin());
+            }
+            at += length;
+        }
     clearStagedPointStates();
     if (at < values.size() && !takeStagedPointStates(values, &at)) return false;
     return at == values.size();

@@ -39,6 +39,9 @@ bool stageHoldsElement(int16_t stage, const Element* element);
 void clearValuesOfNodesOutsideStage();
 // A later session starts with the loads of the stages before it taken already.
 void markLoadsOfEarlierStagesApplied(int16_t first);
+// The nodal and member loads that a stored stage had taken by its end (the loads of its
+// stage and the stages before on what it holds), as its member diagrams draw them.
+void computeNodalLoadsOfStoredStage(int16_t stage);
 
 // Stage models.
 void buildStageElementSet(int16_t stage);
@@ -65,6 +68,11 @@ const float* getStageUnloadingRatios(const Element* element);
 // element carried, which are kept per point and per node for the stages after it.
 bool isStagedStressAccumulation();
 void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses);
+// A member's end forces of the stage (12, member axes) become its totals so far; false,
+// with the ends zeroed, for a member outside the stage. Outside a staged run, true.
+bool accumulateStagedMemberEndForces(const Element* member, double ends[12]);
+// The same for an anchor's axial force: its total so far, 0 outside the stage.
+double accumulateStagedAnchorForce(const Element* anchor, double force);
 // The element's point stresses become these totals.
 void keepStagedPointStresses(const Element* element, int16_t points, int16_t stride, const double* stresses);
 void keepStagedNodalStresses(const Element* element, const ElementNodeTable& table, int32_t index, int16_t components);

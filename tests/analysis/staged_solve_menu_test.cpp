@@ -511,6 +511,49 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     }
 }
 
+// The same under the column's own weight gamma, loads at the freed nodes themselves: held
+// at both ends in stage 1, u = -gamma y (H - y) / 2E; freed at the top, the column hangs
+// on its base, u = -gamma (H y - y^2 / 2) / E. The support lets go of what it carried,
+// not of the weight its nodes take. Linear and elasto-plastic stages alike.
+TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes) {
+    const double gamma = 6.0, H = 2.0;
+    for (bool nonlinear : {false, true}) {
+        SCOPED_TRACE(nonlinear ? "elasto-plastic" : "linear");
+        TearDown();
+        SetUp();
+        if (nonlinear) {
+            analysisSettings.materialNonlinear = 1;
+            initAnalysisOptionDefaults();
+            analysisSettings.iterationsPerStep = 30;
+            analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+            analysisSettings.loadIncrementCount = 2;
+            setUniformLoadSteps(2);
+        }
+        buildColumn(gamma);
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower, upper});
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+        BoundarySet* held = support(2);
+        for (int i = 0; i <= 2; ++i) {
+            Node* top = at(i, 8);
+            top->boundarySet = nullptr;
+            top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            top->stageBoundarySets[0] = held;
+        }
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
+            EXPECT_NEAR(uy(1, column[j]), -gamma * (H * y - y * y / 2.0) / E, uTol) << j;
+        }
+        analysisSettings.materialNonlinear = 0;
+        grid.clear();
+    }
+}
+
 // Stage 1 stands for the in-situ field of the whole column (H = 2) under its unit weight
 // gamma and is not solved: no displacement, syy = -gamma (H - y), sxx = K0 syy. Stage 2
 // puts q on the top: its displacements are those of q alone, u = -q y / E (Poisson's
@@ -582,14 +625,16 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: a bar's member forces, the creep of the visco-plastic method.
+// saved: an anchor's force through elasto-plastic stages, the creep of the visco-plastic
+// method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
         std::function<void()> change;
     } cases[] = {
-        {"a bar", [] {
-             PropertySet* bar = material(elementTruss2d, E, 0.3);
+        {"an anchor in elasto-plastic stages", [] {
+             analysisSettings.materialNonlinear = 1;
+             PropertySet* bar = material(elementAnchor, E, 0.3);
              bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 1.0;
              Curve* c = edge({modelTables.nodeTable[0], modelTables.nodeTable[2]});
              for (int16_t k = 0; k < c->lineElementCount; ++k) {

@@ -1,0 +1,448 @@
+// Trusses and frames in staged construction runs, solved from the Solve menu with the
+// "Sequential Analysis Options" answered. A bar that a stage switches on takes only the
+// load added after it, in proportion to its share of the stiffness; a bar that a stage
+// removes gives its force back to the structure, which ends as if the bar had never
+// been there; a cantilever's stages add up to the unstaged solve of all its loads.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/embedded_members.h"
+#include "analysis/nonlinear_static_driver.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "attributes/loads.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/member_diagrams.h"
+#include "shell/menu_states.h"
+#include "results/result_windows.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/frame_models.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* screenshot = nullptr;
+// A session of several ending at stage "to", started at "from" (counted from 1), when given.
+const char* sessionTo = nullptr;
+const char* sessionFrom = nullptr;
+void acceptStagedOptions(WindowRef dialog, uint16_t number) {
+    if (number != sequentialOptions && number != sequentialNonlinearOptions) return;
+    if (sessionTo) {
+        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
+        pumpOneMessage();
+        if (sessionFrom) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
+        }
+        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
+    }
+    if (screenshot) saveScreenshot(dialog, screenshot);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class StagedMembers : public InRunningFrame<FrameModel> {
+protected:
+    void TearDown() override {
+        screenshot = sessionTo = sessionFrom = nullptr;
+        analysisSettings.materialNonlinear = 0;
+        setModalDialogObserver(nullptr);
+        InRunningFrame<FrameModel>::TearDown();
+    }
+
+    // count stages, stage k holding the curves of held[k]; the attributes given in every stage.
+    static void makeStages(const std::vector<std::vector<Curve*>>& held) {
+        for (size_t k = 0; k < held.size(); ++k) ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageCurveCapacity(s, (int32_t)held[k].size());
+            for (size_t c = 0; c < held[k].size(); ++c) s->curves[c] = held[k][c];
+            s->curveCount = (int32_t)held[k].size();
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+    }
+
+    void solveFromTheMenu(const char* shot, bool save = true) {
+        if (save) saveModel();
+        screenshot = shot;
+        setModalDialogObserver(acceptStagedOptions);
+        AnsweredMessageBoxes boxes(answerYes);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+
+    // Elasto-plastic stages of two increments (the members stay elastic).
+    static void beElastoPlastic() {
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 30;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.loadIncrementCount = 2;
+        setUniformLoadSteps(2);
+    }
+    // The stored stage k in hand: its displacements and its member block.
+    static void showStage(int32_t k) {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, k)) << k;
+        ASSERT_TRUE(readLineElementResults()) << k;
+    }
+};
+
+// A post B-T (k_a = EA_a/2) carries the top T; stage 2 hangs T from H by a tie T-H
+// (k_b = EA_b/1), stage 3 takes the tie away. P1, P2 and P3 act down at T in stages 1,
+// 2 and 3. Springs in parallel: the tie takes P2 k_b/(k_a + k_b) and nothing of P1;
+// once removed, its force goes back to T and the post carries everything,
+// u = -(P1 + P2 + P3)/k_a, the state of the structure without the tie. Trusses (with
+// their support reactions) and anchors alike, by both solvers.
+TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRemoved) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P1 = 3.0, P2 = 5.0, P3 = 2.0;
+    const double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
+    const double share = kb / (ka + kb);
+    struct Expected {
+        double uT, post, tie, reactionB, reactionH;
+    };
+    const Expected expected[3] = {
+        {-P1 / ka, -P1, 0.0, P1, 0.0},
+        {-P1 / ka - P2 / (ka + kb), -(P1 + P2 * (1.0 - share)), P2 * share, P1 + P2 * (1.0 - share), P2 * share},
+        {-(P1 + P2 + P3) / ka, -(P1 + P2 + P3), 0.0, P1 + P2 + P3, 0.0},
+    };
+    struct Case {
+        const char* name;
+        int16_t type, kind;
+        int32_t solver;
+        bool elastoPlastic;
+    };
+    const Case cases[] = {{"truss, skyline", elementTruss2d, elementTruss2d, solverSkyline, false},
+                          {"truss, sparse", elementTruss2d, elementTruss2d, solverSparse, false},
+                          {"truss, elasto-plastic stages", elementTruss2d, elementTruss2d, solverSkyline, true},
+                          {"anchor, skyline", elementAnchor, elementPlaneStress, solverSkyline, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(c.kind);
+        if (c.elastoPlastic) beElastoPlastic();
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        Node* H = node(0, 3);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, c.type));
+        Curve* tie = members({T, H}, section(E, Ab, 0.0, c.type));
+        B->boundarySet = support(3);
+        H->boundarySet = support(3);
+        T->boundarySet = support(1);
+        const double P[3] = {P1, P2, P3};
+        for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+        makeStages({{post}, {post, tie}, {post}});
+        if (HasFatalFailure()) return;
+        solverKind = c.solver;
+        solveFromTheMenu(&c == cases ? "staged-members-options" : nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+        for (int32_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const Expected& x = expected[k];
+            if (c.type == elementAnchor) {
+                AnsweredMessageBoxes boxes(answerOk);
+                ASSERT_TRUE(loadResultStep(stageStepList, k));
+                ASSERT_TRUE(readAnchorForces());
+                EXPECT_NEAR(anchorForces[0], x.post, 1e-10 * 10);
+                EXPECT_NEAR(anchorForces[1], x.tie, 1e-10 * 10);
+            } else {
+                showStage(k);
+                if (HasFatalFailure()) return;
+                // Tension positive: the force the far node pulls the member's end 1 with.
+                EXPECT_NEAR(ends(memberOf(post))[6], x.post, 1e-10 * 10);
+                EXPECT_NEAR(ends(memberOf(post))[0], -x.post, 1e-10 * 10);
+                EXPECT_NEAR(ends(memberOf(tie))[6], x.tie, 1e-10 * 10);
+                EXPECT_NEAR(reaction(B)[1], x.reactionB, 1e-10 * 10);
+                EXPECT_NEAR(reaction(H)[1], x.reactionH, 1e-10 * 10);
+                EXPECT_NEAR(reaction(T)[1], 0.0, 1e-10 * 10);
+            }
+            EXPECT_NEAR(nodeValues(resultNodalValues, T, 2)[1], x.uT, 1e-10 * std::fabs(x.uT));
+        }
+    }
+}
+
+// The tie's run in two sessions, stages 1-2 then, the model opened again, stage 3: the
+// tie's force, kept with the end state of stage 2, is what stage 3 gives back, so the
+// end is the whole run's.
+TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackTheForceTheTieEndedWith) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P1 = 3.0, P2 = 5.0, P3 = 2.0;
+    const double ka = E * Aa / 2.0;
+    analysisSettings.staged = 1;
+    useKind(elementTruss2d);
+    Node* B = node(0, 0);
+    Node* T = node(0, 2);
+    Node* H = node(0, 3);
+    Curve* post = members({B, T}, section(E, Aa, 0.0, elementTruss2d));
+    Curve* tie = members({T, H}, section(E, Ab, 0.0, elementTruss2d));
+    B->boundarySet = support(3);
+    H->boundarySet = support(3);
+    T->boundarySet = support(1);
+    const double P[3] = {P1, P2, P3};
+    for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+    makeStages({{post}, {post, tie}, {post}});
+    if (HasFatalFailure()) return;
+    sessionTo = "2";
+    solveFromTheMenu("staged-members-first-session");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionTo = sessionFrom = "3";
+    solveFromTheMenu("staged-members-second-session", false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    Node* top = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->coordinates[1] == 2.0) top = modelTables.nodeTable[i];
+    ASSERT_NE(top, nullptr);
+    ASSERT_GE(modelTables.elementCount, 2);
+    showStage(2);
+    if (HasFatalFailure()) return;
+    const double total = P1 + P2 + P3;
+    EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[1], -total / ka, 1e-10 * total / ka);
+    EXPECT_NEAR(ends(modelTables.elementTable[0])[6], -total, 1e-10 * 10);
+    EXPECT_NEAR(ends(modelTables.elementTable[1])[6], 0.0, 1e-10 * 10);
+}
+
+// A cantilever of span L fixed at A, P down at its tip in stage 1 and w down along it in
+// stage 2 (a member load, whose fixed-end forces join the stage's end forces). Stage 1:
+// tip v = -PL^3/3EI, M_A = PL; stage 2 adds wL^4/8EI and wL^2/2. The unstaged solve of
+// both loads gives the same end state. Plane and space frames.
+TEST_F(StagedMembers, ACantileversStagesAddUpToTheUnstagedSolveOfAllItsLoads) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, P = 4.0, w = 1.5;
+    // The plane frame's DOFs and end components, and the space frame's (bending about z).
+    struct Case {
+        const char* name;
+        int16_t type;
+        int held, rotation, moment0, shear1, moment1;
+    };
+    const Case cases[] = {{"plane frame", elementFrame2d, 7, 2, 2, 7, 8},
+                          {"space frame", elementFrame3d, 63, 5, 5, 7, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto build = [&](bool staged, Node** tip, Node** base, Curve** beam) {
+            TearDown();
+            SetUp();
+            analysisSettings.staged = staged ? 1 : 0;
+            useKind(c.type);
+            *base = node(0, 0);
+            *tip = node(L, 0);
+            PropertySet* set = section(E, A, I, c.type);
+            for (int s = 0; s < 2; ++s) {
+                set->parameters.inertiaY[s] = 0.5 * I;
+                set->parameters.torsionalConstant[s] = I;
+            }
+            *beam = members({*base, *tip}, set);
+            (*base)->boundarySet = support(c.held);
+            load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {*tip})->stageIndex = 0;
+            load(loadUniform, loadDirectionY, -w, loadObjectCurves, {*beam})->stageIndex = 1;
+            if (staged) makeStages({{*beam}, {*beam}});
+        };
+        const int dofs = c.rotation + 1;
+        Node *tip, *base;
+        Curve* beam;
+        build(false, &tip, &base, &beam);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(readLineElementResults());
+        std::vector<double> unstagedU = nodeValues(resultNodalValues, tip, dofs);
+        std::vector<double> unstagedEnds(ends(memberOf(beam)), ends(memberOf(beam)) + 12);
+
+        build(true, &tip, &base, &beam);
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        struct Expected {
+            double v, theta, shear, moment;
+        };
+        const double EI = E * I;
+        const Expected expected[2] = {
+            {-P * L * L * L / (3 * EI), -P * L * L / (2 * EI), P, P * L},
+            {-P * L * L * L / (3 * EI) - w * L * L * L * L / (8 * EI), -P * L * L / (2 * EI) - w * L * L * L / (6 * EI),
+             P + w * L, P * L + w * L * L / 2},
+        };
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            showStage(k);
+            if (HasFatalFailure()) return;
+            const Expected& x = expected[k];
+            std::vector<double> u = nodeValues(resultNodalValues, tip, dofs);
+            EXPECT_NEAR(u[1], x.v, 1e-10 * std::fabs(x.v));
+            EXPECT_NEAR(u[c.rotation], x.theta, 1e-10 * std::fabs(x.theta));
+            const double* f = ends(memberOf(beam));
+            EXPECT_NEAR(f[1], x.shear, 1e-10 * x.shear);
+            EXPECT_NEAR(f[c.moment0], x.moment, 1e-10 * x.moment);
+            // The tip's load passes from the node into the member's end.
+            EXPECT_NEAR(f[c.shear1], -P, 1e-10 * P);
+            EXPECT_NEAR(f[c.moment1], 0.0, 1e-10 * x.moment);
+            EXPECT_NEAR(reaction(base)[1], x.shear, 1e-10 * x.shear);
+            EXPECT_NEAR(reaction(base)[c.rotation], x.moment, 1e-10 * x.moment);
+            if (k == 0) continue;
+            for (int d = 0; d < dofs; ++d)
+                EXPECT_NEAR(u[d], unstagedU[d], 1e-12 + 1e-10 * std::fabs(unstagedU[d])) << d;
+            for (int d = 0; d < 12; ++d)
+                EXPECT_NEAR(f[d], unstagedEnds[d], 1e-10 * (1.0 + std::fabs(unstagedEnds[d]))) << d;
+        }
+    }
+}
+
+// Two frame members fixed at A and C meet rigidly at B; w acts down along B-C. Stage 2
+// removes B-C: it takes its load with it, and A-B, left with no load, comes back to
+// rest at B with no end forces, as the structure without B-C would be.
+TEST_F(StagedMembers, ARemovedMemberTakesItsOwnLoadWithIt) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, w = 1.5;
+    analysisSettings.staged = 1;
+    useKind(elementFrame2d);
+    Node* a = node(0, 0);
+    Node* b = node(2, 0);
+    Node* c = node(5, 0);
+    Curve* ab = members({a, b}, section(E, A, I));
+    Curve* bc = members({b, c}, section(E, A, 2.0 * I));
+    a->boundarySet = support(7);
+    c->boundarySet = support(7);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {bc})->stageIndex = 0;
+    makeStages({{ab, bc}, {ab}});
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    showStage(0);
+    if (HasFatalFailure()) return;
+    double sag = nodeValues(resultNodalValues, b, 3)[1];
+    EXPECT_LT(sag, -1e-6);
+    showStage(1);
+    if (HasFatalFailure()) return;
+    std::vector<double> u = nodeValues(resultNodalValues, b, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(u[k], 0.0, 1e-10 * std::fabs(sag)) << k;
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(ends(memberOf(ab))[k], 0.0, 1e-10 * w) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(reaction(a)[k], 0.0, 1e-10 * w) << k;
+}
+
+// A propped cantilever under w (fixed at A, a roller at B): stage 2 frees the prop, which
+// lets go of the 3wL/8 it carried, and the beam ends as a cantilever under w: tip
+// v = -wL^4/8EI, M_A = wL^2/2. Stage 1: M_A = wL^2/8, the prop's reaction 3wL/8. Linear
+// and elasto-plastic stages alike.
+TEST_F(StagedMembers, AFreedPropLetsGoOfWhatItCarriedOntoTheBeam) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, w = 1.5;
+    for (bool elastoPlastic : {false, true}) {
+        SCOPED_TRACE(elastoPlastic ? "elasto-plastic stages" : "linear stages");
+        TearDown();
+        SetUp();
+        if (elastoPlastic) beElastoPlastic();
+        analysisSettings.staged = 1;
+        useKind(elementFrame2d);
+        Node* a = node(0, 0);
+        Node* b = node(L, 0);
+        Curve* beam = members({a, b}, section(E, A, I));
+        a->boundarySet = support(7);
+        BoundarySet* prop = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam})->stageIndex = 0;
+        // The prop in stage 1 only, as its removal from the second stage's supports gives.
+        b->boundarySet = prop;
+        makeStages({{beam}, {beam}});
+        if (HasFatalFailure()) return;
+        currentStageIndex = 1;
+        currentStage = stageTable[1];
+        applyStageActivation(1);
+        b->boundarySet = nullptr;
+        applyStageActivation(0);
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        applyStageActivation(1);
+        ASSERT_EQ(b->boundarySet, prop);
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        const double EI = E * I;
+        struct Expected {
+            double v, moment, prop;
+        };
+        const Expected expected[2] = {{0.0, w * L * L / 8, 3 * w * L / 8}, {-w * L * L * L * L / (8 * EI), w * L * L / 2, 0.0}};
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            showStage(k);
+            if (HasFatalFailure()) return;
+            const Expected& x = expected[k];
+            EXPECT_NEAR(nodeValues(resultNodalValues, b, 3)[1], x.v, 1e-10 * w * L * L * L * L / (8 * EI));
+            EXPECT_NEAR(ends(memberOf(beam))[2], x.moment, 1e-10 * w * L * L);
+            EXPECT_NEAR(reaction(a)[2], x.moment, 1e-10 * w * L * L);
+            EXPECT_NEAR(reaction(b)[1], x.prop, 1e-10 * w * L);
+        }
+    }
+}
+
+// The Diagram menu of the plane frame draws the member forces of the stage shown: after
+// the cantilever's run the moment labels hold M_A of that stage, PL for the first, and
+// PL + wL^2/2 for the second, and the moment along the member follows the loads the
+// stage had taken, the second stage's w included.
+TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
+    const double E = 2.0e5, A = 0.01, I = 2.5e-4, L = 3.0, P = 4.0, w = 1.5;
+    analysisSettings.staged = 1;
+    useKind(elementFrame2d);
+    Node* base = node(0, 0);
+    Node* tip = node(L, 0);
+    Curve* beam = members({base, tip}, section(E, A, I));
+    base->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip})->stageIndex = 0;
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam})->stageIndex = 1;
+    makeStages({{beam}, {beam}});
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    const double moments[2] = {P * L, P * L + w * L * L / 2};
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+        }
+        MenuRef diagram = getMenuById(614);
+        ASSERT_NE(diagram, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+        ASSERT_GE(bar, 0) << "the plane frame's result menu stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        // "Bending Moment Diagram"
+        ASSERT_TRUE(chooseMenuEntry(diagram, 2));
+        pumpFor(150);
+        bool held = false;
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            held = held || std::fabs(std::fabs(diagramValueLabels[i].value) - moments[k]) <= 1e-9 * moments[k];
+        EXPECT_TRUE(held) << "M_A " << moments[k] << " among " << diagramValueLabelCount << " labels";
+        for (int32_t i = 0; i < diagramValueLabelCount; ++i)
+            EXPECT_LE(std::fabs(diagramValueLabels[i].value), moments[k] * (1 + 1e-9)) << i;
+        // Along the member, M(x) = -(P (L - x) + w (L - x)^2 / 2) in stage 2: the stage's
+        // member load is drawn with the forces it gave; the free end carries none.
+        ASSERT_EQ(lineElementCount, 1);
+        for (double x : {0.0, L / 4, L / 2, L}) {
+            double r = L - x, expected = -(P * r + (k == 1 ? w * r * r / 2 : 0.0));
+            EXPECT_NEAR(computeMemberDiagramValue(0, 2, x, x == 0.0), expected, 1e-9 * moments[k]) << x;
+        }
+        saveScreenshot(mainFrameWindow, k == 0 ? "staged-cantilever-moment-stage-1" : "staged-cantilever-moment-stage-2");
+    }
+}
+
+}  // namespace
