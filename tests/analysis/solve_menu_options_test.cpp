@@ -404,11 +404,13 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
         std::vector<std::pair<int16_t, int32_t>> components;
     } cases[] = {
         {"plane", &SparseAnalysisRoads::buildPlaneBlock, true,
-         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultStresses, 2}}},
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultStresses, 2},
+          {resultPrincipalStressDirections, 0}}},
         {"solid", &SparseAnalysisRoads::buildBrickColumn, true,
-         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 2}, {resultStresses, 5}}},
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 2}, {resultStresses, 5},
+          {resultPrincipalStressDirections, 1}}},
         {"shell", &SparseAnalysisRoads::buildFlatShell, true,
-         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}}},
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultPrincipalStressDirections, 0}}},
         {"frame", &SparseAnalysisRoads::buildPortalFrame, false, {{resultNodalValues, 0}, {resultReactions, 0}}},
         {"truss", &SparseAnalysisRoads::buildTriangleTruss, false, {{resultNodalValues, 0}, {resultReactions, 0}}},
     };
