@@ -14,14 +14,14 @@
 
 #include <cstring>
 
-double elementElasticMatrix[6][6];
-const PropertySet* elasticMatrixPropertySet = nullptr;
-int16_t elasticMatrixStateIndex = 0;
+thread_local double elementElasticMatrix[6][6];
+thread_local const PropertySet* elasticMatrixPropertySet = nullptr;
+thread_local int16_t elasticMatrixStateIndex = 0;
 
 namespace {
-int16_t elasticMatrixElementType = -1;
+thread_local int16_t elasticMatrixElementType = -1;
 }
-double pointTangentMatrix[6][6];
+thread_local double pointTangentMatrix[6][6];
 
 namespace {
 

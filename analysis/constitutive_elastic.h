@@ -11,13 +11,13 @@ struct LibraryElement;
 
 // The element's 6 x 6 elastic (or conductivity) matrix; only the leading block its
 // type uses is defined, the rest is 0.
-extern double elementElasticMatrix[6][6];
+extern thread_local double elementElasticMatrix[6][6];
 // The set and value set the matrix was last built for; null when none.
-extern const PropertySet* elasticMatrixPropertySet;
-extern int16_t elasticMatrixStateIndex;
+extern thread_local const PropertySet* elasticMatrixPropertySet;
+extern thread_local int16_t elasticMatrixStateIndex;
 // The tangent matrix of the current integration point (the element routines'
 // point constitutive matrix).
-extern double pointTangentMatrix[6][6];
+extern thread_local double pointTangentMatrix[6][6];
 
 // Fills elementElasticMatrix for the set and value set (0 or 1); a set of a type
 // without a matrix leaves it as it was.

@@ -10,6 +10,9 @@
 typedef void (*ElementRowScatter)(int32_t a, const int32_t* equations, const int32_t* ascending,
                                   int32_t localDofCount, const double* stiffness);
 
+// The last assembly formed its element matrices on worker threads.
+extern uint8_t elementMatricesFormedOnThreads;
+
 // Status 3 when every element was added, 6 when the records met a full disk,
 // 4 when the user stopped the run.
 int16_t assembleElementStiffnesses(uint8_t withPrescribed, ElementRowScatter scatterRow);

@@ -37,8 +37,8 @@ void addCongruenceProduct(const double* B, int16_t rows, int32_t columns, const 
 }
 
 namespace {
-std::vector<double> lastCondensation;
-int32_t lastRetained = 0, lastInternal = 0;
+thread_local std::vector<double> lastCondensation;
+thread_local int32_t lastRetained = 0, lastInternal = 0;
 }  // namespace
 
 const double* getLastCondensation(int32_t* b, int32_t* c) {

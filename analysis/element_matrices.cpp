@@ -15,6 +15,8 @@
 #include "analysis/line_elements.h"
 #include "analysis/plate_elements.h"
 #include "analysis/shell_elements.h"
+#include "analysis/skew_supports.h"
+#include "analysis/element_record_buffer.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -24,13 +26,14 @@
 
 #include <cmath>
 
-double* packedElementMatrix = nullptr;
-int32_t packedElementMatrixCapacity = 0;
-int16_t packedElementMatrixDofCount = 0;
-uint8_t recomputeElementData = 1;
-uint8_t storeElementRecords = 1;
-const PropertySet* lastElementPropertySet = nullptr;
+thread_local double* packedElementMatrix = nullptr;
+thread_local int32_t packedElementMatrixCapacity = 0;
+thread_local int16_t packedElementMatrixDofCount = 0;
+thread_local uint8_t recomputeElementData = 1;
+thread_local uint8_t storeElementRecords = 1;
+thread_local const PropertySet* lastElementPropertySet = nullptr;
 int32_t degenerateElementCount = 0;
+uint8_t elementWorkOnThreads = 1;
 
 namespace {
 
@@ -65,8 +68,36 @@ bool hasElementRoutine(int16_t type) {
 
 void resetDegenerateElementReport() { degenerateElementCount = 0; }
 
+namespace {
+thread_local bool degenerateReportsDeferred = false;
+thread_local int32_t deferredDegenerateReports = 0;
+}  // namespace
+
 void reportDegenerateElement() {
+    if (degenerateReportsDeferred) {
+        ++deferredDegenerateReports;
+        return;
+    }
     if (degenerateElementCount++ == 0) reportNotice("There is an bad element.");
+}
+
+void deferDegenerateElementReports(bool defer) {
+    degenerateReportsDeferred = defer;
+    deferredDegenerateReports = 0;
+}
+
+int32_t takeDeferredDegenerateReports() {
+    int32_t count = deferredDegenerateReports;
+    deferredDegenerateReports = 0;
+    return count;
+}
+
+void releaseElementWorkBuffersOfThisThread() {
+    packedElementMatrix = static_cast<double*>(releaseBlock(packedElementMatrix));
+    packedElementMatrixCapacity = 0;
+    packedElementMatrixDofCount = 0;
+    resetElementRecordBuffer();
+    releaseSkewWorkMatrices();
 }
 
 int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {

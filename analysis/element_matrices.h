@@ -12,17 +12,20 @@ struct PropertySet;
 
 // The current element's symmetric matrix, lower triangle by rows: (i, j), j <= i,
 // at i(i+1)/2 + j.
-extern double* packedElementMatrix;
-extern int32_t packedElementMatrixCapacity;
+extern thread_local double* packedElementMatrix;
+extern thread_local int32_t packedElementMatrixCapacity;
 // DOF count of the matrix packedElementMatrix holds; 0 when the last call left none.
-extern int16_t packedElementMatrixDofCount;
+extern thread_local int16_t packedElementMatrixDofCount;
 
 // Run switches: evaluate point data from the geometry (on) or read them back from
 // the element's record (off); write the record after the matrix; the decomposed
 // global matrix of the previous solve is reused.
-extern uint8_t recomputeElementData;
-extern uint8_t storeElementRecords;
-extern const PropertySet* lastElementPropertySet;
+extern thread_local uint8_t recomputeElementData;
+extern thread_local uint8_t storeElementRecords;
+extern thread_local const PropertySet* lastElementPropertySet;
+// Element matrices and stresses of the runs that allow it are formed on worker
+// threads (1) or all on the calling thread (0); the results are the same bits.
+extern uint8_t elementWorkOnThreads;
 
 void reservePackedElementMatrix(int32_t count);
 // Reserves and zeroes the n(n+1)/2 entries of an n-DOF element.
@@ -54,3 +57,10 @@ int16_t loadElementMatrix(LibraryElement* element);
 extern int32_t degenerateElementCount;
 void resetDegenerateElementReport();
 void reportDegenerateElement();
+
+// A worker thread computing element matrices counts its degenerate elements instead
+// of reporting them; the assembly reports them in element order.
+void deferDegenerateElementReports(bool defer);
+int32_t takeDeferredDegenerateReports();
+// Frees the element routines' work buffers of the calling thread (a worker ending).
+void releaseElementWorkBuffersOfThisThread();

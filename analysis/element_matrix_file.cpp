@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 int64_t elementRecordMemoryBudget = (int64_t)1 << 30;
@@ -39,9 +40,17 @@ ElementRecordBlockCounts blockCounts;
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
 
 // A block in memory is one slot holding its count, then its doubles, all in one chunk.
-int64_t storeInMemory(int32_t count, const double* values) {
-    int32_t slots = 1 + (count > 0 ? count : 0);
-    if (slots > chunkDoubles) return 0;
+// Room is taken under the lock, so that worker threads forming element matrices store
+// their records side by side; each copies its own block outside it.
+std::mutex memoryLock;
+
+// Room for blocks of the given counts, all in one chunk; false (nothing taken) when
+// the budget or the chunk size refuses them.
+bool reserveInMemory(const int32_t* counts, int32_t blocks, double** at, int64_t* positions) {
+    int32_t slots = 0;
+    for (int32_t b = 0; b < blocks; ++b) slots += 1 + (counts[b] > 0 ? counts[b] : 0);
+    if (slots > chunkDoubles) return false;
+    std::lock_guard<std::mutex> hold(memoryLock);
     // The solver needs the memory more: the records take at most a quarter of what
     // the system has free when they begin.
     if (memory.limit < 0) {
@@ -52,20 +61,35 @@ int64_t storeInMemory(int32_t count, const double* values) {
         int32_t size = memory.chunks.empty() ? firstChunkDoubles : std::min(2 * memory.sizes.back(), chunkDoubles);
         while (size < slots) size *= 2;
         int64_t chunkBytes = (int64_t)size * (int64_t)sizeof(double);
-        if (memory.bytes + chunkBytes > memory.limit) return 0;
+        if (memory.bytes + chunkBytes > memory.limit) return false;
         auto* chunk = static_cast<double*>(tryAllocateZeroedBlock(size, (int32_t)sizeof(double)));
-        if (!chunk) return 0;
+        if (!chunk) return false;
         adviseLargePages(chunk, (size_t)chunkBytes);
         memory.chunks.push_back(chunk);
         memory.sizes.push_back(size);
         memory.lastUsed = 0;
         memory.bytes += chunkBytes;
     }
-    double* at = memory.chunks.back() + memory.lastUsed;
+    int64_t chunkBits = (int64_t)(memory.chunks.size() - 1) << chunkShift;
+    for (int32_t b = 0; b < blocks; ++b) {
+        at[b] = memory.chunks.back() + memory.lastUsed;
+        positions[b] = memoryPositionTag | chunkBits | memory.lastUsed;
+        memory.lastUsed += 1 + (counts[b] > 0 ? counts[b] : 0);
+    }
+    blockCounts.inMemory += blocks;
+    return true;
+}
+
+void copyBlock(double* at, int32_t count, const double* values) {
     std::memcpy(at, &count, sizeof count);
     if (count > 0) std::memcpy(at + 1, values, (size_t)count * sizeof(double));
-    int64_t position = memoryPositionTag | ((int64_t)(memory.chunks.size() - 1) << chunkShift) | memory.lastUsed;
-    memory.lastUsed += slots;
+}
+
+int64_t storeInMemory(int32_t count, const double* values) {
+    double* at = nullptr;
+    int64_t position = 0;
+    if (!reserveInMemory(&count, 1, &at, &position)) return 0;
+    copyBlock(at, count, values);
     return position;
 }
 
@@ -79,10 +103,7 @@ int64_t storeInFile(int32_t count, const double* values) {
 
 int64_t storeBlock(int32_t count, const double* values) {
     int64_t position = storeInMemory(count, values);
-    if (position) {
-        ++blockCounts.inMemory;
-        return position;
-    }
+    if (position) return position;
     ++blockCounts.inFile;
     return storeInFile(count, values);
 }
@@ -135,8 +156,40 @@ double* reserveMatrix(int32_t n) {
 
 }  // namespace
 
+namespace {
+thread_local CapturedElementRecord* recordCapture = nullptr;
+}  // namespace
+
+void captureElementRecordsOnThisThread(CapturedElementRecord* capture) { recordCapture = capture; }
+
+void storeCapturedElementRecord(LibraryElement* element, CapturedElementRecord* capture) {
+    if (!capture->held || !elementMatrixFile) return;
+    capture->held = false;
+    element->pointDataPosition = storeBlock((int32_t)capture->pointData.size(), capture->pointData.data());
+    element->matrixPosition = storeBlock((int32_t)capture->matrix.size(), capture->matrix.data());
+}
+
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount) {
     if (!elementMatrixFile) return;
+    if (recordCapture) {
+        // A worker thread stores in memory itself; the file takes records from the
+        // assembling thread only, in element order.
+        int32_t counts[2] = {pointValueCount, packedCount};
+        const double* values[2] = {elementRecordBuffer, packedElementMatrix};
+        double* at[2];
+        int64_t positions[2];
+        if (reserveInMemory(counts, 2, at, positions)) {
+            for (int32_t b = 0; b < 2; ++b) copyBlock(at[b], counts[b], values[b]);
+            element->pointDataPosition = positions[0];
+            element->matrixPosition = positions[1];
+            recordCapture->held = false;
+            return;
+        }
+        recordCapture->pointData.assign(elementRecordBuffer, elementRecordBuffer + std::max(pointValueCount, 0));
+        recordCapture->matrix.assign(packedElementMatrix, packedElementMatrix + std::max(packedCount, 0));
+        recordCapture->held = true;
+        return;
+    }
     element->pointDataPosition = storeBlock(pointValueCount, elementRecordBuffer);
     element->matrixPosition = storeBlock(packedCount, packedElementMatrix);
 }

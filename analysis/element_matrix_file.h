@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/solver_scratch_files.h"   // the ".mtx" file itself
 
@@ -13,6 +14,16 @@ struct LibraryElement;
 // Appends the element's record (elementRecordBuffer, then packedElementMatrix) and
 // records both positions in the element. Nothing without an open file.
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount);
+// A record that a worker thread computing element matrices holds back when the
+// memory budget refuses it: the file takes records in element order.
+struct CapturedElementRecord {
+    std::vector<double> pointData, matrix;
+    bool held = false;
+};
+// Records written on this thread go to the capture from now on (null: to the store).
+void captureElementRecordsOnThisThread(CapturedElementRecord* capture);
+// Stores a held record as writeElementMatrixRecord would have; nothing when none is held.
+void storeCapturedElementRecord(LibraryElement* element, CapturedElementRecord* capture);
 // Reads the element's point-data block into elementRecordBuffer; false when no
 // file is open, the element has no record or the block cannot be read.
 bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueCount);

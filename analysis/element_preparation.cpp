@@ -9,7 +9,7 @@
 #include "attributes/property_set_records.h"
 #include "model/project_setup.h"
 
-ConstitutiveCache constitutiveCache = {-1, 0, -1, 0, 0};
+thread_local ConstitutiveCache constitutiveCache = {-1, 0, -1, 0, 0};
 
 void clearConstitutiveCache() {
     constitutiveCache = ConstitutiveCache{-1, 0, -1, 0, 0};

@@ -16,7 +16,7 @@ struct ConstitutiveCache {
     uint8_t thinPlateOrShell;   // thin plates and shells of 6 and 8 nodes fill sub-element tables
 };
 
-extern ConstitutiveCache constitutiveCache;
+extern thread_local ConstitutiveCache constitutiveCache;
 
 // Mode 0 for loads, mass and stiffness (rule points with derivatives), 1 for
 // recovery and nonlinear passes; plateOption enables the reduced plate tables.

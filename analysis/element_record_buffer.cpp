@@ -4,8 +4,8 @@
 #include "attributes/property_set_records.h"
 #include "platform/memory_blocks.h"
 
-double* elementRecordBuffer = nullptr;
-int32_t elementRecordBufferCapacity = 0;
+thread_local double* elementRecordBuffer = nullptr;
+thread_local int32_t elementRecordBufferCapacity = 0;
 
 namespace {
 

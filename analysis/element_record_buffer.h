@@ -8,8 +8,8 @@
 
 struct PropertySet;
 
-extern double* elementRecordBuffer;
-extern int32_t elementRecordBufferCapacity;    // doubles
+extern thread_local double* elementRecordBuffer;
+extern thread_local int32_t elementRecordBufferCapacity;    // doubles
 
 // Makes the capacity at least n doubles, keeping the contents; never shrinks.
 void reserveElementRecordBuffer(int32_t n);

@@ -43,6 +43,8 @@ struct EquationModel {
     const uint8_t* elementDestroyed;       // destruction work flags; null: none
     const uint8_t* elementSkipped;         // barrier or unassigned property; null: none
     ElementStiffnessProc computeElementStiffness;
+    // computeElementStiffness may run on worker threads in this run; null: never.
+    bool (*elementStiffnessOnThreads)();
     const double* elementStiffnessDamping; // stiffness-proportional damping per element; null: none
 
     int32_t springCurveCount;              // curves whose spring flag is set

@@ -4,7 +4,7 @@
 
 #include "model/element_type_codes.h"
 
-IntegrationPointTable integrationPointTable;
+thread_local IntegrationPointTable integrationPointTable;
 
 namespace {
 
@@ -17,24 +17,22 @@ constexpr double sixth = 0.166666666666667;
 // Triangle centre of the plate and shell bubble function (eight decimals).
 constexpr double bubbleCentre = 0.33333333;
 
-IntegrationPointTable& table = integrationPointTable;
-
 void setEntry(int16_t entry, double s, double t, double u) {
-    table.naturalCoordinates[entry][0] = s;
-    table.naturalCoordinates[entry][1] = t;
-    table.naturalCoordinates[entry][2] = u;
+    integrationPointTable.naturalCoordinates[entry][0] = s;
+    integrationPointTable.naturalCoordinates[entry][1] = t;
+    integrationPointTable.naturalCoordinates[entry][2] = u;
 }
 
 void setPoint(int16_t entry, double s, double t, double u, double weight) {
     setEntry(entry, s, t, u);
-    if (entry < integrationRuleRoom) table.weights[entry] = weight;
+    if (entry < integrationRuleRoom) integrationPointTable.weights[entry] = weight;
 }
 
 // Triangle rules write s and t; u keeps what it held.
 void setTrianglePoint(int16_t entry, double s, double t, double weight) {
-    table.naturalCoordinates[entry][0] = s;
-    table.naturalCoordinates[entry][1] = t;
-    table.weights[entry] = weight;
+    integrationPointTable.naturalCoordinates[entry][0] = s;
+    integrationPointTable.naturalCoordinates[entry][1] = t;
+    integrationPointTable.weights[entry] = weight;
 }
 
 bool writeTriangleRule(int16_t points) {
@@ -225,17 +223,17 @@ void writeNodes(int16_t first, int16_t elementType, int16_t nodeCount, bool with
 
 // The common pattern of the fillers without the shell rule.
 void fillByPattern(int16_t nodeCount, int16_t kind, int16_t positionsType, bool (*writeRule)(int16_t)) {
-    int16_t rule = table.rulePointCount;
+    int16_t rule = integrationPointTable.rulePointCount;
     bool bubble = false;
     if (kind == fillNodesOnly) {
-        table.entryCount = nodeCount;
+        integrationPointTable.entryCount = nodeCount;
         writeNodes(0, positionsType, nodeCount, bubble);
         return;
     }
     if (!writeRule(rule)) clearRule(rule);
-    table.entryCount = rule;
+    integrationPointTable.entryCount = rule;
     if (kind != fillRuleValuesOnly && kind != fillRuleAndNodes) return;
-    if (kind == fillRuleAndNodes) table.entryCount = rule + nodeCount;
+    if (kind == fillRuleAndNodes) integrationPointTable.entryCount = rule + nodeCount;
     writeNodes(rule, positionsType, nodeCount, bubble);
 }
 
@@ -248,7 +246,7 @@ bool writeTetraOrWedgeOrHexa(int16_t points, int16_t nodeCount) {
     }
 }
 
-int16_t solidNodeCount;
+thread_local int16_t solidNodeCount;
 bool writeSolidRule(int16_t points) { return writeTetraOrWedgeOrHexa(points, solidNodeCount); }
 
 // Types without an integration family: the members and springs, barriers, joints and beam
@@ -259,14 +257,14 @@ bool isNoFamilyType(int16_t type) {
 }
 
 void evaluateEntries(int16_t kind, ShapeFunctionRecord* (*evaluate)(int16_t entry, int16_t kind)) {
-    for (int16_t entry = 0; entry < table.entryCount && entry < integrationTableEntries; ++entry) evaluate(entry, kind);
+    for (int16_t entry = 0; entry < integrationPointTable.entryCount && entry < integrationTableEntries; ++entry) evaluate(entry, kind);
 }
 
-int16_t evaluatedType, evaluatedNodeCount;
+thread_local int16_t evaluatedType, evaluatedNodeCount;
 
 ShapeFunctionRecord* evaluateAtEntry(int16_t entry, int16_t kind) {
-    return evaluateShapeFunctionsByType(evaluatedType, evaluatedNodeCount, table.naturalCoordinates[entry], kind,
-                                        &table.shapeRecords[entry]);
+    return evaluateShapeFunctionsByType(evaluatedType, evaluatedNodeCount, integrationPointTable.naturalCoordinates[entry], kind,
+                                        &integrationPointTable.shapeRecords[entry]);
 }
 
 }  // namespace
@@ -330,22 +328,22 @@ int16_t getFamilyNodePositions(int16_t type, int16_t nodeCount, double positions
 }
 
 void fillPlaneIntegrationRule(int16_t nodeCount, int16_t elementType, int16_t kind) {
-    int16_t rule = table.rulePointCount;
+    int16_t rule = integrationPointTable.rulePointCount;
     bool bubble = bubbleOption == 1;
     if (kind == fillNodesOnly) {
-        table.entryCount = nodeCount;
+        integrationPointTable.entryCount = nodeCount;
         writeNodes(0, elementPlaneStress, nodeCount, bubble);
         return;
     }
     bool triangle = nodeCount == 3 || nodeCount == 6;
     bool written = triangle ? writeTriangleRule(rule) : writeQuadRule(rule, 0.0);
     if (!written) clearRule(rule);
-    table.entryCount = rule;
+    integrationPointTable.entryCount = rule;
     bool shell = elementType == elementShell;
     if (kind != fillRuleValuesOnly && kind != fillRuleAndNodes && !shell) return;
     // Shells always carry their nodes, and the bubble centre, behind the rule points.
-    if (kind == fillRuleAndNodes) table.entryCount = rule + nodeCount;
-    if (shell) table.entryCount = rule + nodeCount + bubbleOption;
+    if (kind == fillRuleAndNodes) integrationPointTable.entryCount = rule + nodeCount;
+    if (shell) integrationPointTable.entryCount = rule + nodeCount + bubbleOption;
     writeNodes(rule, elementPlaneStress, nodeCount, bubble);
 }
 
@@ -359,9 +357,9 @@ void fillLineIntegrationRule(int16_t nodeCount, int16_t kind) {
 }
 
 void fillInterfaceIntegrationRule(int16_t nodeCount, int16_t kind) {
-    int16_t rule = table.rulePointCount;
+    int16_t rule = integrationPointTable.rulePointCount;
     if (kind == fillNodesOnly) {
-        table.entryCount = nodeCount;
+        integrationPointTable.entryCount = nodeCount;
         writeNodes(0, elementVolumeInterface, nodeCount, false);
         return;
     }
@@ -369,10 +367,10 @@ void fillInterfaceIntegrationRule(int16_t nodeCount, int16_t kind) {
     bool triangle = half == 3 || half == 6;
     bool written = triangle ? writeTriangleRule(rule) : writeQuadRule(rule, 0.0);
     if (!written) clearRule(rule);
-    for (int16_t k = 0; k < rule && k < integrationRuleRoom; ++k) table.naturalCoordinates[k][2] = 0.0;
-    table.entryCount = rule;
+    for (int16_t k = 0; k < rule && k < integrationRuleRoom; ++k) integrationPointTable.naturalCoordinates[k][2] = 0.0;
+    integrationPointTable.entryCount = rule;
     if (kind != fillRuleValuesOnly && kind != fillRuleAndNodes) return;
-    if (kind == fillRuleAndNodes) table.entryCount = rule + nodeCount;
+    if (kind == fillRuleAndNodes) integrationPointTable.entryCount = rule + nodeCount;
     writeNodes(rule, elementVolumeInterface, nodeCount, false);
 }
 
@@ -408,10 +406,10 @@ void fillIntegrationPointShapeTable(int16_t nodeCount, int16_t type, int16_t kin
 
 void fillDefaultPlaneIntegrationTable(int16_t nodeCount) {
     switch (nodeCount) {
-    case 3: table.rulePointCount = 1; break;
-    case 4: table.rulePointCount = 4; break;
-    case 6: table.rulePointCount = 3; break;
-    case 8: table.rulePointCount = 9; break;
+    case 3: integrationPointTable.rulePointCount = 1; break;
+    case 4: integrationPointTable.rulePointCount = 4; break;
+    case 6: integrationPointTable.rulePointCount = 3; break;
+    case 8: integrationPointTable.rulePointCount = 9; break;
     default: break;
     }
     fillPlaneIntegrationRule(nodeCount, 10, fillRulePoints);

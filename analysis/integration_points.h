@@ -18,7 +18,8 @@ struct IntegrationPointTable {
     ShapeFunctionRecord shapeRecords[integrationTableEntries];
 };
 
-extern IntegrationPointTable integrationPointTable;
+// One per thread: worker threads compute element matrices and stresses side by side.
+extern thread_local IntegrationPointTable integrationPointTable;
 
 // Fill kinds: 0 rule points; 1 rule points, nodes written behind them but not
 // counted, values only; 2 rule points then nodes; 3 the nodes only.

@@ -14,10 +14,10 @@
 #include <cmath>
 #include <cstring>
 
-double nodalExtrapolationTable[extrapolationNodeRows][extrapolationPointColumns];
-int16_t extrapolationFitTerms = 0;
-int16_t extrapolationPointCount = 0;
-int16_t extrapolationNodeCount = 0;
+thread_local double nodalExtrapolationTable[extrapolationNodeRows][extrapolationPointColumns];
+thread_local int16_t extrapolationFitTerms = 0;
+thread_local int16_t extrapolationPointCount = 0;
+thread_local int16_t extrapolationNodeCount = 0;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct SavedState {
     int16_t method, pointCount, nodeCount, fitTerms;
     double table[extrapolationNodeRows][extrapolationPointColumns];
 };
-SavedState savedState;
+thread_local SavedState savedState;
 
 int16_t termCount(Space space, bool solid) {
     switch (space) {

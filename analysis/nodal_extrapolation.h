@@ -15,10 +15,10 @@ constexpr int32_t pointValueStride = 10;
 
 // Row i, column j: weight of point j in the value of node i. With fit terms the
 // leading 3 x 3 or 4 x 4 block holds the inverse normal matrix of a linear fit.
-extern double nodalExtrapolationTable[extrapolationNodeRows][extrapolationPointColumns];
-extern int16_t extrapolationFitTerms;       // 0 direct table, 3 or 4 fitted
-extern int16_t extrapolationPointCount;     // points of the element the table was built for
-extern int16_t extrapolationNodeCount;
+extern thread_local double nodalExtrapolationTable[extrapolationNodeRows][extrapolationPointColumns];
+extern thread_local int16_t extrapolationFitTerms;       // 0 direct table, 3 or 4 fitted
+extern thread_local int16_t extrapolationPointCount;     // points of the element the table was built for
+extern thread_local int16_t extrapolationNodeCount;
 
 // Builds the table for the element from the rule points in integrationPointTable
 // (filled for this element before). A point count without a table of its own, or a

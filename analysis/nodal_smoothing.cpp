@@ -193,7 +193,19 @@ void freeElementNodeTable(ElementNodeTable* table) {
     table->componentCount = 0;
 }
 
-void accumulateNodalAveragingWeights(const Element* element) {
+void computeNodalTypeShares(const Element* element, double* shares) {
+    for (int32_t k = 0; k < element->nodeCount; ++k) {
+        double share = 1.0;
+        if (extrapolationFitTerms == 0) {
+            share = 0.0;
+            for (int16_t j = 0; j < extrapolationPointCount && k < extrapolationNodeRows; ++j)
+                share += nodalExtrapolationTable[k][j];
+        }
+        shares[k] = share;
+    }
+}
+
+void addNodalAveragingWeights(const Element* element, const double* shares) {
     const PropertySet* set = getPropertySetInCurrentStage(element);
     if (!set || isCutoffType(set->elementType)) return;
     int16_t index = indexOfPropertySet(set);
@@ -206,15 +218,16 @@ void accumulateNodalAveragingWeights(const Element* element) {
     for (int32_t s = 0; s < distinctElementTypeCount && slot < 0; ++s)
         if (distinctElementTypeCodes[s] == set->elementType) slot = s;
     if (slot < 0 || !nodalElementTypeWeights) return;
-    for (int32_t k = 0; k < element->nodeCount; ++k) {
-        double share = 1.0;
-        if (extrapolationFitTerms == 0) {
-            share = 0.0;
-            for (int16_t j = 0; j < extrapolationPointCount && k < extrapolationNodeRows; ++j)
-                share += nodalExtrapolationTable[k][j];
-        }
-        nodalElementTypeWeights[(int64_t)element->nodes[k]->index * distinctElementTypeCount + slot] += share;
-    }
+    for (int32_t k = 0; k < element->nodeCount; ++k)
+        nodalElementTypeWeights[(int64_t)element->nodes[k]->index * distinctElementTypeCount + slot] += shares[k];
+}
+
+void accumulateNodalAveragingWeights(const Element* element) {
+    double few[32];
+    std::vector<double> many(element->nodeCount > 32 ? element->nodeCount : 0);
+    double* shares = many.empty() ? few : many.data();
+    computeNodalTypeShares(element, shares);
+    addNodalAveragingWeights(element, shares);
 }
 
 void averageNodalValuesByElementType(ElementNodeTable* table, int16_t count) {

@@ -33,6 +33,10 @@ inline double* elementNodeValues(const ElementNodeTable& table, int16_t componen
 // Adds the element's angle weights to nodalPropertyWeights and the row sums of its
 // extrapolation table to nodalElementTypeWeights; right after its table was used.
 void accumulateNodalAveragingWeights(const Element* element);
+// Its two halves, for recoveries on worker threads: the shares of the element's nodes
+// from the extrapolation table in hand, and their addition (in element order).
+void computeNodalTypeShares(const Element* element, double* shares);
+void addNodalAveragingWeights(const Element* element, const double* shares);
 // Plain average per element type; nothing under recovery method 10.
 void averageNodalValuesByElementType(ElementNodeTable* table, int16_t componentCount);
 // Angle-weighted average per property set (or per type), then the extra smoothing.

@@ -27,12 +27,12 @@
 
 #include <cstring>
 
-double pointStrainMatrix[pointStrainRows][pointStrainColumns];
-double pointWeight = 0.0;
-double pointJacobianDeterminant = 0.0;
-double pointRadius = 0.0;
-double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
-double pointShearMatrix[pointShearRows][pointStrainColumns];
+thread_local double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+thread_local double pointWeight = 0.0;
+thread_local double pointJacobianDeterminant = 0.0;
+thread_local double pointRadius = 0.0;
+thread_local double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
+thread_local double pointShearMatrix[pointShearRows][pointStrainColumns];
 
 namespace {
 

@@ -16,16 +16,16 @@ constexpr int16_t pointVectorRoom = 8;
 
 // Rows of the current point, by the element's stress components over its
 // displacement DOFs; its rule weight, |det J| and radius (axisymmetric).
-extern double pointStrainMatrix[pointStrainRows][pointStrainColumns];
+extern thread_local double pointStrainMatrix[pointStrainRows][pointStrainColumns];
 // Shells: the bending rows (thick: five by the two rotations of each node; thin: three
 // by its five local DOFs) and the thick shell's transverse-shear rows (five a node).
 // Plates and the shells' membrane rows use pointStrainMatrix.
 constexpr int16_t pointCurvatureRows = 5, pointCurvatureColumns = 40, pointShearRows = 2;
-extern double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
-extern double pointShearMatrix[pointShearRows][pointStrainColumns];
-extern double pointWeight;
-extern double pointJacobianDeterminant;
-extern double pointRadius;
+extern thread_local double pointCurvatureMatrix[pointCurvatureRows][pointCurvatureColumns];
+extern thread_local double pointShearMatrix[pointShearRows][pointStrainColumns];
+extern thread_local double pointWeight;
+extern thread_local double pointJacobianDeterminant;
+extern thread_local double pointRadius;
 
 // Fills the work arrays for the point; the element's record is read at its first
 // point (recomputed from the geometry when no record can be read). Points must be

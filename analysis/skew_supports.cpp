@@ -20,8 +20,8 @@ int16_t nodalConstraintMethod = constraintStaticCondensation;
 namespace {
 
 // The work matrices K, K T' and T of the largest element seen; they only grow.
-double* skewWorkMatrices = nullptr;
-int32_t skewWorkSize = 0;
+thread_local double* skewWorkMatrices = nullptr;
+thread_local int32_t skewWorkSize = 0;
 
 void ensureSkewWorkMatrices(int32_t size) {
     if (size <= skewWorkSize) return;
@@ -209,4 +209,9 @@ bool computeNodeSkewTriad(const Node* node, int16_t mode, double triad[3][3]) {
     }
     computeNodeSkewAxes(&source, triad);
     return true;
+}
+
+void releaseSkewWorkMatrices() {
+    skewWorkMatrices = static_cast<double*>(releaseBlock(skewWorkMatrices));
+    skewWorkSize = 0;
 }

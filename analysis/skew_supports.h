@@ -15,6 +15,8 @@ extern int16_t nodalConstraintMethod;
 // Turns the packed element matrix in place: T K T' with each skewed node's triad
 // on its block. Nothing under the penalty method or without a skewed node.
 void applyNodeSkewAxesToElement(const LibraryElement* element);
+// Frees this thread's work matrices of the rotation.
+void releaseSkewWorkMatrices();
 // Copies a node's triad into its diagonal block of the transformation T (row
 // stride n * node count); shells, 3-D frames and axisymmetric shells turn their
 // rotations too.

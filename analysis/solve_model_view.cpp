@@ -13,6 +13,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/embedded_members.h"
+#include "analysis/element_teaching_record.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
 #include "analysis/nonlinear_static_driver.h"
@@ -25,7 +26,9 @@
 #include "attributes/embedded_bars.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
@@ -114,6 +117,27 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
         return;
     }
     std::memcpy(packed, packedElementMatrix, (size_t)count * sizeof(double));
+}
+
+// The element routines of linear continua, plates, shells, trusses and frames keep
+// their work in per-thread buffers, so their matrices may be formed on worker threads.
+// Runs whose elements read other state (tangents, stored records, teaching views,
+// coupled temperatures, embedded members) form them on the calling thread.
+bool elementStiffnessOnThreads() {
+    if (!elementWorkOnThreads || memoryMode != 0 || !recomputeElementData || reuseDecomposedMatrix) return false;
+    if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isTangentStiffnessAssembly() ||
+        isGeotechnicalConsolidation() || coupledRun || embeddedBarCount > 0 || isStageExclusionOn())
+        return false;
+    if (teachingRecord && teachingRecord->active) return false;
+    for (int32_t e = 0; e < view.elementCount; ++e) {
+        const LibraryElement& element = view.elements[e];
+        if (element.matrixPosition > 0 || element.embedded || element.stageRatios) return false;
+        const PropertySet* set = element.propertySet;
+        if (!set) continue;
+        int16_t type = set->elementType;
+        if (!isContinuumType(type) && !isPlateOrShellType(type) && !isTrussOrFrameType(type)) return false;
+    }
+    return true;
 }
 
 // Gives the elements of one property set the one copy of its elastic matrices.
@@ -232,6 +256,7 @@ void buildSolveModelView() {
         if (nodeTributaryMeasureCount == modelTables.nodeCount) m.nodeTributaryMeasures = nodeTributaryMeasures;
     }
     m.computeElementStiffness = elementStiffness;
+    m.elementStiffnessOnThreads = elementStiffnessOnThreads;
     m.spatialDimension = analysisSettings.analysisDimension;
     m.analysisFamily = analysisSettings.analysisFamily;
     m.flowVariant = isFlowVariant() ? 1 : 0;

@@ -8,6 +8,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/destroyed_elements.h"
+#include "analysis/element_matrices.h"
+#include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
 #include "analysis/in_situ_field.h"
 #include "analysis/integration_points.h"
@@ -36,10 +38,16 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 uint8_t keepPointStresses = 0;
+uint8_t stressesRecoveredOnThreads = 0;
 uint8_t plasticYieldingPresent = 0;
 bool stressRecoveryStoppedForDisk = false;
 
@@ -49,6 +57,7 @@ namespace {
 double largestPlasticStrain = 0.0;
 
 constexpr int32_t pointRoom = integrationRuleRoom;
+std::atomic<int32_t> degenerateReportsOnWorkers{0};
 
 // Work rows of the element in hand: ten doubles per point.
 struct PointRows {
@@ -58,7 +67,7 @@ struct PointRows {
     double principal[pointRoom * pointValueStride];
     double scalar[pointRoom * pointValueStride];
 };
-PointRows rows;
+thread_local PointRows rows;
 
 // The continua and most plates and shells recover stresses here. Interfaces, the other
 // special elements and the plates and shells isRecoveredSurfaceElement leaves out are
@@ -86,7 +95,8 @@ void freeTables(StressRecoveryTables& t) {
     t.pointStart = static_cast<int32_t*>(releaseBlock(t.pointStart));
 }
 
-void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
+// True when the element reached its nodes: its averaging weights are then added.
+bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     Element* element = modelTables.elementTable[e];
     const PropertySet* set = view->propertySet;
     int16_t c = getStressComponentCount(set);
@@ -98,7 +108,7 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     double condensed[60];
     const double* centre = computeCondensedDofValues(view, condensed) > 0 ? condensed : nullptr;
     int16_t points = integrationPointTable.rulePointCount;
-    if (points <= 0) return;
+    if (points <= 0) return false;
     if (points > pointRoom) points = pointRoom;
     std::memset(&rows, 0, sizeof rows);
     double second[pointValueStride];
@@ -166,13 +176,89 @@ void recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         }
         if (t.yieldFactor.components) extrapolateInto(t.yieldFactor, e, 0, 2, rows.scalar, nodes);
     }
-    accumulateNodalAveragingWeights(element);
     if (t.pointStresses) {
         int32_t first = t.pointStart[e], own = t.pointStart[e + 1] - first;
         for (int16_t k = 0; k < t.Ss && k < cs; ++k)
             for (int16_t p = 0; p < points && p < own; ++p)
                 t.pointStresses[(int64_t)k * t.pointTotal + first + p] = rows.stress[p * pointValueStride + k];
     }
+    return true;
+}
+
+bool isRecoveredElement(int32_t e, LibraryElement* view) {
+    return view && !isSkippedElement(modelTables.elementTable[e], view->propertySet);
+}
+
+// Linear runs of continua, plates and shells whose records are all in memory recover
+// on worker threads: every element writes its own slots of the tables, and the nodal
+// weights, which elements share, are added afterwards in element order.
+int32_t recoveryWorkerCount() {
+    int32_t elements = modelTables.elementCount;
+    if (!elementWorkOnThreads || memoryMode != 0 || elements < 2 || getElementRecordBlockCounts().inFile > 0) return 0;
+    if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isStagedStressAccumulation() ||
+        isGeotechnicalConsolidation() || isStageExclusionOn())
+        return 0;
+    for (int32_t e = 0; e < elements; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!isRecoveredElement(e, view)) continue;
+        int16_t type = view->propertySet->elementType;
+        if ((!isContinuumType(type) && !isPlateOrShellType(type)) || view->embedded) return 0;
+    }
+    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    return std::max(0, std::min({cores - 1, 8, elements - 1}));
+}
+
+// Per element: 1 recovered, 2 recovered with its nodes' weights to add, whose shares
+// (one per element node, from the start in first) are kept in shares.
+struct RecoveredElements {
+    std::vector<uint8_t> reached;
+    std::vector<int64_t> first;
+    std::vector<double> shares;
+};
+
+void recoverElementsOf(StressRecoveryTables& t, std::atomic<int32_t>& next, RecoveredElements& done,
+                       bool reportsProgress) {
+    clearConstitutiveCache();
+    int32_t elements = modelTables.elementCount;
+    for (int32_t e = next.fetch_add(1); e < elements; e = next.fetch_add(1)) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!isRecoveredElement(e, view)) continue;
+        bool weighted = recoverElement(t, e, view);
+        if (weighted) computeNodalTypeShares(modelTables.elementTable[e], &done.shares[done.first[e]]);
+        done.reached[e] = weighted ? 2 : 1;
+        if (reportsProgress && isProgressStep(e + 1)) reportProgressPosition(e);
+    }
+}
+
+// False when the work stays on this thread.
+bool recoverOnWorkers(StressRecoveryTables& t, RecoveredElements& done) {
+    int32_t workers = recoveryWorkerCount();
+    if (workers == 0) return false;
+    int32_t elements = modelTables.elementCount;
+    done.reached.assign(elements, 0);
+    done.first.assign(elements + 1, 0);
+    for (int32_t e = 0; e < elements; ++e) done.first[e + 1] = done.first[e] + modelTables.elementTable[e]->nodeCount;
+    done.shares.assign(done.first[elements], 0.0);
+    std::atomic<int32_t> next{0};
+    std::vector<std::thread> threads;
+    try {
+        for (int32_t k = 0; k < workers; ++k)
+            threads.emplace_back([&] {
+                deferDegenerateElementReports(true);
+                recoverElementsOf(t, next, done, false);
+                int32_t reports = takeDeferredDegenerateReports();
+                deferDegenerateElementReports(false);
+                degenerateReportsOnWorkers += reports;
+                releaseElementWorkBuffersOfThisThread();
+            });
+    } catch (const std::system_error&) {
+        // The threads made, and this one, share the elements.
+    }
+    recoverElementsOf(t, next, done, true);
+    for (std::thread& thread : threads) thread.join();
+    for (int32_t k = degenerateReportsOnWorkers.exchange(0); k > 0; --k) reportDegenerateElement();
+    stressesRecoveredOnThreads = threads.empty() ? 0 : 1;
+    return true;
 }
 
 }  // namespace
@@ -227,12 +313,21 @@ void recoverAndSmoothStresses() {
     clearConstitutiveCache();
 
     int32_t recovered = 0;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        LibraryElement* view = getSolveElementView(e);
-        if (!view || isSkippedElement(modelTables.elementTable[e], view->propertySet)) continue;
-        recoverElement(t, e, view);
-        ++recovered;
-        if (isProgressStep(e + 1)) reportProgressPosition(e);
+    stressesRecoveredOnThreads = 0;
+    RecoveredElements done;
+    if (recoverOnWorkers(t, done)) {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            if (done.reached[e] == 2) addNodalAveragingWeights(modelTables.elementTable[e], &done.shares[done.first[e]]);
+            if (done.reached[e]) ++recovered;
+        }
+    } else {
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            LibraryElement* view = getSolveElementView(e);
+            if (!isRecoveredElement(e, view)) continue;
+            if (recoverElement(t, e, view)) accumulateNodalAveragingWeights(modelTables.elementTable[e]);
+            ++recovered;
+            if (isProgressStep(e + 1)) reportProgressPosition(e);
+        }
     }
     if (recovered == 0) {
         freeTables(t);

@@ -11,6 +11,8 @@ extern uint8_t keepPointStresses;          // "Keep stresses at integration poin
 extern uint8_t plasticYieldingPresent;
 // The last recovery stopped writing for lack of disk space.
 extern bool stressRecoveryStoppedForDisk;
+// The last recovery ran on worker threads.
+extern uint8_t stressesRecoveredOnThreads;
 
 // The tables of one recovery; the counts keep their short names: S stress components,
 // Ss stored ones, N nodal components, P principal values, D numbers per direction.

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/destroyed_elements.h"
+#include "analysis/element_matrices.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
 #include "attributes/property_kinds.h"
@@ -17,7 +18,10 @@
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,27 +55,43 @@ double pointValue(int32_t component, int32_t index, bool* widens, void* context)
 }
 
 // Principal directions at the element nodes from the smoothed vectors: per direction,
-// per slot, D numbers; skipped elements keep 0.
+// per slot, D numbers; skipped elements keep 0. Each element fills its own slots, so
+// blocks of elements are worked on threads side by side when the run allows it.
 std::vector<double> principalDirections(const StressRecoveryTables& t, const ElementNodeTable& source, int16_t flag,
                                         const std::vector<uint8_t>& tookPart) {
     std::vector<double> out((size_t)t.N * elementNodeSlotCount * t.D, 0.0);
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        const PropertySet* set = getPropertySetInCurrentStage(element);
-        if (!tookPart[e] || !set || isLineElementProperty(element, 1) || testAnchorProperty(element, 1)) continue;
-        int16_t count = getStressComponentCount(set);
-        for (int32_t k = 0; k < element->nodeCount; ++k) {
-            double vector[8] = {};
-            for (int16_t c = 0; c < count && c < source.componentCount && c < 8; ++c)
-                vector[c] = elementNodeValues(source, c, e)[k];
-            double rows[6][4] = {};
-            computePrincipalDirections(set, vector, rows, nullptr, flag);
-            int32_t slot = elementNodeSlotStart[e] + k;
-            for (int16_t i = 0; i < t.N; ++i)
-                for (int16_t n = 0; n < t.D; ++n)
-                    out[((size_t)i * elementNodeSlotCount + slot) * t.D + n] = rows[i][n];
+    auto fill = [&](int32_t first, int32_t end) {
+        for (int32_t e = first; e < end; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            const PropertySet* set = getPropertySetInCurrentStage(element);
+            if (!tookPart[e] || !set || isLineElementProperty(element, 1) || testAnchorProperty(element, 1)) continue;
+            int16_t count = getStressComponentCount(set);
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                double vector[8] = {};
+                for (int16_t c = 0; c < count && c < source.componentCount && c < 8; ++c)
+                    vector[c] = elementNodeValues(source, c, e)[k];
+                double rows[6][4] = {};
+                computePrincipalDirections(set, vector, rows, nullptr, flag);
+                int32_t slot = elementNodeSlotStart[e] + k;
+                for (int16_t i = 0; i < t.N; ++i)
+                    for (int16_t n = 0; n < t.D; ++n)
+                        out[((size_t)i * elementNodeSlotCount + slot) * t.D + n] = rows[i][n];
+            }
         }
+    };
+    int32_t elements = modelTables.elementCount;
+    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t blocks = elementWorkOnThreads ? std::max(1, std::min({cores, 8, elements})) : 1;
+    std::vector<std::thread> threads;
+    int32_t step = (elements + blocks - 1) / blocks, first = step;
+    try {
+        for (; first < elements; first += step) threads.emplace_back(fill, first, std::min(elements, first + step));
+    } catch (const std::system_error&) {
+        // The blocks no thread took are filled here.
     }
+    fill(0, std::min(elements, step));
+    if (first < elements) fill(first, elements);
+    for (std::thread& thread : threads) thread.join();
     return out;
 }
 

@@ -7,7 +7,8 @@
 // the kit with the nested-dissection orderings only (the minimum-degree ones are slow
 // on large cubes); "own" times the kit with the program's ordering only and leaves out
 // the solve command's run; "serial" orders and analyses after the assembly, not beside
-// it; "referenceonly" runs the outside solver alone; "file" keeps
+// it; "onethread" forms the element matrices and recovers the stresses on the calling
+// thread only; "referenceonly" runs the outside solver alone; "file" keeps
 // the element records in the scratch file instead of memory.
 // Two runs, each in a child process of its own so that its peak memory is its own:
 // the solve command end to end; the same pipeline step by step with the seconds of
@@ -16,6 +17,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/angle_weights.h"
+#include "analysis/element_assembly.h"
 #include "analysis/element_library.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_matrix_file.h"
@@ -31,6 +33,7 @@
 #include "analysis/sparse_direct_kit.h"
 #include "analysis/sparse_ordering.h"
 #include "analysis/sparse_solver.h"
+#include "analysis/stress_recovery.h"
 #include "attributes/boundary_sets.h"
 #include "bench/bench_support.h"
 #include "bench/pressed_cube.h"
@@ -224,6 +227,8 @@ int runPhases(int n) {
     printf("phases: analysis %.2f s%s, factorisation %.2f s, solve %.2f s\n", t5 - t4,
            analysedBeside ? " (beside the assembly)" : "", t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
+    printf("phases: element matrices on worker threads %s, stresses recovered on worker threads %s\n",
+           elementMatricesFormedOnThreads ? "yes" : "no", stressesRecoveredOnThreads ? "yes" : "no");
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
            "%.2f\n", own / programKit);
@@ -321,6 +326,7 @@ int main(int argc, char** argv) {
     nestedOnly = options.find("nested") != std::string::npos;
     ownOnly = options.find("own") != std::string::npos;
     if (options.find("serial") != std::string::npos) sparseAnalysisBesideAssembly = 0;
+    if (options.find("onethread") != std::string::npos) elementWorkOnThreads = 0;
     if (options.find("file") != std::string::npos) elementRecordMemoryBudget = 0;
     // "referenceonly" runs the outside solver alone, so that it may have other threads
     // than the program's runs.

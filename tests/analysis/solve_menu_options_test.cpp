@@ -9,7 +9,10 @@
 #include "analysis/output_items_dialog.h"
 #include "analysis/reference_temperature_dialog.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/element_assembly.h"
 #include "analysis/element_matrix_file.h"
+#include "analysis/stress_recovery.h"
+#include "analysis/element_matrices.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
@@ -267,6 +270,7 @@ class SparseAnalysisRoads : public SolveMenuOptions {
 protected:
     void TearDown() override {
         sparseAnalysisBesideAssembly = 1;
+        elementWorkOnThreads = 1;
         SolveMenuOptions::TearDown();
     }
 
@@ -328,6 +332,21 @@ public:
         load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {chain[1]});
         load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {chain[2]});
     }
+    // Bars A-C, C-B and A-B, A(0, 0) pinned, B(4, 0) on rollers, C(2, 1.5) loaded by
+    // P = 3 downwards; EA = 10. The bar forces are -5P/6 in the rafters and 2P/3 in the
+    // tie, so by virtual work C sinks 5.25 P/EA and B moves out 2P/3 * 4/EA.
+    void buildTriangleTruss() {
+        useKind(elementTruss2d);
+        PropertySet* set = material(elementTruss2d, 1000.0, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 0.01;
+        trussA = node(0, 0), trussB = node(4, 0), trussC = node(2, 1.5);
+        for (Curve* bar : {edge({trussA, trussC}), edge({trussC, trussB}), edge({trussA, trussB})})
+            for (int16_t k = 0; k < bar->lineElementCount; ++k) bar->lineElements[k]->propertySet = set;
+        trussA->boundarySet = support(3);
+        trussB->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionY, -3.0, loadObjectNodes, {trussC});
+    }
+    Node *trussA = nullptr, *trussB = nullptr, *trussC = nullptr;
 };
 
 TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithTheAnalysisBesideTheAssembly) {
@@ -369,6 +388,63 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithTheAnalysisBes
             EXPECT_EQ(stored[0][k], stored[1][k]) << k;
         }
         std::string picture = std::string("sparse-analysis-beside-") + c.name + ".png";
+        shoot(picture.c_str());
+    }
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+// With the element matrices formed and the stresses recovered on worker threads, every
+// kind of element stores the bits of the one-thread run; the truss also meets its
+// closed form both ways.
+TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWorkOnThreads) {
+    struct Case {
+        const char* name;
+        void (SparseAnalysisRoads::*build)();
+        bool recovered;   // line elements have no stress recovery
+        std::vector<std::pair<int16_t, int32_t>> components;
+    } cases[] = {
+        {"plane", &SparseAnalysisRoads::buildPlaneBlock, true,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultStresses, 2},
+          {resultPrincipalStressDirections, 0}}},
+        {"solid", &SparseAnalysisRoads::buildBrickColumn, true,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 2}, {resultStresses, 5},
+          {resultPrincipalStressDirections, 1}}},
+        {"shell", &SparseAnalysisRoads::buildFlatShell, true,
+         {{resultNodalValues, 0}, {resultReactions, 0}, {resultStresses, 0}, {resultPrincipalStressDirections, 0}}},
+        {"frame", &SparseAnalysisRoads::buildPortalFrame, false, {{resultNodalValues, 0}, {resultReactions, 0}}},
+        {"truss", &SparseAnalysisRoads::buildTriangleTruss, false, {{resultNodalValues, 0}, {resultReactions, 0}}},
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        trussC = nullptr;
+        (this->*c.build)();
+        saveModel();
+        std::vector<std::vector<double>> stored[2];
+        for (int road = 0; road < 2; ++road) {
+            SCOPED_TRACE(road == 0 ? "worker threads" : "one thread");
+            elementWorkOnThreads = road == 0;
+            dialogScript = [&](WindowRef dialog, uint16_t number) {
+                if (number != staticOptions) return;
+                click(dialog, optionSparse);
+                click(dialog, itemOk);
+            };
+            chooseSolve();
+            ASSERT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
+            EXPECT_EQ(stressesRecoveredOnThreads, road == 0 && c.recovered);
+            for (const auto& [group, k] : c.components) stored[road].push_back(component(group, k));
+            if (trussC) {
+                EXPECT_NEAR(nodeValues(resultNodalValues, trussC, 2)[1], -5.25 * 3.0 / 10.0, 1e-12);
+                EXPECT_NEAR(nodeValues(resultNodalValues, trussB, 2)[0], 2.0 * 4.0 / 10.0, 1e-12);
+            }
+        }
+        for (size_t k = 0; k < stored[0].size(); ++k) {
+            EXPECT_FALSE(stored[0][k].empty()) << k;
+            EXPECT_EQ(stored[0][k], stored[1][k]) << k;
+        }
+        std::string picture = std::string("element-work-on-threads-") + c.name + ".png";
         shoot(picture.c_str());
     }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
