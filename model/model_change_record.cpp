@@ -23,9 +23,10 @@ struct TableImage {
     std::vector<ModelPoint*> points;
     std::vector<Curve*> curves;
     std::vector<Node*> nodes;
-    int32_t liveCurves = 0;  // the curves behind it are parked
+    std::vector<Element*> elements;  // a removed curve's line elements leave the table
+    int32_t liveCurves = 0;          // the curves behind it are parked
     // Other tables the change never touches: a different count means the model moved on.
-    int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0, elements = 0;
+    int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0;
 };
 
 enum class ChangeState { none, recording, done, undone };
@@ -49,7 +50,8 @@ TableImage takeImage() {
     image.surfaceMeshes = modelTables.surfaceMeshCount;
     image.volumeMeshes = modelTables.volumeMeshCount;
     image.primitives = modelTables.surfacePrimitiveCount;
-    image.elements = modelTables.elementCount;
+    if (modelTables.elementCount > 0)
+        image.elements.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
     return image;
 }
 
@@ -68,7 +70,8 @@ bool tablesMatch(const TableImage& image) {
            (size_t)modelTables.nodeCount >= image.nodes.size() &&
            std::equal(image.nodes.begin(), image.nodes.end(), modelTables.nodeTable) &&
            modelTables.surfaceMeshCount == image.surfaceMeshes && modelTables.volumeMeshCount == image.volumeMeshes &&
-           modelTables.surfacePrimitiveCount == image.primitives && modelTables.elementCount == image.elements;
+           modelTables.surfacePrimitiveCount == image.primitives &&
+           tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements);
 }
 
 // Puts the image in a table; the slots behind it are cleared up to the first empty one,
@@ -93,6 +96,8 @@ void putTables(const TableImage& image, const TableImage& current) {
     std::vector<Node*> nodes = image.nodes;
     nodes.insert(nodes.end(), modelTables.nodeTable + current.nodes.size(), modelTables.nodeTable + modelTables.nodeCount);
     putImage(modelTables.nodeTable, modelTables.nodeCount, nodes, ensureNodeTableCapacity, 0);
+    if (!tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements))
+        setElementTable(image.elements.data(), (int32_t)image.elements.size());
 }
 
 template <typename T>

@@ -373,25 +373,35 @@ TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeft
     EXPECT_EQ(curveTable(), checkedCurves);
 }
 
-// A removed line that a primitive's boundary names cannot come back whole: the check runs
-// as it does unrecorded, and no Undo is offered.
-TEST_F(CurveLifecycle, ACheckThatRemovesALineOthersNameIsNoUndoableChange) {
+// A removed line that a primitive's boundary names: the boundary follows the line that is
+// kept, and Undo gives the primitive its own line back with the line itself.
+TEST_F(CurveLifecycle, APrimitiveBoundaryFollowsTheKeptLineAndUndoGivesItBack) {
     ModelPoint* a = separatePoint(0, 0);
     ModelPoint* b = separatePoint(1, 0);
-    standaloneLine(a, b);
+    Curve* kept = standaloneLine(a, b);
     Curve* twice = standaloneLine(b, a);
     SurfacePrimitive* patch = createSurfacePrimitiveRecord();
-    patch->boundaryCurveCount = 1;
-    patch->boundaryCurves = allocateArray<Curve*>(1);
+    patch->boundaryCurveCount = 2;
+    patch->boundaryCurves = allocateArray<Curve*>(2);
     patch->boundaryCurves[0] = twice;
+    patch->boundaryCurves[1] = kept;
     appendSurfacePrimitive(patch);
     ReportRecorder recorder;
     beginModelChangeRecord();
     ASSERT_TRUE(checkCurveConsistency(false));
-    EXPECT_FALSE(endModelChangeRecord());
-    EXPECT_FALSE(canUndoModelChange());
+    ASSERT_TRUE(endModelChangeRecord());
     EXPECT_EQ(modelTables.curveCount, 1);
-    EXPECT_EQ(patch->boundaryCurveCount, 0);
+    // The kept line was listed already: the entry of the removed one goes.
+    ASSERT_EQ(patch->boundaryCurveCount, 1);
+    EXPECT_EQ(patch->boundaryCurves[0], kept);
+    ASSERT_TRUE(undoModelChange());
+    ASSERT_EQ(patch->boundaryCurveCount, 2);
+    EXPECT_EQ(patch->boundaryCurves[0], twice);
+    EXPECT_EQ(patch->boundaryCurves[1], kept);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(redoModelChange());
+    ASSERT_EQ(patch->boundaryCurveCount, 1);
+    EXPECT_EQ(patch->boundaryCurves[0], kept);
 }
 
 TEST_F(CurveLifecycle, DegenerateSegmentsAndLayersInTheCheck) {
