@@ -3,9 +3,14 @@
 // first images in the tables; Redo the reverse.
 #include "model/model_change_record.h"
 
+#include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
 #include <algorithm>
@@ -24,6 +29,9 @@ struct TableImage {
     std::vector<Curve*> curves;
     std::vector<Node*> nodes;
     std::vector<Element*> elements;  // a removed curve's line elements leave the table
+    // The lists outside the tables the change may write into, by their arrays and counts:
+    // a list grown, moved or freed since means the change can no longer be written back.
+    std::vector<const void*> lists;
     int32_t liveCurves = 0;          // the curves behind it are parked
     // Other tables the change never touches: a different count means the model moved on.
     int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0;
@@ -39,8 +47,47 @@ std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
 
+void addLists(std::vector<const void*>& out) {
+    auto add = [&out](const void* p) { out.push_back(p); };
+    auto count = [&out](intptr_t n) { out.push_back(reinterpret_cast<const void*>(n)); };
+    add(loadSetTable);
+    count(loadSetCount);
+    for (int32_t i = 0; i < loadSetCount; ++i) {
+        const LoadSet* set = loadSetTable[i];
+        add(set), add(set->objects), add(set->objectNumbers), add(set->objectStageStates), add(set->objectAppliedFlags);
+        count(set->objectCount), count(set->savedObjectCount), count(set->objectCapacity);
+    }
+    add(attributeSetTables.boundarySetTable);
+    count(attributeSetTables.boundarySetCount);
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; ++b) add(attributeSetTables.boundarySetTable[b]);
+    add(attributeSetTables.propertyLayerTable);
+    count(attributeSetTables.propertyLayerCount);
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        add(attributeSetTables.propertyLayerTable[k]);
+        count(attributeSetTables.propertyLayerTable[k]->boundaryCount);
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
+        add(stageTable[s]), add(stageTable[s]->curves);
+        count(stageTable[s]->curveCapacity), count(stageTable[s]->curveCount), count(stageTable[s]->savedCurveCount);
+    }
+    add(waterTableData.waterTables), add(waterTableData.rainfalls);
+    count(waterTableData.waterTableCount), count(waterTableData.rainfallCount);
+    count(waterTableObjects.curveCount);
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        add(primitive), add(primitive->boundaryCurves);
+        count(primitive->boundaryCurveCount);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        add(surface), add(surface->curves);
+        count(surface->curveCount);
+    }
+}
+
 TableImage takeImage() {
     TableImage image;
+    addLists(image.lists);
     image.points.assign(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount);
     int32_t end = modelTables.curveCount;
     while (end < modelTables.curveCapacity && modelTables.curveTable[end]) ++end;
@@ -60,6 +107,12 @@ bool tableEquals(T** table, int32_t count, const std::vector<T*>& image) {
     return (size_t)count == image.size() && std::equal(image.begin(), image.end(), table);
 }
 
+bool listsMatch(const TableImage& image) {
+    std::vector<const void*> now;
+    addLists(now);
+    return now == image.lists;
+}
+
 bool tablesMatch(const TableImage& image) {
     return tableEquals(modelTables.pointTable, modelTables.pointCount, image.points) &&
            modelTables.curveCount == image.liveCurves && modelTables.curveCapacity >= (int32_t)image.curves.size() &&
@@ -71,7 +124,7 @@ bool tablesMatch(const TableImage& image) {
            std::equal(image.nodes.begin(), image.nodes.end(), modelTables.nodeTable) &&
            modelTables.surfaceMeshCount == image.surfaceMeshes && modelTables.volumeMeshCount == image.volumeMeshes &&
            modelTables.surfacePrimitiveCount == image.primitives &&
-           tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements);
+           tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements) && listsMatch(image);
 }
 
 // Puts the image in a table; the slots behind it are cleared up to the first empty one,

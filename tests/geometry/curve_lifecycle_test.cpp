@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/seepage_slope.h"
+#include "attributes/loads.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -402,6 +403,35 @@ TEST_F(CurveLifecycle, APrimitiveBoundaryFollowsTheKeptLineAndUndoGivesItBack) {
     ASSERT_TRUE(redoModelChange());
     ASSERT_EQ(patch->boundaryCurveCount, 1);
     EXPECT_EQ(patch->boundaryCurves[0], kept);
+}
+
+// The check redirects a load set's entry in place: once the set has changed since (an
+// object added, its arrays moved), the change is no longer written back, so Undo never
+// writes into the arrays the set let go, not even after the object is taken out again.
+TEST_F(CurveLifecycle, ALoadSetChangedSinceTheCheckStopsItsUndo) {
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(1, 0);
+    ModelPoint* c = separatePoint(1, 1);
+    Curve* kept = standaloneLine(a, b);
+    Curve* twice = standaloneLine(b, a);
+    Curve* other = standaloneLine(b, c);
+    LoadSet* set = appendLoadSet();
+    set->objectKind = loadObjectCurves;
+    for (int32_t i = 0; set->objectCount + 1 < set->objectCapacity || i == 0; ++i) appendLoadSetObject(set, other);
+    appendLoadSetObject(set, twice);
+    ASSERT_EQ(set->objectCount, set->objectCapacity);
+    ReportRecorder recorder;
+    beginModelChangeRecord();
+    ASSERT_TRUE(checkCurveConsistency(false));
+    ASSERT_TRUE(endModelChangeRecord());
+    EXPECT_EQ(set->objects[set->objectCount - 1], kept);
+    EXPECT_TRUE(canUndoModelChange());
+    appendLoadSetObject(set, other);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(undoModelChange());
+    removeLoadSetTarget(set, other);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_EQ(modelTables.curveCount, 2);
 }
 
 TEST_F(CurveLifecycle, DegenerateSegmentsAndLayersInTheCheck) {
