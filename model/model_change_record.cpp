@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -33,8 +34,10 @@ struct TableImage {
     // a list grown, moved or freed since means the change can no longer be written back.
     std::vector<const void*> lists;
     int32_t liveCurves = 0;          // the curves behind it are parked
-    // Other tables the change never touches: a different count means the model moved on.
-    int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0;
+    // Other tables the change never changes, whose records it may write into.
+    std::vector<SurfaceMesh*> surfaceMeshes;
+    std::vector<VolumeMesh*> volumeMeshes;
+    int32_t primitives = 0;
 };
 
 enum class ChangeState { none, recording, done, undone };
@@ -46,6 +49,8 @@ TableImage first, last;
 std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
+// Every record either state holds or the change kept: freeing one of them ends the change.
+std::unordered_set<const void*> namedRecords;
 
 void addLists(std::vector<const void*>& out) {
     auto add = [&out](const void* p) { out.push_back(p); };
@@ -94,8 +99,8 @@ TableImage takeImage() {
     image.curves.assign(modelTables.curveTable, modelTables.curveTable + end);
     image.liveCurves = modelTables.curveCount;
     image.nodes.assign(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
-    image.surfaceMeshes = modelTables.surfaceMeshCount;
-    image.volumeMeshes = modelTables.volumeMeshCount;
+    image.surfaceMeshes.assign(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    image.volumeMeshes.assign(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount);
     image.primitives = modelTables.surfacePrimitiveCount;
     if (modelTables.elementCount > 0)
         image.elements.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
@@ -122,7 +127,8 @@ bool tablesMatch(const TableImage& image) {
            // behind those of the change.
            (size_t)modelTables.nodeCount >= image.nodes.size() &&
            std::equal(image.nodes.begin(), image.nodes.end(), modelTables.nodeTable) &&
-           modelTables.surfaceMeshCount == image.surfaceMeshes && modelTables.volumeMeshCount == image.volumeMeshes &&
+           tableEquals(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, image.surfaceMeshes) &&
+           tableEquals(modelTables.volumeMeshTable, modelTables.volumeMeshCount, image.volumeMeshes) &&
            modelTables.surfacePrimitiveCount == image.primitives &&
            tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements) && listsMatch(image);
 }
@@ -172,6 +178,16 @@ void clearChange() {
     keptNodes.clear();
     keptCurves.clear();
     keptSegments.clear();
+    namedRecords.clear();
+}
+
+void nameRecords(const TableImage& image) {
+    namedRecords.insert(image.points.begin(), image.points.end());
+    namedRecords.insert(image.nodes.begin(), image.nodes.end());
+    namedRecords.insert(image.surfaceMeshes.begin(), image.surfaceMeshes.end());
+    namedRecords.insert(image.volumeMeshes.begin(), image.volumeMeshes.end());
+    for (const Curve* head : image.curves)
+        for (const Curve* s = head; s; s = s->next) namedRecords.insert(s);
 }
 
 }  // namespace
@@ -229,6 +245,14 @@ bool endModelChangeRecord() {
         forgetModelChange();
         return false;
     }
+    // The first state's chains as they were: a segment the change took out is kept.
+    nameRecords(first);
+    nameRecords(last);
+    namedRecords.insert(keptPoints.begin(), keptPoints.end());
+    namedRecords.insert(keptNodes.begin(), keptNodes.end());
+    for (const Curve* curve : keptCurves)
+        for (const Curve* s = curve; s; s = s->next) namedRecords.insert(s);
+    namedRecords.insert(keptSegments.begin(), keptSegments.end());
     return true;
 }
 
@@ -252,8 +276,9 @@ bool redoModelChange() {
     return true;
 }
 
-void forgetModelChangeBeforeFreeing() {
-    if (state == ChangeState::done || state == ChangeState::undone) forgetModelChange();
+void forgetModelChangeBeforeFreeing(const void* record) {
+    if (state != ChangeState::done && state != ChangeState::undone) return;
+    if (!record || namedRecords.count(record)) forgetModelChange();
 }
 
 void forgetModelChange() {

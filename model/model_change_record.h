@@ -66,6 +66,8 @@ bool undoModelChange();
 bool redoModelChange();
 // Frees the records the current state no longer holds and drops the change.
 void forgetModelChange();
-// A record of the model is about to be freed outside a recording: the change may name
-// it or its arrays, so it is dropped first.
-void forgetModelChangeBeforeFreeing();
+// A record of the model (a point, node, curve segment or mesh) is about to be freed
+// outside a recording: when the change names it or may write into it, the change is
+// dropped first. Records made after the change are freed without dropping it. Null
+// stands for any record.
+void forgetModelChangeBeforeFreeing(const void* record = nullptr);

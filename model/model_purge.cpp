@@ -77,7 +77,7 @@ void deletePointAt(int32_t index) {
     modelTables.pointCount--;
     if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
     if (!keepRemovedPoint(point)) {
-        forgetModelChangeBeforeFreeing();
+        forgetModelChangeBeforeFreeing(point);
         freeBlock(point);
     }
     for (int32_t i = index; i < modelTables.pointCount; i++) modelTables.pointTable[i] = modelTables.pointTable[i + 1];
@@ -532,7 +532,7 @@ void takeLineElementsOutOfTable(const Curve* curve, bool wholeChain) { removeCha
 
 void destroyCurve(Curve* curve) {
     if (!curve) return;
-    forgetModelChangeBeforeFreeing();
+    for (const Curve* s = curve; s; s = s->next) forgetModelChangeBeforeFreeing(s);
     forgetCurveEverywhere(curve);
     removeChainElementsFromTable(curve, true);
     destroyCurveRecord(curve);
@@ -540,7 +540,7 @@ void destroyCurve(Curve* curve) {
 
 void destroyCurveSegment(Curve* segment) {
     if (!segment) return;
-    forgetModelChangeBeforeFreeing();
+    forgetModelChangeBeforeFreeing(segment);
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             if (s->linkedCurve == segment) s->linkedCurve = nullptr;

@@ -3,7 +3,7 @@
 // boundary condition, a partner, a primitive, a mesh boundary, a property layer, the water
 // table or a stage. Every reference follows the line that is kept, Edit > Undo gives the
 // model back field by field, Redo makes the check again, and the beam solved after the
-// Undo bends as before.
+// Undo bends as before. A save in between keeps the change undoable.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/frame_models.h"
@@ -324,6 +324,10 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
     expectedCurves = before.curves.size() - 1;
     ASSERT_TRUE(pumpProgramUntil(curveCountIs, 5000));
     EXPECT_TRUE(imageOfModel() == after);
+    // A save frees nothing the change names: it can still be undone after it.
+    saveModel();
+    EXPECT_TRUE(imageOfModel() == after);
+    EXPECT_TRUE(canUndoModelChange());
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     expectedCurves = before.curves.size();

@@ -324,7 +324,7 @@ TEST_F(CurveLifecycle, TheConsistencyCheckRepairsAndReports) {
 
 // The check recorded as one change: Undo brings back the line drawn twice and the merged
 // end point as the same records, Redo takes them out again. The change is offered only
-// while the tables are as it left them, and a freed record of the model drops it.
+// while the tables are as it left them, and a freed record it names drops it.
 TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeftThem) {
     ModelPoint* a = separatePoint(0, 0);
     ModelPoint* b = separatePoint(1, 0);
@@ -369,9 +369,16 @@ TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeft
     EXPECT_FALSE(undoModelChange());
     modelTables.curveTable[--modelTables.curveCount] = nullptr;
     EXPECT_TRUE(canUndoModelChange());
+    // Freeing a record made after the change leaves it undoable; freeing one it names
+    // (a line of the table it left) drops it, so Undo never writes into freed memory.
     destroyCurve(later);
-    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_TRUE(canUndoModelChange());
     EXPECT_EQ(curveTable(), checkedCurves);
+    Curve* named = modelTables.curveTable[modelTables.curveCount - 1];
+    modelTables.curveTable[--modelTables.curveCount] = nullptr;
+    destroyCurve(named);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(canRedoModelChange());
 }
 
 // A removed line that a primitive's boundary names: the boundary follows the line that is
