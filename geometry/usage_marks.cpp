@@ -368,8 +368,11 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
     }
     for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
     modelTables.nodeCount = kept;
-    for (Node* node : gone)
+    for (Node* node : gone) {
+        // A load on a merged node stays on the node kept in its place.
+        redirectLoadSetTargets(loadObjectNodes, node, node->replacedBy);
         if (!keepRemovedNode(node)) freeNodeRecord(node);
+    }
     return merged;
 }
 

@@ -92,8 +92,13 @@ int32_t removeUnusedNodes() {
     int32_t kept = 0;
     for (int32_t i = 0; i < oldCount; i++) {
         Node* node = modelTables.nodeTable[i];
-        if (node->useCount > 0) modelTables.nodeTable[kept++] = node;
-        else if (!keepRemovedNode(node)) freeNodeRecord(node);
+        if (node->useCount > 0) {
+            modelTables.nodeTable[kept++] = node;
+            continue;
+        }
+        // Kept for Undo, the node still leaves its load sets, as a freed one would.
+        if (isRecordingModelChange()) redirectLoadSetTargets(loadObjectNodes, node, nullptr);
+        if (!keepRemovedNode(node)) freeNodeRecord(node);
     }
     modelTables.nodeCount = kept;
     for (int32_t i = kept; i < oldCount; i++) modelTables.nodeTable[i] = nullptr;

@@ -142,6 +142,7 @@ struct Built {
     Node *a, *m, *b;
     PropertySet* section;
     Curve *beam, *twin;
+    Node* extra = nullptr;
 };
 class CheckLineUndo;
 struct CheckCase {
@@ -151,11 +152,15 @@ struct CheckCase {
     double twinLoad;   // a second uniform load, on the line drawn twice
     double midLoad;    // a point load at mid-span
     bool solves;       // a staged model runs stage by stage: not solved here
+    bool removesCurve = true;
+    void (*checkAfter)(const Built&) = nullptr;
 };
 
 class CheckLineUndo : public InRunningFrame<FrameModel>, public testing::WithParamInterface<CheckCase> {
 public:
     using FrameModel::load;
+    using FrameModel::members;
+    using FrameModel::node;
     using FrameModel::pointLoad;
     using FrameModel::support;
 };
@@ -236,6 +241,21 @@ const CheckCase cases[] = {
          CheckLineUndo::load(loadUniform, loadDirectionY, -w, loadObjectCurves, {head});
      },
      "1 invalid curve(s), 1 overlapping curve(s) were removed.", 0, 0, true},
+    // A member whose end node lies on the beam's end node: the nodes merge, and the load
+    // on the merged node stays on the node kept in its place.
+    {"MergedEndNodeLoad",
+     [](CheckLineUndo&, Built& m) {
+         m.extra = CheckLineUndo::node(L, 0);
+         CheckLineUndo::members({m.extra, CheckLineUndo::node(L + 2, 0)}, m.section);
+         CheckLineUndo::load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {m.extra});
+     },
+     "1 mismatching node(s), 1 overlapping curve(s) were removed.", 0, 0, false, true,
+     [](const Built& m) {
+         const LoadSet* nodal = loadSetTable[loadSetCount - 1];
+         ASSERT_EQ(nodal->objectCount, 1);
+         EXPECT_EQ(nodal->objects[0], m.b);
+         EXPECT_EQ(std::count(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, m.extra), 0);
+     }},
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
@@ -255,8 +275,9 @@ std::vector<std::string> boxTexts(const AnsweredMessageBoxes& boxes) {
     return texts;
 }
 
-size_t expectedCurves = 0;
-bool curveCountIs() { return (size_t)modelTables.curveCount == expectedCurves; }
+// Undo and Redo are awaited by the model's image.
+const ModelImage* awaited = nullptr;
+bool modelIsAwaited() { return imageOfModel() == *awaited; }
 
 TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
     const CheckCase& c = GetParam();
@@ -287,52 +308,54 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
 
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
-    expectedCurves = before.curves.size() - 1;
-    ASSERT_TRUE(pumpProgramUntil(curveCountIs, 5000));
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    ASSERT_TRUE(pumpProgramUntil([] { return !answered->boxes().empty(); }, 5000));
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.report});
     EXPECT_EQ(modelModifiedFlag, 1);
     ASSERT_TRUE(canUndoModelChange());
     const ModelImage after = imageOfModel();
-    const Curve* removed = nullptr;
-    for (const Curve* curve : before.curves)
-        if (std::find(after.curves.begin(), after.curves.end(), curve) == after.curves.end()) removed = curve;
-    ASSERT_NE(removed, nullptr);
-    EXPECT_EQ(removed, std::string(c.name) == "MeshBoundary" ? m.beam : m.twin);
-    const Curve* kept = removed == m.twin ? m.beam : m.twin;
-    // Nothing names the removed line or its members any more; what named it names the
-    // kept line, and the loads and supports are all still there.
-    EXPECT_FALSE(namesCurve(after, removed));
+    ASSERT_EQ(after.curves.size(), before.curves.size() - (c.removesCurve ? 1 : 0));
+    if (c.checkAfter) c.checkAfter(m);
+    if (c.removesCurve) {
+        const Curve* removed = nullptr;
+        for (const Curve* curve : before.curves)
+            if (std::find(after.curves.begin(), after.curves.end(), curve) == after.curves.end()) removed = curve;
+        ASSERT_NE(removed, nullptr);
+        EXPECT_EQ(removed, std::string(c.name) == "MeshBoundary" ? m.beam : m.twin);
+        const Curve* kept = removed == m.twin ? m.beam : m.twin;
+        // Nothing names the removed line or its members any more; what named it names the
+        // kept line, and the loads and supports are all still there.
+        EXPECT_FALSE(namesCurve(after, removed));
+        EXPECT_TRUE(namesCurve(before, removed) || std::string(c.name) == "DegenerateFirstSegment");
+        if (removed->boundarySet) EXPECT_EQ(kept->boundarySet, removed->boundarySet);
+        if (removed->linkedCurve) EXPECT_EQ(kept->linkedCurve, removed->linkedCurve);
+    }
     EXPECT_TRUE(partnersAreLive(after));
-    EXPECT_TRUE(namesCurve(before, removed) || std::string(c.name) == "DegenerateFirstSegment");
     EXPECT_EQ(after.loadSets.size(), before.loadSets.size());
     for (size_t i = 0; i < after.loadSets.size(); ++i)
         EXPECT_EQ(after.loadSets[i].objects.size(), before.loadSets[i].objects.size()) << "load set " << i;
     EXPECT_EQ(after.boundarySets, before.boundarySets);
-    if (removed->boundarySet) EXPECT_EQ(kept->boundarySet, removed->boundarySet);
-    if (removed->linkedCurve) EXPECT_EQ(kept->linkedCurve, removed->linkedCurve);
     pumpFor(100);
     std::string shot = testArtifactPath(("check-line-undo-" + std::string(c.name) + ".png").c_str());
     EXPECT_TRUE(saveWindowImageWithMenus(mainFrameWindow, shot.c_str()));
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
-    expectedCurves = before.curves.size();
-    ASSERT_TRUE(pumpProgramUntil(curveCountIs, 5000));
-    EXPECT_TRUE(imageOfModel() == before);
+    awaited = &before;
+    EXPECT_TRUE(pumpProgramUntil(modelIsAwaited, 5000));
     EXPECT_FALSE(canUndoModelChange());
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
-    expectedCurves = before.curves.size() - 1;
-    ASSERT_TRUE(pumpProgramUntil(curveCountIs, 5000));
-    EXPECT_TRUE(imageOfModel() == after);
+    awaited = &after;
+    EXPECT_TRUE(pumpProgramUntil(modelIsAwaited, 5000));
     // A save frees nothing the change names: it can still be undone after it.
     saveModel();
     EXPECT_TRUE(imageOfModel() == after);
     EXPECT_TRUE(canUndoModelChange());
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
-    expectedCurves = before.curves.size();
-    ASSERT_TRUE(pumpProgramUntil(curveCountIs, 5000));
-    EXPECT_TRUE(imageOfModel() == before);
+    awaited = &before;
+    EXPECT_TRUE(pumpProgramUntil(modelIsAwaited, 5000));
     if (!c.solves) return;
     solve();
     ASSERT_EQ(solutionState, statusSolved);
