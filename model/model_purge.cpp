@@ -291,23 +291,26 @@ static void removeLoadSetEntryRecorded(LoadSet* set, int32_t index) {
     if (index < set->savedObjectCount) set->savedObjectCount--;
 }
 
-void redirectLoadSetTargets(int16_t kind, const void* from, void* to) {
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        LoadSet* set = loadSetTable[i];
-        if (set->objectKind != kind) continue;
-        for (int32_t k = set->objectCount - 1; k >= 0; k--) {
-            if (set->objects[k] != from) continue;
-            if (to && !lists(set->objects, set->objectCount, to)) setRecorded(set->objects[k], to);
-            else removeLoadSetEntryRecorded(set, k);
-        }
-    }
-}
-
 // Sets of the greenhouse load cases are spared in the greenhouse variant.
 static bool isGreenhouseLoadCaseSet(const LoadSet* set) {
     for (int32_t i = 0; i < greenhouseLoadCaseSetCount; i++)
         if (greenhouseLoadCaseSets[i] == set) return true;
     return false;
+}
+
+void redirectLoadSetTargets(int16_t kind, const void* from, void* to) {
+    bool greenhouse = isGreenhouseVariant();
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != kind) continue;
+        // A load case set of the greenhouse variant loses no object, as in a removal.
+        bool spared = greenhouse && isGreenhouseLoadCaseSet(set);
+        for (int32_t k = set->objectCount - 1; k >= 0; k--) {
+            if (set->objects[k] != from) continue;
+            if (to && !lists(set->objects, set->objectCount, to)) setRecorded(set->objects[k], to);
+            else if (!spared) removeLoadSetEntryRecorded(set, k);
+        }
+    }
 }
 
 static void removeFromLoadSetsOfKind(int16_t kind, const void* object) {
