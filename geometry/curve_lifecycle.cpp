@@ -194,8 +194,12 @@ int32_t destroyCurveInTable(Curve* curve) {
     for (int32_t c = 0; c < liveCount(); ++c) {
         if (table()[c] != curve) continue;
         closeLiveSlot(c);
-        // A recorded change keeps a chain nothing else names, for Undo.
-        if (isRecordingModelChange() && !isCurveHeldOutsideTables(curve) && keepRemovedCurve(curve)) return c;
+        // A recorded change keeps a chain nothing else names, for Undo; its line elements
+        // leave the element table with it.
+        if (isRecordingModelChange() && !isCurveHeldOutsideTables(curve)) {
+            takeLineElementsOutOfTable(curve, true);
+            if (keepRemovedCurve(curve)) return c;
+        }
         markModelChangeNotUndoable();
         destroyCurve(curve);
         return c;
@@ -242,8 +246,12 @@ void resetCurveTableMarks() {
 }
 
 void absorbNextSegment(Curve* head) {
+    if (Curve* next = detachAbsorbedSegment(head)) destroyCurveSegment(next);
+}
+
+Curve* detachAbsorbedSegment(Curve* head) {
     Curve* next = head ? head->next : nullptr;
-    if (!next) return;
+    if (!next) return nullptr;
     // The head's record keeps its place in every list; the shapes change records and
     // the successor's record goes with the head's former shape.
     std::swap(head->kind, next->kind);
@@ -261,7 +269,7 @@ void absorbNextSegment(Curve* head) {
     std::swap(head->geometryValues, next->geometryValues);
     head->next = next->next;
     next->next = nullptr;
-    destroyCurveSegment(next);
+    return next;
 }
 
 bool isSameCurveNodes(const Curve* a, const Curve* b) {

@@ -42,6 +42,9 @@ void resetCurveTableMarks();
 // The head takes over the shape of the segment after it, which is freed with the
 // head's own former shape.
 void absorbNextSegment(Curve* head);
+// The same exchange, without the free: the successor's record, now holding the head's
+// former shape and out of the chain, is returned (null when the head has no successor).
+Curve* detachAbsorbedSegment(Curve* head);
 
 // Chains through the same positive number of nodes segment by segment, each forwards
 // or backwards; unmeshed segments never match.

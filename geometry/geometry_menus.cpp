@@ -16,6 +16,7 @@
 #include "model/model_change_record.h"
 #include "model/model_tables.h"
 #include "platform/menu_primitives.h"
+#include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
@@ -108,7 +109,7 @@ void redoLastStep() {
 // Edit > Undo gives all of it back (unless the record refused a step of it).
 void checkLineCompatibility() {
     beginModelChangeRecord();
-    checkCurveConsistency(true);
+    if (checkCurveConsistency(true)) modelModifiedFlag = 1;
     endModelChangeRecord();
 }
 

@@ -2,7 +2,12 @@
 // scratch; none is updated incrementally.
 #include "geometry/usage_marks.h"
 
+#include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
 #include "attributes/property_kinds.h"
+#include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_display_points.h"
@@ -72,12 +77,112 @@ bool isMeshBoundary(const Curve* curve) {
     return false;
 }
 
-void redirectMeshBoundaries(const Curve* from, Curve* to) {
+// A stage's list entries naming from name to instead (or leave, when to is null or the
+// live part holds it already); parked entries of from leave too.
+void redirectStageCurveEntries(Stage* stage, const Curve* from, Curve* to) {
+    bool held = false, holdsTo = false;
+    for (int32_t i = 0; i < stage->curveCapacity; ++i) held |= stage->curves[i] == from;
+    if (!held) return;
+    for (int32_t i = 0; i < stage->curveCount; ++i) holdsTo |= to && stage->curves[i] == to;
+    if (isRecordingModelChange()) {
+        recordBytesBefore(stage->curves, sizeof(Curve*) * (size_t)stage->curveCapacity);
+        recordBytesBefore(&stage->curveCount, sizeof stage->curveCount);
+        recordBytesBefore(&stage->savedCurveCount, sizeof stage->savedCurveCount);
+    }
+    int32_t kept = 0, count = stage->curveCount, saved = stage->savedCurveCount;
+    for (int32_t i = 0; i < stage->curveCapacity; ++i) {
+        Curve* entry = stage->curves[i];
+        if (entry == from && i < stage->curveCount && to && !holdsTo) {
+            entry = to;
+            holdsTo = true;
+        } else if (entry == from) {
+            if (i < stage->curveCount) --count;
+            if (i < stage->savedCurveCount) --saved;
+            continue;
+        }
+        stage->curves[kept++] = entry;
+    }
+    for (int32_t i = kept; i < stage->curveCapacity; ++i) stage->curves[i] = nullptr;
+    stage->curveCount = count;
+    stage->savedCurveCount = saved;
+}
+
+// Every record that names the chain from (or one of its line elements) names to instead,
+// or, with to null, forgets it; recorded while a change is, so that Undo gives each
+// reference back. A boundary set made for the curve has nothing to follow when to is null:
+// it stays, and the removal frees it as before.
+void redirectCurveReferences(Curve* from, Curve* to) {
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        redirectListEntries(primitive->boundaryCurves, primitive->boundaryCurveCount, from, to);
+    }
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
-        for (int16_t c = 0; c < surface->curveCount; ++c)
+        // A mesh keeps its boundary chain in its own place: a second entry of to is kept.
+        for (int16_t c = 0; to && c < surface->curveCount; ++c)
             if (surface->curves[c] == from) setRecorded(surface->curves[c], to);
+        redirectListEntries(surface->curves, surface->curveCount, from, static_cast<Curve*>(nullptr));
     }
+    // Partners: whoever was paired with from is paired with to, and to takes from's
+    // partner when it has none.
+    if (to && !to->linkedCurve && from->linkedCurve && from->linkedCurve != to)
+        setRecorded(to->linkedCurve, from->linkedCurve);
+    auto fromElement = [&](const Element* element, Element** replacement) {
+        int32_t position = 0;
+        for (const Curve* s = from; s; s = s->next)
+            for (int32_t e = 0; e < s->lineElementCount; ++e, ++position)
+                if (s->lineElements[e] == element) {
+                    *replacement = to && !to->next && to->lineElementCount > position ? to->lineElements[position] : nullptr;
+                    return true;
+                }
+        return false;
+    };
+    forEachLiveSegment([&](Curve* s, Curve*) {
+        for (const Curve* gone = from; gone; gone = gone->next)
+            if (s->linkedCurve == gone) setRecorded(s->linkedCurve, s == to ? static_cast<Curve*>(nullptr) : to);
+        for (int32_t i = 0; i < s->lineElementCount; ++i) {
+            Element* element = s->lineElements[i];
+            if (!element || !isAnchorElement(element) || !element->anchorAttachment) continue;
+            AnchorAttachment* anchor = element->anchorAttachment;
+            if (anchor->curve == from) setRecorded(anchor->curve, to);
+            for (Element*& host : anchor->hosts) {
+                Element* replacement = nullptr;
+                if (host && fromElement(host, &replacement)) setRecorded(host, replacement);
+            }
+        }
+    });
+    redirectLoadSetTargets(loadObjectCurves, from, to);
+    for (const Curve* s = from; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; ++e) {
+            Element* replacement = nullptr;
+            fromElement(s->lineElements[e], &replacement);
+            redirectLoadSetTargets(loadObjectLineElements, s->lineElements[e], replacement);
+        }
+    // The boundary condition of a line drawn twice stays on the line that is kept.
+    if (to && !to->boundarySet && from->boundarySet) setRecorded(to->boundarySet, from->boundarySet);
+    for (int32_t b = 0; to && b < attributeSetTables.boundarySetCount; ++b)
+        if (attributeSetTables.boundarySetTable[b]->tangentCurve == from)
+            setRecorded(attributeSetTables.boundarySetTable[b]->tangentCurve, to);
+    redirectListEntries(waterTableObjects.curves, waterTableObjects.curveCount, from, to);
+    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i)
+        redirectListEntries(waterTableData.waterTables[i].curves, waterTableData.waterTables[i].curveCount, from, to);
+    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i)
+        redirectListEntries(waterTableData.rainfalls[i].curves, waterTableData.rainfalls[i].curveCount, from, to);
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        redirectListEntries(layer->boundaryCurves, layer->boundaryCount, from, to);
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
+        if (stageTable[s]->curves) redirectStageCurveEntries(stageTable[s], from, to);
+}
+
+// Takes the chain (or the one segment) out of the model while a change is recorded:
+// its line elements leave the element table and the records are kept for Undo. False
+// when something still names it; the caller then frees it as before.
+bool keepRemovedChain(Curve* curve, bool wholeChain) {
+    if (!isRecordingModelChange() || isCurveHeldOutsideTables(curve)) return false;
+    takeLineElementsOutOfTable(curve, wholeChain);
+    return wholeChain ? keepRemovedCurve(curve) : keepRemovedSegment(curve);
 }
 
 // The polyline length of a chain's display points.
@@ -136,12 +241,31 @@ int32_t removeDegenerateSegments() {
         Curve* head = modelTables.curveTable[c];
         bool lost = false;
         while (head && isDegenerateCurveSegment(head) && head->next) {
-            markModelChangeNotUndoable();
-            absorbNextSegment(head);
+            // The head's record takes its successor's shape and the successor's record
+            // the head's: both are remembered whole, and the successor leaves the chain.
+            if (!isRecordingModelChange()) {
+                absorbNextSegment(head);
+                lost = true;
+                continue;
+            }
+            recordBytesBefore(head, sizeof *head);
+            recordBytesBefore(head->next, sizeof *head->next);
+            Curve* gone = detachAbsorbedSegment(head);
+            // A partner of the successor's shape finds it in the head's record now.
+            forEachLiveSegment([&](Curve* s, Curve*) {
+                if (s->linkedCurve == gone) setRecorded(s->linkedCurve, s == head ? static_cast<Curve*>(nullptr) : head);
+            });
+            if (!head->linkedCurve && gone->linkedCurve != head) setRecorded(head->linkedCurve, gone->linkedCurve);
+            redirectCurveReferences(gone, nullptr);
+            if (!keepRemovedChain(gone, false)) {
+                markModelChangeNotUndoable();
+                destroyCurveSegment(gone);
+            }
             lost = true;
         }
         if (head && isDegenerateCurveSegment(head)) {
             ++invalid;
+            redirectCurveReferences(head, nullptr);
             destroyCurveInTable(head);
             continue;
         }
@@ -153,7 +277,8 @@ int32_t removeDegenerateSegments() {
             Curve* gone = s->next;
             setRecorded(s->next, gone->next);
             setRecorded(gone->next, static_cast<Curve*>(nullptr));
-            if (!isRecordingModelChange() || isCurveHeldOutsideTables(gone) || !keepRemovedSegment(gone)) {
+            redirectCurveReferences(gone, nullptr);
+            if (!keepRemovedChain(gone, false)) {
                 markModelChangeNotUndoable();
                 destroyCurveSegment(gone);
             }
@@ -173,7 +298,7 @@ int32_t removeOverlappingLines() {
             if (!areCurvesEquivalent(kept, gone)) continue;
             // The curve that bounds a mesh survives.
             if (!isMeshBoundary(kept) && isMeshBoundary(gone)) std::swap(kept, gone);
-            redirectMeshBoundaries(gone, kept);
+            redirectCurveReferences(gone, kept);
             destroyCurveInTable(gone);
             ++overlapping;
         }
@@ -243,8 +368,11 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
     }
     for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
     modelTables.nodeCount = kept;
-    for (Node* node : gone)
+    for (Node* node : gone) {
+        // A load on a merged node stays on the node kept in its place.
+        redirectLoadSetTargets(loadObjectNodes, node, node->replacedBy);
         if (!keepRemovedNode(node)) freeNodeRecord(node);
+    }
     return merged;
 }
 

@@ -3,13 +3,19 @@
 // first images in the tables; Redo the reverse.
 #include "model/model_change_record.h"
 
+#include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,9 +29,15 @@ struct TableImage {
     std::vector<ModelPoint*> points;
     std::vector<Curve*> curves;
     std::vector<Node*> nodes;
-    int32_t liveCurves = 0;  // the curves behind it are parked
-    // Other tables the change never touches: a different count means the model moved on.
-    int32_t surfaceMeshes = 0, volumeMeshes = 0, primitives = 0, elements = 0;
+    std::vector<Element*> elements;  // a removed curve's line elements leave the table
+    // The lists outside the tables the change may write into, by their arrays and counts:
+    // a list grown, moved or freed since means the change can no longer be written back.
+    std::vector<const void*> lists;
+    int32_t liveCurves = 0;          // the curves behind it are parked
+    // Other tables the change never changes, whose records it may write into.
+    std::vector<SurfaceMesh*> surfaceMeshes;
+    std::vector<VolumeMesh*> volumeMeshes;
+    int32_t primitives = 0;
 };
 
 enum class ChangeState { none, recording, done, undone };
@@ -37,25 +49,73 @@ TableImage first, last;
 std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
+// Every record either state holds or the change kept: freeing one of them ends the change.
+std::unordered_set<const void*> namedRecords;
+
+void addLists(std::vector<const void*>& out) {
+    auto add = [&out](const void* p) { out.push_back(p); };
+    auto count = [&out](intptr_t n) { out.push_back(reinterpret_cast<const void*>(n)); };
+    add(loadSetTable);
+    count(loadSetCount);
+    for (int32_t i = 0; i < loadSetCount; ++i) {
+        const LoadSet* set = loadSetTable[i];
+        add(set), add(set->objects), add(set->objectNumbers), add(set->objectStageStates), add(set->objectAppliedFlags);
+        count(set->objectCount), count(set->savedObjectCount), count(set->objectCapacity);
+    }
+    add(attributeSetTables.boundarySetTable);
+    count(attributeSetTables.boundarySetCount);
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; ++b) add(attributeSetTables.boundarySetTable[b]);
+    add(attributeSetTables.propertyLayerTable);
+    count(attributeSetTables.propertyLayerCount);
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        add(attributeSetTables.propertyLayerTable[k]);
+        count(attributeSetTables.propertyLayerTable[k]->boundaryCount);
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
+        add(stageTable[s]), add(stageTable[s]->curves);
+        count(stageTable[s]->curveCapacity), count(stageTable[s]->curveCount), count(stageTable[s]->savedCurveCount);
+    }
+    add(waterTableData.waterTables), add(waterTableData.rainfalls);
+    count(waterTableData.waterTableCount), count(waterTableData.rainfallCount);
+    count(waterTableObjects.curveCount);
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        add(primitive), add(primitive->boundaryCurves);
+        count(primitive->boundaryCurveCount);
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        add(surface), add(surface->curves);
+        count(surface->curveCount);
+    }
+}
 
 TableImage takeImage() {
     TableImage image;
+    addLists(image.lists);
     image.points.assign(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount);
     int32_t end = modelTables.curveCount;
     while (end < modelTables.curveCapacity && modelTables.curveTable[end]) ++end;
     image.curves.assign(modelTables.curveTable, modelTables.curveTable + end);
     image.liveCurves = modelTables.curveCount;
     image.nodes.assign(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
-    image.surfaceMeshes = modelTables.surfaceMeshCount;
-    image.volumeMeshes = modelTables.volumeMeshCount;
+    image.surfaceMeshes.assign(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    image.volumeMeshes.assign(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount);
     image.primitives = modelTables.surfacePrimitiveCount;
-    image.elements = modelTables.elementCount;
+    if (modelTables.elementCount > 0)
+        image.elements.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
     return image;
 }
 
 template <typename T>
 bool tableEquals(T** table, int32_t count, const std::vector<T*>& image) {
     return (size_t)count == image.size() && std::equal(image.begin(), image.end(), table);
+}
+
+bool listsMatch(const TableImage& image) {
+    std::vector<const void*> now;
+    addLists(now);
+    return now == image.lists;
 }
 
 bool tablesMatch(const TableImage& image) {
@@ -67,8 +127,10 @@ bool tablesMatch(const TableImage& image) {
            // behind those of the change.
            (size_t)modelTables.nodeCount >= image.nodes.size() &&
            std::equal(image.nodes.begin(), image.nodes.end(), modelTables.nodeTable) &&
-           modelTables.surfaceMeshCount == image.surfaceMeshes && modelTables.volumeMeshCount == image.volumeMeshes &&
-           modelTables.surfacePrimitiveCount == image.primitives && modelTables.elementCount == image.elements;
+           tableEquals(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, image.surfaceMeshes) &&
+           tableEquals(modelTables.volumeMeshTable, modelTables.volumeMeshCount, image.volumeMeshes) &&
+           modelTables.surfacePrimitiveCount == image.primitives &&
+           tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements) && listsMatch(image);
 }
 
 // Puts the image in a table; the slots behind it are cleared up to the first empty one,
@@ -93,6 +155,8 @@ void putTables(const TableImage& image, const TableImage& current) {
     std::vector<Node*> nodes = image.nodes;
     nodes.insert(nodes.end(), modelTables.nodeTable + current.nodes.size(), modelTables.nodeTable + modelTables.nodeCount);
     putImage(modelTables.nodeTable, modelTables.nodeCount, nodes, ensureNodeTableCapacity, 0);
+    if (!tableEquals(modelTables.elementTable, modelTables.elementCount, image.elements))
+        setElementTable(image.elements.data(), (int32_t)image.elements.size());
 }
 
 template <typename T>
@@ -114,6 +178,16 @@ void clearChange() {
     keptNodes.clear();
     keptCurves.clear();
     keptSegments.clear();
+    namedRecords.clear();
+}
+
+void nameRecords(const TableImage& image) {
+    namedRecords.insert(image.points.begin(), image.points.end());
+    namedRecords.insert(image.nodes.begin(), image.nodes.end());
+    namedRecords.insert(image.surfaceMeshes.begin(), image.surfaceMeshes.end());
+    namedRecords.insert(image.volumeMeshes.begin(), image.volumeMeshes.end());
+    for (const Curve* head : image.curves)
+        for (const Curve* s = head; s; s = s->next) namedRecords.insert(s);
 }
 
 }  // namespace
@@ -171,6 +245,14 @@ bool endModelChangeRecord() {
         forgetModelChange();
         return false;
     }
+    // The first state's chains as they were: a segment the change took out is kept.
+    nameRecords(first);
+    nameRecords(last);
+    namedRecords.insert(keptPoints.begin(), keptPoints.end());
+    namedRecords.insert(keptNodes.begin(), keptNodes.end());
+    for (const Curve* curve : keptCurves)
+        for (const Curve* s = curve; s; s = s->next) namedRecords.insert(s);
+    namedRecords.insert(keptSegments.begin(), keptSegments.end());
     return true;
 }
 
@@ -194,8 +276,9 @@ bool redoModelChange() {
     return true;
 }
 
-void forgetModelChangeBeforeFreeing() {
-    if (state == ChangeState::done || state == ChangeState::undone) forgetModelChange();
+void forgetModelChangeBeforeFreeing(const void* record) {
+    if (state != ChangeState::done && state != ChangeState::undone) return;
+    if (!record || namedRecords.count(record)) forgetModelChange();
 }
 
 void forgetModelChange() {

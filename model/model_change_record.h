@@ -18,10 +18,34 @@ bool isRecordingModelChange();
 // While recording: the bytes at address are remembered before the caller rewrites them.
 void recordBytesBefore(void* address, size_t size);
 template <typename T>
-void setRecorded(T*& slot, T* value) {
+void setRecorded(T& slot, T value) {
     if (slot == value) return;
     if (isRecordingModelChange()) recordBytesBefore(&slot, sizeof slot);
     slot = value;
+}
+// Entry index leaves the first count entries of list, later ones moving up; while
+// recording, the entries and the count are remembered first. The array itself stays, so
+// Undo writes into memory that is still the list's.
+template <typename T, typename C>
+void removeListEntryRecorded(T* list, C& count, int32_t index) {
+    if (isRecordingModelChange()) {
+        recordBytesBefore(list, sizeof(T) * (size_t)count);
+        recordBytesBefore(&count, sizeof count);
+    }
+    for (int32_t k = index; k + 1 < (int32_t)count; ++k) list[k] = list[k + 1];
+    --count;
+}
+// Entries naming from name to instead; where to is null or listed already, the entry
+// leaves the list.
+template <typename T, typename C>
+void redirectListEntries(T* list, C& count, const void* from, T to) {
+    for (int32_t i = (int32_t)count - 1; list && i >= 0; --i) {
+        if (list[i] != from) continue;
+        bool listed = false;
+        for (int32_t k = 0; to && k < (int32_t)count && !listed; ++k) listed = list[k] == to;
+        if (to && !listed) setRecorded(list[i], to);
+        else removeListEntryRecorded(list, count, i);
+    }
 }
 // While recording, a record that left the model is kept for Undo and true is returned;
 // otherwise false and the caller frees it. A curve is a whole chain out of the curve
@@ -42,6 +66,8 @@ bool undoModelChange();
 bool redoModelChange();
 // Frees the records the current state no longer holds and drops the change.
 void forgetModelChange();
-// A record of the model is about to be freed outside a recording: the change may name
-// it or its arrays, so it is dropped first.
-void forgetModelChangeBeforeFreeing();
+// A record of the model (a point, node, curve segment or mesh) is about to be freed
+// outside a recording: when the change names it or may write into it, the change is
+// dropped first. Records made after the change are freed without dropping it. Null
+// stands for any record.
+void forgetModelChangeBeforeFreeing(const void* record = nullptr);

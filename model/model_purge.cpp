@@ -27,6 +27,13 @@
 
 uint8_t anchorsPresent = 0;
 
+template <typename T, typename C>
+static bool lists(T* const* list, C count, const void* item) {
+    for (int32_t i = 0; list && i < (int32_t)count; i++)
+        if (list[i] == item) return true;
+    return false;
+}
+
 bool isAnchorElement(const Element* element) {
     const PropertySet* set = getPropertySetOfObject(element);
     return set && set->elementType == elementAnchor;
@@ -101,7 +108,7 @@ void deletePointAt(int32_t index) {
     modelTables.pointCount--;
     if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
     if (!keepRemovedPoint(point)) {
-        forgetModelChangeBeforeFreeing();
+        forgetModelChangeBeforeFreeing(point);
         freeBlock(point);
     }
     for (int32_t i = index; i < modelTables.pointCount; i++) modelTables.pointTable[i] = modelTables.pointTable[i + 1];
@@ -116,8 +123,13 @@ int32_t removeUnusedNodes() {
     int32_t kept = 0;
     for (int32_t i = 0; i < oldCount; i++) {
         Node* node = modelTables.nodeTable[i];
-        if (node->useCount > 0) modelTables.nodeTable[kept++] = node;
-        else if (!keepRemovedNode(node)) freeNodeRecord(node);
+        if (node->useCount > 0) {
+            modelTables.nodeTable[kept++] = node;
+            continue;
+        }
+        // Kept for Undo, the node still leaves its load sets, as a freed one would.
+        if (isRecordingModelChange()) redirectLoadSetTargets(loadObjectNodes, node, nullptr);
+        if (!keepRemovedNode(node)) freeNodeRecord(node);
     }
     modelTables.nodeCount = kept;
     for (int32_t i = kept; i < oldCount; i++) modelTables.nodeTable[i] = nullptr;
@@ -288,11 +300,48 @@ void removeLoadSetTarget(LoadSet* set, const void* object) {
     }
 }
 
+// The entry leaves the set with its companions; the arrays stay even when it empties, so
+// an Undo of the recorded change writes into them.
+static void removeLoadSetEntryRecorded(LoadSet* set, int32_t index) {
+    if (isRecordingModelChange()) {
+        size_t n = (size_t)set->objectCount;
+        recordBytesBefore(set->objects, n * sizeof *set->objects);
+        if (set->objectNumbers) recordBytesBefore(set->objectNumbers, n * sizeof *set->objectNumbers);
+        if (set->objectStageStates) recordBytesBefore(set->objectStageStates, n * sizeof *set->objectStageStates);
+        if (set->objectAppliedFlags) recordBytesBefore(set->objectAppliedFlags, n * sizeof *set->objectAppliedFlags);
+        recordBytesBefore(&set->objectCount, sizeof set->objectCount);
+        recordBytesBefore(&set->savedObjectCount, sizeof set->savedObjectCount);
+    }
+    for (int32_t k = index; k < set->objectCount - 1; k++) {
+        set->objects[k] = set->objects[k + 1];
+        if (set->objectNumbers) set->objectNumbers[k] = set->objectNumbers[k + 1];
+        if (set->objectStageStates) set->objectStageStates[k] = set->objectStageStates[k + 1];
+        if (set->objectAppliedFlags) set->objectAppliedFlags[k] = set->objectAppliedFlags[k + 1];
+    }
+    set->objectCount--;
+    if (index < set->savedObjectCount) set->savedObjectCount--;
+}
+
 // Sets of the greenhouse load cases are spared in the greenhouse variant.
 static bool isGreenhouseLoadCaseSet(const LoadSet* set) {
     for (int32_t i = 0; i < greenhouseLoadCaseSetCount; i++)
         if (greenhouseLoadCaseSets[i] == set) return true;
     return false;
+}
+
+void redirectLoadSetTargets(int16_t kind, const void* from, void* to) {
+    bool greenhouse = isGreenhouseVariant();
+    for (int32_t i = 0; i < loadSetCount; i++) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != kind) continue;
+        // A load case set of the greenhouse variant loses no object, as in a removal.
+        bool spared = greenhouse && isGreenhouseLoadCaseSet(set);
+        for (int32_t k = set->objectCount - 1; k >= 0; k--) {
+            if (set->objects[k] != from) continue;
+            if (to && !lists(set->objects, set->objectCount, to)) setRecorded(set->objects[k], to);
+            else if (!spared) removeLoadSetEntryRecorded(set, k);
+        }
+    }
 }
 
 static void removeFromLoadSetsOfKind(int16_t kind, const void* object) {
@@ -462,40 +511,67 @@ static void forgetCurveEverywhere(const Curve* curve) {
     removeCurveFromSurfaceAndStageLists(curve);
 }
 
-bool isCurveHeldOutsideTables(const Curve* curve) {
-    if (analysisSettings.staged || attributeSetTables.propertyLayerCount > 0) return true;
-    for (const Curve* s = curve; s; s = s->next)
-        if (s->lineElementCount > 0) return true;
-    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
-        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
-        for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
-            if (primitive->boundaryCurves[b] == curve) return true;
-    }
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
-        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
-        for (int32_t i = 0; i < surface->curveCount; i++)
-            if (surface->curves[i] == curve) return true;
-    }
-    for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
-            for (const Curve* gone = curve; gone; gone = gone->next)
-                if (s->linkedCurve == gone) return true;
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        const LoadSet* set = loadSetTable[i];
-        if (set->objectKind != loadObjectCurves) continue;
-        for (int32_t k = 0; k < set->objectCount; k++)
-            if (set->objects[k] == curve) return true;
-    }
-    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++)
-        if (attributeSetTables.boundarySetTable[b]->tangentCurve == curve) return true;
-    for (int32_t i = 0; i < waterTableObjects.curveCount; i++)
-        if (waterTableObjects.curves[i] == curve) return true;
+static bool isLoadSetTarget(int16_t kind, const void* object) {
+    for (int32_t i = 0; i < loadSetCount; i++)
+        if (loadSetTable[i]->objectKind == kind && lists(loadSetTable[i]->objects, loadSetTable[i]->objectCount, object))
+            return true;
     return false;
 }
 
+bool isCurveHeldOutsideTables(const Curve* curve) {
+    for (const Curve* s = curve; s; s = s->next)
+        for (int32_t e = 0; e < s->lineElementCount; e++) {
+            const Element* element = s->lineElements[e];
+            if (isLoadSetTarget(loadObjectLineElements, element)) return true;
+            if (embeddedMembersPresent) return true;
+            for (int32_t c = 0; c < modelTables.curveCount; c++)
+                for (const Curve* t = modelTables.curveTable[c]; t; t = t->next)
+                    for (int32_t i = 0; i < t->lineElementCount; i++) {
+                        const Element* other = t->lineElements[i];
+                        if (other && isAnchorElement(other) && other->anchorAttachment &&
+                            (other->anchorAttachment->hosts[0] == element || other->anchorAttachment->hosts[1] == element))
+                            return true;
+                    }
+        }
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        if (lists(primitive->boundaryCurves, primitive->boundaryCurveCount, curve)) return true;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+        if (lists(modelTables.surfaceMeshTable[m]->curves, modelTables.surfaceMeshTable[m]->curveCount, curve)) return true;
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            for (const Curve* gone = curve; gone; gone = gone->next)
+                if (s->linkedCurve == gone) return true;
+            for (int32_t i = 0; i < s->lineElementCount; i++) {
+                const Element* element = s->lineElements[i];
+                if (element && isAnchorElement(element) && element->anchorAttachment &&
+                    element->anchorAttachment->curve == curve)
+                    return true;
+            }
+        }
+    if (isLoadSetTarget(loadObjectCurves, curve)) return true;
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++)
+        if (attributeSetTables.boundarySetTable[b]->tangentCurve == curve) return true;
+    if (lists(waterTableObjects.curves, waterTableObjects.curveCount, curve)) return true;
+    for (int32_t i = 0; i < waterTableData.waterTableCount; i++)
+        if (lists(waterTableData.waterTables[i].curves, waterTableData.waterTables[i].curveCount, curve)) return true;
+    for (int32_t i = 0; i < waterTableData.rainfallCount; i++)
+        if (lists(waterTableData.rainfalls[i].curves, waterTableData.rainfalls[i].curveCount, curve)) return true;
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; k++) {
+        const PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        if (lists(layer->boundaryCurves, layer->boundaryCount, curve)) return true;
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++)
+        if (lists(stageTable[s]->curves, stageTable[s]->curveCapacity, curve)) return true;
+    return false;
+}
+
+void takeLineElementsOutOfTable(const Curve* curve, bool wholeChain) { removeChainElementsFromTable(curve, wholeChain); }
+
 void destroyCurve(Curve* curve) {
     if (!curve) return;
-    forgetModelChangeBeforeFreeing();
+    for (const Curve* s = curve; s; s = s->next) forgetModelChangeBeforeFreeing(s);
     forgetCurveEverywhere(curve);
     removeChainElementsFromTable(curve, true);
     destroyCurveRecord(curve);
@@ -503,7 +579,7 @@ void destroyCurve(Curve* curve) {
 
 void destroyCurveSegment(Curve* segment) {
     if (!segment) return;
-    forgetModelChangeBeforeFreeing();
+    forgetModelChangeBeforeFreeing(segment);
     for (int32_t c = 0; c < modelTables.curveCount; c++)
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
             if (s->linkedCurve == segment) s->linkedCurve = nullptr;

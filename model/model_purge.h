@@ -49,6 +49,9 @@ void removeSurfaceFromLoadSets(const SurfaceMesh* surface);
 void removeVolumeFromLoadSets(const VolumeMesh* volume);
 void removeElementFromLoadSets(const Element* element);
 void removeLoadSetTarget(LoadSet* set, const void* object);
+// Entries of the load sets of the kind that name from name to instead (leave the set when
+// to is null or in it already); while a model change is recorded, undoably.
+void redirectLoadSetTargets(int16_t kind, const void* from, void* to);
 void removeWaterTableCurve(const Curve* curve);
 void removeWaterTableSurface(const SurfaceMesh* surface);
 
@@ -57,9 +60,13 @@ void removeWaterTableSurface(const SurfaceMesh* surface);
 // boundary sets, water table, surface-mesh and primitive boundary lists, partner and
 // anchor links and the element table, then its segments with their line elements.
 void destroyCurve(Curve* curve);
-// Whether anything but the tables and the chain itself names the chain (line elements,
-// primitive or mesh boundaries, partners, load, boundary and water-table sets, layers).
+// Whether anything but the tables and the chain itself names the chain or its line
+// elements (primitive or mesh boundaries, partners, anchors, load, boundary and
+// water-table sets, layers, stage lists, embedded members).
 bool isCurveHeldOutsideTables(const Curve* curve);
+// The line elements of the chain (or of the one segment) leave the element table; the
+// records stay with their curve.
+void takeLineElementsOutOfTable(const Curve* curve, bool wholeChain);
 // Frees one segment (not the ones linked after it) with its line elements.
 void destroyCurveSegment(Curve* segment);
 // Removes and frees curves with one node, nodes without line elements or line elements

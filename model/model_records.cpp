@@ -232,7 +232,7 @@ static void releaseSurfaceEdges(SurfaceMesh* surface) {
 
 void destroySurfaceMeshRecord(SurfaceMesh* surface) {
     if (!surface) return;
-    forgetModelChangeBeforeFreeing();
+    forgetModelChangeBeforeFreeing(surface);
     for (int32_t i = 0; surface->elements && i < surface->elementCount; i++) destroyElementRecord(surface->elements[i]);
     for (int32_t i = 0; surface->facetPoints && i < surface->facetPointCount; i++) freeBlock(surface->facetPoints[i]);
     freeBlock(surface->elements);
@@ -248,7 +248,7 @@ void destroySurfaceMeshRecord(SurfaceMesh* surface) {
 
 void destroyVolumeMeshRecord(VolumeMesh* volume) {
     if (!volume) return;
-    forgetModelChangeBeforeFreeing();
+    forgetModelChangeBeforeFreeing(volume);
     for (int32_t i = 0; volume->elements && i < volume->elementCount; i++) destroyElementRecord(volume->elements[i]);
     freeBlock(volume->elements);
     freeBlock(volume->surfaces);
@@ -300,7 +300,7 @@ void freeElementRecord(Element* element) {
 
 void freeNodeRecord(Node* node) {
     if (!node) return;
-    forgetModelChangeBeforeFreeing();
+    forgetModelChangeBeforeFreeing(node);
     removeNodeFromLoadSets(node);
     freeBlock(node->stageBoundarySets);
     freeBlock(node->stageFieldSetsA);

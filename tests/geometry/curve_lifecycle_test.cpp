@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/seepage_slope.h"
+#include "attributes/loads.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -323,7 +324,7 @@ TEST_F(CurveLifecycle, TheConsistencyCheckRepairsAndReports) {
 
 // The check recorded as one change: Undo brings back the line drawn twice and the merged
 // end point as the same records, Redo takes them out again. The change is offered only
-// while the tables are as it left them, and a freed record of the model drops it.
+// while the tables are as it left them, and a freed record it names drops it.
 TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeftThem) {
     ModelPoint* a = separatePoint(0, 0);
     ModelPoint* b = separatePoint(1, 0);
@@ -368,30 +369,76 @@ TEST_F(CurveLifecycle, ARecordedCheckIsUndoneAndRedoneWhileTheTablesStayAsItLeft
     EXPECT_FALSE(undoModelChange());
     modelTables.curveTable[--modelTables.curveCount] = nullptr;
     EXPECT_TRUE(canUndoModelChange());
+    // Freeing a record made after the change leaves it undoable; freeing one it names
+    // (a line of the table it left) drops it, so Undo never writes into freed memory.
     destroyCurve(later);
-    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_TRUE(canUndoModelChange());
     EXPECT_EQ(curveTable(), checkedCurves);
+    Curve* named = modelTables.curveTable[modelTables.curveCount - 1];
+    modelTables.curveTable[--modelTables.curveCount] = nullptr;
+    destroyCurve(named);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(canRedoModelChange());
 }
 
-// A removed line that a primitive's boundary names cannot come back whole: the check runs
-// as it does unrecorded, and no Undo is offered.
-TEST_F(CurveLifecycle, ACheckThatRemovesALineOthersNameIsNoUndoableChange) {
+// A removed line that a primitive's boundary names: the boundary follows the line that is
+// kept, and Undo gives the primitive its own line back with the line itself.
+TEST_F(CurveLifecycle, APrimitiveBoundaryFollowsTheKeptLineAndUndoGivesItBack) {
     ModelPoint* a = separatePoint(0, 0);
     ModelPoint* b = separatePoint(1, 0);
-    standaloneLine(a, b);
+    Curve* kept = standaloneLine(a, b);
     Curve* twice = standaloneLine(b, a);
     SurfacePrimitive* patch = createSurfacePrimitiveRecord();
-    patch->boundaryCurveCount = 1;
-    patch->boundaryCurves = allocateArray<Curve*>(1);
+    patch->boundaryCurveCount = 2;
+    patch->boundaryCurves = allocateArray<Curve*>(2);
     patch->boundaryCurves[0] = twice;
+    patch->boundaryCurves[1] = kept;
     appendSurfacePrimitive(patch);
     ReportRecorder recorder;
     beginModelChangeRecord();
     ASSERT_TRUE(checkCurveConsistency(false));
-    EXPECT_FALSE(endModelChangeRecord());
-    EXPECT_FALSE(canUndoModelChange());
+    ASSERT_TRUE(endModelChangeRecord());
     EXPECT_EQ(modelTables.curveCount, 1);
-    EXPECT_EQ(patch->boundaryCurveCount, 0);
+    // The kept line was listed already: the entry of the removed one goes.
+    ASSERT_EQ(patch->boundaryCurveCount, 1);
+    EXPECT_EQ(patch->boundaryCurves[0], kept);
+    ASSERT_TRUE(undoModelChange());
+    ASSERT_EQ(patch->boundaryCurveCount, 2);
+    EXPECT_EQ(patch->boundaryCurves[0], twice);
+    EXPECT_EQ(patch->boundaryCurves[1], kept);
+    EXPECT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(redoModelChange());
+    ASSERT_EQ(patch->boundaryCurveCount, 1);
+    EXPECT_EQ(patch->boundaryCurves[0], kept);
+}
+
+// The check redirects a load set's entry in place: once the set has changed since (an
+// object added, its arrays moved), the change is no longer written back, so Undo never
+// writes into the arrays the set let go, not even after the object is taken out again.
+TEST_F(CurveLifecycle, ALoadSetChangedSinceTheCheckStopsItsUndo) {
+    ModelPoint* a = separatePoint(0, 0);
+    ModelPoint* b = separatePoint(1, 0);
+    ModelPoint* c = separatePoint(1, 1);
+    Curve* kept = standaloneLine(a, b);
+    Curve* twice = standaloneLine(b, a);
+    Curve* other = standaloneLine(b, c);
+    LoadSet* set = appendLoadSet();
+    set->objectKind = loadObjectCurves;
+    for (int32_t i = 0; set->objectCount + 1 < set->objectCapacity || i == 0; ++i) appendLoadSetObject(set, other);
+    appendLoadSetObject(set, twice);
+    ASSERT_EQ(set->objectCount, set->objectCapacity);
+    ReportRecorder recorder;
+    beginModelChangeRecord();
+    ASSERT_TRUE(checkCurveConsistency(false));
+    ASSERT_TRUE(endModelChangeRecord());
+    EXPECT_EQ(set->objects[set->objectCount - 1], kept);
+    EXPECT_TRUE(canUndoModelChange());
+    appendLoadSetObject(set, other);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_FALSE(undoModelChange());
+    removeLoadSetTarget(set, other);
+    EXPECT_FALSE(canUndoModelChange());
+    EXPECT_EQ(modelTables.curveCount, 2);
 }
 
 TEST_F(CurveLifecycle, DegenerateSegmentsAndLayersInTheCheck) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kinds.h"
+#include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/model_change_record.h"
@@ -207,4 +208,45 @@ TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     ASSERT_EQ(undone.nodes.size(), drawn.nodes.size() + 9);
     EXPECT_TRUE(std::equal(drawn.nodes.begin(), drawn.nodes.end(), undone.nodes.begin()));
     EXPECT_FALSE(canUndoModelChange());
+}
+
+// A side drawn twice and named by a load set: the tool's clean-up removes the second
+// drawing and the load follows the side that is kept; Edit > Undo gives back the line, its
+// nodes and the load set's entry, Redo removes it again, and the square still meshes.
+TEST_F(RegionTool, ALoadedSideDrawnTwiceIsUndoneWithItsLoad) {
+    using regionmodel::line;
+    Curve* bottom = line(0, 0, 4, 0, 4);
+    line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    Curve* twice = line(4, 0, 0, 0, 4);
+    LoadSet* pressure = appendLoadSet();
+    pressure->objectKind = loadObjectCurves;
+    pressure->loadKind = loadUniform;
+    appendLoadSetObject(pressure, twice);
+    modelModifiedFlag = 0;
+    const TablesImage drawn = imageOfTables();
+    auto loaded = [pressure] { return std::vector<void*>(pressure->objects, pressure->objects + pressure->objectCount); };
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 4);
+    EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + 4, twice), 0);
+    EXPECT_EQ(loaded(), std::vector<void*>{bottom});
+    EXPECT_EQ(modelModifiedFlag, 1);
+    const TablesImage cleaned = imageOfTables();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 5; }, 5000));
+    EXPECT_TRUE(imageOfTables() == drawn);
+    EXPECT_EQ(loaded(), std::vector<void*>{twice});
+    capture("region-tool-loaded-twin-undone.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 4; }, 5000));
+    EXPECT_TRUE(imageOfTables() == cleaned);
+    EXPECT_EQ(loaded(), std::vector<void*>{bottom});
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
 }
