@@ -10,8 +10,10 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 #include "platform/notices.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,15 +25,18 @@ bool chainHoldsNode(const Curve* curve, const Node* node) {
     return false;
 }
 
-bool isJointCurve(const Curve* curve) {
+bool isLinkCurveOfType(const Curve* curve, int16_t type) {
     if (!curve || curve->next || curve->lineElementCount != 1 || !curve->lineElements[0]) return false;
     const PropertySet* set = getPropertySetOfObject(curve->lineElements[0]);
-    return set && set->elementType == elementJoint;
+    return set && set->elementType == type;
 }
 
-}  // namespace
+bool isJointCurve(const Curve* curve) { return isLinkCurveOfType(curve, elementJoint); }
 
-int32_t markJointCurves() {
+bool isBeamInterfaceCurve(const Curve* curve) { return isLinkCurveOfType(curve, elementBeamInterface); }
+
+// Marks every selected divided curve; the first undivided one gives the notice.
+int32_t markSelectedDividedCurves(const char* undivided) {
     int32_t marked = 0;
     bool told = false;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->marked = 0;
@@ -39,7 +44,7 @@ int32_t markJointCurves() {
         Curve* curve = modelTables.curveTable[c];
         if (!curve->selected || curve->kind == 0) continue;
         if (curve->nodeCount <= 0) {
-            if (!told) showNotice("Undivided curves cannot be assigned with joint interface.");
+            if (!told) showNotice(undivided);
             told = true;
             continue;
         }
@@ -48,6 +53,17 @@ int32_t markJointCurves() {
     }
     return marked;
 }
+
+void destroyLinkCurve(Curve* curve) {
+    Curve* gone[1] = {curve};
+    removeCurvesFromTable(gone, 1);
+    destroyCurve(curve);
+    if (isStagedModel()) purgeDeletedCurvesFromStages();
+}
+
+}  // namespace
+
+int32_t markJointCurves() { return markSelectedDividedCurves("Undivided curves cannot be assigned with joint interface."); }
 
 Curve* findJointAtNode(const Node* node) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
@@ -131,10 +147,7 @@ bool deleteJointsOfElement(Element* element) {
         Curve* curve = modelTables.curveTable[c];
         if (!isJointCurve(curve) || curve->lineElements[0] != element) continue;
         reconnectJointCurve(curve);
-        Curve* gone[1] = {curve};
-        removeCurvesFromTable(gone, 1);
-        destroyCurve(curve);
-        if (isStagedModel()) purgeDeletedCurvesFromStages();
+        destroyLinkCurve(curve);
         return true;
     }
     return false;
@@ -147,6 +160,108 @@ int32_t deleteJointsOfSet(const PropertySet* set) {
         if (isJointCurve(curve) && getPropertySetOfObject(curve->lineElements[0]) == set &&
             deleteJointsOfElement(curve->lineElements[0]))
             ++gone;
+    }
+    return gone;
+}
+
+// ---------------------------------------------------------------------------
+// Beam interfaces
+
+uint8_t beamInterfacePending = 0;
+
+int32_t markBeamInterfaceCurves() {
+    int32_t marked = markSelectedDividedCurves("Undivided curves cannot be assigned with beam interface.");
+    if (marked > 0) beamInterfacePending = 1;
+    return marked;
+}
+
+Curve* findBeamInterfaceAtNode(const Node* node) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (isBeamInterfaceCurve(curve) && curve->lineElements[0]->nodes[0] == node) return curve;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Up to two unmarked line elements of the curves that have the node at an end, marked.
+void takeElementsAt(const std::vector<Curve*>& curves, const Node* node, std::vector<Element*>& taken,
+                    std::vector<Element*>& marked) {
+    int found = 0;
+    for (Curve* curve : curves)
+        for (Curve* segment = curve; segment && found < 2; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount && found < 2; ++e) {
+                Element* element = segment->lineElements[e];
+                if (element->nodeCount < 2 || (element->nodes[0] != node && element->nodes[1] != node)) continue;
+                if (std::find(marked.begin(), marked.end(), element) != marked.end()) continue;
+                marked.push_back(element);
+                taken.push_back(element);
+                ++found;
+            }
+}
+
+}  // namespace
+
+int32_t createBeamInterfacesAtSharedNodes() {
+    std::vector<Curve*> first, second;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->marked) first.push_back(curve);
+        else if (curve->selected) second.push_back(curve);
+    }
+    std::vector<Node*> shared;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        bool inFirst = false, inSecond = false;
+        for (const Curve* curve : first) inFirst = inFirst || chainHoldsNode(curve, node);
+        for (const Curve* curve : second) inSecond = inSecond || chainHoldsNode(curve, node);
+        if (inFirst && inSecond) shared.push_back(node);
+    }
+    int32_t firstNew = modelTables.curveCount, done = 0;
+    for (Node* node : shared) {
+        ++done;
+        if (Curve* existing = findBeamInterfaceAtNode(node)) {
+            assignCurrentPropertySet(existing->lineElements[0]);
+            continue;
+        }
+        Node* split = addNodeAt(node->coordinates);
+        Curve* link = createLineCurveBetween(node, split);
+        appendCurve(link);
+        assignCurrentPropertySet(link->lineElements[0]);
+        std::vector<Element*> taken, marked;
+        takeElementsAt(first, node, taken, marked);
+        takeElementsAt(second, node, taken, marked);
+        for (Curve* curve : second) replaceNodeInCurveChain(curve, node, split);
+        freeBlock(link->attachedElements);
+        link->attachedElements = taken.empty() ? nullptr : allocateArray<Element*>(taken.size());
+        for (size_t k = 0; k < taken.size(); ++k) link->attachedElements[k] = taken[k];
+        link->attachedElementCount = (int8_t)taken.size();
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->marked = 0;
+    beamInterfacePending = 0;
+    if (isStagedModel() && modelTables.curveCount > firstNew) addNewCurvesToStages(firstNew);
+    return done;
+}
+
+void reconnectBeamInterfaceCurve(Curve* beamInterface) {
+    if (!isBeamInterfaceCurve(beamInterface)) return;
+    Element* element = beamInterface->lineElements[0];
+    Node* kept = element->nodes[0];
+    Node* split = element->nodes[1];
+    // The curves that took the new node go back to the shared one, which a mesh may use too.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c] != beamInterface) replaceNodeInCurveChain(modelTables.curveTable[c], split, kept);
+}
+
+int32_t deleteBeamInterfacesOfSet(const PropertySet* set) {
+    int32_t gone = 0;
+    for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!isBeamInterfaceCurve(curve) || getPropertySetOfObject(curve->lineElements[0]) != set) continue;
+        reconnectBeamInterfaceCurve(curve);
+        destroyLinkCurve(curve);
+        ++gone;
     }
     return gone;
 }

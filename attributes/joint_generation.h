@@ -30,3 +30,18 @@ void reconnectJointCurve(Curve* joint);
 bool deleteJointsOfElement(Element* element);
 // Every joint of the set leaves the model, last curve first; returns how many went.
 int32_t deleteJointsOfSet(const PropertySet* set);
+
+// Beam interfaces between members that share a node, assigned in two steps with curves
+// picked both times: the first curves are marked, then at every node they share with the
+// second curves a new coincident node takes the second curves, joined to the first by a
+// two-node element whose curve lists the member elements beside it (first curves' first).
+extern uint8_t beamInterfacePending;   // the first step is done, the second awaited
+int32_t markBeamInterfaceCurves();
+// Returns how many beam interfaces were made or taken again; clears the marks and the
+// pending flag.
+int32_t createBeamInterfacesAtSharedNodes();
+Curve* findBeamInterfaceAtNode(const Node* node);
+// The second curves take the shared node back: the members are joined again.
+void reconnectBeamInterfaceCurve(Curve* beamInterface);
+// Every beam interface of the set leaves the model, last curve first; returns how many went.
+int32_t deleteBeamInterfacesOfSet(const PropertySet* set);

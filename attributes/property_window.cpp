@@ -1271,6 +1271,21 @@ bool assignToCurves(int16_t type) {
         }
         return false;
     }
+    if (type == elementBeamInterface) {
+        // The second step makes the interfaces, and the model changed as after any assignment.
+        if (beamInterfacePending) {
+            bool made = createBeamInterfacesAtSharedNodes() > 0;
+            if (!made) redrawModelView();
+            return made;
+        }
+        if (markBeamInterfaceCurves() > 0) {
+            clearCurveMarks();
+            showHintUnderWindow("1. Select the 2nd curve sharing the joint node with the 1st curve.",
+                                "2. Click \"Assign\" button.");
+            redrawModelView();
+        }
+        return false;
+    }
     // Plane models split their mesh along the curves for interfaces and cut-offs.
     if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
         return createCurveInterfaces();
@@ -2047,6 +2062,9 @@ void deleteCurrentPropertySet() {
         } else if (set->elementType == elementJoint) {
             savedLinks.clear();
             deleteJointsOfSet(set);
+        } else if (set->elementType == elementBeamInterface) {
+            savedLinks.clear();
+            deleteBeamInterfacesOfSet(set);
         } else if (set->elementType == elementVolumeInterface || set->elementType == elementSurfaceInterface3d ||
                    set->elementType == elementCutoff3d) {
             // The saved links may name the elements of the interface volumes that go now.

@@ -10,11 +10,13 @@
 #include "analysis/solver_status.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
+#include "attributes/joint_generation.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "graphics/selection.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "shell/command_dispatch.h"
@@ -47,6 +49,25 @@ protected:
     static void useTool(int16_t tool) {
         selectTool(tool);
         pumpFor(50);
+    }
+    // A straight curve through the nodes, one two-node element between neighbours.
+    static Curve* layCurve(const std::vector<Node*>& nodes) {
+        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
+        freeBlock(curve->nodes);
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
+        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
+        freeBlock(curve->lineElements);
+        curve->lineElementCount = (int16_t)(nodes.size() - 1);
+        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
+            curve->lineElements[i] = e;
+        }
+        appendCurve(curve);
+        return curve;
     }
     // Clicks the line element with the element tool and waits for it to be picked.
     static void pickElement(const Element* element, double x, double y) {
@@ -201,6 +222,92 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_LT((size_t)strip->firstDof, u.size());
     EXPECT_NEAR(u[strip->firstDof], P * L / (E * area), 1e-10);
+}
+
+// A beam interface where a second member starts at a node inside the first: the second
+// member moves onto a new coincident node, joined to the first by the interface, whose
+// curve lists the two elements of the first member beside the node and the one of the
+// second. Deleting the set puts the second member back on the shared node.
+TEST_F(JointWindow, ABeamInterfaceSplitsTheSecondMemberOffTheSharedNodeAndItsSetDeletionJoinsThemBack) {
+    Node* shared = node(-0.75, 1.0);
+    Curve* first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+    Curve* second = createLineCurveBetween(shared, node(-0.25, 1.0));
+    appendCurve(second);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* set = newSet(property, "Beam Interface", {});
+    ASSERT_EQ(set->elementType, elementBeamInterface);
+    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(first->marked, 1);
+    EXPECT_EQ(first->selected, 0);
+    EXPECT_EQ(beamInterfacePending, 1);
+    EXPECT_EQ(modelTables.curveCount, curves);
+
+    ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
+    EXPECT_TRUE(assign(property).empty());
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+    EXPECT_EQ(beamInterfacePending, 0);
+    EXPECT_EQ(first->marked, 0);
+    EXPECT_EQ(undoAvailable, 0);
+    Curve* link = modelTables.curveTable[curves];
+    ASSERT_EQ(link->lineElementCount, 1);
+    Element* element = link->lineElements[0];
+    EXPECT_EQ(element->propertySet, set);
+    EXPECT_EQ(element->nodes[0], shared);
+    Node* split = element->nodes[1];
+    EXPECT_NE(split, shared);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(split->coordinates[i], shared->coordinates[i]);
+    EXPECT_EQ(second->lineElements[0]->nodes[0], split);
+    EXPECT_EQ(second->nodes[0], split);
+    EXPECT_EQ(first->lineElements[0]->nodes[1], shared);
+    EXPECT_EQ(first->lineElements[1]->nodes[0], shared);
+    ASSERT_EQ(link->attachedElementCount, 3);
+    EXPECT_EQ(link->attachedElements[0], first->lineElements[0]);
+    EXPECT_EQ(link->attachedElements[1], first->lineElements[1]);
+    EXPECT_EQ(link->attachedElements[2], second->lineElements[0]);
+    capture("beam-interface-made.png");
+
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "All the interface elements with the same property will be deleted.  This action cannot be undone.");
+    }
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(second->lineElements[0]->nodes[0], shared);
+    EXPECT_EQ(second->nodes[0], shared);
+}
+
+// A member that goes takes its elements out of the beam interface's list, so that no
+// entry names a freed element.
+TEST_F(JointWindow, AMemberThatGoesLeavesTheBeamInterfacesListOfElements) {
+    Node* shared = node(-0.75, 1.0);
+    Curve* first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+    Curve* second = createLineCurveBetween(shared, node(-0.25, 1.0));
+    appendCurve(second);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    newSet(property, "Beam Interface", {});
+    const int32_t curves = modelTables.curveCount;
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+    assign(property);
+    ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
+    assign(property);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    Curve* link = modelTables.curveTable[curves];
+    ASSERT_EQ(link->attachedElementCount, 3);
+    removeCurvesFromTable(&first, 1);
+    destroyCurve(first);
+    ASSERT_EQ(link->attachedElementCount, 1);
+    EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
 }
 
 // Picked line elements take a generated kind's set only when they carry that kind.
