@@ -254,6 +254,17 @@ void reconnectBeamInterfaceCurve(Curve* beamInterface) {
         if (modelTables.curveTable[c] != beamInterface) replaceNodeInCurveChain(modelTables.curveTable[c], split, kept);
 }
 
+bool deleteBeamInterfacesOfElement(Element* element) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!isBeamInterfaceCurve(curve) || curve->lineElements[0] != element) continue;
+        reconnectBeamInterfaceCurve(curve);
+        destroyLinkCurve(curve);
+        return true;
+    }
+    return false;
+}
+
 int32_t deleteBeamInterfacesOfSet(const PropertySet* set) {
     int32_t gone = 0;
     for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {

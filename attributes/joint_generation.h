@@ -43,5 +43,8 @@ int32_t createBeamInterfacesAtSharedNodes();
 Curve* findBeamInterfaceAtNode(const Node* node);
 // The second curves take the shared node back: the members are joined again.
 void reconnectBeamInterfaceCurve(Curve* beamInterface);
+// The beam interface whose only element this is leaves the model, its members joined
+// back; false when the element is no beam interface's.
+bool deleteBeamInterfacesOfElement(Element* element);
 // Every beam interface of the set leaves the model, last curve first; returns how many went.
 int32_t deleteBeamInterfacesOfSet(const PropertySet* set);

@@ -37,12 +37,12 @@
 #include "attributes/section_dialog.h"
 #include "attributes/anchor_generation.h"
 #include "attributes/curve_interfaces.h"
+#include "attributes/joint_generation.h"
 #include "attributes/volume_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
 #include "attributes/soil_function_editor.h"
-#include "attributes/joint_generation.h"
 #include "attributes/spring_generation.h"
 #include "geometry/tapered_members.h"
 #include "geometry/drawing_tool_modes.h"
@@ -1939,7 +1939,7 @@ bool deleteSpecialElementsOfSelectedCurves() {
             for (int16_t e = 0; e < segment->lineElementCount && !special; ++e) {
                 PropertySet* set = segment->lineElements[e]->propertySet;
                 if (set && (isInterfaceOrSlipType(set->elementType) || set->elementType == elementCutoff ||
-                            set->elementType == elementJoint))
+                            set->elementType == elementJoint || set->elementType == elementBeamInterface))
                     special = set;
             }
     if (!special) return false;
@@ -1956,6 +1956,9 @@ bool deleteSpecialElementsOfSelectedCurves() {
     case 17: question = "All the slip bars with their property will be deleted.  This action cannot be undone."; break;
     case 34: question = "All the slip frames with their property will be deleted.  This action cannot be undone."; break;
     case 35: question = "All the joint elements with this property will be deleted.  This action cannot be undone."; break;
+    case 36:
+        question = "All the beam interface elements with this property will be deleted.  This action cannot be undone.";
+        break;
     default: return true;
     }
     if (!askYesNo(question)) return true;
@@ -1964,6 +1967,7 @@ bool deleteSpecialElementsOfSelectedCurves() {
     PropertySet* annexed = isSlipType(special->elementType) ? special->annexedSet : nullptr;
     if (isSlipType(special->elementType)) deleteSlipBarsOfSet(special);
     else if (special->elementType == elementJoint) deleteJointsOfSet(special);
+    else if (special->elementType == elementBeamInterface) deleteBeamInterfacesOfSet(special);
     else deleteCurveInterfacesOfSet(special);
     forEachAttributeElement([special, annexed](Element* e) {
         clearElementProperty(e, special, true);
@@ -1999,12 +2003,13 @@ void removePropertiesFromSelection() {
             }
         }
     if (dissolved) purgeDissolvedInterfacesFromStages();
-    // A picked joint element goes with its curve, the member joined back.
+    // A picked joint or beam-interface element goes with its curve, the members joined back.
     if (kind == highlightLineElements)
         for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
             Curve* curve = modelTables.curveTable[c];
             if (curve->lineElementCount == 1 && curve->lineElements[0]->selected &&
-                deleteJointsOfElement(curve->lineElements[0]))
+                (deleteJointsOfElement(curve->lineElements[0]) ||
+                 deleteBeamInterfacesOfElement(curve->lineElements[0])))
                 dissolved = true;
         }
     saveLinks();

@@ -224,38 +224,62 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
     EXPECT_NEAR(u[strip->firstDof], P * L / (E * area), 1e-10);
 }
 
-// A beam interface where a second member starts at a node inside the first: the second
+// Beam interfaces where a second member starts at a node inside the first: the second
 // member moves onto a new coincident node, joined to the first by the interface, whose
 // curve lists the two elements of the first member beside the node and the one of the
-// second. Deleting the set puts the second member back on the shared node.
-TEST_F(JointWindow, ABeamInterfaceSplitsTheSecondMemberOffTheSharedNodeAndItsSetDeletionJoinsThemBack) {
-    Node* shared = node(-0.75, 1.0);
-    Curve* first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
-    Curve* second = createLineCurveBetween(shared, node(-0.25, 1.0));
-    appendCurve(second);
-    choose("Assign", "Element Property (Structure)");
-    WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    PropertySet* set = newSet(property, "Beam Interface", {});
-    ASSERT_EQ(set->elementType, elementBeamInterface);
-    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
-    useTool(toolSelectCurve);
-    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
-    EXPECT_TRUE(assign(property).empty());
-    EXPECT_EQ(first->marked, 1);
-    EXPECT_EQ(first->selected, 0);
-    EXPECT_EQ(beamInterfacePending, 1);
-    EXPECT_EQ(modelTables.curveCount, curves);
+// second. Deleting the set, or Clear on the interface element, puts the second member
+// back on the shared node; a member that goes leaves the interface's list.
+class BeamInterfaceWindow : public JointWindow {
+protected:
+    void SetUp() override {
+        JointWindow::SetUp();
+        if (HasFatalFailure()) return;
+        shared = node(-0.75, 1.0);
+        first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+        second = createLineCurveBetween(shared, node(-0.25, 1.0));
+        appendCurve(second);
+        curves = modelTables.curveCount;
+        nodes = modelTables.nodeCount;
+    }
+    // Both steps by clicks: the first member marked, then the second picked.
+    void makeByClicks() {
+        choose("Assign", "Element Property (Structure)");
+        property = elementPropertyWindow;
+        ASSERT_NE(property, nullptr);
+        set = newSet(property, "Beam Interface", {});
+        ASSERT_EQ(set->elementType, elementBeamInterface);
+        useTool(toolSelectCurve);
+        ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+        EXPECT_TRUE(assign(property).empty());
+        EXPECT_EQ(first->marked, 1);
+        EXPECT_EQ(first->selected, 0);
+        EXPECT_EQ(beamInterfacePending, 1);
+        EXPECT_EQ(modelTables.curveCount, curves);
+        ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
+        EXPECT_TRUE(assign(property).empty());
+        ASSERT_EQ(modelTables.curveCount, curves + 1);
+        ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+        link = modelTables.curveTable[curves];
+        ASSERT_EQ(link->lineElementCount, 1);
+    }
+    void expectJoinedBack() {
+        EXPECT_EQ(modelTables.curveCount, curves);
+        EXPECT_EQ(second->lineElements[0]->nodes[0], shared);
+        EXPECT_EQ(second->nodes[0], shared);
+        EXPECT_EQ(undoAvailable, 0);
+    }
+    Node* shared = nullptr;
+    Curve *first = nullptr, *second = nullptr, *link = nullptr;
+    int32_t curves = 0, nodes = 0;
+    WindowRef property = nullptr;
+    PropertySet* set = nullptr;
+};
 
-    ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
-    EXPECT_TRUE(assign(property).empty());
-    ASSERT_EQ(modelTables.curveCount, curves + 1);
-    ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+TEST_F(BeamInterfaceWindow, TheSecondMemberMovesOffTheSharedNodeAndDeletingTheSetJoinsItBack) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
     EXPECT_EQ(beamInterfacePending, 0);
     EXPECT_EQ(first->marked, 0);
     EXPECT_EQ(undoAvailable, 0);
-    Curve* link = modelTables.curveTable[curves];
-    ASSERT_EQ(link->lineElementCount, 1);
     Element* element = link->lineElements[0];
     EXPECT_EQ(element->propertySet, set);
     EXPECT_EQ(element->nodes[0], shared);
@@ -271,7 +295,6 @@ TEST_F(JointWindow, ABeamInterfaceSplitsTheSecondMemberOffTheSharedNodeAndItsSet
     EXPECT_EQ(link->attachedElements[1], first->lineElements[1]);
     EXPECT_EQ(link->attachedElements[2], second->lineElements[0]);
     capture("beam-interface-made.png");
-
     {
         AnsweredMessageBoxes boxes(answerYes);
         press(property, attributeDelete);
@@ -279,33 +302,29 @@ TEST_F(JointWindow, ABeamInterfaceSplitsTheSecondMemberOffTheSharedNodeAndItsSet
         EXPECT_EQ(boxes.boxes()[0].text,
                   "All the interface elements with the same property will be deleted.  This action cannot be undone.");
     }
-    EXPECT_EQ(modelTables.curveCount, curves);
-    EXPECT_EQ(second->lineElements[0]->nodes[0], shared);
-    EXPECT_EQ(second->nodes[0], shared);
+    expectJoinedBack();
 }
 
-// A member that goes takes its elements out of the beam interface's list, so that no
-// entry names a freed element.
-TEST_F(JointWindow, AMemberThatGoesLeavesTheBeamInterfacesListOfElements) {
-    Node* shared = node(-0.75, 1.0);
-    Curve* first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
-    Curve* second = createLineCurveBetween(shared, node(-0.25, 1.0));
-    appendCurve(second);
-    choose("Assign", "Element Property (Structure)");
-    WindowRef property = elementPropertyWindow;
-    ASSERT_NE(property, nullptr);
-    newSet(property, "Beam Interface", {});
-    const int32_t curves = modelTables.curveCount;
-    useTool(toolSelectCurve);
-    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
-    assign(property);
-    ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
-    assign(property);
-    ASSERT_EQ(modelTables.curveCount, curves + 1);
-    Curve* link = modelTables.curveTable[curves];
+TEST_F(BeamInterfaceWindow, ClearOnThePickedInterfaceElementJoinsTheMembersBack) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    // The interface has no length to click: it is picked in the tables under the element tool.
+    useTool(toolSelectLineElement);
+    link->lineElements[0]->selected = 1;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, 28);   // Clear
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    expectJoinedBack();
+    EXPECT_EQ(first->lineElements[0]->nodes[1], shared);
+}
+
+TEST_F(BeamInterfaceWindow, AMemberThatGoesLeavesTheInterfacesListOfElements) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
     ASSERT_EQ(link->attachedElementCount, 3);
     removeCurvesFromTable(&first, 1);
     destroyCurve(first);
+    first = nullptr;
     ASSERT_EQ(link->attachedElementCount, 1);
     EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
 }
