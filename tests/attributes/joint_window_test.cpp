@@ -14,10 +14,13 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "graphics/selection.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
@@ -327,6 +330,41 @@ TEST_F(BeamInterfaceWindow, AMemberThatGoesLeavesTheInterfacesListOfElements) {
     first = nullptr;
     ASSERT_EQ(link->attachedElementCount, 1);
     EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
+}
+
+// In a staged model the interface joins every stage that holds its members, with the set
+// in the current stage's slot; deleting the set leaves no stage naming its curve.
+TEST_F(BeamInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesThemWhenItsSetIsDeleted) {
+    struct Kept {
+        ~Kept() {
+            clearStageTable();
+            analysisSettings.staged = 0;
+        }
+    } kept;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(createStage());
+        first->selected = second->selected = 1;
+        includeSelectedCurves(currentStage, true);
+    }
+    ASSERT_EQ(stageCount, 2);
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsCurve(stageTable[k], link)) << "stage " << k;
+    ASSERT_NE(link->lineElements[0]->stagePropertySets, nullptr);
+    EXPECT_EQ(link->lineElements[0]->stagePropertySets[currentStageIndex], set);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+    }
+    expectJoinedBack();
+    for (int16_t k = 0; k < stageCount; ++k) {
+        const Stage* stage = stageTable[k];
+        for (int32_t i = 0; i < stage->curveCount; ++i) {
+            bool live = false;
+            for (int32_t c = 0; c < modelTables.curveCount; ++c) live = live || modelTables.curveTable[c] == stage->curves[i];
+            EXPECT_TRUE(live) << "stage " << k << " entry " << i;
+        }
+    }
 }
 
 // Picked line elements take a generated kind's set only when they carry that kind.
