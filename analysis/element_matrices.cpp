@@ -6,6 +6,7 @@
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
 #include "analysis/element_matrix_file.h"
+#include "analysis/joint_elements.h"
 #include "analysis/element_preparation.h"
 #include "analysis/axisymmetric_shell.h"
 #include "analysis/bar_anchor_elements.h"
@@ -63,7 +64,7 @@ bool hasElementRoutine(int16_t type) {
     // Embedded members enter through their hosts, springs through their nodes, and the
     // barriers of seepage models carry no matrix by design.
     return type == elementAnchor || type == elementAxisymmetricShell || isEmbeddedType(type) || isSpringType(type) ||
-           isBarrierType(type);
+           isBarrierType(type) || type == elementJoint;
 }
 
 void resetDegenerateElementReport() { degenerateElementCount = 0; }
@@ -135,6 +136,7 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     case elementVolumeInterface: case elementSurfaceInterface3d: n = computeSolidInterfaceStiffness(element); break;
     case elementSlipBar: case elementSlipFrame: n = computeSlipBarStiffness(element); break;
     case elementAnchor: n = computeAnchorStiffness(element); break;
+    case elementJoint: n = computeJointInterfaceMatrices(element); break;
     case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d:
         n = computeBeamElementMatrices(element);
         break;

@@ -37,6 +37,7 @@
 #include "attributes/section_dialog.h"
 #include "attributes/anchor_generation.h"
 #include "attributes/curve_interfaces.h"
+#include "attributes/joint_generation.h"
 #include "attributes/volume_interfaces.h"
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
@@ -1260,6 +1261,31 @@ bool assignToCurves(int16_t type) {
     if (isSpringType(type)) return createSpringsAlongSelectedCurves();
     if (isSlipType(type)) return assignSlipPropertyToSelectedCurves(currentPropertySet);
     if (type == elementAnchor) return assignAnchorProperty();
+    if (type == elementJoint) {
+        // The first of two steps: the members are marked, their joint nodes picked next.
+        if (markJointCurves() > 0) {
+            clearCurveMarks();
+            selectTool(toolSelectNode);
+            showHintUnderWindow("1. Select nodes with joint properties.", "2. Click \"Assign\" button.");
+            redrawModelView();
+        }
+        return false;
+    }
+    if (type == elementBeamInterface) {
+        // The second step makes the interfaces, and the model changed as after any assignment.
+        if (beamInterfacePending) {
+            bool made = createBeamInterfacesAtSharedNodes() > 0;
+            if (!made) redrawModelView();
+            return made;
+        }
+        if (markBeamInterfaceCurves() > 0) {
+            clearCurveMarks();
+            showHintUnderWindow("1. Select the 2nd curve sharing the joint node with the 1st curve.",
+                                "2. Click \"Assign\" button.");
+            redrawModelView();
+        }
+        return false;
+    }
     // Plane models split their mesh along the curves for interfaces and cut-offs.
     if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
         return createCurveInterfaces();
@@ -1320,6 +1346,67 @@ bool assignToVolumes(int16_t type) {
     return true;
 }
 
+bool isCurveInterfaceSetType(int16_t type) { return isCurveInterfaceType(type); }
+bool isEmbeddedSetType(int16_t type) { return isEmbeddedType(type); }
+bool isAnchorSetType(int16_t type) { return type == elementAnchor; }
+
+// The picked curve elements take the set again only when each carries a set the test
+// accepts: these elements were made by a generator, and others cannot become them.
+bool reassignSelectedCurveElements(bool (*carries)(int16_t type), const char* refusal) {
+    bool any = false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const Element* element = segment->lineElements[e];
+                if (!element->selected) continue;
+                if (!element->propertySet || !carries(element->propertySet->elementType)) {
+                    showNotice(refusal);
+                    return false;
+                }
+                any = true;
+            }
+    if (!any) return false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            assignToElements(segment->lineElements, segment->lineElementCount, true);
+    return true;
+}
+
+// Picked slip elements take the set, the picked elements of their bar curve its annexed set.
+bool reassignSelectedSlipElements() {
+    bool any = false;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const Element* element = segment->lineElements[e];
+                if (!element->selected) continue;
+                if (!element->propertySet || !isSlipType(element->propertySet->elementType)) {
+                    showNotice("Non-slip-bars are selected.");
+                    return false;
+                }
+                any = true;
+            }
+    if (!any) return false;
+    PropertySet* set = currentPropertySet;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        bool slip = false;
+        for (Curve* segment = curve; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                Element* element = segment->lineElements[e];
+                if (!element->selected || !isSlipType(element->propertySet->elementType)) continue;
+                assignCurrentPropertySet(element);
+                slip = true;
+            }
+        if (!slip || !curve->linkedCurve || !set->annexedSet) continue;
+        currentPropertySet = set->annexedSet;
+        for (Curve* segment = curve->linkedCurve; segment; segment = segment->next)
+            assignToElements(segment->lineElements, segment->lineElementCount, true);
+        currentPropertySet = set;
+    }
+    return true;
+}
+
 bool assignToSelectedElements(int16_t type) {
     if (type == 5 || type == 12 || type == 15) {
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
@@ -1338,10 +1425,15 @@ bool assignToSelectedElements(int16_t type) {
                 assignToElements(segment->lineElements, segment->lineElementCount, true);
         return true;
     }
-    if (isSpecialGeneratedType(type) || type == 18 || type == 19) {
-        notBuilt("The assignment of these elements one by one");
-        return false;
-    }
+    if (type == 16 || type == 25)
+        return reassignSelectedCurveElements(isCurveInterfaceSetType, "Non-interface elements are selected.");
+    if (type == 17 || type == 34) return reassignSelectedSlipElements();
+    if (type == 18 || type == 19)
+        return reassignSelectedCurveElements(isEmbeddedSetType, "Non-embedded-elements are selected.");
+    if (type == elementAnchor)
+        return reassignSelectedCurveElements(isAnchorSetType, "Non-anchor elements are selected.");
+    // These are made on surfaces, volumes or nodes only.
+    if (type == 23 || type == 26 || type == 28 || type == 35 || type == 36) return false;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
         assignToElements(modelTables.surfaceMeshTable[s]->elements, modelTables.surfaceMeshTable[s]->elementCount, true);
     return true;
@@ -1724,14 +1816,20 @@ void assignPropertyToSelection() {
     saveLinks();
     countBeforeAssignment = attributeSetTables.propertySetCount;
     int16_t type = set->elementType;
-    bool done = false;
+    bool done = false, jointsMade = false;
     switch (pickState.highlightKind) {
     case highlightCurves: done = assignToCurves(type); break;
     case highlightSurfaceMeshes: done = assignToSurfaces(type); break;
     case highlightVolumeMeshes: done = assignToVolumes(type); break;
     case highlightNodes:
-        if (isSpringType(type)) done = createSpringsAtSelectedNodes();
-        else notBuilt("The generation of point elements");
+        if (isSpringType(type)) {
+            done = createSpringsAtSelectedNodes();
+        } else if (createJointsAtSelectedNodes() > 0) {
+            done = true;
+            jointsMade = true;
+            selectTool(toolSelectCurve);
+            showHintUnderWindow("1. Select curves with joint nodes.", "2. Click \"Assign\" button.");
+        }
         break;
     case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
         done = assignToSelectedElements(type);
@@ -1741,7 +1839,7 @@ void assignPropertyToSelection() {
     if (!done) return;
     updateTaperedMemberPositions(set, set->materialModel);
     // Made springs, like the other generated elements, do not come back out by Undo.
-    undoAvailable = isSpringType(type) || isSlipType(type) || isSpecialGeneratedType(type) ? 0 : 1;
+    undoAvailable = jointsMade || isSpringType(type) || isSlipType(type) || isSpecialGeneratedType(type) ? 0 : 1;
     clearAllSelectionFlags();
     noteAttributeChange();
     redrawAssignments();
@@ -1840,7 +1938,9 @@ bool deleteSpecialElementsOfSelectedCurves() {
         for (Curve* segment = curve; segment && !special; segment = segment->next)
             for (int16_t e = 0; e < segment->lineElementCount && !special; ++e) {
                 PropertySet* set = segment->lineElements[e]->propertySet;
-                if (set && (isInterfaceOrSlipType(set->elementType) || set->elementType == elementCutoff)) special = set;
+                if (set && (isInterfaceOrSlipType(set->elementType) || set->elementType == elementCutoff ||
+                            set->elementType == elementJoint || set->elementType == elementBeamInterface))
+                    special = set;
             }
     if (!special) return false;
     for (Curve* curve : picked)
@@ -1855,6 +1955,10 @@ bool deleteSpecialElementsOfSelectedCurves() {
     case 16: case 25: question = "All the interface elements with this property will be deleted.  This action cannot be undone."; break;
     case 17: question = "All the slip bars with their property will be deleted.  This action cannot be undone."; break;
     case 34: question = "All the slip frames with their property will be deleted.  This action cannot be undone."; break;
+    case 35: question = "All the joint elements with this property will be deleted.  This action cannot be undone."; break;
+    case 36:
+        question = "All the beam interface elements with this property will be deleted.  This action cannot be undone.";
+        break;
     default: return true;
     }
     if (!askYesNo(question)) return true;
@@ -1862,6 +1966,8 @@ bool deleteSpecialElementsOfSelectedCurves() {
     undoAvailable = 0;
     PropertySet* annexed = isSlipType(special->elementType) ? special->annexedSet : nullptr;
     if (isSlipType(special->elementType)) deleteSlipBarsOfSet(special);
+    else if (special->elementType == elementJoint) deleteJointsOfSet(special);
+    else if (special->elementType == elementBeamInterface) deleteBeamInterfacesOfSet(special);
     else deleteCurveInterfacesOfSet(special);
     forEachAttributeElement([special, annexed](Element* e) {
         clearElementProperty(e, special, true);
@@ -1897,6 +2003,15 @@ void removePropertiesFromSelection() {
             }
         }
     if (dissolved) purgeDissolvedInterfacesFromStages();
+    // A picked joint or beam-interface element goes with its curve, the members joined back.
+    if (kind == highlightLineElements)
+        for (int32_t c = modelTables.curveCount - 1; c >= 0; --c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (curve->lineElementCount == 1 && curve->lineElements[0]->selected &&
+                (deleteJointsOfElement(curve->lineElements[0]) ||
+                 deleteBeamInterfacesOfElement(curve->lineElements[0])))
+                dissolved = true;
+        }
     saveLinks();
     undoAvailable = dissolved ? 0 : 1;
     auto clear = [](Element* e) { clearElementProperty(e, nullptr, false); };
@@ -1949,6 +2064,12 @@ void deleteCurrentPropertySet() {
         } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
             savedLinks.clear();
             deleteCurveInterfacesOfSet(set);
+        } else if (set->elementType == elementJoint) {
+            savedLinks.clear();
+            deleteJointsOfSet(set);
+        } else if (set->elementType == elementBeamInterface) {
+            savedLinks.clear();
+            deleteBeamInterfacesOfSet(set);
         } else if (set->elementType == elementVolumeInterface || set->elementType == elementSurfaceInterface3d ||
                    set->elementType == elementCutoff3d) {
             // The saved links may name the elements of the interface volumes that go now.

@@ -497,6 +497,18 @@ static void forgetCurveEverywhere(const Curve* curve) {
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             for (const Curve* gone = curve; gone; gone = gone->next)
                 if (s->linkedCurve == gone) s->linkedCurve = nullptr;
+            // A beam interface's list of the member elements beside it closes up.
+            if (s->attachedElements && s->attachedElementCount > 0) {
+                int8_t kept = 0;
+                for (int8_t k = 0; k < s->attachedElementCount; ++k) {
+                    bool goes = false;
+                    for (const Curve* gone = curve; gone && !goes; gone = gone->next)
+                        for (int16_t i = 0; i < gone->lineElementCount && !goes; ++i)
+                            goes = gone->lineElements[i] == s->attachedElements[k];
+                    if (!goes) s->attachedElements[kept++] = s->attachedElements[k];
+                }
+                s->attachedElementCount = kept;
+            }
             for (int32_t i = 0; i < s->lineElementCount; i++) {
                 Element* element = s->lineElements[i];
                 if (element && isAnchorElement(element) && element->anchorAttachment &&

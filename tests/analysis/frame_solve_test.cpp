@@ -12,6 +12,8 @@
 
 #include "analysis/dynamic_settings.h"
 #include "analysis/solver_status.h"
+#include "attributes/property_values.h"
+#include "model/element_type_codes.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
@@ -445,6 +447,42 @@ TEST_F(FrameSolveMenu, AHeatedClampedBeamCarriesMinusEAAlphaDeltaTFromTheSolveMe
     EXPECT_NEAR(reaction(a)[0], -held, 1e-9 * -held);
     EXPECT_NEAR(reaction(b)[0], held, 1e-9 * -held);
     saveScreenshot(mainFrameWindow, "heated-clamped-beam");
+}
+
+}  // namespace
+
+namespace {
+
+// A cantilever standing along Y, clamped at its foot, whose tip reaches the loaded node
+// only through a joint: the joint's springs act along the member's axes, so a push along
+// X meets the member's bending and the joint's spring across the member in series, a pull
+// along Y its stretch and the spring along it.
+TEST_F(FrameSolve, AJointAtACantileversTipAddsItsSpringsAlongTheMemberInSeries) {
+    const double L = 2.0, P = 3.0, along = 400.0, across = 250.0, turning = 90.0;
+    struct Case {
+        const char* name;
+        int16_t direction;
+        int component;
+        double expected;
+    } cases[] = {{"across", loadDirectionX, 0, P * L * L * L / (3 * E * I) + P / across},
+                 {"along", loadDirectionY, 1, P * L / (E * A) + P / along}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        useKind(elementFrame2d);
+        Node *foot = node(0, 0), *tip = node(0, L), *loaded = node(0, L);
+        members({foot, tip}, section(E, A, I));
+        PropertySet* joint = material(elementJoint, 0.0, 0.0);
+        const double rows[3] = {along, across, turning};   // as the window's three rows store them
+        storePropertyValues(joint, rows, 0, currentPropertyDataVersion);
+        edge({tip, loaded})->lineElements[0]->propertySet = joint;
+        foot->boundarySet = support(7);
+        load(loadNodalForce, c.direction, P, loadObjectNodes, {loaded});
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_NEAR(nodeValues(resultNodalValues, loaded, 3)[c.component], c.expected, 1e-10);
+        EXPECT_NEAR(nodeValues(resultNodalValues, loaded, 3)[1 - c.component], 0.0, 1e-10);
+    }
 }
 
 }  // namespace

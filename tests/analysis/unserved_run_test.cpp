@@ -87,8 +87,8 @@ TEST_F(UnservedRun, ElementTypesAndLoadsWithoutARoutineAreRefusedBeforeAnythingI
         const char* notice;
     };
     const Case cases[] = {
-        {"joint", [](UnservedRun* t) { member(t->top[1], t->top[2], elementJoint); },
-         "Elements of the type \"Joint Interface\" cannot be analysed in this version of the program yet. The model is "
+        {"beam interface", [](UnservedRun* t) { member(t->top[1], t->top[2], elementBeamInterface); },
+         "Elements of the type \"Beam Interface\" cannot be analysed in this version of the program yet. The model is "
          "not solved."},
         {"load on an anchor",
          [](UnservedRun* t) {

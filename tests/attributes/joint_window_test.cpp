@@ -1,0 +1,414 @@
+// Joints made from the property window of the running program on two-surfaces.mtr (plane
+// stress, 4 by 2). A frame bar pinned at a held node one unit left of the strip reaches the
+// strip's left middle node; a joint there leaves the bar on a new coincident node, so
+// the strip pulled by the traction p on its right edge (P = 2 p, its only hold along x)
+// hangs on the bar and the joint in series (bending plays no part along the bar): the strip's node moves P L / (E A) + P / kx,
+// the bar's new end P L / (E A). Deleting the joint set joins the bar back.
+#include <gtest/gtest.h>
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/attribute_windows.h"
+#include "attributes/boundary_window.h"
+#include "attributes/joint_generation.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
+#include "graphics/selection.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_purge.h"
+#include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class JointWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+    }
+    void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+    static Node* node(double x, double y) {
+        double at[3] = {x, y, 0};
+        return addNodeAt(at);
+    }
+    static void useTool(int16_t tool) {
+        selectTool(tool);
+        pumpFor(50);
+    }
+    // A straight curve through the nodes, one two-node element between neighbours.
+    static Curve* layCurve(const std::vector<Node*>& nodes) {
+        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
+        freeBlock(curve->nodes);
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
+        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
+        freeBlock(curve->lineElements);
+        curve->lineElementCount = (int16_t)(nodes.size() - 1);
+        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
+            curve->lineElements[i] = e;
+        }
+        appendCurve(curve);
+        return curve;
+    }
+    // Clicks the line element with the element tool and waits for it to be picked.
+    static void pickElement(const Element* element, double x, double y) {
+        static const Element* wanted;
+        wanted = element;
+        useTool(toolSelectLineElement);
+        clickAt(x, y);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    }
+    static void pick(const Curve* curve, double x, double y) {
+        static const Curve* wanted;
+        wanted = curve;
+        clickAt(x, y);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    }
+    // Presses Assign and gives the texts of the boxes it showed.
+    static std::vector<std::string> assign(WindowRef property) {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+        return texts;
+    }
+    static PropertySet* newSet(WindowRef property, const char* family, const std::vector<const char*>& rows) {
+        press(property, attributeNew);
+        chooseListEntry(property, 11, family);
+        pumpFor(150);
+        for (size_t i = 0; i < rows.size(); ++i) typeInto(property, (int16_t)(31 + i), rows[i]);
+        return currentPropertySet;
+    }
+    // The held end, the strip's x hold through the bar, and y holds at two bottom corners.
+    void holdBarAndStrip(Node* held) {
+        choose("Assign", "Boundary Condition (Structure)");
+        ASSERT_NE(boundaryConditionPanel, nullptr);
+        useTool(toolSelectNode);
+        press(boundaryConditionPanel, 9);
+        restrainOnly(3);
+        clickAt(-1.0, 1.0);
+        press(boundaryConditionPanel, attributeAssign);
+        ASSERT_NE(held->boundarySet, nullptr);
+        press(boundaryConditionPanel, attributeNew);
+        restrainOnly(2);
+        clickAt(0.0, 0.0);
+        clickAt(4.0, 0.0, simulatedShift);
+        press(boundaryConditionPanel, attributeAssign);
+        ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+        ASSERT_EQ(nodeAt(4, 0)->boundarySet, nodeAt(0, 0)->boundarySet);
+        leaveCurrentCommand(commandNone);
+    }
+};
+
+TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsTheBarBack) {
+    const double p = 10.0, E = 2000.0, area = 0.5, L = 1.0, kx = 400.0, P = 2.0 * p;
+    Node* held = node(-1, 1);
+    Node* strip = nodeAt(0, 1);
+    Curve* bar = createLineCurveBetween(held, strip);
+    appendCurve(bar);
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    PropertySet* frame = newSet(property, "Frame", {"2000", "0.5", "0.1"});
+    ASSERT_EQ(frame->elementType, elementFrame2d);
+    ASSERT_NO_FATAL_FAILURE(pick(bar, -0.5, 1.0));
+    press(property, attributeAssign);
+    ASSERT_EQ(bar->lineElements[0]->propertySet, frame);
+
+    PropertySet* joint = newSet(property, "Joint Interface", {"400", "300", "50"});
+    ASSERT_EQ(joint->elementType, elementJoint);
+    const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+    // First step: the bar is marked and the nodes are picked next; nothing is made yet.
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(bar, -0.5, 1.0));
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(bar->marked, 1);
+    EXPECT_EQ(bar->selected, 0);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    EXPECT_EQ(modelTables.curveCount, curves);
+
+    // Second step: the bar's end and a strip node on no marked curve, which is refused.
+    clickAt(0.0, 1.0);
+    clickAt(1.0, 1.0, simulatedShift);
+    ASSERT_EQ(strip->selected, 1);
+    std::vector<std::string> told = assign(property);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Joint cannot be created on nodes not on the selected curves");
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+    Curve* made = modelTables.curveTable[curves];
+    ASSERT_EQ(made->lineElementCount, 1);
+    Element* element = made->lineElements[0];
+    EXPECT_EQ(element->propertySet, joint);
+    Node* split = element->nodes[0];
+    EXPECT_EQ(element->nodes[1], strip);
+    EXPECT_NE(split, strip);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(split->coordinates[i], strip->coordinates[i]);
+    // The bar now ends on the new node; the strip keeps its own.
+    EXPECT_EQ(bar->lineElements[0]->nodes[1], split);
+    EXPECT_EQ(bar->nodes[bar->nodeCount - 1], split);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    EXPECT_EQ(undoAvailable, 0);
+    capture("joint-made.png");
+
+    // Another set makes no joint at a node of the marked bar.
+    selectPropertySet(indexOfPropertySet(frame));
+    pumpFor(100);
+    useTool(toolSelectNode);
+    clickAt(-1.0, 1.0);
+    ASSERT_EQ(held->selected, 1);
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(modelTables.curveCount, curves + 1);
+    EXPECT_EQ(bar->lineElements[0]->nodes[0], held);
+    clearAllSelectionFlags();
+    selectPropertySet(indexOfPropertySet(joint));
+    pumpFor(100);
+
+    // Picking the bar's end again takes the same joint, and makes no second one.
+    useTool(toolSelectNode);
+    bar->marked = 1;
+    split->selected = 1;
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(modelTables.curveCount, curves + 1);
+    EXPECT_EQ(modelTables.nodeCount, nodes + 1);
+
+    ASSERT_NO_FATAL_FAILURE(holdBarAndStrip(held));
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, 3));
+    std::vector<double> u = solveSavedModelFromMenu("bar-joint-strip");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_LT((size_t)strip->firstDof, u.size());
+    ASSERT_LT((size_t)split->firstDof, u.size());
+    EXPECT_NEAR(u[split->firstDof], P * L / (E * area), 1e-10);
+    EXPECT_NEAR(u[strip->firstDof], P * L / (E * area) + P / kx, 1e-10);
+
+    // Deleting the joint set asks, joins the bar back onto the strip and offers no Undo.
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    selectPropertySet(indexOfPropertySet(joint));
+    pumpFor(100);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "All the interface elements with the same property will be deleted.  This action cannot be undone.");
+    }
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(bar->lineElements[0]->nodes[1], strip);
+    EXPECT_EQ(bar->nodes[bar->nodeCount - 1], strip);
+    EXPECT_EQ(undoAvailable, 0);
+    leaveCurrentCommand(commandNone);
+    u = solveSavedModelFromMenu("bar-strip");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_LT((size_t)strip->firstDof, u.size());
+    EXPECT_NEAR(u[strip->firstDof], P * L / (E * area), 1e-10);
+}
+
+// Beam interfaces where a second member starts at a node inside the first: the second
+// member moves onto a new coincident node, joined to the first by the interface, whose
+// curve lists the two elements of the first member beside the node and the one of the
+// second. Deleting the set, or Clear on the interface element, puts the second member
+// back on the shared node; a member that goes leaves the interface's list.
+class BeamInterfaceWindow : public JointWindow {
+protected:
+    void SetUp() override {
+        JointWindow::SetUp();
+        if (HasFatalFailure()) return;
+        shared = node(-0.75, 1.0);
+        first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+        second = createLineCurveBetween(shared, node(-0.25, 1.0));
+        appendCurve(second);
+        curves = modelTables.curveCount;
+        nodes = modelTables.nodeCount;
+    }
+    // Both steps by clicks: the first member marked, then the second picked.
+    void makeByClicks() {
+        choose("Assign", "Element Property (Structure)");
+        property = elementPropertyWindow;
+        ASSERT_NE(property, nullptr);
+        set = newSet(property, "Beam Interface", {});
+        ASSERT_EQ(set->elementType, elementBeamInterface);
+        useTool(toolSelectCurve);
+        ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+        EXPECT_TRUE(assign(property).empty());
+        EXPECT_EQ(first->marked, 1);
+        EXPECT_EQ(first->selected, 0);
+        EXPECT_EQ(beamInterfacePending, 1);
+        EXPECT_EQ(modelTables.curveCount, curves);
+        ASSERT_NO_FATAL_FAILURE(pick(second, -0.45, 1.0));
+        EXPECT_TRUE(assign(property).empty());
+        ASSERT_EQ(modelTables.curveCount, curves + 1);
+        ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+        link = modelTables.curveTable[curves];
+        ASSERT_EQ(link->lineElementCount, 1);
+    }
+    void expectJoinedBack() {
+        EXPECT_EQ(modelTables.curveCount, curves);
+        EXPECT_EQ(second->lineElements[0]->nodes[0], shared);
+        EXPECT_EQ(second->nodes[0], shared);
+        EXPECT_EQ(undoAvailable, 0);
+    }
+    Node* shared = nullptr;
+    Curve *first = nullptr, *second = nullptr, *link = nullptr;
+    int32_t curves = 0, nodes = 0;
+    WindowRef property = nullptr;
+    PropertySet* set = nullptr;
+};
+
+TEST_F(BeamInterfaceWindow, TheSecondMemberMovesOffTheSharedNodeAndDeletingTheSetJoinsItBack) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    EXPECT_EQ(beamInterfacePending, 0);
+    EXPECT_EQ(first->marked, 0);
+    EXPECT_EQ(undoAvailable, 0);
+    Element* element = link->lineElements[0];
+    EXPECT_EQ(element->propertySet, set);
+    EXPECT_EQ(element->nodes[0], shared);
+    Node* split = element->nodes[1];
+    EXPECT_NE(split, shared);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(split->coordinates[i], shared->coordinates[i]);
+    EXPECT_EQ(second->lineElements[0]->nodes[0], split);
+    EXPECT_EQ(second->nodes[0], split);
+    EXPECT_EQ(first->lineElements[0]->nodes[1], shared);
+    EXPECT_EQ(first->lineElements[1]->nodes[0], shared);
+    ASSERT_EQ(link->attachedElementCount, 3);
+    EXPECT_EQ(link->attachedElements[0], first->lineElements[0]);
+    EXPECT_EQ(link->attachedElements[1], first->lineElements[1]);
+    EXPECT_EQ(link->attachedElements[2], second->lineElements[0]);
+    capture("beam-interface-made.png");
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "All the interface elements with the same property will be deleted.  This action cannot be undone.");
+    }
+    expectJoinedBack();
+}
+
+TEST_F(BeamInterfaceWindow, ClearOnThePickedInterfaceElementJoinsTheMembersBack) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    // The interface has no length to click: it is picked in the tables under the element tool.
+    useTool(toolSelectLineElement);
+    link->lineElements[0]->selected = 1;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, 28);   // Clear
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    expectJoinedBack();
+    EXPECT_EQ(first->lineElements[0]->nodes[1], shared);
+}
+
+TEST_F(BeamInterfaceWindow, AMemberThatGoesLeavesTheInterfacesListOfElements) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    ASSERT_EQ(link->attachedElementCount, 3);
+    removeCurvesFromTable(&first, 1);
+    destroyCurve(first);
+    first = nullptr;
+    ASSERT_EQ(link->attachedElementCount, 1);
+    EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
+}
+
+// In a staged model the interface joins every stage that holds its members, with the set
+// in the current stage's slot; deleting the set leaves no stage naming its curve.
+TEST_F(BeamInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesThemWhenItsSetIsDeleted) {
+    struct Kept {
+        ~Kept() {
+            clearStageTable();
+            analysisSettings.staged = 0;
+        }
+    } kept;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(createStage());
+        first->selected = second->selected = 1;
+        includeSelectedCurves(currentStage, true);
+    }
+    ASSERT_EQ(stageCount, 2);
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsCurve(stageTable[k], link)) << "stage " << k;
+    ASSERT_NE(link->lineElements[0]->stagePropertySets, nullptr);
+    EXPECT_EQ(link->lineElements[0]->stagePropertySets[currentStageIndex], set);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+    }
+    expectJoinedBack();
+    for (int16_t k = 0; k < stageCount; ++k) {
+        const Stage* stage = stageTable[k];
+        for (int32_t i = 0; i < stage->curveCount; ++i) {
+            bool live = false;
+            for (int32_t c = 0; c < modelTables.curveCount; ++c) live = live || modelTables.curveTable[c] == stage->curves[i];
+            EXPECT_TRUE(live) << "stage " << k << " entry " << i;
+        }
+    }
+}
+
+// Picked line elements take a generated kind's set only when they carry that kind.
+TEST_F(JointWindow, LineElementsPickedOneByOneTakeASpecialSetOnlyWhenTheyCarryItsKind) {
+    Node* held = node(-1, 1);
+    Curve* bar = createLineCurveBetween(held, nodeAt(0, 1));
+    appendCurve(bar);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* truss = newSet(property, "Truss", {"2000", "0.5"});
+    Element* element = bar->lineElements[0];
+    element->propertySet = truss;
+    struct Case {
+        const char* family;
+        const char* notice;   // null: nothing said
+    };
+    const Case cases[] = {
+        {"Line Interface", "Non-interface elements are selected."},
+        {"Slip Bar", "Non-slip-bars are selected."},
+        {"Anchor Rod", "Non-anchor elements are selected."},
+        {"Joint Interface", nullptr},
+    };
+    for (const Case& c : cases) {
+        PropertySet* set = newSet(property, c.family, {});
+        ASSERT_NO_FATAL_FAILURE(pickElement(element, -0.5, 1.0)) << c.family;
+        std::vector<std::string> told = assign(property);
+        if (c.notice) {
+            ASSERT_EQ(told.size(), 1u) << c.family;
+            EXPECT_EQ(told[0], c.notice);
+        } else {
+            EXPECT_TRUE(told.empty()) << c.family;
+        }
+        EXPECT_EQ(element->propertySet, truss) << c.family;
+        EXPECT_NE(element->propertySet, set);
+        clearAllSelectionFlags();
+    }
+    // An anchor element takes another anchor set.
+    PropertySet* first = newSet(property, "Anchor Rod", {});
+    element->propertySet = first;
+    PropertySet* second = newSet(property, "Anchor Rod", {});
+    ASSERT_NO_FATAL_FAILURE(pickElement(element, -0.5, 1.0));
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(element->propertySet, second);
+}
+
+}  // namespace
