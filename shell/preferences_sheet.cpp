@@ -646,9 +646,9 @@ const DialogItemTemplate solverChoicePageItems[] = {
     {solverProgressItem + 2, itemCheckBox, "Check the disk space", 6, 174, 100, 10, 0},
     {solverNumberingItem, itemCheckBox, "Renumber the nodes", 120, 150, 90, 10, 0},
     {0, itemStaticText, "Solver at start", 120, 166, 96, 10, 0},
-    {solverGeotechnicalStartItem, itemRadioButton, "Talmuro", 126, 178, 86, 10, itemStyleGroup},
-    {solverGeotechnicalStartItem + 1, itemRadioButton, "Trelvane", 126, 190, 86, 10, 0},
-    {solverGeotechnicalStartItem + 2, itemRadioButton, "Choose at startup", 126, 202, 86, 10, 0},
+    {solverGeotechnicalStartItem, itemRadioButton, "Talmuro", 126, 178, 44, 10, itemStyleGroup},
+    {solverGeotechnicalStartItem + 1, itemRadioButton, "Trelvane", 126, 190, 46, 10, 0},
+    {solverGeotechnicalStartItem + 2, itemRadioButton, "Choose at startup", 126, 202, 76, 10, 0},
 };
 
 // Under the brand with both solvers the page is the one with the start-up choice.
