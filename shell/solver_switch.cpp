@@ -13,7 +13,8 @@ int16_t lastSolveMenuSolver = -1;
 namespace {
 
 void switchSolver(ProductVariant variant, const char* titlePrefix) {
-    if (editionBrand != structuralBrand) return;
+    // A new start-up choice that names the solver already running keeps its results.
+    if (editionBrand != structuralBrand || productVariant == variant) return;
     // Results of one solver mean nothing to the other.
     resetAllSolutionStates();
     productVariant = variant;
@@ -27,7 +28,8 @@ void switchSolver(ProductVariant variant, const char* titlePrefix) {
 void switchToGeotechnicalSolver() { switchSolver(variantGeotechnical, "Talmuro :  "); }
 
 void switchToStructuralSolver() {
+    if (editionBrand != structuralBrand || productVariant == variantStandard) return;
     switchSolver(variantStandard, "Trelvane :  ");
     // The structural solver takes the preferred units in its own form.
-    if (editionBrand == structuralBrand) initResultUnits(true);
+    initResultUnits(true);
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Each turns the running program to its solver: the solution states are dropped, the
-// edition, the Solve menu and the frame title follow. Nothing under another brand.
+// edition, the Solve menu and the frame title follow. Nothing under another brand, nor
+// when that solver already runs.
 void switchToGeotechnicalSolver();
 void switchToStructuralSolver();
 

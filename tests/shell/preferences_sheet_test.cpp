@@ -29,6 +29,7 @@
 #include "results/result_windows.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/solver_switch.h"
+#include "analysis/analysis_control.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 #include "tests/support/picture_check.h"
@@ -783,7 +784,8 @@ TEST_F(GeotechnicalPreferencesSheet, TheGravityUnitIsDrawnWithItsPowerRaised) {
 
 // The Solver page of the edition with both solvers chooses the solver to start with;
 // O.K. with a new choice turns the running program to it: its Solve menu, title and
-// edition, and Solve > Solve runs that solver. Cancel leaves the file byte for byte.
+// edition, and Solve > Solve runs that solver; a choice naming the running solver keeps
+// its results. Cancel leaves the file byte for byte.
 int16_t startChoice = 0;
 TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAtOk) {
     const size_t startupOffset = 300 + 14;
@@ -807,10 +809,12 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
         int16_t item, stored;
         ProductVariant variant;
         const char* title;
+        bool switches;   // a solver other than the running one: its results are dropped
     } cases[] = {
-        {solverGeotechnicalStartItem + 1, 0, variantStandard, "Trelvane :  "},
-        {solverGeotechnicalStartItem, 3, variantGeotechnical, "Talmuro :  "},
-        {solverGeotechnicalStartItem + 2, -2, variantStandard, "Trelvane :  "},
+        {solverGeotechnicalStartItem + 1, 0, variantStandard, "Trelvane :  ", true},
+        {solverGeotechnicalStartItem, 3, variantGeotechnical, "Talmuro :  ", true},
+        {solverGeotechnicalStartItem + 2, -2, variantStandard, "Trelvane :  ", true},
+        {solverGeotechnicalStartItem + 1, 0, variantStandard, "Trelvane :  ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -819,6 +823,7 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
         static int16_t shownItem;
         shownItem = shown == 3 ? solverGeotechnicalStartItem
                     : shown == 0 ? solverGeotechnicalStartItem + 1 : solverGeotechnicalStartItem + 2;
+        solutionState = 2;   // as after a run
         runSheetFromTheEditMenu([](WindowRef sheet) {
             WindowRef page = choosePage(sheet, solverTab);
             ASSERT_NE(page, nullptr);
@@ -833,6 +838,8 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
             clickDialogItem(sheet, itemOk);
         });
         EXPECT_EQ(wordAt(fileBytes(), startupOffset), c.stored);
+        EXPECT_EQ(solutionState, c.switches ? 1 : 2);
+        solutionState = 1;
         EXPECT_EQ(productVariant, c.variant);
         EXPECT_EQ(frameTitle().rfind(c.title, 0), 0u) << frameTitle();
         lastSolveMenuSolver = -1;
