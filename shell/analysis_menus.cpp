@@ -33,6 +33,7 @@
 #include "shell/main_view_image.h"
 #include "shell/menu_table.h"
 #include "shell/object_numbers.h"
+#include "shell/solver_switch.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -350,6 +351,7 @@ void handleSolveMenu(int16_t position) {
         runRenumberingCommand("Renumbering elements", optimizeElementNumbering);
         return;
     }
+    if (position == solveSolve) lastSolveMenuSolver = variantStandard;
     if (runSolveMenuPosition(position)) {
         // A solved model with members among its continua, or of shells, gets its
         // diagram menu at once, as when it is opened with its results.
@@ -363,6 +365,7 @@ void handleGeotechnicalSolveMenu(int16_t position) {
         runRenumberingCommand("Renumbering elements", optimizeElementNumbering);
         return;
     }
+    if (position == geotechnicalSolve) lastSolveMenuSolver = variantGeotechnical;
     if (runGeotechnicalSolveMenuPosition(position)) return;
     reportChosenItemNotAvailable(position);
 }

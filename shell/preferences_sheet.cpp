@@ -22,6 +22,8 @@
 #include "graphics/lit_colours.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
+#include "platform/product_variants.h"
+#include "shell/solver_switch.h"
 #include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/view_menu.h"
@@ -555,7 +557,23 @@ void handleUnitsPageCommand(WindowRef page, int16_t item) {
     fillUnitsPage(page);
 }
 
+// The geotechnical edition's page chooses a whole unit set.
+void fillUnitsOptionPage(WindowRef page) {
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    fillUnitsOptionControls(page, workingUnits);
+    messageSuppressionFlag = kept;
+}
+
+void handleUnitsOptionPageCommand(WindowRef page, int16_t item) {
+    if (item < unitsNone || item > unitsLastOption) return;
+    applyUnitsOptionItem(&workingUnits, item);
+    fillUnitsOptionPage(page);
+}
+
 intptr_t unitsPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
+    if (isGeotechnicalVariant())
+        return plainPageProc(page, message, word, unitsPage, fillUnitsOptionPage, handleUnitsOptionPageCommand);
     return plainPageProc(page, message, word, unitsPage, fillUnitsPage, handleUnitsPageCommand);
 }
 
@@ -574,6 +592,7 @@ void commitUnitsPage() {
     }
     if (!sameUnitSystem(workingUnits, currentUnitSystem)) {
         currentUnitSystem = workingUnits;
+        applyUnitsOption(currentUnitSystem.unitsOn);
         initResultUnits(false);
         updateUnitWeightToMassFactor();
     }
@@ -606,10 +625,43 @@ const DialogItemTemplate solverPageItems[] = {
     {solverCondensationItem + 1, itemRadioButton, "Penalty function", 126, 190, 86, 10, 0},
 };
 
+// The edition with both solvers chooses the one it starts with instead of the way of
+// supports in local axes (item 20 keeps its meaning).
+const DialogItemTemplate solverChoicePageItems[] = {
+    {itemHeadline, itemStaticText, "Solver", 6, 4, 140, 10, 0},
+    {0, itemStaticText, "Nodal stresses from the integration points", 6, 18, 170, 10, 0},
+    {solverFirstSmoothingItem, itemRadioButton, "Extrapolation", 12, 30, 90, 10, itemStyleGroup},
+    {solverFirstSmoothingItem + 1, itemRadioButton, "Extrapolation from the corners", 12, 42, 130, 10, 0},
+    {solverFirstSmoothingItem + 2, itemRadioButton, "Least-squares fit", 12, 54, 90, 10, 0},
+    {solverFirstSmoothingItem + 3, itemRadioButton, "Extrapolation without averaging", 12, 66, 130, 10, 0},
+    {solverFirstSmoothingItem + 4, itemRadioButton, "Inverse squared distance", 12, 78, 110, 10, 0},
+    {solverFirstSmoothingItem + 5, itemRadioButton, "Inverse distance and angle", 12, 90, 110, 10, 0},
+    {solverMaterialSmoothingItem, itemCheckBox, "Average within each property set", 12, 102, 140, 10, 0},
+    {solverBufferLabelItem, itemStaticText, "Frontal buffers", 6, 118, 80, 10, 0},
+    {solverBufferItem, itemEdit, "", 110, 116, 40, 12, 0},
+    {solverResidualLabelItem, itemStaticText, "Residual iterations", 6, 134, 80, 10, 0},
+    {solverResidualItem, itemEdit, "", 110, 132, 40, 12, 0},
+    {solverProgressItem, itemCheckBox, "Show the solution status", 6, 150, 110, 10, 0},
+    {solverProgressItem + 1, itemCheckBox, "Notice of completion", 6, 162, 100, 10, 0},
+    {solverProgressItem + 2, itemCheckBox, "Check the disk space", 6, 174, 100, 10, 0},
+    {solverNumberingItem, itemCheckBox, "Renumber the nodes", 120, 150, 90, 10, 0},
+    {0, itemStaticText, "Solver at start", 120, 166, 96, 10, 0},
+    {solverGeotechnicalStartItem, itemRadioButton, "Talmuro", 126, 178, 44, 10, itemStyleGroup},
+    {solverGeotechnicalStartItem + 1, itemRadioButton, "Trelvane", 126, 190, 46, 10, 0},
+    {solverGeotechnicalStartItem + 2, itemRadioButton, "Choose at startup", 126, 202, 76, 10, 0},
+};
+
+// Under the brand with both solvers the page is the one with the start-up choice.
+bool solverChoiceShown() { return isGeotechnicalVariant() || editionBrand == structuralBrand; }
+
 void fillSolverPage(WindowRef page) {
     const SolverPreferences& p = workingSolver;
     uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
+    if (isGeotechnicalVariant()) {
+        for (int16_t item : {solverBufferItem, solverBufferLabelItem, solverResidualLabelItem, solverResidualItem})
+            hideDialogItem(page, item);
+    }
     checkRadioButton(page, solverFirstSmoothingItem, solverFirstSmoothingItem + 5,
                      std::clamp<int16_t>(p.smoothingMethod, solverFirstSmoothingItem, solverFirstSmoothingItem + 5));
     setCheckBox(page, solverMaterialSmoothingItem, p.materialAwareSmoothing != 0);
@@ -619,7 +671,18 @@ void fillSolverPage(WindowRef page) {
     setCheckBox(page, solverProgressItem + 1, p.noticeOfCompletion != 0);
     setCheckBox(page, solverProgressItem + 2, p.checkDiskSpace != 0);
     setCheckBox(page, solverNumberingItem, p.automaticNumbering != 0);
-    checkRadioPair(page, solverCondensationItem, p.constraintMethod == 1);
+    if (editionBrand == structuralBrand) {
+        int16_t start = p.startupSolverBrand == 3 ? solverGeotechnicalStartItem
+                        : p.startupSolverBrand == 0 ? solverGeotechnicalStartItem + 1
+                                                    : solverGeotechnicalStartItem + 2;
+        checkRadioButton(page, solverGeotechnicalStartItem, solverGeotechnicalStartItem + 2, start);
+    } else {
+        checkRadioPair(page, solverCondensationItem, p.constraintMethod == 1);
+        // Without the second solver there is no choice to make.
+        if (isGeotechnicalVariant())
+            for (int16_t item = solverGeotechnicalStartItem; item <= solverGeotechnicalStartItem + 2; ++item)
+                hideDialogItem(page, item);
+    }
     messageSuppressionFlag = kept;
 }
 
@@ -634,7 +697,10 @@ void handleSolverPageCommand(WindowRef page, int16_t item) {
     else if (item == solverMaterialSmoothingItem) toggleWord(p.materialAwareSmoothing);
     else if (item == solverNumberingItem) toggleWord(p.automaticNumbering);
     else if (item == solverCondensationItem) p.constraintMethod = 1;
+    else if (item == solverCondensationItem + 1 && editionBrand == structuralBrand) p.startupSolverBrand = 3;
     else if (item == solverCondensationItem + 1) p.constraintMethod = 2;
+    else if (item == solverGeotechnicalStartItem + 1) p.startupSolverBrand = 0;
+    else if (item == solverGeotechnicalStartItem + 2) p.startupSolverBrand = -2;
 }
 
 intptr_t solverPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t) {
@@ -702,7 +768,7 @@ intptr_t editPageProc(WindowRef page, uint32_t message, uintptr_t word, intptr_t
 void prepareEditPage() { workingEdit = editPreferences; }
 void commitEditPage() { editPreferences = workingEdit; }
 
-const PropertySheetPage sheetPages[] = {
+PropertySheetPage sheetPages[] = {
     {gridPageDialog, gridPageProc},
     {tolerancePageDialog, tolerancePageProc},
     {renderingPageDialog, renderingPageProc},
@@ -725,6 +791,8 @@ const DialogTemplate pageTemplates[] = {
      nullptr},
     {solverPageDialog, "Solver", 220, 226, solverPageItems,
      (int32_t)(sizeof solverPageItems / sizeof solverPageItems[0]), nullptr},
+    {solverChoicePageDialog, "Solver", 220, 226, solverChoicePageItems,
+     (int32_t)(sizeof solverChoicePageItems / sizeof solverChoicePageItems[0]), nullptr},
     {editPageDialog, "Edit", 220, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
      nullptr},
 };
@@ -756,6 +824,9 @@ void commitPreferencePages() {
 }
 
 void showPreferencesSheet() {
+    sheetPages[unitsPage].templateNumber = isGeotechnicalVariant() ? unitsOptionPageTemplate : unitsPageTemplate;
+    sheetPages[solverPage].templateNumber = solverChoiceShown() ? solverChoicePageDialog : solverPageDialog;
+    const int16_t startupSolver = solverPreferences.startupSolverBrand;
     lastPageCreated = 0;
     lightPageShown = false;
     gridPageShown = false;
@@ -770,6 +841,10 @@ void showPreferencesSheet() {
         savePreferences();
         // The labels take the cell of the size class the View page chose.
         updateLabelCharSize();
+        if (solverPreferences.startupSolverBrand != startupSolver) {
+            if (solverPreferences.startupSolverBrand == 3) switchToGeotechnicalSolver();
+            else switchToStructuralSolver();
+        }
     } else {
         refuseDarkLights();
         if (gridPageShown) restoreGridPageBackup();

@@ -13,7 +13,7 @@ enum PreferencePage : int16_t {
     unitsPage = 6, solverPage = 7, editPage = 8
 };
 constexpr uint16_t tolerancePageDialog = 212, renderingPageDialog = 213, viewPageDialog = 215, screenPageDialog = 216,
-                   solverPageDialog = 218, editPageDialog = 219;
+                   solverPageDialog = 218, editPageDialog = 219, solverChoicePageDialog = 221;
 
 // Tolerance page items.
 enum TolerancePageItem : int16_t {
@@ -47,7 +47,9 @@ enum ScreenPageItem : int16_t {
 enum SolverPageItem : int16_t {
     solverFirstSmoothingItem = 7, solverBufferItem = 13, solverProgressItem = 14, solverMaterialSmoothingItem = 17,
     solverBufferLabelItem = 18, solverNumberingItem = 19, solverCondensationItem = 20, solverResidualLabelItem = 24,
-    solverResidualItem = 25
+    solverResidualItem = 25,
+    // With both solvers: 21 the geotechnical, 22 the structural solver, 23 chosen at start.
+    solverGeotechnicalStartItem = 21
 };
 // Edit page items: each pair of radios first "ask" or "override", then the other.
 enum EditPageItem : int16_t {

@@ -7,6 +7,12 @@
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
+#include "platform/product_variants.h"
+#include "shell/preference_file.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,20 +45,51 @@ const DialogItemTemplate unitsItems[] = {
     {25, itemRadioButton, "Fahrenheit", 212, 41, 64, 10, 0},
     {26, itemRadioButton, "Kelvin", 212, 52, 44, 10, 0},
     {unitsGravityLabel, itemStaticText, "", 4, 128, 180, 10, 0},
-    {unitsGravityUnit, itemStaticText, "", 186, 128, 100, 10, 0},
+    {unitsGravityUnit, itemPicture, "", 186, 124, 100, 16, 0},
     {-1, itemStaticText, "(Factor converting unit weight to mass density)", 4, 140, 220, 10, 0},
     {itemOk, itemDefaultButton, "O.K.", 186, 154, 46, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 238, 154, 46, 14, 0},
+};
+// The geotechnical edition offers whole unit sets instead of the single units.
+const DialogItemTemplate unitsOptionItems[] = {
+    {-1, itemGroupBox, "Units", 4, 4, 150, 80, 0},
+    {unitsNone, itemRadioButton, "No units", 10, 16, 80, 10, itemStyleGroup},
+    {8, itemRadioButton, "kN, m, sec", 10, 28, 80, 10, 0},
+    {9, itemRadioButton, "N, mm, sec", 10, 40, 80, 10, 0},
+    {10, itemRadioButton, "mN, mm, sec", 10, 52, 80, 10, 0},
+    {11, itemRadioButton, "lb, ft, hour", 10, 64, 80, 10, 0},
+    {unitsGravityLabel, itemStaticText, "", 4, 128, 180, 10, 0},
+    {unitsGravityUnit, itemPicture, "", 186, 124, 100, 16, 0},
+    {-1, itemStaticText, "(Factor converting unit weight to mass density)", 4, 140, 220, 10, 0},
 };
 // The page is the dialog without its buttons.
 const DialogTemplate unitsTemplates[] = {
     {unitsSettingTemplate, "Units Setting", 290, 172, DIALOG_ITEMS(unitsItems), nullptr},
     {unitsPageTemplate, "Units", 290, 152, unitsItems, (int32_t)(sizeof unitsItems / sizeof unitsItems[0]) - 2,
      nullptr},
+    {unitsOptionPageTemplate, "Units", 290, 152, DIALOG_ITEMS(unitsOptionItems), nullptr},
 };
-DialogTemplateTable unitsTemplateTable(unitsTemplates, 2);
+DialogTemplateTable unitsTemplateTable(unitsTemplates, 3);
 
 void fillUnitsDialog(WindowRef dialog) { fillUnitsControls(dialog, workingUnits); }
+
+}  // namespace
+
+namespace {
+
+// The record of accelerations in the result units' table.
+constexpr int16_t accelerationUnitRecord = 21;
+BitmapRef gravityUnitPicture = nullptr;
+UnitSystem pictureUnits{};
+
+void drawGravityUnit(int32_t, int32_t) {
+    ResultUnit unit = resultUnitTable[accelerationUnitRecord];
+    const int16_t codes[4] = {pictureUnits.forceUnit, pictureUnits.lengthUnit, pictureUnits.timeUnit,
+                              pictureUnits.temperatureUnit};
+    for (int16_t k = 0; k < unit.partCount && k < 10; ++k)
+        if (unit.kind[k] >= 0 && unit.kind[k] < 4) unit.unitIndex[k] = codes[unit.kind[k]];
+    formatUnitLabel(5, 10, unit, 10, false, false, false);
+}
 
 }  // namespace
 
@@ -60,11 +97,50 @@ void showGravityAcceleration(WindowRef dialog, UnitSystem units) {
     char text[64];
     snprintf(text, sizeof text, "Gravitational accel. = %g", getUnitSystemFactor(units));
     setDialogItemText(dialog, unitsGravityLabel, text);
-    if (units.unitsOn)
-        snprintf(text, sizeof text, "%s/%s2", unitCodeName(1, units.lengthUnit), unitCodeName(2, units.timeUnit));
-    else
-        snprintf(text, sizeof text, " ");
-    setDialogItemText(dialog, unitsGravityUnit, text);
+    // The unit is drawn, clipped to its item, so that the power stands raised.
+    PixelRect r = getDialogItemClientRect(dialog, unitsGravityUnit, nullptr);
+    pictureUnits = units;
+    BitmapRef picture = drawSketchBitmap(std::max(1, r.right - r.left), std::max(1, r.bottom - r.top),
+                                         units.unitsOn ? drawGravityUnit : [](int32_t, int32_t) {});
+    if (!picture) return;
+    setStaticItemBitmap(dialog, unitsGravityUnit, picture);
+    if (gravityUnitPicture) deleteGdiObject(gravityUnitPicture);
+    gravityUnitPicture = picture;
+}
+
+namespace {
+
+// The units of a set: force, length and time of sets 1 to 4; others keep the units.
+UnitSystem unitsOfOption(UnitSystem u, int16_t option) {
+    static const int16_t sets[4][3] = {{1, 0, 0}, {2, 2, 0}, {8, 2, 0}, {7, 3, 1}};
+    if (option < 1 || option > 4) return u;
+    u.forceUnit = sets[option - 1][0];
+    u.lengthUnit = sets[option - 1][1];
+    u.timeUnit = sets[option - 1][2];
+    return u;
+}
+
+}  // namespace
+
+void fillUnitsOptionControls(WindowRef dialog, const UnitSystem& u) {
+    checkRadioButton(dialog, unitsNone, unitsLastOption, (int16_t)(unitsNone + std::clamp<int16_t>(u.unitsOn, 0, 4)));
+    // The gravity of the set the radio shows.
+    showGravityAcceleration(dialog, unitsOfOption(u, u.unitsOn));
+}
+
+void applyUnitsOptionItem(UnitSystem* units, int16_t item) {
+    if (item >= unitsNone && item <= unitsLastOption) units->unitsOn = (int16_t)(item - unitsNone);
+}
+
+void applyUnitsOption(int16_t option) {
+    if (!isGeotechnicalVariant()) return;
+    if (option < 1 || option > 4) return;
+    for (UnitSystem* u : {&currentUnitSystem, &preferredUnitSystem}) *u = unitsOfOption(*u, option);
+    UnitsPreferences& stored = preferenceBlocks.units;
+    const UnitSystem set = unitsOfOption(currentUnitSystem, option);
+    stored.forceUnit = set.forceUnit;
+    stored.lengthUnit = set.lengthUnit;
+    stored.timeUnit = set.timeUnit;
 }
 
 void fillUnitsControls(WindowRef dialog, const UnitSystem& u) {
@@ -142,6 +218,7 @@ bool showUnitsSettingDialog() {
     if (answer != 1) return false;
     if (sameUnitSystem(workingUnits, currentUnitSystem)) return true;
     currentUnitSystem = workingUnits;
+    applyUnitsOption(workingUnits.unitsOn);
     initResultUnits(false);
     updateUnitWeightToMassFactor();
     return true;

@@ -28,6 +28,11 @@
 #include "shell/program_entry.h"
 #include "results/result_windows.h"
 #include "shell/units_setting_dialog.h"
+#include "shell/solver_switch.h"
+#include "analysis/analysis_control.h"
+#include "platform/product_variants.h"
+#include "results/unit_system.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -157,7 +162,7 @@ protected:
         createSettingsFolder();
         std::filesystem::remove(preferencePath());
         ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
-        setenv("QUADRIVEL_VARIANT", "0", 1);
+        setenv("QUADRIVEL_VARIANT", variant_, 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         enableMenusForModel(true);
         ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
@@ -170,6 +175,7 @@ protected:
         shadingContrast = 60;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
+        unsetenv("QUADRIVEL_BRAND");
         if (here_[0]) {
             EXPECT_EQ(chdir(here_), 0);
         }
@@ -190,6 +196,7 @@ protected:
         pumpProgramFor(50);
     }
     char here_[1024] = {};
+    const char* variant_ = "0";
 };
 
 TEST_F(PreferencesSheet, TolerancesTypedOnTheirPageTakeEffectAndReachTheFileOnlyOnOk) {
@@ -632,6 +639,222 @@ TEST_F(PreferencesSheet, ChoicesOfTheViewScreenSolverAndEditPagesAreKeptOnlyOnOk
         EXPECT_EQ((int16_t)((uint8_t)after[c.fileOffset] | ((uint8_t)after[c.fileOffset + 1] << 8)), c.chosen) << c.item;
     }
     saveScreenshot(mainFrameWindow, "preferences-after-black-background");
+}
+
+// The edition with both solvers, started as its geotechnical solver.
+class GeotechnicalPreferencesSheet : public PreferencesSheet {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_BRAND", "3", 1);
+        variant_ = "3";
+        PreferencesSheet::SetUp();
+        if (HasFatalFailure()) return;
+        // The brand is fixed once per process; these tests run one to a process.
+        ASSERT_EQ(editionBrand, structuralBrand);
+        ASSERT_TRUE(isGeotechnicalVariant());
+    }
+};
+
+std::string frameTitle() {
+    char title[256] = {};
+    getWindowTitle(mainFrameWindow, title, sizeof title);
+    return title;
+}
+
+struct UnitSet {
+    int16_t item, force, length, time;
+    const char* displacement;   // the unit of a displacement in the set
+    double gravity;             // 9.80665 m/s² in the set's length per time squared
+};
+UnitSet unitSet{};
+
+// The dark columns of the picture item, as runs: one run a glyph (or touching glyphs).
+struct InkRun {
+    int32_t left, right, top, bottom;
+};
+std::vector<InkRun> inkRuns(WindowRef page, int16_t item) {
+    WindowRef control = getDialogItem(page, item);
+    std::vector<InkRun> runs;
+    uint32_t colour = 0;
+    bool inRun = false;
+    for (int32_t x = 0; readPicturePixel(control, x, 0, &colour); ++x) {
+        int32_t top = -1, bottom = -1;
+        for (int32_t y = 0; readPicturePixel(control, x, y, &colour); ++y)
+            if (isDarkColour(colour)) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        if (top < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) runs.push_back({x, x, top, bottom});
+        InkRun& r = runs.back();
+        r.right = x;
+        r.top = std::min(r.top, top);
+        r.bottom = std::max(r.bottom, bottom);
+        inRun = true;
+    }
+    return runs;
+}
+
+// The Units page offers whole sets: it starts from the stored set, O.K. stores the chosen
+// one with its force, length and time words and makes them the model's (result units
+// and the gravity label follow); Cancel leaves the file as it was, byte for byte.
+TEST_F(GeotechnicalPreferencesSheet, TheUnitsPageStoresAWholeUnitSetOnOk) {
+    const double g = 9.80665;
+    const UnitSet sets[] = {
+        {8, 1, 0, 0, "m", g},
+        {9, 2, 2, 0, "mm", g * 1000},
+        {10, 8, 2, 0, "mm", g * 1000},
+        {11, 7, 3, 1, "ft", g / 0.3048 * 3600 * 3600},
+    };
+    for (const UnitSet& set : sets) {
+        SCOPED_TRACE(set.item);
+        unitSet = set;
+        const std::string before = fileBytes();
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, unitsTab);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(pressDialogItem(page, unitSet.item));
+            clickDialogItem(sheet, itemCancel);
+        });
+        EXPECT_EQ(fileBytes(), before);
+
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, unitsTab);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(pressDialogItem(page, unitSet.item));
+            char text[64];
+            snprintf(text, sizeof text, "Gravitational accel. = %g", unitSet.gravity);
+            EXPECT_EQ(itemText(page, unitsGravityLabel), text);
+            clickDialogItem(sheet, itemOk);
+        });
+        const std::string after = fileBytes();
+        ASSERT_EQ(after.size(), preferenceFileSize);
+        const int16_t words[4] = {(int16_t)(set.item - unitsNone), set.force, set.length, set.time};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(wordAt(after, unitsOffset + 2 * k), words[k]) << k;
+        // Only the units block changed.
+        EXPECT_EQ(after.substr(0, unitsOffset), before.substr(0, unitsOffset));
+        EXPECT_EQ(after.substr(unitsOffset + 10), before.substr(unitsOffset + 10));
+        EXPECT_EQ(currentUnitSystem.forceUnit, set.force);
+        EXPECT_EQ(currentUnitSystem.lengthUnit, set.length);
+        EXPECT_EQ(currentUnitSystem.timeUnit, set.time);
+        char unit[32] = {};
+        findResultUnitText("Displacement X", unit, sizeof unit);
+        EXPECT_STREQ(unit, set.displacement);
+
+        // The page opens again on the stored set.
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, unitsTab);
+            ASSERT_NE(page, nullptr);
+            for (int16_t item = unitsNone; item <= unitsLastOption; ++item)
+                EXPECT_EQ(isCheckBoxChecked(page, item), item == unitSet.item) << item;
+            clickDialogItem(sheet, itemCancel);
+        });
+    }
+}
+
+// The acceleration's unit beside the gravity label is drawn with its power raised: the
+// "2" of m/sec2 ends above the foot of the "c" before it and starts above its top; with
+// no units nothing is drawn.
+TEST_F(GeotechnicalPreferencesSheet, TheGravityUnitIsDrawnWithItsPowerRaised) {
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, unitsTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(isCheckBoxChecked(page, unitsNone));
+        EXPECT_EQ(itemText(page, unitsGravityLabel), "Gravitational accel. = 1");
+        EXPECT_EQ(darkPicturePixels(page, unitsGravityUnit), 0);
+        ASSERT_TRUE(pressDialogItem(page, 8));   // kN, m, sec
+        std::vector<InkRun> runs = inkRuns(page, unitsGravityUnit);
+        saveScreenshot(sheet, "preferences-units-sets-page");
+        // m / s e c 2
+        ASSERT_GE(runs.size(), 5u);
+        const InkRun& power = runs.back();
+        const InkRun& c = runs[runs.size() - 2];
+        // On the line the "2" would end where the "c" does.
+        EXPECT_LT(power.bottom, c.bottom);
+        EXPECT_LT(power.top, c.top);
+        // Drawn 5 pixels in from the item's left edge.
+        EXPECT_GE(runs.front().left, 5);
+        EXPECT_LE(runs.front().left, 7);
+        clickDialogItem(sheet, itemCancel);
+    });
+}
+
+// The Solver page of the edition with both solvers chooses the solver to start with;
+// O.K. with a new choice turns the running program to it: its Solve menu, title and
+// edition, and Solve > Solve runs that solver; a choice naming the running solver keeps
+// its results. Cancel leaves the file byte for byte.
+int16_t startChoice = 0;
+TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAtOk) {
+    const size_t startupOffset = 300 + 14;
+    ASSERT_EQ(solverPreferences.startupSolverBrand, -2);
+    const std::string before = fileBytes();
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, solverTab);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(isCheckBoxChecked(page, solverGeotechnicalStartItem + 2));
+        // The frontal buffers and residual iterations are not the geotechnical solver's.
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, solverBufferItem)));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(page, solverResidualItem)));
+        ASSERT_TRUE(pressDialogItem(page, solverGeotechnicalStartItem + 1));
+        saveScreenshot(sheet, "preferences-start-up-solver");
+        clickDialogItem(sheet, itemCancel);
+    });
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(isGeotechnicalVariant());
+
+    const struct {
+        int16_t item, stored;
+        ProductVariant variant;
+        const char* title;
+        bool switches;   // a solver other than the running one: its results are dropped
+    } cases[] = {
+        {solverGeotechnicalStartItem + 1, 0, variantStandard, "Trelvane :  ", true},
+        {solverGeotechnicalStartItem, 3, variantGeotechnical, "Talmuro :  ", true},
+        {solverGeotechnicalStartItem + 2, -2, variantStandard, "Trelvane :  ", true},
+        {solverGeotechnicalStartItem + 1, 0, variantStandard, "Trelvane :  ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        startChoice = c.item;
+        const int16_t shown = solverPreferences.startupSolverBrand;
+        static int16_t shownItem;
+        shownItem = shown == 3 ? solverGeotechnicalStartItem
+                    : shown == 0 ? solverGeotechnicalStartItem + 1 : solverGeotechnicalStartItem + 2;
+        solutionState = 2;   // as after a run
+        runSheetFromTheEditMenu([](WindowRef sheet) {
+            WindowRef page = choosePage(sheet, solverTab);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(isCheckBoxChecked(page, shownItem));
+            // The notice of the last Solve may have kept the activation.
+            activateWindowForInput(sheet);
+            ASSERT_TRUE(pressDialogItem(page, startChoice));
+            static WindowRef shownPage;
+            shownPage = page;
+            pumpProgramUntil([] { return isCheckBoxChecked(shownPage, startChoice); }, 3000);
+            EXPECT_TRUE(isCheckBoxChecked(page, startChoice));
+            clickDialogItem(sheet, itemOk);
+        });
+        EXPECT_EQ(wordAt(fileBytes(), startupOffset), c.stored);
+        EXPECT_EQ(solutionState, c.switches ? 1 : 2);
+        solutionState = 1;
+        EXPECT_EQ(productVariant, c.variant);
+        EXPECT_EQ(frameTitle().rfind(c.title, 0), 0u) << frameTitle();
+        lastSolveMenuSolver = -1;
+        {
+            MessageBoxClick notice("OK");
+            static MessageBoxClick* box;
+            box = &notice;
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            pumpProgramUntil([] { return box->answered(); }, 10000);
+            EXPECT_EQ(notice.text(), "Element properties are not assigned!");
+        }
+        EXPECT_EQ(lastSolveMenuSolver, c.variant);
+        // The geotechnical Solve menu has "Analysis Output Items..." where the other has more.
+        EXPECT_EQ(menuItemState(mainFrameWindow, "Solve", "Optimize Node No.") >= 0, c.variant == variantStandard);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The solver the running program works with in the edition that carries both the
+// structural and the geotechnical solver (edition brand 3).
+#pragma once
+
+#include <cstdint>
+
+// Each turns the running program to its solver: the solution states are dropped, the
+// edition, the Solve menu and the frame title follow. Nothing under another brand, nor
+// when that solver already runs.
+void switchToGeotechnicalSolver();
+void switchToStructuralSolver();
+
+// The solver whose Solve command ran last: the edition code of its Solve menu, or -1.
+extern int16_t lastSolveMenuSolver;
