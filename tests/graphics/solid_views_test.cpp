@@ -3128,6 +3128,69 @@ TEST_F(SolidView, TheAerialViewShowsTheBoxAndTheRectangleOfTheMainViewAndItsBord
     EXPECT_EQ(aerialViewOpen, 0);
 }
 
+// Dragging the Aerial View's border to 300 x 200 squares the window to 300 x 300 and fits
+// the block again: 90 % of the new width along its diagonal, its centre in the middle, and
+// its far corners drawn where the old 200-pixel picture ended.
+TEST_F(SolidView, SizingTheAerialViewSquaresItAndFitsTheModelAgain) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-sized.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    ASSERT_TRUE(pumpUntil([] { return aerialWindow != nullptr; }, 3000));
+    ASSERT_EQ(aerialSize, 200);
+
+    ASSERT_TRUE(simulateWindowSizing(aerialWindow, 300, 200));
+    static PixelRect content;
+    pumpUntil([] {
+        getWindowContentRect(&content, aerialWindow);
+        return content.bottom - content.top == 300 && aerialSize == 300;
+    }, 3000);
+    EXPECT_EQ(content.right - content.left, 300);
+    EXPECT_EQ(content.bottom - content.top, 300);
+    PixelRect outer;
+    getWindowSizeRect(&outer, aerialWindow);
+    EXPECT_EQ(outer.right - outer.left, outer.bottom - outer.top);
+    ASSERT_EQ(aerialSize, 300);
+    EXPECT_EQ(aerialHalf[0], 150);
+    EXPECT_EQ(aerialHalf[1], 150);
+
+    // The 2 x 1 x 1 block: diagonal the square root of 6, centre (1, 0.5, 0.5).
+    const double scale = 300 / std::sqrt(6.0) * 0.9, centre[3] = {1.0, 0.5, 0.5};
+    EXPECT_NEAR(aerialViewState.scale, scale, 1e-9);
+    const double(*o)[3] = ViewState.orientation;
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int32_t rightmost = 0;
+    for (int c = 0; c < 8; ++c) {
+        double u = 0, v = 0;
+        for (int j = 0; j < 3; ++j) {
+            u += (corners[c][j] - centre[j]) * scale * o[j][0];
+            v -= (corners[c][j] - centre[j]) * scale * o[j][1];
+        }
+        int32_t at[2];
+        projectPointToAerialWindow(corners[c], at);
+        EXPECT_EQ(at[0], (int32_t)std::trunc(u + 150)) << c;
+        EXPECT_EQ(at[1], (int32_t)std::trunc(v + 150)) << c;
+        rightmost = std::max(rightmost, at[0]);
+    }
+    EXPECT_GT(rightmost, 230);
+
+    // The picture is the re-fitted one: the rightmost corner is inked beyond the old width.
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-view-sized.png").c_str());
+    Picture picture = Picture::of(aerialImage.dc);
+    EXPECT_GE(picture.width(), 300);
+    bool inked = false;
+    for (int c = 0; c < 8; ++c) {
+        int32_t at[2];
+        projectPointToAerialWindow(corners[c], at);
+        if (at[0] != rightmost) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) inked = inked || picture.at(at[0] + dx, at[1] + dy) != rgbColor(255, 255, 255);
+    }
+    EXPECT_TRUE(inked);
+    closeAerialView();
+}
+
 // A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
 TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
     AnsweredMessageBoxes boxes;
