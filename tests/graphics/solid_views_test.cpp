@@ -16,6 +16,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/aerial_view.h"
+#include "graphics/broken_mesh.h"
 #include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
@@ -3189,6 +3190,76 @@ TEST_F(SolidView, SizingTheAerialViewSquaresItAndFitsTheModelAgain) {
     }
     EXPECT_TRUE(inked);
     closeAerialView();
+}
+
+// Graphic > Broken Mesh with "Hidden line removed": the two unit bricks of a 2 x 1 x 1 block,
+// seen face on, drawn apart. Ratio 0.8 shrinks each to 80 % about its centroid; 1.2 moves
+// each by a fifth of the way from the block's centre (1, 0.5, 0.5) to its centroid. Either
+// way the shared side x = 1 is gone and a gap of 0.2 opens around it.
+TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
+    struct Case {
+        const char* typed;
+        double ratio;
+        std::vector<std::array<double, 2>> inked, blank;
+    };
+    // Left brick: centroid (0.5, 0.5). Shrunk: x and y in [0.1, 0.9]. Moved: x by -0.1, y kept.
+    const Case cases[] = {
+        {"0.8", 0.8, {{0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {1.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}, {1.5, 0.1}},
+         {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {-0.1, 0.5}}},
+        {"1.2", 1.2, {{-0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {2.1, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {1.5, 0.0}},
+         {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.1, 0.5}, {0.5, 0.1}}},
+    };
+    openBlocks({{{0, 0, 0}, 2}}, "broken-mesh.mtr");
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->elementCount, 2);
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    for (const Case& c : cases) {
+        static const char* typed;
+        static bool dimmedGreyed;
+        typed = c.typed;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != brokenMeshDialog) return;
+            clickDialogItem(dialog, 3);
+            activateWindowForInput(dialog);
+            simulateKey('A', simulatedControl);
+            simulateTypedText(typed);
+            pumpFor(50);
+            dimmedGreyed = !isWindowEnabled(getDialogItem(dialog, 9));
+            pressDialogItem(dialog, 4);   // Hidden line removed
+            saveScreenshot(dialog, "broken-mesh-setting");
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        static double wanted;
+        wanted = c.ratio;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
+        pumpUntil([] { return renderStyle == styleBrokenMesh && BrokenMeshSettings.expansionRatio == wanted; }, 5000);
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(renderStyle, styleBrokenMesh) << c.typed;
+        // Shading, the first choice of a run, greys the dimming; the hidden lines chosen since do not.
+        EXPECT_EQ(dimmedGreyed, &c == &cases[0]) << c.typed;
+        EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, c.ratio);
+        EXPECT_EQ(BrokenMeshSettings.shadedRendering, 0);
+        pumpFor(100);
+        saveWindowImage(currentViewWindow, testArtifactPath((std::string("broken-mesh-") + c.typed + ".png").c_str()).c_str());
+        Picture picture = windowPicture(currentViewWindow);
+        const ColorRef white = rgbColor(255, 255, 255);
+        auto inkedNear = [&](double x, double y) {
+            PixelPoint p = pixelOf(x, y, 1);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (picture.at(p.x + dx, p.y + dy) != white) return true;
+            return false;
+        };
+        for (const auto& q : c.inked) EXPECT_TRUE(inkedNear(q[0], q[1])) << c.typed << " at " << q[0] << ", " << q[1];
+        for (const auto& q : c.blank) EXPECT_FALSE(inkedNear(q[0], q[1])) << c.typed << " at " << q[0] << ", " << q[1];
+        // Two bricks: six four-node faces each, twelve sides each, two triangles a face.
+        EXPECT_EQ(BrokenMesh.faceElementCount, 12);
+        EXPECT_EQ(BrokenMesh.edgeCount, 24);
+        EXPECT_EQ(BrokenMesh.faceCount, 24);
+    }
+    renderStyle = styleWireframe;
 }
 
 // A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
