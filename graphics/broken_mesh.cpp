@@ -1,8 +1,10 @@
 // The broken mesh: each displayed element copied with nodes of its own, moved apart from
-// or shrunk within its neighbours, and drawn with hidden lines removed.
+// or shrunk within its neighbours, and drawn with hidden lines removed or shaded.
 #include "graphics/broken_mesh.h"
 
 #include "geometry/geometry_kernel.h"
+#include "graphics/band_polygons.h"
+#include "graphics/colour_maps.h"
 #include "graphics/display_filters.h"
 #include "graphics/face_shading.h"
 #include "graphics/hidden_lines.h"
@@ -316,6 +318,17 @@ void drawBrokenMeshView() {
     const int32_t count = BrokenMesh.faceCount;
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);
+    selectModelColorMap();
+    if (BrokenMeshSettings.shadedRendering) {
+        // Painted far to near, each face lit by its own normal.
+        shellSortFacesByDepth(faces, count);
+        computeShadingNormals(faces, count);
+        computeFaceShadingIntensities(faces, count);
+        for (int32_t f = 0; f < count; ++f)
+            for (int j = 0; j < 3; ++j) faces[f]->vertexLevels[j] = computePixelShadeLevel(faces[f]);
+        drawFacesAsBandPolygons(&ViewCanvas, faces, count, paintShadedModel);
+        return;
+    }
     beginViewDrawing(&ViewCanvas, true);
     const int16_t part = BrokenMeshSettings.displayedPart;
     for (int32_t e = 0; e < BrokenMesh.edgeCount; ++e) {

@@ -3192,22 +3192,25 @@ TEST_F(SolidView, SizingTheAerialViewSquaresItAndFitsTheModelAgain) {
     closeAerialView();
 }
 
-// Graphic > Broken Mesh with "Hidden line removed": the two unit bricks of a 2 x 1 x 1 block,
-// seen face on, drawn apart. Ratio 0.8 shrinks each to 80 % about its centroid; 1.2 moves
+// Graphic > Broken Mesh: the two unit bricks of a 2 x 1 x 1 block, seen face on, drawn
+// apart, with hidden lines removed and then shaded. Ratio 0.8 shrinks each to 80 % about its centroid; 1.2 moves
 // each by a fifth of the way from the block's centre (1, 0.5, 0.5) to its centroid. Either
 // way the shared side x = 1 is gone and a gap of 0.2 opens around it.
 TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
     struct Case {
         const char* typed;
         double ratio;
+        bool shaded;
         std::vector<std::array<double, 2>> inked, blank;
     };
     // Left brick: centroid (0.5, 0.5). Shrunk: x and y in [0.1, 0.9]. Moved: x by -0.1, y kept.
     const Case cases[] = {
-        {"0.8", 0.8, {{0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {1.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}, {1.5, 0.1}},
+        {"0.8", 0.8, false, {{0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {1.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}, {1.5, 0.1}},
          {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {-0.1, 0.5}}},
-        {"1.2", 1.2, {{-0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {2.1, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {1.5, 0.0}},
+        {"1.2", 1.2, false, {{-0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {2.1, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {1.5, 0.0}},
          {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.1, 0.5}, {0.5, 0.1}}},
+        // Shaded: the faces are filled, the gap and the outside stay white.
+        {"1.25", 1.25, true, {{0.1, 0.5}, {0.5, 0.5}, {1.5, 0.5}, {2.1, 0.5}}, {{1.0, 0.5}, {0.5, 1.2}, {1.5, 1.2}}},
     };
     openBlocks({{{0, 0, 0}, 2}}, "broken-mesh.mtr");
     ASSERT_EQ(modelTables.volumeMeshTable[0]->elementCount, 2);
@@ -3217,8 +3220,9 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
     pumpFor(50);
     for (const Case& c : cases) {
         static const char* typed;
-        static bool dimmedGreyed;
+        static bool dimmedGreyed, shaded;
         typed = c.typed;
+        shaded = c.shaded;
         setModalDialogObserver([](WindowRef dialog, uint16_t number) {
             if (number != brokenMeshDialog) return;
             clickDialogItem(dialog, 3);
@@ -3227,7 +3231,12 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
             simulateTypedText(typed);
             pumpFor(50);
             dimmedGreyed = !isWindowEnabled(getDialogItem(dialog, 9));
-            pressDialogItem(dialog, 4);   // Hidden line removed
+            // "Shading" or "Hidden line removed", clicked on its round button.
+            WindowRef radio = getDialogItem(dialog, shaded ? 5 : 4);
+            PixelRect r;
+            getClientRect(radio, &r);
+            simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2);
+            pumpProgramFor(40);
             saveScreenshot(dialog, "broken-mesh-setting");
             clickDialogButton(getDialogItem(dialog, 1));
         });
@@ -3240,7 +3249,7 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
         // Shading, the first choice of a run, greys the dimming; the hidden lines chosen since do not.
         EXPECT_EQ(dimmedGreyed, &c == &cases[0]) << c.typed;
         EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, c.ratio);
-        EXPECT_EQ(BrokenMeshSettings.shadedRendering, 0);
+        EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded ? 1 : 0);
         pumpFor(100);
         saveWindowImage(currentViewWindow, testArtifactPath((std::string("broken-mesh-") + c.typed + ".png").c_str()).c_str());
         Picture picture = windowPicture(currentViewWindow);
