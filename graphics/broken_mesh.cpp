@@ -17,6 +17,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
 #include "shell/view_windows.h"
 
@@ -221,7 +222,9 @@ void displaceBrokenElementNodes(const Element* source, Node** copies, int32_t co
 
 void freeBrokenMesh() {
     for (int32_t k = 0; k < BrokenMesh.faceElementCount; ++k) freeElementRecord(BrokenMesh.faceElements[k]);
-    for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) freeNodeRecord(BrokenMesh.nodeCopies[k]);
+    // The copies own no blocks and belong to no table: freed as they are, so that freeing them
+    // leaves the model's Undo record and load sets alone.
+    for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) freeBlock(BrokenMesh.nodeCopies[k]);
     delete[] BrokenMesh.faceElements;
     delete[] BrokenMesh.nodeCopies;
     delete[] BrokenMesh.edges;
