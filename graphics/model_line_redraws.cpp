@@ -3,6 +3,7 @@
 // and the kept edges of the fast redraw are not drawn by the hidden-line redraws.
 #include "graphics/model_line_redraws.h"
 
+#include "graphics/broken_mesh.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
 #include "graphics/hidden_lines.h"
@@ -124,7 +125,7 @@ void overlayModelOutlineInWhite() {
 void redrawBrokenMeshView() {
     uint8_t saved = translucentOn;
     translucentOn = 0;
-    redrawModelView();
+    drawBrokenMeshView();
     translucentOn = saved;
 }
 

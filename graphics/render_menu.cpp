@@ -4,7 +4,9 @@
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
 
+#include "graphics/broken_mesh.h"
 #include "graphics/model_drawing.h"
+#include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
 #include "graphics/scene_rendering.h"
 #include "graphics/shading_options.h"
@@ -87,6 +89,11 @@ void styleCommand(int16_t position) {
     switch (position) {
     case renderWireframeItem: redrawModelView(); break;
     case renderHiddenItem: case renderHiddenBackItem: case renderOutlineItem: redrawGraphicView(0, false, true); break;
+    case renderBrokenMeshItem:
+        // Not kept as the rendering, the picture is still drawn once.
+        if (renderStyle == styleBrokenMesh) redrawGraphicView(0, false, true);
+        else redrawBrokenMeshView();
+        break;
     case renderShadedItem: case renderShadingOptionsItem: drawShaded(false); break;
     case renderTransparencyItem: drawShaded(true); break;
     default: break;
@@ -114,6 +121,9 @@ void handleRenderMenuCommand(int16_t position) {
         break;
     case renderTransparencyItem:
         if (translucentImageAvailable()) styleCommand(position);
+        break;
+    case renderBrokenMeshItem:
+        if (showBrokenMeshDialog()) styleCommand(position);
         break;
     case renderPerspectiveItem:
         toggle(ViewState.perspectiveOn, renderPerspectiveItem);

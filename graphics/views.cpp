@@ -2,6 +2,7 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "graphics/views.h"
 
+#include "graphics/broken_mesh.h"
 #include "graphics/camera_view.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
@@ -11,7 +12,7 @@
 
 PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
-void initBrokenMeshSettings() {}
+void initBrokenMeshSettings() { resetBrokenMeshSettings(); }
 void resetWorkingPlane() { initWorkingPlanes(); }
 void resetViewDisplayFlags() {}
 void resetCameraView() { resetCameraState(); }

@@ -355,6 +355,14 @@ bool activateWindowForInput(WindowRef window) {
     return QApplication::activeWindow() == widget->window();
 }
 
+bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientHeight) {
+    QMainWindow* host = windowHost(window);
+    QWidget* widget = windowWidget(window);
+    if (!host || !widget || !host->isVisible()) return false;
+    host->resize(host->width() + clientWidth - widget->width(), host->height() + clientHeight - widget->height());
+    QApplication::processEvents();
+    return true;
+}
 
 bool getMenuEntryScreenRect(MenuRef menu, int32_t index, PixelRect* rect) {
     QWidget* widget = menuHandleWidget(menu);

@@ -45,6 +45,8 @@ bool simulateMenuAccess(char letter);
 // Makes the window's top-level window this process's active window, as a click on
 // its title bar would, so that keys reach it.
 bool activateWindowForInput(WindowRef window);
+// Sizes a top-level window as a drag of its border would, to the given client size.
+bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientHeight);
 
 // Screen rectangle of a menu entry: of a bar entry, or of an entry of a shown popup.
 bool getMenuEntryScreenRect(MenuRef menu, int32_t index, PixelRect* rect);

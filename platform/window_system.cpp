@@ -65,6 +65,8 @@ struct PlatformWindow {
     int painting = 0;
     bool destroyed = false;
     std::map<uint32_t, QTimer*> timers;
+    QSize programSize;   // outer size the program last gave a top-level window; any other is the user's
+    int sizing = 0;      // inside the client area's size message
 };
 
 namespace {
@@ -236,8 +238,18 @@ protected:
         if (!window_) return;
         windowBackBuffer(window_);
         QWidget* top = window_->outer;
+        // A top-level window sized by its border (not by the program) hears of it first, as
+        // the window system's sizing notice would tell it.
+        if (top != this && top->windowState() == Qt::WindowNoState && top->size() != window_->programSize) {
+            window_->programSize = top->size();
+            sendMessage(window_, msgSizing, 0, 0);
+            if (!window_) return;
+        }
         uintptr_t type = top->isMinimized() ? sizeMinimized : (top->isMaximized() ? sizeMaximized : sizeRestored);
-        sendMessage(window_, msgSize, type, packPoint(event->size().width(), event->size().height()));
+        PlatformWindow* w = window_;
+        ++w->sizing;
+        sendMessage(w, msgSize, type, packPoint(event->size().width(), event->size().height()));
+        if (window_) --w->sizing;
     }
     void moveEvent(QMoveEvent*) override {
         HandlerScope scope(handlerDepth_);
@@ -566,6 +578,7 @@ WindowRef createWindow(const char* className, const char* title, uint32_t style,
 
     window->outer->move(x, y);
     window->outer->resize(std::max(1, width), std::max(1, height));
+    window->programSize = window->outer->size();
     fitClientArea(window);
     windowBackBuffer(window);
 
@@ -689,6 +702,7 @@ void moveWindow(WindowRef window, int32_t x, int32_t y, int32_t width, int32_t h
     QSize extra = decorationSize(w);
     w->move(x, y);
     w->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    window->programSize = w->size();
     fitClientArea(window);
     if (repaint) w->update();
 }
@@ -700,7 +714,20 @@ void setWindowPosition(WindowRef window, int32_t x, int32_t y) {
 void setWindowSize(WindowRef window, int32_t width, int32_t height) {
     if (!isLive(window)) return;
     QSize extra = decorationSize(window->outer);
-    window->outer->resize(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    QSize size(std::max(1, width - extra.width()), std::max(1, height - extra.height()));
+    window->programSize = size;
+    if (window->sizing > 0 && window->outer != window->widget) {
+        // Sized from its own size message: the layout of the size being handled would put
+        // the client area back, so the new size follows once that is done.
+        QTimer::singleShot(0, window->outer, [window, size] {
+            if (!isLive(window)) return;
+            window->outer->resize(size);
+            fitClientArea(window);
+        });
+        return;
+    }
+    window->outer->resize(size);
+    window->programSize = window->outer->size();
     fitClientArea(window);
 }
 

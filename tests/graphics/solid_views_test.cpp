@@ -16,6 +16,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/aerial_view.h"
+#include "graphics/broken_mesh.h"
 #include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
@@ -3127,6 +3128,148 @@ TEST_F(SolidView, TheAerialViewShowsTheBoxAndTheRectangleOfTheMainViewAndItsBord
     openBlocks({{{0, 0, 0}, 1}}, "aerial-block-2.mtr");
     EXPECT_EQ(aerialWindow, nullptr);
     EXPECT_EQ(aerialViewOpen, 0);
+}
+
+// Dragging the Aerial View's border to 300 x 200 squares the window to 300 x 300 and fits
+// the block again: 90 % of the new width along its diagonal, its centre in the middle, and
+// its far corners drawn where the old 200-pixel picture ended.
+TEST_F(SolidView, SizingTheAerialViewSquaresItAndFitsTheModelAgain) {
+    openBlocks({{{0, 0, 0}, 2}}, "aerial-sized.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Aerial View"));
+    ASSERT_TRUE(pumpUntil([] { return aerialWindow != nullptr; }, 3000));
+    ASSERT_EQ(aerialSize, 200);
+
+    ASSERT_TRUE(simulateWindowSizing(aerialWindow, 300, 200));
+    static PixelRect content;
+    pumpUntil([] {
+        getWindowContentRect(&content, aerialWindow);
+        return content.bottom - content.top == 300 && aerialSize == 300;
+    }, 3000);
+    EXPECT_EQ(content.right - content.left, 300);
+    EXPECT_EQ(content.bottom - content.top, 300);
+    PixelRect outer;
+    getWindowSizeRect(&outer, aerialWindow);
+    EXPECT_EQ(outer.right - outer.left, outer.bottom - outer.top);
+    ASSERT_EQ(aerialSize, 300);
+    EXPECT_EQ(aerialHalf[0], 150);
+    EXPECT_EQ(aerialHalf[1], 150);
+
+    // The 2 x 1 x 1 block: diagonal the square root of 6, centre (1, 0.5, 0.5).
+    const double scale = 300 / std::sqrt(6.0) * 0.9, centre[3] = {1.0, 0.5, 0.5};
+    EXPECT_NEAR(aerialViewState.scale, scale, 1e-9);
+    const double(*o)[3] = ViewState.orientation;
+    const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+    int32_t rightmost = 0;
+    for (int c = 0; c < 8; ++c) {
+        double u = 0, v = 0;
+        for (int j = 0; j < 3; ++j) {
+            u += (corners[c][j] - centre[j]) * scale * o[j][0];
+            v -= (corners[c][j] - centre[j]) * scale * o[j][1];
+        }
+        int32_t at[2];
+        projectPointToAerialWindow(corners[c], at);
+        EXPECT_EQ(at[0], (int32_t)std::trunc(u + 150)) << c;
+        EXPECT_EQ(at[1], (int32_t)std::trunc(v + 150)) << c;
+        rightmost = std::max(rightmost, at[0]);
+    }
+    EXPECT_GT(rightmost, 230);
+
+    // The picture is the re-fitted one: the rightmost corner is inked beyond the old width.
+    saveWindowImage(aerialWindow, testArtifactPath("aerial-view-sized.png").c_str());
+    Picture picture = Picture::of(aerialImage.dc);
+    EXPECT_GE(picture.width(), 300);
+    bool inked = false;
+    for (int c = 0; c < 8; ++c) {
+        int32_t at[2];
+        projectPointToAerialWindow(corners[c], at);
+        if (at[0] != rightmost) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) inked = inked || picture.at(at[0] + dx, at[1] + dy) != rgbColor(255, 255, 255);
+    }
+    EXPECT_TRUE(inked);
+    closeAerialView();
+}
+
+// Graphic > Broken Mesh: the two unit bricks of a 2 x 1 x 1 block, seen face on, drawn
+// apart, with hidden lines removed and then shaded. Ratio 0.8 shrinks each to 80 % about its centroid; 1.2 moves
+// each by a fifth of the way from the block's centre (1, 0.5, 0.5) to its centroid. Either
+// way the shared side x = 1 is gone and a gap of 0.2 opens around it.
+TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
+    struct Case {
+        const char* typed;
+        double ratio;
+        bool shaded;
+        std::vector<std::array<double, 2>> inked, blank;
+    };
+    // Left brick: centroid (0.5, 0.5). Shrunk: x and y in [0.1, 0.9]. Moved: x by -0.1, y kept.
+    const Case cases[] = {
+        {"0.8", 0.8, false, {{0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {1.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}, {1.5, 0.1}},
+         {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {-0.1, 0.5}}},
+        {"1.2", 1.2, false, {{-0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {2.1, 0.5}, {0.5, 0.0}, {0.5, 1.0}, {1.5, 0.0}},
+         {{1.0, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.1, 0.5}, {0.5, 0.1}}},
+        // Shaded: the faces are filled, the gap and the outside stay white.
+        {"1.25", 1.25, true, {{0.1, 0.5}, {0.5, 0.5}, {1.5, 0.5}, {2.1, 0.5}}, {{1.0, 0.5}, {0.5, 1.2}, {1.5, 1.2}}},
+    };
+    openBlocks({{{0, 0, 0}, 2}}, "broken-mesh.mtr");
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->elementCount, 2);
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    for (const Case& c : cases) {
+        static const char* typed;
+        static bool dimmedGreyed, shaded;
+        typed = c.typed;
+        shaded = c.shaded;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != brokenMeshDialog) return;
+            clickDialogItem(dialog, 3);
+            activateWindowForInput(dialog);
+            simulateKey('A', simulatedControl);
+            simulateTypedText(typed);
+            pumpFor(50);
+            dimmedGreyed = !isWindowEnabled(getDialogItem(dialog, 9));
+            // "Shading" or "Hidden line removed", clicked on its round button.
+            WindowRef radio = getDialogItem(dialog, shaded ? 5 : 4);
+            PixelRect r;
+            getClientRect(radio, &r);
+            simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2);
+            pumpProgramFor(40);
+            saveScreenshot(dialog, "broken-mesh-setting");
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        static double wanted;
+        wanted = c.ratio;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
+        pumpUntil([] { return renderStyle == styleBrokenMesh && BrokenMeshSettings.expansionRatio == wanted; }, 5000);
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(renderStyle, styleBrokenMesh) << c.typed;
+        // Shading, the first choice of a run, greys the dimming; the hidden lines chosen since do not.
+        EXPECT_EQ(dimmedGreyed, &c == &cases[0]) << c.typed;
+        EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, c.ratio);
+        EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded ? 1 : 0);
+        pumpFor(100);
+        saveWindowImage(currentViewWindow, testArtifactPath((std::string("broken-mesh-") + c.typed + ".png").c_str()).c_str());
+        Picture picture = windowPicture(currentViewWindow);
+        const ColorRef white = rgbColor(255, 255, 255);
+        auto inkedNear = [&](double x, double y) {
+            PixelPoint p = pixelOf(x, y, 1);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (picture.at(p.x + dx, p.y + dy) != white) return true;
+            return false;
+        };
+        for (const auto& q : c.inked) EXPECT_TRUE(inkedNear(q[0], q[1])) << c.typed << " at " << q[0] << ", " << q[1];
+        for (const auto& q : c.blank) EXPECT_FALSE(inkedNear(q[0], q[1])) << c.typed << " at " << q[0] << ", " << q[1];
+        // Two bricks: six four-node faces each, twelve sides each, two triangles a face.
+        EXPECT_EQ(BrokenMesh.faceElementCount, 12);
+        EXPECT_EQ(BrokenMesh.edgeCount, 24);
+        EXPECT_EQ(BrokenMesh.faceCount, 24);
+    }
+    renderStyle = styleWireframe;
 }
 
 // A new model has neither curves nor nodes: the Aerial View gives its notice and no window.
