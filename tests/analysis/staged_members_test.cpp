@@ -12,7 +12,9 @@
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/anchor_generation.h"
 #include "attributes/loads.h"
+#include "model/model_purge.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -61,8 +63,10 @@ protected:
         InRunningFrame<FrameModel>::TearDown();
     }
 
-    // count stages, stage k holding the curves of held[k]; the attributes given in every stage.
-    static void makeStages(const std::vector<std::vector<Curve*>>& held) {
+    // count stages, stage k holding the curves of held[k] and the meshes of meshes[k]; the
+    // attributes given in every stage.
+    static void makeStages(const std::vector<std::vector<Curve*>>& held,
+                           const std::vector<std::vector<SurfaceMesh*>>& meshes = {}) {
         for (size_t k = 0; k < held.size(); ++k) ASSERT_TRUE(createStage());
         stageTable[0]->clearDisplacements = 0;
         for (int16_t k = 0; k < stageCount; ++k) {
@@ -70,6 +74,11 @@ protected:
             ensureStageCurveCapacity(s, (int32_t)held[k].size());
             for (size_t c = 0; c < held[k].size(); ++c) s->curves[c] = held[k][c];
             s->curveCount = (int32_t)held[k].size();
+            const std::vector<SurfaceMesh*> none;
+            const std::vector<SurfaceMesh*>& surfaces = (size_t)k < meshes.size() ? meshes[k] : none;
+            ensureStageSurfaceMeshCapacity(s, (int32_t)surfaces.size());
+            for (size_t m = 0; m < surfaces.size(); ++m) s->surfaceMeshes[m] = surfaces[m];
+            s->surfaceMeshCount = (int32_t)surfaces.size();
             currentStageIndex = k;
             currentStage = s;
             applyStageActivation(0);
@@ -442,6 +451,105 @@ TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
             EXPECT_NEAR(computeMemberDiagramValue(0, 2, x, x == 0.0), expected, 1e-9 * moments[k]) << x;
         }
         saveScreenshot(mainFrameWindow, k == 0 ? "staged-cantilever-moment-stage-1" : "staged-cantilever-moment-stage-2");
+    }
+}
+
+// The post B-T (k_a = EA_a/2) again, T held across, and a tie from T to H inside an
+// eight-node block, so the tie's far end moves with the block's nodes by their shape
+// functions at H. Pulled down by P1, P2 and P3 in stages 1 to 3. With the block held at
+// all its nodes the tie is a spring k_t = k_b a^2 at T (a its axis' vertical cosine):
+// in parallel with the post it takes only P2 k_t/(k_a + k_t) of the pull that comes while
+// it and its host are in, nothing while the host is outside the stage, and once removed,
+// or its host removed, it gives its force back and T ends at -(P1 + P2 + P3)/k_a. A block
+// held along its top only is pulled down by the tie in stage 2 and, given back the tie's
+// force at its nodes, ends at rest as if the tie had never been there.
+TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsIn) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[2] = {0.2, 3.1};
+    const double ka = E * Aa / 2.0, Lt = std::hypot(H[0], H[1] - 2.0), a = (H[1] - 2.0) / Lt;
+    const double kb = E * Ab / Lt, kt = kb * a * a;
+    enum Layout { removed, hostRemoved, hostLate };
+    struct Case {
+        const char* name;
+        Layout layout;
+        bool rigidBlock;
+    };
+    const Case cases[] = {{"tie removed, block held", removed, true},
+                          {"tie removed, block hung from its top", removed, false},
+                          {"host removed, block held", hostRemoved, true},
+                          {"host outside the first stage, block held", hostLate, true},
+                          {"host outside the first stage, block hung from its top", hostLate, false}};
+    const double unset = std::nan("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, 0.5, 2.5, 3.5, 1, 1);
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        Node* end = node(H[0], H[1]);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+        buildAnchorElement(tie);
+        anchorsPresent = 1;
+        ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], block.elements[0]);
+        ASSERT_EQ(tie->lineElements[0]->nodeCount, 9);
+        B->boundarySet = support(3);
+        T->boundarySet = support(1);
+        std::vector<Node*> blockNodes;
+        for (Node* n : block.grid)
+            if (n) blockNodes.push_back(n);
+        for (Node* n : c.rigidBlock ? blockNodes : block.row(2)) n->boundarySet = support(3);
+        for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+
+        // T's move, the post's force and the tie's, per stage.
+        struct Expected {
+            double uT, post, tie;
+        };
+        const double sum = P[0] + P[1] + P[2], share = P[1] * kt / (ka + kt);
+        const Expected first = {-P[0] / ka, -P[0], 0.0}, last = {-sum / ka, -sum, 0.0};
+        Expected second = {-P[0] / ka - P[1] / (ka + kt), -(P[0] + P[1] - share), share / a};
+        if (!c.rigidBlock) second = {unset, unset, unset};
+        const Expected expected[3] = {first, second, last};
+        if (c.layout == removed) makeStages({{post}, {post, tie}, {post}}, {{mesh}, {mesh}, {mesh}});
+        if (c.layout == hostRemoved) makeStages({{post}, {post, tie}, {post, tie}}, {{mesh}, {mesh}, {}});
+        if (c.layout == hostLate) makeStages({{post, tie}, {post, tie}, {post}}, {{}, {mesh}, {mesh}});
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(&c == cases ? "staged-hosted-anchor-options" : nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+        double blockMove = 0.0;
+        for (int32_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            const Expected& x = expected[k];
+            double uT = nodeValues(resultNodalValues, T, 2)[1];
+            if (std::isnan(x.uT)) {
+                // The tie holds T up by its force's vertical part; the post takes the rest.
+                EXPECT_GT(anchorForces[1], 0.0);
+                EXPECT_LT(anchorForces[1], share / a);
+                EXPECT_NEAR(anchorForces[0], -(P[0] + P[1]) + anchorForces[1] * a, 1e-10 * 10);
+                EXPECT_NEAR(uT, anchorForces[0] / ka, 1e-10 * sum / ka);
+            } else {
+                EXPECT_NEAR(anchorForces[0], x.post, 1e-10 * 10);
+                EXPECT_NEAR(anchorForces[1], x.tie, 1e-10 * 10);
+                EXPECT_NEAR(uT, x.uT, 1e-10 * std::fabs(x.uT));
+            }
+            if (c.rigidBlock || c.layout == hostRemoved) continue;
+            for (Node* n : blockNodes) {
+                std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+                if (k == 1) blockMove = std::max({blockMove, std::fabs(u[0]), std::fabs(u[1])});
+                if (k == 2)
+                    for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], 0.0, 1e-10 * blockMove) << n->index;
+            }
+            if (k == 1) EXPECT_GT(blockMove, 1e-4);
+        }
+        if (&c == cases) saveScreenshot(mainFrameWindow, "staged-hosted-anchor-solved");
     }
 }
 
