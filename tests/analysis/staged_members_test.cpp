@@ -462,7 +462,8 @@ TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
 // it and its host are in, nothing while the host is outside the stage, and once removed,
 // or its host removed, it gives its force back and T ends at -(P1 + P2 + P3)/k_a. A block
 // held along its top only is pulled down by the tie in stage 2 and, given back the tie's
-// force at its nodes, ends at rest as if the tie had never been there.
+// force at its nodes, ends at rest as if the tie had never been there; so does the
+// block's second element when the host beside it is removed under the tie.
 TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsIn) {
     const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[2] = {0.2, 3.1};
     const double ka = E * Aa / 2.0, Lt = std::hypot(H[0], H[1] - 2.0), a = (H[1] - 2.0) / Lt;
@@ -472,10 +473,12 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         const char* name;
         Layout layout;
         bool rigidBlock;
+        bool neighbour = false;   // a second element beside the host, in a mesh of its own
     };
     const Case cases[] = {{"tie removed, block held", removed, true},
                           {"tie removed, block hung from its top", removed, false},
                           {"host removed, block held", hostRemoved, true},
+                          {"host removed, its neighbour hung from its top", hostRemoved, false, true},
                           {"host outside the first stage, block held", hostLate, true},
                           {"host outside the first stage, block hung from its top", hostLate, false}};
     const double unset = std::nan("");
@@ -487,8 +490,18 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         useKind(elementPlaneStress);
         Node* B = node(0, 0);
         Node* T = node(0, 2);
-        QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, 0.5, 2.5, 3.5, 1, 1);
-        SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        const int across = c.neighbour ? 2 : 1;
+        QuadraticMesh block =
+            quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, across - 0.5, 2.5, 3.5, across, 1);
+        // The meshes a removed host leaves in.
+        std::vector<SurfaceMesh*> mesh = {modelTables.surfaceMeshTable[0]}, kept;
+        if (c.neighbour) {
+            // The block's mesh keeps the host (its first element, whose nodes come first).
+            mesh[0]->elementCount = 1;
+            mesh[0]->nodeCount = 8;
+            mesh.push_back(surfaceOf({block.elements[1]}));
+            kept = {mesh[1]};
+        }
         Node* end = node(H[0], H[1]);
         Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
         Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
@@ -513,9 +526,12 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         Expected second = {-P[0] / ka - P[1] / (ka + kt), -(P[0] + P[1] - share), share / a};
         if (!c.rigidBlock) second = {unset, unset, unset};
         const Expected expected[3] = {first, second, last};
-        if (c.layout == removed) makeStages({{post}, {post, tie}, {post}}, {{mesh}, {mesh}, {mesh}});
-        if (c.layout == hostRemoved) makeStages({{post}, {post, tie}, {post, tie}}, {{mesh}, {mesh}, {}});
-        if (c.layout == hostLate) makeStages({{post, tie}, {post, tie}, {post}}, {{}, {mesh}, {mesh}});
+        if (c.layout == removed) makeStages({{post}, {post, tie}, {post}}, {mesh, mesh, mesh});
+        if (c.layout == hostRemoved) makeStages({{post}, {post, tie}, {post, tie}}, {mesh, mesh, kept});
+        if (c.layout == hostLate) makeStages({{post, tie}, {post, tie}, {post}}, {{}, mesh, mesh});
+        // The nodes that end at rest.
+        std::vector<Node*> resting = c.rigidBlock ? std::vector<Node*>{} : blockNodes;
+        if (c.neighbour) resting.assign(block.elements[1]->nodes, block.elements[1]->nodes + 8);
         if (HasFatalFailure()) return;
         solveFromTheMenu(&c == cases ? "staged-hosted-anchor-options" : nullptr);
         if (HasFatalFailure()) return;
@@ -540,14 +556,13 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
                 EXPECT_NEAR(anchorForces[1], x.tie, 1e-10 * 10);
                 EXPECT_NEAR(uT, x.uT, 1e-10 * std::fabs(x.uT));
             }
-            if (c.rigidBlock || c.layout == hostRemoved) continue;
-            for (Node* n : blockNodes) {
+            for (Node* n : resting) {
                 std::vector<double> u = nodeValues(resultNodalValues, n, 2);
                 if (k == 1) blockMove = std::max({blockMove, std::fabs(u[0]), std::fabs(u[1])});
                 if (k == 2)
                     for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], 0.0, 1e-10 * blockMove) << n->index;
             }
-            if (k == 1) EXPECT_GT(blockMove, 1e-4);
+            if (k == 1 && !resting.empty()) EXPECT_GT(blockMove, 1e-4);
         }
         if (&c == cases) saveScreenshot(mainFrameWindow, "staged-hosted-anchor-solved");
     }
