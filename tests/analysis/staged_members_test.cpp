@@ -63,10 +63,12 @@ protected:
         InRunningFrame<FrameModel>::TearDown();
     }
 
-    // count stages, stage k holding the curves of held[k] and the meshes of meshes[k]; the
+    // count stages, stage k holding the curves of held[k] and the meshes of meshes[k] and
+    // volumes[k]; the
     // attributes given in every stage.
     static void makeStages(const std::vector<std::vector<Curve*>>& held,
-                           const std::vector<std::vector<SurfaceMesh*>>& meshes = {}) {
+                           const std::vector<std::vector<SurfaceMesh*>>& meshes = {},
+                           const std::vector<std::vector<VolumeMesh*>>& volumes = {}) {
         for (size_t k = 0; k < held.size(); ++k) ASSERT_TRUE(createStage());
         stageTable[0]->clearDisplacements = 0;
         for (int16_t k = 0; k < stageCount; ++k) {
@@ -79,6 +81,11 @@ protected:
             ensureStageSurfaceMeshCapacity(s, (int32_t)surfaces.size());
             for (size_t m = 0; m < surfaces.size(); ++m) s->surfaceMeshes[m] = surfaces[m];
             s->surfaceMeshCount = (int32_t)surfaces.size();
+            const std::vector<VolumeMesh*> noVolumes;
+            const std::vector<VolumeMesh*>& solids = (size_t)k < volumes.size() ? volumes[k] : noVolumes;
+            ensureStageVolumeMeshCapacity(s, (int32_t)solids.size());
+            for (size_t m = 0; m < solids.size(); ++m) s->volumeMeshes[m] = solids[m];
+            s->volumeMeshCount = (int32_t)solids.size();
             currentStageIndex = k;
             currentStage = s;
             applyStageActivation(0);
@@ -565,6 +572,75 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
             if (k == 1 && !resting.empty()) EXPECT_GT(blockMove, 1e-4);
         }
         if (&c == cases) saveScreenshot(mainFrameWindow, "staged-hosted-anchor-solved");
+    }
+}
+
+// The same post and tie in space, the tie ending inside a brick: T held across in x and
+// z, the tie taking P2 k_t/(k_a + k_t) in stage 2 with the brick held, and, removed in
+// stage 3, leaving T at -(P1 + P2 + P3)/k_a and a brick hung from its top face at rest.
+TEST_F(StagedMembers, AnAnchorEndingInsideABrickGivesItsForceBackToTheBricksNodes) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[3] = {0.2, 3.1, -0.15};
+    const double ka = E * Aa / 2.0, Lt = std::sqrt(H[0] * H[0] + (H[1] - 2.0) * (H[1] - 2.0) + H[2] * H[2]);
+    const double a = (H[1] - 2.0) / Lt, kt = E * Ab / Lt * a * a, share = P[1] * kt / (ka + kt);
+    const double sum = P[0] + P[1] + P[2];
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "brick held" : "brick hung from its top face");
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementSolid);
+        Node* B = node(0, 0, 0);
+        Node* T = node(0, 2, 0);
+        const double face[4][2] = {{-0.5, 2.5}, {0.5, 2.5}, {0.5, 3.5}, {-0.5, 3.5}};
+        std::vector<Node*> corners;
+        for (double z : {-0.5, 0.5})
+            for (const auto& xy : face) corners.push_back(node(xy[0], xy[1], z));
+        Element* brick = elementOf(corners, material(elementSolid, 2000.0, 0.25), 3);
+        VolumeMesh* volume = volumeWith({brick});
+        Node* end = node(H[0], H[1], H[2]);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+        buildAnchorElement(tie);
+        anchorsPresent = 1;
+        ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], brick);
+        B->boundarySet = support(7);
+        T->boundarySet = support(5);
+        for (Node* n : corners)
+            if (held || n->coordinates[1] == 3.5) n->boundarySet = support(7);
+        for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+        makeStages({{post}, {post, tie}, {post}}, {}, {{volume}, {volume}, {volume}});
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+        double brickMove = 0.0;
+        for (int32_t k = 1; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            double uT = nodeValues(resultNodalValues, T, 3)[1];
+            if (k == 2) {
+                EXPECT_NEAR(anchorForces[0], -sum, 1e-10 * 10);
+                EXPECT_NEAR(anchorForces[1], 0.0, 1e-10 * 10);
+                EXPECT_NEAR(uT, -sum / ka, 1e-10 * sum / ka);
+            } else if (held) {
+                EXPECT_NEAR(anchorForces[1], share / a, 1e-10 * 10);
+                EXPECT_NEAR(uT, -P[0] / ka - P[1] / (ka + kt), 1e-10 * sum / ka);
+            } else {
+                EXPECT_GT(anchorForces[1], 0.0);
+                EXPECT_LT(anchorForces[1], share / a);
+            }
+            for (Node* n : corners) {
+                std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+                for (int d = 0; d < 3; ++d) {
+                    if (k == 1) brickMove = std::max(brickMove, std::fabs(u[d]));
+                    else EXPECT_NEAR(u[d], 0.0, 1e-10 * brickMove) << n->index << " " << d;
+                }
+            }
+            if (k == 1) EXPECT_EQ(brickMove > 1e-5, !held);
+        }
     }
 }
 
