@@ -644,4 +644,61 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABrickGivesItsForceBackToTheBricksNode
     }
 }
 
+// The tie into a block hung from its top, run in two sessions, stages 1-2 then, the model
+// opened again, stage 3: the reopened tie still ends in its host and gives back the force
+// it ended stage 2 with, so T ends at -(P1 + P2 + P3)/k_a and the block at rest.
+TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, ka = E * Aa / 2.0;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    Node* B = node(0, 0);
+    Node* T = node(0, 2);
+    QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, 0.5, 2.5, 3.5, 1, 1);
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    Node* end = node(0.2, 3.1);
+    Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+    Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+    buildAnchorElement(tie);
+    anchorsPresent = 1;
+    B->boundarySet = support(3);
+    T->boundarySet = support(1);
+    for (Node* n : block.row(2)) n->boundarySet = support(3);
+    for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+    makeStages({{post}, {post, tie}, {post}}, {{mesh}, {mesh}, {mesh}});
+    if (HasFatalFailure()) return;
+    sessionTo = "2";
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionTo = sessionFrom = "3";
+    solveFromTheMenu("staged-hosted-tie-second-session", false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    std::vector<Node*> top, blockNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->coordinates[0] == 0.0 && n->coordinates[1] == 2.0) top.push_back(n);
+        if (n->coordinates[1] >= 2.5 && !(n->coordinates[0] == 0.2 && n->coordinates[1] == 3.1)) blockNodes.push_back(n);
+    }
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(blockNodes.size(), 8u);
+    const double sum = P[0] + P[1] + P[2];
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    double move = 0.0;
+    for (Node* n : blockNodes)
+        for (double u : nodeValues(resultNodalValues, n, 2)) move = std::max(move, std::fabs(u));
+    EXPECT_GT(move, 1e-4);
+    ASSERT_TRUE(loadResultStep(stageStepList, 2));
+    ASSERT_TRUE(readAnchorForces());
+    ASSERT_EQ(anchorForceCount, 2);
+    EXPECT_NEAR(anchorForces[1], 0.0, 1e-10 * 10);
+    EXPECT_NEAR(nodeValues(resultNodalValues, top[0], 2)[1], -sum / ka, 1e-10 * sum / ka);
+    for (Node* n : blockNodes)
+        for (double u : nodeValues(resultNodalValues, n, 2)) EXPECT_NEAR(u, 0.0, 1e-10 * move) << n->index;
+}
+
 }  // namespace
