@@ -566,10 +566,13 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
             for (Node* n : resting) {
                 std::vector<double> u = nodeValues(resultNodalValues, n, 2);
                 if (k == 1) blockMove = std::max({blockMove, std::fabs(u[0]), std::fabs(u[1])});
-                if (k == 2)
+                if (k == 2) {
                     for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], 0.0, 1e-10 * blockMove) << n->index;
+                }
             }
-            if (k == 1 && !resting.empty()) EXPECT_GT(blockMove, 1e-4);
+            if (k == 1 && !resting.empty()) {
+                EXPECT_GT(blockMove, 1e-4);
+            }
         }
         if (&c == cases) saveScreenshot(mainFrameWindow, "staged-hosted-anchor-solved");
     }
@@ -635,11 +638,16 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABrickGivesItsForceBackToTheBricksNode
             for (Node* n : corners) {
                 std::vector<double> u = nodeValues(resultNodalValues, n, 3);
                 for (int d = 0; d < 3; ++d) {
-                    if (k == 1) brickMove = std::max(brickMove, std::fabs(u[d]));
-                    else EXPECT_NEAR(u[d], 0.0, 1e-10 * brickMove) << n->index << " " << d;
+                    if (k == 1) {
+                        brickMove = std::max(brickMove, std::fabs(u[d]));
+                    } else {
+                        EXPECT_NEAR(u[d], 0.0, 1e-10 * brickMove) << n->index << " " << d;
+                    }
                 }
             }
-            if (k == 1) EXPECT_EQ(brickMove > 1e-5, !held);
+            if (k == 1) {
+                EXPECT_EQ(brickMove > 1e-5, !held);
+            }
         }
     }
 }
