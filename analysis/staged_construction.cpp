@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/analysis_options.h"
+#include "analysis/bar_anchor_elements.h"
 #include "analysis/depth_variation.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_nodal_forces.h"
@@ -43,6 +44,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
@@ -326,8 +328,6 @@ bool canRunStagedAnalysis() {
             if (!isStagedLineElementType(set->elementType)) return false;
             // An anchor's force in elasto-plastic stages is its own run state.
             if (s.materialNonlinear && !isTrussOrFrameType(set->elementType)) return false;
-            // A removed anchor gives its force back to its two end nodes only.
-            if (!isTrussOrFrameType(set->elementType) && modelTables.elementTable[e]->nodeCount != 2) return false;
         }
     return true;
 }
@@ -348,6 +348,18 @@ void buildStageElementSet(int16_t k) {
     for (int32_t c = 0; c < stage->curveCount; ++c)
         for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
             for (int32_t i = 0; i < segment->lineElementCount; ++i) mark(segment->lineElements[i]);
+    // An anchor tied into an element the stage leaves out is not in the stage either: it
+    // has no stiffness and carries no force until all its hosts are in.
+    std::vector<const Element*> unhosted;
+    for (const Element* element : marked) {
+        const AnchorAttachment* record = isAnchorElement(element) ? element->anchorAttachment : nullptr;
+        for (int i = 0; record && i < 2; ++i)
+            if (record->hosts[i] && !marked.count(record->hosts[i])) {
+                unhosted.push_back(element);
+                break;
+            }
+    }
+    for (const Element* element : unhosted) marked.erase(element);
     std::vector<Element*>& list = stageElements[k];
     list.clear();
     for (int32_t e = 0; e < stagedBaseSnapshot->elementCount; ++e)
@@ -492,22 +504,45 @@ void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<
     }
 }
 
-// A removed anchor: its ends are pulled along its axis by its axial force.
+// A removed anchor, or one whose host leaves: each end is pulled along the anchor's axis
+// by its axial force, the pull shared among the end's host nodes by the host's shape
+// functions at the end (or taken whole by the end's own node).
 void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint8_t>& keptNode) {
     auto found = anchorForceTotals.find(anchor);
-    if (found == anchorForceTotals.end() || anchor->nodeCount != 2) return;
-    const double* a = anchor->nodes[0]->coordinates;
-    const double* b = anchor->nodes[1]->coordinates;
-    double axis[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    if (found == anchorForceTotals.end()) return;
+    const AnchorAttachment* record = isAnchorElement(anchor) ? anchor->anchorAttachment : nullptr;
+    const Curve* curve = record ? record->curve : nullptr;
+    double points[2][3], weights[2][anchorEndNodeLimit];
+    int16_t first[2], count[2], at = 0;
+    for (int q = 0; q < 2; ++q) {
+        const Element* host = record ? record->hosts[q] : nullptr;
+        first[q] = at;
+        count[q] = host ? (int16_t)host->nodeCount : 1;
+        at = (int16_t)(at + count[q]);
+    }
+    if (at != anchor->nodeCount) return;
+    for (int q = 0; q < 2; ++q) {
+        const Node* end = anchor->nodes[first[q]];
+        if (record && record->hosts[q]) {
+            if (!curve || curve->nodeCount < 2 || !evaluateAnchorHostShapeFunctions(record, (int16_t)q, weights[q])) return;
+            end = curve->nodes[q == 0 ? 0 : curve->nodeCount - 1];
+        } else {
+            weights[q][0] = 1.0;
+        }
+        for (int c = 0; c < 3; ++c) points[q][c] = end->coordinates[c];
+    }
+    double axis[3] = {points[1][0] - points[0][0], points[1][1] - points[0][1], points[1][2] - points[0][2]};
     double L = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     if (L <= 0.0) return;
     int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
     for (int q = 0; q < 2; ++q) {
-        const Node* node = anchor->nodes[q];
-        if (!keptNode[node->index]) continue;
-        ReleasedForce& force = releasedForceOfStage(node, k);
         double sign = q == 0 ? -1.0 : 1.0;
-        for (int16_t c = 0; c < dim; ++c) force.values[c] += sign * found->second * axis[c] / L;
+        for (int16_t n = 0; n < count[q]; ++n) {
+            const Node* node = anchor->nodes[first[q] + n];
+            if (!keptNode[node->index] || weights[q][n] == 0.0) continue;
+            ReleasedForce& force = releasedForceOfStage(node, k);
+            for (int16_t c = 0; c < dim; ++c) force.values[c] += sign * weights[q][n] * found->second * axis[c] / L;
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/anchor_generation.h"
 #include "attributes/loads.h"
+#include "model/model_purge.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -61,8 +63,12 @@ protected:
         InRunningFrame<FrameModel>::TearDown();
     }
 
-    // count stages, stage k holding the curves of held[k]; the attributes given in every stage.
-    static void makeStages(const std::vector<std::vector<Curve*>>& held) {
+    // count stages, stage k holding the curves of held[k] and the meshes of meshes[k] and
+    // volumes[k]; the
+    // attributes given in every stage.
+    static void makeStages(const std::vector<std::vector<Curve*>>& held,
+                           const std::vector<std::vector<SurfaceMesh*>>& meshes = {},
+                           const std::vector<std::vector<VolumeMesh*>>& volumes = {}) {
         for (size_t k = 0; k < held.size(); ++k) ASSERT_TRUE(createStage());
         stageTable[0]->clearDisplacements = 0;
         for (int16_t k = 0; k < stageCount; ++k) {
@@ -70,6 +76,16 @@ protected:
             ensureStageCurveCapacity(s, (int32_t)held[k].size());
             for (size_t c = 0; c < held[k].size(); ++c) s->curves[c] = held[k][c];
             s->curveCount = (int32_t)held[k].size();
+            const std::vector<SurfaceMesh*> none;
+            const std::vector<SurfaceMesh*>& surfaces = (size_t)k < meshes.size() ? meshes[k] : none;
+            ensureStageSurfaceMeshCapacity(s, (int32_t)surfaces.size());
+            for (size_t m = 0; m < surfaces.size(); ++m) s->surfaceMeshes[m] = surfaces[m];
+            s->surfaceMeshCount = (int32_t)surfaces.size();
+            const std::vector<VolumeMesh*> noVolumes;
+            const std::vector<VolumeMesh*>& solids = (size_t)k < volumes.size() ? volumes[k] : noVolumes;
+            ensureStageVolumeMeshCapacity(s, (int32_t)solids.size());
+            for (size_t m = 0; m < solids.size(); ++m) s->volumeMeshes[m] = solids[m];
+            s->volumeMeshCount = (int32_t)solids.size();
             currentStageIndex = k;
             currentStage = s;
             applyStageActivation(0);
@@ -443,6 +459,254 @@ TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
         }
         saveScreenshot(mainFrameWindow, k == 0 ? "staged-cantilever-moment-stage-1" : "staged-cantilever-moment-stage-2");
     }
+}
+
+// The post B-T (k_a = EA_a/2) again, T held across, and a tie from T to H inside an
+// eight-node block, so the tie's far end moves with the block's nodes by their shape
+// functions at H. Pulled down by P1, P2 and P3 in stages 1 to 3. With the block held at
+// all its nodes the tie is a spring k_t = k_b a^2 at T (a its axis' vertical cosine):
+// in parallel with the post it takes only P2 k_t/(k_a + k_t) of the pull that comes while
+// it and its host are in, nothing while the host is outside the stage, and once removed,
+// or its host removed, it gives its force back and T ends at -(P1 + P2 + P3)/k_a. A block
+// held along its top only is pulled down by the tie in stage 2 and, given back the tie's
+// force at its nodes, ends at rest as if the tie had never been there; so does the
+// block's second element when the host beside it is removed under the tie.
+TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsIn) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[2] = {0.2, 3.1};
+    const double ka = E * Aa / 2.0, Lt = std::hypot(H[0], H[1] - 2.0), a = (H[1] - 2.0) / Lt;
+    const double kb = E * Ab / Lt, kt = kb * a * a;
+    enum Layout { removed, hostRemoved, hostLate };
+    struct Case {
+        const char* name;
+        Layout layout;
+        bool rigidBlock;
+        bool neighbour = false;   // a second element beside the host, in a mesh of its own
+    };
+    const Case cases[] = {{"tie removed, block held", removed, true},
+                          {"tie removed, block hung from its top", removed, false},
+                          {"host removed, block held", hostRemoved, true},
+                          {"host removed, its neighbour hung from its top", hostRemoved, false, true},
+                          {"host outside the first stage, block held", hostLate, true},
+                          {"host outside the first stage, block hung from its top", hostLate, false}};
+    const double unset = std::nan("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        const int across = c.neighbour ? 2 : 1;
+        QuadraticMesh block =
+            quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, across - 0.5, 2.5, 3.5, across, 1);
+        // The meshes a removed host leaves in.
+        std::vector<SurfaceMesh*> mesh = {modelTables.surfaceMeshTable[0]}, kept;
+        if (c.neighbour) {
+            // The block's mesh keeps the host (its first element, whose nodes come first).
+            mesh[0]->elementCount = 1;
+            mesh[0]->nodeCount = 8;
+            mesh.push_back(surfaceOf({block.elements[1]}));
+            kept = {mesh[1]};
+        }
+        Node* end = node(H[0], H[1]);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+        buildAnchorElement(tie);
+        anchorsPresent = 1;
+        ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], block.elements[0]);
+        ASSERT_EQ(tie->lineElements[0]->nodeCount, 9);
+        B->boundarySet = support(3);
+        T->boundarySet = support(1);
+        std::vector<Node*> blockNodes;
+        for (Node* n : block.grid)
+            if (n) blockNodes.push_back(n);
+        for (Node* n : c.rigidBlock ? blockNodes : block.row(2)) n->boundarySet = support(3);
+        for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+
+        // T's move, the post's force and the tie's, per stage.
+        struct Expected {
+            double uT, post, tie;
+        };
+        const double sum = P[0] + P[1] + P[2], share = P[1] * kt / (ka + kt);
+        const Expected first = {-P[0] / ka, -P[0], 0.0}, last = {-sum / ka, -sum, 0.0};
+        Expected second = {-P[0] / ka - P[1] / (ka + kt), -(P[0] + P[1] - share), share / a};
+        if (!c.rigidBlock) second = {unset, unset, unset};
+        const Expected expected[3] = {first, second, last};
+        if (c.layout == removed) makeStages({{post}, {post, tie}, {post}}, {mesh, mesh, mesh});
+        if (c.layout == hostRemoved) makeStages({{post}, {post, tie}, {post, tie}}, {mesh, mesh, kept});
+        if (c.layout == hostLate) makeStages({{post, tie}, {post, tie}, {post}}, {{}, mesh, mesh});
+        // The nodes that end at rest.
+        std::vector<Node*> resting = c.rigidBlock ? std::vector<Node*>{} : blockNodes;
+        if (c.neighbour) resting.assign(block.elements[1]->nodes, block.elements[1]->nodes + 8);
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(&c == cases ? "staged-hosted-anchor-options" : nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+        double blockMove = 0.0;
+        for (int32_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            const Expected& x = expected[k];
+            double uT = nodeValues(resultNodalValues, T, 2)[1];
+            if (std::isnan(x.uT)) {
+                // The tie holds T up by its force's vertical part; the post takes the rest.
+                EXPECT_GT(anchorForces[1], 0.0);
+                EXPECT_LT(anchorForces[1], share / a);
+                EXPECT_NEAR(anchorForces[0], -(P[0] + P[1]) + anchorForces[1] * a, 1e-10 * 10);
+                EXPECT_NEAR(uT, anchorForces[0] / ka, 1e-10 * sum / ka);
+            } else {
+                EXPECT_NEAR(anchorForces[0], x.post, 1e-10 * 10);
+                EXPECT_NEAR(anchorForces[1], x.tie, 1e-10 * 10);
+                EXPECT_NEAR(uT, x.uT, 1e-10 * std::fabs(x.uT));
+            }
+            for (Node* n : resting) {
+                std::vector<double> u = nodeValues(resultNodalValues, n, 2);
+                if (k == 1) blockMove = std::max({blockMove, std::fabs(u[0]), std::fabs(u[1])});
+                if (k == 2) {
+                    for (int d = 0; d < 2; ++d) EXPECT_NEAR(u[d], 0.0, 1e-10 * blockMove) << n->index;
+                }
+            }
+            if (k == 1 && !resting.empty()) {
+                EXPECT_GT(blockMove, 1e-4);
+            }
+        }
+        if (&c == cases) saveScreenshot(mainFrameWindow, "staged-hosted-anchor-solved");
+    }
+}
+
+// The same post and tie in space, the tie ending inside a brick: T held across in x and
+// z, the tie taking P2 k_t/(k_a + k_t) in stage 2 with the brick held, and, removed in
+// stage 3, leaving T at -(P1 + P2 + P3)/k_a and a brick hung from its top face at rest.
+TEST_F(StagedMembers, AnAnchorEndingInsideABrickGivesItsForceBackToTheBricksNodes) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[3] = {0.2, 3.1, -0.15};
+    const double ka = E * Aa / 2.0, Lt = std::sqrt(H[0] * H[0] + (H[1] - 2.0) * (H[1] - 2.0) + H[2] * H[2]);
+    const double a = (H[1] - 2.0) / Lt, kt = E * Ab / Lt * a * a, share = P[1] * kt / (ka + kt);
+    const double sum = P[0] + P[1] + P[2];
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "brick held" : "brick hung from its top face");
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementSolid);
+        Node* B = node(0, 0, 0);
+        Node* T = node(0, 2, 0);
+        const double face[4][2] = {{-0.5, 2.5}, {0.5, 2.5}, {0.5, 3.5}, {-0.5, 3.5}};
+        std::vector<Node*> corners;
+        for (double z : {-0.5, 0.5})
+            for (const auto& xy : face) corners.push_back(node(xy[0], xy[1], z));
+        Element* brick = elementOf(corners, material(elementSolid, 2000.0, 0.25), 3);
+        VolumeMesh* volume = volumeWith({brick});
+        Node* end = node(H[0], H[1], H[2]);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+        buildAnchorElement(tie);
+        anchorsPresent = 1;
+        ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], brick);
+        B->boundarySet = support(7);
+        T->boundarySet = support(5);
+        for (Node* n : corners)
+            if (held || n->coordinates[1] == 3.5) n->boundarySet = support(7);
+        for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+        makeStages({{post}, {post, tie}, {post}}, {}, {{volume}, {volume}, {volume}});
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+        double brickMove = 0.0;
+        for (int32_t k = 1; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            double uT = nodeValues(resultNodalValues, T, 3)[1];
+            if (k == 2) {
+                EXPECT_NEAR(anchorForces[0], -sum, 1e-10 * 10);
+                EXPECT_NEAR(anchorForces[1], 0.0, 1e-10 * 10);
+                EXPECT_NEAR(uT, -sum / ka, 1e-10 * sum / ka);
+            } else if (held) {
+                EXPECT_NEAR(anchorForces[1], share / a, 1e-10 * 10);
+                EXPECT_NEAR(uT, -P[0] / ka - P[1] / (ka + kt), 1e-10 * sum / ka);
+            } else {
+                EXPECT_GT(anchorForces[1], 0.0);
+                EXPECT_LT(anchorForces[1], share / a);
+            }
+            for (Node* n : corners) {
+                std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+                for (int d = 0; d < 3; ++d) {
+                    if (k == 1) {
+                        brickMove = std::max(brickMove, std::fabs(u[d]));
+                    } else {
+                        EXPECT_NEAR(u[d], 0.0, 1e-10 * brickMove) << n->index << " " << d;
+                    }
+                }
+            }
+            if (k == 1) {
+                EXPECT_EQ(brickMove > 1e-5, !held);
+            }
+        }
+    }
+}
+
+// The tie into a block hung from its top, run in two sessions, stages 1-2 then, the model
+// opened again, stage 3: the reopened tie still ends in its host and gives back the force
+// it ended stage 2 with, so T ends at -(P1 + P2 + P3)/k_a and the block at rest.
+TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, ka = E * Aa / 2.0;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    Node* B = node(0, 0);
+    Node* T = node(0, 2);
+    QuadraticMesh block = quadraticMesh(material(elementPlaneStress, 2000.0, 0.25), -0.5, 0.5, 2.5, 3.5, 1, 1);
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    Node* end = node(0.2, 3.1);
+    Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+    Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
+    buildAnchorElement(tie);
+    anchorsPresent = 1;
+    B->boundarySet = support(3);
+    T->boundarySet = support(1);
+    for (Node* n : block.row(2)) n->boundarySet = support(3);
+    for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+    makeStages({{post}, {post, tie}, {post}}, {{mesh}, {mesh}, {mesh}});
+    if (HasFatalFailure()) return;
+    sessionTo = "2";
+    solveFromTheMenu(nullptr);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionTo = sessionFrom = "3";
+    solveFromTheMenu("staged-hosted-tie-second-session", false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    std::vector<Node*> top, blockNodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->coordinates[0] == 0.0 && n->coordinates[1] == 2.0) top.push_back(n);
+        if (n->coordinates[1] >= 2.5 && !(n->coordinates[0] == 0.2 && n->coordinates[1] == 3.1)) blockNodes.push_back(n);
+    }
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(blockNodes.size(), 8u);
+    const double sum = P[0] + P[1] + P[2];
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    double move = 0.0;
+    for (Node* n : blockNodes)
+        for (double u : nodeValues(resultNodalValues, n, 2)) move = std::max(move, std::fabs(u));
+    EXPECT_GT(move, 1e-4);
+    ASSERT_TRUE(loadResultStep(stageStepList, 2));
+    ASSERT_TRUE(readAnchorForces());
+    ASSERT_EQ(anchorForceCount, 2);
+    EXPECT_NEAR(anchorForces[1], 0.0, 1e-10 * 10);
+    EXPECT_NEAR(nodeValues(resultNodalValues, top[0], 2)[1], -sum / ka, 1e-10 * sum / ka);
+    for (Node* n : blockNodes)
+        for (double u : nodeValues(resultNodalValues, n, 2)) EXPECT_NEAR(u, 0.0, 1e-10 * move) << n->index;
 }
 
 }  // namespace
