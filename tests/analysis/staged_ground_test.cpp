@@ -13,6 +13,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/model_snapshot.h"
 #include "analysis/nonlinear_static_driver.h"
+#include "analysis/plastic_points.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "analysis/analysis_control.h"
@@ -443,6 +444,49 @@ TEST_F(StagedGround, AStageThatLiftsTheGroundMeetsItsStifferUnloadingModulus) {
         double first = uy(0, top), second = uy(1, top) - first;
         EXPECT_NEAR(first, P * H / E, 1e-6 * P * H / E);
         EXPECT_NEAR(second, c.stretch * c.force * H / E, 2e-4 * P * H / E);
+    }
+}
+
+// A yielded point a stage unloads answers with the elastic modulus: a plane-strain
+// column (nu = 0, sides on rollers, phi = 0 and cohesion c) pressed to q = 3c yields
+// (deviator q > 2c); a second stage taking c/2 off lifts its top by c H / (2 E), the
+// elastic unloading. Its stiffness is formed once (constant stiffness), so an
+// elasto-plastic tangent kept at the unloading points would leave the iteration short of
+// that; a column loaded from q = c to 1.5c, never yielding, settles by the same.
+TEST_F(StagedGround, AYieldedColumnAStageUnloadsAnswersWithTheElasticModulus) {
+    const double H = 2.0, c = 4.0;
+    struct Case {
+        const char* name;
+        double first, second;   // top pressures of the two stages
+    } cases[] = {
+        {"yielded, then unloaded", 3.0 * c, -0.5 * c},
+        {"elastic, then loaded", c, 0.5 * c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStrain);
+        beNonlinear();
+        analysisSettings.stiffnessUpdate = stiffnessConstant;
+        analysisSettings.iterationsPerStep = 60;
+        PropertySet* set = soil(0.0, 0.0, elementPlaneStrain);
+        for (int i = 0; i < 2; ++i) set->parameters.yieldStress[i] = c;
+        QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : m.column(0)) n->boundarySet = roller;
+        for (Node* n : m.column(2)) n->boundarySet = roller;
+        topLoad(m, k.first, 0);
+        topLoad(m, k.second, 1);
+        makeStages(2, -1, m);
+        solveFromTheMenu(k.second < 0.0 ? "staged-unloading-yielded-options" : nullptr);
+        if (HasFatalFailure()) return;
+        const Node* top = m.at(1, 2);
+        double first = uy(0, top), second = uy(1, top) - first;
+        if (k.second < 0.0) EXPECT_LT(first, -k.first * H / E * (1.0 + 1e-3));   // it yielded
+        else EXPECT_NEAR(first, -k.first * H / E, 1e-6 * k.first * H / E);
+        // The stored displacements are single precision.
+        EXPECT_NEAR(second, -k.second * H / E, 1e-6 * std::fabs(k.second) * H / E);
     }
 }
 
