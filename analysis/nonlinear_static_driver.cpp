@@ -238,9 +238,15 @@ void applyInSituStresses(bool always) {
             int32_t at = run.firstPoint[e] + p;
             PlasticPointState& point = run.points[at];
             if (!always) std::memset(point.stress, 0, sizeof point.stress);
-            int16_t column = computeInSituPointStress(view, p, point.stress);
+            InSituCamClayValues table{};
+            int16_t column = computeInSituPointStress(view, p, point.stress, &table);
             if (isCamClaySet(set)) {
-                startCamClayPointState(set, column, n, point.stress, &run.camClay[at]);
+                CamClayPointState& state = run.camClay[at];
+                startCamClayPointState(set, column, n, point.stress, &state);
+                // A stress table's state values stand over the set's void ratio and the
+                // normally consolidated surface through the stress.
+                if (table.hasVoidRatio) state.voidRatio = state.values[7] = state.values[8] = table.voidRatio;
+                if (table.hasPreconsolidation) state.preconsolidation = state.values[3] = table.preconsolidation;
             } else {
                 YieldEvaluation yield;
                 evaluateYieldFunction(set, column, point.stress, &yield);
