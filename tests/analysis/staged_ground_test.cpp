@@ -503,7 +503,7 @@ TEST_F(StagedGround, AStageThatLiftsTheGroundMeetsItsStifferUnloadingModulus) {
 
 // A yielded point a stage unloads answers with the elastic modulus: a plane-strain
 // column (nu = 0, sides on rollers, phi = 0 and cohesion c) pressed to q = 3c yields
-// (deviator q > 2c); a second stage taking c/2 off lifts its top by c H / (2 E), the
+// (Mohr-Coulomb at q = 2c); a second stage taking c/2 off lifts its top by c H / (2 E), the
 // elastic unloading. Its stiffness is formed once (constant stiffness), so an
 // elasto-plastic tangent kept at the unloading points would leave the iteration short of
 // that; a column loaded from q = c to 1.5c, never yielding, settles by the same.
@@ -511,10 +511,14 @@ TEST_F(StagedGround, AYieldedColumnAStageUnloadsAnswersWithTheElasticModulus) {
     const double H = 2.0, c = 4.0;
     struct Case {
         const char* name;
+        MaterialModelCode model;
         double first, second;   // top pressures of the two stages
     } cases[] = {
-        {"yielded, then unloaded", 3.0 * c, -0.5 * c},
-        {"elastic, then loaded", c, 0.5 * c},
+        {"yielded, then unloaded", materialMohrCoulomb, 3.0 * c, -0.5 * c},
+        {"elastic, then loaded", materialMohrCoulomb, c, 0.5 * c},
+        // Drucker-Prager at phi = 0 yields at sqrt(J2) = c, q = sqrt(3) c.
+        {"Drucker-Prager, yielded, then unloaded", materialDruckerPrager, 3.0 * c, -0.5 * c},
+        {"Drucker-Prager, elastic, then loaded", materialDruckerPrager, c, 0.5 * c},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -526,6 +530,7 @@ TEST_F(StagedGround, AYieldedColumnAStageUnloadsAnswersWithTheElasticModulus) {
         analysisSettings.iterationsPerStep = 60;
         PropertySet* set = soil(0.0, 0.0, elementPlaneStrain);
         for (int i = 0; i < 2; ++i) set->parameters.yieldStress[i] = c;
+        set->materialModel = k.model;
         QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 1);
         BoundarySet* roller = support(1);
         for (Node* n : m.column(0)) n->boundarySet = roller;
