@@ -75,6 +75,9 @@ protected:
         analysisSettings.materialNonlinear = 0;
         analysisSettings.geotechnical = 0;
         analysisSettings.inSituStressDefined = analysisSettings.inSituStressApplied = 0;
+        inSituStressField.camClayVariables = false;
+        inSituStressField.rowCount = 0;
+        inSituStressField.method = gravityLoad;
         SolvedModel::TearDown();
     }
 
@@ -262,9 +265,6 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         double settled = settlement(m.at(1, 2 * m.ny));
         if (c.expected > 0.0) EXPECT_NEAR(settled, c.expected, 1e-6 * c.expected);
         else EXPECT_GT(settled, 1.5 * swelling(2.0));
-        f.camClayVariables = false;
-        f.rowCount = 0;
-        f.method = gravityLoad;
     }
 }
 
