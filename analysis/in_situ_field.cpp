@@ -1,5 +1,6 @@
 #include "analysis/in_situ_field.h"
 
+#include "analysis/depth_variation.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/integration_points.h"
 #include "analysis/library_element.h"
@@ -57,10 +58,15 @@ double porePressureAt(const Element* element, double height) {
 
 // A segment's unit weight: the dry one above the water, the wet one below, and where the
 // water table crosses it the two in the shares of its dry and wet lengths.
+// Each unit weight varies with depth as the set's strength does, at the element's centroid.
 double segmentUnitWeight(const OverburdenSegment& s, const PropertySet* set) {
-    double dry = convertByUnitSystem(set->parameters.unitWeight[0]);
+    auto adjusted = [&](double weight) {
+        return convertByUnitSystem(
+            applyDepthVariation(s.element, set, set->itemFunctionLinks[strengthVariationLink], weight));
+    };
+    double dry = adjusted(set->parameters.unitWeight[0]);
     if (!hasPorePressureCoupling()) return dry;
-    double wet = convertByUnitSystem(set->parameters.unitWeight[1]);
+    double wet = adjusted(set->parameters.unitWeight[1]);
     double below = porePressureAt(s.element, s.bottom), above = porePressureAt(s.element, s.top);
     if (below <= 0.0 && above <= 0.0) return dry;
     if (below >= 0.0 && above >= 0.0) return wet;
@@ -476,7 +482,6 @@ double integrateOverburdenStress(double factor) {
         const PropertySet* set = getPropertySetInCurrentStage(s.element);
         if (!set) continue;
         double weight = std::fabs(factor) > 1e-6 ? factor : bodyForceOf(s.element);
-        // LEAST: the unit weight's variation with depth is not read.
         sum += std::fabs(segmentUnitWeight(s, set) * (s.top - s.bottom) * weight);
     }
     return sum;
@@ -501,7 +506,8 @@ void interpolateInSituStressTable(double* out, double level, int16_t columns) {
     for (int16_t i = 0; i < columns; ++i) out[i] = (1.0 - t) * f.stressTable[n - 1][i + 1] + t * f.stressTable[n][i + 1];
 }
 
-int16_t computeInSituPointStress(LibraryElement* view, int16_t p, double* stress) {
+int16_t computeInSituPointStress(LibraryElement* view, int16_t p, double* stress, InSituCamClayValues* camClay) {
+    if (camClay) *camClay = InSituCamClayValues{};
     const PropertySet* set = view->propertySet;
     const InSituStressField& f = inSituStressField;
     int16_t axis = analysisSettings.gravityDirection;
@@ -551,9 +557,25 @@ int16_t computeInSituPointStress(LibraryElement* view, int16_t p, double* stress
         int16_t columns = (int16_t)std::min<int>(f.valuesPerRow - 1, inSituValueLimit - 1);
         interpolateInSituStressTable(values, level, columns);
         if (isGeotechnicalConsolidation()) break;
-        int16_t count = (int16_t)std::min<int>(n, columns);
-        for (int16_t c = 0; c < count; ++c)
-            if (!f.camClayVariables || values[c] <= 0.0) stress[c] = values[c];
+        if (!f.camClayVariables) {
+            int16_t count = (int16_t)std::min<int>(n, columns);
+            for (int16_t c = 0; c < count; ++c) stress[c] = values[c];
+            break;
+        }
+        // Compressive stresses only, then the void ratio and the preconsolidation pressure
+        // (compression negative in the table).
+        int16_t count = solid ? 6 : type == elementPlaneStress ? 3 : 4;
+        for (int16_t c = 0; c < count && c < n && c < columns; ++c)
+            if (values[c] <= 0.0) stress[c] = values[c];
+        double e = values[count], pc = values[count + 1];
+        bool hasVoidRatio = count < columns && e >= 0.0;
+        bool hasPreconsolidation = count + 1 < columns && (solid ? pc < 0.0 : pc <= 0.0);
+        if (camClay) {
+            camClay->hasVoidRatio = hasVoidRatio;
+            camClay->voidRatio = hasVoidRatio ? e : 0.0;
+            camClay->hasPreconsolidation = hasPreconsolidation;
+            camClay->preconsolidation = hasPreconsolidation ? -pc : 0.0;
+        }
         break;
     }
     case importedStresses: {

@@ -27,6 +27,15 @@ double integrateOverburdenStress(double factor);
 // The table's values at a level, linear between rows and beyond its ends.
 void interpolateInSituStressTable(double* out, double level, int16_t columns);
 
+// The two Cam-clay state values a stress table may carry after its stresses.
+struct InSituCamClayValues {
+    bool hasVoidRatio, hasPreconsolidation;
+    double voidRatio;
+    double preconsolidation;   // compressive, positive
+};
+
 // The in-situ stress at point p of a prepared element, by the model's in-situ method,
 // written over (or added to, or left in) stress; returns the point's parameter column.
-int16_t computeInSituPointStress(LibraryElement* element, int16_t p, double* stress);
+// With "Variables for CamClay" a table's state values at the point go into camClay.
+int16_t computeInSituPointStress(LibraryElement* element, int16_t p, double* stress,
+                                 InSituCamClayValues* camClay = nullptr);

@@ -238,9 +238,15 @@ void applyInSituStresses(bool always) {
             int32_t at = run.firstPoint[e] + p;
             PlasticPointState& point = run.points[at];
             if (!always) std::memset(point.stress, 0, sizeof point.stress);
-            int16_t column = computeInSituPointStress(view, p, point.stress);
+            InSituCamClayValues table{};
+            int16_t column = computeInSituPointStress(view, p, point.stress, &table);
             if (isCamClaySet(set)) {
-                startCamClayPointState(set, column, n, point.stress, &run.camClay[at]);
+                CamClayPointState& state = run.camClay[at];
+                startCamClayPointState(set, column, n, point.stress, &state);
+                // A stress table's state values stand over the set's void ratio and the
+                // normally consolidated surface through the stress.
+                if (table.hasVoidRatio) state.voidRatio = state.values[7] = state.values[8] = table.voidRatio;
+                if (table.hasPreconsolidation) state.preconsolidation = state.values[3] = table.preconsolidation;
             } else {
                 YieldEvaluation yield;
                 evaluateYieldFunction(set, column, point.stress, &yield);
@@ -1109,6 +1115,8 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
         computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
         return true;
     }
+    // A yielded point the stage's trial unloads answers elastically through the stage.
+    if (getIntegrationPointStageFlag(element->links, point)) return false;
     const double* D = getElementElasticMatrix(element, column);
     if (!D || !element->propertySet) return false;
     setYieldElement(element->links, element->propertySet);
@@ -1435,6 +1443,46 @@ void endStagedNonlinearStage(bool keep) {
     tangentStiffnessAssembly = 0;
     setYieldElement(nullptr, nullptr);
     forgetModelBoundary();
+}
+
+bool hasStagedPointStates() { return !stagedPointStates.empty(); }
+
+bool computeStagedUnloadingFlags(int32_t e, std::vector<uint8_t>* flags) {
+    flags->clear();
+    LibraryElement* view = getSolveElementView(e);
+    if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) return false;
+    auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+    if (kept == stagedPointStates.end()) return false;
+    const PropertySet* set = view->propertySet;
+    setYieldElement(view->links, set);
+    prepareElementConstitutiveData(view, 1, 1);
+    int16_t points = integrationPointTable.rulePointCount;
+    if (points <= 0 || (int32_t)kept->second.size() != points) {
+        setYieldElement(nullptr, nullptr);
+        return false;
+    }
+    int16_t n = getPointComponentCount(set);
+    int16_t column = pointValueSet(view);
+    const double* D = getElementElasticMatrix(view, column);
+    flags->assign((size_t)points, 0);
+    for (int16_t p = 0; p < points && D; ++p) {
+        const PlasticPointState& point = kept->second[(size_t)p];
+        double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+        recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+        double trial[6] = {};
+        for (int16_t i = 0; i < n && i < 6; ++i) {
+            trial[i] = point.stress[i];
+            for (int16_t j = 0; j < n && j < 6; ++j) trial[i] += D[i * 6 + j] * (strain[j] - thermal[j]);
+        }
+        YieldEvaluation yield;
+        evaluateYieldFunction(set, column, trial, &yield);
+        double e0 = strengthThreshold(set, column, point), Y = point.equivalent;
+        // A point returned onto its strength stands there only to rounding.
+        bool atStrength = Y - e0 >= -1e-9 * std::fabs(e0);
+        (*flags)[(size_t)p] = atStrength && yield.equivalent - Y < 0.0 ? 1 : 0;
+    }
+    setYieldElement(nullptr, nullptr);
+    return true;
 }
 
 void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(element); }

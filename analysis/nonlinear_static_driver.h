@@ -73,6 +73,11 @@ void collectStagedReactionChange(double* reactions);
 // Keeps the point states the stage reached for the stages after it (keep), and ends the run.
 void endStagedNonlinearStage(bool keep);
 // An element that a stage adds anew, or whose stresses it clears, starts unstressed.
+// Whether earlier stages left point states, and the unloading flag of each kept point
+// of element e under the trial solution standing in the load vector: 1 where a point at
+// its strength would fall inside it. False (flags empty) when e keeps no states.
+bool hasStagedPointStates();
+bool computeStagedUnloadingFlags(int32_t e, std::vector<uint8_t>* flags);
 void forgetStagedPointStates(const Element* element);
 void clearStagedPointStates();
 // The kept point states, appended to an end record over the element table (nothing when

@@ -91,6 +91,8 @@ bool pointStressesAreTotals = false;
 // The unloading ratio of each point of the current stage's elements, while ready.
 std::unordered_map<const Element*, std::vector<float>> unloadingRatios;
 bool unloadingRatiosReady = false;
+// The unloading flag of each point the stage's trial unloads from its strength.
+std::unordered_map<const Element*, std::vector<uint8_t>> unloadingFlags;
 double largestTrialDisplacement = 0.0;
 
 ModelSnapshot* stagedBaseSnapshot = nullptr;
@@ -248,6 +250,7 @@ void endRun() {
     totalDisplacements.clear();
     unloadingRatios.clear();
     unloadingRatiosReady = false;
+    unloadingFlags.clear();
     keptDestroyedFlags.clear();
     stageNodeLoads.clear();
     runActive = false;
@@ -705,13 +708,18 @@ void computeUnloadingRatiosOfElement(int32_t e) {
 
 }  // namespace
 
-// The trial solve of the stage's loads at its start: where it lifts the ground, the
-// stiffer unloading modulus of parameter 22 acts in proportion to the lift.
-// LEAST: the unloading flags of yielded points are not computed (no plastic return
-// reads them yet); the trial solve runs only where some set has an unloading factor.
+void computeUnloadingFlagsOfElement(int32_t e) {
+    std::vector<uint8_t> flags;
+    if (computeStagedUnloadingFlags(e, &flags)) unloadingFlags[modelTables.elementTable[e]] = std::move(flags);
+}
+
+// The trial solve of the stage's loads at its start: points at their strength that it
+// unloads are flagged for the elastic tangent; where it lifts the ground, the stiffer
+// unloading modulus of parameter 22 acts in proportion to the lift.
 void prepareStageUnloadingData(int16_t s) {
     unloadingRatiosReady = false;
     unloadingRatios.clear();
+    unloadingFlags.clear();
     largestTrialDisplacement = 0.0;
     if (!analysisSettings.staged || s <= 0) return;
     bool stiffer = false;
@@ -719,7 +727,9 @@ void prepareStageUnloadingData(int16_t s) {
         const PropertySet* set = getPropertySetInCurrentStage(modelTables.elementTable[e]);
         stiffer = set && !isElementDestroyed(e) && set->parameters.unloadingFactor[0] > 1.00001;
     }
-    if (!stiffer) return;
+    // Without kept point states no point can be at its strength: the flags stay 0.
+    bool flagged = analysisSettings.materialNonlinear != 0 && hasStagedPointStates();
+    if (!stiffer && !flagged) return;
     attachSolveDefaultsToNodes();
     buildSolveModelView();
     allocateLoadAndSolutionVectors();
@@ -727,11 +737,14 @@ void prepareStageUnloadingData(int16_t s) {
     // Whatever the solver's status, the vector holds what it could give.
     runEquationSolver(1);
     clearConstitutiveCache();
+    if (flagged)
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) computeUnloadingFlagsOfElement(e);
+    clearConstitutiveCache();
     int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
-    for (int32_t i = 0; i < equationModel.nodeCount; ++i)
+    for (int32_t i = 0; i < equationModel.nodeCount && stiffer; ++i)
         for (int16_t c = 0; c < dim && c < getNodeDofWord(i); ++c)
             largestTrialDisplacement = std::max(largestTrialDisplacement, loadVector[nodeFirstDofPositions[i] + c]);
-    if (largestTrialDisplacement > 1e-30) {
+    if (stiffer && largestTrialDisplacement > 1e-30) {
         for (int32_t e = 0; e < modelTables.elementCount; ++e) computeUnloadingRatiosOfElement(e);
         unloadingRatiosReady = true;
     }
@@ -739,6 +752,12 @@ void prepareStageUnloadingData(int16_t s) {
     freeLoadAndSolutionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
+}
+
+uint8_t getIntegrationPointStageFlag(const Element* element, int16_t point) {
+    if (!analysisSettings.staged || currentStageIndex == 0 || point < 0) return 0;
+    auto found = unloadingFlags.find(element);
+    return found == unloadingFlags.end() || point >= (int16_t)found->second.size() ? 0 : found->second[(size_t)point];
 }
 
 const float* getStageUnloadingRatios(const Element* element) {

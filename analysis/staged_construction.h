@@ -61,6 +61,9 @@ void previewExcavationForceIncrements();
 // At the start of a stage after the first: a trial solve of its loads, whose upward
 // displacements set the unloading ratio of the Mohr-Coulomb and Drucker-Prager points.
 void prepareStageUnloadingData(int16_t stage);
+// The point's unloading flag of the current stage (1: the elastic tangent), or 0 in the
+// first stage and outside staged runs.
+uint8_t getIntegrationPointStageFlag(const Element* element, int16_t point);
 // The element's point ratios for its stiffness, or null (first stage, none computed).
 const float* getStageUnloadingRatios(const Element* element);
 

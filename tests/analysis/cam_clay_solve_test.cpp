@@ -75,6 +75,9 @@ protected:
         analysisSettings.materialNonlinear = 0;
         analysisSettings.geotechnical = 0;
         analysisSettings.inSituStressDefined = analysisSettings.inSituStressApplied = 0;
+        inSituStressField.camClayVariables = false;
+        inSituStressField.rowCount = 0;
+        inSituStressField.method = gravityLoad;
         SolvedModel::TearDown();
     }
 
@@ -187,6 +190,82 @@ TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine
     EXPECT_EQ(contourItemNames[contourItemNames.size() - 2], "Pre-consolid. Press");
     EXPECT_EQ(contourItemNames.back(), "Void Ratio");
     EXPECT_TRUE(camClayElementsPresent);
+}
+
+}  // namespace
+
+namespace {
+
+// A stress table with "Variables for CamClay" gives each point its void ratio and its
+// preconsolidation pressure after the stresses: a weightless clay oedometer standing at
+// the table's sv = -s0, sh = K0 sv with K0 = nu / (1 - nu), loaded by s0 / 2 in one
+// increment. Overconsolidated by the table's pc = 4 p0 it answers with the swelling
+// line's tangent at its start, K = (1 + e0) p0 / kappa, e0 the table's void ratio: the
+// settlement is H kappa dp / ((1 + e0) p0) with dp = p0 / 2. A negative void ratio
+// leaves the set's, and a positive preconsolidation leaves the surface through the
+// stress (normally consolidated), so the clay yields and settles further.
+TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPreconsolidation) {
+    const double H = 2.0, s0 = 100.0, K0 = nu / (1.0 - nu), setVoidRatio = 1.0;
+    const double p0 = s0 * (1.0 + 2.0 * K0) / 3.0;
+    auto swelling = [&](double e) { return H * kappa * 0.5 / (1.0 + e); };
+    struct Case {
+        const char* name;
+        double voidRatio, preconsolidation;   // the table's columns
+        double expected;                      // settlement, 0: beyond the swelling line of e = 2
+    } cases[] = {
+        {"both from the table", 2.0, -4.0 * p0, swelling(2.0)},
+        {"a negative void ratio is not taken", -1.0, -4.0 * p0, swelling(setVoidRatio)},
+        {"a positive preconsolidation is not taken", 2.0, 4.0 * p0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        solverPreferences.noticeOfCompletion = 0;
+        analysisSettings.inSituStressApplied = 0;
+        analysisSettings.loadIncrementCount = 1;
+        setUniformLoadSteps(1);
+        useKind(elementPlaneStrain);
+        PropertySet* clay = material(elementPlaneStrain, 1.0, nu, 1.0, 0.0);
+        clay->materialModel = materialModifiedCamClay;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& par = clay->parameters;
+            par.criticalStateFriction[s] = M;
+            par.normalCompressionSlope[s] = lambda;
+            par.swellingSlope[s] = kappa;
+            par.voidRatio[s] = setVoidRatio;
+            par.criticalStateVoidRatio[s] = 2.0;
+            par.earthPressureAtRest[s] = K0;
+        }
+        QuadraticMesh m = quadraticMesh(clay, 0.0, 1.0, 0.0, H, 1, 2);
+        BoundarySet* sides = support(1);
+        BoundarySet* base = support(3);
+        for (Node* n : m.column(0)) n->boundarySet = sides;
+        for (Node* n : m.column(2)) n->boundarySet = sides;
+        for (Node* n : m.row(0)) n->boundarySet = base;
+        load(loadUniform, loadDirectionY, -0.5 * s0, loadObjectCurves, {edge(m.row(2 * m.ny), 3)});
+        InSituStressField& f = inSituStressField;
+        f.method = elevationTable;
+        f.camClayVariables = true;
+        f.referenceIsGroundSurface = false;
+        f.datumLevel = 0.0;
+        f.rowCount = 2;
+        f.valuesPerRow = 7;
+        for (int r = 0; r < 2; ++r) {
+            double row[7] = {10.0 * r, -K0 * s0, -s0, 0.0, -K0 * s0, c.voidRatio, c.preconsolidation};
+            std::copy(row, row + 7, f.stressTable[r]);
+        }
+        saveModel();
+        setModalDialogObserver(applyInSituStressAndAccept);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(solutionState, statusSolved);
+        double settled = settlement(m.at(1, 2 * m.ny));
+        if (c.expected > 0.0) EXPECT_NEAR(settled, c.expected, 1e-6 * c.expected);
+        else EXPECT_GT(settled, 1.5 * swelling(2.0));
+    }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/depth_variation.h"
 #include "analysis/model_snapshot.h"
 #include "analysis/nonlinear_static_driver.h"
+#include "analysis/plastic_points.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
 #include "analysis/analysis_control.h"
@@ -282,6 +284,59 @@ TEST_F(StagedGround, ALayeredColumnSumsEachLayersWeightAndAnOpenGapCutsIt) {
         }
 }
 
+// A unit weight varying with height as its set's depth-variation record gives,
+// gamma0 (1 - b y) at each element's centroid. By the element columns, at the element
+// boundaries the vertical stress is the integral -gamma0 ((H - y) - b (H^2 - y^2) / 2),
+// and inside an element it runs linearly at the element's own weight. The region search
+// finds one soil segment over the point, which weighs as the point's own element.
+TEST_F(StagedGround, AUnitWeightVaryingWithDepthSumsToItsIntegral) {
+    const double g0 = 10.0, b = 0.1, H = 4.0, K0 = 0.5;
+    for (bool elementDepth : {true, false}) {
+        SCOPED_TRACE(elementDepth ? "element columns" : "region boundaries");
+        TearDown();
+        SetUp();
+        PropertySet* set = soil(g0, K0);
+        set->linksInUse = 1;
+        ItemFunctionLink& link = set->itemFunctionLinks[strengthVariationLink];
+        link = ItemFunctionLink{};
+        link.words[0] = 2;   // linear
+        link.words[1] = 1;   // in the vertical coordinate
+        link.words[2] = 1;
+        link.words[3] = 1;   // minus
+        link.values[0] = b;
+        QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 4);
+        makeStages(1, gravityLoad, m);
+        inSituStressField.addElementDepth = elementDepth;
+        solveFromTheMenu(elementDepth ? "in-situ-unit-weight-by-depth-options" : nullptr);
+        if (HasFatalFailure()) return;
+        auto integral = [&](double y) { return -g0 * ((H - y) - b * (H * H - y * y) / 2.0); };
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        std::vector<double> sxx = component(resultStresses, 0), syy = component(resultStresses, 1),
+                            sxy = component(resultStresses, 2);
+        size_t slot = 0;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            double top = 0.0;
+            for (int k = 0; k < element->nodeCount; ++k) top = std::max(top, element->nodes[k]->coordinates[1]);
+            double own = g0 * (1.0 - b * (top - 0.5));
+            for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+                double y = element->nodes[k]->coordinates[1];
+                double sv = elementDepth ? integral(top) - own * (top - y) : -own * (H - y);
+                ASSERT_LT(slot, syy.size());
+                // There the stored nodal stresses are the mean of two elements' weights.
+                bool shared = std::fabs(y - std::round(y)) < 1e-12 && y > 0.5 && y < H - 0.5;
+                if (!elementDepth && shared) continue;
+                EXPECT_NEAR(syy[slot], sv, 1e-10 * g0 * H) << "element " << e << " at y = " << y;
+                EXPECT_NEAR(sxx[slot], K0 * sv, 1e-10 * g0 * H) << "element " << e << " at y = " << y;
+                EXPECT_NEAR(sxy[slot], 0.0, 1e-10 * g0 * H);
+                // The element boundaries against the integral itself.
+                if (elementDepth && std::fabs(y - std::round(y)) < 1e-12) EXPECT_NEAR(syy[slot], integral(y), 1e-10 * g0 * H);
+            }
+        }
+    }
+}
+
 // The tables: by elevation above the datum 0.5, rising, and by depth below the ground
 // surface, falling; both are linear and are read beyond their two rows. "Do not apply"
 // leaves the stage with no stress. Stage 2 puts q on top: the stresses it adds (syy -q)
@@ -443,6 +498,54 @@ TEST_F(StagedGround, AStageThatLiftsTheGroundMeetsItsStifferUnloadingModulus) {
         double first = uy(0, top), second = uy(1, top) - first;
         EXPECT_NEAR(first, P * H / E, 1e-6 * P * H / E);
         EXPECT_NEAR(second, c.stretch * c.force * H / E, 2e-4 * P * H / E);
+    }
+}
+
+// A yielded point a stage unloads answers with the elastic modulus: a plane-strain
+// column (nu = 0, sides on rollers, phi = 0 and cohesion c) pressed to q = 3c yields
+// (Mohr-Coulomb at q = 2c); a second stage taking c/2 off lifts its top by c H / (2 E), the
+// elastic unloading. Its stiffness is formed once (constant stiffness), so an
+// elasto-plastic tangent kept at the unloading points would leave the iteration short of
+// that; a column loaded from q = c to 1.5c, never yielding, settles by the same.
+TEST_F(StagedGround, AYieldedColumnAStageUnloadsAnswersWithTheElasticModulus) {
+    const double H = 2.0, c = 4.0;
+    struct Case {
+        const char* name;
+        MaterialModelCode model;
+        double first, second;   // top pressures of the two stages
+    } cases[] = {
+        {"yielded, then unloaded", materialMohrCoulomb, 3.0 * c, -0.5 * c},
+        {"elastic, then loaded", materialMohrCoulomb, c, 0.5 * c},
+        // Drucker-Prager at phi = 0 yields at sqrt(J2) = c, q = sqrt(3) c.
+        {"Drucker-Prager, yielded, then unloaded", materialDruckerPrager, 3.0 * c, -0.5 * c},
+        {"Drucker-Prager, elastic, then loaded", materialDruckerPrager, c, 0.5 * c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStrain);
+        beNonlinear();
+        analysisSettings.stiffnessUpdate = stiffnessConstant;
+        analysisSettings.iterationsPerStep = 60;
+        PropertySet* set = soil(0.0, 0.0, elementPlaneStrain);
+        for (int i = 0; i < 2; ++i) set->parameters.yieldStress[i] = c;
+        set->materialModel = k.model;
+        QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : m.column(0)) n->boundarySet = roller;
+        for (Node* n : m.column(2)) n->boundarySet = roller;
+        topLoad(m, k.first, 0);
+        topLoad(m, k.second, 1);
+        makeStages(2, -1, m);
+        solveFromTheMenu(k.second < 0.0 ? "staged-unloading-yielded-options" : nullptr);
+        if (HasFatalFailure()) return;
+        const Node* top = m.at(1, 2);
+        double first = uy(0, top), second = uy(1, top) - first;
+        if (k.second < 0.0) EXPECT_LT(first, -k.first * H / E * (1.0 + 1e-3));   // it yielded
+        else EXPECT_NEAR(first, -k.first * H / E, 1e-6 * k.first * H / E);
+        // The iterations stop at their convergence tolerance.
+        EXPECT_NEAR(second, -k.second * H / E, 1e-6 * std::fabs(k.second) * H / E);
     }
 }
 
