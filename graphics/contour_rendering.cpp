@@ -838,7 +838,9 @@ void renderContourView(bool rebuild) {
     // The cross planes take the corner nearest the viewer away and show their cuts; the
     // overlays follow the uncut elements and are left out.
     CrossPlaneCut cut;
-    bool crossCut = displayedObjectScope == 3 && analysisSettings.modelClass == modelVolume;
+    // Chosen as the contour object, the planes cut the picture while their tool is off too.
+    bool crossCut = (displayedObjectScope == 3 || ContourSettings.contourObject == 3) &&
+                    analysisSettings.modelClass == modelVolume;
     if (crossCut) {
         cutFacesByCrossPlanes(faces, cut, n);
         addCrossPlaneSlices(faces, cut, nodeSlot, atNodes, n);

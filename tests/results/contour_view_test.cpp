@@ -3801,3 +3801,85 @@ TEST_F(SolidContours, TheClippingMenuOfTheContourDisplayOffersTheBoundaryStylesA
     }
     EXPECT_EQ(DisplayMode, displayContours);
 }
+
+namespace {
+
+// The pixel's distance from the segment a-b, in pixels.
+double distanceToSegment(double px, double py, const double* a, const double* b) {
+    double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (a[0] + t * dx), py - (a[1] + t * dy));
+}
+
+uint8_t meshCheckAtOpening = 0;
+void answerWithMeshCheckSeen(WindowRef dialog) {
+    meshCheckAtOpening = isCheckBoxChecked(dialog, 30) ? 1 : 2;
+    clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// A model shown with hidden lines removed starts its contour with the mesh in black: the
+// lines lie exactly over the projected element edges and change no other pixel; Cancel
+// keeps the contour without them, and taking the check off gives the plain picture back.
+TEST_F(SeeingResults, HiddenLinesRemovedStartTheContourWithTheMeshInBlackOverTheElementEdges) {
+    solveFromMenu();
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    Picture plain = Picture::of(ViewCanvas.dc);
+
+    script.display = answerWithMeshCheckSeen;
+    for (bool cancel : {true, false}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayHiddenLines);
+        script.cancel = cancel;
+        meshCheckAtOpening = 0;
+        choosePost(0);
+        EXPECT_EQ(meshCheckAtOpening, 1) << cancel;
+        EXPECT_EQ(ContourSettings.meshOverlay, cancel ? contourMeshOverlayNone : contourMeshBlack);
+    }
+    script.cancel = false;
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-hidden-lines-mesh");
+    Picture meshed = Picture::of(ViewCanvas.dc);
+    ASSERT_EQ(meshed.width(), plain.width());
+
+    // The edges of the eight-node elements run corner, mid-side node, corner.
+    std::vector<std::pair<const double*, const double*>> edges;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            edges.push_back({e->nodes[k]->screenCoordinates, e->nodes[(k + 1) % e->nodeCount]->screenCoordinates});
+    }
+    ASSERT_EQ(edges.size(), 20u * 4u * 8u);
+    const ColorRef black = 0;
+    int32_t blackEdges = 0;
+    for (const auto& [a, b] : edges) {
+        int32_t x = (int32_t)std::lround((a[0] + b[0]) / 2), y = (int32_t)std::lround((a[1] + b[1]) / 2);
+        if (meshed.near(x, y, 0, black) || (meshed.near(x, y, 1, black) && !plain.near(x, y, 1, black))) ++blackEdges;
+    }
+    EXPECT_EQ(blackEdges, (int32_t)edges.size()) << shot;
+    int32_t changed = 0, offEdges = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) {
+            if (plain.at(x, y) == meshed.at(x, y)) continue;
+            ++changed;
+            double nearest = 1e9;
+            for (const auto& [a, b] : edges) nearest = std::min(nearest, distanceToSegment(x, y, a, b));
+            if (nearest > 1.0 || meshed.at(x, y) != black) ++offEdges;
+        }
+    EXPECT_GT(changed, 1000) << shot;
+    EXPECT_EQ(offEdges, 0) << shot;
+
+    // The display is a contour now: the check opens unticked only when taken off.
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    Picture again = Picture::of(ViewCanvas.dc);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) differing += plain.at(x, y) != again.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
