@@ -40,6 +40,7 @@
 #include "platform/product_variants.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
+#include "platform/window_system.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
 #include "platform/tool_bar_controls.h"
@@ -3882,4 +3883,115 @@ TEST_F(SeeingResults, HiddenLinesRemovedStartTheContourWithTheMeshInBlackOverThe
     for (int32_t y = 0; y < plain.height(); ++y)
         for (int32_t x = 0; x < plain.width(); ++x) differing += plain.at(x, y) != again.at(x, y);
     EXPECT_EQ(differing, 0);
+}
+
+namespace {
+
+// What the display dialog showed for a plane object, and the switches after each click.
+struct PlaneObjectSeen {
+    std::vector<std::string> objects;
+    std::string selected;
+    bool overlaysOffAndGrey = false, boundaryRadiosEnabled = false, boundaryRadiosEnabledBefore = true;
+    std::vector<std::pair<uint8_t, uint8_t>> planeAndCube;
+};
+PlaneObjectSeen planeSeen;
+const char* wantedObject = "Cross Planes";
+bool cancelPlaneDialog = false;
+
+std::string comboText(WindowRef combo, int32_t at) {
+    char text[128] = "";
+    getControlString(combo, at, text, sizeof text);
+    return text;
+}
+
+void answerPlaneObject(WindowRef dialog) {
+    PlaneObjectSeen& seen = planeSeen;
+    WindowRef objects = getDialogItem(dialog, 5);
+    seen.objects.clear();
+    for (int32_t i = 0; i < getControlStringCount(objects); ++i) seen.objects.push_back(comboText(objects, i));
+    seen.selected = comboText(objects, getControlSelection(objects));
+    seen.boundaryRadiosEnabledBefore = isWindowEnabled(getDialogItem(dialog, 24));
+    for (size_t i = 0; i < seen.objects.size(); ++i)
+        if (seen.objects[i] == wantedObject) setControlSelection(objects, (int32_t)i);
+    sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+    seen.overlaysOffAndGrey = !isCheckBoxChecked(dialog, 30) && !isCheckBoxChecked(dialog, 31) &&
+                              !isWindowEnabled(getDialogItem(dialog, 30)) && !isWindowEnabled(getDialogItem(dialog, 31));
+    seen.boundaryRadiosEnabled = true;
+    for (int16_t radio = 23; radio <= 28; ++radio)
+        seen.boundaryRadiosEnabled = seen.boundaryRadiosEnabled && isWindowEnabled(getDialogItem(dialog, radio));
+    // The cube needs the planes; the planes gone take the cube with them.
+    seen.planeAndCube.clear();
+    for (int16_t check : {33, 32, 32, 33}) {
+        static std::pair<uint8_t, uint8_t> before;
+        before = {ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube};
+        clickDialogButton(getDialogItem(dialog, check));
+        pumpUntil([] { return std::make_pair(ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube) != before; },
+                  5000);
+        seen.planeAndCube.push_back({ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube});
+        EXPECT_EQ(isCheckBoxChecked(dialog, 32), ContourSettings.showSectionPlanes != 0);
+        EXPECT_EQ(isCheckBoxChecked(dialog, 33), ContourSettings.showSurroundingCube != 0);
+    }
+    clickDialogButton(getDialogItem(dialog, cancelPlaneDialog ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// The object combo of a solid offers the clipping and cross planes. "Cross Planes" turns
+// the overlays off and greys them, frees the boundary radios and bands the planes' cuts as
+// the "Orthogonal planes" tool does, pixel for pixel; Cancel puts every switch back, and
+// the tool's start chooses its planes as the object.
+TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoes) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-object-names"));
+    Picture whole = contour(21, "plane-object-whole");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    script.display = answerPlaneObject;
+    wantedObject = "Cross Planes";
+    Picture byTool = contour(21, "plane-object-tool");
+    EXPECT_EQ(planeSeen.selected, "Cross Planes");
+    EXPECT_EQ(ContourSettings.contourObject, 3);
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    ASSERT_EQ(displayedObjectScope, 0);
+
+    // Cancel: the object, the overlay and the switches as they were.
+    ContourSettings.contourObject = 0;
+    ContourSettings.meshOverlay = contourMeshBlack;
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    cancelPlaneDialog = true;
+    EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    cancelPlaneDialog = false;
+    EXPECT_EQ(planeSeen.objects, (std::vector<std::string>{"All Objects", "Clipping Plane", "Cross Planes"}));
+    EXPECT_EQ(planeSeen.selected, "All Objects");
+    EXPECT_FALSE(planeSeen.boundaryRadiosEnabledBefore);
+    EXPECT_TRUE(planeSeen.overlaysOffAndGrey);
+    EXPECT_TRUE(planeSeen.boundaryRadiosEnabled);
+    using Switches = std::vector<std::pair<uint8_t, uint8_t>>;
+    EXPECT_EQ(planeSeen.planeAndCube, (Switches{{1, 1}, {0, 0}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    EXPECT_EQ(ContourSettings.meshOverlay, contourMeshBlack);
+    EXPECT_EQ(ContourSettings.showSectionPlanes, 0);
+    EXPECT_EQ(ContourSettings.showSurroundingCube, 0);
+
+    // O.K. with the tool off: the cut of the kept planes, as the tool drew it.
+    Picture byObject = contour(21, "plane-object-chosen");
+    EXPECT_EQ(ContourSettings.contourObject, 3);
+    EXPECT_EQ(ContourSettings.meshOverlay, 0);
+    int32_t fromTool = 0, fromWhole = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) {
+            fromTool += byObject.at(x, y) != byTool.at(x, y);
+            fromWhole += byObject.at(x, y) != whole.at(x, y);
+        }
+    EXPECT_EQ(fromTool, 0);
+    EXPECT_GT(fromWhole, 1000);
+    // "All Objects" again: the whole contour (the overlay the planes took off stays off).
+    wantedObject = "All Objects";
+    Picture back = contour(21, "plane-object-all");
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    int32_t fromFirst = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) fromFirst += back.at(x, y) != whole.at(x, y);
+    EXPECT_EQ(fromFirst, 0);
 }
