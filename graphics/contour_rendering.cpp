@@ -553,6 +553,49 @@ namespace {
 
 // ---- The cross planes: the corner nearest the viewer cut away, the planes' cuts banded --
 
+// A model-space segment on the view image in one colour.
+void drawModelSegment(const double a[3], const double b[3], uint8_t red, uint8_t green, uint8_t blue) {
+    int32_t p[2], q[2];
+    projectPointToWindow(a, p);
+    projectPointToWindow(b, q);
+    double dx = q[0] - p[0], dy = q[1] - p[1];
+    int32_t steps = std::max(1, (int32_t)std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    for (int32_t i = 0; i <= steps; ++i) {
+        double t = (double)i / steps;
+        setPixelRgb((int32_t)std::lround(p[0] + t * dx), (int32_t)std::lround(p[1] + t * dy), red, green, blue);
+    }
+}
+
+// Over the cut: the shown planes' outlines in red and the box round the model in blue,
+// as the dialog's "Show Clip Plane/Cross Plane" and "Show Surrounding Cube" ask.
+void drawCrossPlaneFrames() {
+    const ContourSettingsRecord& s = ContourSettings;
+    const double (*box)[3] = modelExtents;
+    if (s.showSurroundingCube)
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 4; ++c) {
+                int a = (k + 1) % 3, b = (k + 2) % 3;
+                double from[3], to[3];
+                from[a] = to[a] = box[c & 1][a];
+                from[b] = to[b] = box[(c >> 1) & 1][b];
+                from[k] = box[0][k];
+                to[k] = box[1][k];
+                drawModelSegment(from, to, 0, 0, 255);
+            }
+    if (!s.showSectionPlanes) return;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        double corner[4][3];
+        for (int c = 0; c < 4; ++c) {
+            corner[c][k] = CrossPlanes.crossPlanePositions[k];
+            corner[c][a] = box[c == 1 || c == 2][a];
+            corner[c][b] = box[c >= 2][b];
+        }
+        for (int c = 0; c < 4; ++c) drawModelSegment(corner[c], corner[(c + 1) % 4], 255, 0, 0);
+    }
+}
+
 // The faces and points the cut makes; they live until the picture is drawn.
 struct CrossPlaneCut {
     std::deque<Node> points;
@@ -887,6 +930,7 @@ void renderContourView(bool rebuild) {
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
+    if (crossCut) drawCrossPlaneFrames();
     endViewDrawing(&ViewCanvas);
 }
 

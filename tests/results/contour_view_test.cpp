@@ -41,6 +41,7 @@
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
+#include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
 #include "platform/tool_bar_controls.h"
@@ -3939,8 +3940,9 @@ void answerPlaneObject(WindowRef dialog) {
 // The object combo of a solid offers the clipping and cross planes. "Cross Planes" turns
 // the overlays off and greys them, frees the boundary radios and bands the planes' cuts as
 // the "Orthogonal planes" tool does, pixel for pixel; Cancel puts every switch back, and
-// the tool's start chooses its planes as the object.
-TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoes) {
+// the tool's start chooses its planes as the object. The plane and cube switches draw the
+// planes' outlines and the model's box over the cut and nothing else.
+TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoesAndShowTheirFrames) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-object-names"));
     Picture whole = contour(21, "plane-object-whole");
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
@@ -3986,12 +3988,176 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
         }
     EXPECT_EQ(fromTool, 0);
     EXPECT_GT(fromWhole, 1000);
+
+    // Both switches on: the box round the model in blue and the three planes' outlines in
+    // red over the cut; "Show Clip Plane/Cross Plane" taken off takes both away.
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 32));
+        pumpUntil([] { return ContourSettings.showSectionPlanes == 0; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    Picture bare = contour(21, "plane-object-no-frames");
+    EXPECT_EQ(ContourSettings.showSurroundingCube, 0);
+    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> boxEdges, planeEdges;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (int c = 0; c < 4; ++c) {
+            std::array<double, 3> from{}, to{};
+            from[a] = to[a] = modelExtents[c & 1][a];
+            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
+            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
+            boxEdges.push_back({from, to});
+            std::array<double, 3> p0{}, p1{};
+            p0[k] = p1[k] = CrossPlanes.crossPlanePositions[k];
+            p0[a] = modelExtents[c == 1 || c == 2][a], p0[b] = modelExtents[c >= 2][b];
+            int d = (c + 1) % 4;
+            p1[a] = modelExtents[d == 1 || d == 2][a], p1[b] = modelExtents[d >= 2][b];
+            planeEdges.push_back({p0, p1});
+        }
+    }
+    auto windowEnds = [](const std::pair<std::array<double, 3>, std::array<double, 3>>& e, double out[2][2]) {
+        int32_t w[2];
+        projectPointToWindow(e.first.data(), w);
+        out[0][0] = w[0], out[0][1] = w[1];
+        projectPointToWindow(e.second.data(), w);
+        out[1][0] = w[0], out[1][1] = w[1];
+    };
+    // The middle of every edge that falls inside the picture has the edge's colour.
+    auto middlesOfColour = [&](const decltype(boxEdges)& edges, ColorRef colour, int32_t* inside) {
+        int32_t hits = 0;
+        for (const auto& e : edges) {
+            double w[2][2];
+            windowEnds(e, w);
+            int32_t x = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), y = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (x < 2 || y < 2 || x >= byObject.width() - 2 || y >= byObject.height() - 2) continue;
+            ++*inside;
+            hits += byObject.near(x, y, 1, colour);
+        }
+        return hits;
+    };
+    int32_t boxInside = 0, planeInside = 0;
+    EXPECT_EQ(middlesOfColour(boxEdges, blue, &boxInside), boxInside);
+    EXPECT_EQ(middlesOfColour(planeEdges, red, &planeInside), planeInside);
+    EXPECT_GE(boxInside, 6);
+    EXPECT_GE(planeInside, 8);
+    int32_t framePixels = 0, strays = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) {
+            ColorRef c = byObject.at(x, y);
+            if (c == bare.at(x, y)) continue;
+            ++framePixels;
+            double nearest = 1e9;
+            for (const auto& e : c == blue ? boxEdges : planeEdges) {
+                double w[2][2];
+                windowEnds(e, w);
+                nearest = std::min(nearest, distanceToSegment(x, y, w[0], w[1]));
+            }
+            if ((c != blue && c != red) || nearest > 1.0) ++strays;
+        }
+    EXPECT_GT(framePixels, 500);
+    EXPECT_EQ(strays, 0);
     // "All Objects" again: the whole contour (the overlay the planes took off stays off).
     wantedObject = "All Objects";
+    script.display = answerPlaneObject;
     Picture back = contour(21, "plane-object-all");
     EXPECT_EQ(ContourSettings.contourObject, 0);
     int32_t fromFirst = 0;
     for (int32_t y = 0; y < whole.height(); ++y)
         for (int32_t x = 0; x < whole.width(); ++x) fromFirst += back.at(x, y) != whole.at(x, y);
     EXPECT_EQ(fromFirst, 0);
+}
+
+namespace {
+
+class FrameCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, E, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 0.01, set->parameters.inertiaZ[s] = 1e-4;
+        std::vector<Node*> nodes;
+        for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes[0]->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes.back()});
+    }
+};
+class LineModelContourDialog : public InRunningFrame<FrameCantilever> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<FrameCantilever>::TearDown();
+    }
+};
+
+struct AntiAliasingSeen {
+    std::string text;
+    bool enabled = false, checkedAtOpening = false, moreOptionsShown = true;
+    int32_t widthGained = 0;
+    std::vector<int16_t> afterClicks;
+};
+AntiAliasingSeen aliasingSeen;
+int32_t clicksOn44 = 1;
+bool cancelAliasing = false;
+
+void answerAntiAliasing(WindowRef dialog, uint16_t number) {
+    if (number != 650) return;
+    AntiAliasingSeen& seen = aliasingSeen;
+    char text[128] = "";
+    getDialogItemText(dialog, 44, text);
+    seen.text = text;
+    seen.enabled = isWindowEnabled(getDialogItem(dialog, 44));
+    seen.checkedAtOpening = isCheckBoxChecked(dialog, 44);
+    seen.moreOptionsShown = isWindowVisible(getDialogItem(dialog, 45));
+    PixelRect check = getDialogItemClientRect(dialog, 44, nullptr), label = getDialogItemClientRect(dialog, 40, nullptr);
+    seen.widthGained = (check.right - check.left) - (label.right - label.left);
+    seen.afterClicks.clear();
+    for (int32_t i = 0; i < clicksOn44; ++i) {
+        static int16_t before;
+        before = ContourSettings.antiAliasing;
+        clickDialogButton(getDialogItem(dialog, 44));
+        pumpUntil([] { return ContourSettings.antiAliasing != before; }, 5000);
+        seen.afterClicks.push_back(ContourSettings.antiAliasing);
+        EXPECT_EQ(isCheckBoxChecked(dialog, 44), ContourSettings.antiAliasing == 4);
+    }
+    clickDialogButton(getDialogItem(dialog, cancelAliasing ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// A frame model's display dialog (run as the member cross-section command runs it) turns
+// "Indicate Plastic Zone" into the anti-aliasing switch: 100 dialog units wider, 1 <-> 4,
+// kept on O.K., put back on Cancel.
+TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(isLineElementModel());
+    ASSERT_EQ(ContourSettings.antiAliasing, 1);
+    setModalDialogObserver(answerAntiAliasing);
+    struct Case {
+        int32_t clicks;
+        bool cancel;
+        bool checkedAtOpening;
+        std::vector<int16_t> afterClicks;
+        int16_t kept;
+    } cases[] = {{1, false, false, {4}, 4}, {2, true, true, {1, 4}, 4}, {1, true, true, {1}, 4}, {1, false, true, {1}, 1}};
+    for (const Case& c : cases) {
+        clicksOn44 = c.clicks;
+        cancelAliasing = c.cancel;
+        EXPECT_EQ(openContourDisplayDialog(), !c.cancel);
+        EXPECT_EQ(aliasingSeen.text, "Anti-aliasing for improved rendering");
+        EXPECT_TRUE(aliasingSeen.enabled);
+        EXPECT_FALSE(aliasingSeen.moreOptionsShown);
+        EXPECT_EQ(aliasingSeen.checkedAtOpening, c.checkedAtOpening);
+        EXPECT_EQ(aliasingSeen.afterClicks, c.afterClicks);
+        EXPECT_EQ(ContourSettings.antiAliasing, c.kept);
+    }
+    // Check 40 has the width 44 had: 44 gained the 100 units.
+    EXPECT_EQ(aliasingSeen.widthGained, dialogUnitsToPixelsX(100));
+    cancelAliasing = false;
 }
