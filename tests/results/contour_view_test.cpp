@@ -3941,7 +3941,7 @@ void answerPlaneObject(WindowRef dialog) {
 // the overlays off and greys them, frees the boundary radios and bands the planes' cuts as
 // the "Orthogonal planes" tool does, pixel for pixel; Cancel puts every switch back, and
 // the tool's start chooses its planes as the object. The plane and cube switches draw the
-// planes' outlines and the model's box over the cut and nothing else.
+// planes' outlines and the model's box over the cut and nothing else, in software and OpenGL.
 TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoesAndShowTheirFrames) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-object-names"));
     Picture whole = contour(21, "plane-object-whole");
@@ -4059,6 +4059,53 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
         }
     EXPECT_GT(framePixels, 500);
     EXPECT_EQ(strays, 0);
+
+    // The OpenGL frame draws the same lines over its faces, within a pixel.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    static int16_t frameSwitch;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameSwitch));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    frameSwitch = 33;
+    Picture framedGl = contour(21, "plane-object-frames-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    frameSwitch = 32;
+    Picture bareGl = contour(21, "plane-object-no-frames-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
+    int32_t glHits = 0, glInside = 0, glChanged = 0, glStrays = 0;
+    for (const auto* edges : {&boxEdges, &planeEdges})
+        for (const auto& e : *edges) {
+            double w[2][2];
+            windowEnds(e, w);
+            int32_t x = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), y = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (x < 2 || y < 2 || x >= framedGl.width() - 2 || y >= framedGl.height() - 2) continue;
+            ++glInside;
+            glHits += framedGl.near(x, y, 1, edges == &boxEdges ? blue : red);
+        }
+    EXPECT_EQ(glHits, glInside);
+    for (int32_t y = 0; y < bareGl.height(); ++y)
+        for (int32_t x = 0; x < bareGl.width(); ++x) {
+            if (framedGl.at(x, y) == bareGl.at(x, y)) continue;
+            ++glChanged;
+            double nearest = 1e9;
+            for (const auto* edges : {&boxEdges, &planeEdges})
+                for (const auto& e : *edges) {
+                    double w[2][2];
+                    windowEnds(e, w);
+                    nearest = std::min(nearest, distanceToSegment(x, y, w[0], w[1]));
+                }
+            glStrays += nearest > 1.5;
+        }
+    EXPECT_GT(glChanged, 500);
+    EXPECT_EQ(glStrays, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
     // "All Objects" again: the whole contour (the overlay the planes took off stays off).
     wantedObject = "All Objects";
     script.display = answerPlaneObject;
