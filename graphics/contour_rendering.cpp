@@ -30,6 +30,7 @@
 #include "graphics/stock_pens.h"
 #include "platform/memory_blocks.h"
 #include "graphics/zbuffer_rendering.h"
+#include <GL/gl.h>
 #include "geometry/vector_math.h"
 #include "graphics/face_shading.h"
 #include "graphics/lit_colours.h"
@@ -502,6 +503,89 @@ int16_t edgeLineStyle() {
     return m >= contourMeshBlack && m <= contourOutlineDarker ? m : (int16_t)0;
 }
 
+// The lines over a cross-plane contour: the box round the model in blue and the shown
+// planes' outlines in red, as the display dialog's "Show Surrounding Cube" and "Show Clip
+// Plane/Cross Plane" ask; in model coordinates.
+struct FrameLine {
+    double ends[2][3];
+    uint8_t rgb[3];
+};
+
+bool crossPlanesCutContour() {
+    return (displayedObjectScope == 3 || ContourSettings.contourObject == 3) && analysisSettings.modelClass == modelVolume;
+}
+
+std::vector<FrameLine> crossPlaneFrameLines() {
+    std::vector<FrameLine> lines;
+    const ContourSettingsRecord& s = ContourSettings;
+    if (!crossPlanesCutContour()) return lines;
+    const double (*box)[3] = modelExtents;
+    if (s.showSurroundingCube)
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 4; ++c) {
+                int a = (k + 1) % 3, b = (k + 2) % 3;
+                FrameLine line{{}, {0, 0, 255}};
+                for (double* end : line.ends) end[a] = box[c & 1][a], end[b] = box[(c >> 1) & 1][b];
+                line.ends[0][k] = box[0][k];
+                line.ends[1][k] = box[1][k];
+                lines.push_back(line);
+            }
+    if (!s.showSectionPlanes) return lines;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        double corner[4][3];
+        for (int c = 0; c < 4; ++c) {
+            corner[c][k] = CrossPlanes.crossPlanePositions[k];
+            corner[c][a] = box[c == 1 || c == 2][a];
+            corner[c][b] = box[c >= 2][b];
+        }
+        for (int c = 0; c < 4; ++c) {
+            FrameLine line{{}, {255, 0, 0}};
+            for (int m = 0; m < 3; ++m) line.ends[0][m] = corner[c][m], line.ends[1][m] = corner[(c + 1) % 4][m];
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// On the view image, over everything the contour drew.
+void drawCrossPlaneFrames() {
+    for (const FrameLine& line : crossPlaneFrameLines()) {
+        int32_t p[2], q[2];
+        projectPointToWindow(line.ends[0], p);
+        projectPointToWindow(line.ends[1], q);
+        double dx = q[0] - p[0], dy = q[1] - p[1];
+        int32_t steps = std::max(1, (int32_t)std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        for (int32_t i = 0; i <= steps; ++i) {
+            double t = (double)i / steps;
+            setPixelRgb((int32_t)std::lround(p[0] + t * dx), (int32_t)std::lround(p[1] + t * dy), line.rgb[0],
+                        line.rgb[1], line.rgb[2]);
+        }
+    }
+}
+
+// Inside the OpenGL frame, unlit and in front of the faces as in the software picture.
+void drawCrossPlaneFramesGl() {
+    std::vector<FrameLine> lines = crossPlaneFrameLines();
+    if (lines.empty()) return;
+    GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_LINES);
+    for (const FrameLine& line : lines) {
+        glColor3ub(line.rgb[0], line.rgb[1], line.rgb[2]);
+        for (const double* end : line.ends) {
+            double at[3];
+            for (int m = 0; m < 3; ++m) at[m] = end[m] - (coordinatesCentred ? ViewState.viewOrigin[m] : 0.0);
+            glVertex3dv(at);
+        }
+    }
+    glEnd();
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (lighting) glEnable(GL_LIGHTING);
+}
+
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
@@ -519,6 +603,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    drawCrossPlaneFramesGl();
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -541,6 +626,7 @@ void rerenderResultViewWithOpenGl() {
             if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
         }
     drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle());
+    drawCrossPlaneFramesGl();
     for (size_t i = 0; i < saved.nodes.size(); ++i)
         for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -838,7 +924,8 @@ void renderContourView(bool rebuild) {
     // The cross planes take the corner nearest the viewer away and show their cuts; the
     // overlays follow the uncut elements and are left out.
     CrossPlaneCut cut;
-    bool crossCut = displayedObjectScope == 3 && analysisSettings.modelClass == modelVolume;
+    // Chosen as the contour object, the planes cut the picture while their tool is off too.
+    bool crossCut = crossPlanesCutContour();
     if (crossCut) {
         cutFacesByCrossPlanes(faces, cut, n);
         addCrossPlaneSlices(faces, cut, nodeSlot, atNodes, n);
@@ -885,6 +972,7 @@ void renderContourView(bool rebuild) {
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
+    if (crossCut) drawCrossPlaneFrames();
     endViewDrawing(&ViewCanvas);
 }
 

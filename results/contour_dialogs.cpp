@@ -1,8 +1,11 @@
 // The contour display and contour scale dialogs.
 #include "results/contour_dialogs.h"
 
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "graphics/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 double scaleList[101] = {};
 int16_t scaleListCount = 0;
@@ -144,8 +148,10 @@ const DialogItemTemplate plainRows[] = {
     {42, itemStaticText, "%", 176, 226, 20, 10, 0},
     {44, itemCheckBox, "Indicate Plastic Zone", 6, 242, 120, 10, 0},
     {45, itemPushButton, "More Options", 132, 240, 70, 14, 0},
+    {32, itemCheckBox, "Show Clip Plane/Cross Plane", 6, 258, 120, 10, 0},
+    {33, itemCheckBox, "Show Surrounding Cube", 132, 258, 120, 10, 0},
 };
-constexpr int16_t plainRowsHeight = 34;
+constexpr int16_t plainRowsHeight = 50;
 const DialogItemTemplate shellRows[] = {
     {35, itemCheckBox, "Display Bending Moment As Stress", 6, 224, 160, 10, 0},
     {43, itemCheckBox, "Display Membrane Stress As Force", 6, 236, 160, 10, 0},
@@ -215,6 +221,8 @@ ContourSettingsRecord keptSettings;
 uint8_t keptMembraneAsForce = 0, keptBendingAsStress = 0;
 bool initialising = false;
 bool selectedObjectsOffered = false;
+// The contour object of each entry of the object combo, in its order.
+std::vector<int16_t> offeredObjects;
 
 bool anyObjectSelected() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
@@ -258,9 +266,22 @@ void fillDisplayCombos(WindowRef dialog) {
     int16_t current = ContourSettings.currentItem;
     if (current < 1 || current > resultItemCatalogue.resultItemCount) current = ContourSettings.currentItem = 1;
     setControlSelection(items, current - 1);
-    addControlString(objects, "All Objects");
-    if (selectedObjectsOffered) addControlString(objects, "Selected Objects");
-    setControlSelection(objects, ContourSettings.contourObject == 1 && selectedObjectsOffered ? 1 : 0);
+    offeredObjects = {0};
+    if (selectedObjectsOffered) offeredObjects.push_back(1);
+    // The planes cut solids only; the parallel planes are drawn by their own tool.
+    if (analysisSettings.modelClass == modelVolume) {
+        offeredObjects.push_back(2);
+        offeredObjects.push_back(3);
+        if (toolState[wordCurrentTool] == toolParallelPlanes) offeredObjects.push_back(4);
+    }
+    static const char* const objectNames[] = {"All Objects", "Selected Objects", "Clipping Plane", "Cross Planes",
+                                              "Parallel Planes"};
+    int32_t selection = 0;
+    for (size_t k = 0; k < offeredObjects.size(); ++k) {
+        addControlString(objects, objectNames[offeredObjects[k]]);
+        if (offeredObjects[k] == ContourSettings.contourObject) selection = (int32_t)k;
+    }
+    setControlSelection(objects, selection);
 }
 
 // Boundary radios 23 to 28 in the order of their codes.
@@ -276,6 +297,32 @@ bool isPlaneObject() { return ContourSettings.contourObject >= 2 && ContourSetti
 
 void showItemIf(WindowRef dialog, int16_t item, bool on) {
     on ? showDialogItem(dialog, item) : hideDialogItem(dialog, item);
+}
+
+// A plane object is contoured on its planes alone: no mesh or border lines over it.
+void updateOverlayChecks() {
+    if (!isPlaneObject()) {
+        enableDialogItem(displayDialog, 30);
+        enableDialogItem(displayDialog, 31);
+        return;
+    }
+    ContourSettings.meshOverlay = ContourSettings.borderOverlay = 0;
+    for (int16_t check : {30, 31}) {
+        setCheckBox(displayDialog, check, false);
+        disableDialogItem(displayDialog, check);
+    }
+}
+
+void updateObjectDependentControls() {
+    ContourSettingsRecord& s = ContourSettings;
+    if (s.contourObject == 1) {
+        if (s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+        disableDialogItem(displayDialog, 20);
+    } else {
+        enableDialogItem(displayDialog, 20);
+    }
+    checkRadioButton(displayDialog, 20, 22, s.contourAlgorithm == 1 ? 20 : s.contourAlgorithm == 2 ? 22 : 21);
+    updateOverlayChecks();
 }
 
 // The boundary surfaces are drawn apart only around a plane object; otherwise they are contoured.
@@ -316,7 +363,16 @@ void initDisplayDialog(WindowRef dialog) {
     if (toolState[wordPreviewOption] >= 0 && toolState[wordPreviewOption] <= 2) s.contourAlgorithm = toolState[wordPreviewOption];
     if (s.bandCount > 30) s.contourAlgorithm = 0;
     if (s.bandCount == 100) s.withShading = 0;
-    if (s.contourObject > 1 || (s.contourObject == 1 && !selectedObjectsOffered)) s.contourObject = 0;
+    // The plane tools contour their own planes.
+    int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolParallelPlanes) s.contourObject = 4;
+    else if (tool == toolOrthogonalPlanes) s.contourObject = 3;
+    else if (tool == toolClippingPlane) s.contourObject = 2;
+    else if (tool >= 14 && tool <= 18) s.contourObject = 0;
+    bool volume = analysisSettings.modelClass == modelVolume;
+    if ((s.contourObject == 1 && !selectedObjectsOffered) || (s.contourObject >= 2 && !volume) ||
+        (s.contourObject == 4 && tool != toolParallelPlanes))
+        s.contourObject = 0;
     s.whiteBandPreference = s.whiteMiddle;
     checkRadioButton(dialog, 6, 14, 6 + s.colorScheme);
     checkRadioButton(dialog, 15, 19, bandRadio(s.bandCount));
@@ -327,8 +383,6 @@ void initDisplayDialog(WindowRef dialog) {
     setCheckBox(dialog, 38, s.reverseScaleBand != 0);
     setCheckBox(dialog, 39, s.useLastScale != 0);
     if (!s.useLastScale) disableDialogItem(dialog, 39);
-    setCheckBox(dialog, 30, s.meshOverlay != 0);
-    setCheckBox(dialog, 31, s.borderOverlay != 0);
     s.skinInsideOut = 0;
     keptMembraneAsForce = displayMembraneStressAsForce;
     keptBendingAsStress = displayBendingMomentAsStress;
@@ -339,10 +393,29 @@ void initDisplayDialog(WindowRef dialog) {
         setCheckBox(dialog, 40, s.thicknessAsVolume != 0);
     }
     checkRadioButton(dialog, 23, 28, boundaryRadio(s.boundaryRendering));
+    if (!isShellContourKind()) {
+        setCheckBox(dialog, 32, s.showSectionPlanes != 0);
+        setCheckBox(dialog, 33, s.showSurroundingCube != 0);
+    }
     if (isShellContourKind()) s.dimAboveWaterLevel = s.indicatePlasticZone = 0;
     else initWaterAndPlasticRows(dialog);
+    if (isLineElementModel() && !isShellContourKind()) {
+        // Line models have no plastic zone to show: the check switches anti-aliasing.
+        PixelRect r;
+        getDialogItemClientRect(dialog, 44, &r);
+        resizeDialogItem(dialog, 44, r.left, r.top, r.right + dialogUnitsToPixelsX(100), r.bottom);
+        setDialogItemText(dialog, 44, "Anti-aliasing for improved rendering");
+        enableDialogItem(dialog, 44);
+        setCheckBox(dialog, 44, s.antiAliasing > 1);
+        hideDialogItem(dialog, 45);
+    }
+    updateOverlayChecks();
     updateBoundaryRenderingControls();
     keptSettings = s;
+    // A model shown with hidden lines removed keeps its mesh lines over the contour.
+    if (DisplayMode == displayHiddenLines && !isPlaneObject()) s.meshOverlay = contourMeshBlack;
+    setCheckBox(dialog, 30, s.meshOverlay != 0);
+    setCheckBox(dialog, 31, s.borderOverlay != 0);
     fillDisplayCombos(dialog);
 }
 
@@ -659,8 +732,9 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     case 5:
         if (notification == notifySelectionChange) {
             int32_t at = getControlSelection(getDialogItem(displayDialog, 5));
-            s.contourObject = at == 1 && selectedObjectsOffered ? 1 : 0;
-            if (s.contourObject == 1 && s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+            s.contourObject = at >= 0 && at < (int32_t)offeredObjects.size() ? offeredObjects[(size_t)at] : 0;
+            updateObjectDependentControls();
+            updateBoundaryRenderingControls();
         }
         return 0;
     case 6: case 7: case 8: case 9:
@@ -715,6 +789,18 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         refreshPlateResultItemCombo();
         return 0;
     case 36: s.skinInsideOut = !s.skinInsideOut; return 0;
+    case 32:
+        s.showSectionPlanes = !s.showSectionPlanes;
+        if (!s.showSectionPlanes) s.showSurroundingCube = 0;
+        setCheckBox(displayDialog, 32, s.showSectionPlanes != 0);
+        setCheckBox(displayDialog, 33, s.showSurroundingCube != 0);
+        return 0;
+    case 33:
+        s.showSurroundingCube = !s.showSurroundingCube;
+        if (s.showSurroundingCube) s.showSectionPlanes = 1;
+        setCheckBox(displayDialog, 32, s.showSectionPlanes != 0);
+        setCheckBox(displayDialog, 33, s.showSurroundingCube != 0);
+        return 0;
     case 23: case 24: case 25: case 26: case 27: case 28: s.boundaryRendering = boundaryCodeOfRadio[control - 23]; return 0;
     case 40:
         if (isShellContourKind()) {
@@ -732,6 +818,11 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         return 0;
     }
     case 44:
+        if (isLineElementModel()) {
+            s.antiAliasing = s.antiAliasing == 4 ? 1 : 4;
+            setCheckBox(displayDialog, 44, s.antiAliasing == 4);
+            return 0;
+        }
         s.indicatePlasticZone = !s.indicatePlasticZone;
         s.plasticZoneWanted = !s.plasticZoneWanted;
         showItemIf(displayDialog, 45, s.indicatePlasticZone != 0);

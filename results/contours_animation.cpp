@@ -54,6 +54,7 @@ ContourSettingsRecord ContourSettings = [] {
     r.waterDimPercent = r.plasticZoneDimPercent = 60.0;
     r.plasticZoneWanted = 1;
     r.plasticZoneDefinition = r.plasticZoneDithering = 2;
+    r.antiAliasing = 1;
     return r;
 }();
 int16_t& contourNumberFormat = ContourSettings.numberFormat;
@@ -260,6 +261,7 @@ void resetContourSettings() {
     s.useLastScale = 0;
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;
+    s.antiAliasing = 1;
     // A scale dragged aside goes back to its corner.
     resetContourScaleFrame();
 }

@@ -46,6 +46,10 @@ struct ContourSettingsRecord {
     int16_t meshOverlay;        // contourMeshOverlay... codes, drawn over the bands
     int16_t borderOverlay;      // contourBorder... codes, drawn on the band borders
     int16_t overlayChoice;      // the code edited while an overlay dialog is open
+    // Volume models: the plane objects' planes and the box around the model shown with
+    // their contours.
+    uint8_t showSectionPlanes, showSurroundingCube;
+    int16_t antiAliasing;       // line models only: 1 off, 4 on
     // Scale options.
     int16_t numberFormat;
     uint8_t alignmentOn, truncationOn, weightedSpacingOn, symmetryOn, whiteScaleBackground;

@@ -84,7 +84,6 @@ namespace {
 // The contour dialog over the part of the model in domain (100 the whole model).
 void runContourCommand(int16_t domain) {
     if (!isSolutionAvailable()) return;
-    ContourSettings.contourObject = ContourSettings.contourObject > 1 ? 0 : ContourSettings.contourObject;
     postResultDomain = domain;
     valuesPrepared = 0;
     if (openContourDisplayDialog()) {

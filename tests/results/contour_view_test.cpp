@@ -40,6 +40,8 @@
 #include "platform/product_variants.h"
 #include "platform/clipboard_text.h"
 #include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
 #include "platform/tool_bar_controls.h"
@@ -3800,4 +3802,409 @@ TEST_F(SolidContours, TheClippingMenuOfTheContourDisplayOffersTheBoundaryStylesA
         EXPECT_EQ(marks(), c.marks) << c.item;
     }
     EXPECT_EQ(DisplayMode, displayContours);
+}
+
+namespace {
+
+// The pixel's distance from the segment a-b, in pixels.
+double distanceToSegment(double px, double py, const double* a, const double* b) {
+    double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (a[0] + t * dx), py - (a[1] + t * dy));
+}
+
+uint8_t meshCheckAtOpening = 0;
+void answerWithMeshCheckSeen(WindowRef dialog) {
+    meshCheckAtOpening = isCheckBoxChecked(dialog, 30) ? 1 : 2;
+    clickDialogButton(getDialogItem(dialog, script.cancel ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// A model shown with hidden lines removed starts its contour with the mesh in black: the
+// lines lie exactly over the projected element edges and change no other pixel; Cancel
+// keeps the contour without them, and taking the check off gives the plain picture back.
+TEST_F(SeeingResults, HiddenLinesRemovedStartTheContourWithTheMeshInBlackOverTheElementEdges) {
+    solveFromMenu();
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    Picture plain = Picture::of(ViewCanvas.dc);
+
+    script.display = answerWithMeshCheckSeen;
+    for (bool cancel : {true, false}) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayHiddenLines);
+        script.cancel = cancel;
+        meshCheckAtOpening = 0;
+        choosePost(0);
+        EXPECT_EQ(meshCheckAtOpening, 1) << cancel;
+        EXPECT_EQ(ContourSettings.meshOverlay, cancel ? contourMeshOverlayNone : contourMeshBlack);
+    }
+    script.cancel = false;
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-hidden-lines-mesh");
+    Picture meshed = Picture::of(ViewCanvas.dc);
+    ASSERT_EQ(meshed.width(), plain.width());
+
+    // The edges of the eight-node elements run corner, mid-side node, corner.
+    std::vector<std::pair<const double*, const double*>> edges;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            edges.push_back({e->nodes[k]->screenCoordinates, e->nodes[(k + 1) % e->nodeCount]->screenCoordinates});
+    }
+    ASSERT_EQ(edges.size(), 20u * 4u * 8u);
+    const ColorRef black = 0;
+    int32_t blackEdges = 0;
+    for (const auto& [a, b] : edges) {
+        int32_t x = (int32_t)std::lround((a[0] + b[0]) / 2), y = (int32_t)std::lround((a[1] + b[1]) / 2);
+        if (meshed.near(x, y, 0, black) || (meshed.near(x, y, 1, black) && !plain.near(x, y, 1, black))) ++blackEdges;
+    }
+    EXPECT_EQ(blackEdges, (int32_t)edges.size()) << shot;
+    int32_t changed = 0, offEdges = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) {
+            if (plain.at(x, y) == meshed.at(x, y)) continue;
+            ++changed;
+            double nearest = 1e9;
+            for (const auto& [a, b] : edges) nearest = std::min(nearest, distanceToSegment(x, y, a, b));
+            if (nearest > 1.0 || meshed.at(x, y) != black) ++offEdges;
+        }
+    EXPECT_GT(changed, 1000) << shot;
+    EXPECT_EQ(offEdges, 0) << shot;
+
+    // The display is a contour now: the check opens unticked only when taken off.
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+    Picture again = Picture::of(ViewCanvas.dc);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) differing += plain.at(x, y) != again.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+namespace {
+
+// What the display dialog showed for a plane object, and the switches after each click.
+struct PlaneObjectSeen {
+    std::vector<std::string> objects;
+    std::string selected;
+    bool overlaysOffAndGrey = false, boundaryRadiosEnabled = false, boundaryRadiosEnabledBefore = true;
+    std::vector<std::pair<uint8_t, uint8_t>> planeAndCube;
+};
+PlaneObjectSeen planeSeen;
+const char* wantedObject = "Cross Planes";
+bool cancelPlaneDialog = false;
+
+std::string comboText(WindowRef combo, int32_t at) {
+    char text[128] = "";
+    getControlString(combo, at, text, sizeof text);
+    return text;
+}
+
+void answerPlaneObject(WindowRef dialog) {
+    PlaneObjectSeen& seen = planeSeen;
+    WindowRef objects = getDialogItem(dialog, 5);
+    seen.objects.clear();
+    for (int32_t i = 0; i < getControlStringCount(objects); ++i) seen.objects.push_back(comboText(objects, i));
+    seen.selected = comboText(objects, getControlSelection(objects));
+    seen.boundaryRadiosEnabledBefore = isWindowEnabled(getDialogItem(dialog, 24));
+    for (size_t i = 0; i < seen.objects.size(); ++i)
+        if (seen.objects[i] == wantedObject) setControlSelection(objects, (int32_t)i);
+    sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)objects);
+    seen.overlaysOffAndGrey = !isCheckBoxChecked(dialog, 30) && !isCheckBoxChecked(dialog, 31) &&
+                              !isWindowEnabled(getDialogItem(dialog, 30)) && !isWindowEnabled(getDialogItem(dialog, 31));
+    seen.boundaryRadiosEnabled = true;
+    for (int16_t radio = 23; radio <= 28; ++radio)
+        seen.boundaryRadiosEnabled = seen.boundaryRadiosEnabled && isWindowEnabled(getDialogItem(dialog, radio));
+    // The cube needs the planes; the planes gone take the cube with them.
+    seen.planeAndCube.clear();
+    for (int16_t check : {33, 32, 32, 33}) {
+        static std::pair<uint8_t, uint8_t> before;
+        before = {ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube};
+        clickDialogButton(getDialogItem(dialog, check));
+        pumpUntil([] { return std::make_pair(ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube) != before; },
+                  5000);
+        seen.planeAndCube.push_back({ContourSettings.showSectionPlanes, ContourSettings.showSurroundingCube});
+        EXPECT_EQ(isCheckBoxChecked(dialog, 32), ContourSettings.showSectionPlanes != 0);
+        EXPECT_EQ(isCheckBoxChecked(dialog, 33), ContourSettings.showSurroundingCube != 0);
+    }
+    clickDialogButton(getDialogItem(dialog, cancelPlaneDialog ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// The object combo of a solid offers the clipping and cross planes. "Cross Planes" turns
+// the overlays off and greys them, frees the boundary radios and bands the planes' cuts as
+// the "Orthogonal planes" tool does, pixel for pixel; Cancel puts every switch back, and
+// the tool's start chooses its planes as the object. The plane and cube switches draw the
+// planes' outlines and the model's box over the cut and nothing else, in software and OpenGL.
+TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoesAndShowTheirFrames) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("plane-object-names"));
+    Picture whole = contour(21, "plane-object-whole");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    script.display = answerPlaneObject;
+    wantedObject = "Cross Planes";
+    Picture byTool = contour(21, "plane-object-tool");
+    EXPECT_EQ(planeSeen.selected, "Cross Planes");
+    EXPECT_EQ(ContourSettings.contourObject, 3);
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    ASSERT_EQ(displayedObjectScope, 0);
+
+    // Cancel: the object, the overlay and the switches as they were.
+    ContourSettings.contourObject = 0;
+    ContourSettings.meshOverlay = contourMeshBlack;
+    ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    cancelPlaneDialog = true;
+    EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpFor(30);
+    cancelPlaneDialog = false;
+    EXPECT_EQ(planeSeen.objects, (std::vector<std::string>{"All Objects", "Clipping Plane", "Cross Planes"}));
+    EXPECT_EQ(planeSeen.selected, "All Objects");
+    EXPECT_FALSE(planeSeen.boundaryRadiosEnabledBefore);
+    EXPECT_TRUE(planeSeen.overlaysOffAndGrey);
+    EXPECT_TRUE(planeSeen.boundaryRadiosEnabled);
+    using Switches = std::vector<std::pair<uint8_t, uint8_t>>;
+    EXPECT_EQ(planeSeen.planeAndCube, (Switches{{1, 1}, {0, 0}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    EXPECT_EQ(ContourSettings.meshOverlay, contourMeshBlack);
+    EXPECT_EQ(ContourSettings.showSectionPlanes, 0);
+    EXPECT_EQ(ContourSettings.showSurroundingCube, 0);
+
+    // O.K. with the tool off: the cut of the kept planes, as the tool drew it.
+    Picture byObject = contour(21, "plane-object-chosen");
+    EXPECT_EQ(ContourSettings.contourObject, 3);
+    EXPECT_EQ(ContourSettings.meshOverlay, 0);
+    int32_t fromTool = 0, fromWhole = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) {
+            fromTool += byObject.at(x, y) != byTool.at(x, y);
+            fromWhole += byObject.at(x, y) != whole.at(x, y);
+        }
+    EXPECT_EQ(fromTool, 0);
+    EXPECT_GT(fromWhole, 1000);
+
+    // Both switches on: the box round the model in blue and the three planes' outlines in
+    // red over the cut; "Show Clip Plane/Cross Plane" taken off takes both away.
+    ASSERT_EQ(ContourSettings.showSectionPlanes, 1);
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 32));
+        pumpUntil([] { return ContourSettings.showSectionPlanes == 0; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    Picture bare = contour(21, "plane-object-no-frames");
+    EXPECT_EQ(ContourSettings.showSurroundingCube, 0);
+    const ColorRef blue = rgbColor(0, 0, 255), red = rgbColor(255, 0, 0);
+    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> boxEdges, planeEdges;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        for (int c = 0; c < 4; ++c) {
+            std::array<double, 3> from{}, to{};
+            from[a] = to[a] = modelExtents[c & 1][a];
+            from[b] = to[b] = modelExtents[(c >> 1) & 1][b];
+            from[k] = modelExtents[0][k], to[k] = modelExtents[1][k];
+            boxEdges.push_back({from, to});
+            std::array<double, 3> p0{}, p1{};
+            p0[k] = p1[k] = CrossPlanes.crossPlanePositions[k];
+            p0[a] = modelExtents[c == 1 || c == 2][a], p0[b] = modelExtents[c >= 2][b];
+            int d = (c + 1) % 4;
+            p1[a] = modelExtents[d == 1 || d == 2][a], p1[b] = modelExtents[d >= 2][b];
+            planeEdges.push_back({p0, p1});
+        }
+    }
+    auto windowEnds = [](const std::pair<std::array<double, 3>, std::array<double, 3>>& e, double out[2][2]) {
+        int32_t w[2];
+        projectPointToWindow(e.first.data(), w);
+        out[0][0] = w[0], out[0][1] = w[1];
+        projectPointToWindow(e.second.data(), w);
+        out[1][0] = w[0], out[1][1] = w[1];
+    };
+    // The middle of every edge that falls inside the picture has the edge's colour.
+    auto middlesOfColour = [&](const decltype(boxEdges)& edges, ColorRef colour, int32_t* inside) {
+        int32_t hits = 0;
+        for (const auto& e : edges) {
+            double w[2][2];
+            windowEnds(e, w);
+            int32_t x = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), y = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (x < 2 || y < 2 || x >= byObject.width() - 2 || y >= byObject.height() - 2) continue;
+            ++*inside;
+            hits += byObject.near(x, y, 1, colour);
+        }
+        return hits;
+    };
+    int32_t boxInside = 0, planeInside = 0;
+    EXPECT_EQ(middlesOfColour(boxEdges, blue, &boxInside), boxInside);
+    EXPECT_EQ(middlesOfColour(planeEdges, red, &planeInside), planeInside);
+    EXPECT_GE(boxInside, 6);
+    EXPECT_GE(planeInside, 8);
+    int32_t framePixels = 0, strays = 0;
+    for (int32_t y = 0; y < bare.height(); ++y)
+        for (int32_t x = 0; x < bare.width(); ++x) {
+            ColorRef c = byObject.at(x, y);
+            if (c == bare.at(x, y)) continue;
+            ++framePixels;
+            double nearest = 1e9;
+            for (const auto& e : c == blue ? boxEdges : planeEdges) {
+                double w[2][2];
+                windowEnds(e, w);
+                nearest = std::min(nearest, distanceToSegment(x, y, w[0], w[1]));
+            }
+            if ((c != blue && c != red) || nearest > 1.0) ++strays;
+        }
+    EXPECT_GT(framePixels, 500);
+    EXPECT_EQ(strays, 0);
+
+    // The OpenGL frame draws the same lines over its faces, within a pixel.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    static int16_t frameSwitch;
+    script.display = [](WindowRef dialog) {
+        static uint8_t before;
+        before = ContourSettings.showSectionPlanes;
+        clickDialogButton(getDialogItem(dialog, frameSwitch));
+        pumpUntil([] { return ContourSettings.showSectionPlanes != before; }, 5000);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    frameSwitch = 33;
+    Picture framedGl = contour(21, "plane-object-frames-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 1);
+    frameSwitch = 32;
+    Picture bareGl = contour(21, "plane-object-no-frames-opengl");
+    ASSERT_EQ(ContourSettings.showSurroundingCube, 0);
+    int32_t glHits = 0, glInside = 0, glChanged = 0, glStrays = 0;
+    for (const auto* edges : {&boxEdges, &planeEdges})
+        for (const auto& e : *edges) {
+            double w[2][2];
+            windowEnds(e, w);
+            int32_t x = (int32_t)std::lround((w[0][0] + w[1][0]) / 2), y = (int32_t)std::lround((w[0][1] + w[1][1]) / 2);
+            if (x < 2 || y < 2 || x >= framedGl.width() - 2 || y >= framedGl.height() - 2) continue;
+            ++glInside;
+            glHits += framedGl.near(x, y, 1, edges == &boxEdges ? blue : red);
+        }
+    EXPECT_EQ(glHits, glInside);
+    for (int32_t y = 0; y < bareGl.height(); ++y)
+        for (int32_t x = 0; x < bareGl.width(); ++x) {
+            if (framedGl.at(x, y) == bareGl.at(x, y)) continue;
+            ++glChanged;
+            double nearest = 1e9;
+            for (const auto* edges : {&boxEdges, &planeEdges})
+                for (const auto& e : *edges) {
+                    double w[2][2];
+                    windowEnds(e, w);
+                    nearest = std::min(nearest, distanceToSegment(x, y, w[0], w[1]));
+                }
+            glStrays += nearest > 1.5;
+        }
+    EXPECT_GT(glChanged, 500);
+    EXPECT_EQ(glStrays, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    // "All Objects" again: the whole contour (the overlay the planes took off stays off).
+    wantedObject = "All Objects";
+    script.display = answerPlaneObject;
+    Picture back = contour(21, "plane-object-all");
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    int32_t fromFirst = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) fromFirst += back.at(x, y) != whole.at(x, y);
+    EXPECT_EQ(fromFirst, 0);
+}
+
+namespace {
+
+class FrameCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, E, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 0.01, set->parameters.inertiaZ[s] = 1e-4;
+        std::vector<Node*> nodes;
+        for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes[0]->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {nodes.back()});
+    }
+};
+class LineModelContourDialog : public InRunningFrame<FrameCantilever> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<FrameCantilever>::TearDown();
+    }
+};
+
+struct AntiAliasingSeen {
+    std::string text;
+    bool enabled = false, checkedAtOpening = false, moreOptionsShown = true;
+    int32_t widthGained = 0;
+    std::vector<int16_t> afterClicks;
+};
+AntiAliasingSeen aliasingSeen;
+int32_t clicksOn44 = 1;
+bool cancelAliasing = false;
+
+void answerAntiAliasing(WindowRef dialog, uint16_t number) {
+    if (number != 650) return;
+    AntiAliasingSeen& seen = aliasingSeen;
+    char text[128] = "";
+    getDialogItemText(dialog, 44, text);
+    seen.text = text;
+    seen.enabled = isWindowEnabled(getDialogItem(dialog, 44));
+    seen.checkedAtOpening = isCheckBoxChecked(dialog, 44);
+    seen.moreOptionsShown = isWindowVisible(getDialogItem(dialog, 45));
+    PixelRect check = getDialogItemClientRect(dialog, 44, nullptr), label = getDialogItemClientRect(dialog, 40, nullptr);
+    seen.widthGained = (check.right - check.left) - (label.right - label.left);
+    seen.afterClicks.clear();
+    for (int32_t i = 0; i < clicksOn44; ++i) {
+        static int16_t before;
+        before = ContourSettings.antiAliasing;
+        clickDialogButton(getDialogItem(dialog, 44));
+        pumpUntil([] { return ContourSettings.antiAliasing != before; }, 5000);
+        seen.afterClicks.push_back(ContourSettings.antiAliasing);
+        EXPECT_EQ(isCheckBoxChecked(dialog, 44), ContourSettings.antiAliasing == 4);
+    }
+    clickDialogButton(getDialogItem(dialog, cancelAliasing ? itemCancel : itemOk));
+}
+
+}  // namespace
+
+// A frame model's display dialog (run as the member cross-section command runs it) turns
+// "Indicate Plastic Zone" into the anti-aliasing switch: 100 dialog units wider, 1 <-> 4,
+// kept on O.K., put back on Cancel.
+TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(isLineElementModel());
+    ASSERT_EQ(ContourSettings.antiAliasing, 1);
+    setModalDialogObserver(answerAntiAliasing);
+    struct Case {
+        int32_t clicks;
+        bool cancel;
+        bool checkedAtOpening;
+        std::vector<int16_t> afterClicks;
+        int16_t kept;
+    } cases[] = {{1, false, false, {4}, 4}, {2, true, true, {1, 4}, 4}, {1, true, true, {1}, 4}, {1, false, true, {1}, 1}};
+    for (const Case& c : cases) {
+        clicksOn44 = c.clicks;
+        cancelAliasing = c.cancel;
+        EXPECT_EQ(openContourDisplayDialog(), !c.cancel);
+        EXPECT_EQ(aliasingSeen.text, "Anti-aliasing for improved rendering");
+        EXPECT_TRUE(aliasingSeen.enabled);
+        EXPECT_FALSE(aliasingSeen.moreOptionsShown);
+        EXPECT_EQ(aliasingSeen.checkedAtOpening, c.checkedAtOpening);
+        EXPECT_EQ(aliasingSeen.afterClicks, c.afterClicks);
+        EXPECT_EQ(ContourSettings.antiAliasing, c.kept);
+    }
+    // Check 40 has the width 44 had: 44 gained the 100 units.
+    EXPECT_EQ(aliasingSeen.widthGained, dialogUnitsToPixelsX(100));
+    cancelAliasing = false;
 }
