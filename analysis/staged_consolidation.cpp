@@ -44,20 +44,6 @@ namespace {
 
 ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
 
-// A stored step: its stage (which tells the stage result file it lies in) and its time.
-void storeStep(int16_t stage, double dt) {
-    ResultStepList* list = stageCatalogue();
-    int32_t at = list->position;
-    if (at >= list->count) resizeResultStepList(list, at + 1);
-    list->offsets[at] = resultWritePosition;
-    list->stepNumbers[at] = stage;
-    list->stepValues[at] = elapsedTime;
-    list->increments[at] = dt;
-    list->factors[at] = 1.0;
-    list->stepFlags[at] = 0;
-    list->position = at + 1;
-    resultWritePosition = resultStepEndPosition;
-}
 
 void freeStageVectors() {
     freeLoadAndSolutionVectors();
@@ -163,7 +149,7 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         showStepProgress(k + 1);
         reportProgressPosition(k);
         if (status != statusSolved || solutionState != statusSolved) break;
-        if (output) storeStep(s, dt);
+        if (output) storeStageCatalogueStep(s, dt);
         if (isStopRequested()) {
             status = statusStopped;
             finishSolutionStep(status);
@@ -175,6 +161,21 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
 }
 
 }  // namespace
+
+// A stored step: its stage (which tells the stage result file it lies in) and its time.
+void storeStageCatalogueStep(int16_t stage, double dt) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
+    int32_t at = list->position;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    list->offsets[at] = resultWritePosition;
+    list->stepNumbers[at] = stage;
+    list->stepValues[at] = elapsedTime;
+    list->increments[at] = dt;
+    list->factors[at] = 1.0;
+    list->stepFlags[at] = 0;
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+}
 
 bool canRunStagedConsolidation() {
     const AnalysisSettings& s = analysisSettings;

@@ -11,3 +11,7 @@ bool canRunStagedConsolidation();
 void runStagedConsolidationAnalysis();
 // Stored steps the run may write: one per time step of every stage.
 int32_t countStagedConsolidationSteps();
+
+// A step stored by a staged consolidation or field run: an entry of the stage catalogue
+// whose step number is its stage (which names the stage result file it lies in).
+void storeStageCatalogueStep(int16_t stage, double dt);

@@ -6,6 +6,8 @@
 // before ended with, under the conditions of its own sets.
 #include "analysis/staged_field.h"
 
+#include "analysis/staged_consolidation.h"
+
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/destroyed_elements.h"
@@ -58,20 +60,6 @@ StageSteps stageSteps(int16_t s) {
     return {timeStepCount, std::max<int16_t>(outputStepInterval, 1), initialTimeStep, timeIncrementFactor};
 }
 
-// A stored step: its stage (which tells the stage result file it lies in) and its time.
-void storeStep(int16_t stage, double dt) {
-    ResultStepList* list = stageCatalogue();
-    int32_t at = list->position;
-    if (at >= list->count) resizeResultStepList(list, at + 1);
-    list->offsets[at] = resultWritePosition;
-    list->stepNumbers[at] = stage;
-    list->stepValues[at] = elapsedTime;
-    list->increments[at] = dt;
-    list->factors[at] = 1.0;
-    list->stepFlags[at] = 0;
-    list->position = at + 1;
-    resultWritePosition = resultStepEndPosition;
-}
 
 // One solve of the stage's field under the conditions now applied.
 int16_t solveStageField() { return isHeatRun() ? solveHeatPasses() : solveSeepageIterations(); }
@@ -96,7 +84,7 @@ int16_t storeSolvedStep(int16_t s, int16_t status, double dt) {
     }
     nextOutputIndex = (int16_t)stageCatalogue()->position;
     finishSolutionStep(status);
-    if (status == statusSolved && solutionState == statusSolved) storeStep(s, dt);
+    if (status == statusSolved && solutionState == statusSolved) storeStageCatalogueStep(s, dt);
     return status == statusSolved ? solutionState : status;
 }
 

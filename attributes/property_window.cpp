@@ -1349,10 +1349,13 @@ bool assignToVolumes(int16_t type) {
 bool isCurveInterfaceSetType(int16_t type) { return isCurveInterfaceType(type); }
 bool isEmbeddedSetType(int16_t type) { return isEmbeddedType(type); }
 bool isAnchorSetType(int16_t type) { return type == elementAnchor; }
+bool isSlipTypeOfSet(int16_t type) { return isSlipType(type); }
 
 // The picked curve elements take the set again only when each carries a set the test
 // accepts: these elements were made by a generator, and others cannot become them.
-bool reassignSelectedCurveElements(bool (*carries)(int16_t type), const char* refusal) {
+// Whether some curve element is picked and every picked one carries a set the test accepts
+// (else the refusal is shown).
+bool pickedCurveElementsCarry(bool (*carries)(int16_t type), const char* refusal) {
     bool any = false;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
@@ -1365,7 +1368,11 @@ bool reassignSelectedCurveElements(bool (*carries)(int16_t type), const char* re
                 }
                 any = true;
             }
-    if (!any) return false;
+    return any;
+}
+
+bool reassignSelectedCurveElements(bool (*carries)(int16_t type), const char* refusal) {
+    if (!pickedCurveElementsCarry(carries, refusal)) return false;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             assignToElements(segment->lineElements, segment->lineElementCount, true);
@@ -1374,19 +1381,7 @@ bool reassignSelectedCurveElements(bool (*carries)(int16_t type), const char* re
 
 // Picked slip elements take the set, the picked elements of their bar curve its annexed set.
 bool reassignSelectedSlipElements() {
-    bool any = false;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
-            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
-                const Element* element = segment->lineElements[e];
-                if (!element->selected) continue;
-                if (!element->propertySet || !isSlipType(element->propertySet->elementType)) {
-                    showNotice("Non-slip-bars are selected.");
-                    return false;
-                }
-                any = true;
-            }
-    if (!any) return false;
+    if (!pickedCurveElementsCarry(isSlipTypeOfSet, "Non-slip-bars are selected.")) return false;
     PropertySet* set = currentPropertySet;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
