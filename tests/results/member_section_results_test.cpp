@@ -5,6 +5,7 @@
 // V = w (L/2 - x); a bar pulled by P carries N = P.
 #include <gtest/gtest.h>
 
+#include "tests/analysis/frame_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/results/member_models.h"
 #include "tests/support/report_recorder.h"
@@ -94,6 +95,53 @@ TEST(MemberComponents, EachAnalysisKindListsItsComponentsInOrder) {
 }
 
 constexpr double E = 2.0e5, A = 0.02, I = 4.0e-4, L = 6.0, w = 4.0, P = 7.0;
+
+// Section points of a solved simply supported beam under w and an end pull P, and of a
+// bar beside it: Navier's N/A - v M/I, the force and moment the same at any point of
+// the section, and the mid-span deflection 5 w L^4 / (384 E I).
+class SectionPoints : public FrameModel {};
+
+TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
+    Curve* beam = members({a, b}, section(E, A, I));
+    Curve* bar = members({c, d}, section(E, A, I, elementTruss2d));
+    a->boundarySet = c->boundarySet = support(3);
+    b->boundarySet = d->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double fibre = 0.15;
+    auto moment = [](double s) { return w * s * L * (L - s * L) / 2; };
+    const struct {
+        const char* what;
+        const Curve* member;
+        int16_t code;
+        double u, v, s, expected;
+    } cases[] = {
+        {"moment anywhere in the section", beam, componentBendingMoment, 0.1, fibre, 0.3, moment(0.3)},
+        {"shear at the quarter", beam, componentShearY, 0.0, 0.0, 0.25, w * (L / 2 - L / 4)},
+        {"axial stress", beam, componentAxialStress, 0.0, fibre, 0.7, P / A},
+        {"bending stress above the centroid is compressive", beam, componentBendingStress, 0.0, fibre, 0.5,
+         -fibre * moment(0.5) / I},
+        {"bending stress below it", beam, componentBendingStress, 0.0, -fibre, 0.5, fibre * moment(0.5) / I},
+        {"combined at the lower fibre", beam, componentCombinedStress, 0.0, -fibre, 0.4,
+         P / A + fibre * moment(0.4) / I},
+        {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I)},
+        {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P},
+        {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        currentMemberComponent = k.code;
+        const double point[3] = {k.u, k.v, k.s};
+        double value = evaluateMemberSectionValue(memberOf(const_cast<Curve*>(k.member)), point);
+        EXPECT_NEAR(value, k.expected, 1e-9 * std::max(1.0, std::fabs(k.expected)));
+    }
+    currentMemberComponent = componentAxialForce;
+}
 
 // A member from (0, 0) to (L, 0), pinned at its start and on a roller at its end, opened
 // in the program; in the beam w acts down the span and P pulls the roller end along x,
