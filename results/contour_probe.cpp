@@ -12,6 +12,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
 #include "results/contours_animation.h"
+#include "results/member_section_results.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
@@ -203,6 +204,10 @@ void showContourLineTip(PixelPoint p) {
 }
 
 void pressMarkContourTool() {
+    if (memberSectionMode) {
+        probeMemberSectionWithMouse();
+        return;
+    }
     if (ContourLineLabels.highlighted >= 0) addContourLineLabel();
     else probeContourWithMouse();
 }

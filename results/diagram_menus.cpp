@@ -1,10 +1,10 @@
 // The member diagram menus: the diagram items of the truss, plane and space frame result
 // menus solve the model when needed and show, add or replace a diagram kind; the
 // scale panel, the Reverse and Diagram Text Format submenus and the greenhouse frame
-// model display.
+// model display; "Contour..." turns on the member-section results.
 // LEAST: the result windows these menus open (nodal values, multi-step views other
-// than the load cases' one, dynamic response, mode shapes, influence lines, contours,
-// the frame diagram window, data range, extra options) and the
+// than the load cases' one, dynamic response, mode shapes, influence lines, the frame
+// diagram window, data range, extra options) and the
 // greenhouse menu say plainly that they are not there yet; "Plastic
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
@@ -35,6 +35,7 @@
 #include "results/diagram_scale.h"
 #include "results/diagram_value_search.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/nodal_value_window.h"
 #include "results/multi_step_view.h"
@@ -59,12 +60,13 @@ struct FrameResultMenu {
         displayOptions;
     bool bondStress;   // the menu has a bond-stress diagram
     int16_t modeShape;
+    int16_t contour;   // "Contour...", 0 where it is not the members'
 };
 constexpr FrameResultMenu resultMenus[] = {
-    {613, 4, 0, 6, 11, 12, 16, 17, 19, 22, false, 8},   {616, 5, 0, 7, 12, 13, 17, 18, 20, 23, true, 9},
-    {614, 5, 7, 8, 14, 15, 19, 20, 22, 25, false, 10},  {617, 6, 8, 9, 14, 15, 19, 20, 22, 25, true, 11},
-    {615, 8, 10, 11, 16, 17, 21, 22, 24, 27, false, 13}, {618, 9, 11, 12, 17, 18, 22, 23, 25, 28, true, 14},
-    {619, 5, 0, 7, 12, 13, 17, 18, 20, 23, false, 0},
+    {613, 4, 0, 6, 11, 12, 16, 17, 19, 22, false, 8, 9},    {616, 5, 0, 7, 12, 13, 17, 18, 20, 23, true, 9, 10},
+    {614, 5, 7, 8, 14, 15, 19, 20, 22, 25, false, 10, 12},  {617, 6, 8, 9, 14, 15, 19, 20, 22, 25, true, 11, 12},
+    {615, 8, 10, 11, 16, 17, 21, 22, 24, 27, false, 13, 14}, {618, 9, 11, 12, 17, 18, 22, 23, 25, 28, true, 14, 15},
+    {619, 5, 0, 7, 12, 13, 17, 18, 20, 23, false, 0, 0},
 };
 const FrameResultMenu& resultMenu(int16_t id) {
     for (const FrameResultMenu& m : resultMenus)
@@ -157,8 +159,8 @@ void drawUnstableStructureNote() {
     copyDcToWindow(ViewCanvas.dc, view);
 }
 
-// Results for the diagrams: a stored run's block, else a quick run when the model has
-// none. False without a solution.
+}  // namespace
+
 bool solveForDiagrams() {
     reuseDecomposedMatrix = 0;
     // Shell models and continua with members are solved by the Solve command; their
@@ -179,6 +181,8 @@ bool solveForDiagrams() {
     if (needsLineElementSolve()) solveLineElementModel();
     return isSolutionAvailable();
 }
+
+namespace {
 
 // "Redraw Diagram" after the model changed solves it again first; under instant update
 // a redraw without a solution stays silent.
@@ -262,6 +266,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
     } else if (position == m.adjustScale) {
         openDiagramScalePanel(diagramScaleCommand);
+    } else if (m.contour && position == m.contour) {
+        openSectionContourCommand();
     } else if (position == m.valueSearch) {
         showValueSearchDialog();
     } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {

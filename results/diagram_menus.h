@@ -22,6 +22,10 @@ extern int16_t frameModelDisplayChoice;
 // Plastic-hinge marks are drawn on the diagrams ("Plastic Hinge" of the frame menus).
 extern uint8_t showPlasticHinges;
 
+// Results for the diagrams: a stored run's block, else a quick run when the model has
+// none. False without a solution.
+bool solveForDiagrams();
+
 // The deformed-shape diagram of the current truss or frame result menu, drawn from the
 // member results as they stand (the buckling panel's modes).
 void showFrameDeformedShape();

@@ -6,6 +6,7 @@
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/element_axes.h"
@@ -1965,7 +1966,11 @@ void clearShownDiagrams() {
     diagramValueLabelCount = 0;
 }
 void resetInfluenceLinePanel() {}
-void resetFrameSectionDisplay() {}
+void resetFrameSectionDisplay() {
+    memberSectionMode = 0;
+    memberComponentChoice = 1;
+    memberSectionProbe = {nullptr, 0.0, 0.0};
+}
 void resetMemberDiagramDisplay() {}
 void trackMemberProbeShiftCtrl() {}
 void trackMemberProbeCtrl() {}

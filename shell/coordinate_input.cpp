@@ -14,6 +14,7 @@
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "results/contours_animation.h"
+#include "results/member_section_results.h"
 #include "results/result_items.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -71,6 +72,8 @@ struct OptionItem {
 
 // Set while the shown options menu lists the contour items (commands follow the items).
 uint8_t contourItemsOffered = 0;
+// The member components listed in the open menu of "Mark contour", 0 when none.
+int16_t memberItemsOffered = 0;
 
 // The contour of the chosen item is shown and "Mark contour" reads its values under the pointer.
 void markContourOfItem(int16_t item) {
@@ -226,6 +229,7 @@ void showToolOptionsMenu(WindowRef window) {
     if (toolOptionsMenu) destroyMenu(toolOptionsMenu);
     toolOptionsMenu = createPopupMenu();
     contourItemsOffered = 0;
+    memberItemsOffered = 0;
     int32_t command = toolOptionsFirstCommand;
     switch (toolState[wordCurrentTool]) {
     case toolStraightLine:
@@ -301,7 +305,16 @@ void showToolOptionsMenu(WindowRef window) {
 }
 
 void addContourItems() {
-    if (!isSolutionAvailable() || !fillContourItemCatalogue()) return;
+    if (!isSolutionAvailable()) return;
+    if (memberSectionMode) {
+        const char* names[memberComponentListRoom];
+        int16_t count = 0;
+        listMemberComponentNames(names, &count);
+        for (int16_t i = 1; i <= count; ++i) appendMenuEntry(toolOptionsMenu, 0, toolOptionsFirstCommand + i, names[i - 1]);
+        memberItemsOffered = count;
+        return;
+    }
+    if (!fillContourItemCatalogue()) return;
     for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
         appendMenuEntry(toolOptionsMenu, 0, toolOptionsFirstCommand + i, resultItemCatalogue.items[i].name);
     contourItemsOffered = resultItemCatalogue.resultItemCount > 0;
@@ -309,6 +322,14 @@ void addContourItems() {
 
 void handleToolOptionsCommand(int32_t command) {
     // The menu of "Mark contour" closes with the previous tool current again.
+    if (memberItemsOffered) {
+        int16_t count = memberItemsOffered;
+        memberItemsOffered = 0;
+        if (command > toolOptionsFirstCommand && command <= toolOptionsFirstCommand + count) {
+            chooseMemberComponent((int16_t)(command - toolOptionsFirstCommand));
+            return;
+        }
+    }
     if (contourItemsOffered) {
         contourItemsOffered = 0;
         if (command > toolOptionsFirstCommand && command <= toolOptionsFirstCommand + resultItemCatalogue.resultItemCount) {

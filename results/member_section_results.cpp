@@ -1,0 +1,283 @@
+#include "results/member_section_results.h"
+
+#include "analysis/line_elements.h"
+#include "analysis/solution_storage.h"
+#include "attributes/property_set_records.h"
+#include "graphics/data_info_window.h"
+#include "graphics/picking.h"
+#include "graphics/render_switches.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+#include "results/contour_probe.h"
+#include "results/contours_animation.h"
+#include "results/diagram_menus.h"
+#include "results/member_diagrams.h"
+#include "shell/coordinate_bar.h"
+#include "shell/main_view_image.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <cmath>
+#include <cstdio>
+
+uint8_t memberSectionMode = 0;
+int16_t currentMemberComponent = componentAxialForce;
+int16_t memberComponentChoice = 1;
+MemberSectionProbe memberSectionProbe = {nullptr, 0.0, 0.0};
+
+namespace {
+
+const char* const componentNames[memberComponentCount] = {
+    "Axial Force",          "Shear Y Force",          "Shear Z Force",
+    "Bending Moment",       "Torsion Moment",         "Bending Moment Y",
+    "Bending Moment Z",     "Axial Stress (Averaged)", "Shear XY Stress (Approx.)",
+    "Shear XZ Stress (Approx.)", "Bending Stress",    "Torsion Stress",
+    "Bending Stress Y",     "Bending Stress Z",       "Combined Normal Stress",
+    "Combined Normal Stress", "Displacement X",       "Displacement Y",
+    "Displacement Z",       "Displacement Norm"};
+
+struct ListedComponent {
+    const char* name;
+    int16_t code;
+};
+const ListedComponent spaceList[] = {
+    {"Axial Force", 0},       {"Axial Stress", 7},      {"Shear Y Force", 1},     {"Shear XY Stress", 8},
+    {"Shear Z Force", 2},     {"Shear XZ Stress", 9},   {"Torsion Moment", 4},    {"Torsion Stress", 11},
+    {"Bending Moment Y", 5},  {"Bending Stress Y", 12}, {"Bending Moment Z", 6},  {"Bending Stress Z", 13},
+    {"Combined Normal Stress", 15}, {"Displacement X", 16}, {"Displacement Y", 17}, {"Displacement Z", 18},
+    {"Displacement Norm", 19}};
+const ListedComponent trussList[] = {{"Axial Force", 0}, {"Axial Stress", 7}};
+const ListedComponent planeList[] = {
+    {"Axial Force", 0},     {"Axial Stress", 7},   {"Shear Force", 1},           {"Shear Stress", 8},
+    {"Bending Moment", 3},  {"Bending Stress", 10}, {"Combined Normal Stress", 14}, {"Displacement X", 16},
+    {"Displacement Y", 17}, {"Displacement Norm", 19}};
+
+// The list of the active kind; false for kinds above 9 (and negative ones).
+bool listOfActiveKind(const ListedComponent** list, int16_t* count) {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == elementSolid || kind == elementFrame3d) {
+        *list = spaceList, *count = (int16_t)(sizeof spaceList / sizeof *spaceList);
+    } else if (isTrussType(kind)) {
+        *list = trussList, *count = 2;
+    } else if (kind >= 0 && kind <= 9) {
+        *list = planeList, *count = (int16_t)(sizeof planeList / sizeof *planeList);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool isSpaceKind() {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    return kind == elementSolid || kind == elementFrame3d || kind == elementTruss3d;
+}
+
+// The diagram component of a force or moment code (plane: 0 N, 1 V, 2 M; space: 0 N,
+// 1 Vy, 2 Vz, 3 T, 4 My, 5 Mz); -1 where the model has no such component.
+int16_t diagramComponentOf(int16_t code) {
+    bool space = isSpaceKind();
+    switch (code) {
+    case componentAxialForce: case componentAxialStress: return 0;
+    case componentShearY: case componentShearStressXY: return 1;
+    case componentShearZ: case componentShearStressXZ: return space ? 2 : -1;
+    case componentBendingMoment: case componentBendingStress: return space ? 5 : 2;
+    case componentTorsionMoment: case componentTorsionStress: return space ? 3 : -1;
+    case componentMomentY: case componentBendingStressY: return space ? 4 : -1;
+    case componentMomentZ: case componentBendingStressZ: return space ? 5 : 2;
+    default: return -1;
+    }
+}
+
+double diagramValueAt(const Element* element, int16_t code, double s) {
+    int16_t component = diagramComponentOf(code);
+    double axes[3][3], L = 0;
+    if (component < 0 || !computeLineElementGeometry(element, axes, &L)) return 0.0;
+    return computeMemberDiagramValue(element->lineElementNumber, component, s * L);
+}
+
+double displacementAt(const Element* element, int16_t code, double s) {
+    double axes[3][3], L = 0, v[3] = {0, 0, 0}, length = 0;
+    if (!computeLineElementGeometry(element, axes, &L)) return 0.0;
+    if (!computeMemberDeflection(element->lineElementNumber, s * L, v, &length)) return 0.0;
+    if (code == componentDisplacementNorm) return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return v[code - componentDisplacementX];
+}
+
+// Navier's bending stress -c M / I at the fibre coordinate c; the polar moment stands in
+// for a missing torsional constant.
+double bendingStress(const PropertyParameters& p, int16_t code, double M, double u, double v) {
+    switch (code) {
+    case componentBendingStress:
+    case componentBendingStressZ: return p.inertiaZ[0] != 0 ? -v * M / p.inertiaZ[0] : 0.0;
+    case componentBendingStressY: return p.inertiaY[0] != 0 ? -u * M / p.inertiaY[0] : 0.0;
+    case componentTorsionStress: {
+        double r = std::sqrt(u * u + v * v), J = p.torsionalConstant[0];
+        if (J <= 1e-15) J = p.inertiaY[0] + p.inertiaZ[0];
+        return J != 0 ? r * M / J : 0.0;
+    }
+    default: return M;
+    }
+}
+
+}  // namespace
+
+void listMemberComponentNames(const char* names[memberComponentListRoom], int16_t* count) {
+    const ListedComponent* list;
+    int16_t n;
+    if (!listOfActiveKind(&list, &n)) return;
+    for (int16_t k = 0; k < n; ++k) names[k] = list[k].name;
+    *count = n;
+}
+
+void setMemberComponentFromChoice() {
+    const ListedComponent* list;
+    int16_t n;
+    if (!listOfActiveKind(&list, &n)) return;
+    int16_t k = memberComponentChoice;
+    if (list == trussList) currentMemberComponent = k == 1 ? componentAxialForce : componentAxialStress;
+    else if (k >= 1 && k <= n) currentMemberComponent = list[k - 1].code;
+}
+
+const char* getMemberComponentName() {
+    if (currentMemberComponent < 0 || currentMemberComponent >= memberComponentCount) return nullptr;
+    return componentNames[currentMemberComponent];
+}
+
+double evaluateMemberSectionValue(const Element* element, const double point[3]) {
+    if (!element) return 0.0;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) return 0.0;
+    const PropertyParameters& p = set->parameters;
+    int16_t code = currentMemberComponent;
+    double u = point[0], v = point[1], s = point[2];
+    bool frame = isFrameType(set->elementType);
+    // Trusses carry the axial force alone.
+    if (!frame && code != componentAxialForce && code != componentAxialStress && code < componentDisplacementX)
+        return 0.0;
+    switch (code) {
+    case componentAxialForce:
+    case componentShearY:
+    case componentShearZ:
+    case componentBendingMoment:
+    case componentTorsionMoment:
+    case componentMomentY:
+    case componentMomentZ: return diagramValueAt(element, code, s);
+    case componentAxialStress: {
+        double A = p.sectionArea[0];
+        return A != 0 ? diagramValueAt(element, code, s) / A : 0.0;
+    }
+    case componentBendingStress:
+    case componentTorsionStress:
+    case componentBendingStressY:
+    case componentBendingStressZ: return bendingStress(p, code, diagramValueAt(element, code, s), u, v);
+    case componentCombinedStress: {
+        double A = p.sectionArea[0], N = diagramValueAt(element, componentAxialForce, s);
+        return (A != 0 ? N / A : 0.0) +
+               bendingStress(p, componentBendingStress, diagramValueAt(element, componentBendingMoment, s), u, v);
+    }
+    case componentSpaceCombinedStress: {
+        double A = p.sectionArea[0], N = diagramValueAt(element, componentAxialForce, s);
+        return (A != 0 ? N / A : 0.0) +
+               bendingStress(p, componentBendingStressY, diagramValueAt(element, componentMomentY, s), u, v) +
+               bendingStress(p, componentBendingStressZ, diagramValueAt(element, componentMomentZ, s), u, v);
+    }
+    default:
+        if (code >= componentDisplacementX && code <= componentDisplacementNorm) return displacementAt(element, code, s);
+        return 0.0;
+    }
+}
+
+bool findMemberSectionAtPixel(PixelPoint p, const Element** element, double* position) {
+    Element* found = pickLineElementAtPoint(p);
+    if (!found || found->nodeCount < 2) return false;
+    const double* a = found->nodes[0]->screenCoordinates;
+    const double* b = found->nodes[found->nodeCount - 1]->screenCoordinates;
+    double dx = b[0] - a[0], dy = b[1] - a[1], d2 = dx * dx + dy * dy;
+    double t = d2 > 0 ? ((p.x - a[0]) * dx + (p.y - a[1]) * dy) / d2 : 0.0;
+    *element = found;
+    *position = t < 0 ? 0.0 : t > 1 ? 1.0 : t;
+    return true;
+}
+
+namespace {
+
+void probeMemberSectionAt(PixelPoint p) {
+    const Element* element = nullptr;
+    double s = 0;
+    if (!findMemberSectionAtPixel(p, &element, &s)) {
+        // Off every member nothing is read and the last marks go.
+        memberSectionProbe = {nullptr, 0.0, 0.0};
+        probeValue = noProbeValue;
+        probeValueShown = 0;
+        presentMainViewImage();
+        fillDataInfo(nullptr, 0);
+        return;
+    }
+    const double centroid[3] = {0.0, 0.0, s};
+    double value = evaluateMemberSectionValue(element, centroid);
+    memberSectionProbe = {element, s, value};
+    double at[3];
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[element->nodeCount - 1]->coordinates;
+    for (int i = 0; i < 3; ++i) at[i] = a[i] + s * (b[i] - a[i]);
+    fillDataInfo(at, value);
+    showProbedValueAt(p, value);
+}
+
+}  // namespace
+
+void probeMemberSectionWithMouse() {
+    if (!currentViewWindow) return;
+    PixelPoint last = getPointerInViewWindow();
+    probeMemberSectionAt(last);
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        probeMemberSectionAt(p);
+        last = p;
+    }
+    if (memberSectionProbe.element) {
+        contourLevelValue = memberSectionProbe.value;
+        refreshCoordinateBar();
+    }
+}
+
+void chooseMemberComponent(int16_t position) {
+    int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
+    memberComponentChoice = position;
+    setMemberComponentFromChoice();
+    // Shear stresses need the first moments of the section outline, which are not built:
+    // a reading of 0 would pass for a result.
+    if (currentMemberComponent == componentShearStressXY || currentMemberComponent == componentShearStressXZ) {
+        memberComponentChoice = keptChoice;
+        currentMemberComponent = keptComponent;
+        reportNotice("This item is not available in this version of the program yet.");
+        return;
+    }
+    if (const char* name = getMemberComponentName()) snprintf(contourItemName, sizeof contourItemName, "%s", name);
+    memberSectionProbe = {nullptr, 0.0, 0.0};
+    probeValue = noProbeValue;
+    probeValueShown = 0;
+    selectTool(toolMarkContour);
+    showToolInCoordinateBar(toolMarkContour);
+}
+
+bool openSectionContourCommand() {
+    uint8_t was = memberSectionMode;
+    memberSectionMode = 1;
+    if (!solveForDiagrams()) {
+        memberSectionMode = was;
+        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
+        return false;
+    }
+    loadMemberForcesForStep();
+    // The contour display mode is what keeps "Mark contour" current.
+    DisplayMode = displayContours;
+    chooseMemberComponent(memberComponentChoice);
+    toolState[wordLastCommand] = -311;
+    return true;
+}

@@ -1,0 +1,64 @@
+// Member-section results: one chosen member component (a force, moment, stress or
+// displacement) known all along the truss and frame members, the list of components
+// offered per analysis kind, and the probe of the "Mark contour" tool that reads the
+// component at the member section under the pointer.
+// LEAST: the values come from the diagram values along a member, not from sampled
+// value curves; shear stresses (which need the section factors of the outline) are
+// refused when chosen and read 0; the colour field on shaded members, the contour dialog's component combo, the
+// "Frame Section" panel and the section cut in the view are not built: a probe
+// reads the section at its centroid.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct Element;
+
+// Component codes, as stored in the contour options.
+enum MemberComponentCode : int16_t {
+    componentAxialForce = 0, componentShearY = 1, componentShearZ = 2, componentBendingMoment = 3,
+    componentTorsionMoment = 4, componentMomentY = 5, componentMomentZ = 6, componentAxialStress = 7,
+    componentShearStressXY = 8, componentShearStressXZ = 9, componentBendingStress = 10,
+    componentTorsionStress = 11, componentBendingStressY = 12, componentBendingStressZ = 13,
+    componentCombinedStress = 14, componentSpaceCombinedStress = 15, componentDisplacementX = 16,
+    componentDisplacementY = 17, componentDisplacementZ = 18, componentDisplacementNorm = 19
+};
+constexpr int16_t memberComponentCount = 20, memberComponentListRoom = 17;
+
+extern uint8_t memberSectionMode;         // member-section results are shown
+extern int16_t currentMemberComponent;    // MemberComponentCode
+extern int16_t memberComponentChoice;     // 1-based position in the list of the analysis kind
+
+// The components offered for the active analysis kind, in their order; for kinds above
+// 9 nothing is written (names and count keep what they had).
+void listMemberComponentNames(const char* names[memberComponentListRoom], int16_t* count);
+// currentMemberComponent from memberComponentChoice by the list of the analysis kind.
+void setMemberComponentFromChoice();
+// The item name of currentMemberComponent; null outside 0-19.
+const char* getMemberComponentName();
+
+// The value of currentMemberComponent at the section point (u, v, s) of a line element:
+// u and v from the section's centroid along its axes, s from 0 at node i to 1 at node j.
+double evaluateMemberSectionValue(const Element* element, const double point[3]);
+
+// The member section read by the last probe: its element (null when the pick missed
+// every member), position along it and value.
+struct MemberSectionProbe {
+    const Element* element;
+    double position;
+    double value;
+};
+extern MemberSectionProbe memberSectionProbe;
+// The line element under a view pixel and the position along it of the pixel's foot on
+// the drawn member; false off every member.
+bool findMemberSectionAtPixel(PixelPoint p, const Element** element, double* position);
+// The press of "Mark contour" while member-section results are shown: reads the
+// component at the member under the pointer while the button is held.
+void probeMemberSectionWithMouse();
+// The frame result menus' "Contour...": solves when needed, turns member-section results
+// on and makes "Mark contour" current; false when there is no solution.
+bool openSectionContourCommand();
+// The component chosen from the tool's menu (1-based position of the list); a shear
+// stress is refused with a notice and the component stays.
+void chooseMemberComponent(int16_t position);

@@ -1,0 +1,336 @@
+// Member-section results as the user reaches them: a solved beam or bar opened in the
+// program, "Contour..." of its result menu chosen, the component picked from the
+// "Mark contour" button's menu and read by a click on the member. The values are the
+// closed forms of statics: a simply supported beam under w has M = w x (L - x) / 2 and
+// V = w (L/2 - x); a bar pulled by P carries N = P.
+#include <gtest/gtest.h>
+
+#include "tests/analysis/frame_models.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/results/member_models.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "results/contour_probe.h"
+#include "results/member_section_results.h"
+#include "shell/coordinate_bar.h"
+#include "shell/main_loop.h"
+#include "shell/menu_states.h"
+#include "shell/menu_table.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lists of components by analysis kind, and the code each position gives.
+TEST(MemberComponents, EachAnalysisKindListsItsComponentsInOrder) {
+    const std::vector<std::pair<const char*, int16_t>> plane = {
+        {"Axial Force", 0},     {"Axial Stress", 7},    {"Shear Force", 1},           {"Shear Stress", 8},
+        {"Bending Moment", 3},  {"Bending Stress", 10}, {"Combined Normal Stress", 14}, {"Displacement X", 16},
+        {"Displacement Y", 17}, {"Displacement Norm", 19}};
+    const std::vector<std::pair<const char*, int16_t>> space = {
+        {"Axial Force", 0},       {"Axial Stress", 7},      {"Shear Y Force", 1},    {"Shear XY Stress", 8},
+        {"Shear Z Force", 2},     {"Shear XZ Stress", 9},   {"Torsion Moment", 4},   {"Torsion Stress", 11},
+        {"Bending Moment Y", 5},  {"Bending Stress Y", 12}, {"Bending Moment Z", 6}, {"Bending Stress Z", 13},
+        {"Combined Normal Stress", 15}, {"Displacement X", 16}, {"Displacement Y", 17}, {"Displacement Z", 18},
+        {"Displacement Norm", 19}};
+    const std::vector<std::pair<const char*, int16_t>> truss = {{"Axial Force", 0}, {"Axial Stress", 7}};
+    const struct {
+        int16_t kind;
+        const std::vector<std::pair<const char*, int16_t>>* list;
+    } cases[] = {{0, &plane}, {3, &plane}, {4, &plane}, {8, &plane}, {5, &space},
+                 {9, &space}, {6, &truss}, {7, &truss}, {10, nullptr}, {12, nullptr}};
+    const int16_t savedKind = analysisSettings.activeAnalysisKind;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        analysisSettings.activeAnalysisKind = c.kind;
+        const char* names[memberComponentListRoom] = {"kept"};
+        int16_t count = -1;
+        currentMemberComponent = componentDisplacementNorm;
+        listMemberComponentNames(names, &count);
+        if (!c.list) {
+            // Heat and seepage: list, count and component stay as they were.
+            EXPECT_EQ(count, -1);
+            EXPECT_STREQ(names[0], "kept");
+            memberComponentChoice = 1;
+            setMemberComponentFromChoice();
+            EXPECT_EQ(currentMemberComponent, componentDisplacementNorm);
+            continue;
+        }
+        ASSERT_EQ(count, (int16_t)c.list->size());
+        for (int16_t k = 0; k < count; ++k) {
+            EXPECT_STREQ(names[k], (*c.list)[k].first);
+            memberComponentChoice = (int16_t)(k + 1);
+            setMemberComponentFromChoice();
+            EXPECT_EQ(currentMemberComponent, (*c.list)[k].second) << names[k];
+        }
+        // Past the list the component stays, except for trusses, where it is the stress.
+        currentMemberComponent = componentAxialForce;
+        memberComponentChoice = (int16_t)(count + 1);
+        setMemberComponentFromChoice();
+        EXPECT_EQ(currentMemberComponent, c.list == &truss ? componentAxialStress : componentAxialForce);
+    }
+    analysisSettings.activeAnalysisKind = savedKind;
+    memberComponentChoice = 1;
+    currentMemberComponent = componentAxialForce;
+}
+
+constexpr double E = 2.0e5, A = 0.02, I = 4.0e-4, L = 6.0, w = 4.0, P = 7.0;
+
+// Section points of a solved simply supported beam under w and an end pull P, and of a
+// bar beside it: Navier's N/A - v M/I, the force and moment the same at any point of
+// the section, and the mid-span deflection 5 w L^4 / (384 E I).
+class SectionPoints : public FrameModel {};
+
+TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
+    Curve* beam = members({a, b}, section(E, A, I));
+    Curve* bar = members({c, d}, section(E, A, I, elementTruss2d));
+    a->boundarySet = c->boundarySet = support(3);
+    b->boundarySet = d->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double fibre = 0.15;
+    auto moment = [](double s) { return w * s * L * (L - s * L) / 2; };
+    const struct {
+        const char* what;
+        const Curve* member;
+        int16_t code;
+        double u, v, s, expected;
+    } cases[] = {
+        {"moment anywhere in the section", beam, componentBendingMoment, 0.1, fibre, 0.3, moment(0.3)},
+        {"shear at the quarter", beam, componentShearY, 0.0, 0.0, 0.25, w * (L / 2 - L / 4)},
+        {"axial stress", beam, componentAxialStress, 0.0, fibre, 0.7, P / A},
+        {"bending stress above the centroid is compressive", beam, componentBendingStress, 0.0, fibre, 0.5,
+         -fibre * moment(0.5) / I},
+        {"bending stress below it", beam, componentBendingStress, 0.0, -fibre, 0.5, fibre * moment(0.5) / I},
+        {"combined at the lower fibre", beam, componentCombinedStress, 0.0, -fibre, 0.4,
+         P / A + fibre * moment(0.4) / I},
+        {"mid-span deflection", beam, componentDisplacementY, 0.0, 0.0, 0.5, -5 * w * L * L * L * L / (384 * E * I)},
+        {"bar axial force", bar, componentAxialForce, 0.0, 0.0, 0.6, P},
+        {"a bar has no moment", bar, componentBendingMoment, 0.0, fibre, 0.5, 0.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        currentMemberComponent = k.code;
+        const double point[3] = {k.u, k.v, k.s};
+        double value = evaluateMemberSectionValue(memberOf(const_cast<Curve*>(k.member)), point);
+        EXPECT_NEAR(value, k.expected, 1e-9 * std::max(1.0, std::fabs(k.expected)));
+    }
+    currentMemberComponent = componentAxialForce;
+}
+
+// A member from (0, 0) to (L, 0), pinned at its start and on a roller at its end, opened
+// in the program; in the beam w acts down the span and P pulls the roller end along x,
+// in the bar only P.
+class MemberSectionView : public ViewFixture {
+protected:
+    void openMember(int16_t type) {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        path = testSettingsFolder() + "/member-section.mtr";
+        PropertySet* set = startMemberModel(type, E, 0.3, A, I);
+        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        Node* a = addNodeAt(at[0]);
+        Node* b = addNodeAt(at[1]);
+        addMember(a, b, set);
+        BoundarySet* pin = appendBoundarySet();
+        BoundarySet* roller = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) {
+            pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
+            roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
+        }
+        a->boundarySet = pin;
+        b->boundarySet = roller;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "member-section.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        Curve* member = modelTables.curveTable[0];
+        Node* end = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == L) end = modelTables.nodeTable[i];
+        ASSERT_NE(end, nullptr);
+        addLoad(loadNodalForce, loadDirectionX, P, loadObjectNodes, end);
+        if (type == elementFrame2d) addLoad(loadUniform, loadDirectionY, -w, loadObjectCurves, member);
+    }
+    static void addLoad(int16_t kind, int16_t direction, double value, int16_t objectKind, void* object) {
+        LoadSet* load = appendLoadSet();
+        load->loadKind = kind;
+        load->direction = direction;
+        for (double& v : load->values) v = 0.0;
+        load->values[0] = value;
+        load->objectKind = objectKind;
+        load->dynamicState = loadStatic;
+        appendLoadSetObject(load, object);
+    }
+    // "Contour..." of the result menu in the bar (0-based entry index).
+    static void chooseContour(int16_t menuId, int32_t index) {
+        MenuRef menu = getMenuById(menuId);
+        ASSERT_NE(menu, nullptr);
+        int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), menu);
+        ASSERT_GE(bar, 0) << "the result menu stands in the bar";
+        ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+        pumpFor(150);
+        char text[64] = "";
+        getMenuEntryText(menu, index, text, sizeof text);
+        ASSERT_STREQ(text, "Contour...");
+        ASSERT_TRUE(chooseMenuEntry(menu, index));
+        ASSERT_TRUE(pumpUntil([] { return memberSectionMode != 0; }, 5000));
+    }
+    // The button of "Mark contour" clicked: its menu's texts, in order.
+    static std::vector<std::string> openMarkContourMenu() {
+        PixelRect button = toolButtonRect(toolMarkContour);
+        std::vector<std::string> texts;
+        if (!simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                           (button.top + button.bottom) / 2) ||
+            !pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000))
+            return texts;
+        MenuRef menu = getShownPopupMenu();
+        for (int32_t k = 0; k < getMenuEntryCount(menu); ++k) {
+            char text[64] = "";
+            getMenuEntryText(menu, k, text, sizeof text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    static void chooseComponent(const char* name) {
+        std::vector<std::string> texts = openMarkContourMenu();
+        ASSERT_FALSE(texts.empty());
+        ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), name));
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() == nullptr; }, 5000));
+        pumpFor(100);
+    }
+    // The view pixel at x along the drawn member, h pixels off it.
+    static PixelPoint pixelAlong(double x, int32_t h = 0) {
+        const Element* e = modelTables.curveTable[0]->lineElements[0];
+        const double* a = e->nodes[0]->screenCoordinates;
+        const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+        double t = x / L;
+        return PixelPoint{(int32_t)std::lround(a[0] + t * (b[0] - a[0])), (int32_t)std::lround(a[1] + t * (b[1] - a[1])) + h};
+    }
+    // A click at x along the member: the probe's section, which lies within two pixels of x.
+    static void probeAt(double x) {
+        memberSectionProbe = {nullptr, -1.0, 0.0};
+        PixelPoint p = pixelAlong(x);
+        ASSERT_TRUE(simulateClick(currentViewWindow, p.x, p.y));
+        ASSERT_TRUE(pumpUntil([] { return memberSectionProbe.element != nullptr; }, 5000)) << "x = " << x;
+        pumpFor(50);
+        const Element* e = modelTables.curveTable[0]->lineElements[0];
+        double pixelsPerLength = std::fabs(e->nodes[e->nodeCount - 1]->screenCoordinates[0] - e->nodes[0]->screenCoordinates[0]) / L;
+        ASSERT_GT(pixelsPerLength, 10.0);
+        EXPECT_NEAR(memberSectionProbe.position * L, x, 2.0 / pixelsPerLength);
+    }
+    std::string path;
+};
+
+TEST_F(MemberSectionView, ClickedSectionsOfTheBeamReadTheMomentShearAndAxialForceOfStatics) {
+    openMember(elementFrame2d);
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    EXPECT_EQ(coordinateBar.coordinateCaption, captionContourLevel);
+
+    // The button's menu lists the plane frame's components, in their order.
+    const std::vector<std::string> expected = {"Axial Force",    "Axial Stress",   "Shear Force",
+                                               "Shear Stress",   "Bending Moment", "Bending Stress",
+                                               "Combined Normal Stress", "Displacement X", "Displacement Y",
+                                               "Displacement Norm"};
+    EXPECT_EQ(openMarkContourMenu(), expected);
+    saveWindowImageWithMenus(mainFrameWindow, testArtifactPath("member-section-items.png").c_str());
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Bending Moment"));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() == nullptr; }, 5000));
+    EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+
+    const struct {
+        const char* item;
+        int16_t code;
+        double (*closedForm)(double x);
+    } components[] = {
+        {"Bending Moment", componentBendingMoment, [](double x) { return w * x * (L - x) / 2; }},
+        {"Shear Force", componentShearY, [](double x) { return w * (L / 2 - x); }},
+        {"Axial Force", componentAxialForce, [](double) { return P; }},
+        {"Axial Stress", componentAxialStress, [](double) { return P / A; }},
+    };
+    for (const auto& c : components) {
+        SCOPED_TRACE(c.item);
+        chooseComponent(c.item);
+        EXPECT_EQ(currentMemberComponent, c.code);
+        EXPECT_STREQ(getMemberComponentName(), c.code == componentShearY ? "Shear Y Force"
+                                                : c.code == componentAxialStress ? "Axial Stress (Averaged)"
+                                                                                 : c.item);
+        for (double x : {0.25 * L, 0.5 * L, 0.8 * L}) {
+            SCOPED_TRACE(testing::Message() << "x = " << x);
+            probeAt(x);
+            double X = memberSectionProbe.position * L, expectedValue = c.closedForm(X);
+            EXPECT_NEAR(memberSectionProbe.value, expectedValue, 1e-9 * std::max(1.0, w * L * L));
+            EXPECT_EQ(contourLevelValue, memberSectionProbe.value);
+            char text[64] = "";
+            ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
+            EXPECT_NEAR(std::atof(text), expectedValue, 1e-3 * std::max(1.0, std::fabs(expectedValue))) << text;
+        }
+    }
+    saveScreenshot(mainFrameWindow, "member-section-probe");
+
+    // Shear stresses are not computed: the item is refused and the component stays.
+    {
+        ReportRecorder recorder;
+        chooseComponent("Shear Stress");
+        EXPECT_EQ(recorder.notices(),
+                  std::vector<std::string>{"This item is not available in this version of the program yet."});
+        EXPECT_EQ(currentMemberComponent, componentAxialStress);
+    }
+
+    // Well off the member nothing is read and the bar keeps the last value.
+    const double last = contourLevelValue;
+    memberSectionProbe = {modelTables.curveTable[0]->lineElements[0], 0.5, 1.0};
+    PixelPoint off = pixelAlong(0.5 * L, -60);
+    ASSERT_TRUE(simulateClick(currentViewWindow, off.x, off.y));
+    ASSERT_TRUE(pumpUntil([] { return memberSectionProbe.element == nullptr; }, 5000));
+    EXPECT_EQ(probeValueShown, 0);
+    EXPECT_EQ(probeValue, noProbeValue);
+    EXPECT_EQ(contourLevelValue, last);
+}
+
+TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
+    openMember(elementTruss2d);
+    chooseContour(613, 8);
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::string> expected = {"Axial Force", "Axial Stress"};
+    EXPECT_EQ(openMarkContourMenu(), expected);
+    ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Axial Force"));
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() == nullptr; }, 5000));
+    pumpFor(100);
+    for (double x : {0.1 * L, 0.6 * L}) {
+        probeAt(x);
+        EXPECT_NEAR(memberSectionProbe.value, P, 1e-9 * P);
+    }
+}
+
+}  // namespace
