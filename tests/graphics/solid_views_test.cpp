@@ -505,13 +505,15 @@ TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChos
     pumpFor(30);
     SurfaceMesh* chosen = modelTables.volumeMeshTable[1]->surfaces[0];
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
-    pumpFor(150);
+    // The windows open and take their choices in their own time on a loaded display.
+    pumpUntil([] { return elementPropertyWindow != nullptr; }, 5000);
+    pumpFor(50);
     WindowRef window = elementPropertyWindow;
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(clickDialogItem(window, 1));
     pumpFor(150);
     ASSERT_TRUE(chooseComboEntryByKeys(window, 11, "Plane / Surface"));
-    pumpFor(150);
+    pumpUntil([] { return currentPropertySet && currentPropertySet->elementType == elementShell; }, 5000);
     PropertySet* shell = currentPropertySet;
     ASSERT_EQ(shell->elementType, elementShell);
 
@@ -535,7 +537,8 @@ TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChos
     // The boundary window in front, restraining X: the third row, the lower brick's top,
     // takes the boundary set, and no other side does.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
-    pumpFor(150);
+    pumpUntil([] { return boundaryConditionPanel != nullptr; }, 5000);
+    pumpFor(50);
     ASSERT_NE(boundaryConditionPanel, nullptr);
     ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 13));
     pumpFor(150);
