@@ -229,7 +229,8 @@ TEST_F(StagedMembers, AYieldedAnchorKeepsItsYieldForceIntoTheNextStageAndGivesIt
         B->boundarySet = support(3);
         H->boundarySet = support(3);
         T->boundarySet = support(1);
-        for (int16_t k = 0; k < 4; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+        for (int16_t k = 0; k < 4; ++k)
+            load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
         makeStages({{post}, {post, tie}, {post, tie}, {post}});
         if (HasFatalFailure()) return;
         if (sessions) {
