@@ -330,36 +330,44 @@ void scatterPointForce(const LibraryElement* view, int16_t column, const double*
     }
 }
 
+// An anchor carries the force its material leaves it, along its axis, each end's share
+// going to the end's nodes by their weights: the force of its stretch since the increment
+// began or, carried, the force it began the increment with. False for other elements.
+bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
+    int32_t local = getElementLocalDofCount(e);
+    int16_t d = view->dofPerNode;
+    AnchorEnds ends;
+    if (view->propertySet->elementType != elementAnchor || local != view->nodeCount * d || d > 3 ||
+        !describeAnchorEnds(view, &ends))
+        return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    std::vector<double> u(local, 0.0);
+    for (int32_t a = 0; a < local && !carried; ++a)
+        if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
+    double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
+    reduceAnchorEndDisplacements(view, u.data(), first, second);
+    double F = recoverAnchorForce(view, first, second, axis);
+    for (int16_t end = 0; end < 2; ++end)
+        for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
+            double share = (end == 0 ? -F : F) * ends.weights[end][n];
+            for (int16_t i = 0; i < d; ++i) {
+                int32_t at = positions[(ends.firstNode[end] + n) * d + i];
+                if (at >= 0) run.internal[at] += share * axis[i];
+            }
+        }
+    return true;
+}
+
 // Elements other than the continua: their elastic stiffness times their displacement.
 void addElasticElementForces(int32_t e, LibraryElement* view) {
     int16_t n = computeElementMatricesWithoutRecord(view);
     int32_t local = getElementLocalDofCount(e);
     if (n <= 0 || n != local) return;
+    // An anchor's stiffness follows its stress.
+    if (addAnchorForces(e, view, false)) return;
     std::vector<int32_t> equations(local), positions(local);
     gatherElementDofs(e, equations.data(), positions.data());
-    // An anchor carries the force its material leaves it, along its axis; its stiffness
-    // follows the stress.
-    int16_t d = view->dofPerNode;
-    AnchorEnds ends;
-    if (view->propertySet->elementType == elementAnchor && local == view->nodeCount * d && d <= 3 &&
-        describeAnchorEnds(view, &ends)) {
-        std::vector<double> u(local, 0.0);
-        for (int32_t a = 0; a < local; ++a)
-            if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
-        double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
-        reduceAnchorEndDisplacements(view, u.data(), first, second);
-        double F = recoverAnchorForce(view, first, second, axis);
-        // Each end's share goes to its nodes by their weights.
-        for (int16_t end = 0; end < 2; ++end)
-            for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
-                double share = (end == 0 ? -F : F) * ends.weights[end][n];
-                for (int16_t i = 0; i < d; ++i) {
-                    int32_t at = positions[(ends.firstNode[end] + n) * d + i];
-                    if (at >= 0) run.internal[at] += share * axis[i];
-                }
-            }
-        return;
-    }
     for (int32_t a = 0; a < local; ++a) {
         if (positions[a] < 0) continue;
         double sum = 0.0;
@@ -1329,13 +1337,19 @@ namespace {
 
 std::unordered_map<const Element*, std::vector<PlasticPointState>> stagedPointStates;
 
-// The internal forces of the stresses the points carry, as the iteration scatters them.
+// The internal forces of the stresses the points and the anchors carry, as the iteration
+// scatters them.
 void scatterCarriedPointForces() {
     std::fill(run.internal.begin(), run.internal.end(), 0.0);
     clearConstitutiveCache();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
-        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        // An anchor carries the force the stages before left it.
+        if (!isRunContinuum(view->propertySet)) {
+            addAnchorForces(e, view, true);
+            continue;
+        }
         setYieldElement(view->links, view->propertySet);
         prepareElementConstitutiveData(view, 1, 1);
         int16_t column = pointValueSet(view);

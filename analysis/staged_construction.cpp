@@ -284,8 +284,7 @@ void markLoadsOfEarlierStagesApplied(int16_t first) {
 
 namespace {
 
-// Line elements whose forces a staged run carries from stage to stage (anchors only
-// through linear stages).
+// Line elements whose forces a staged run carries from stage to stage.
 bool isStagedLineElementType(int16_t type) { return isTrussOrFrameType(type) || type == elementAnchor; }
 
 }  // namespace
@@ -322,15 +321,13 @@ bool canRunStagedAnalysis() {
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
     // The continua carry their stresses from stage to stage, trusses and frames their end
-    // forces and anchors in linear runs their axial forces; plate and shell results would
-    // be those of a stage's change alone.
+    // forces and anchors their axial forces; plate and shell results would be those of a
+    // stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const PropertySet* set = setInStage(modelTables.elementTable[e], k);
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
             if (!isStagedLineElementType(set->elementType)) return false;
-            // An anchor's force in elasto-plastic stages is its own run state.
-            if (s.materialNonlinear && !isTrussOrFrameType(set->elementType)) return false;
         }
     return true;
 }
@@ -810,6 +807,34 @@ int16_t runStructuralStageLinear(int16_t s) {
     return status;
 }
 
+namespace {
+
+// An elasto-plastic stage's anchors start from the forces the stages before left them (their
+// stiffness follows the stress); a new anchor, or one whose stress the stage clears, from none.
+void takeCarriedAnchorForces() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        AnchorRunState* state = isAnchorElement(element) ? getAnchorRunState(e) : nullptr;
+        auto found = anchorForceTotals.find(element);
+        if (!state || isElementDestroyed(element) || found == anchorForceTotals.end()) continue;
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        double A = set ? set->parameters.sectionArea[0] : 0.0;
+        state->force = state->committedForce = found->second;
+        state->stress = A != 0.0 ? found->second / A : 0.0;
+    }
+}
+
+// The forces the stage's anchors ended with are their totals so far.
+void keepAnchorForcesOfStage() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        const AnchorRunState* state = isAnchorElement(element) ? getAnchorRunState(e) : nullptr;
+        if (state && !isElementDestroyed(element)) anchorForceTotals[element] = state->force;
+    }
+}
+
+}  // namespace
+
 int16_t runStructuralStageNonlinear(int16_t s) {
     AnalysisSettings& settings = analysisSettings;
     if (settings.loadIncrementCount < 1) return statusSolved;
@@ -828,6 +853,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     strengthReductionActive = 0;
     incrementFailed = 0;
     prepareStageSolve();
+    takeCarriedAnchorForces();
     // The points' reaction change comes net of the loads at the held DOFs already.
     stageNodeLoads.clear();
     int16_t done = 0, code = 0;
@@ -850,6 +876,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
         for (NodeState& n : nodeStates) std::copy(n.total, n.total + slotsPerNode, n.stageEnd);
         storeCatalogueEntry(s, incrementFailed ? reachedLoadFactor : loadFactor, code);
         resultWritePosition = resultStepEndPosition;
+        keepAnchorForcesOfStage();
         computeStageExcavationForces(s);
     }
     endStagedNonlinearStage(stored && !incrementFailed);

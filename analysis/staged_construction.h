@@ -21,9 +21,9 @@ bool canRunStagedAnalysis();
 // solutionState.
 void runStagedStructuralAnalysis();
 int16_t runStructuralStageLinear(int16_t stage);
-// An elasto-plastic stage in load increments, its points starting from the states the
-// stage before left; an increment that fails stores the stage, coded failed, and sets
-// incrementFailed, which ends the run there.
+// An elasto-plastic stage in load increments, its points and anchors starting from the
+// states the stage before left; an increment that fails stores the stage, coded failed,
+// and sets incrementFailed, which ends the run there.
 int16_t runStructuralStageNonlinear(int16_t stage);
 // Zeroes the solution at every active DOF, keeping what restrained DOFs impose.
 void clearFreeDofSolution();

@@ -128,7 +128,8 @@ protected:
 // 2 and 3. Springs in parallel: the tie takes P2 k_b/(k_a + k_b) and nothing of P1;
 // once removed, its force goes back to T and the post carries everything,
 // u = -(P1 + P2 + P3)/k_a, the state of the structure without the tie. Trusses (with
-// their support reactions) and anchors alike, by both solvers.
+// their support reactions) and anchors alike, by both solvers, in linear and in
+// elasto-plastic stages.
 TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRemoved) {
     const double E = 1000.0, Aa = 1.0, Ab = 0.6, P1 = 3.0, P2 = 5.0, P3 = 2.0;
     const double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
@@ -150,7 +151,8 @@ TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRe
     const Case cases[] = {{"truss, skyline", elementTruss2d, elementTruss2d, solverSkyline, false},
                           {"truss, sparse", elementTruss2d, elementTruss2d, solverSparse, false},
                           {"truss, elasto-plastic stages", elementTruss2d, elementTruss2d, solverSkyline, true},
-                          {"anchor, skyline", elementAnchor, elementPlaneStress, solverSkyline, false}};
+                          {"anchor, skyline", elementAnchor, elementPlaneStress, solverSkyline, false},
+                          {"anchor, elasto-plastic stages", elementAnchor, elementPlaneStress, solverSkyline, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -195,6 +197,77 @@ TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRe
                 EXPECT_NEAR(reaction(T)[1], 0.0, 1e-10 * 10);
             }
             EXPECT_NEAR(nodeValues(resultNodalValues, T, 2)[1], x.uT, 1e-10 * std::fabs(x.uT));
+        }
+    }
+}
+
+// The post and tie of anchors in elasto-plastic stages, the tie yielding at F_y < P2 k_b/(k_a
+// + k_b) in stage 2: it holds F_y and the post the rest, u = -(P1 + P2 - F_y)/k_a. Stage 3
+// keeps it, yielded, and adds P3, all of it to the post: -(P1 + P2 + P3 - F_y)/k_a (a tie
+// starting the stage unstressed would take P3 k_b/(k_a + k_b) of it). Stage 4 removes it and
+// its F_y goes back to T: -(P1 + P2 + P3 + P4)/k_a. In one session, and in two (stages 1-2,
+// then the model opened again, 3-4), the second starting from the force kept at the end of
+// the first.
+TEST_F(StagedMembers, AYieldedAnchorKeepsItsYieldForceIntoTheNextStageAndGivesItBackWhenRemoved) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[4] = {3.0, 5.0, 2.0, 1.0};
+    const double ka = E * Aa / 2.0, kb = E * Ab / 1.0, Fy = 0.5 * P[1] * kb / (ka + kb);
+    for (bool sessions : {false, true}) {
+        SCOPED_TRACE(sessions ? "two sessions" : "one session");
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        beElastoPlastic();
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        Node* H = node(0, 3);
+        Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
+        PropertySet* yielding = section(E, Ab, 0.0, elementAnchor);
+        yielding->materialModel = 4;    // "Nonlinear elastic": at most F_y either way
+        yielding->parameters.yieldStress[0] = Fy / Ab;
+        Curve* tie = members({T, H}, yielding);
+        B->boundarySet = support(3);
+        H->boundarySet = support(3);
+        T->boundarySet = support(1);
+        for (int16_t k = 0; k < 4; ++k)
+            load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
+        makeStages({{post}, {post, tie}, {post, tie}, {post}});
+        if (HasFatalFailure()) return;
+        if (sessions) {
+            sessionTo = "2";
+            solveFromTheMenu(nullptr);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            enableMenusForModel(true);
+            sessionFrom = "3";
+            sessionTo = "4";
+            solveFromTheMenu("staged-yielded-anchor-second-session", false);
+        } else {
+            solveFromTheMenu("staged-yielded-anchor-options");
+        }
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 4);
+        ASSERT_EQ(analysisSettings.materialNonlinear, 1);
+        // The reopened model's own top node.
+        const Node* top = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i]->coordinates[0] == 0.0 && modelTables.nodeTable[i]->coordinates[1] == 2.0)
+                top = modelTables.nodeTable[i];
+        ASSERT_NE(top, nullptr);
+        const double tieForce[4] = {0.0, Fy, Fy, 0.0};
+        double loaded = 0.0;
+        for (int32_t k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            loaded += P[k];
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(readAnchorForces());
+            ASSERT_EQ(anchorForceCount, 2);
+            const double postForce = -(loaded - tieForce[k]);
+            EXPECT_NEAR(anchorForces[1], tieForce[k], 1e-8 * loaded);
+            EXPECT_NEAR(anchorForces[0], postForce, 1e-8 * loaded);
+            EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[1], postForce / ka, 1e-8 * loaded / ka);
         }
     }
 }
@@ -470,7 +543,8 @@ TEST_F(StagedMembers, TheMomentDiagramShowsTheMemberForcesOfTheStageShown) {
 // or its host removed, it gives its force back and T ends at -(P1 + P2 + P3)/k_a. A block
 // held along its top only is pulled down by the tie in stage 2 and, given back the tie's
 // force at its nodes, ends at rest as if the tie had never been there; so does the
-// block's second element when the host beside it is removed under the tie.
+// block's second element when the host beside it is removed under the tie. Linear and
+// elasto-plastic stages (the block stays elastic).
 TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsIn) {
     const double E = 1000.0, Aa = 1.0, Ab = 0.6, P[3] = {3.0, 5.0, 2.0}, H[2] = {0.2, 3.1};
     const double ka = E * Aa / 2.0, Lt = std::hypot(H[0], H[1] - 2.0), a = (H[1] - 2.0) / Lt;
@@ -481,13 +555,17 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         Layout layout;
         bool rigidBlock;
         bool neighbour = false;   // a second element beside the host, in a mesh of its own
+        bool elastoPlastic = false;
     };
     const Case cases[] = {{"tie removed, block held", removed, true},
                           {"tie removed, block hung from its top", removed, false},
                           {"host removed, block held", hostRemoved, true},
                           {"host removed, its neighbour hung from its top", hostRemoved, false, true},
                           {"host outside the first stage, block held", hostLate, true},
-                          {"host outside the first stage, block hung from its top", hostLate, false}};
+                          {"host outside the first stage, block hung from its top", hostLate, false},
+                          {"tie removed, block held, elasto-plastic stages", removed, true, false, true},
+                          {"host removed, its neighbour hung from its top, elasto-plastic stages", hostRemoved,
+                           false, true, true}};
     const double unset = std::nan("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,6 +573,7 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         SetUp();
         analysisSettings.staged = 1;
         useKind(elementPlaneStress);
+        if (c.elastoPlastic) beElastoPlastic();
         Node* B = node(0, 0);
         Node* T = node(0, 2);
         const int across = c.neighbour ? 2 : 1;

@@ -625,27 +625,12 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
 }
 
 // What the staged run does not carry from stage to stage is refused before anything is
-// saved: an anchor's force through elasto-plastic stages, the creep of the visco-plastic
-// method.
+// saved: the creep of the visco-plastic method.
 TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
     struct Case {
         const char* name;
         std::function<void()> change;
     } cases[] = {
-        {"an anchor in elasto-plastic stages", [] {
-             analysisSettings.materialNonlinear = 1;
-             PropertySet* bar = material(elementAnchor, E, 0.3);
-             bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 1.0;
-             Curve* c = edge({modelTables.nodeTable[0], modelTables.nodeTable[2]});
-             for (int16_t k = 0; k < c->lineElementCount; ++k) {
-                 Element* element = c->lineElements[k];
-                 element->propertySet = bar;
-                 for (int16_t s = 0; element->stagePropertySets && s < stageCount; ++s) element->stagePropertySets[s] = bar;
-             }
-             ensureStageCurveCapacity(stageTable[1], 1);
-             stageTable[1]->curves[0] = c;
-             stageTable[1]->curveCount = 1;
-         }},
         {"the visco-plastic method", [] {
              analysisSettings.materialNonlinear = 1;
              analysisSettings.viscoPlastic = 1;
