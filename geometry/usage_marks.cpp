@@ -24,6 +24,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/analysis_kind.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "platform/cursors.h"
 #include "platform/memory_blocks.h"
@@ -218,6 +219,37 @@ void insertFollowingSides(T* list, C& count, int32_t room, const Curve* from, Cu
     for (int32_t i = (int32_t)count - 1; i > at; --i) list[i + made] = list[i];
     for (int32_t k = 0; k < made; ++k) list[at + 1 + k] = missing[(size_t)k];
     count = static_cast<C>(count + made);
+}
+
+// Entries in use of a stage's curve list: the live part and the parked one behind it.
+int32_t stageCurveEntriesInUse(const Stage* stage) {
+    int32_t used = 0;
+    while (used < stage->curveCapacity && stage->curves[used]) ++used;
+    return used;
+}
+
+// A live entry of from is followed by the sides the live part lacks; parked entries move
+// up behind them.
+void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* sides, int32_t n) {
+    int32_t at = -1;
+    for (int32_t i = 0; i < stage->curveCount && at < 0; ++i)
+        if (stage->curves[i] == from) at = i;
+    if (at < 0) return;
+    std::vector<Curve*> missing;
+    for (int32_t k = 1; k < n; ++k)
+        if (!listsCurve(stage->curves, stage->curveCount, sides[k])) missing.push_back(sides[k]);
+    int32_t used = stageCurveEntriesInUse(stage);
+    int32_t made = std::min<int32_t>((int32_t)missing.size(), stage->curveCapacity - used);
+    if (made <= 0) return;
+    if (isRecordingModelChange()) {
+        recordBytesBefore(stage->curves, sizeof(Curve*) * (size_t)(used + made));
+        recordBytesBefore(&stage->curveCount, sizeof stage->curveCount);
+        recordBytesBefore(&stage->savedCurveCount, sizeof stage->savedCurveCount);
+    }
+    for (int32_t i = used - 1; i > at; --i) stage->curves[i + made] = stage->curves[i];
+    for (int32_t k = 0; k < made; ++k) stage->curves[at + 1 + k] = missing[(size_t)k];
+    stage->curveCount += made;
+    if (at < stage->savedCurveCount) stage->savedCurveCount += made;
 }
 
 // A load set's entry of from is followed by the other sides, each with the entry's
@@ -742,6 +774,11 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
         primitive->boundaryCurves = reallocateArray(primitive->boundaryCurves, room);
         reserved.emplace_back(primitive->boundaryCurves, room);
     }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
+        Stage* stage = stageTable[s];
+        if (!stage->curves || !listsCurve(stage->curves, stage->curveCount, curve)) continue;
+        ensureStageCurveCapacity(stage, stageCurveEntriesInUse(stage) + extra);
+    }
 }
 
 void releaseCurveReferenceRoom() { reservedBoundaryRoom.clear(); }
@@ -767,6 +804,8 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
         PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
         insertFollowingSides(layer->boundaryCurves, layer->boundaryCount, maxLayerBoundaries, from, sides, n);
     }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
+        if (stageTable[s]->curves) insertFollowingSidesInStage(stageTable[s], from, sides, n);
     // Every side keeps the boundary condition of the outline.
     for (int32_t k = 1; k < n; ++k)
         if (!sides[k]->boundarySet && from->boundarySet) setRecorded(sides[k]->boundarySet, from->boundarySet);

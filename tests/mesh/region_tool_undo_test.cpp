@@ -9,9 +9,12 @@
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
+#include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
@@ -140,6 +143,8 @@ struct SetsImage {
     std::vector<std::vector<uint8_t>> loadAppliedFlags;
     std::vector<std::pair<const Curve*, const BoundarySet*>> boundarySets;
     std::vector<Curve*> waterTable, rainfall, primitiveBoundary;
+    std::vector<Curve*> stageCurves;  // live, then parked
+    int32_t stageLive = 0, stageSaved = 0;
     bool operator==(const SetsImage&) const = default;
 };
 
@@ -159,6 +164,10 @@ SetsImage imageOfSets() {
     t.rainfall.assign(rain.curves, rain.curves + rain.curveCount);
     const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
     t.primitiveBoundary.assign(plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
+    const Stage* stage = stageTable[0];
+    for (int32_t i = 0; i < stage->curveCapacity && stage->curves[i]; ++i) t.stageCurves.push_back(stage->curves[i]);
+    t.stageLive = stage->curveCount;
+    t.stageSaved = stage->savedCurveCount;
     return t;
 }
 
@@ -297,7 +306,7 @@ TEST_F(RegionTool, ALoadedSideDrawnTwiceIsUndoneWithItsLoad) {
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
 }
 
-// A rectangle named by a load set, a boundary set, a water table, a rainfall and a plane's
+// A rectangle named by a load set, a boundary set, a water table, a rainfall, a stage and a plane's
 // boundary: the region tool's start makes it four sides and every one of those names all
 // four, in the outline's order; Undo gives back the rectangle with every entry as it was,
 // Redo the sides again. The load set is full to its array's room, so the sides need more.
@@ -329,6 +338,14 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     plane->boundaryCurves[0] = rectangle;
     plane->boundaryCurveCount = 1;
     appendSurfacePrimitive(plane);
+    // A stage with the rectangle live and a curve parked behind.
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    Stage* stage = stageTable[0];
+    ensureStageCurveCapacity(stage, 3);
+    std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
+    stage->curves[0] = apart[0], stage->curves[1] = rectangle, stage->curves[2] = apart[1];
+    stage->curveCount = stage->savedCurveCount = 2;
     modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     const SetsImage named = imageOfSets();
@@ -362,6 +379,11 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     rained.insert(rained.end(), sides.begin(), sides.end());
     EXPECT_EQ(imageOfSets().rainfall, rained);
     EXPECT_EQ(imageOfSets().primitiveBoundary, sides);
+    std::vector<Curve*> staged = rained;
+    staged.push_back(apart[1]);
+    EXPECT_EQ(imageOfSets().stageCurves, staged);
+    EXPECT_EQ(stage->curveCount, 5);
+    EXPECT_EQ(stage->savedCurveCount, 5);
     EXPECT_TRUE(canUndoModelChange());
     const TablesImage cleaned = imageOfTables();
     const SetsImage carried = imageOfSets();
@@ -377,4 +399,5 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     EXPECT_TRUE(imageOfTables() == cleaned);
     EXPECT_TRUE(imageOfSets() == carried);
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    analysisSettings.staged = 0;
 }
