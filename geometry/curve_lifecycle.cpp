@@ -347,6 +347,7 @@ void explodeRectangleCurve(Curve* rectangle) {
     if (!rectangle || rectangle->kind != curveRectangle || rectangle->controlPointCount < 5) return;
     purgeDiscardedCurves();
     ensurePickCapacity(2);
+    Curve* sides[4];
     for (int32_t side = 1; side <= 4; ++side) {
         Curve* line = createCurveRecord();
         line->kind = curveStraightLine;
@@ -355,7 +356,14 @@ void explodeRectangleCurve(Curve* rectangle) {
         evaluateCurveByKind(line, 2);
         line->selected = 1;
         appendCurve(line);
+        sides[side - 1] = line;
     }
+    // What named the outline (a load, a boundary set, a water table, a primitive's
+    // boundary) names its four sides; a recorded change made its room before it began.
+    bool recording = isRecordingModelChange();
+    if (!recording) reserveCurveReferenceRoom(rectangle, 3);
+    redirectCurveReferencesToSides(rectangle, sides, 4);
+    if (!recording) releaseCurveReferenceRoom();
     destroyCurveInTable(rectangle);
 }
 

@@ -24,12 +24,15 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/analysis_kind.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "platform/cursors.h"
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "results/member_diagrams.h"
 #include "shell/view_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -174,6 +177,122 @@ void redirectCurveReferences(Curve* from, Curve* to) {
     }
     for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
         if (stageTable[s]->curves) redirectStageCurveEntries(stageTable[s], from, to);
+}
+
+// Room made in primitive boundary lists before a change began: a list that moved while
+// the change was recorded could not be written back.
+std::vector<std::pair<const Curve* const*, int32_t>> reservedBoundaryRoom;
+
+template <typename T, typename C>
+bool listsCurve(T* const* list, C count, const Curve* curve) {
+    for (int32_t i = 0; list && i < (int32_t)count; ++i)
+        if (list[i] == curve) return true;
+    return false;
+}
+
+int32_t reservedRoomOf(const Curve* const* list, int32_t count) {
+    for (const auto& [reserved, room] : reservedBoundaryRoom)
+        if (reserved == list) return room;
+    return count;
+}
+
+// Behind the entry naming from, the sides after the first that the list lacks, as far as
+// room allows; the caller then redirects from itself to the first side.
+template <typename T, typename C>
+void insertFollowingSides(T* list, C& count, int32_t room, const Curve* from, Curve* const* sides, int32_t n) {
+    int32_t at = -1;
+    for (int32_t i = 0; list && i < (int32_t)count && at < 0; ++i)
+        if (list[i] == from) at = i;
+    if (at < 0) return;
+    std::vector<Curve*> missing;
+    for (int32_t k = 1; k < n; ++k) {
+        bool listed = false;
+        for (int32_t i = 0; i < (int32_t)count && !listed; ++i) listed = list[i] == sides[k];
+        if (!listed) missing.push_back(sides[k]);
+    }
+    int32_t made = std::min<int32_t>((int32_t)missing.size(), room - (int32_t)count);
+    if (made <= 0) return;
+    if (isRecordingModelChange()) {
+        recordBytesBefore(list, sizeof(T) * (size_t)(count + made));
+        recordBytesBefore(&count, sizeof count);
+    }
+    for (int32_t i = (int32_t)count - 1; i > at; --i) list[i + made] = list[i];
+    for (int32_t k = 0; k < made; ++k) list[at + 1 + k] = missing[(size_t)k];
+    count = static_cast<C>(count + made);
+}
+
+// Entries in use of a stage's curve list: the live part and the parked one behind it.
+int32_t stageCurveEntriesInUse(const Stage* stage) {
+    int32_t used = 0;
+    while (used < stage->curveCapacity && stage->curves[used]) ++used;
+    return used;
+}
+
+// A live entry of from is followed by the sides the live part lacks; parked entries move
+// up behind them.
+void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* sides, int32_t n) {
+    int32_t at = -1;
+    for (int32_t i = 0; i < stage->curveCount && at < 0; ++i)
+        if (stage->curves[i] == from) at = i;
+    if (at < 0) return;
+    std::vector<Curve*> missing;
+    for (int32_t k = 1; k < n; ++k)
+        if (!listsCurve(stage->curves, stage->curveCount, sides[k])) missing.push_back(sides[k]);
+    int32_t used = stageCurveEntriesInUse(stage);
+    int32_t made = std::min<int32_t>((int32_t)missing.size(), stage->curveCapacity - used);
+    if (made <= 0) return;
+    if (isRecordingModelChange()) {
+        recordBytesBefore(stage->curves, sizeof(Curve*) * (size_t)(used + made));
+        recordBytesBefore(&stage->curveCount, sizeof stage->curveCount);
+        recordBytesBefore(&stage->savedCurveCount, sizeof stage->savedCurveCount);
+    }
+    for (int32_t i = used - 1; i > at; --i) stage->curves[i + made] = stage->curves[i];
+    for (int32_t k = 0; k < made; ++k) stage->curves[at + 1 + k] = missing[(size_t)k];
+    stage->curveCount += made;
+    if (at < stage->savedCurveCount) stage->savedCurveCount += made;
+}
+
+// A load set's entry of from is followed by the other sides, each with the entry's
+// companions (stored number, stage state, applied flag).
+void insertFollowingSidesInLoadSets(const Curve* from, Curve* const* sides, int32_t n) {
+    for (int32_t i = 0; i < loadSetCount; ++i) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != loadObjectCurves) continue;
+        int32_t at = -1;
+        for (int32_t k = 0; k < set->objectCount && at < 0; ++k)
+            if (set->objects[k] == from) at = k;
+        if (at < 0) continue;
+        std::vector<Curve*> missing;
+        for (int32_t k = 1; k < n; ++k) {
+            bool listed = false;
+            for (int32_t e = 0; e < set->objectCount && !listed; ++e) listed = set->objects[e] == sides[k];
+            if (!listed) missing.push_back(sides[k]);
+        }
+        int32_t made = std::min<int32_t>((int32_t)missing.size(), set->objectCapacity - set->objectCount);
+        if (made <= 0) continue;
+        size_t total = (size_t)(set->objectCount + made);
+        if (isRecordingModelChange()) {
+            recordBytesBefore(set->objects, total * sizeof *set->objects);
+            if (set->objectNumbers) recordBytesBefore(set->objectNumbers, total * sizeof *set->objectNumbers);
+            if (set->objectStageStates) recordBytesBefore(set->objectStageStates, total * sizeof *set->objectStageStates);
+            if (set->objectAppliedFlags) recordBytesBefore(set->objectAppliedFlags, total * sizeof *set->objectAppliedFlags);
+            recordBytesBefore(&set->objectCount, sizeof set->objectCount);
+        }
+        for (int32_t k = set->objectCount - 1; k > at; --k) {
+            set->objects[k + made] = set->objects[k];
+            if (set->objectNumbers) set->objectNumbers[k + made] = set->objectNumbers[k];
+            if (set->objectStageStates) set->objectStageStates[k + made] = set->objectStageStates[k];
+            if (set->objectAppliedFlags) set->objectAppliedFlags[k + made] = set->objectAppliedFlags[k];
+        }
+        for (int32_t k = 0; k < made; ++k) {
+            int32_t to = at + 1 + k;
+            set->objects[to] = missing[(size_t)k];
+            if (set->objectNumbers) set->objectNumbers[to] = set->objectNumbers[at];
+            if (set->objectStageStates) set->objectStageStates[to] = set->objectStageStates[at];
+            if (set->objectAppliedFlags) set->objectAppliedFlags[to] = set->objectAppliedFlags[at];
+        }
+        set->objectCount += made;
+    }
 }
 
 // Takes the chain (or the one segment) out of the model while a change is recorded:
@@ -629,4 +748,66 @@ bool checkCurveConsistency(bool reportWhenClean) {
     }
     if (reportWhenClean) reportNotice("No mismatching end points, no invalid curves, and no overlapping curves");
     return false;
+}
+
+void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
+    if (extra <= 0) return;
+    for (int32_t i = 0; i < loadSetCount; ++i) {
+        LoadSet* set = loadSetTable[i];
+        if (set->objectKind != loadObjectCurves || !listsCurve(set->objects, set->objectCount, curve)) continue;
+        int32_t need = set->objectCount + extra;
+        if (need <= set->objectCapacity) continue;
+        set->objects = reallocateArray(set->objects, need);
+        set->objectNumbers = reallocateArray(set->objectNumbers, need);
+        set->objectStageStates = reallocateArray(set->objectStageStates, need);
+        set->objectAppliedFlags = reallocateArray(set->objectAppliedFlags, need);
+        set->objectCapacity = need;
+    }
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        if (!listsCurve(primitive->boundaryCurves, primitive->boundaryCurveCount, curve)) continue;
+        int32_t room = reservedRoomOf(primitive->boundaryCurves, primitive->boundaryCurveCount) + extra;
+        auto& reserved = reservedBoundaryRoom;
+        reserved.erase(std::remove_if(reserved.begin(), reserved.end(),
+                                      [&](const auto& entry) { return entry.first == primitive->boundaryCurves; }),
+                       reserved.end());
+        primitive->boundaryCurves = reallocateArray(primitive->boundaryCurves, room);
+        reserved.emplace_back(primitive->boundaryCurves, room);
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
+        Stage* stage = stageTable[s];
+        if (!stage->curves || !listsCurve(stage->curves, stage->curveCount, curve)) continue;
+        ensureStageCurveCapacity(stage, stageCurveEntriesInUse(stage) + extra);
+    }
+}
+
+void releaseCurveReferenceRoom() { reservedBoundaryRoom.clear(); }
+
+void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n) {
+    if (n <= 0) return;
+    insertFollowingSidesInLoadSets(from, sides, n);
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
+        SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        int32_t room = reservedRoomOf(primitive->boundaryCurves, primitive->boundaryCurveCount);
+        insertFollowingSides(primitive->boundaryCurves, primitive->boundaryCurveCount, room, from, sides, n);
+    }
+    insertFollowingSides(waterTableObjects.curves, waterTableObjects.curveCount, waterTableObjectLimit, from, sides, n);
+    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i) {
+        WaterTableDefinition& table = waterTableData.waterTables[i];
+        insertFollowingSides(table.curves, table.curveCount, waterTableListLimit, from, sides, n);
+    }
+    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i) {
+        RainfallDefinition& rainfall = waterTableData.rainfalls[i];
+        insertFollowingSides(rainfall.curves, rainfall.curveCount, rainfallListLimit, from, sides, n);
+    }
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        insertFollowingSides(layer->boundaryCurves, layer->boundaryCount, maxLayerBoundaries, from, sides, n);
+    }
+    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
+        if (stageTable[s]->curves) insertFollowingSidesInStage(stageTable[s], from, sides, n);
+    // Every side keeps the boundary condition of the outline.
+    for (int32_t k = 1; k < n; ++k)
+        if (!sides[k]->boundarySet && from->boundarySet) setRecorded(sides[k]->boundarySet, from->boundarySet);
+    redirectCurveReferences(from, sides[0]);
 }

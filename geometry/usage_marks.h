@@ -37,3 +37,10 @@ bool checkCurveConsistency(bool reportWhenClean);
 // Merges the geometric points that coincide (curve and primitive references follow the
 // kept point); returns how many went.
 int32_t mergeCoincidentModelPoints();
+// Before a change that replaces curve by several curves is recorded: room for extra more
+// entries in the growable lists that name it, so that they do not move while recorded.
+void reserveCurveReferenceRoom(const Curve* curve, int32_t extra);
+void releaseCurveReferenceRoom();
+// Every reference to from names the n curves that replace it: a list naming from names
+// all of them, in order, where its room allows; a single reference takes sides[0].
+void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n);

@@ -481,6 +481,12 @@ void startRegionTool() {
             purgeDiscardedCurves();
             break;
         }
+    // The lists naming a rectangle gain its other sides; grown now, none moves while the
+    // change is recorded.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->kind == curveRectangle && !curve->inUse && curve->nodeCount == 0) reserveCurveReferenceRoom(curve, 3);
+    }
     // The clean-up changes the user's drawing: one Edit > Undo takes all of it back.
     beginModelChangeRecord();
     explodeUndividedRectangles();
@@ -489,6 +495,7 @@ void startRegionTool() {
     // clean-up merges and removes them first, saying what it removed.
     if (checkCurveConsistency(false)) modelModifiedFlag = 1;
     endModelChangeRecord();
+    releaseCurveReferenceRoom();
     // The tool picks regions only: no other pick stays lit, and no grid under the fills.
     setGridHiddenAndRedraw(1);
     clearAllSelectionFlags();

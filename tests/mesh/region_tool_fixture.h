@@ -10,6 +10,7 @@
 #include "graphics/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
+#include "model/model_change_record.h"
 #include "model/model_tables.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
@@ -31,8 +32,11 @@ protected:
     // closes and the region tool frees the regions, which point into this model's curves.
     // Otherwise the next test in this process finds the tool still current and its stale
     // regions never rebuilt.
+    // A change still kept is forgotten too: the records only it holds would otherwise be
+    // reported by the leak checker when the process ends.
     void TearDown() override {
         if (mainFrameWindow) leaveCurrentCommand(commandQuit);
+        forgetModelChange();
         NewModelView::TearDown();
     }
     static ColorRef windowPixel(PixelPoint p) { return windowPicture(currentViewWindow).at(p.x, p.y); }

@@ -3,14 +3,20 @@
 // clean-up again.
 #include <gtest/gtest.h>
 
+#include "analysis/seepage_slope.h"
+#include "attributes/boundary_sets.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
+#include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -114,6 +120,55 @@ void squareWithATwinCornerAndABall() {
     ball->firstPoint = ball->secondPoint = twin;
     ball->radius1 = ball->radius2 = 0.25;
     appendSurfacePrimitive(ball);
+}
+
+// A drawn rectangle from (0, 0) to (4, 2), undivided.
+Curve* undividedRectangle() {
+    double corners[5][3] = {{0, 0, 0}, {0, 2, 0}, {4, 2, 0}, {4, 0, 0}, {0, 0, 0}};
+    Curve* c = createCurveRecord();
+    c->kind = curveRectangle;
+    c->endPoints[0] = c->endPoints[1] = findOrAddPoint(corners[0]);
+    resizeCurveControlPoints(c, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) c->controlPoints[i][k] = corners[i][k];
+    c->weights[0] = c->weights[1] = 1;
+    appendCurve(c);
+    return c;
+}
+
+// The sets and lists that can name a curve, entry by entry.
+struct SetsImage {
+    std::vector<std::vector<void*>> loadObjects;
+    std::vector<std::vector<int16_t>> loadStageStates;
+    std::vector<std::vector<uint8_t>> loadAppliedFlags;
+    std::vector<std::pair<const Curve*, const BoundarySet*>> boundarySets;
+    std::vector<Curve*> waterTable, rainfall, primitiveBoundary;
+    std::vector<Curve*> stageCurves;  // live, then parked
+    int32_t stageLive = 0, stageSaved = 0;
+    bool operator==(const SetsImage&) const = default;
+};
+
+SetsImage imageOfSets() {
+    SetsImage t;
+    for (int32_t i = 0; i < loadSetCount; ++i) {
+        const LoadSet* set = loadSetTable[i];
+        t.loadObjects.emplace_back(set->objects, set->objects + set->objectCount);
+        t.loadStageStates.emplace_back(set->objectStageStates, set->objectStageStates + set->objectCount);
+        t.loadAppliedFlags.emplace_back(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        t.boundarySets.emplace_back(modelTables.curveTable[c], modelTables.curveTable[c]->boundarySet);
+    const WaterTableDefinition& table = waterTableData.waterTables[0];
+    t.waterTable.assign(table.curves, table.curves + table.curveCount);
+    const RainfallDefinition& rain = waterTableData.rainfalls[0];
+    t.rainfall.assign(rain.curves, rain.curves + rain.curveCount);
+    const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
+    t.primitiveBoundary.assign(plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
+    const Stage* stage = stageTable[0];
+    for (int32_t i = 0; i < stage->curveCapacity && stage->curves[i]; ++i) t.stageCurves.push_back(stage->curves[i]);
+    t.stageLive = stage->curveCount;
+    t.stageSaved = stage->savedCurveCount;
+    return t;
 }
 
 void clickToolButton(int16_t button) {
@@ -249,4 +304,100 @@ TEST_F(RegionTool, ALoadedSideDrawnTwiceIsUndoneWithItsLoad) {
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
     ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
+}
+
+// A rectangle named by a load set, a boundary set, a water table, a rainfall, a stage and a plane's
+// boundary: the region tool's start makes it four sides and every one of those names all
+// four, in the outline's order; Undo gives back the rectangle with every entry as it was,
+// Redo the sides again. The load set is full to its array's room, so the sides need more.
+TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
+    Curve* rectangle = undividedRectangle();
+    std::vector<Curve*> apart;
+    for (int i = 0; i < 15; ++i) apart.push_back(regionmodel::line(10 + i, 0, 10 + i, 1, 1));
+    LoadSet* pressure = appendLoadSet();
+    pressure->objectKind = loadObjectCurves;
+    pressure->loadKind = loadUniform;
+    appendLoadSetObject(pressure, apart[0]);
+    appendLoadSetObject(pressure, rectangle);
+    for (int i = 1; i < 15; ++i) appendLoadSetObject(pressure, apart[(size_t)i]);
+    ASSERT_EQ(pressure->objectCount, pressure->objectCapacity);
+    pressure->objectStageStates[1] = -1;
+    pressure->objectAppliedFlags[1] = 1;
+    BoundarySet* roller = appendBoundarySet();
+    rectangle->boundarySet = roller;
+    ASSERT_TRUE(sizeWaterTableData(1, 1));
+    waterTableData.waterTables[0].curves[0] = rectangle;
+    waterTableData.waterTables[0].curveCount = 1;
+    waterTableData.rainfalls[0].curves[0] = apart[0];
+    waterTableData.rainfalls[0].curves[1] = rectangle;
+    waterTableData.rainfalls[0].curveCount = 2;
+    SurfacePrimitive* plane = createSurfacePrimitiveRecord();
+    plane->kind = 90;
+    plane->firstPoint = plane->secondPoint = rectangle->endPoints[0];
+    plane->boundaryCurves = allocateArray<Curve*>(1);
+    plane->boundaryCurves[0] = rectangle;
+    plane->boundaryCurveCount = 1;
+    appendSurfacePrimitive(plane);
+    // A stage with the rectangle live and a curve parked behind.
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    Stage* stage = stageTable[0];
+    ensureStageCurveCapacity(stage, 3);
+    std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
+    stage->curves[0] = apart[0], stage->curves[1] = rectangle, stage->curves[2] = apart[1];
+    stage->curveCount = stage->savedCurveCount = 2;
+    modelModifiedFlag = 0;
+    const TablesImage drawn = imageOfTables();
+    const SetsImage named = imageOfSets();
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
+    ASSERT_EQ(modelTables.curveCount, 19);
+    // The sides end the table: (0,0)-(0,2), (0,2)-(4,2), (4,2)-(4,0), (4,0)-(0,0).
+    std::vector<Curve*> sides(modelTables.curveTable + 15, modelTables.curveTable + 19);
+    const double ends[4][2][2] = {{{0, 0}, {0, 2}}, {{0, 2}, {4, 2}}, {{4, 2}, {4, 0}}, {{4, 0}, {0, 0}}};
+    for (int k = 0; k < 4; ++k)
+        for (int e = 0; e < 2; ++e) {
+            EXPECT_EQ(sides[(size_t)k]->endPoints[e]->coordinates[0], ends[k][e][0]) << "side " << k;
+            EXPECT_EQ(sides[(size_t)k]->endPoints[e]->coordinates[1], ends[k][e][1]) << "side " << k;
+        }
+    std::vector<void*> loaded{apart[0]};
+    loaded.insert(loaded.end(), sides.begin(), sides.end());
+    loaded.insert(loaded.end(), apart.begin() + 1, apart.end());
+    EXPECT_EQ(std::vector<void*>(pressure->objects, pressure->objects + pressure->objectCount), loaded);
+    // Each side keeps the stage state and applied flag of the rectangle's entry.
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(pressure->objectStageStates[k], -1) << k;
+        EXPECT_EQ(pressure->objectAppliedFlags[k], 1) << k;
+    }
+    EXPECT_EQ(pressure->objectStageStates[5], 0);
+    for (Curve* side : sides) EXPECT_EQ(side->boundarySet, roller);
+    EXPECT_EQ(imageOfSets().waterTable, sides);
+    std::vector<Curve*> rained{apart[0]};
+    rained.insert(rained.end(), sides.begin(), sides.end());
+    EXPECT_EQ(imageOfSets().rainfall, rained);
+    EXPECT_EQ(imageOfSets().primitiveBoundary, sides);
+    std::vector<Curve*> staged = rained;
+    staged.push_back(apart[1]);
+    EXPECT_EQ(imageOfSets().stageCurves, staged);
+    EXPECT_EQ(stage->curveCount, 5);
+    EXPECT_EQ(stage->savedCurveCount, 5);
+    EXPECT_TRUE(canUndoModelChange());
+    const TablesImage cleaned = imageOfTables();
+    const SetsImage carried = imageOfSets();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    EXPECT_TRUE(imageOfTables() == drawn);
+    EXPECT_TRUE(imageOfSets() == named);
+    capture("region-tool-rectangle-sets-undone.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_TRUE(imageOfTables() == cleaned);
+    EXPECT_TRUE(imageOfSets() == carried);
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    analysisSettings.staged = 0;
 }

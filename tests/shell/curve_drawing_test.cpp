@@ -3,6 +3,7 @@
 // menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
+#include "attributes/loads.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -248,6 +249,42 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide None"));
     pumpFor(50);
     EXPECT_EQ(line->nodeCount, 0);
+}
+
+// Dividing a drawn rectangle makes it four divided lines; a load on the rectangle stays
+// on its whole outline, each side listed with the entry's stage state.
+TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
+    clickButton(toolRectangle);
+    clickNear(0, 0);
+    clickNear(4, 2);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* rectangle = lastCurve();
+    ASSERT_EQ(rectangle->kind, curveRectangle);
+    LoadSet* pressure = appendLoadSet();
+    pressure->objectKind = loadObjectCurves;
+    pressure->loadKind = loadUniform;
+    appendLoadSetObject(pressure, rectangle);
+    pressure->objectStageStates[0] = -1;
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    clickNear(2, 0);
+    ASSERT_EQ(rectangle->selected, 1);
+    typeInto(curveDivisionWindow, 9, "2");
+    typeInto(curveDivisionWindow, 7, "1");
+    typeInto(curveDivisionWindow, 8, "1");
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    pumpFor(80);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    ASSERT_EQ(pressure->objectCount, 4);
+    for (int k = 0; k < 4; ++k) {
+        const Curve* side = modelTables.curveTable[k];
+        EXPECT_EQ(pressure->objects[k], side) << k;
+        EXPECT_EQ(pressure->objectStageStates[k], -1) << k;
+        EXPECT_EQ(side->kind, curveStraightLine) << k;
+        EXPECT_EQ(side->nodeCount, 3) << k;
+    }
 }
 
 // Divide Smart grades an undivided line between two divided uprights by the spacings
