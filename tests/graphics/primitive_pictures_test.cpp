@@ -14,6 +14,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/primitive_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -121,6 +122,29 @@ protected:
         for (const ScreenPoint& p : places) missed += !picture.near((int32_t)p.x, (int32_t)p.y, 1, colour);
         return missed;
     }
+    static void expectSpherePicture(const Picture& picture, const SurfacePrimitive* ball) {
+        const ColorRef background = picture.at(2, 2);
+        const SpherePlaces places = placesOf(ball);
+        int32_t silhouetteMissed = 0;
+        for (const ScreenPoint& p : places.silhouette) {
+            bool inked = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inked = inked || picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background;
+            silhouetteMissed += !inked;
+        }
+        EXPECT_EQ(silhouetteMissed, 0);
+        ASSERT_GT(places.front.size(), 600u);
+        EXPECT_LE(missing(picture, places.front, silver), (int32_t)places.front.size() / 100);
+        int32_t backInked = 0, backChecked = 0;
+        for (const ScreenPoint& p : places.behind) {
+            if (within(places.front, p.x, p.y, 4) || within(places.silhouette, p.x, p.y, 4)) continue;
+            ++backChecked;
+            backInked += picture.near((int32_t)p.x, (int32_t)p.y, 1, silver);
+        }
+        EXPECT_GT(backChecked, 200);
+        EXPECT_EQ(backInked, 0);
+    }
 };
 
 }  // namespace
@@ -165,35 +189,23 @@ TEST_F(PrimitivePictures, FitTakesTheFourthCornerOfAFlatPlane) {
 }
 
 // Turned, so that each great circle shows a front half (silver) and a hidden back half;
-// the silhouette is drawn in the foreground pen.
+// the silhouette is drawn in the foreground pen. The same picture without and with OpenGL.
 TEST_F(PrimitivePictures, ASphereShowsItsSilhouetteAndTheFrontHalvesOfItsGreatCircles) {
     SurfacePrimitive* ball = sphere(0, 0, 0, 5);
     turn(30, 20, 10);
     fitByTheToolBar();
-    redrawGraphicView(-1, true, true);
-    pumpFor(50);
-    const Picture picture = capture("primitive-sphere.png");
-    const ColorRef background = picture.at(2, 2);
-    const SpherePlaces places = placesOf(ball);
     ASSERT_GT(ball->radius1 * ViewState.mainScale, 100);
-    int32_t silhouetteMissed = 0;
-    for (const ScreenPoint& p : places.silhouette) {
-        bool inked = false;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) inked = inked || picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background;
-        silhouetteMissed += !inked;
+    for (const char* picture : {"software", "OpenGL"}) {
+        SCOPED_TRACE(picture);
+        if (std::string(picture) == "OpenGL") {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        expectSpherePicture(capture(std::string("primitive-sphere-") + picture + ".png"), ball);
     }
-    EXPECT_EQ(silhouetteMissed, 0);
-    ASSERT_GT(places.front.size(), 600u);
-    EXPECT_LE(missing(picture, places.front, silver), (int32_t)places.front.size() / 100);
-    int32_t backInked = 0, backChecked = 0;
-    for (const ScreenPoint& p : places.behind) {
-        if (within(places.front, p.x, p.y, 4) || within(places.silhouette, p.x, p.y, 4)) continue;
-        ++backChecked;
-        backInked += picture.near((int32_t)p.x, (int32_t)p.y, 1, silver);
-    }
-    EXPECT_GT(backChecked, 200);
-    EXPECT_EQ(backInked, 0);
 }
 
 // The window passes of the line routine: the extents are the silhouette's box, and a box
