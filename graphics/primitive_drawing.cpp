@@ -1,8 +1,8 @@
-// Sphere and flat plane lines through the polyline passes, the fills of both, and the
-// screen box of every primitive kind for the fit of the view.
-// LEAST: the free-form parameter lines and control net, the cylinder and torus outlines
-// in the window-system picture (the torus has its OpenGL mesh) and their fills are not
-// built; those kinds produce no lines here.
+// Sphere, flat plane and cylinder lines through the polyline passes, the fills of the
+// sphere and plane, and the screen box of every primitive kind for the fit of the view.
+// LEAST: the free-form parameter lines and control net, the torus outline in the
+// window-system picture (the torus has its OpenGL mesh) and the cylinder, torus and
+// free-form fills are not built; those produce nothing here.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
@@ -19,7 +19,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 uint8_t outlineOnlyDrawing = 0;
@@ -123,6 +125,105 @@ void takeRingIntoBounds(const double centre[3], const double axis[3], double rin
     }
 }
 
+
+// A rim of a cylinder: angles from the start point centre + radius X, y axis N x X.
+struct Rim {
+    double centre[3];
+    double radius;
+    double x[3], y[3];
+};
+
+Rim makeRim(const double centre[3], double radius, const double frame[3][3]) {
+    Rim rim;
+    rim.radius = radius;
+    for (int k = 0; k < 3; ++k) {
+        rim.centre[k] = centre[k];
+        rim.x[k] = frame[0][k];
+    }
+    const double* n = frame[2];
+    rim.y[0] = n[1] * rim.x[2] - n[2] * rim.x[1];
+    rim.y[1] = n[2] * rim.x[0] - n[0] * rim.x[2];
+    rim.y[2] = n[0] * rim.x[1] - n[1] * rim.x[0];
+    return rim;
+}
+
+void pointOnRim(const Rim& rim, double angle, double out[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k] = rim.centre[k] + rim.radius * (std::cos(angle) * rim.x[k] + std::sin(angle) * rim.y[k]);
+}
+
+// The arc between two angles into the CurvePointBuffer, 80 points per half turn, at least 6.
+void tessellateRimArc(const Rim& rim, double from, double to) {
+    int32_t count = std::max(std::abs((int32_t)((to - from) * 80 / 3.141592653589793)) + 1, 6);
+    CurvePointBufferRecord& b = CurvePointBuffer;
+    b.pointCount = count;
+    growCurvePointBuffer();
+    for (int32_t i = 0; i < count; ++i) pointOnRim(rim, from + (to - from) * i / (count - 1), b.points[i]);
+}
+
+double guardedAsin(double v) { return std::asin(std::fmax(-1.0, std::fmin(1.0, v))); }
+
+void unit(double v[3]) {
+    double length = std::sqrt(dot(v, v));
+    if (length > 0)
+        for (int k = 0; k < 3; ++k) v[k] /= length;
+}
+
+void cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The angle on the circle of the plane frame (x, y, n) where its outline touches the silhouette.
+double circleSilhouetteAngle(const double x[3], const double y[3], const double n[3]) {
+    double nv[3], xv[3], yv[3], view[3];
+    rotateToView(n, nv, 3);
+    rotateToView(x, xv, 3);
+    rotateToView(y, yv, 3);
+    double w[2] = {nv[0] * xv[0] + nv[1] * xv[1], nv[0] * yv[0] + nv[1] * yv[1]};
+    double length = std::hypot(w[0], w[1]);
+    if (length >= 1e-5) {
+        double theta = -guardedAsin(w[0] / length);
+        return w[1] < 0 ? -theta : theta;
+    }
+    double theta = guardedAsin(xv[2] / std::sqrt(dot(xv, xv)));
+    viewAxis(2, view);
+    double d1 = 0, d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        d1 += (std::cos(theta) * x[k] + std::sin(theta) * y[k]) * view[k];
+        d2 += (std::cos(theta) * x[k] - std::sin(theta) * y[k]) * view[k];
+    }
+    return std::fabs(d1) > std::fabs(d2) ? -theta : theta;
+}
+
+// Which way the cone's generator at the angle faces: +1 toward the viewer.
+int coneGeneratorSide(const Rim& a, const Rim& b, const double normal[3], double angle) {
+    const Rim& reference = a.radius > 1e-5 ? a : b;
+    double p0[3], p1[3], onReference[3], g[3], r[3], t[3], n[3], view[3];
+    pointOnRim(a, angle, p0);
+    pointOnRim(b, angle, p1);
+    pointOnRim(reference, angle, onReference);
+    for (int k = 0; k < 3; ++k) {
+        g[k] = p1[k] - p0[k];
+        r[k] = onReference[k] - reference.centre[k];
+    }
+    unit(g);
+    unit(r);
+    cross(r, normal, t);
+    cross(t, g, n);
+    unit(n);
+    if (dot(n, r) < 0)
+        for (double& c : n) c = -c;
+    viewAxis(2, view);
+    return dot(n, view) >= 0 ? 1 : -1;
+}
+
+void drawRimClosed(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+    tessellateRimArc(rim, from, to);
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+}
+
 }  // namespace
 
 bool drawSpherePrimitive(const SurfacePrimitive* p) {
@@ -197,9 +298,129 @@ bool drawFlatPlanePrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
+bool drawCylinderPrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint || !p->secondPoint) return false;
+    double frame[3][3];
+    getSurfacePrimitiveFrame(p, frame);
+    const Rim a = makeRim(p->firstPoint->coordinates, p->radius1, frame);
+    const Rim b = makeRim(p->secondPoint->coordinates, p->radius2, frame);
+    const Rim& reference = a.radius > 1e-5 ? a : b;
+    double xv[3], nv[3];
+    rotateToView(reference.x, xv, 3);
+    rotateToView(frame[2], nv, 3);
+    const Rim& partial = nv[2] <= 0 ? b : a;
+    const Rim& full = nv[2] <= 0 ? a : b;
+    const double dr = partial.radius - full.radius;
+    const double pi = 3.141592653589793;
+    bool silhouette = true, cone = false;
+    double t0 = 0, t1 = 0;
+    auto none = [&] {
+        silhouette = false;
+        t0 = 0;
+        t1 = dr > 1e-5 ? 2 * pi : 0;
+    };
+    if (std::fabs(nv[2]) > 0.999) {
+        none();
+    } else if (std::fabs(nv[2]) >= 1e-5) {
+        double theta = circleSilhouetteAngle(reference.x, reference.y, frame[2]);
+        t0 = theta;
+        if (xv[2] <= 0 && theta < 0) t0 = theta + pi;
+        else if (xv[2] > 0 && theta > 0) t0 = theta - pi;
+        t1 = t0 + pi;
+        cone = std::fabs(dr) > 1e-5;
+    } else {
+        t0 = guardedAsin(xv[2]);
+        t1 = t0 + pi;
+    }
+    if (silhouette && cone) {
+        double tm = (t0 + t1) / 2, q[3];
+        double cp[3], cf[3], sp[3], sf[3];
+        projectPointToScreen(partial.centre, cp, 2);
+        projectPointToScreen(full.centre, cf, 2);
+        pointOnRim(partial, tm, q);
+        projectPointToScreen(q, sp, 2);
+        pointOnRim(full, tm, q);
+        projectPointToScreen(q, sf, 2);
+        double d1 = std::hypot(sp[0] - cp[0], sp[1] - cp[1]), d2 = std::hypot(sf[0] - cf[0], sf[1] - cf[1]);
+        double d3 = std::hypot(cf[0] - cp[0], cf[1] - cp[1]);
+        if (std::fabs(d1 - d2) > d3) {
+            none();
+        } else {
+            auto side = [&](double angle) { return coneGeneratorSide(a, b, frame[2], angle); };
+            double a0 = t0, a1 = t0 + 0.998 * pi / 2;
+            int s0 = side(a0), s1 = side(a1);
+            if (s0 * s1 > 0) {
+                a1 = t0;
+                s1 = s0;
+                a0 = t0 - 0.998 * pi / 2;
+                s0 = side(a0);
+            }
+            if (s0 * s1 > 0) {
+                none();
+            } else {
+                double am = a0;
+                for (int i = 0; i < 30; ++i) {
+                    am = (a0 + a1) / 2;
+                    if (s1 * side(am) < 0) a0 = am;
+                    else a1 = am;
+                }
+                double delta = std::fabs(t0 - am);
+                if (dr <= 0) {
+                    t0 += delta;
+                    t1 -= delta;
+                } else {
+                    t0 -= delta;
+                    t1 += delta;
+                }
+            }
+        }
+    }
+    tessellateRimArc(partial, t0, t1);
+    if (submitCurvePolyline()) return true;
+    tessellateRimArc(full, 0, 2 * pi);
+    if (submitCurvePolyline()) return true;
+    if (polylinePass == passExtents) return false;
+    // The closed outlines go to the view in the drawing pass only: a pick or touch pass
+    // must leave the picture alone.
+    const bool drawing = polylinePass == passDraw && !openGlViewFlag;
+    std::vector<PixelPoint> points;
+    if (!silhouette) {
+        drawRimClosed(partial, 0, 2 * pi, points);
+        if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
+        return false;
+    }
+    for (double t : {t0, t1}) {
+        double from[3], to[3];
+        pointOnRim(partial, t, from);
+        pointOnRim(full, t, to);
+        if (submitTwoPointLine(from, to)) return true;
+    }
+    double sp[3], sf[3];
+    projectPointToScreen(partial.centre, sp, 3);
+    projectPointToScreen(full.centre, sf, 3);
+    double d[3], distance[3];
+    for (int k = 0; k < 3; ++k) {
+        d[k] = (sf[k] - sp[k]) / ViewState.mainScale;
+        distance[k] = full.centre[k] - partial.centre[k];
+    }
+    double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
+    if (c > 0.01 && l2 / c < partial.radius + full.radius) {
+        double l = l2 / c, rp = partial.radius, rf = full.radius;
+        double x = (l * l + rp * rp - rf * rf) * 0.5 / l;
+        double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
+        double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
+        double m = (t0 + t1) * 0.5 + pi;
+        drawRimClosed(partial, m - alpha, m + alpha, points);
+        drawRimClosed(full, (m - pi) - beta, (m - pi) + beta, points);
+        if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
+    }
+    return false;
+}
+
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
     switch (primitive->kind) {
     case primitiveSphere: return drawSpherePrimitive(primitive);
+    case primitiveCylinder: return drawCylinderPrimitive(primitive);
     case primitiveFlatPlane: return drawFlatPlanePrimitive(primitive);
     default: return false;
     }

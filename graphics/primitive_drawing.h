@@ -1,4 +1,4 @@
-// The line pictures of the simple surface primitives (sphere and flat plane) through the
+// The line pictures of the sphere, flat plane and cylinder primitives through the
 // polyline passes: drawing, window extents and rubber-band touch; their filled window
 // areas; and the screen box of any primitive for the fit of the view.
 #pragma once
@@ -14,6 +14,7 @@ extern uint8_t outlineOnlyDrawing;
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive);
 bool drawSpherePrimitive(const SurfacePrimitive* primitive);
 bool drawFlatPlanePrimitive(const SurfacePrimitive* primitive);
+bool drawCylinderPrimitive(const SurfacePrimitive* primitive);
 // The boundary curves in their geometric shape, never their mesh.
 void drawSurfacePrimitiveBoundaryCurves(const SurfacePrimitive* primitive);
 // passWindowBox holds the window extents of the primitive's lines afterwards.

@@ -304,3 +304,72 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
     }
     EXPECT_EQ(cleared.at((int32_t)(c.x + 0.4 * radius), (int32_t)(c.y + 0.4 * radius)), background);
 }
+
+// A cylinder of radius 1 from (0, 0, 0) to (0, 4, 0), tipped toward the viewer: the two
+// silhouette lines at x = -1 and x = 1 (a turn about x keeps them there) and the near rim
+// are drawn (the rims also as its boundary curves); its own lines take only the front half
+// of the far rim, as the touch pass shows where the boundary curves do not count.
+TEST_F(PrimitivePictures, ACylinderShowsItsSilhouetteLinesAndTouchesOnlyTheFrontOfItsFarRim) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    ASSERT_EQ(cylinder->kind, primitiveCylinder);
+    turn(35, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture picture = capture("primitive-cylinder.png");
+    const ColorRef background = picture.at(2, 2);
+    const double scale = ViewState.mainScale;
+    ASSERT_GT(scale, 50);
+    auto inked = [&](const ScreenPoint& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background) return true;
+        return false;
+    };
+    const double* base = cylinder->firstPoint->coordinates;
+    const double* top = cylinder->secondPoint->coordinates;
+    const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+    auto rim = [](double y) {
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 360; ++i) out.push_back({std::cos(i * pi / 180), y, std::sin(i * pi / 180)});
+        return out;
+    };
+    std::vector<ScreenPoint> lines;
+    int32_t missed = 0;
+    for (const auto& p : rim(topIsNear ? 4 : 0)) {
+        lines.push_back(screenOf(p.data()));
+        missed += !inked(lines.back());
+    }
+    for (double x : {-1.0, 1.0})
+        for (double y = 0.2; y <= 3.81; y += 0.2) {
+            const double p[3] = {x, y, 0};
+            lines.push_back(screenOf(p));
+            missed += !inked(lines.back());
+        }
+    EXPECT_EQ(missed, 0) << "near rim and silhouette lines";
+    const ScreenPoint farCentre = screenOf(topIsNear ? base : top);
+    int32_t frontTouched = 0, frontChecked = 0, backTouched = 0, backChecked = 0;
+    for (const auto& p : rim(topIsNear ? 0 : 4)) {
+        ScreenPoint q = screenOf(p.data());
+        double d = q.depth - farCentre.depth;
+        passWindowBox = PixelRect{(int32_t)q.x - 1, (int32_t)q.y - 1, (int32_t)q.x + 1, (int32_t)q.y + 1};
+        if (d > 0.1 * scale) {
+            ++frontChecked;
+            frontTouched += testSurfacePrimitiveInBox(cylinder);
+        }
+        if (d < -0.1 * scale && !within(lines, q.x, q.y, 4)) {
+            ++backChecked;
+            backTouched += testSurfacePrimitiveInBox(cylinder);
+        }
+    }
+    EXPECT_GT(frontChecked, 50);
+    EXPECT_EQ(frontTouched, frontChecked) << "front half of the far rim";
+    EXPECT_GT(backChecked, 50);
+    EXPECT_EQ(backTouched, 0) << "the far rim's back half is hidden";
+    // The extents: the near rim and the front arc, x from -1 to 1.
+    measureSurfacePrimitiveExtents(cylinder);
+    const double left[3] = {-1, 0, 0}, right[3] = {1, 0, 0};
+    EXPECT_NEAR(passWindowBox.left, screenOf(left).x, 1.5);
+    EXPECT_NEAR(passWindowBox.right, screenOf(right).x, 1.5);
+}
