@@ -1,8 +1,7 @@
-// Sphere, flat plane and cylinder lines through the polyline passes, the fills of the
-// sphere and plane, and the screen box of every primitive kind for the fit of the view.
+// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and the screen box of every primitive kind for the fit of the view.
 // LEAST: the free-form parameter lines and control net, the torus outline in the
-// window-system picture (the torus has its OpenGL mesh) and the cylinder, torus and
-// free-form fills are not built; those produce nothing here.
+// window-system picture (the torus has its OpenGL mesh) and the torus and free-form
+// fills are not built; those produce nothing here.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
@@ -219,7 +218,7 @@ int coneGeneratorSide(const Rim& a, const Rim& b, const double normal[3], double
     return dot(n, view) >= 0 ? 1 : -1;
 }
 
-void drawRimClosed(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+void appendRimArc(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
     tessellateRimArc(rim, from, to);
     for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
 }
@@ -298,8 +297,16 @@ bool drawFlatPlanePrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
-bool drawCylinderPrimitive(const SurfacePrimitive* p) {
-    if (!p->firstPoint || !p->secondPoint) return false;
+namespace {
+
+// The rims of a cylinder seen in the view and the angles of its silhouette on the partial rim.
+struct CylinderOutline {
+    Rim partial, full;
+    double t0, t1;
+    bool silhouette;
+};
+
+CylinderOutline cylinderOutline(const SurfacePrimitive* p) {
     double frame[3][3];
     getSurfacePrimitiveFrame(p, frame);
     const Rim a = makeRim(p->firstPoint->coordinates, p->radius1, frame);
@@ -375,6 +382,76 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
             }
         }
     }
+    return CylinderOutline{partial, full, t0, t1, silhouette};
+}
+
+// The far rim seen through the near opening: the window points of the lens where the
+// two projected rims overlap; false when they do not.
+bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
+    const Rim &partial = o.partial, &full = o.full;
+    const double pi = 3.141592653589793;
+    double sp[3], sf[3];
+    projectPointToScreen(partial.centre, sp, 3);
+    projectPointToScreen(full.centre, sf, 3);
+    double d[3], distance[3];
+    for (int k = 0; k < 3; ++k) {
+        d[k] = (sf[k] - sp[k]) / ViewState.mainScale;
+        distance[k] = full.centre[k] - partial.centre[k];
+    }
+    double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
+    if (!(c > 0.01 && l2 / c < partial.radius + full.radius)) return false;
+    double l = l2 / c, rp = partial.radius, rf = full.radius;
+    double x = (l * l + rp * rp - rf * rf) * 0.5 / l;
+    double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
+    double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
+    double m = (o.t0 + o.t1) * 0.5 + pi;
+    appendRimArc(partial, m - alpha, m + alpha, points);
+    appendRimArc(full, (m - pi) - beta, (m - pi) + beta, points);
+    return true;
+}
+
+void appendRimPoint(const Rim& rim, double angle, std::vector<PixelPoint>& points) {
+    double q[3];
+    pointOnRim(rim, angle, q);
+    points.push_back(windowPointOf(q));
+}
+
+void appendRimArcAfterFirst(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+    tessellateRimArc(rim, from, to);
+    for (int32_t i = 1; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+}
+
+void fillCylinderPrimitive(const SurfacePrimitive* p) {
+    const CylinderOutline o = cylinderOutline(p);
+    const double pi = 3.141592653589793;
+    std::vector<PixelPoint> points;
+    if (!o.silhouette) {
+        appendRimArc(o.partial, 0, 2 * pi, points);
+        fillPolygon(points.data(), (int32_t)points.size());
+        points.clear();
+        appendRimArc(o.full, 0, 2 * pi, points);
+        fillPolygon(points.data(), (int32_t)points.size());
+        return;
+    }
+    appendRimPoint(o.full, o.t0, points);
+    appendRimPoint(o.partial, o.t0, points);
+    appendRimArcAfterFirst(o.partial, o.t0, o.t1, points);
+    appendRimPoint(o.partial, o.t1, points);
+    appendRimPoint(o.full, o.t1, points);
+    appendRimArcAfterFirst(o.full, o.t1, o.t0 + 2 * pi, points);
+    fillPolygon(points.data(), (int32_t)points.size());
+    points.clear();
+    if (farRimLens(o, points)) fillPolygon(points.data(), (int32_t)points.size());
+}
+
+}  // namespace
+
+bool drawCylinderPrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint || !p->secondPoint) return false;
+    const CylinderOutline o = cylinderOutline(p);
+    const Rim &partial = o.partial, &full = o.full;
+    const double t0 = o.t0, t1 = o.t1, pi = 3.141592653589793;
+    const bool silhouette = o.silhouette;
     tessellateRimArc(partial, t0, t1);
     if (submitCurvePolyline()) return true;
     tessellateRimArc(full, 0, 2 * pi);
@@ -385,7 +462,7 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
     const bool drawing = polylinePass == passDraw && !openGlViewFlag;
     std::vector<PixelPoint> points;
     if (!silhouette) {
-        drawRimClosed(partial, 0, 2 * pi, points);
+        appendRimArc(partial, 0, 2 * pi, points);
         if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
         return false;
     }
@@ -395,25 +472,7 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
         pointOnRim(full, t, to);
         if (submitTwoPointLine(from, to)) return true;
     }
-    double sp[3], sf[3];
-    projectPointToScreen(partial.centre, sp, 3);
-    projectPointToScreen(full.centre, sf, 3);
-    double d[3], distance[3];
-    for (int k = 0; k < 3; ++k) {
-        d[k] = (sf[k] - sp[k]) / ViewState.mainScale;
-        distance[k] = full.centre[k] - partial.centre[k];
-    }
-    double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
-    if (c > 0.01 && l2 / c < partial.radius + full.radius) {
-        double l = l2 / c, rp = partial.radius, rf = full.radius;
-        double x = (l * l + rp * rp - rf * rf) * 0.5 / l;
-        double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
-        double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
-        double m = (t0 + t1) * 0.5 + pi;
-        drawRimClosed(partial, m - alpha, m + alpha, points);
-        drawRimClosed(full, (m - pi) - beta, (m - pi) + beta, points);
-        if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
-    }
+    if (farRimLens(o, points) && drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
     return false;
 }
 
@@ -459,6 +518,9 @@ void fillSurfacePrimitive(const SurfacePrimitive* primitive) {
     } else if (primitive->kind == primitiveSphere && primitive->firstPoint) {
         sphereSilhouette(primitive);
         for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+    } else if (primitive->kind == primitiveCylinder && primitive->firstPoint && primitive->secondPoint) {
+        fillCylinderPrimitive(primitive);
+        return;
     }
     fillPolygon(points.data(), (int32_t)points.size());
 }

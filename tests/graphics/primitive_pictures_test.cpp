@@ -240,11 +240,13 @@ TEST_F(PrimitivePictures, TheExtentsOfASphereAreItsSilhouetteAndABoxTouchesOnlyI
 }
 
 // Edit > Select All in the primitive tool: the plane's parallelogram (its fourth corner
-// computed) and the sphere's disc light blue, their outlines over it; choosing another
+// computed), the sphere's disc and the side view of a cylinder (a 3 by 6 rectangle) light blue, their outlines over it; choosing another
 // tool clears the selection and the picture comes back.
 TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsCleared) {
     SurfacePrimitive* ball = sphere(0, 0, 0, 3);
     SurfacePrimitive* plane = make(primitiveFlatPlane, {{5, -3, 0}, {9, -3, 0}, {11, 3, 0}});
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1.5;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{-8, -3, 0}, {-8, 3, 0}});
     fitByTheToolBar();
     redrawGraphicView(-1, true, true);
     pumpFor(50);
@@ -256,7 +258,7 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
     pumpUntil([] { return modelTables.surfacePrimitiveCount > 0 && modelTables.surfacePrimitiveTable[0]->selected; },
               2000);
-    ASSERT_TRUE(ball->selected && plane->selected);
+    ASSERT_TRUE(ball->selected && plane->selected && cylinder->selected);
     pumpFor(30);
     const Picture lit = windowPicture(currentViewWindow);
     saveWindowImage(currentViewWindow, testArtifactPath("primitive-highlight.png").c_str());
@@ -269,6 +271,16 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
         EXPECT_EQ(lit.at((int32_t)q.x, (int32_t)q.y), lightBlue) << p[0] << "," << p[1];
         EXPECT_EQ(before.at((int32_t)q.x, (int32_t)q.y), background);
     }
+    const double inCylinder[][3] = {{-8, 0, 0}, {-6.8, 2.5, 0}, {-9.2, -2.5, 0}};
+    for (const auto& p : inCylinder) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(lit.at((int32_t)q.x, (int32_t)q.y), lightBlue) << p[0] << "," << p[1];
+    }
+    ScreenPoint besideCylinder = screenOf(std::array<double, 3>{-6.2, 0, 0}.data());
+    EXPECT_EQ(lit.at((int32_t)besideCylinder.x, (int32_t)besideCylinder.y), background);
+    const double silhouetteMiddle[3] = {-6.5, 0, 0};
+    ScreenPoint sm = screenOf(silhouetteMiddle);
+    EXPECT_TRUE(lit.near((int32_t)sm.x, (int32_t)sm.y, 1, black));
     // Just outside the added side: not painted.
     ScreenPoint outside = screenOf(std::array<double, 3>{5.7, 0.5, 0}.data());
     EXPECT_EQ(lit.at((int32_t)outside.x, (int32_t)outside.y), background);
@@ -296,12 +308,14 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
 
     sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectNode, 0);
     pumpFor(50);
-    EXPECT_FALSE(ball->selected || plane->selected);
+    EXPECT_FALSE(ball->selected || plane->selected || cylinder->selected);
     const Picture cleared = windowPicture(currentViewWindow);
     for (const auto& p : inside) {
         ScreenPoint q = screenOf(p);
         EXPECT_EQ(cleared.at((int32_t)q.x, (int32_t)q.y), background);
     }
+    ScreenPoint cylinderCentre = screenOf(inCylinder[0]);
+    EXPECT_EQ(cleared.at((int32_t)cylinderCentre.x, (int32_t)cylinderCentre.y), background);
     EXPECT_EQ(cleared.at((int32_t)(c.x + 0.4 * radius), (int32_t)(c.y + 0.4 * radius)), background);
 }
 
