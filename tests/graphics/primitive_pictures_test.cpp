@@ -34,6 +34,7 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
+constexpr int16_t editUndo = 201, editRedo = 202;
 const ColorRef silver = rgbColor(191, 191, 191), lightBlue = rgbColor(159, 159, 255), black = rgbColor(0, 0, 0);
 
 struct ScreenPoint {
@@ -305,6 +306,26 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
     EXPECT_GT(checked, 20);
     EXPECT_EQ(notBlue, 0);
     EXPECT_LE(missing(lit, places.silhouette, black), 4);
+
+    // Edit > Undo takes the Select All back and its picture with it; Redo brings both again.
+    const ScreenPoint planeCentre = screenOf(inside[0]);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editUndo, 0);
+    pumpFor(30);
+    EXPECT_FALSE(plane->selected);
+    EXPECT_EQ(windowPicture(currentViewWindow).at((int32_t)planeCentre.x, (int32_t)planeCentre.y), background);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editRedo, 0);
+    pumpFor(30);
+    EXPECT_TRUE(plane->selected);
+    EXPECT_EQ(windowPicture(currentViewWindow).at((int32_t)planeCentre.x, (int32_t)planeCentre.y), lightBlue);
+
+    // A whole redraw of the view (the fit again) draws the highlight anew.
+    fitByTheToolBar();
+    pumpFor(30);
+    const Picture redrawn = windowPicture(currentViewWindow);
+    for (const auto& p : inside) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(redrawn.at((int32_t)q.x, (int32_t)q.y), lightBlue) << "after the redraw";
+    }
 
     sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectNode, 0);
     pumpFor(50);
