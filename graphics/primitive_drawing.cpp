@@ -1,4 +1,5 @@
-// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and the screen box of every primitive kind for the fit of the view.
+// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and
+// the screen box of every primitive kind for the fit of the view.
 // LEAST: the free-form parameter lines and control net, the torus outline in the
 // window-system picture (the torus has its OpenGL mesh) and the torus and free-form
 // fills are not built; those produce nothing here.
@@ -220,7 +221,8 @@ int coneGeneratorSide(const Rim& a, const Rim& b, const double normal[3], double
 
 void appendRimArc(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
     tessellateRimArc(rim, from, to);
-    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
 }
 
 }  // namespace
@@ -418,7 +420,8 @@ void appendRimPoint(const Rim& rim, double angle, std::vector<PixelPoint>& point
 
 void appendRimArcAfterFirst(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
     tessellateRimArc(rim, from, to);
-    for (int32_t i = 1; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+    for (int32_t i = 1; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
 }
 
 void fillCylinderPrimitive(const SurfacePrimitive* p) {
@@ -517,7 +520,8 @@ void fillSurfacePrimitive(const SurfacePrimitive* primitive) {
         for (const auto& corner : corners) points.push_back(windowPointOf(corner));
     } else if (primitive->kind == primitiveSphere && primitive->firstPoint) {
         sphereSilhouette(primitive);
-        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
     } else if (primitive->kind == primitiveCylinder && primitive->firstPoint && primitive->secondPoint) {
         fillCylinderPrimitive(primitive);
         return;

@@ -234,14 +234,16 @@ TEST_F(PrimitivePictures, TheExtentsOfASphereAreItsSilhouetteAndABoxTouchesOnlyI
         passWindowBox = PixelRect{x - 5, y - 5, x + 5, y + 5};
         EXPECT_EQ(testSurfacePrimitiveInBox(ball), b.touches) << b.name;
     }
-    passWindowBox = PixelRect{(int32_t)c.x - 5, (int32_t)(c.y + radius) - 5, (int32_t)c.x + 5, (int32_t)(c.y + radius) + 5};
+    const int32_t topY = (int32_t)(c.y + radius);
+    passWindowBox = PixelRect{(int32_t)c.x - 5, topY - 5, (int32_t)c.x + 5, topY + 5};
     primitiveSurfacesHidden = 1;
     EXPECT_FALSE(testSurfacePrimitiveInBox(ball)) << "hidden primitives touch nothing";
     primitiveSurfacesHidden = 0;
 }
 
 // Edit > Select All in the primitive tool: the plane's parallelogram (its fourth corner
-// computed), the sphere's disc and the side view of a cylinder (a 3 by 6 rectangle) light blue, their outlines over it; choosing another
+// computed), the sphere's disc and the side view of a cylinder (a 3 by 6 rectangle)
+// light blue, their outlines over it; choosing another
 // tool clears the selection and the picture comes back.
 TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsCleared) {
     SurfacePrimitive* ball = sphere(0, 0, 0, 3);
@@ -298,7 +300,8 @@ TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsC
     for (double fy = -0.8; fy <= 0.8; fy += 0.2)
         for (double fx = -0.8; fx <= 0.8; fx += 0.2) {
             double x = c.x + fx * radius, y = c.y + fy * radius;
-            if (std::hypot(fx, fy) > 0.85 || within(places.front, x, y, 3) || std::fabs(fx) < 0.05 || std::fabs(fy) < 0.05)
+            bool nearLines = within(places.front, x, y, 3) || std::fabs(fx) < 0.05 || std::fabs(fy) < 0.05;
+            if (std::hypot(fx, fy) > 0.85 || nearLines)
                 continue;
             ++checked;
             notBlue += lit.at((int32_t)x, (int32_t)y) != lightBlue;
