@@ -490,13 +490,20 @@ bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
 
 void drawSurfacePrimitiveBoundaryCurves(const SurfacePrimitive* primitive) {
     if (!primitive->boundaryCurves) return;
-    for (int16_t i = 0; i < primitive->boundaryCurveCount; ++i)
-        for (Curve* segment = primitive->boundaryCurves[i]; segment; segment = segment->next) {
-            int16_t nodes = segment->nodeCount;
+    // The curve drawing walks the whole chain from its head, so the chain is drawn once
+    // with every segment's nodes set aside.
+    std::vector<int16_t> nodeCounts;
+    for (int16_t i = 0; i < primitive->boundaryCurveCount; ++i) {
+        Curve* head = primitive->boundaryCurves[i];
+        nodeCounts.clear();
+        for (Curve* segment = head; segment; segment = segment->next) {
+            nodeCounts.push_back(segment->nodeCount);
             segment->nodeCount = 0;
-            drawCurveObject(segment, true);
-            segment->nodeCount = nodes;
         }
+        drawCurveObject(head, true);
+        size_t k = 0;
+        for (Curve* segment = head; segment; segment = segment->next) segment->nodeCount = nodeCounts[k++];
+    }
 }
 
 void measureSurfacePrimitiveExtents(const SurfacePrimitive* primitive) {
