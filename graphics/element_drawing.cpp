@@ -14,6 +14,7 @@
 #include "graphics/gl_frame.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_torus_primitive.h"
+#include "graphics/primitive_drawing.h"
 #include "graphics/line_element_symbols.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
@@ -230,12 +231,15 @@ void drawCurveNodeMarkersToBuffer() {
 // Geometric points carry no selection mark until the point picking of the views exists.
 void drawPickedPointHighlights() {}
 
-// Of the primitive pictures only the torus's perspective OpenGL mesh is drawn so far;
-// the other kinds draw nothing, as before.
+// The torus has only its perspective OpenGL mesh so far; spheres and flat planes draw
+// their lines, then every primitive its boundary curves.
 void drawSurfacePrimitive(const SurfacePrimitive* primitive) {
     if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) return;
+    polylinePass = passDraw;
     if (primitive->kind == primitiveTorus && isGlFrameOpen() && ViewState.perspectiveOn)
         drawOutlinedTorusPrimitiveGl(primitive);
+    else drawSurfacePrimitiveLines(primitive);
+    drawSurfacePrimitiveBoundaryCurves(primitive);
 }
 
 void drawAllSurfacePrimitives() {

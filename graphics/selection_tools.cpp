@@ -26,6 +26,7 @@
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
+#include "graphics/primitive_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
@@ -365,6 +366,12 @@ void selectAllPrimitives() {
     rememberPreviousTool();
     for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p)
         togglePrimitiveSelection(modelTables.surfacePrimitiveTable[p]);
+    if (isOpenGlRenderedMode()) {
+        redrawGraphicView(-1, false, true);
+        redrawSelectedPrimitivesHighlight(0);
+    } else {
+        redrawSelectedPrimitivesHighlight(1);
+    }
     if (modelTables.surfacePrimitiveCount > 0) undoAvailable = selectionNotEmpty = 1;
     updateSelectedPrimitiveNumber();
     // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
@@ -447,13 +454,13 @@ void redoCurveSelection() {
 }
 
 void undoPrimitiveSelection() {
-    restoreViewImage();
     undoMarks(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCount);
+    redrawSelectedPrimitivesHighlight(1);
 }
 
 void redoPrimitiveSelection() {
-    restoreViewImage();
     redoMarks(modelTables.surfacePrimitiveTable, modelTables.surfacePrimitiveCount);
+    redrawSelectedPrimitivesHighlight(1);
 }
 
 }  // namespace
@@ -855,6 +862,21 @@ void redrawSelectedCurvesHighlight(uint8_t restore) {
     endSelectionHighlight();
 }
 
+// Light-blue areas with black outlines: the area first, so the outline stays on top.
+void redrawSelectedPrimitivesHighlight(uint8_t restore) {
+    if (!isTool(toolSelectSurface) || !beginHighlight(restore)) return;
+    selectLightBluePen();
+    setLightBlueFillBrush();
+    currentEdgePen = PenTable.pens[penLightBlue1];
+    auto shown = [](const SurfacePrimitive* p) { return p->selected && p->pickable; };
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+        if (shown(modelTables.surfacePrimitiveTable[i])) fillSurfacePrimitive(modelTables.surfacePrimitiveTable[i]);
+    selectBlackPen();
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+        if (shown(modelTables.surfacePrimitiveTable[i])) drawSurfacePrimitive(modelTables.surfacePrimitiveTable[i]);
+    endSelectionHighlight();
+}
+
 void redrawSelectedSurfacesHighlight(uint8_t restore) {
     if (!isTool(toolSelectSurfaceMesh) || !beginHighlight(restore)) return;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
@@ -923,6 +945,7 @@ void redrawSelectionHighlight() {
     case highlightSurfaceMeshes: redrawSelectedSurfacesHighlight(0); break;
     case highlightVolumeMeshes: redrawSelectedVolumesHighlight(0); break;
     case highlightNodes: redrawSelectedNodesHighlight(0); break;
+    case highlightSurfacePrimitives: redrawSelectedPrimitivesHighlight(0); break;
     case highlightLineElements: case highlightPlanarElements: case highlightSolidElements:
         redrawSelectedElementsHighlight(0);
         break;

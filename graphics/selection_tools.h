@@ -45,6 +45,7 @@ extern void (*elementPickObserver)();
 // view's picture back.
 void redrawSelectedNodesHighlight(uint8_t restore);
 void redrawSelectedCurvesHighlight(uint8_t restore);
+void redrawSelectedPrimitivesHighlight(uint8_t restore);
 void redrawSelectedSurfacesHighlight(uint8_t restore);
 void redrawSelectedVolumesHighlight(uint8_t restore);
 void redrawSelectedElementsHighlight(uint8_t restore);

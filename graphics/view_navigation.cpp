@@ -6,6 +6,7 @@
 #include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
+#include "graphics/primitive_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -77,6 +78,9 @@ void computeProjectedModelBounds(double min[2], double max[2]) {
         projectPointToScreen(modelTables.pointTable[i]->coordinates, screen, 2);
         takeIntoBounds(screen, min, max);
     }
+    // A primitive reaches beyond its defining points: a lone sphere would not fit at all.
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+        takePrimitiveIntoScreenBounds(modelTables.surfacePrimitiveTable[i], min, max);
 }
 
 void fitViewToModel() {

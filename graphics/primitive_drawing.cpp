@@ -1,0 +1,569 @@
+// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and
+// the screen box of every primitive kind for the fit of the view.
+// LEAST: the free-form parameter lines and control net, the torus outline in the
+// window-system picture (the torus has its OpenGL mesh) and the torus and free-form
+// fills are not built; those produce nothing here.
+#include "graphics/primitive_drawing.h"
+
+#include "geometry/curve_display_points.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "platform/drawing_primitives.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+uint8_t outlineOnlyDrawing = 0;
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586;
+
+// Axis j of the view (0 right, 1 up, 2 toward the viewer) in model coordinates.
+void viewAxis(int j, double out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = ViewState.orientation[k][j];
+}
+
+// A full circle about the centre with the normal, starting at the start point, into the
+// CurvePointBuffer, as the curve kernel tessellates one.
+void tessellateFullCircle(const double centre[3], double radius, const double normal[3], const double start[3]) {
+    double controlPoint[1][3] = {{centre[0], centre[1], centre[2]}};
+    ModelPoint startPoint{};
+    Curve circle{};
+    for (int k = 0; k < 3; ++k) {
+        startPoint.coordinates[k] = start[k];
+        circle.geometry[curvePlaneNormal][k] = normal[k];
+    }
+    circle.kind = curveClockwiseCircle;
+    circle.controlPointCount = 1;
+    circle.controlPoints = controlPoint;
+    circle.endPoints[0] = &startPoint;
+    circle.geometryValues[curveFirstRadius] = radius;
+    circle.geometryValues[curveSweepAngle] = twoPi;
+    tessellateCurve(&circle);
+}
+
+void sphereSilhouette(const SurfacePrimitive* p) {
+    const double* c = p->firstPoint->coordinates;
+    double normal[3], up[3], start[3];
+    viewAxis(2, normal);
+    viewAxis(1, up);
+    for (int k = 0; k < 3; ++k) start[k] = c[k] + p->radius1 * up[k];
+    tessellateFullCircle(c, p->radius1, normal, start);
+}
+
+bool submitTwoPointLine(const double a[3], const double b[3]) {
+    CurvePointBufferRecord& buffer = CurvePointBuffer;
+    buffer.pointCount = 0;
+    growCurvePointBuffer();
+    for (int k = 0; k < 3; ++k) {
+        buffer.points[0][k] = a[k];
+        buffer.points[1][k] = b[k];
+    }
+    buffer.pointCount = 2;
+    return submitCurvePolyline();
+}
+
+void planeCorners(const SurfacePrimitive* p, double corners[4][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) corners[i][k] = p->controlPoints[i][k];
+    for (int k = 0; k < 3; ++k) corners[3][k] = corners[2][k] - corners[1][k] + corners[0][k];
+}
+
+bool hasPlaneCorners(const SurfacePrimitive* p) { return p->controlPoints && p->controlPointCount >= 3; }
+
+PixelPoint windowPointOf(const double point[3]) {
+    int32_t w[2];
+    projectPointToWindow(point, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+void takeScreenPoint(const double point[3], double min[2], double max[2]) {
+    double s[3];
+    projectPointToScreen(point, s, 2);
+    for (int k = 0; k < 2; ++k) {
+        min[k] = std::fmin(min[k], s[k]);
+        max[k] = std::fmax(max[k], s[k]);
+    }
+}
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The unit part of e across the unit axis a; false when e runs along a.
+bool acrossAxis(const double e[3], const double a[3], double out[3]) {
+    double along = dot(e, a);
+    for (int k = 0; k < 3; ++k) out[k] = e[k] - along * a[k];
+    double length = std::sqrt(dot(out, out));
+    if (length < 1e-12) return false;
+    for (int k = 0; k < 3; ++k) out[k] /= length;
+    return true;
+}
+
+// The points of a ring (radius about the unit axis through the centre, widened by the
+// tube radius in every direction) that lie farthest along the two screen axes.
+void takeRingIntoBounds(const double centre[3], const double axis[3], double ring, double tube, double min[2],
+                        double max[2]) {
+    for (int j = 0; j < 2; ++j) {
+        double e[3], w[3] = {0, 0, 0}, p[3];
+        viewAxis(j, e);
+        bool across = acrossAxis(e, axis, w);
+        for (int sign = -1; sign <= 1; sign += 2) {
+            for (int k = 0; k < 3; ++k) p[k] = centre[k] + sign * ((across ? ring * w[k] : 0.0) + tube * e[k]);
+            takeScreenPoint(p, min, max);
+        }
+    }
+}
+
+
+// A rim of a cylinder: angles from the start point centre + radius X, y axis N x X.
+struct Rim {
+    double centre[3];
+    double radius;
+    double x[3], y[3];
+};
+
+Rim makeRim(const double centre[3], double radius, const double frame[3][3]) {
+    Rim rim;
+    rim.radius = radius;
+    for (int k = 0; k < 3; ++k) {
+        rim.centre[k] = centre[k];
+        rim.x[k] = frame[0][k];
+    }
+    const double* n = frame[2];
+    rim.y[0] = n[1] * rim.x[2] - n[2] * rim.x[1];
+    rim.y[1] = n[2] * rim.x[0] - n[0] * rim.x[2];
+    rim.y[2] = n[0] * rim.x[1] - n[1] * rim.x[0];
+    return rim;
+}
+
+void pointOnRim(const Rim& rim, double angle, double out[3]) {
+    for (int k = 0; k < 3; ++k)
+        out[k] = rim.centre[k] + rim.radius * (std::cos(angle) * rim.x[k] + std::sin(angle) * rim.y[k]);
+}
+
+// The arc between two angles into the CurvePointBuffer, 80 points per half turn, at least 6.
+void tessellateRimArc(const Rim& rim, double from, double to) {
+    int32_t count = std::max(std::abs((int32_t)((to - from) * 80 / 3.141592653589793)) + 1, 6);
+    CurvePointBufferRecord& b = CurvePointBuffer;
+    b.pointCount = count;
+    growCurvePointBuffer();
+    for (int32_t i = 0; i < count; ++i) pointOnRim(rim, from + (to - from) * i / (count - 1), b.points[i]);
+}
+
+double guardedAsin(double v) { return std::asin(std::fmax(-1.0, std::fmin(1.0, v))); }
+
+void unit(double v[3]) {
+    double length = std::sqrt(dot(v, v));
+    if (length > 0)
+        for (int k = 0; k < 3; ++k) v[k] /= length;
+}
+
+void cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The angle on the circle of the plane frame (x, y, n) where its outline touches the silhouette.
+double circleSilhouetteAngle(const double x[3], const double y[3], const double n[3]) {
+    double nv[3], xv[3], yv[3], view[3];
+    rotateToView(n, nv, 3);
+    rotateToView(x, xv, 3);
+    rotateToView(y, yv, 3);
+    double w[2] = {nv[0] * xv[0] + nv[1] * xv[1], nv[0] * yv[0] + nv[1] * yv[1]};
+    double length = std::hypot(w[0], w[1]);
+    if (length >= 1e-5) {
+        double theta = -guardedAsin(w[0] / length);
+        return w[1] < 0 ? -theta : theta;
+    }
+    double theta = guardedAsin(xv[2] / std::sqrt(dot(xv, xv)));
+    viewAxis(2, view);
+    double d1 = 0, d2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        d1 += (std::cos(theta) * x[k] + std::sin(theta) * y[k]) * view[k];
+        d2 += (std::cos(theta) * x[k] - std::sin(theta) * y[k]) * view[k];
+    }
+    return std::fabs(d1) > std::fabs(d2) ? -theta : theta;
+}
+
+// Which way the cone's generator at the angle faces: +1 toward the viewer.
+int coneGeneratorSide(const Rim& a, const Rim& b, const double normal[3], double angle) {
+    const Rim& reference = a.radius > 1e-5 ? a : b;
+    double p0[3], p1[3], onReference[3], g[3], r[3], t[3], n[3], view[3];
+    pointOnRim(a, angle, p0);
+    pointOnRim(b, angle, p1);
+    pointOnRim(reference, angle, onReference);
+    for (int k = 0; k < 3; ++k) {
+        g[k] = p1[k] - p0[k];
+        r[k] = onReference[k] - reference.centre[k];
+    }
+    unit(g);
+    unit(r);
+    cross(r, normal, t);
+    cross(t, g, n);
+    unit(n);
+    if (dot(n, r) < 0)
+        for (double& c : n) c = -c;
+    viewAxis(2, view);
+    return dot(n, view) >= 0 ? 1 : -1;
+}
+
+void appendRimArc(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+    tessellateRimArc(rim, from, to);
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+}
+
+}  // namespace
+
+bool drawSpherePrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint) return false;
+    sphereSilhouette(p);
+    if (submitCurvePolyline()) return true;
+    const double* c = p->firstPoint->coordinates;
+    double centreScreen[3];
+    projectPointToScreen(c, centreScreen, 3);
+    if (polylinePass == passExtents || outlineOnlyDrawing) return false;
+    bool gl = openGlViewFlag && polylinePass == passDraw;
+    selectSilverPen();
+    if (gl) applyPenColorToGl();
+    const double r = p->radius1;
+    for (int axis = 0; axis < 3; ++axis) {
+        double normal[3] = {0, 0, 0}, start[3] = {c[0], c[1], c[2]};
+        normal[axis] = 1;
+        start[(axis + 1) % 3] += r;
+        tessellateFullCircle(c, r, normal, start);
+        const CurvePointBufferRecord& b = CurvePointBuffer;
+        std::vector<double> depth((size_t)b.pointCount);
+        std::vector<double> screen((size_t)b.pointCount * 2);
+        for (int32_t i = 0; i < b.pointCount; ++i) {
+            double s[3];
+            projectPointToScreen(b.points[i], s, 3);
+            depth[(size_t)i] = s[2] - centreScreen[2];
+            screen[2 * (size_t)i] = s[0];
+            screen[2 * (size_t)i + 1] = s[1];
+        }
+        if (gl) glBegin(GL_LINES);
+        for (int32_t i = 1; i < b.pointCount; ++i) {
+            double d0 = depth[(size_t)i - 1], d1 = depth[(size_t)i];
+            bool front0 = d0 > 0, front1 = d1 > 0;
+            if (!front0 && !front1) continue;
+            // Where the circle passes behind the centre's depth.
+            double t = (front0 && front1) ? 0.0 : d1 / (d1 - d0);
+            double from[3], to[3], sFrom[2], sTo[2];
+            for (int k = 0; k < 3; ++k) {
+                double crossing = t * b.points[i - 1][k] + (1 - t) * b.points[i][k];
+                from[k] = front0 ? b.points[i - 1][k] : crossing;
+                to[k] = front1 ? b.points[i][k] : crossing;
+            }
+            for (int k = 0; k < 2; ++k) {
+                double previous = screen[2 * (size_t)(i - 1) + (size_t)k], current = screen[2 * (size_t)i + (size_t)k];
+                double crossing = t * previous + (1 - t) * current;
+                sFrom[k] = front0 ? previous : crossing;
+                sTo[k] = front1 ? current : crossing;
+            }
+            if (gl) {
+                glVertex3dv(from);
+                glVertex3dv(to);
+            } else if (submitWindowSegment(PixelPoint{(int32_t)sFrom[0], (int32_t)sFrom[1]},
+                                           PixelPoint{(int32_t)sTo[0], (int32_t)sTo[1]})) {
+                selectBlackPen();
+                return true;
+            }
+        }
+        if (gl) glEnd();
+    }
+    selectBlackPen();
+    if (gl) applyPenColorToGl();
+    return false;
+}
+
+bool drawFlatPlanePrimitive(const SurfacePrimitive* p) {
+    if (!hasPlaneCorners(p)) return false;
+    double corners[4][3];
+    planeCorners(p, corners);
+    static const int sides[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    for (const auto& side : sides)
+        if (submitTwoPointLine(corners[side[0]], corners[side[1]])) return true;
+    return false;
+}
+
+namespace {
+
+// The rims of a cylinder seen in the view and the angles of its silhouette on the partial rim.
+struct CylinderOutline {
+    Rim partial, full;
+    double t0, t1;
+    bool silhouette;
+};
+
+CylinderOutline cylinderOutline(const SurfacePrimitive* p) {
+    double frame[3][3];
+    getSurfacePrimitiveFrame(p, frame);
+    const Rim a = makeRim(p->firstPoint->coordinates, p->radius1, frame);
+    const Rim b = makeRim(p->secondPoint->coordinates, p->radius2, frame);
+    const Rim& reference = a.radius > 1e-5 ? a : b;
+    double xv[3], nv[3];
+    rotateToView(reference.x, xv, 3);
+    rotateToView(frame[2], nv, 3);
+    const Rim& partial = nv[2] <= 0 ? b : a;
+    const Rim& full = nv[2] <= 0 ? a : b;
+    const double dr = partial.radius - full.radius;
+    const double pi = 3.141592653589793;
+    bool silhouette = true, cone = false;
+    double t0 = 0, t1 = 0;
+    auto none = [&] {
+        silhouette = false;
+        t0 = 0;
+        t1 = dr > 1e-5 ? 2 * pi : 0;
+    };
+    if (std::fabs(nv[2]) > 0.999) {
+        none();
+    } else if (std::fabs(nv[2]) >= 1e-5) {
+        double theta = circleSilhouetteAngle(reference.x, reference.y, frame[2]);
+        t0 = theta;
+        if (xv[2] <= 0 && theta < 0) t0 = theta + pi;
+        else if (xv[2] > 0 && theta > 0) t0 = theta - pi;
+        t1 = t0 + pi;
+        cone = std::fabs(dr) > 1e-5;
+    } else {
+        t0 = guardedAsin(xv[2]);
+        t1 = t0 + pi;
+    }
+    if (silhouette && cone) {
+        double tm = (t0 + t1) / 2, q[3];
+        double cp[3], cf[3], sp[3], sf[3];
+        projectPointToScreen(partial.centre, cp, 2);
+        projectPointToScreen(full.centre, cf, 2);
+        pointOnRim(partial, tm, q);
+        projectPointToScreen(q, sp, 2);
+        pointOnRim(full, tm, q);
+        projectPointToScreen(q, sf, 2);
+        double d1 = std::hypot(sp[0] - cp[0], sp[1] - cp[1]), d2 = std::hypot(sf[0] - cf[0], sf[1] - cf[1]);
+        double d3 = std::hypot(cf[0] - cp[0], cf[1] - cp[1]);
+        if (std::fabs(d1 - d2) > d3) {
+            none();
+        } else {
+            auto side = [&](double angle) { return coneGeneratorSide(a, b, frame[2], angle); };
+            double a0 = t0, a1 = t0 + 0.998 * pi / 2;
+            int s0 = side(a0), s1 = side(a1);
+            if (s0 * s1 > 0) {
+                a1 = t0;
+                s1 = s0;
+                a0 = t0 - 0.998 * pi / 2;
+                s0 = side(a0);
+            }
+            if (s0 * s1 > 0) {
+                none();
+            } else {
+                double am = a0;
+                for (int i = 0; i < 30; ++i) {
+                    am = (a0 + a1) / 2;
+                    if (s1 * side(am) < 0) a0 = am;
+                    else a1 = am;
+                }
+                double delta = std::fabs(t0 - am);
+                if (dr <= 0) {
+                    t0 += delta;
+                    t1 -= delta;
+                } else {
+                    t0 -= delta;
+                    t1 += delta;
+                }
+            }
+        }
+    }
+    return CylinderOutline{partial, full, t0, t1, silhouette};
+}
+
+// The far rim seen through the near opening: the window points of the lens where the
+// two projected rims overlap; false when they do not.
+bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
+    const Rim &partial = o.partial, &full = o.full;
+    const double pi = 3.141592653589793;
+    double sp[3], sf[3];
+    projectPointToScreen(partial.centre, sp, 3);
+    projectPointToScreen(full.centre, sf, 3);
+    double d[3], distance[3];
+    for (int k = 0; k < 3; ++k) {
+        d[k] = (sf[k] - sp[k]) / ViewState.mainScale;
+        distance[k] = full.centre[k] - partial.centre[k];
+    }
+    double l2 = std::hypot(d[0], d[1]), c = d[2] / std::sqrt(dot(distance, distance));
+    if (!(c > 0.01 && l2 / c < partial.radius + full.radius)) return false;
+    double l = l2 / c, rp = partial.radius, rf = full.radius;
+    double x = (l * l + rp * rp - rf * rf) * 0.5 / l;
+    double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
+    double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
+    double m = (o.t0 + o.t1) * 0.5 + pi;
+    appendRimArc(partial, m - alpha, m + alpha, points);
+    appendRimArc(full, (m - pi) - beta, (m - pi) + beta, points);
+    return true;
+}
+
+void appendRimPoint(const Rim& rim, double angle, std::vector<PixelPoint>& points) {
+    double q[3];
+    pointOnRim(rim, angle, q);
+    points.push_back(windowPointOf(q));
+}
+
+void appendRimArcAfterFirst(const Rim& rim, double from, double to, std::vector<PixelPoint>& points) {
+    tessellateRimArc(rim, from, to);
+    for (int32_t i = 1; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+}
+
+void fillCylinderPrimitive(const SurfacePrimitive* p) {
+    const CylinderOutline o = cylinderOutline(p);
+    const double pi = 3.141592653589793;
+    std::vector<PixelPoint> points;
+    if (!o.silhouette) {
+        appendRimArc(o.partial, 0, 2 * pi, points);
+        fillPolygon(points.data(), (int32_t)points.size());
+        points.clear();
+        appendRimArc(o.full, 0, 2 * pi, points);
+        fillPolygon(points.data(), (int32_t)points.size());
+        return;
+    }
+    appendRimPoint(o.full, o.t0, points);
+    appendRimPoint(o.partial, o.t0, points);
+    appendRimArcAfterFirst(o.partial, o.t0, o.t1, points);
+    appendRimPoint(o.partial, o.t1, points);
+    appendRimPoint(o.full, o.t1, points);
+    appendRimArcAfterFirst(o.full, o.t1, o.t0 + 2 * pi, points);
+    fillPolygon(points.data(), (int32_t)points.size());
+    points.clear();
+    if (farRimLens(o, points)) fillPolygon(points.data(), (int32_t)points.size());
+}
+
+}  // namespace
+
+bool drawCylinderPrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint || !p->secondPoint) return false;
+    const CylinderOutline o = cylinderOutline(p);
+    const Rim &partial = o.partial, &full = o.full;
+    const double t0 = o.t0, t1 = o.t1, pi = 3.141592653589793;
+    const bool silhouette = o.silhouette;
+    tessellateRimArc(partial, t0, t1);
+    if (submitCurvePolyline()) return true;
+    tessellateRimArc(full, 0, 2 * pi);
+    if (submitCurvePolyline()) return true;
+    if (polylinePass == passExtents) return false;
+    // The closed outlines go to the view in the drawing pass only: a pick or touch pass
+    // must leave the picture alone.
+    const bool drawing = polylinePass == passDraw && !openGlViewFlag;
+    std::vector<PixelPoint> points;
+    if (!silhouette) {
+        appendRimArc(partial, 0, 2 * pi, points);
+        if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
+        return false;
+    }
+    for (double t : {t0, t1}) {
+        double from[3], to[3];
+        pointOnRim(partial, t, from);
+        pointOnRim(full, t, to);
+        if (submitTwoPointLine(from, to)) return true;
+    }
+    if (farRimLens(o, points) && drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
+    return false;
+}
+
+bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
+    switch (primitive->kind) {
+    case primitiveSphere: return drawSpherePrimitive(primitive);
+    case primitiveCylinder: return drawCylinderPrimitive(primitive);
+    case primitiveFlatPlane: return drawFlatPlanePrimitive(primitive);
+    default: return false;
+    }
+}
+
+void drawSurfacePrimitiveBoundaryCurves(const SurfacePrimitive* primitive) {
+    if (!primitive->boundaryCurves) return;
+    // The curve drawing walks the whole chain from its head, so the chain is drawn once
+    // with every segment's nodes set aside.
+    std::vector<int16_t> nodeCounts;
+    for (int16_t i = 0; i < primitive->boundaryCurveCount; ++i) {
+        Curve* head = primitive->boundaryCurves[i];
+        nodeCounts.clear();
+        for (Curve* segment = head; segment; segment = segment->next) {
+            nodeCounts.push_back(segment->nodeCount);
+            segment->nodeCount = 0;
+        }
+        drawCurveObject(head, true);
+        size_t k = 0;
+        for (Curve* segment = head; segment; segment = segment->next) segment->nodeCount = nodeCounts[k++];
+    }
+}
+
+void measureSurfacePrimitiveExtents(const SurfacePrimitive* primitive) {
+    polylinePass = passExtents;
+    passWindowBox = PixelRect{2147483647, 2147483647, -2147483647, -2147483647};
+    if (primitive) drawSurfacePrimitiveLines(primitive);
+}
+
+bool testSurfacePrimitiveInBox(const SurfacePrimitive* primitive) {
+    if (!primitive || primitiveSurfacesHidden) return false;
+    polylinePass = passWindowTouch;
+    return drawSurfacePrimitiveLines(primitive);
+}
+
+void fillSurfacePrimitive(const SurfacePrimitive* primitive) {
+    if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) return;
+    std::vector<PixelPoint> points;
+    if (primitive->kind == primitiveFlatPlane && hasPlaneCorners(primitive)) {
+        double corners[4][3];
+        planeCorners(primitive, corners);
+        for (const auto& corner : corners) points.push_back(windowPointOf(corner));
+    } else if (primitive->kind == primitiveSphere && primitive->firstPoint) {
+        sphereSilhouette(primitive);
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back(windowPointOf(CurvePointBuffer.points[i]));
+    } else if (primitive->kind == primitiveCylinder && primitive->firstPoint && primitive->secondPoint) {
+        fillCylinderPrimitive(primitive);
+        return;
+    }
+    fillPolygon(points.data(), (int32_t)points.size());
+}
+
+void takePrimitiveIntoScreenBounds(const SurfacePrimitive* p, double min[2], double max[2]) {
+    if (!passesPrimitiveDisplayFilter(p)) return;
+    if (p->kind == primitiveFlatPlane && hasPlaneCorners(p)) {
+        double corners[4][3];
+        planeCorners(p, corners);
+        for (const auto& corner : corners) takeScreenPoint(corner, min, max);
+        return;
+    }
+    if (!p->firstPoint) return;
+    const double* c = p->firstPoint->coordinates;
+    double frame[3][3];
+    switch (p->kind) {
+    case primitiveSphere: {
+        // Any axis will do: the tube radius alone widens the point to the ball.
+        const double axis[3] = {0, 0, 1};
+        takeRingIntoBounds(c, axis, 0.0, p->radius1, min, max);
+        break;
+    }
+    case primitiveCylinder:
+        if (!p->secondPoint) return;
+        getSurfacePrimitiveFrame(p, frame);
+        takeRingIntoBounds(c, frame[2], p->radius1, 0.0, min, max);
+        takeRingIntoBounds(p->secondPoint->coordinates, frame[2], p->radius2, 0.0, min, max);
+        break;
+    case primitiveTorus:
+        getSurfacePrimitiveFrame(p, frame);
+        takeRingIntoBounds(c, frame[2], p->radius2, p->radius1, min, max);
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,28 @@
+// The line pictures of the sphere, flat plane and cylinder primitives through the
+// polyline passes: drawing, window extents and rubber-band touch; their filled window
+// areas; and the screen box of any primitive for the fit of the view.
+#pragma once
+
+#include <cstdint>
+
+struct SurfacePrimitive;
+
+// Set only around the region preview's drawing: outlines alone.
+extern uint8_t outlineOnlyDrawing;
+
+// The kind's lines in the current polylinePass; true on a touch (pass 9 only).
+bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive);
+bool drawSpherePrimitive(const SurfacePrimitive* primitive);
+bool drawFlatPlanePrimitive(const SurfacePrimitive* primitive);
+bool drawCylinderPrimitive(const SurfacePrimitive* primitive);
+// The boundary curves in their geometric shape, never their mesh.
+void drawSurfacePrimitiveBoundaryCurves(const SurfacePrimitive* primitive);
+// passWindowBox holds the window extents of the primitive's lines afterwards.
+void measureSurfacePrimitiveExtents(const SurfacePrimitive* primitive);
+// Whether the primitive's lines touch passWindowBox, set by the caller.
+bool testSurfacePrimitiveInBox(const SurfacePrimitive* primitive);
+// The area the primitive covers on the screen, in the current brush and edge pen.
+void fillSurfacePrimitive(const SurfacePrimitive* primitive);
+// Grows the screen bounds by the points that bound the primitive's picture (its silhouette
+// box for spheres, cylinders and tori, the four corners of a flat plane).
+void takePrimitiveIntoScreenBounds(const SurfacePrimitive* primitive, double min[2], double max[2]);

@@ -1,0 +1,413 @@
+// Spheres and flat planes in the real view of a new model: the fit takes their whole
+// picture, the software picture shows the sphere's silhouette and the front halves of
+// its great circles and the plane's parallelogram, the window passes measure and touch
+// them, and Edit > Select All in the primitive tool paints them light blue with black
+// outlines until the selection is cleared. Expected places are computed here from the
+// closed forms: a ball of radius r shows as a disc of radius r times the scale.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/model_drawing.h"
+#include "graphics/primitive_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/window_system.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr int16_t editUndo = 201, editRedo = 202;
+const ColorRef silver = rgbColor(191, 191, 191), lightBlue = rgbColor(159, 159, 255), black = rgbColor(0, 0, 0);
+
+struct ScreenPoint {
+    double x, y, depth;
+};
+
+ScreenPoint screenOf(const double p[3]) {
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    return ScreenPoint{s[0], s[1], s[2]};
+}
+
+class PrimitivePictures : public NewModelView {
+protected:
+    static SurfacePrimitive* make(int16_t kind, const std::vector<std::array<double, 3>>& picks) {
+        ensurePickCapacity((int32_t)picks.size());
+        for (size_t i = 0; i < picks.size(); ++i) DrawingTool.pickedPoints[i] = findOrAddPoint(picks[i].data());
+        DrawingTool.pickCount = (int16_t)picks.size();
+        primitiveShapeKind = kind;
+        createSurfacePrimitiveFromPicks();
+        DrawingTool.pickCount = 0;
+        return modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    }
+    static SurfacePrimitive* sphere(double x, double y, double z, double r) {
+        sphereMode = sphereByRadius;
+        primitiveSettings.sphereRadius = r;
+        return make(primitiveSphere, {{x, y, z}});
+    }
+    static void turn(double a, double b, double c) {
+        const double angles[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+    }
+    static void fitByTheToolBar() {
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomToFit, 0);
+        pumpFor(50);
+    }
+    static PixelRect content() {
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        return r;
+    }
+    // Model points of the great circle about axis k, in the order of the circle.
+    static std::vector<std::array<double, 3>> greatCircle(const SurfacePrimitive* s, int k, int steps) {
+        std::vector<std::array<double, 3>> out;
+        const double* c = s->firstPoint->coordinates;
+        int u = (k + 1) % 3, v = (k + 2) % 3;
+        for (int i = 0; i < steps; ++i) {
+            double t = 2 * pi * i / steps;
+            std::array<double, 3> p = {c[0], c[1], c[2]};
+            p[(size_t)u] += s->radius1 * std::cos(t);
+            p[(size_t)v] += s->radius1 * std::sin(t);
+            out.push_back(p);
+        }
+        return out;
+    }
+    // Places of the sphere's picture: the silhouette (radius r mainScale about the centre's
+    // pixel) and the great-circle points clearly in front of or behind the centre.
+    struct SpherePlaces {
+        std::vector<ScreenPoint> silhouette, front, behind;
+    };
+    static SpherePlaces placesOf(const SurfacePrimitive* s) {
+        SpherePlaces out;
+        ScreenPoint c = screenOf(s->firstPoint->coordinates);
+        const double radius = s->radius1 * ViewState.mainScale;
+        for (int i = 0; i < 360; ++i)
+            out.silhouette.push_back({c.x + radius * std::cos(i * pi / 180), c.y + radius * std::sin(i * pi / 180), 0});
+        for (int k = 0; k < 3; ++k)
+            for (const auto& p : greatCircle(s, k, 720)) {
+                ScreenPoint q = screenOf(p.data());
+                double d = q.depth - c.depth;
+                if (d > 0.1 * radius) out.front.push_back(q);
+                if (d < -0.1 * radius) out.behind.push_back(q);
+            }
+        return out;
+    }
+    static bool within(const std::vector<ScreenPoint>& points, double x, double y, double distance) {
+        for (const ScreenPoint& p : points)
+            if (std::hypot(p.x - x, p.y - y) <= distance) return true;
+        return false;
+    }
+    // Every place of the list has the colour within a pixel (one in a hundred may miss by rounding).
+    static int32_t missing(const Picture& picture, const std::vector<ScreenPoint>& places, ColorRef colour) {
+        int32_t missed = 0;
+        for (const ScreenPoint& p : places) missed += !picture.near((int32_t)p.x, (int32_t)p.y, 1, colour);
+        return missed;
+    }
+    static void expectSpherePicture(const Picture& picture, const SurfacePrimitive* ball) {
+        const ColorRef background = picture.at(2, 2);
+        const SpherePlaces places = placesOf(ball);
+        int32_t silhouetteMissed = 0;
+        for (const ScreenPoint& p : places.silhouette) {
+            bool inked = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inked = inked || picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background;
+            silhouetteMissed += !inked;
+        }
+        EXPECT_EQ(silhouetteMissed, 0);
+        ASSERT_GT(places.front.size(), 600u);
+        EXPECT_LE(missing(picture, places.front, silver), (int32_t)places.front.size() / 100);
+        int32_t backInked = 0, backChecked = 0;
+        for (const ScreenPoint& p : places.behind) {
+            if (within(places.front, p.x, p.y, 4) || within(places.silhouette, p.x, p.y, 4)) continue;
+            ++backChecked;
+            backInked += picture.near((int32_t)p.x, (int32_t)p.y, 1, silver);
+        }
+        EXPECT_GT(backChecked, 200);
+        EXPECT_EQ(backInked, 0);
+    }
+};
+
+}  // namespace
+
+// A lone sphere has one model point: without its picture the fit had nothing to span.
+TEST_F(PrimitivePictures, FitSpansTheWholeDiscOfALoneSphere) {
+    SurfacePrimitive* ball = sphere(100, 50, 0, 800);
+    const double views[][3] = {{0, 0, 0}, {30, 20, 10}};
+    for (const auto& angles : views) {
+        SCOPED_TRACE(angles[0]);
+        turn(angles[0], angles[1], angles[2]);
+        ViewState.zoom *= 0.25;
+        applyZoomFactor();
+        ViewState.panOffset[0] += 77;
+        updateScaledViewMatrix();
+        fitByTheToolBar();
+        const PixelRect r = content();
+        const double w = r.right - r.left, h = r.bottom - r.top;
+        // The disc spans 2 r mainScale both ways, so the shorter side limits.
+        EXPECT_NEAR(2 * 800 * ViewState.mainScale, 0.9 * std::min(w, h), 1e-9);
+        ScreenPoint centre = screenOf(ball->firstPoint->coordinates);
+        EXPECT_NEAR(centre.x, (r.left + r.right) / 2.0, 1e-9);
+        EXPECT_NEAR(centre.y, (r.top + r.bottom) / 2.0, 1e-9);
+    }
+    capture("primitive-fit-sphere.png");
+}
+
+// Corners (-1000, 0), (0, 1000), (1000, 0) and the fourth (0, -1000): a square standing
+// on its corner, 2000 by 2000 model units.
+TEST_F(PrimitivePictures, FitTakesTheFourthCornerOfAFlatPlane) {
+    SurfacePrimitive* plane = make(primitiveFlatPlane, {{-1000, 0, 0}, {0, 1000, 0}, {1000, 0, 0}});
+    ViewState.zoom *= 0.25;
+    applyZoomFactor();
+    updateScaledViewMatrix();
+    fitByTheToolBar();
+    const PixelRect r = content();
+    const double fourth[3] = {0, -1000, 0};
+    ScreenPoint top = screenOf(plane->controlPoints[1]), bottom = screenOf(fourth);
+    EXPECT_NEAR(std::fabs(bottom.y - top.y), 0.9 * std::min(r.right - r.left, r.bottom - r.top), 1e-9);
+    EXPECT_NEAR((top.y + bottom.y) / 2, (r.top + r.bottom) / 2.0, 1e-9);
+    EXPECT_NEAR((top.x + bottom.x) / 2, (r.left + r.right) / 2.0, 1e-9);
+}
+
+// Turned, so that each great circle shows a front half (silver) and a hidden back half;
+// the silhouette is drawn in the foreground pen. The same picture without and with OpenGL.
+TEST_F(PrimitivePictures, ASphereShowsItsSilhouetteAndTheFrontHalvesOfItsGreatCircles) {
+    SurfacePrimitive* ball = sphere(0, 0, 0, 5);
+    turn(30, 20, 10);
+    fitByTheToolBar();
+    ASSERT_GT(ball->radius1 * ViewState.mainScale, 100);
+    for (const char* picture : {"software", "OpenGL"}) {
+        SCOPED_TRACE(picture);
+        if (std::string(picture) == "OpenGL") {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        expectSpherePicture(capture(std::string("primitive-sphere-") + picture + ".png"), ball);
+    }
+}
+
+// The window passes of the line routine: the extents are the silhouette's box, and a box
+// touches the sphere only where a drawn line runs.
+TEST_F(PrimitivePictures, TheExtentsOfASphereAreItsSilhouetteAndABoxTouchesOnlyItsLines) {
+    SurfacePrimitive* ball = sphere(0, 0, 0, 5);
+    fitByTheToolBar();
+    ScreenPoint c = screenOf(ball->firstPoint->coordinates);
+    const double radius = 5 * ViewState.mainScale;
+    measureSurfacePrimitiveExtents(ball);
+    EXPECT_NEAR(passWindowBox.left, c.x - radius, 1.5);
+    EXPECT_NEAR(passWindowBox.right, c.x + radius, 1.5);
+    EXPECT_NEAR(passWindowBox.top, c.y - radius, 1.5);
+    EXPECT_NEAR(passWindowBox.bottom, c.y + radius, 1.5);
+    // Seen along z the front great circles are the two diameters through the centre.
+    struct Box {
+        const char* name;
+        double dx, dy;  // centre of a 10-pixel box, in radii from the centre
+        bool touches;
+    };
+    const Box boxes[] = {{"outside", 1.3, 0.0, false},  {"on the silhouette", 0.0, 1.0, true},
+                         {"in a quadrant", 0.4, 0.4, false}, {"on the horizontal diameter", -0.5, 0.0, true}};
+    for (const Box& b : boxes) {
+        int32_t x = (int32_t)(c.x + b.dx * radius), y = (int32_t)(c.y + b.dy * radius);
+        passWindowBox = PixelRect{x - 5, y - 5, x + 5, y + 5};
+        EXPECT_EQ(testSurfacePrimitiveInBox(ball), b.touches) << b.name;
+    }
+    const int32_t topY = (int32_t)(c.y + radius);
+    passWindowBox = PixelRect{(int32_t)c.x - 5, topY - 5, (int32_t)c.x + 5, topY + 5};
+    primitiveSurfacesHidden = 1;
+    EXPECT_FALSE(testSurfacePrimitiveInBox(ball)) << "hidden primitives touch nothing";
+    primitiveSurfacesHidden = 0;
+}
+
+// Edit > Select All in the primitive tool: the plane's parallelogram (its fourth corner
+// computed), the sphere's disc and the side view of a cylinder (a 3 by 6 rectangle)
+// light blue, their outlines over it; choosing another
+// tool clears the selection and the picture comes back.
+TEST_F(PrimitivePictures, SelectAllPaintsPrimitivesLightBlueUntilTheSelectionIsCleared) {
+    SurfacePrimitive* ball = sphere(0, 0, 0, 3);
+    SurfacePrimitive* plane = make(primitiveFlatPlane, {{5, -3, 0}, {9, -3, 0}, {11, 3, 0}});
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1.5;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{-8, -3, 0}, {-8, 3, 0}});
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    const Picture before = windowPicture(currentViewWindow);
+    const ColorRef background = before.at(2, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpUntil([] { return modelTables.surfacePrimitiveCount > 0 && modelTables.surfacePrimitiveTable[0]->selected; },
+              2000);
+    ASSERT_TRUE(ball->selected && plane->selected && cylinder->selected);
+    pumpFor(30);
+    const Picture lit = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("primitive-highlight.png").c_str());
+
+    // Inside the parallelogram (5,-3), (9,-3), (11,3), (7,3): its centre and the middle of
+    // the added side (7,3)-(5,-3) a little inside.
+    const double inside[][3] = {{8, 0, 0}, {6.3, 0, 0}, {9.5, 2.5, 0}};
+    for (const auto& p : inside) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(lit.at((int32_t)q.x, (int32_t)q.y), lightBlue) << p[0] << "," << p[1];
+        EXPECT_EQ(before.at((int32_t)q.x, (int32_t)q.y), background);
+    }
+    const double inCylinder[][3] = {{-8, 0, 0}, {-6.8, 2.5, 0}, {-9.2, -2.5, 0}};
+    for (const auto& p : inCylinder) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(lit.at((int32_t)q.x, (int32_t)q.y), lightBlue) << p[0] << "," << p[1];
+    }
+    ScreenPoint besideCylinder = screenOf(std::array<double, 3>{-6.2, 0, 0}.data());
+    EXPECT_EQ(lit.at((int32_t)besideCylinder.x, (int32_t)besideCylinder.y), background);
+    const double silhouetteMiddle[3] = {-6.5, 0, 0};
+    ScreenPoint sm = screenOf(silhouetteMiddle);
+    EXPECT_TRUE(lit.near((int32_t)sm.x, (int32_t)sm.y, 1, black));
+    // Just outside the added side: not painted.
+    ScreenPoint outside = screenOf(std::array<double, 3>{5.7, 0.5, 0}.data());
+    EXPECT_EQ(lit.at((int32_t)outside.x, (int32_t)outside.y), background);
+    // The plane's fourth corner side carries the black outline.
+    const double sideMiddle[3] = {6, 0, 0};
+    ScreenPoint m = screenOf(sideMiddle);
+    EXPECT_TRUE(lit.near((int32_t)m.x, (int32_t)m.y, 1, black));
+
+    // The disc: light blue away from its lines, the silhouette black.
+    const SpherePlaces places = placesOf(ball);
+    ScreenPoint c = screenOf(ball->firstPoint->coordinates);
+    const double radius = 3 * ViewState.mainScale;
+    int32_t checked = 0, notBlue = 0;
+    for (double fy = -0.8; fy <= 0.8; fy += 0.2)
+        for (double fx = -0.8; fx <= 0.8; fx += 0.2) {
+            double x = c.x + fx * radius, y = c.y + fy * radius;
+            bool nearLines = within(places.front, x, y, 3) || std::fabs(fx) < 0.05 || std::fabs(fy) < 0.05;
+            if (std::hypot(fx, fy) > 0.85 || nearLines)
+                continue;
+            ++checked;
+            notBlue += lit.at((int32_t)x, (int32_t)y) != lightBlue;
+        }
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(notBlue, 0);
+    EXPECT_LE(missing(lit, places.silhouette, black), 4);
+
+    // Edit > Undo takes the Select All back and its picture with it; Redo brings both again.
+    const ScreenPoint planeCentre = screenOf(inside[0]);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editUndo, 0);
+    pumpFor(30);
+    EXPECT_FALSE(plane->selected);
+    EXPECT_EQ(windowPicture(currentViewWindow).at((int32_t)planeCentre.x, (int32_t)planeCentre.y), background);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editRedo, 0);
+    pumpFor(30);
+    EXPECT_TRUE(plane->selected);
+    EXPECT_EQ(windowPicture(currentViewWindow).at((int32_t)planeCentre.x, (int32_t)planeCentre.y), lightBlue);
+
+    // A whole redraw of the view (the fit again) draws the highlight anew.
+    fitByTheToolBar();
+    pumpFor(30);
+    const Picture redrawn = windowPicture(currentViewWindow);
+    for (const auto& p : inside) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(redrawn.at((int32_t)q.x, (int32_t)q.y), lightBlue) << "after the redraw";
+    }
+
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectNode, 0);
+    pumpFor(50);
+    EXPECT_FALSE(ball->selected || plane->selected || cylinder->selected);
+    const Picture cleared = windowPicture(currentViewWindow);
+    for (const auto& p : inside) {
+        ScreenPoint q = screenOf(p);
+        EXPECT_EQ(cleared.at((int32_t)q.x, (int32_t)q.y), background);
+    }
+    ScreenPoint cylinderCentre = screenOf(inCylinder[0]);
+    EXPECT_EQ(cleared.at((int32_t)cylinderCentre.x, (int32_t)cylinderCentre.y), background);
+    EXPECT_EQ(cleared.at((int32_t)(c.x + 0.4 * radius), (int32_t)(c.y + 0.4 * radius)), background);
+}
+
+// A cylinder of radius 1 from (0, 0, 0) to (0, 4, 0), tipped toward the viewer: the two
+// silhouette lines at x = -1 and x = 1 (a turn about x keeps them there) and the near rim
+// are drawn (the rims also as its boundary curves); its own lines take only the front half
+// of the far rim, as the touch pass shows where the boundary curves do not count.
+TEST_F(PrimitivePictures, ACylinderShowsItsSilhouetteLinesAndTouchesOnlyTheFrontOfItsFarRim) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    ASSERT_EQ(cylinder->kind, primitiveCylinder);
+    turn(35, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture picture = capture("primitive-cylinder.png");
+    const ColorRef background = picture.at(2, 2);
+    const double scale = ViewState.mainScale;
+    ASSERT_GT(scale, 50);
+    auto inked = [&](const ScreenPoint& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background) return true;
+        return false;
+    };
+    const double* base = cylinder->firstPoint->coordinates;
+    const double* top = cylinder->secondPoint->coordinates;
+    const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+    auto rim = [](double y) {
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 360; ++i) out.push_back({std::cos(i * pi / 180), y, std::sin(i * pi / 180)});
+        return out;
+    };
+    std::vector<ScreenPoint> lines;
+    int32_t missed = 0;
+    for (const auto& p : rim(topIsNear ? 4 : 0)) {
+        lines.push_back(screenOf(p.data()));
+        missed += !inked(lines.back());
+    }
+    for (double x : {-1.0, 1.0})
+        for (double y = 0.2; y <= 3.81; y += 0.2) {
+            const double p[3] = {x, y, 0};
+            lines.push_back(screenOf(p));
+            missed += !inked(lines.back());
+        }
+    EXPECT_EQ(missed, 0) << "near rim and silhouette lines";
+    const ScreenPoint farCentre = screenOf(topIsNear ? base : top);
+    int32_t frontTouched = 0, frontChecked = 0, backTouched = 0, backChecked = 0;
+    for (const auto& p : rim(topIsNear ? 0 : 4)) {
+        ScreenPoint q = screenOf(p.data());
+        double d = q.depth - farCentre.depth;
+        passWindowBox = PixelRect{(int32_t)q.x - 1, (int32_t)q.y - 1, (int32_t)q.x + 1, (int32_t)q.y + 1};
+        if (d > 0.1 * scale) {
+            ++frontChecked;
+            frontTouched += testSurfacePrimitiveInBox(cylinder);
+        }
+        if (d < -0.1 * scale && !within(lines, q.x, q.y, 4)) {
+            ++backChecked;
+            backTouched += testSurfacePrimitiveInBox(cylinder);
+        }
+    }
+    EXPECT_GT(frontChecked, 50);
+    EXPECT_EQ(frontTouched, frontChecked) << "front half of the far rim";
+    EXPECT_GT(backChecked, 50);
+    EXPECT_EQ(backTouched, 0) << "the far rim's back half is hidden";
+    // The extents: the near rim and the front arc, x from -1 to 1.
+    measureSurfacePrimitiveExtents(cylinder);
+    const double left[3] = {-1, 0, 0}, right[3] = {1, 0, 0};
+    EXPECT_NEAR(passWindowBox.left, screenOf(left).x, 1.5);
+    EXPECT_NEAR(passWindowBox.right, screenOf(right).x, 1.5);
+}
