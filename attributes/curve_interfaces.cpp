@@ -6,6 +6,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
@@ -669,6 +670,85 @@ void createSecondLineInterfaceSide(const std::vector<Curve*>& picked) {
     for (const auto& entry : secondSide) entry.first->linkedCurve = entry.second;
 }
 
+// Members on the edge of one mesh: the continuum keeps the member's nodes, the member moves
+// onto a copy of its curve, and the picked curve's elements become the interface between.
+void createBoundaryLineInterface(const std::vector<Curve*>& picked) {
+    int32_t firstNew = modelTables.curveCount;
+    std::vector<std::pair<Curve*, Curve*>> pairs;
+    for (Curve* member : picked) {
+        NodeForwards duplicate;
+        Curve* copy = nullptr;
+        Curve* tail = nullptr;
+        for (Curve* s = member; s; s = s->next) {
+            Curve* segment = duplicateSegment(s, duplicate);
+            if (tail) tail->next = segment;
+            else copy = segment;
+            tail = segment;
+        }
+        member->linkedCurve = copy;
+        copy->linkedCurve = member;
+        appendCurve(copy);
+        pairs.emplace_back(member, copy);
+        // The member's elements go with it, and the picked curve's become the interface.
+        Curve* d = copy;
+        for (Curve* s = member; s && d; s = s->next, d = d->next)
+            for (int16_t e = 0; e < s->lineElementCount && e < d->lineElementCount; ++e) {
+                Element* from = s->lineElements[e];
+                Element* to = d->lineElements[e];
+                to->propertySet = from->propertySet;
+                to->secondFieldPropertySet = from->secondFieldPropertySet;
+                if (from->stagePropertySets && stageCount > 0) {
+                    if (!to->stagePropertySets) to->stagePropertySets = allocateArray<PropertySet*>((size_t)stageCount);
+                    for (int16_t k = 0; k < stageCount; ++k) to->stagePropertySets[k] = from->stagePropertySets[k];
+                    for (int16_t k = 0; k < stageCount; ++k)
+                        if (from->stagePropertySets[k]) from->stagePropertySets[k] = currentPropertySet;
+                }
+                if (from->stageSecondFieldPropertySets && stageCount > 0 && isCoupledStructuralAnalysis()) {
+                    if (!to->stageSecondFieldPropertySets)
+                        to->stageSecondFieldPropertySets = allocateArray<PropertySet*>((size_t)stageCount);
+                    for (int16_t k = 0; k < stageCount; ++k) to->stageSecondFieldPropertySets[k] = from->stageSecondFieldPropertySets[k];
+                }
+            }
+        buildPartnerInterfaceElements(member, copy);
+        assignCurrentPropertyToChain(member);
+        copyNodeAttributesToPartner(duplicate);
+    }
+    // Members that met the moved one at its ends meet it again there.
+    NodeForwards joined;
+    for (int32_t c = firstNew; c < modelTables.curveCount; ++c) {
+        Curve* moved = modelTables.curveTable[c];
+        if (!isMemberElement(firstLineElement(moved))) continue;
+        Curve* last = moved;
+        while (last->next) last = last->next;
+        for (int32_t o = 0; o < c; ++o) {
+            Curve* other = modelTables.curveTable[o];
+            if (!isMemberElement(firstLineElement(other))) continue;
+            Node* ends[2] = {firstNodeOf(other), lastNodeOf(other)};
+            for (Node* end : ends) {
+                if (!end) continue;
+                Node* mine[2] = {firstNodeOf(moved), lastNodeOf(moved)};
+                for (int i = 0; i < 2; ++i) {
+                    if (!mine[i] || mine[i] == end ||
+                        computeDistance(mine[i]->coordinates, end->coordinates) > GeometryTolerance.absolute)
+                        continue;
+                    joined[mine[i]] = end;
+                    if (i == 0) {
+                        moved->nodes[0] = end;
+                        if (moved->lineElementCount > 0) moved->lineElements[0]->nodes[0] = end;
+                    } else {
+                        last->nodes[last->nodeCount - 1] = end;
+                        if (last->lineElementCount > 0) last->lineElements[last->lineElementCount - 1]->nodes[1] = end;
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& pair : pairs)
+        for (Curve* s = pair.first; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e) redirectElementNodes(s->lineElements[e], joined);
+    if (isStagedModel()) addNewCurvesToStages(firstNew);
+}
+
 }  // namespace
 
 bool createLineInterfaces() {
@@ -687,8 +767,10 @@ bool createLineInterfaces() {
         return true;
     case refused: showNotice("Compatible interface cannot be created for the selected curve(s)."); return false;
     case onMeshEdge:
-        showNotice("A line interface on the edge of a mesh is not available in this version of the program yet.");
-        return false;
+        createBoundaryLineInterface(picked);
+        compactNodeTable();
+        purgeUnusedPoints();
+        return true;
     case oneSide: case bothSides: break;
     }
     bool both = outcome == bothSides;

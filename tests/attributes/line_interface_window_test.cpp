@@ -268,6 +268,133 @@ TEST_F(LineInterfaceSlip, AMemberBesideOneShownMeshGetsOneSideAndSlipsByPOverKsL
     runSlipCase({"right mesh hidden", false, 1});
 }
 
+// A member on the block's outer edge (x = 0, bounding the left mesh only): the mesh keeps
+// the edge's nodes, the member moves onto new ones, and the edge curve's elements become
+// the interface. Held block, member on rollers pulled by P at (0, 2): slip P / (ks L).
+TEST_F(LineInterfaceWindow, AMemberOnTheMeshEdgeMovesOntoNewNodesAndSlipsByPOverKsL) {
+    const double P = 8.0, L = 2.0, ks = 20.0 * 1.0 / 0.1;
+    SurfaceMesh* left = modelTables.surfaceMeshTable[0];
+    Curve* edge = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount && !edge; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        bool atX0 = curve->nodeCount > 0 && curve->lineElementCount > 0;
+        for (int16_t k = 0; k < curve->nodeCount && atX0; ++k) atX0 = std::fabs(curve->nodes[k]->coordinates[0]) < 1e-9;
+        if (atX0) edge = curve;
+    }
+    // The model's own left edge curve, listed as the left mesh's boundary, as a mesher leaves it.
+    if (!edge) {
+        edge = layCurve({nodeAt(0, 0), nodeAt(0, 1), nodeAt(0, 2)});
+        curvesBefore = modelTables.curveCount;
+    }
+    if (std::count(left->curves, left->curves + left->curveCount, edge) == 0) listAsBoundary(left, edge);
+    ASSERT_EQ(std::count(left->curves, left->curves + left->curveCount, edge), 1);
+    ASSERT_EQ(edge->nodeCount, 3);
+    std::vector<Node*> edgeNodes(edge->nodes, edge->nodes + 3);
+
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    static Curve* wanted;
+    wanted = edge;
+    auto pickEdge = [] {
+        clickAt(0.0, 0.5);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
+    };
+    PropertySet* truss = newSet(property, "Truss", {"1e9", "1"});
+    ASSERT_NO_FATAL_FAILURE(pickEdge());
+    press(property, attributeAssign);
+    ASSERT_EQ(edge->lineElements[0]->propertySet, truss);
+    clearAllSelectionFlags();
+    PropertySet* slip = newSet(property, "Line Interface", {"50", "20", "0.1", "1"});
+    ASSERT_NO_FATAL_FAILURE(pickEdge());
+    press(property, attributeAssign);
+
+    ASSERT_EQ(modelTables.nodeCount, nodesBefore + 3);
+    ASSERT_EQ(modelTables.curveCount, curvesBefore + 1);
+    Curve* moved = modelTables.curveTable[curvesBefore];
+    EXPECT_EQ(edge->linkedCurve, moved);
+    EXPECT_EQ(moved->linkedCurve, edge);
+    ASSERT_EQ(moved->lineElementCount, 2);
+    for (int16_t e = 0; e < 2; ++e) {
+        const Element* interface = edge->lineElements[e];
+        ASSERT_EQ(interface->nodeCount, 4);
+        EXPECT_EQ(interface->propertySet, slip);
+        EXPECT_EQ(moved->lineElements[e]->propertySet, truss);
+        EXPECT_EQ(moved->lineElements[e]->nodeCount, 2);
+        EXPECT_EQ(interface->nodes[2], moved->lineElements[e]->nodes[1]);
+        EXPECT_EQ(interface->nodes[3], moved->lineElements[e]->nodes[0]);
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(edge->nodes[k], edgeNodes[k]) << k;
+        EXPECT_TRUE(meshUses(left, edgeNodes[k])) << k;
+        EXPECT_FALSE(meshUses(left, moved->nodes[k])) << k;
+        EXPECT_NE(moved->nodes[k], edgeNodes[k]) << k;
+    }
+    capture("line-interface-mesh-edge.png");
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    selectTool(toolSelectNode);
+    pumpFor(50);
+    restrainOnly(3);
+    clickAt(4.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    BoundarySet* held = nodeAt(4, 0)->boundarySet;
+    ASSERT_NE(held, nullptr);
+    press(boundaryConditionPanel, attributeNew);
+    restrainOnly(1);
+    clickAt(4.0, 2.0);
+    press(boundaryConditionPanel, attributeAssign);
+    BoundarySet* roller = nodeAt(4, 2)->boundarySet;
+    ASSERT_NE(roller, held);
+    leaveCurrentCommand(commandNone);
+    for (int32_t s = 0; s < 2; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            for (int32_t k = 0; k < surface->elements[e]->nodeCount; ++k) surface->elements[e]->nodes[k]->boundarySet = held;
+    }
+    for (int16_t k = 0; k < 3; ++k) moved->nodes[k]->boundarySet = roller;
+    LoadSet* pull = appendLoadSet();
+    pull->loadKind = loadNodalForce;
+    pull->direction = loadDirectionY;
+    for (double& v : pull->values) v = 0.0;
+    pull->values[0] = P;
+    pull->objectKind = loadObjectNodes;
+    pull->dynamicState = loadStatic;
+    appendLoadSetObject(pull, moved->nodes[2]);
+    std::vector<double> u = solveSavedModelFromMenu("line-interface-edge");
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int16_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(u.at((size_t)moved->nodes[k]->firstDof + 1), P / (ks * L), 1e-5 * P / (ks * L)) << k;
+        EXPECT_NEAR(u.at((size_t)edgeNodes[k]->firstDof + 1), 0.0, 1e-12) << k;
+    }
+
+    // Deleting the set leaves the member on the mesh's nodes again.
+    choose("Assign", "Element Property (Structure)");
+    property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    ASSERT_EQ(currentPropertySet, slip);
+    {
+        setModalDialogObserver(pressOk);
+        AnsweredMessageBoxes boxes(answerYes);
+        press(property, attributeDelete);
+        setModalDialogObserver(nullptr);
+    }
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    Curve* member = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (isTrussOrFrameType((ElementTypeCode)(modelTables.curveTable[c]->lineElementCount && modelTables.curveTable[c]->lineElements[0]->propertySet
+                                                       ? modelTables.curveTable[c]->lineElements[0]->propertySet->elementType
+                                                       : -1)) &&
+            std::fabs(modelTables.curveTable[c]->nodes[0]->coordinates[0]) < 1e-9)
+            member = modelTables.curveTable[c];
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->linkedCurve, nullptr);
+    for (int16_t k = 0; k < 3; ++k) EXPECT_TRUE(meshUses(left, member->nodes[k])) << k;
+}
+
 // Picks the generator refuses leave the model as it was, with the notice that says why.
 TEST_F(LineInterfaceWindow, PicksThatCannotTakeALineInterfaceSayWhyAndChangeNothing) {
     choose("Assign", "Element Property (Structure)");
