@@ -6,6 +6,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
@@ -522,6 +523,276 @@ bool createCurveInterfaces() {
 
 namespace {
 
+bool isMemberElement(const Element* element) {
+    return element && isTrussOrFramePropertySet(element->propertySet);
+}
+
+// Appearances of the curve in the boundary lists of the surface meshes (displayed ones only
+// when asked).
+int32_t boundedCount(const Curve* curve, bool displayedOnly) {
+    int32_t count = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (displayedOnly && !surface->shown) continue;
+        for (int16_t k = 0; k < surface->curveCount; ++k) count += surface->curves[k] == curve;
+    }
+    return count;
+}
+
+// The members and interface curves picked for a line interface; empty, with the notice,
+// when the pick is refused.
+bool collectLineInterfaceCurves(std::vector<Curve*>& picked) {
+    picked.clear();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->selected && curve->kind != 0) picked.push_back(curve);
+    }
+    for (Curve* curve : picked)
+        if (curve->nodeCount == 0) {
+            showNotice("All the selected curves are not divided!");
+            return false;
+        }
+    for (Curve* curve : picked) {
+        Element* first = firstLineElement(curve);
+        if (!first) {
+            showNotice("All the selected curves are not divided.");
+            return false;
+        }
+        if (curve->linkedCurve) {
+            if (typeOf(first) != elementLineInterface || !isMemberElement(firstLineElement(curve->linkedCurve))) {
+                showNotice("Non-line interface elements are already assigned.");
+                return false;
+            }
+        } else if (!isMemberElement(first)) {
+            showNotice("Compatible interface cannot be created for the selected curve(s).");
+            return false;
+        }
+    }
+    std::vector<Curve*> kept;
+    for (Curve* curve : picked)
+        if (std::find(kept.begin(), kept.end(), curve) == kept.end()) kept.push_back(curve);
+    picked.swap(kept);
+    return !picked.empty();
+}
+
+enum LineInterfaceOutcome { bothSides = 1, oneSide = 8, onMeshEdge = 10, reassign = 12, refused = 6 };
+
+LineInterfaceOutcome classifyLineInterfacePick(const std::vector<Curve*>& picked) {
+    bool allInterfaces = true;
+    for (Curve* curve : picked) allInterfaces = allInterfaces && curve->linkedCurve;
+    if (allInterfaces) return reassign;
+    for (Curve* curve : picked)
+        if (curve->linkedCurve) return refused;
+    for (bool displayedOnly : {false, true}) {
+        int32_t first = boundedCount(picked[0], displayedOnly);
+        for (Curve* curve : picked)
+            if (boundedCount(curve, displayedOnly) != first) return refused;
+        if (first == 1) return displayedOnly ? oneSide : onMeshEdge;
+    }
+    return bothSides;
+}
+
+// The second side: each split member gets a copy on new nodes (its ends shared with the
+// first side stay), the rest of the continuum moves onto the copy, and the copy's
+// elements join it to the member.
+void createSecondLineInterfaceSide(const std::vector<Curve*>& picked) {
+    NodeForwards forwards;
+    std::unordered_map<Curve*, Curve*> secondSide;
+    for (Curve* member : picked) {
+        Curve* first = member->linkedCurve;
+        if (!first) continue;
+        std::unordered_set<Node*> firstSideNodes;
+        for (Curve* s = first; s; s = s->next)
+            for (int16_t k = 0; k < s->nodeCount; ++k) firstSideNodes.insert(s->nodes[k]);
+        NodeForwards duplicate;
+        for (Curve* s = member; s; s = s->next)
+            for (int16_t k = 0; k < s->nodeCount; ++k) {
+                Node* node = s->nodes[k];
+                if (duplicate.count(node)) continue;
+                if (firstSideNodes.count(node)) duplicate[node] = node;
+                else if (forwards.count(node)) duplicate[node] = forwards[node];
+                else duplicate[node] = forwards[node] = addNodeAt(node->coordinates);
+            }
+        Curve* side = nullptr;
+        Curve* tail = nullptr;
+        for (Curve* s = member; s; s = s->next) {
+            Curve* copy = copySegmentOnForwardedNodes(s, duplicate);
+            for (int i = 0; i < 2; ++i)
+                copy->endPoints[i] = s->endPoints[i] ? newPointAt(s->endPoints[i]->coordinates) : nullptr;
+            if (tail) tail->next = copy;
+            else side = copy;
+            tail = copy;
+        }
+        // A tip shared with the first side keeps the member's point.
+        Curve* lastFirst = first;
+        while (lastFirst->next) lastFirst = lastFirst->next;
+        if (firstSideNodes.count(firstNodeOf(member))) side->endPoints[0] = first->endPoints[0];
+        if (firstSideNodes.count(lastNodeOf(member))) tail->endPoints[1] = lastFirst->endPoints[1];
+        buildPartnerInterfaceElements(side, member);
+        assignCurrentPropertyToChain(side);
+        side->linkedCurve = member;
+        appendCurve(side);
+        secondSide[member] = side;
+        copyNodeAttributesToPartner(duplicate);
+    }
+    if (secondSide.empty()) return;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t k = 0; k < surface->nodeCount; ++k) surface->nodes[k] = forwarded(forwards, surface->nodes[k]);
+        for (int32_t k = 0; k < surface->edgeCount; ++k) {
+            SurfaceEdge* edge = surface->edges[k];
+            edge->nodes[0] = forwarded(forwards, edge->nodes[0]);
+            edge->nodes[1] = forwarded(forwards, edge->nodes[1]);
+        }
+        for (int32_t e = 0; e < surface->elementCount; ++e) redirectElementNodes(surface->elements[e], forwards);
+        for (int16_t k = 0; k < surface->curveCount; ++k) {
+            auto found = secondSide.find(surface->curves[k]);
+            if (found != secondSide.end()) surface->curves[k] = found->second;
+        }
+    }
+    // Every curve but the members follows the continuum; the interfaces' own nodes 2 and 3
+    // stay on the member.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (isMemberElement(firstLineElement(curve))) continue;
+        for (Curve* seg = curve; seg; seg = seg->next) {
+            for (int16_t k = 0; k < seg->nodeCount; ++k) seg->nodes[k] = forwarded(forwards, seg->nodes[k]);
+            for (int16_t k = 0; k < seg->seedPointCount; ++k)
+                if (seg->seedPoints[k] && seg->seedPoints[k]->node)
+                    seg->seedPoints[k]->node = forwarded(forwards, seg->seedPoints[k]->node);
+            for (int16_t e = 0; e < seg->lineElementCount; ++e) {
+                Element* element = seg->lineElements[e];
+                for (int k = 0; k < 2 && k < element->nodeCount; ++k)
+                    element->nodes[k] = forwarded(forwards, element->nodes[k]);
+            }
+        }
+    }
+    for (const auto& entry : secondSide) entry.first->linkedCurve = entry.second;
+}
+
+// Members on the edge of one mesh: the continuum keeps the member's nodes, the member moves
+// onto a copy of its curve, and the picked curve's elements become the interface between.
+void createBoundaryLineInterface(const std::vector<Curve*>& picked) {
+    int32_t firstNew = modelTables.curveCount;
+    std::vector<std::pair<Curve*, Curve*>> pairs;
+    for (Curve* member : picked) {
+        NodeForwards duplicate;
+        Curve* copy = nullptr;
+        Curve* tail = nullptr;
+        for (Curve* s = member; s; s = s->next) {
+            Curve* segment = duplicateSegment(s, duplicate);
+            if (tail) tail->next = segment;
+            else copy = segment;
+            tail = segment;
+        }
+        member->linkedCurve = copy;
+        copy->linkedCurve = member;
+        appendCurve(copy);
+        pairs.emplace_back(member, copy);
+        // The member's elements go with it, and the picked curve's become the interface.
+        Curve* d = copy;
+        for (Curve* s = member; s && d; s = s->next, d = d->next)
+            for (int16_t e = 0; e < s->lineElementCount && e < d->lineElementCount; ++e) {
+                Element* from = s->lineElements[e];
+                Element* to = d->lineElements[e];
+                to->propertySet = from->propertySet;
+                to->secondFieldPropertySet = from->secondFieldPropertySet;
+                if (from->stagePropertySets && stageCount > 0) {
+                    if (!to->stagePropertySets) to->stagePropertySets = allocateArray<PropertySet*>((size_t)stageCount);
+                    for (int16_t k = 0; k < stageCount; ++k) to->stagePropertySets[k] = from->stagePropertySets[k];
+                    for (int16_t k = 0; k < stageCount; ++k)
+                        if (from->stagePropertySets[k]) from->stagePropertySets[k] = currentPropertySet;
+                }
+                if (from->stageSecondFieldPropertySets && stageCount > 0 && isCoupledStructuralAnalysis()) {
+                    if (!to->stageSecondFieldPropertySets)
+                        to->stageSecondFieldPropertySets = allocateArray<PropertySet*>((size_t)stageCount);
+                    for (int16_t k = 0; k < stageCount; ++k) to->stageSecondFieldPropertySets[k] = from->stageSecondFieldPropertySets[k];
+                }
+            }
+        buildPartnerInterfaceElements(member, copy);
+        assignCurrentPropertyToChain(member);
+        copyNodeAttributesToPartner(duplicate);
+    }
+    // Members that met the moved one at its ends meet it again there.
+    NodeForwards joined;
+    for (int32_t c = firstNew; c < modelTables.curveCount; ++c) {
+        Curve* moved = modelTables.curveTable[c];
+        if (!isMemberElement(firstLineElement(moved))) continue;
+        Curve* last = moved;
+        while (last->next) last = last->next;
+        for (int32_t o = 0; o < c; ++o) {
+            Curve* other = modelTables.curveTable[o];
+            if (!isMemberElement(firstLineElement(other))) continue;
+            Node* ends[2] = {firstNodeOf(other), lastNodeOf(other)};
+            for (Node* end : ends) {
+                if (!end) continue;
+                Node* mine[2] = {firstNodeOf(moved), lastNodeOf(moved)};
+                for (int i = 0; i < 2; ++i) {
+                    if (!mine[i] || mine[i] == end ||
+                        computeDistance(mine[i]->coordinates, end->coordinates) > GeometryTolerance.absolute)
+                        continue;
+                    joined[mine[i]] = end;
+                    if (i == 0) {
+                        moved->nodes[0] = end;
+                        if (moved->lineElementCount > 0) moved->lineElements[0]->nodes[0] = end;
+                    } else {
+                        last->nodes[last->nodeCount - 1] = end;
+                        if (last->lineElementCount > 0) last->lineElements[last->lineElementCount - 1]->nodes[1] = end;
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& pair : pairs)
+        for (Curve* s = pair.first; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e) redirectElementNodes(s->lineElements[e], joined);
+    if (isStagedModel()) addNewCurvesToStages(firstNew);
+}
+
+}  // namespace
+
+bool createLineInterfaces() {
+    PropertySet* set = currentPropertySet;
+    if (!set || getModelDimension() != 2) return false;
+    std::vector<Curve*> picked;
+    if (!collectLineInterfaceCurves(picked)) return false;
+    if (!formsOneChain(picked)) {
+        showNotice("Selected curves are not serially connected.");
+        return false;
+    }
+    LineInterfaceOutcome outcome = classifyLineInterfacePick(picked);
+    switch (outcome) {
+    case reassign:
+        for (Curve* curve : picked) assignCurrentPropertyToChain(curve);
+        return true;
+    case refused: showNotice("Compatible interface cannot be created for the selected curve(s)."); return false;
+    case onMeshEdge:
+        createBoundaryLineInterface(picked);
+        compactNodeTable();
+        purgeUnusedPoints();
+        return true;
+    case oneSide: case bothSides: break;
+    }
+    bool both = outcome == bothSides;
+    int32_t firstNew = modelTables.curveCount;
+    bool made = false;
+    for (Curve* member : picked) {
+        Curve* side = splitMeshAlongCurve(member);
+        if (!side) continue;
+        buildPartnerInterfaceElements(side, member);
+        assignCurrentPropertyToChain(side);
+        made = true;
+    }
+    if (!made) return false;
+    if (both) createSecondLineInterfaceSide(picked);
+    compactNodeTable();
+    purgeUnusedPoints();
+    if (isStagedModel()) addNewCurvesToStages(firstNew);
+    return true;
+}
+
+namespace {
+
 // The carrier's nodes and points are taken back by its source's, every mesh and curve
 // uses them again, and the carrier with its interface elements goes.
 void dissolveCurveInterface(Curve* carrier) {
@@ -606,6 +877,13 @@ void deleteCurveInterfacesOfSet(const PropertySet* set) {
     }
     if (carriers.empty()) return;
     for (Curve* carrier : carriers) dissolveCurveInterface(carrier);
+    // A member that loses one side of two stays linked to the side that is left.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* member = modelTables.curveTable[c];
+        if (member->linkedCurve || !isMemberElement(firstLineElement(member))) continue;
+        for (int32_t k = 0; k < modelTables.curveCount; ++k)
+            if (modelTables.curveTable[k]->linkedCurve == member) member->linkedCurve = modelTables.curveTable[k];
+    }
     finishDissolving();
 }
 

@@ -15,6 +15,12 @@ struct SurfaceMesh;
 // notice, when the selection is refused or nothing was made.
 bool createCurveInterfaces();
 
+// The current line-interface set between the selected truss or frame members and the
+// continuum: both sides where two displayed meshes meet at the member, the displayed one
+// otherwise; picked interface curves take the set again. False, with the notice, when
+// refused or nothing was made.
+bool createLineInterfaces();
+
 // Splits the mesh along the chain and returns its new partner, or null when the chain
 // has no mesh on both of its sides.
 Curve* splitMeshAlongCurve(Curve* chain);

@@ -1289,6 +1289,7 @@ bool assignToCurves(int16_t type) {
     // Plane models split their mesh along the curves for interfaces and cut-offs.
     if ((type == elementSurfaceInterface || type == elementCutoff) && getModelDimension() == 2)
         return createCurveInterfaces();
+    if (type == elementLineInterface && getModelDimension() == 2) return createLineInterfaces();
     if (type == elementAnalysisType) {
         // Plane models take layers on curves, models in space on surface meshes.
         if (getModelDimension() != 2) {
@@ -2056,7 +2057,8 @@ void deleteCurrentPropertySet() {
         } else if (isSlipType(set->elementType)) {
             savedLinks.clear();
             deleteSlipBarsOfSet(set);
-        } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
+        } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff ||
+                   set->elementType == elementLineInterface) {
             savedLinks.clear();
             deleteCurveInterfacesOfSet(set);
         } else if (set->elementType == elementJoint) {
