@@ -409,6 +409,37 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     EXPECT_NEAR(endOfSecond - endOfFirst, heave, 0.005 * heave);
     EXPECT_LT(std::fabs(drainedSecond), 0.005 * unloading);
     EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
+
+    // A session of stage 1, then one from stage 2: the removal is taken up the same way.
+    setModalDialogObserver(answerDialog);
+    dialogScript = [](WindowRef dialog, uint16_t) {
+        click(dialog, coupledConstantSteps);
+        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.2");
+        type(dialog, coupledCouplingInterval, "1");
+        click(dialog, sequentialMultipleSessions);
+        type(dialog, fieldEndStep, "1");
+        click(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve("2");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+    for (int32_t k : {stepsPerStage, 2 * stepsPerStage - 1}) {
+        SCOPED_TRACE(k);
+        auto [mid, base] = midAndBase(k);
+        EXPECT_NEAR(mid, k == stepsPerStage ? justRemoved : endOfSecond, 1e-12);
+        EXPECT_NEAR(base, k == stepsPerStage ? suction : drainedSecond, 1e-9);
+    }
 }
 
 }  // namespace
