@@ -24,6 +24,7 @@
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
 #include "analysis/staged_construction.h"
+#include "attributes/nodal_loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -110,6 +111,48 @@ void addActivationOffsets(int16_t s, const CarriedState& carried) {
             loadVector[positions[i]] += sum;
         }
     }
+}
+
+// Elements that stage s - 1 held and stage s does not: in total values the kept part,
+// loaded by the totals alone, takes up what they carried once their own loads leave the
+// total. Loads on their own nodes go with the nodes; their weight on the nodes they share
+// with kept elements is found here, with stage s - 1's model in place (six slots a node).
+// Their pore pressures need nothing: the kept elements' flow rows hold the shared nodes'.
+std::vector<double> weightOfRemovedElements(int16_t s) {
+    std::vector<double> slots;
+    if (s <= 0) return slots;
+    std::vector<uint8_t> kept(modelTables.nodeCount, 0);
+    bool removed = false;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (stageHoldsElement(s, element))
+            for (int32_t n = 0; n < element->nodeCount; ++n) kept[element->nodes[n]->index] = 1;
+        else if (stageHoldsElement((int16_t)(s - 1), element)) removed = true;
+    }
+    if (!removed) return slots;
+    clearNodeLoadSlots();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        Element* element = modelTables.elementTable[e];
+        if (!stageHoldsElement(s, element) && stageHoldsElement((int16_t)(s - 1), element))
+            addCarriedBodyForces(element, (int16_t)(s - 1));
+    }
+    slots.assign(6 * (size_t)modelTables.nodeCount, 0.0);
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (kept[n]) std::copy(modelTables.nodeTable[n]->loadSlots, modelTables.nodeTable[n]->loadSlots + 6, &slots[6 * (size_t)n]);
+    clearNodeLoadSlots();
+    return slots;
+}
+
+// Takes that weight off the loads' total, by DOF position in stage s's model.
+void takeOffLoads(const std::vector<double>& slots, CarriedState& carried) {
+    if (slots.empty()) return;
+    clearNodeLoadSlots();
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        std::copy(&slots[6 * (size_t)n], &slots[6 * (size_t)n] + 6, modelTables.nodeTable[n]->loadSlots);
+    assembleNodalLoadVector();
+    for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] -= loadVector[k];
+    clearNodeLoadSlots();
+    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
 }
 
 // The stage's time steps from the values reached. 3 or the failing status.
@@ -220,6 +263,9 @@ void runStagedConsolidationAnalysis() {
     elapsedTime = 0.0;
     int16_t status = statusSolved;
     for (int16_t s = first; status == statusSolved && s <= last; ++s) {
+        // A later session finds the stage before in place first, as the whole run does.
+        if (s == first && s > 0) enterStageModel((int16_t)(s - 1));
+        std::vector<double> removedWeight = weightOfRemovedElements(s);
         enterStageModel(s);
         attachSolveDefaultsToNodes();
         buildSolveModelView();
@@ -247,6 +293,7 @@ void runStagedConsolidationAnalysis() {
                 markLoadsOfEarlierStagesApplied(first);
             }
         }
+        takeOffLoads(removedWeight, carried);
         // The loads the stage adds; those of the stages before stay in the total.
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
         buildLoadVector(loadModeStaged, 0.0);

@@ -548,6 +548,31 @@ void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint
 
 }  // namespace
 
+void addCarriedBodyForces(Element* element, int16_t k) {
+    currentLoadFactor = 1.0;
+    shapeTableKey = LoadShapeTableKey{-1, -1};
+    for (int16_t l = 0; l < loadSetCount; ++l) {
+        LoadSet* set = loadSetTable[l];
+        if (!set || set->loadKind != loadBodyForce || set->stageIndex > k) continue;
+        bool on = false;
+        for (int32_t o = 0; o < set->objectCount && !on; ++o) {
+            const void* object = set->objects[o];
+            if (set->objectKind == loadObjectSurfaceElements || set->objectKind == loadObjectVolumeElements)
+                on = object == element;
+            else if (set->objectKind == loadObjectSurfaces) {
+                auto* mesh = static_cast<const SurfaceMesh*>(object);
+                on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
+            } else if (set->objectKind == loadObjectVolumes) {
+                auto* mesh = static_cast<const VolumeMesh*>(object);
+                on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
+            }
+        }
+        if (!on) continue;
+        if (analysisSettings.analysisDimension == 3) distributeElementVolumeLoad(set, element);
+        else distributeElementAreaLoad(set, element);
+    }
+}
+
 // The forces that the elements stage k holds and stage k + 1 does not exert on the nodes
 // they share with kept elements: their internal forces less the body forces they carried,
 // so that the kept part, loaded by them, is rid of the removed part's weight.
@@ -583,30 +608,8 @@ void computeStageExcavationForces(int16_t k) {
         for (int16_t c = 0; c < kept.components && c < 10; ++c)
             for (int16_t n = 0; n < nodes; ++n) values[n][c] = kept.nodes[(size_t)c * nodes + n];
         if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
-        // The body forces of the sets that loaded the element so far.
         clearNodeLoadSlots();
-        currentLoadFactor = 1.0;
-        shapeTableKey = LoadShapeTableKey{-1, -1};
-        for (int16_t l = 0; l < loadSetCount; ++l) {
-            LoadSet* set = loadSetTable[l];
-            if (!set || set->loadKind != loadBodyForce || set->stageIndex > k) continue;
-            bool on = false;
-            for (int32_t o = 0; o < set->objectCount && !on; ++o) {
-                const void* object = set->objects[o];
-                if (set->objectKind == loadObjectSurfaceElements || set->objectKind == loadObjectVolumeElements)
-                    on = object == element;
-                else if (set->objectKind == loadObjectSurfaces) {
-                    auto* mesh = static_cast<const SurfaceMesh*>(object);
-                    on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
-                } else if (set->objectKind == loadObjectVolumes) {
-                    auto* mesh = static_cast<const VolumeMesh*>(object);
-                    on = std::find(mesh->elements, mesh->elements + mesh->elementCount, element) != mesh->elements + mesh->elementCount;
-                }
-            }
-            if (!on) continue;
-            if (analysisSettings.analysisDimension == 3) distributeElementVolumeLoad(set, element);
-            else distributeElementAreaLoad(set, element);
-        }
+        addCarriedBodyForces(element, k);
         int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];

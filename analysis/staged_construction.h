@@ -54,6 +54,8 @@ bool isInSituFieldStage();
 
 // Released forces: computed at a stage's end, applied by the next stage's load vector.
 void computeStageExcavationForces(int16_t stage);
+// Adds the body forces of the sets that loaded the element up to stage k to its nodes' load slots.
+void addCarriedBodyForces(Element* element, int16_t k);
 // Adds the released forces not applied yet to the nodes' load slots (load mode 5).
 void addExcavationForceIncrements();
 // The same forces for a trial solve: nothing is marked as released.

@@ -327,3 +327,119 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stage 1 holds both halves of the column under their weight (gamma = 20) until drained;
+// stage 2 removes the upper half. The mid-height is drained throughout, the base is
+// impervious. The lower half is unloaded by gamma H / 2 at once: its base pressure turns
+// from +gamma H (the first loading) to -gamma H / 2, and its top heaves by
+// (gamma H / 2) (H / 2) / M once drained again.
+TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
+    constexpr double unitWeight = 20.0;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
+    g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
+    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+    SurfaceMesh* lower = g.mesh;
+    releaseBlock(lower->elements);
+    releaseBlock(lower->nodes);
+    fillMesh(lower, lowerHalf);
+    SurfaceMesh* upper = surfaceOf(upperHalf);
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+    ASSERT_NE(drained, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* s = stageTable[k];
+        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+        s->curveCount = 0;
+        currentStageIndex = k;
+        currentStage = s;
+        applyStageActivation(0);
+    }
+    int32_t midIndex = -1;
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+        if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+        if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
+    }
+    setVariableStepProcessing(false);
+    saveModel();
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+    // Vertical displacement of the mid-height and pore pressure of the base.
+    auto midAndBase = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        return std::make_pair(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1],
+                              nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
+    };
+    const double half = height / 2, unloading = unitWeight * half;
+    // Drained under the whole weight: the lower half carries gamma (H / 2 + z) over its depth z.
+    const double settled = (unloading * half + unitWeight * half * half / 2) / modulus;
+    // The first loading tells the sign of a compression's excess pressure.
+    const double compression = midAndBase(0).second > 0 ? 1.0 : -1.0;
+    auto [endOfFirst, drainedFirst] = midAndBase(stepsPerStage - 1);
+    EXPECT_NEAR(-endOfFirst, settled, 0.005 * settled);
+    EXPECT_LT(std::fabs(drainedFirst), 0.005 * unloading);
+    auto [justRemoved, suction] = midAndBase(stepsPerStage);
+    EXPECT_NEAR(suction, -unloading * compression, 0.01 * unloading);
+    const double heave = unloading * half / modulus;
+    // The swelling follows Terzaghi's degree of consolidation over the path H / 2.
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const double stageStart = list.stepValues[stepsPerStage - 1];
+    for (double wanted : {0.2 * half * half, 0.5 * half * half}) {
+        int32_t best = stepsPerStage;
+        for (int32_t k = stepsPerStage; k < list.count; ++k)
+            if (std::fabs(list.stepValues[k] - stageStart - wanted) < std::fabs(list.stepValues[best] - stageStart - wanted))
+                best = k;
+        double Tv = (list.stepValues[best] - stageStart) / (half * half);
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR((midAndBase(best).first - endOfFirst) / heave, degreeOfConsolidation(Tv), 0.01);
+    }
+    auto [endOfSecond, drainedSecond] = midAndBase(2 * stepsPerStage - 1);
+    EXPECT_NEAR(endOfSecond - endOfFirst, heave, 0.005 * heave);
+    EXPECT_LT(std::fabs(drainedSecond), 0.005 * unloading);
+    EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
+
+    // A session of stage 1, then one from stage 2: the removal is taken up the same way.
+    setModalDialogObserver(answerDialog);
+    dialogScript = [](WindowRef dialog, uint16_t) {
+        click(dialog, coupledConstantSteps);
+        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.2");
+        type(dialog, coupledCouplingInterval, "1");
+        click(dialog, sequentialMultipleSessions);
+        type(dialog, fieldEndStep, "1");
+        click(dialog, itemOk);
+    };
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    chooseSolve("2");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+    for (int32_t k : {stepsPerStage, 2 * stepsPerStage - 1}) {
+        SCOPED_TRACE(k);
+        auto [mid, base] = midAndBase(k);
+        EXPECT_NEAR(mid, k == stepsPerStage ? justRemoved : endOfSecond, 1e-12);
+        EXPECT_NEAR(base, k == stepsPerStage ? suction : drainedSecond, 1e-9);
+    }
+}
+
+}  // namespace
