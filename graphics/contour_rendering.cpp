@@ -604,10 +604,10 @@ void cutFacesByCrossPlanes(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, 
                 piece[j].value = face->vertexValues[j];
                 piece[j].distance = 0;
             }
-            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            int16_t count = clipPolygonByCrossPlane(piece, 3, k, -crossPlaneViewerSide(k));
             for (int16_t j = 0; j < k && count > 0; ++j)
                 if (isCrossPlaneShown(j))
-                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+                    count = clipPolygonByCrossPlane(piece, count, j, crossPlaneViewerSide(j));
             if (count == 3 && k == 0) {
                 bool whole = true;
                 for (int j = 0; j < 3; ++j)
@@ -652,7 +652,7 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             int16_t count = buildElementCutPolygon(e, 0.0, polygon, values);
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
-                    count = clipPolygonToHalfSpace(polygon, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+                    count = clipPolygonByCrossPlane(polygon, count, j, crossPlaneViewerSide(j));
             for (int16_t m = 0; m < count; ++m) polygon[m].coordinates[k] = position;
             addFanFaces(cut, like, polygon, count, faces, n);
         }

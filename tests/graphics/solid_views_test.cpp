@@ -4166,6 +4166,131 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     pumpFor(50);
 }
 
+namespace {
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross3(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void unit3(double v[3]) {
+    double l = std::sqrt(dot3(v, v));
+    for (int j = 0; j < 3; ++j) v[j] /= l;
+}
+
+}  // namespace
+
+// The handle of the plane normal to x is where its outline meets the box edge along x
+// nearest the viewer. Dragged along that edge it tilts the plane about P so that the plane
+// passes through the pointer's point on the edge, the two other planes turning with it to
+// stay perpendicular; the cut picture is the one drawn with those normals set by code, and
+// a double click on the handle puts the plane back square.
+TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCutFollows) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    pumpFor(50);
+    Picture square = capture("cross-planes-before-tilt.png");
+
+    // The near edge along x: y and z at the ends facing the viewer.
+    double side[3];
+    for (int k = 0; k < 3; ++k) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[k] = 1;
+        rotateToView(axis, view, 3);
+        side[k] = view[2] >= 0 ? 1 : 0;
+    }
+    const double start[3] = {0, side[1], side[2]}, end[3] = {4, side[1], side[2]};
+    double a[3], b[3];
+    projectPointToScreen(start, a, 2);
+    projectPointToScreen(end, b, 2);
+    double ux = b[0] - a[0], uy = b[1] - a[1], length = std::hypot(ux, uy);
+    ux /= length;
+    uy /= length;
+    // From the handle at x = 2 to about x = 3 along the edge's screen line.
+    double handle[3];
+    const double handlePoint[3] = {2, side[1], side[2]};
+    projectPointToScreen(handlePoint, handle, 2);
+    std::vector<PixelPoint> path;
+    for (int i = 0; i <= 5; ++i) {
+        double s = 0.5 * length + i * 0.02 * length;
+        path.push_back(PixelPoint{(int32_t)std::lround(a[0] + s * ux), (int32_t)std::lround(a[1] + s * uy)});
+    }
+    ASSERT_LE(std::hypot(path[0].x - handle[0], path[0].y - handle[1]), 1.0);
+    dragInView(path);
+
+    // The normals, step by step from each pointer pixel: t along the edge, corner 2 on it,
+    // d from P, n0 the unit part of x across d, the others made perpendicular again.
+    const double P[3] = {2, 0.5, 0.5}, x[3] = {1, 0, 0};
+    double n0[3] = {1, 0, 0}, n1[3] = {0, 1, 0}, n2[3] = {0, 0, 1}, t = 0.5;
+    for (size_t i = 1; i < path.size(); ++i) {
+        t = ((path[i].x - a[0]) * ux + (path[i].y - a[1]) * uy) / length;
+        double d[3], w[3], n[3];
+        for (int j = 0; j < 3; ++j) d[j] = (1 - t) * start[j] + t * end[j] - P[j];
+        unit3(d);
+        cross3(x, d, w);
+        cross3(d, w, n);
+        unit3(n);
+        double sign = dot3(n, n0) < 0 ? -1 : 1;
+        for (int j = 0; j < 3; ++j) n0[j] = sign * n[j];
+        cross3(n0, n1, n2);
+        unit3(n2);
+        cross3(n2, n0, n1);
+    }
+    static double expected[3][3];
+    for (int j = 0; j < 3; ++j) expected[0][j] = n0[j], expected[1][j] = n1[j], expected[2][j] = n2[j];
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - expected[0][0]) < 1e-9; }, 5000);
+    pumpFor(100);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-9) << k << j;
+    EXPECT_GT(std::fabs(n0[0] - 1), 0.02) << "the drag tilted the plane";
+    const int16_t nearCorner = (int16_t)(side[1] * 2 + side[2] * 4);
+    EXPECT_EQ(CrossPlanes.crossPlaneNearCorner, nearCorner) << "the planes still face the same corner";
+    // The tilted plane still passes through P and now through the dragged point on the edge.
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(CrossPlanes.crossPlanePositions[j], P[j]);
+    double onEdge[3];
+    for (int j = 0; j < 3; ++j) onEdge[j] = (1 - t) * start[j] + t * end[j] - P[j];
+    EXPECT_NEAR(dot3(n0, onEdge), 0, 1e-12);
+    EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], (1 - t) * start[0] + t * end[0], 1e-9);
+
+    Picture tilted = capture("cross-planes-tilted.png");
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == tilted.pixels()) << "no marker is left on the window";
+    EXPECT_GT(changedPixels(tilted, square, {}).changed, 300);
+    // The same picture from the normals set by code.
+    resetCrossPlaneNormals();
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-square-again.png").pixels() == square.pixels());
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = expected[k][j];
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-tilted-by-code.png").pixels() == tilted.pixels());
+
+    // A double click on the handle, now at the dragged point, puts its edge point back at
+    // the edge's middle, straight across from P: the plane is square again, the others
+    // turned back only about x.
+    double moved[3];
+    projectPointToScreen(CrossPlanes.crossPlaneFaces[0][2], moved, 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, (int32_t)std::lround(moved[0]), (int32_t)std::lround(moved[1])));
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - 1) < 1e-12; }, 5000);
+    pumpFor(100);
+    double squared[3][3] = {{1, 0, 0}};
+    cross3(x, expected[1], squared[2]);
+    unit3(squared[2]);
+    cross3(squared[2], x, squared[1]);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], squared[k][j], 1e-12) << k << j;
+    EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], 2, 1e-12);
+    resetCrossPlaneNormals();
+}
+
 // The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
 // "Instant Update" only the outline follows a drag: while the button is held the window
 // is the picture before the drag with the outline at the plane's new place (the outlines
