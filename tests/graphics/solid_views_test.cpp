@@ -4179,6 +4179,47 @@ void unit3(double v[3]) {
     for (int j = 0; j < 3; ++j) v[j] /= l;
 }
 
+// The normals n after a handle drag of plane 0 along the box edge start-end, step by step
+// from each pointer pixel: t along the edge's screen line, corner 2 at t on the edge, d
+// from P to it, n0 the unit part of x across d (on its old side), the others made
+// perpendicular again. Returns the last t.
+double replayHandleTilt(const std::vector<PixelPoint>& path, const double start[3], const double end[3],
+                        const double P[3], double n[3][3]) {
+    double a[3], b[3], x[3] = {1, 0, 0}, t = 0.5;
+    projectPointToScreen(start, a, 2);
+    projectPointToScreen(end, b, 2);
+    double ux = b[0] - a[0], uy = b[1] - a[1], length = std::hypot(ux, uy);
+    for (size_t i = 1; i < path.size(); ++i) {
+        t = ((path[i].x - a[0]) * ux + (path[i].y - a[1]) * uy) / (length * length);
+        double d[3], w[3], m[3];
+        for (int j = 0; j < 3; ++j) d[j] = (1 - t) * start[j] + t * end[j] - P[j];
+        unit3(d);
+        cross3(x, d, w);
+        cross3(d, w, m);
+        unit3(m);
+        double sign = dot3(m, n[0]) < 0 ? -1 : 1;
+        for (int j = 0; j < 3; ++j) n[0][j] = sign * m[j];
+        cross3(n[0], n[1], n[2]);
+        unit3(n[2]);
+        cross3(n[2], n[0], n[1]);
+    }
+    return t;
+}
+
+// Pointer pixels from the point at `from` of the edge start-end, in `steps` steps of 2% of
+// its screen length.
+std::vector<PixelPoint> pathAlongEdge(const double start[3], const double end[3], double from, int steps) {
+    double a[3], b[3];
+    projectPointToScreen(start, a, 2);
+    projectPointToScreen(end, b, 2);
+    std::vector<PixelPoint> path;
+    for (int i = 0; i <= steps; ++i) {
+        double s = from + i * 0.02;
+        path.push_back(PixelPoint{(int32_t)std::lround(a[0] + s * (b[0] - a[0])), (int32_t)std::lround(a[1] + s * (b[1] - a[1]))});
+    }
+    return path;
+}
+
 }  // namespace
 
 // The handle of the plane normal to x is where its outline meets the box edge along x
@@ -4207,44 +4248,21 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
         side[k] = view[2] >= 0 ? 1 : 0;
     }
     const double start[3] = {0, side[1], side[2]}, end[3] = {4, side[1], side[2]};
-    double a[3], b[3];
-    projectPointToScreen(start, a, 2);
-    projectPointToScreen(end, b, 2);
-    double ux = b[0] - a[0], uy = b[1] - a[1], length = std::hypot(ux, uy);
-    ux /= length;
-    uy /= length;
-    // From the handle at x = 2 to about x = 3 along the edge's screen line.
+    // From the handle at x = 2 to about x = 2.4 along the edge's screen line.
     double handle[3];
     const double handlePoint[3] = {2, side[1], side[2]};
     projectPointToScreen(handlePoint, handle, 2);
-    std::vector<PixelPoint> path;
-    for (int i = 0; i <= 5; ++i) {
-        double s = 0.5 * length + i * 0.02 * length;
-        path.push_back(PixelPoint{(int32_t)std::lround(a[0] + s * ux), (int32_t)std::lround(a[1] + s * uy)});
-    }
+    std::vector<PixelPoint> path = pathAlongEdge(start, end, 0.5, 5);
     ASSERT_LE(std::hypot(path[0].x - handle[0], path[0].y - handle[1]), 1.0);
     dragInView(path);
 
-    // The normals, step by step from each pointer pixel: t along the edge, corner 2 on it,
-    // d from P, n0 the unit part of x across d, the others made perpendicular again.
     const double P[3] = {2, 0.5, 0.5}, x[3] = {1, 0, 0};
-    double n0[3] = {1, 0, 0}, n1[3] = {0, 1, 0}, n2[3] = {0, 0, 1}, t = 0.5;
-    for (size_t i = 1; i < path.size(); ++i) {
-        t = ((path[i].x - a[0]) * ux + (path[i].y - a[1]) * uy) / length;
-        double d[3], w[3], n[3];
-        for (int j = 0; j < 3; ++j) d[j] = (1 - t) * start[j] + t * end[j] - P[j];
-        unit3(d);
-        cross3(x, d, w);
-        cross3(d, w, n);
-        unit3(n);
-        double sign = dot3(n, n0) < 0 ? -1 : 1;
-        for (int j = 0; j < 3; ++j) n0[j] = sign * n[j];
-        cross3(n0, n1, n2);
-        unit3(n2);
-        cross3(n2, n0, n1);
-    }
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, start, end, P, n);
+    const double* n0 = n[0];
     static double expected[3][3];
-    for (int j = 0; j < 3; ++j) expected[0][j] = n0[j], expected[1][j] = n1[j], expected[2][j] = n2[j];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) expected[k][j] = n[k][j];
     pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - expected[0][0]) < 1e-9; }, 5000);
     pumpFor(100);
     for (int k = 0; k < 3; ++k)
@@ -4288,6 +4306,39 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], squared[k][j], 1e-12) << k << j;
     EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], 2, 1e-12);
+
+    // Through OpenGL the same drag tilts the plane the same way, and the clip planes and
+    // caps follow it: the picture is the one drawn with the normals set by code.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (openGlOn) {
+        Picture glSquare = capture("cross-planes-opengl-before-tilt.png");
+        std::vector<PixelPoint> glPath = pathAlongEdge(start, end, 0.5, 5);
+        dragInView(glPath);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) n[k][j] = squared[k][j];
+        replayHandleTilt(glPath, start, end, P, n);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) expected[k][j] = n[k][j];
+        pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - expected[0][0]) < 1e-9; }, 5000);
+        pumpFor(100);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-9) << k << j;
+        Picture glTilted = capture("cross-planes-opengl-tilted.png");
+        EXPECT_GT(changedPixels(glTilted, glSquare, {}).changed, 300);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = squared[k][j];
+        redrawGraphicView(-1, false, true);
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-square-again.png").pixels() == glSquare.pixels());
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = expected[k][j];
+        redrawGraphicView(-1, false, true);
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-tilted-by-code.png").pixels() == glTilted.pixels());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+    }
     resetCrossPlaneNormals();
 }
 
