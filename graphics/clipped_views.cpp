@@ -259,7 +259,7 @@ struct ClippedFaces {
 
     // Whether the point lies in piece k.
     static bool inPiece(const double* p, int16_t k) {
-        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * (p[j] - CrossPlanes.crossPlanePositions[j]); };
+        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * crossPlaneDistance(j, p); };
         if (side(k) > 0) return false;
         for (int16_t j = 0; j < k; ++j)
             if (isCrossPlaneShown(j) && side(j) < 0) return false;
@@ -287,8 +287,8 @@ struct ClippedFaces {
     static bool segmentInPiece(const Node* a, const Node* b, int16_t k, double* t0, double* t1) {
         *t0 = 0, *t1 = 1;
         auto clip = [&](int16_t j, double keepSign) {
-            double s = crossPlaneViewerSide(j) * keepSign, p = CrossPlanes.crossPlanePositions[j];
-            double da = s * (a->coordinates[j] - p), db = s * (b->coordinates[j] - p);
+            double s = crossPlaneViewerSide(j) * keepSign;
+            double da = s * crossPlaneDistance(j, a->coordinates), db = s * crossPlaneDistance(j, b->coordinates);
             if (da < 0 && db < 0) return false;
             if (da < 0) *t0 = std::max(*t0, da / (da - db));
             else if (db < 0) *t1 = std::min(*t1, da / (da - db));

@@ -635,14 +635,16 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         double position = CrossPlanes.crossPlanePositions[k];
+        bool square = isCrossPlaneUntilted(k);
         RenderFace like{};
-        like.normal[k] = crossPlaneViewerSide(k);
+        for (int j = 0; j < 3; ++j) like.normal[j] = crossPlaneViewerSide(k) * CrossPlanes.crossPlaneNormals[k][j];
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             const Element* e = modelTables.elementTable[i];
             if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
             double values[8];
             for (int32_t m = 0; m < e->nodeCount; ++m) {
-                e->nodes[m]->workValue = e->nodes[m]->coordinates[k] - position;
+                e->nodes[m]->workValue = square ? e->nodes[m]->coordinates[k] - position
+                                                : crossPlaneDistance(k, e->nodes[m]->coordinates);
                 auto slot = nodeSlot.find(e->nodes[m]);
                 int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : firsts[(size_t)i] + m;
                 values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
@@ -653,7 +655,8 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
                     count = clipPolygonByCrossPlane(polygon, count, j, crossPlaneViewerSide(j));
-            for (int16_t m = 0; m < count; ++m) polygon[m].coordinates[k] = position;
+            // An untilted plane's points lie exactly at its coordinate.
+            for (int16_t m = 0; square && m < count; ++m) polygon[m].coordinates[k] = position;
             addFanFaces(cut, like, polygon, count, faces, n);
         }
     }

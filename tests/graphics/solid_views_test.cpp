@@ -54,6 +54,8 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
+#include "graphics/render_faces.h"
+#include "graphics/section_caps.h"
 #include "results/cross_planes.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -4290,6 +4292,39 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     redrawGraphicView(-1, false, true);
     pumpFor(50);
     EXPECT_TRUE(capture("cross-planes-tilted-by-code.png").pixels() == tilted.pixels());
+    // The open part of the tilted plane's cut is the quadrilateral from P along n1 and n2
+    // to the near box faces and to the handle's point on the near edge: its faces lie on
+    // the plane and cover that area.
+    double r1[3], r3[3], c2[3];
+    for (int j = 0; j < 3; ++j) {
+        r1[j] = P[j] + (side[1] - P[1]) / n[1][1] * n[1][j];
+        r3[j] = P[j] + (side[2] - P[2]) / n[2][2] * n[2][j];
+        c2[j] = (1 - t) * start[j] + t * end[j];
+    }
+    double diagonal[3], across[3], twice[3];
+    for (int j = 0; j < 3; ++j) diagonal[j] = c2[j] - P[j], across[j] = r3[j] - r1[j];
+    cross3(diagonal, across, twice);
+    int32_t cutCount = 0;
+    RenderFace** cut = buildCrossPlaneCutFaces(&cutCount);
+    double area = 0;
+    for (int32_t f = 0; f < cutCount; ++f) {
+        const double* v[3] = {cut[f]->vertices[0]->coordinates, cut[f]->vertices[1]->coordinates,
+                              cut[f]->vertices[2]->coordinates};
+        double off[3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) off[j] = v[i][j] - P[j];
+            if (std::fabs(dot3(n0, off)) > 1e-9) v[0] = nullptr;
+            if (!v[0]) break;
+        }
+        if (!v[0]) continue;
+        double e1[3], e2[3], w[3];
+        for (int j = 0; j < 3; ++j) e1[j] = v[1][j] - v[0][j], e2[j] = v[2][j] - v[0][j];
+        cross3(e1, e2, w);
+        area += 0.5 * std::sqrt(dot3(w, w));
+    }
+    releaseClipCutFaces();
+    EXPECT_NEAR(area, 0.5 * std::sqrt(dot3(twice, twice)), 1e-9);
+    EXPECT_GT(area, 0.2);
 
     // A double click on the handle, now at the dragged point, puts its edge point back at
     // the edge's middle, straight across from P: the plane is square again, the others
