@@ -4377,6 +4377,36 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     resetCrossPlaneNormals();
 }
 
+// Shifting the outer edge (corners 1 and 2) of the plane normal to x along x by t, the
+// pointer's offset along the axis's screen image over the scale squared, tilts the plane
+// about the line through P along its corner 3: with a = K_y - 0.5 the normal becomes
+// (|a|, -t sign(a), 0) / sqrt(a^2 + t^2), and the others stay perpendicular, z untouched.
+TEST_F(SolidView, ShiftingACrossPlanesOuterEdgeTiltsItAboutTheLineThroughItsCentre) {
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-edge-tilt.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    pumpFor(50);
+    computeCrossPlaneFaces();
+    double corners[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) corners[i][j] = CrossPlanes.crossPlaneFaces[0][i][j];
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double a = ((K >> 1) & 1) - 0.5, b = ((K >> 2) & 1) - 0.5;
+    ASSERT_NEAR(corners[1][1], a + 0.5, 1e-12) << "corner 1 on the near face across y";
+    ASSERT_NEAR(corners[3][2], b + 0.5, 1e-12) << "corner 3 on the near face across z";
+    const PixelPoint press{600, 400}, pointer{640, 390};
+    const double scale = ViewState.mainScale;
+    const double t = (40 * ViewState.scaledView[0][0] - 10 * ViewState.scaledView[0][1]) / (scale * scale);
+    ASSERT_GT(std::fabs(t), 0.05);
+    tiltCrossPlaneByEdge(press, pointer, corners, 0);
+    const double length = std::sqrt(a * a + t * t), sa = a < 0 ? -1 : 1;
+    const double expected[3][3] = {{std::fabs(a) / length, -t * sa / length, 0}, {t * sa / length, std::fabs(a) / length, 0}, {0, 0, 1}};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-12) << k << j;
+    resetCrossPlaneNormals();
+}
+
 // The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
 // "Instant Update" only the outline follows a drag: while the button is held the window
 // is the picture before the drag with the outline at the plane's new place (the outlines
