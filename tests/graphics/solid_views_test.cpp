@@ -4377,6 +4377,77 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     resetCrossPlaneNormals();
 }
 
+// Without "Instant Update" a handle drag shows only its marker while the button is held:
+// a green exclusive-or square of 7 pixels round the handle's new place, the earlier ones
+// taken off, the cut unchanged; the release draws the tilted cut.
+TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelease) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-marker.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    pumpFor(50);
+    Picture start = windowPicture(currentViewWindow);
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
+    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 4);
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, from, to, P, n);
+    static double awaited;
+    awaited = n[0][0];
+    static Picture held;
+    static bool done;
+    done = false;
+    PixelPoint last = path.back();
+    pressAndMoveInView(path);
+    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
+                [last] {
+                    held = windowPicture(currentViewWindow);
+                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
+                    releaseInView(last.x, last.y);
+                },
+                5000, &done);
+    pumpProgramUntil([] { return done; }, 6000);
+    ASSERT_TRUE(done);
+
+    double handle[3] = {4 * t, from[1], from[2]};
+    int32_t at[2];
+    projectPointToWindow(handle, at);
+    int32_t changed = 0, outside = 0, turned = 0, flipped = -1;
+    for (int32_t y = 0; y < held.height(); ++y)
+        for (int32_t x = 0; x < held.width(); ++x) {
+            if (held.at(x, y) == start.at(x, y)) continue;
+            ++changed;
+            int32_t dx = std::abs(x - at[0]), dy = std::abs(y - at[1]);
+            if (!(dx <= 3 && dy <= 3 && (dx == 3 || dy == 3))) ++outside;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(start.at(x, y), &r0, &g0, &b0);
+            splitColorRef(held.at(x, y), &r1, &g1, &b1);
+            // Exclusive-or by a green pen turns over the same green bits everywhere.
+            if (flipped < 0) flipped = g0 ^ g1;
+            turned += r1 == r0 && b1 == b0 && (g0 ^ g1) == flipped ? 1 : 0;
+        }
+    EXPECT_EQ(changed, 24) << "one square of 7 by 7 pixels";
+    EXPECT_GT(flipped, 0);
+    EXPECT_EQ(outside, 0) << "round the handle's new place, the cut not yet redrawn";
+    EXPECT_EQ(turned, changed) << "green turned over";
+
+    pumpFor(200);
+    Picture after = capture("cross-planes-marker-released.png");
+    EXPECT_GT(changedPixels(after, start, {}).changed, 300) << "the release draws the tilted cut";
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-marker-redrawn.png").pixels() == after.pixels());
+    resetCrossPlaneNormals();
+    sectionInstantUpdate = 1;
+}
+
 // Shifting the outer edge (corners 1 and 2) of the plane normal to x along x by t, the
 // pointer's offset along the axis's screen image over the scale squared, tilts the plane
 // about the line through P along its corner 3: with a = K_y - 0.5 the normal becomes
