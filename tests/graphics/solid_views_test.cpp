@@ -4448,6 +4448,57 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelea
     sectionInstantUpdate = 1;
 }
 
+// The hidden-line picture cuts along a tilted plane too: the cut's edge on the near face
+// across z, from the handle's point on the near edge to where n2 from P meets that face,
+// is drawn there (within a pixel), and not where the square plane's edge ran.
+TEST_F(SolidView, TheHiddenLinePictureOfATiltedCrossPlaneDrawsTheCutWhereThePlaneMeetsTheBox) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-lines.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    pumpFor(50);
+    Picture square = capture("cross-planes-lines-square.png");
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
+    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 5);
+    dragInView(path);
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, from, to, P, n);
+    static double awaited;
+    awaited = n[0][0];
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; }, 5000);
+    pumpFor(100);
+    Picture tilted = capture("cross-planes-lines-tilted.png");
+    const double c2[3] = {4 * t, from[1], from[2]};
+    double r3[3];
+    for (int j = 0; j < 3; ++j) r3[j] = P[j] + (from[2] - P[2]) / n[2][2] * n[2][j];
+    const ColorRef background = square.at(2, square.height() / 2);
+    int32_t inked = 0, inkedBefore = 0, samples = 0;
+    for (double s = 0.2; s <= 0.8001; s += 0.05) {
+        double q[3];
+        for (int j = 0; j < 3; ++j) q[j] = (1 - s) * c2[j] + s * r3[j];
+        int32_t w[2];
+        projectPointToWindow(q, w);
+        ++samples;
+        bool near = false, nearBefore = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                near = near || tilted.at(w[0] + dx, w[1] + dy) != background;
+                nearBefore = nearBefore || square.at(w[0] + dx, w[1] + dy) != background;
+            }
+        inked += near ? 1 : 0;
+        inkedBefore += nearBefore ? 1 : 0;
+    }
+    EXPECT_EQ(inked, samples) << "the tilted cut's edge is drawn";
+    EXPECT_EQ(inkedBefore, 0) << "the square plane's picture had nothing there";
+    resetCrossPlaneNormals();
+}
+
 // Shifting the outer edge (corners 1 and 2) of the plane normal to x along x by t, the
 // pointer's offset along the axis's screen image over the scale squared, tilts the plane
 // about the line through P along its corner 3: with a = K_y - 0.5 the normal becomes
