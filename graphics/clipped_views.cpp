@@ -102,7 +102,12 @@ void renderInSoftware(OffscreenImage* canvas, bool crossPlanes = false) {
         faceClipKind = 2;
         for (int16_t k = 0; k < 3; ++k) {
             crossPlaneSides[k] = crossPlaneViewerSide(k);
-            clipLimits[k] = isCrossPlaneShown(k) ? CrossPlanes.crossPlanePositions[k] : crossPlaneSides[k] * -1e29;
+            double level = 0;
+            for (int j = 0; j < 3; ++j) {
+                crossPlaneCutNormals[k][j] = CrossPlanes.crossPlaneNormals[k][j];
+                level += crossPlaneCutNormals[k][j] * CrossPlanes.crossPlanePositions[j];
+            }
+            clipLimits[k] = isCrossPlaneShown(k) ? level : crossPlaneSides[k] * -1e29;
         }
     } else {
         faceClipKind = 1;
@@ -110,6 +115,8 @@ void renderInSoftware(OffscreenImage* canvas, bool crossPlanes = false) {
     }
     rasterizeView(canvas, all, kept + cutCount, 1);
     faceClipKind = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) crossPlaneCutNormals[k][j] = j == k ? 1.0 : 0.0;
     freeBlock(all);
     releaseKeptAndCutFaces(set);
 }
@@ -134,8 +141,8 @@ void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 // The clipping plane made plane k of the cross planes, its side away from the viewer kept.
 void takeCrossPlaneAsClippingPlane(int16_t k) {
     for (int j = 0; j < 3; ++j) {
-        ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
-        ClippingPlane.point[j] = j == k ? CrossPlanes.crossPlanePositions[k] : 0.0;
+        ClippingPlane.normal[j] = CrossPlanes.crossPlaneNormals[k][j];
+        ClippingPlane.point[j] = CrossPlanes.crossPlanePositions[j];
     }
     toolState[wordClipSide] = crossPlaneViewerSide(k);
 }
@@ -143,9 +150,12 @@ void takeCrossPlaneAsClippingPlane(int16_t k) {
 // OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
 void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
     double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
-    double p = CrossPlanes.crossPlanePositions[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
-    GLdouble equation[4] = {0, 0, 0, side * p};
-    equation[k] = -side;
+    GLdouble equation[4] = {0, 0, 0, 0};
+    for (int j = 0; j < 3; ++j) {
+        double n = CrossPlanes.crossPlaneNormals[k][j];
+        equation[j] = -side * n;
+        equation[3] += side * n * (CrossPlanes.crossPlanePositions[j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0));
+    }
     glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
     glEnable((GLenum)(GL_CLIP_PLANE0 + index));
 }
@@ -249,7 +259,7 @@ struct ClippedFaces {
 
     // Whether the point lies in piece k.
     static bool inPiece(const double* p, int16_t k) {
-        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * (p[j] - CrossPlanes.crossPlanePositions[j]); };
+        auto side = [&](int16_t j) { return crossPlaneViewerSide(j) * crossPlaneDistance(j, p); };
         if (side(k) > 0) return false;
         for (int16_t j = 0; j < k; ++j)
             if (isCrossPlaneShown(j) && side(j) < 0) return false;
@@ -277,8 +287,8 @@ struct ClippedFaces {
     static bool segmentInPiece(const Node* a, const Node* b, int16_t k, double* t0, double* t1) {
         *t0 = 0, *t1 = 1;
         auto clip = [&](int16_t j, double keepSign) {
-            double s = crossPlaneViewerSide(j) * keepSign, p = CrossPlanes.crossPlanePositions[j];
-            double da = s * (a->coordinates[j] - p), db = s * (b->coordinates[j] - p);
+            double s = crossPlaneViewerSide(j) * keepSign;
+            double da = s * crossPlaneDistance(j, a->coordinates), db = s * crossPlaneDistance(j, b->coordinates);
             if (da < 0 && db < 0) return false;
             if (da < 0) *t0 = std::max(*t0, da / (da - db));
             else if (db < 0) *t1 = std::min(*t1, da / (da - db));
@@ -324,10 +334,10 @@ struct ClippedFaces {
                 for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
                 piece[j].value = piece[j].distance = 0;
             }
-            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            int16_t count = clipPolygonByCrossPlane(piece, 3, k, -crossPlaneViewerSide(k));
             for (int16_t j = 0; j < k && count > 0; ++j)
                 if (isCrossPlaneShown(j))
-                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+                    count = clipPolygonByCrossPlane(piece, count, j, crossPlaneViewerSide(j));
             if (count < 3) continue;
             std::vector<Node*> corners;
             for (int16_t i = 0; i < count; ++i) corners.push_back(madeNode(piece[i].coordinates));

@@ -690,10 +690,10 @@ void cutFacesByCrossPlanes(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, 
                 piece[j].value = face->vertexValues[j];
                 piece[j].distance = 0;
             }
-            int16_t count = clipPolygonToHalfSpace(piece, 3, k, CrossPlanes.crossPlanePositions[k], -crossPlaneViewerSide(k));
+            int16_t count = clipPolygonByCrossPlane(piece, 3, k, -crossPlaneViewerSide(k));
             for (int16_t j = 0; j < k && count > 0; ++j)
                 if (isCrossPlaneShown(j))
-                    count = clipPolygonToHalfSpace(piece, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+                    count = clipPolygonByCrossPlane(piece, count, j, crossPlaneViewerSide(j));
             if (count == 3 && k == 0) {
                 bool whole = true;
                 for (int j = 0; j < 3; ++j)
@@ -721,14 +721,16 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         double position = CrossPlanes.crossPlanePositions[k];
+        bool square = isCrossPlaneUntilted(k);
         RenderFace like{};
-        like.normal[k] = crossPlaneViewerSide(k);
+        for (int j = 0; j < 3; ++j) like.normal[j] = crossPlaneViewerSide(k) * CrossPlanes.crossPlaneNormals[k][j];
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             const Element* e = modelTables.elementTable[i];
             if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
             double values[8];
             for (int32_t m = 0; m < e->nodeCount; ++m) {
-                e->nodes[m]->workValue = e->nodes[m]->coordinates[k] - position;
+                e->nodes[m]->workValue = square ? e->nodes[m]->coordinates[k] - position
+                                                : crossPlaneDistance(k, e->nodes[m]->coordinates);
                 auto slot = nodeSlot.find(e->nodes[m]);
                 int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : firsts[(size_t)i] + m;
                 values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
@@ -738,8 +740,9 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             int16_t count = buildElementCutPolygon(e, 0.0, polygon, values);
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
-                    count = clipPolygonToHalfSpace(polygon, count, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
-            for (int16_t m = 0; m < count; ++m) polygon[m].coordinates[k] = position;
+                    count = clipPolygonByCrossPlane(polygon, count, j, crossPlaneViewerSide(j));
+            // An untilted plane's points lie exactly at its coordinate.
+            for (int16_t m = 0; square && m < count; ++m) polygon[m].coordinates[k] = position;
             addFanFaces(cut, like, polygon, count, faces, n);
         }
     }

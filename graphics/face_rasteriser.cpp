@@ -29,6 +29,7 @@
 int16_t faceClipKind = 0;
 double clipLimits[3] = {0, 0, 0};
 int16_t crossPlaneSides[3] = {1, 1, 1};
+double crossPlaneCutNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double modelDepthSpan = 0;
 
 namespace {
@@ -115,7 +116,8 @@ bool passesFaceClip(const RenderFace* face, const double w[3]) {
         if (code == codeResultNeverClipped || code == codeResultFull) return true;
         for (int k = 0; k < 3; ++k) {
             double p = 0;
-            for (int j = 0; j < 3; ++j) p += w[j] * face->vertices[j]->coordinates[k];
+            for (int j = 0; j < 3; ++j)
+                for (int c = 0; c < 3; ++c) p += w[j] * crossPlaneCutNormals[k][c] * face->vertices[j]->coordinates[c];
             // Points on a plane stay: they are its cut face.
             double tolerance = 1e-9 * (1.0 + std::fabs(clipLimits[k]));
             if (!(crossPlaneSides[k] * (p - clipLimits[k]) > tolerance)) return true;

@@ -11,10 +11,12 @@ struct Element;
 
 // 0 no section; 1 the clipping plane keeps the side of ToolState word 11 up to clipLimits[0];
 // 2 the cross planes take away the corner where every coordinate k lies beyond clipLimits[k]
-// on the side crossPlaneSides[k] (+1 or -1).
+// on the side crossPlaneSides[k] (+1 or -1), coordinate k measured along
+// crossPlaneCutNormals[k] (the axes unless a plane is tilted).
 extern int16_t faceClipKind;
 extern double clipLimits[3];
 extern int16_t crossPlaneSides[3];
+extern double crossPlaneCutNormals[3][3];
 // The depth extent of the faces of the frame being rasterised.
 extern double modelDepthSpan;
 

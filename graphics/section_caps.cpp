@@ -210,6 +210,27 @@ int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, 
     return kept < 3 ? 0 : kept;
 }
 
+int16_t clipPolygonByCrossPlane(SectionPoint* polygon, int16_t count, int16_t k, double side) {
+    if (isCrossPlaneUntilted(k)) return clipPolygonToHalfSpace(polygon, count, k, CrossPlanes.crossPlanePositions[k], side);
+    SectionPoint out[polygonStride];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count && kept + 2 <= polygonStride; ++i) {
+        const SectionPoint& a = polygon[i];
+        const SectionPoint& b = polygon[(i + 1) % count];
+        double da = side * crossPlaneDistance(k, a.coordinates), db = side * crossPlaneDistance(k, b.coordinates);
+        if (da >= 0) out[kept++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            SectionPoint& r = out[kept++];
+            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
+            r.value = a.value + t * (b.value - a.value);
+            r.distance = a.distance + t * (b.distance - a.distance);
+        }
+    }
+    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
+    return kept < 3 ? 0 : kept;
+}
+
 void measureNodeDistancesFromClipPlane() {
     double p[3];
     planePointInUse(p);
@@ -252,7 +273,7 @@ void buildCutFacesInto(CutFaceBlock& block, int16_t axis) {
         int16_t n = buildElementCutPolygon(e, 0.0, polygon);
         for (int16_t j = 0; axis >= 0 && j < 3 && n > 0; ++j)
             if (j != axis && isCrossPlaneShown(j))
-                n = clipPolygonToHalfSpace(polygon, n, j, CrossPlanes.crossPlanePositions[j], crossPlaneViewerSide(j));
+                n = clipPolygonByCrossPlane(polygon, n, j, crossPlaneViewerSide(j));
         sizes[made] = n;
         pointCount += sizes[made++];
     });
@@ -267,7 +288,8 @@ void buildCutFacesInto(CutFaceBlock& block, int16_t axis) {
         for (int16_t i = 0; i < sizes[p]; ++i) {
             Node* n = cutFaceNodes + nodeAt++;
             for (int j = 0; j < 3; ++j) n->coordinates[j] = polygons[p * polygonStride + i].coordinates[j];
-            if (axis >= 0) n->coordinates[axis] = ClippingPlane.point[axis];
+            // An untilted plane's points lie exactly at its coordinate.
+            if (axis >= 0 && isCrossPlaneUntilted(axis)) n->coordinates[axis] = ClippingPlane.point[axis];
             n->workValue = 0;
             projectPointToScreen(n->coordinates, n->screenCoordinates, 3);
         }
@@ -311,8 +333,8 @@ RenderFace** buildCrossPlaneCutFaces(int32_t* count) {
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         for (int j = 0; j < 3; ++j) {
-            ClippingPlane.normal[j] = j == k ? 1.0 : 0.0;
-            ClippingPlane.point[j] = j == k ? CrossPlanes.crossPlanePositions[k] : 0.0;
+            ClippingPlane.normal[j] = CrossPlanes.crossPlaneNormals[k][j];
+            ClippingPlane.point[j] = isCrossPlaneUntilted(k) && j != k ? 0.0 : CrossPlanes.crossPlanePositions[j];
         }
         buildCutFacesInto(cutFaceBlocks[k], k);
         total += cutFaceBlocks[k].count;

@@ -35,6 +35,8 @@ constexpr int sectionPolygonRoom = sectionCutLimit + 4;
 // coordinate k lies on the side `side` (+1 or -1) of the value, at most sectionPolygonRoom
 // corners; 0 when less than a triangle is left.
 int16_t clipPolygonToHalfSpace(SectionPoint* polygon, int16_t count, int16_t k, double value, double side);
+// The same for the side `side` of cross plane k, tilted or not.
+int16_t clipPolygonByCrossPlane(SectionPoint* polygon, int16_t count, int16_t k, double side);
 
 // Every node's workValue := its distance from the clipping plane.
 void measureNodeDistancesFromClipPlane();

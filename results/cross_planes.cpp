@@ -23,6 +23,7 @@
 #include "shell/view_windows.h"
 
 #include <algorithm>
+#include <cmath>
 
 CrossPlaneState CrossPlanes = {};
 uint8_t sectionInstantUpdate = 1;
@@ -47,6 +48,7 @@ void initCrossPlanes() {
         for (int k = 0; k < 3; ++k) {
             CrossPlanes.crossPlanePositions[k] = CrossPlanes.savedCrossPlanePositions[k];
             CrossPlanes.crossPlaneRatios[k] = CrossPlanes.savedCrossPlaneRatios[k];
+            for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = CrossPlanes.savedCrossPlaneNormals[k][j];
         }
         return;
     }
@@ -54,6 +56,7 @@ void initCrossPlanes() {
         CrossPlanes.crossPlaneRatios[k] = 0.5;
         setCrossPlaneFromRatio(k);
     }
+    resetCrossPlaneNormals();
     saveExtents();
 }
 
@@ -62,10 +65,26 @@ void initCrossPlanes() {
 bool isCrossPlaneShown(int16_t k) { return k >= 0 && k < 3 && DisplayFlags[flagCrossPlaneShown + k] != 0; }
 
 int16_t crossPlaneViewerSide(int16_t k) {
-    double axis[3] = {0, 0, 0}, view[3];
-    axis[k] = 1;
-    rotateToView(axis, view, 3);
+    double view[3];
+    rotateToView(CrossPlanes.crossPlaneNormals[k], view, 3);
     return view[2] > 0.0 ? 1 : -1;
+}
+
+double crossPlaneDistance(int16_t k, const double point[3]) {
+    double d = 0;
+    for (int j = 0; j < 3; ++j) d += CrossPlanes.crossPlaneNormals[k][j] * (point[j] - CrossPlanes.crossPlanePositions[j]);
+    return d;
+}
+
+bool isCrossPlaneUntilted(int16_t k) {
+    for (int j = 0; j < 3; ++j)
+        if (CrossPlanes.crossPlaneNormals[k][j] != (j == k ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+void resetCrossPlaneNormals() {
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = j == k ? 1.0 : 0.0;
 }
 
 void setCrossPlaneFromRatio(int16_t k) {
@@ -91,6 +110,8 @@ void resetCrossPlanePlaces() {
 }
 
 void resetCrossPlanes() {
+    resetCrossPlaneNormals();
+    CrossPlanes.crossPlaneHandleMarker[0] = CrossPlanes.crossPlaneHandleMarker[1] = -10000;
     for (int k = 0; k < 3; ++k) {
         DisplayFlags[flagCrossPlaneShown + k] = 1;
         CrossPlanes.crossPlaneSavedExtents[0][k] = -1e29;
@@ -117,6 +138,7 @@ void exitCrossPlaneTool() {
     for (int k = 0; k < 3; ++k) {
         CrossPlanes.savedCrossPlanePositions[k] = CrossPlanes.crossPlanePositions[k];
         CrossPlanes.savedCrossPlaneRatios[k] = CrossPlanes.crossPlaneRatios[k];
+        for (int j = 0; j < 3; ++j) CrossPlanes.savedCrossPlaneNormals[k][j] = CrossPlanes.crossPlaneNormals[k][j];
     }
     saveExtents();
     removeMenuFromMenuBar(menuCrossPlane);
@@ -142,6 +164,7 @@ void runCrossPlaneItem(int16_t position) {
         return;
     case 7:
         resetCrossPlanePlaces();
+        resetCrossPlaneNormals();
         refreshCoordinateValues();
         break;
     case 9: sectionInstantUpdate = sectionInstantUpdate ? 0 : 1; return;
@@ -166,8 +189,14 @@ void checkCrossPlaneMenuItems(PlatformMenu* menu) {
 
 namespace {
 
-// Plane k's rectangle at P_k over the extents of the two other axes.
+// Plane k's rectangle at P_k over the extents of the two other axes; a tilted plane's face.
 void crossPlaneCorners(int16_t k, double corners[4][3]) {
+    if (!isCrossPlaneUntilted(k)) {
+        computeCrossPlaneFaces();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j) corners[i][j] = CrossPlanes.crossPlaneDisplayFaces[k][i][j];
+        return;
+    }
     int a = (k + 1) % 3, b = (k + 2) % 3;
     const double* low = modelExtents[0];
     const double* high = modelExtents[1];
@@ -222,17 +251,103 @@ void dragCrossPlane(PixelPoint now, PixelPoint before, int16_t k) {
 
 }  // namespace
 
-void trackCrossPlaneMouse() {
+namespace {
+
+bool draggingHandle = false;
+
+// The box edge through the near corner along axis k.
+int16_t nearBoxEdge(int16_t k) {
+    int K = CrossPlanes.crossPlaneNearCorner;
+    return (int16_t)(4 * k + ((K >> ((k + 1) % 3)) & 1) + 2 * ((K >> ((k + 2) % 3)) & 1));
+}
+
+double distanceToSegment(PixelPoint p, const double a[2], const double b[2]) {
+    double ex = b[0] - a[0], ey = b[1] - a[1], length = ex * ex + ey * ey;
+    double t = length > 0 ? std::clamp(((p.x - a[0]) * ex + (p.y - a[1]) * ey) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - (a[0] + t * ex), p.y - (a[1] + t * ey));
+}
+
+// The shown plane whose handle (its corner 2, on its near box edge) lies within 3 pixels
+// of the pointer, the nearest of those edges within 5 pixels; -1 when none.
+int16_t pickCrossPlaneCornerHandle(PixelPoint p) {
+    computeCrossPlaneFaces();
+    int16_t best = -1;
+    double nearest = 5;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        double start[3], end[3], a[3], b[3];
+        crossPlaneBoxEdge(nearBoxEdge(k), start, end);
+        projectPointToScreen(start, a, 2);
+        projectPointToScreen(end, b, 2);
+        double d = distanceToSegment(p, a, b);
+        if (d <= nearest) {
+            nearest = d;
+            best = k;
+        }
+    }
+    if (best < 0) return -1;
+    double handle[3];
+    projectPointToScreen(CrossPlanes.crossPlaneFaces[best][2], handle, 2);
+    return std::hypot(p.x - handle[0], p.y - handle[1]) <= 3 ? best : -1;
+}
+
+void redrawDuringDrag() {
+    dragRedrawing = 1;
+    redrawGraphicView(-1, false, false);
+}
+
+// The handle drag tilts plane k along its near box edge until the pointer leaves the edge.
+void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
+    int16_t edge = nearBoxEdge(k);
+    if (doubleClick) {
+        tiltCrossPlaneAlongBoxEdge(pointerState.position, edge, true);
+        while (isPointerButtonDown()) pollPointerInView();
+        redrawCut();
+        return;
+    }
+    draggedCrossPlane = k;
+    draggingHandle = true;
+    drawCrossPlaneHandleMarker(-1);
+    drawCrossPlaneHandleMarker(k);
+    PixelPoint last = pointerState.position;
+    bool onEdge = true;
+    while (isPointerButtonDown()) {
+        PixelPoint now = pollPointerInView();
+        if (!onEdge || (now.x == last.x && now.y == last.y)) continue;
+        last = now;
+        onEdge = tiltCrossPlaneAlongBoxEdge(now, edge, false);
+        if (!onEdge) continue;
+        if (sectionInstantUpdate) {
+            redrawDuringDrag();
+            drawCrossPlaneHandleMarker(-1);
+        }
+        drawCrossPlaneHandleMarker(k);
+    }
+    drawCrossPlaneHandleMarker(-1);
+    draggingHandle = false;
+    draggedCrossPlane = -1;
+    dragRedrawing = 0;
+    redrawCut();
+}
+
+// One press of the tool, followed to its release. True when a double click came meanwhile:
+// its second press went to this loop and is taken as a press of its own.
+bool trackCrossPlanePress() {
     PixelPoint start = pointerState.position;
-    takeDoubleClickFlag();
+    bool doubleClick = takeDoubleClickFlag();
     computeNodeExtents();
+    int16_t handle = pickCrossPlaneCornerHandle(start);
+    if (handle >= 0) {
+        trackCrossPlaneHandle(handle, doubleClick);
+        return pointerState.doubleClickFlag != 0;
+    }
     projectCrossPlaneSegments();
     int32_t p[2] = {start.x, start.y};
     int16_t segment = pickScreenEdge(p, 0, 12);
     auto k = (int16_t)(segment / 4);
     if (segment < 0 || !isCrossPlaneShown(k)) {
         while (isPointerButtonDown()) pollPointerInView();
-        return;
+        return pointerState.doubleClickFlag != 0;
     }
     draggedCrossPlane = k;
     drawCrossPlaneOutline(k);
@@ -241,20 +356,32 @@ void trackCrossPlaneMouse() {
         PixelPoint now = pollPointerInView();
         if (now.x == last.x && now.y == last.y) continue;
         dragCrossPlane(now, last, k);
-        if (sectionInstantUpdate) {
-            dragRedrawing = 1;
-            redrawGraphicView(-1, false, false);
-        }
+        if (sectionInstantUpdate) redrawDuringDrag();
         drawCrossPlaneOutline(k);
         last = now;
     }
     draggedCrossPlane = -1;
     dragRedrawing = 0;
     redrawCut();
+    return pointerState.doubleClickFlag != 0;
+}
+
+}  // namespace
+
+void trackCrossPlaneMouse() {
+    while (trackCrossPlanePress()) {
+    }
 }
 
 void redrawCrossPlaneDragOutline() {
-    if (draggedCrossPlane >= 0) drawCrossPlaneOutline(draggedCrossPlane);
+    if (draggedCrossPlane < 0) return;
+    if (!draggingHandle) {
+        drawCrossPlaneOutline(draggedCrossPlane);
+        return;
+    }
+    // The repaint put the picture back without the marker.
+    drawCrossPlaneHandleMarker(-1);
+    drawCrossPlaneHandleMarker(draggedCrossPlane);
 }
 
 void applyCrossPlaneInput(const double values[3]) {
@@ -270,4 +397,214 @@ void applyCrossPlaneInput(const double values[3]) {
     }
     refreshCoordinateValues();
     redrawCut();
+}
+
+// Tilting. Vectors here are always three components, whatever CoordinateCount is.
+namespace {
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void cross3(const double a[3], const double b[3], double out[3]) {
+    double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    for (int j = 0; j < 3; ++j) out[j] = r[j];
+}
+
+void unit3(double v[3]) {
+    double length = std::sqrt(dot3(v, v));
+    if (length > 1e-300)
+        for (int j = 0; j < 3; ++j) v[j] /= length;
+}
+
+// The depth component of a model direction in the view, larger toward the viewer.
+double viewDepthOf(const double v[3]) {
+    double view[3];
+    rotateToView(v, view, 3);
+    return view[2];
+}
+
+// The new normal k keeps the side of the old one.
+void takeNormalKeepingSide(int16_t k, double n[3]) {
+    unit3(n);
+    double* old = CrossPlanes.crossPlaneNormals[k];
+    double sign = dot3(n, old) < 0 ? -1.0 : 1.0;
+    for (int j = 0; j < 3; ++j) old[j] = sign * n[j];
+}
+
+PixelPoint cornerOnWindow(const double point[3]) {
+    int32_t w[2];
+    projectPointToWindow(point, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+}  // namespace
+
+void crossPlaneBoxCorner(int16_t c, double point[3]) {
+    for (int j = 0; j < 3; ++j) point[j] = (c >> j) & 1 ? modelExtents[1][j] : modelExtents[0][j];
+}
+
+void crossPlaneBoxEdge(int16_t edge, double start[3], double end[3]) {
+    int k = edge / 4, m = edge % 4;
+    int c = ((m & 1) << ((k + 1) % 3)) | (((m >> 1) & 1) << ((k + 2) % 3));
+    crossPlaneBoxCorner((int16_t)c, start);
+    crossPlaneBoxCorner((int16_t)(c | (1 << k)), end);
+}
+
+void computeCrossPlaneFaces() {
+    const double* P = CrossPlanes.crossPlanePositions;
+    double(*n)[3] = CrossPlanes.crossPlaneNormals;
+    // The near corner: the end of every edge along axis k on the viewer's side of plane k.
+    int16_t counts[8] = {};
+    double depth[3];
+    bool found = false;
+    for (int16_t k = 0; k < 3; ++k) {
+        depth[k] = viewDepthOf(n[k]);
+        for (int16_t m = 0; m < 4; ++m) {
+            int c = ((m & 1) << ((k + 1) % 3)) | (((m >> 1) & 1) << ((k + 2) % 3));
+            if (depth[k] >= 0) c |= 1 << k;
+            if (++counts[c] == 3 && !found) {
+                CrossPlanes.crossPlaneNearCorner = (int16_t)c;
+                found = true;
+            }
+        }
+    }
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    double corners[8][3], distance[8][3];
+    for (int16_t c = 0; c < 8; ++c) {
+        crossPlaneBoxCorner(c, corners[c]);
+        for (int16_t k = 0; k < 3; ++k) distance[c][k] = crossPlaneDistance(k, corners[c]);
+    }
+    double(*faces)[4][3] = CrossPlanes.crossPlaneFaces;
+    double farEnd[3];
+    for (int a = 0; a < 3; ++a) {
+        int start = K & ~(1 << a), end = K | (1 << a);
+        double span = distance[end][a] - distance[start][a];
+        // A plane along the edge meets it nowhere: its middle stands in.
+        double t = std::fabs(span) > 1e-300 ? distance[end][a] / span : 0.5;
+        for (int j = 0; j < 3; ++j) faces[a][2][j] = t * corners[start][j] + (1 - t) * corners[end][j];
+        farEnd[a] = corners[K ^ (1 << a)][a];
+    }
+    double reach[3][3];
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 3; ++j) faces[k][0][j] = P[j];
+        double face = depth[k] <= 0 ? modelExtents[0][k] : modelExtents[1][k];
+        double t = std::fabs(n[k][k]) > 1e-300 ? (face - P[k]) / n[k][k] : 0.0;
+        for (int j = 0; j < 3; ++j) reach[k][j] = P[j] + t * n[k][j];
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) {
+            faces[k][1][j] = reach[(k + 1) % 3][j];
+            faces[k][3][j] = reach[(k + 2) % 3][j];
+        }
+    double(*shown)[4][3] = CrossPlanes.crossPlaneDisplayFaces;
+    std::copy(&faces[0][0][0], &faces[0][0][0] + 36, &shown[0][0][0]);
+    for (int k = 0; k < 3; ++k) {
+        if (isCrossPlaneShown((int16_t)k)) continue;
+        int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+        const double* toward[4] = {faces[k1][3], faces[k2][2], corners[K], faces[k1][2]};
+        for (int i = 0; i < 4; ++i) {
+            double* c = shown[k][i];
+            double across = c[k] - corners[K][k];
+            if (std::fabs(across) < 1e-300) continue;
+            double f = (farEnd[k] - corners[K][k]) / across;
+            for (int j = 0; j < 3; ++j) c[j] = f * c[j] + (1 - f) * toward[i][j];
+        }
+        for (int j = 0; j < 3; ++j) {
+            shown[k1][0][j] = shown[k2][0][j] = shown[k][0][j];
+            shown[k1][1][j] = shown[k][3][j];
+            shown[k2][3][j] = shown[k][1][j];
+        }
+    }
+}
+
+bool tiltCrossPlaneAlongBoxEdge(PixelPoint pointer, int16_t edge, bool reset) {
+    auto k = (int16_t)(edge / 4);
+    double start[3], end[3], t = 0.5;
+    crossPlaneBoxEdge(edge, start, end);
+    if (!reset) {
+        double a[3], b[3];
+        projectPointToScreen(start, a, 2);
+        projectPointToScreen(end, b, 2);
+        double u[2] = {b[0] - a[0], b[1] - a[1]}, length = std::hypot(u[0], u[1]);
+        if (length <= 0) return false;
+        u[0] /= length;
+        u[1] /= length;
+        double dx = pointer.x - a[0], dy = pointer.y - a[1];
+        double along = dx * u[0] + dy * u[1], aside = dx * u[1] - dy * u[0];
+        if (std::fabs(aside) > 5 || along < 0 || along > length) return false;
+        t = along / length;
+    }
+    double* n = CrossPlanes.crossPlaneNormals[k];
+    double d[3], w[3], axis[3] = {0, 0, 0}, normal[3];
+    axis[k] = 1;
+    for (int j = 0; j < 3; ++j) d[j] = (1 - t) * start[j] + t * end[j] - CrossPlanes.crossPlanePositions[j];
+    unit3(d);
+    cross3(axis, d, w);
+    cross3(d, w, normal);
+    takeNormalKeepingSide(k, normal);
+    double* n1 = CrossPlanes.crossPlaneNormals[(k + 1) % 3];
+    double* n2 = CrossPlanes.crossPlaneNormals[(k + 2) % 3];
+    cross3(n, n1, n2);
+    unit3(n2);
+    cross3(n2, n, n1);
+    computeCrossPlaneFaces();
+    return true;
+}
+
+void tiltCrossPlaneByEdge(PixelPoint press, PixelPoint pointer, const double pressCorners[4][3], int16_t handle) {
+    auto k = (int16_t)(handle / 2);
+    int j = handle - 2 * k;
+    double scale = ViewState.mainScale;
+    if (!(scale > 0)) return;
+    const double* image = ViewState.scaledView[k];
+    double t = ((pointer.x - press.x) * image[0] + (pointer.y - press.y) * image[1]) / (scale * scale);
+    double corners[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) corners[i][c] = pressCorners[i][c];
+    for (int i = j + 1; i <= j + 2; ++i) corners[i][k] += t;
+    const double* P = CrossPlanes.crossPlanePositions;
+    const double* a = j == 0 ? P : corners[2];
+    const double* b = j == 0 ? corners[1] : corners[3];
+    const double* c = j == 0 ? corners[2] : P;
+    double u[3], v[3], normal[3];
+    for (int i = 0; i < 3; ++i) {
+        u[i] = b[i] - a[i];
+        v[i] = c[i] - a[i];
+    }
+    cross3(u, v, normal);
+    takeNormalKeepingSide(k, normal);
+    double* n = CrossPlanes.crossPlaneNormals[k];
+    double* n1 = CrossPlanes.crossPlaneNormals[(k + 1) % 3];
+    double* n2 = CrossPlanes.crossPlaneNormals[(k + 2) % 3];
+    if (j == 0) {
+        cross3(n2, n, n1);
+        unit3(n1);
+        cross3(n, n1, n2);
+        unit3(n2);
+    } else {
+        cross3(n, n1, n2);
+        unit3(n2);
+        cross3(n2, n, n1);
+        unit3(n1);
+    }
+    computeCrossPlaneFaces();
+}
+
+void drawCrossPlaneHandleMarker(int16_t k) {
+    int32_t* marker = CrossPlanes.crossPlaneHandleMarker;
+    if (k < 0) {
+        marker[0] = marker[1] = -10000;
+        return;
+    }
+    if (!currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 0);
+    setXorPenMode();
+    selectGreenPen();
+    auto square = [](int32_t x, int32_t y) { drawRectangleOutline(x - 3, y - 3, x + 4, y + 4); };
+    if (marker[0] > -1000) square(marker[0], marker[1]);
+    PixelPoint at = cornerOnWindow(CrossPlanes.crossPlaneFaces[k][2]);
+    square(at.x, at.y);
+    marker[0] = at.x;
+    marker[1] = at.y;
+    setCopyPenMode();
+    endWindowDrawing();
 }

@@ -1,11 +1,14 @@
 // The cross planes: three section planes through one common point, plane k normal to
 // axis k, and the "Orthogonal planes" tool that places them. The views cut away the
 // octant of the model nearest the viewer, so that the three cut faces are seen.
-// LEAST: the planes are not tilted, and their outlines are drawn on the window only while
-// one is dragged.
+// A plane is tilted by dragging its handle, the corner where its outline meets the box edge
+// nearest the viewer, along that edge; the three planes stay mutually perpendicular.
+// LEAST: the outlines are drawn on the window only while one is dragged.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/window_system.h"
 
 struct PlatformMenu;
 
@@ -16,6 +19,14 @@ struct CrossPlaneState {
     double crossPlaneSavedExtents[2][3];
     double savedCrossPlanePositions[3], savedCrossPlaneRatios[3];
     uint8_t crossPlanesDisplayed;    // the tool has shown the planes since the model was cleared
+    double crossPlaneNormals[3][3];  // row k: plane k's unit normal, the axes when untilted
+    double savedCrossPlaneNormals[3][3];
+    // Per plane: corner 0 = P, corners 1 and 3 on box faces, corner 2 on the box edge
+    // through the near corner; the display copy is stretched over hidden planes.
+    double crossPlaneFaces[3][4][3];
+    double crossPlaneDisplayFaces[3][4][3];
+    int16_t crossPlaneNearCorner;    // box corner index: bit k set = maximum along axis k
+    int32_t crossPlaneHandleMarker[2];   // window point of the drawn marker, -10000 when none
 };
 extern CrossPlaneState CrossPlanes;
 // "Instant Update" of the section tools' options.
@@ -23,8 +34,31 @@ extern uint8_t sectionInstantUpdate;
 
 // Whether plane k (DisplayFlags items 0 to 2) is shown.
 bool isCrossPlaneShown(int16_t k);
-// +1 when the positive side of axis k faces the viewer, else -1.
+// +1 when the positive side of plane k's normal faces the viewer, else -1.
 int16_t crossPlaneViewerSide(int16_t k);
+// n_k . (point - P).
+double crossPlaneDistance(int16_t k, const double point[3]);
+// Whether plane k's normal is still axis k.
+bool isCrossPlaneUntilted(int16_t k);
+// The normals back to the three axes.
+void resetCrossPlaneNormals();
+
+// Corner c of the box round the model: bit k of c set takes the maximum along axis k.
+void crossPlaneBoxCorner(int16_t c, double point[3]);
+// Box edge 4k + m runs along axis k from the corner with bit k clear (m's bits 0 and 1 the
+// bits of axes k+1 and k+2) to the one with it set.
+void crossPlaneBoxEdge(int16_t edge, double start[3], double end[3]);
+// The near corner and the four corners of each plane's face (and its display copy).
+void computeCrossPlaneFaces();
+// Tilts plane edge/4 so that its corner 2 sits where the pointer lies along box edge
+// `edge` (its middle with `reset`); false, nothing changed, when the pointer is off the edge
+// (more than 5 pixels aside or beyond an end).
+bool tiltCrossPlaneAlongBoxEdge(PixelPoint pointer, int16_t edge, bool reset);
+// Tilts plane handle/2 about its face edge (handle odd: corners 2-3, even: corners 1-2),
+// the edge's corners shifted along axis k by the pointer's offset from the press.
+void tiltCrossPlaneByEdge(PixelPoint press, PixelPoint pointer, const double pressCorners[4][3], int16_t handle);
+// The marker on plane k's handle in exclusive-or (the previous one erased); k < 0 forgets it.
+void drawCrossPlaneHandleMarker(int16_t k);
 
 void setCrossPlaneFromRatio(int16_t k);
 void setCrossPlaneFromCoordinate(int16_t k);

@@ -163,15 +163,16 @@ void pressCurrentTool() {
         trackClipPlaneMouse();
         return;
     }
+    // The cross planes' double click squares a plane: before them as well.
+    if (tool == toolOrthogonalPlanes) {
+        trackCrossPlaneMouse();
+        return;
+    }
     if (pressSelectionTool(tool)) {
         if (tool == toolSelectNode) {
             refreshMultiStepGraph();
             takeNodalValuePick();
         }
-        return;
-    }
-    if (tool == toolOrthogonalPlanes) {
-        trackCrossPlaneMouse();
         return;
     }
     if (tool == toolZoomDial) {

@@ -54,6 +54,8 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
+#include "graphics/render_faces.h"
+#include "graphics/section_caps.h"
 #include "results/cross_planes.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
@@ -4167,6 +4169,367 @@ TEST_F(SolidView, DraggingACrossPlaneMovesItAlongItsAxisAndTheCutFollows) {
     EXPECT_TRUE(capture("cross-planes-opengl-redrawn.png").pixels() == glDragged.pixels());
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(50);
+}
+
+namespace {
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross3(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void unit3(double v[3]) {
+    double l = std::sqrt(dot3(v, v));
+    for (int j = 0; j < 3; ++j) v[j] /= l;
+}
+
+// The normals n after a handle drag of plane 0 along the box edge start-end, step by step
+// from each pointer pixel: t along the edge's screen line, corner 2 at t on the edge, d
+// from P to it, n0 the unit part of x across d (on its old side), the others made
+// perpendicular again. Returns the last t.
+double replayHandleTilt(const std::vector<PixelPoint>& path, const double start[3], const double end[3],
+                        const double P[3], double n[3][3]) {
+    double a[3], b[3], x[3] = {1, 0, 0}, t = 0.5;
+    projectPointToScreen(start, a, 2);
+    projectPointToScreen(end, b, 2);
+    double ux = b[0] - a[0], uy = b[1] - a[1], length = std::hypot(ux, uy);
+    for (size_t i = 1; i < path.size(); ++i) {
+        t = ((path[i].x - a[0]) * ux + (path[i].y - a[1]) * uy) / (length * length);
+        double d[3], w[3], m[3];
+        for (int j = 0; j < 3; ++j) d[j] = (1 - t) * start[j] + t * end[j] - P[j];
+        unit3(d);
+        cross3(x, d, w);
+        cross3(d, w, m);
+        unit3(m);
+        double sign = dot3(m, n[0]) < 0 ? -1 : 1;
+        for (int j = 0; j < 3; ++j) n[0][j] = sign * m[j];
+        cross3(n[0], n[1], n[2]);
+        unit3(n[2]);
+        cross3(n[2], n[0], n[1]);
+    }
+    return t;
+}
+
+// Pointer pixels from the point at `from` of the edge start-end, in `steps` steps of 2% of
+// its screen length.
+std::vector<PixelPoint> pathAlongEdge(const double start[3], const double end[3], double from, int steps) {
+    double a[3], b[3];
+    projectPointToScreen(start, a, 2);
+    projectPointToScreen(end, b, 2);
+    std::vector<PixelPoint> path;
+    for (int i = 0; i <= steps; ++i) {
+        double s = from + i * 0.02;
+        path.push_back(PixelPoint{(int32_t)std::lround(a[0] + s * (b[0] - a[0])), (int32_t)std::lround(a[1] + s * (b[1] - a[1]))});
+    }
+    return path;
+}
+
+}  // namespace
+
+// The handle of the plane normal to x is where its outline meets the box edge along x
+// nearest the viewer. Dragged along that edge it tilts the plane about P so that the plane
+// passes through the pointer's point on the edge, the two other planes turning with it to
+// stay perpendicular; the cut picture is the one drawn with those normals set by code, and
+// a double click on the handle puts the plane back square.
+TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCutFollows) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    pumpFor(50);
+    Picture square = capture("cross-planes-before-tilt.png");
+
+    // The near edge along x: y and z at the ends facing the viewer.
+    double side[3];
+    for (int k = 0; k < 3; ++k) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[k] = 1;
+        rotateToView(axis, view, 3);
+        side[k] = view[2] >= 0 ? 1 : 0;
+    }
+    const double start[3] = {0, side[1], side[2]}, end[3] = {4, side[1], side[2]};
+    // From the handle at x = 2 to about x = 2.4 along the edge's screen line.
+    double handle[3];
+    const double handlePoint[3] = {2, side[1], side[2]};
+    projectPointToScreen(handlePoint, handle, 2);
+    std::vector<PixelPoint> path = pathAlongEdge(start, end, 0.5, 5);
+    ASSERT_LE(std::hypot(path[0].x - handle[0], path[0].y - handle[1]), 1.0);
+    dragInView(path);
+
+    const double P[3] = {2, 0.5, 0.5}, x[3] = {1, 0, 0};
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, start, end, P, n);
+    const double* n0 = n[0];
+    static double expected[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) expected[k][j] = n[k][j];
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - expected[0][0]) < 1e-9; }, 5000);
+    pumpFor(100);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-9) << k << j;
+    EXPECT_GT(std::fabs(n0[0] - 1), 0.02) << "the drag tilted the plane";
+    const int16_t nearCorner = (int16_t)(side[1] * 2 + side[2] * 4);
+    EXPECT_EQ(CrossPlanes.crossPlaneNearCorner, nearCorner) << "the planes still face the same corner";
+    // The tilted plane still passes through P and now through the dragged point on the edge.
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(CrossPlanes.crossPlanePositions[j], P[j]);
+    double onEdge[3];
+    for (int j = 0; j < 3; ++j) onEdge[j] = (1 - t) * start[j] + t * end[j] - P[j];
+    EXPECT_NEAR(dot3(n0, onEdge), 0, 1e-12);
+    EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], (1 - t) * start[0] + t * end[0], 1e-9);
+
+    Picture tilted = capture("cross-planes-tilted.png");
+    EXPECT_TRUE(windowPicture(currentViewWindow).pixels() == tilted.pixels()) << "no marker is left on the window";
+    EXPECT_GT(changedPixels(tilted, square, {}).changed, 300);
+    // The same picture from the normals set by code.
+    resetCrossPlaneNormals();
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-square-again.png").pixels() == square.pixels());
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = expected[k][j];
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-tilted-by-code.png").pixels() == tilted.pixels());
+    // The open part of the tilted plane's cut is the quadrilateral from P along n1 and n2
+    // to the near box faces and to the handle's point on the near edge: its faces lie on
+    // the plane and cover that area.
+    double r1[3], r3[3], c2[3];
+    for (int j = 0; j < 3; ++j) {
+        r1[j] = P[j] + (side[1] - P[1]) / n[1][1] * n[1][j];
+        r3[j] = P[j] + (side[2] - P[2]) / n[2][2] * n[2][j];
+        c2[j] = (1 - t) * start[j] + t * end[j];
+    }
+    double diagonal[3], across[3], twice[3];
+    for (int j = 0; j < 3; ++j) diagonal[j] = c2[j] - P[j], across[j] = r3[j] - r1[j];
+    cross3(diagonal, across, twice);
+    int32_t cutCount = 0;
+    RenderFace** cut = buildCrossPlaneCutFaces(&cutCount);
+    double area = 0;
+    for (int32_t f = 0; f < cutCount; ++f) {
+        const double* v[3] = {cut[f]->vertices[0]->coordinates, cut[f]->vertices[1]->coordinates,
+                              cut[f]->vertices[2]->coordinates};
+        double off[3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) off[j] = v[i][j] - P[j];
+            if (std::fabs(dot3(n0, off)) > 1e-9) v[0] = nullptr;
+            if (!v[0]) break;
+        }
+        if (!v[0]) continue;
+        double e1[3], e2[3], w[3];
+        for (int j = 0; j < 3; ++j) e1[j] = v[1][j] - v[0][j], e2[j] = v[2][j] - v[0][j];
+        cross3(e1, e2, w);
+        area += 0.5 * std::sqrt(dot3(w, w));
+    }
+    releaseClipCutFaces();
+    EXPECT_NEAR(area, 0.5 * std::sqrt(dot3(twice, twice)), 1e-9);
+    EXPECT_GT(area, 0.2);
+
+    // A double click on the handle, now at the dragged point, puts its edge point back at
+    // the edge's middle, straight across from P: the plane is square again, the others
+    // turned back only about x.
+    double moved[3];
+    projectPointToScreen(CrossPlanes.crossPlaneFaces[0][2], moved, 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, (int32_t)std::lround(moved[0]), (int32_t)std::lround(moved[1])));
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - 1) < 1e-12; }, 5000);
+    pumpFor(100);
+    double squared[3][3] = {{1, 0, 0}};
+    cross3(x, expected[1], squared[2]);
+    unit3(squared[2]);
+    cross3(squared[2], x, squared[1]);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], squared[k][j], 1e-12) << k << j;
+    EXPECT_NEAR(CrossPlanes.crossPlaneFaces[0][2][0], 2, 1e-12);
+
+    // Through OpenGL the same drag tilts the plane the same way, and the clip planes and
+    // caps follow it: the picture is the one drawn with the normals set by code.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (openGlOn) {
+        Picture glSquare = capture("cross-planes-opengl-before-tilt.png");
+        std::vector<PixelPoint> glPath = pathAlongEdge(start, end, 0.5, 5);
+        dragInView(glPath);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) n[k][j] = squared[k][j];
+        replayHandleTilt(glPath, start, end, P, n);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) expected[k][j] = n[k][j];
+        pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - expected[0][0]) < 1e-9; }, 5000);
+        pumpFor(100);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-9) << k << j;
+        Picture glTilted = capture("cross-planes-opengl-tilted.png");
+        EXPECT_GT(changedPixels(glTilted, glSquare, {}).changed, 300);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = squared[k][j];
+        redrawGraphicView(-1, false, true);
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-square-again.png").pixels() == glSquare.pixels());
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) CrossPlanes.crossPlaneNormals[k][j] = expected[k][j];
+        redrawGraphicView(-1, false, true);
+        pumpFor(50);
+        EXPECT_TRUE(capture("cross-planes-opengl-tilted-by-code.png").pixels() == glTilted.pixels());
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+    }
+    resetCrossPlaneNormals();
+}
+
+// Without "Instant Update" a handle drag shows only its marker while the button is held:
+// a green exclusive-or square of 7 pixels round the handle's new place, the earlier ones
+// taken off, the cut unchanged; the release draws the tilted cut.
+TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelease) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-marker.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    pumpFor(50);
+    Picture start = windowPicture(currentViewWindow);
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
+    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 4);
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, from, to, P, n);
+    static double awaited;
+    awaited = n[0][0];
+    static Picture held;
+    static bool done;
+    done = false;
+    PixelPoint last = path.back();
+    pressAndMoveInView(path);
+    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
+                [last] {
+                    held = windowPicture(currentViewWindow);
+                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
+                    releaseInView(last.x, last.y);
+                },
+                5000, &done);
+    pumpProgramUntil([] { return done; }, 6000);
+    ASSERT_TRUE(done);
+
+    double handle[3] = {4 * t, from[1], from[2]};
+    int32_t at[2];
+    projectPointToWindow(handle, at);
+    int32_t changed = 0, outside = 0, turned = 0, flipped = -1;
+    for (int32_t y = 0; y < held.height(); ++y)
+        for (int32_t x = 0; x < held.width(); ++x) {
+            if (held.at(x, y) == start.at(x, y)) continue;
+            ++changed;
+            int32_t dx = std::abs(x - at[0]), dy = std::abs(y - at[1]);
+            if (!(dx <= 3 && dy <= 3 && (dx == 3 || dy == 3))) ++outside;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(start.at(x, y), &r0, &g0, &b0);
+            splitColorRef(held.at(x, y), &r1, &g1, &b1);
+            // Exclusive-or by a green pen turns over the same green bits everywhere.
+            if (flipped < 0) flipped = g0 ^ g1;
+            turned += r1 == r0 && b1 == b0 && (g0 ^ g1) == flipped ? 1 : 0;
+        }
+    EXPECT_EQ(changed, 24) << "one square of 7 by 7 pixels";
+    EXPECT_GT(flipped, 0);
+    EXPECT_EQ(outside, 0) << "round the handle's new place, the cut not yet redrawn";
+    EXPECT_EQ(turned, changed) << "green turned over";
+
+    pumpFor(200);
+    Picture after = capture("cross-planes-marker-released.png");
+    EXPECT_GT(changedPixels(after, start, {}).changed, 300) << "the release draws the tilted cut";
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-marker-redrawn.png").pixels() == after.pixels());
+    resetCrossPlaneNormals();
+    sectionInstantUpdate = 1;
+}
+
+// The hidden-line picture cuts along a tilted plane too: the cut's edge on the near face
+// across z, from the handle's point on the near edge to where n2 from P meets that face,
+// is drawn there (within a pixel), and not where the square plane's edge ran.
+TEST_F(SolidView, TheHiddenLinePictureOfATiltedCrossPlaneDrawsTheCutWhereThePlaneMeetsTheBox) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-lines.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    pumpFor(50);
+    Picture square = capture("cross-planes-lines-square.png");
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
+    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 5);
+    dragInView(path);
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double t = replayHandleTilt(path, from, to, P, n);
+    static double awaited;
+    awaited = n[0][0];
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; }, 5000);
+    pumpFor(100);
+    Picture tilted = capture("cross-planes-lines-tilted.png");
+    const double c2[3] = {4 * t, from[1], from[2]};
+    double r3[3];
+    for (int j = 0; j < 3; ++j) r3[j] = P[j] + (from[2] - P[2]) / n[2][2] * n[2][j];
+    const ColorRef background = square.at(2, square.height() / 2);
+    int32_t inked = 0, inkedBefore = 0, samples = 0;
+    for (double s = 0.2; s <= 0.8001; s += 0.05) {
+        double q[3];
+        for (int j = 0; j < 3; ++j) q[j] = (1 - s) * c2[j] + s * r3[j];
+        int32_t w[2];
+        projectPointToWindow(q, w);
+        ++samples;
+        bool near = false, nearBefore = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                near = near || tilted.at(w[0] + dx, w[1] + dy) != background;
+                nearBefore = nearBefore || square.at(w[0] + dx, w[1] + dy) != background;
+            }
+        inked += near ? 1 : 0;
+        inkedBefore += nearBefore ? 1 : 0;
+    }
+    EXPECT_EQ(inked, samples) << "the tilted cut's edge is drawn";
+    EXPECT_EQ(inkedBefore, 0) << "the square plane's picture had nothing there";
+    resetCrossPlaneNormals();
+}
+
+// Shifting the outer edge (corners 1 and 2) of the plane normal to x along x by t, the
+// pointer's offset along the axis's screen image over the scale squared, tilts the plane
+// about the line through P along its corner 3: with a = K_y - 0.5 the normal becomes
+// (|a|, -t sign(a), 0) / sqrt(a^2 + t^2), and the others stay perpendicular, z untouched.
+TEST_F(SolidView, ShiftingACrossPlanesOuterEdgeTiltsItAboutTheLineThroughItsCentre) {
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-edge-tilt.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    pumpFor(50);
+    computeCrossPlaneFaces();
+    double corners[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) corners[i][j] = CrossPlanes.crossPlaneFaces[0][i][j];
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double a = ((K >> 1) & 1) - 0.5, b = ((K >> 2) & 1) - 0.5;
+    ASSERT_NEAR(corners[1][1], a + 0.5, 1e-12) << "corner 1 on the near face across y";
+    ASSERT_NEAR(corners[3][2], b + 0.5, 1e-12) << "corner 3 on the near face across z";
+    const PixelPoint press{600, 400}, pointer{640, 390};
+    const double scale = ViewState.mainScale;
+    const double t = (40 * ViewState.scaledView[0][0] - 10 * ViewState.scaledView[0][1]) / (scale * scale);
+    ASSERT_GT(std::fabs(t), 0.05);
+    tiltCrossPlaneByEdge(press, pointer, corners, 0);
+    const double length = std::sqrt(a * a + t * t), sa = a < 0 ? -1 : 1;
+    const double expected[3][3] = {{std::fabs(a) / length, -t * sa / length, 0}, {t * sa / length, std::fabs(a) / length, 0}, {0, 0, 1}};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-12) << k << j;
+    resetCrossPlaneNormals();
 }
 
 // The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
