@@ -54,25 +54,6 @@ protected:
         double at[3] = {x, y, 0};
         return addNodeAt(at);
     }
-    // A straight curve through the nodes, one two-node element between neighbours.
-    static Curve* layCurve(const std::vector<Node*>& nodes) {
-        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
-        freeBlock(curve->nodes);
-        curve->nodeCount = (int16_t)nodes.size();
-        curve->nodes = allocateArray<Node*>(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
-        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
-        freeBlock(curve->lineElements);
-        curve->lineElementCount = (int16_t)(nodes.size() - 1);
-        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
-        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-            Element* e = createElementRecord(2, 1);
-            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
-            curve->lineElements[i] = e;
-        }
-        appendCurve(curve);
-        return curve;
-    }
     static void useTool(int16_t tool) {
         selectTool(tool);
         pumpFor(50);

@@ -20,6 +20,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
@@ -48,6 +49,34 @@ protected:
         turnWheelInView(150, 500, -120);
         redrawModelView();
         pumpFor(100);
+    }
+
+    // A straight curve through the nodes, one two-node element between neighbours.
+    static Curve* layCurve(const std::vector<Node*>& nodes) {
+        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
+        freeBlock(curve->nodes);
+        curve->nodeCount = (int16_t)nodes.size();
+        curve->nodes = allocateArray<Node*>(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
+        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
+        freeBlock(curve->lineElements);
+        curve->lineElementCount = (int16_t)(nodes.size() - 1);
+        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
+            curve->lineElements[i] = e;
+        }
+        appendCurve(curve);
+        return curve;
+    }
+    // The curve joins the surface mesh's boundary curves.
+    static void listAsBoundary(SurfaceMesh* surface, Curve* curve) {
+        Curve** curves = allocateArray<Curve*>((size_t)surface->curveCount + 1);
+        for (int16_t k = 0; k < surface->curveCount; ++k) curves[k] = surface->curves[k];
+        curves[surface->curveCount++] = curve;
+        freeBlock(surface->curves);
+        surface->curves = curves;
     }
 
     // A uniform traction p along x on the right edge (x = 4), built in the tables; only

@@ -59,31 +59,6 @@ protected:
         leaveCurrentCommand(commandNone);
         TwoSurfacesInFrame::TearDown();
     }
-    static Curve* layCurve(const std::vector<Node*>& nodes) {
-        Curve* curve = createLineCurveBetween(nodes.front(), nodes.back());
-        freeBlock(curve->nodes);
-        curve->nodeCount = (int16_t)nodes.size();
-        curve->nodes = allocateArray<Node*>(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) curve->nodes[i] = nodes[i];
-        for (int16_t i = 0; i < curve->lineElementCount; ++i) destroyElementRecord(curve->lineElements[i]);
-        freeBlock(curve->lineElements);
-        curve->lineElementCount = (int16_t)(nodes.size() - 1);
-        curve->lineElements = allocateArray<Element*>(nodes.size() - 1);
-        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-            Element* e = createElementRecord(2, 1);
-            e->nodes[0] = nodes[i], e->nodes[1] = nodes[i + 1];
-            curve->lineElements[i] = e;
-        }
-        appendCurve(curve);
-        return curve;
-    }
-    static void listAsBoundary(SurfaceMesh* surface, Curve* curve) {
-        Curve** curves = allocateArray<Curve*>((size_t)surface->curveCount + 1);
-        for (int16_t k = 0; k < surface->curveCount; ++k) curves[k] = surface->curves[k];
-        curves[surface->curveCount++] = curve;
-        freeBlock(surface->curves);
-        surface->curves = curves;
-    }
     static PropertySet* newSet(WindowRef property, const char* family, const std::vector<const char*>& rows) {
         press(property, attributeNew);
         chooseListEntry(property, 11, family);
