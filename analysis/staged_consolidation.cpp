@@ -2,6 +2,9 @@
 // does: every stage adds its new loads to the total, and every time step solves the
 // coupled system from the values of the step before, whichever stage that step was in.
 // The DOF layout stays the whole model's, so the values carry over by DOF position.
+// A support a stage frees needs nothing: its reaction never joined the total, so the
+// freed node goes free under the same total loads, its own loads included, and the
+// coupled step takes up the release undrained.
 #include "analysis/staged_consolidation.h"
 
 #include "analysis/analysis_control.h"

@@ -446,110 +446,121 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
 
 namespace {
 
-// Stage 1 props the column at mid-height (held in y as well there) under q1 on its top;
-// stage 2 frees the prop. In total values the freed nodes simply go free under the same
-// loads: the end is the column without the prop, the part below the prop settling by
-// q1 (H / 2) / M, the top by q1 H / M. The lower half, unloaded while propped, meets q1
-// undrained: its base pressure is q1 right after the release. A session from stage 2
-// after one of stage 1 equals the whole run.
+// Stage 1 props the column at mid-height (held in y as well there) under q1, on the top
+// or on the prop's own line; stage 2 frees the prop. In total values the freed nodes
+// simply go free under the same loads, their own load included: the end is the column
+// without the prop, the part below it settling by q1 (H / 2) / M, the top by q1 H / M
+// when loaded there, else following the mid-height. The lower half, unloaded while
+// propped, meets q1 undrained: its base pressure is q1 right after the release. A
+// session from stage 2 after one of stage 1 equals the whole run.
 TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
-    analysisSettings.staged = 1;
-    ASSERT_TRUE(createStage());
-    ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
-    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q1);
-    LoadSet* onTop = loadSetTable[loadSetCount - 1];
-    onTop->stageIndex = 0;
-    Curve* top = static_cast<Curve*>(onTop->objects[0]);
-    for (int16_t k = 0; k < stageCount; ++k) {
-        Stage* s = stageTable[k];
-        ensureStageSurfaceMeshCapacity(s, 1);
-        s->surfaceMeshes[0] = g.mesh;
-        s->surfaceMeshCount = 1;
-        ensureStageCurveCapacity(s, 1);
-        s->curves[0] = top;
-        s->curveCount = 1;
-        currentStageIndex = k;
-        currentStage = s;
-        applyStageActivation(0);
-    }
-    // The prop is stage 1's alone; stage 2, the current one, holds the nodes sideways.
-    BoundarySet* prop = support(3);
-    BoundarySet* sideways = g.node(0, cells)->boundarySet;
-    for (int i = 0; i < 3; ++i)
-        if (Node* n = g.node(i, cells)) {
-            n->boundarySet = sideways;
-            if (!n->stageBoundarySets) n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
-            n->stageBoundarySets[0] = prop;
-            n->stageBoundarySets[1] = sideways;
+    for (bool onProp : {false, true}) {
+        SCOPED_TRACE(onProp ? "load on the prop" : "load on the top");
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, onProp ? 0.0 : q1);
+        LoadSet* onTop = loadSetTable[loadSetCount - 1];
+        onTop->stageIndex = 0;
+        Curve* loaded = static_cast<Curve*>(onTop->objects[0]);
+        if (onProp) {
+            std::vector<Node*> middle = {g.node(0, cells), g.node(2, cells)};
+            loaded = edge(middle);
+            load(loadUniform, loadDirectionY, -q1, loadObjectCurves, {loaded})->stageIndex = 0;
         }
-    int32_t midIndex = -1;
-    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
-        if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
-        if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
-        if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
-    }
-    setVariableStepProcessing(false);
-    saveModel();
-    chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
-    ASSERT_EQ(list.count, 2 * stepsPerStage);
-    auto midSettlement = [&](int32_t k) {
-        EXPECT_TRUE(loadResultStep(stageStepList, k));
-        return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
-    };
-    const double half = height / 2, below = q1 * half / modulus, whole = q1 * height / modulus;
-    // Propped: only the upper half settles, the lower one carries nothing.
-    auto [propped, unloadedBase] = topAndBase(stepsPerStage - 1);
-    EXPECT_NEAR(propped, q1 * half / modulus, 0.005 * below);
-    EXPECT_NEAR(midSettlement(stepsPerStage - 1), 0.0, 1e-12);
-    EXPECT_LT(unloadedBase, 0.005 * q1);
-    // Right after the release the lower half takes q1 undrained: pressure, not settlement.
-    auto [released, undrained] = topAndBase(stepsPerStage);
-    EXPECT_NEAR(undrained, q1, 0.01 * q1);
-    EXPECT_LT(midSettlement(stepsPerStage), 0.05 * below);
-    EXPECT_LT(released - propped, 0.05 * below);
-    auto [settled, drained] = topAndBase(list.count - 1);
-    EXPECT_NEAR(midSettlement(list.count - 1), below, 0.005 * below);
-    EXPECT_NEAR(settled, whole, 0.005 * whole);
-    EXPECT_LT(drained, 0.005 * q1);
-    std::vector<std::pair<double, double>> run;
-    std::vector<double> mids;
-    for (int32_t k = 0; k < list.count; ++k) {
-        run.push_back(topAndBase(k));
-        mids.push_back(midSettlement(k));
-    }
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 1);
+            s->surfaceMeshes[0] = g.mesh;
+            s->surfaceMeshCount = 1;
+            ensureStageCurveCapacity(s, 1);
+            s->curves[0] = loaded;
+            s->curveCount = 1;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        // The prop is stage 1's alone; stage 2, the current one, holds the nodes sideways.
+        BoundarySet* prop = support(3);
+        BoundarySet* sideways = g.node(0, cells)->boundarySet;
+        for (int i = 0; i < 3; ++i)
+            if (Node* n = g.node(i, cells)) {
+                n->boundarySet = sideways;
+                if (!n->stageBoundarySets) n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+                n->stageBoundarySets[0] = prop;
+                n->stageBoundarySets[1] = sideways;
+            }
+        int32_t midIndex = -1;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
+        }
+        setVariableStepProcessing(false);
+        saveModel();
+        chooseSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(list.count, 2 * stepsPerStage);
+        auto midSettlement = [&](int32_t k) {
+            EXPECT_TRUE(loadResultStep(stageStepList, k));
+            return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
+        };
+        const double half = height / 2, below = q1 * half / modulus, above = onProp ? 0.0 : below;
+        // Propped: only a loaded upper half settles, the lower one carries nothing.
+        auto [propped, unloadedBase] = topAndBase(stepsPerStage - 1);
+        EXPECT_NEAR(propped, above, 0.005 * below);
+        EXPECT_NEAR(midSettlement(stepsPerStage - 1), 0.0, 1e-12);
+        EXPECT_LT(unloadedBase, 0.005 * q1);
+        // Right after the release the lower half takes q1 undrained: pressure, not settlement.
+        auto [released, undrained] = topAndBase(stepsPerStage);
+        EXPECT_NEAR(undrained, q1, 0.01 * q1);
+        EXPECT_LT(midSettlement(stepsPerStage), 0.05 * below);
+        EXPECT_LT(released - propped, 0.05 * below);
+        auto [settled, drained] = topAndBase(list.count - 1);
+        EXPECT_NEAR(midSettlement(list.count - 1), below, 0.005 * below);
+        EXPECT_NEAR(settled, below + above, 0.005 * (below + above));
+        EXPECT_LT(drained, 0.005 * q1);
+        std::vector<std::pair<double, double>> run;
+        std::vector<double> mids;
+        for (int32_t k = 0; k < list.count; ++k) {
+            run.push_back(topAndBase(k));
+            mids.push_back(midSettlement(k));
+        }
 
-    setModalDialogObserver(answerDialog);
-    dialogScript = [](WindowRef dialog, uint16_t) {
-        click(dialog, coupledConstantSteps);
-        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
-        type(dialog, fieldInitialStep, "0.001");
-        type(dialog, fieldIncrementFactor, "1.2");
-        type(dialog, coupledCouplingInterval, "1");
-        click(dialog, sequentialMultipleSessions);
-        type(dialog, fieldEndStep, "1");
-        click(dialog, itemOk);
-    };
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
-    }
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_TRUE(openModelFile(path().c_str()));
-    enableMenusForModel(true);
-    chooseSolve("2");
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
-    for (int32_t k = stepsPerStage; k < 2 * stepsPerStage; ++k) {
-        SCOPED_TRACE(k);
-        auto [settlement, pressure] = topAndBase(k);
-        EXPECT_NEAR(settlement, run[k].first, 1e-12);
-        EXPECT_NEAR(pressure, run[k].second, 1e-9);
-        EXPECT_NEAR(midSettlement(k), mids[k], 1e-12);
+        setModalDialogObserver(answerDialog);
+        dialogScript = [](WindowRef dialog, uint16_t) {
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.2");
+            type(dialog, coupledCouplingInterval, "1");
+            click(dialog, sequentialMultipleSessions);
+            type(dialog, fieldEndStep, "1");
+            click(dialog, itemOk);
+        };
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            solutionState = 1;
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        }
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        chooseSolve("2");
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+        for (int32_t k = stepsPerStage; k < 2 * stepsPerStage; ++k) {
+            SCOPED_TRACE(k);
+            auto [settlement, pressure] = topAndBase(k);
+            EXPECT_NEAR(settlement, run[k].first, 1e-12);
+            EXPECT_NEAR(pressure, run[k].second, 1e-9);
+            EXPECT_NEAR(midSettlement(k), mids[k], 1e-12);
+        }
     }
 }
 
