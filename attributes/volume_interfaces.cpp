@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -566,10 +567,14 @@ int compareSurfaceOrientation(const SurfaceMesh* a, const SurfaceMesh* b) {
 }
 
 // Each element runs the other way round: the nodes after its first in reverse order.
+// Its facet triangles turn with it (first and third corner exchanged), or the curved
+// shape drawn and intersected would keep facing the old way.
 void reverseSurfaceElements(SurfaceMesh* surface) {
     for (int32_t e = 0; e < surface->elementCount; ++e) {
         Element* el = surface->elements[e];
         std::reverse(el->nodes + 1, el->nodes + el->nodeCount);
+        if (!el->triangles) continue;
+        for (int32_t t = 0; t < el->triangleCount; ++t) std::swap(el->triangles[3 * t], el->triangles[3 * t + 2]);
     }
 }
 
