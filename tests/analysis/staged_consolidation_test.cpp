@@ -121,6 +121,27 @@ protected:
         }
     }
 
+    // Solve, 832 answered as above, as a first session that ends with stage 1.
+    void solveFirstStageOnly() {
+        setModalDialogObserver(answerDialog);
+        openedDialogs.clear();
+        dialogScript = [](WindowRef dialog, uint16_t) {
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.2");
+            type(dialog, coupledCouplingInterval, "1");
+            click(dialog, sequentialMultipleSessions);
+            type(dialog, fieldEndStep, "1");
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+
     // Settlement of the top and excess pore pressure of the base at stored step k.
     std::pair<double, double> topAndBase(int32_t k) {
         AnsweredMessageBoxes boxes(answerOk);
@@ -180,25 +201,7 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
         times.push_back(resultArea.resultStepCatalogue[stageStepList].stepValues[k]);
     }
 
-    setModalDialogObserver(answerDialog);
-    openedDialogs.clear();
-    dialogScript = [](WindowRef dialog, uint16_t) {
-        click(dialog, coupledConstantSteps);
-        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
-        type(dialog, fieldInitialStep, "0.001");
-        type(dialog, fieldIncrementFactor, "1.2");
-        type(dialog, coupledCouplingInterval, "1");
-        click(dialog, sequentialMultipleSessions);
-        type(dialog, fieldEndStep, "1");
-        click(dialog, itemOk);
-    };
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
-        EXPECT_TRUE(boxes.boxes().empty());
-    }
+    ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
 
@@ -411,23 +414,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
 
     // A session of stage 1, then one from stage 2: the removal is taken up the same way.
-    setModalDialogObserver(answerDialog);
-    dialogScript = [](WindowRef dialog, uint16_t) {
-        click(dialog, coupledConstantSteps);
-        type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
-        type(dialog, fieldInitialStep, "0.001");
-        type(dialog, fieldIncrementFactor, "1.2");
-        type(dialog, coupledCouplingInterval, "1");
-        click(dialog, sequentialMultipleSessions);
-        type(dialog, fieldEndStep, "1");
-        click(dialog, itemOk);
-    };
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
-    }
+    ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
@@ -531,23 +518,7 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
             mids.push_back(midSettlement(k));
         }
 
-        setModalDialogObserver(answerDialog);
-        dialogScript = [](WindowRef dialog, uint16_t) {
-            click(dialog, coupledConstantSteps);
-            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
-            type(dialog, fieldInitialStep, "0.001");
-            type(dialog, fieldIncrementFactor, "1.2");
-            type(dialog, coupledCouplingInterval, "1");
-            click(dialog, sequentialMultipleSessions);
-            type(dialog, fieldEndStep, "1");
-            click(dialog, itemOk);
-        };
-        {
-            AnsweredMessageBoxes boxes(answerOk);
-            solutionState = 1;
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-            for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
-        }
+        ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
         ASSERT_EQ(solutionState, statusSolved);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
