@@ -31,6 +31,7 @@
 #include "results/result_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 int16_t lastPageCreated = 0;
@@ -627,29 +628,22 @@ const DialogItemTemplate solverPageItems[] = {
 
 // The edition with both solvers chooses the one it starts with instead of the way of
 // supports in local axes (item 20 keeps its meaning).
-const DialogItemTemplate solverChoicePageItems[] = {
-    {itemHeadline, itemStaticText, "Solver", 6, 4, 140, 10, 0},
-    {0, itemStaticText, "Nodal stresses from the integration points", 6, 18, 170, 10, 0},
-    {solverFirstSmoothingItem, itemRadioButton, "Extrapolation", 12, 30, 90, 10, itemStyleGroup},
-    {solverFirstSmoothingItem + 1, itemRadioButton, "Extrapolation from the corners", 12, 42, 130, 10, 0},
-    {solverFirstSmoothingItem + 2, itemRadioButton, "Least-squares fit", 12, 54, 90, 10, 0},
-    {solverFirstSmoothingItem + 3, itemRadioButton, "Extrapolation without averaging", 12, 66, 130, 10, 0},
-    {solverFirstSmoothingItem + 4, itemRadioButton, "Inverse squared distance", 12, 78, 110, 10, 0},
-    {solverFirstSmoothingItem + 5, itemRadioButton, "Inverse distance and angle", 12, 90, 110, 10, 0},
-    {solverMaterialSmoothingItem, itemCheckBox, "Average within each property set", 12, 102, 140, 10, 0},
-    {solverBufferLabelItem, itemStaticText, "Frontal buffers", 6, 118, 80, 10, 0},
-    {solverBufferItem, itemEdit, "", 110, 116, 40, 12, 0},
-    {solverResidualLabelItem, itemStaticText, "Residual iterations", 6, 134, 80, 10, 0},
-    {solverResidualItem, itemEdit, "", 110, 132, 40, 12, 0},
-    {solverProgressItem, itemCheckBox, "Show the solution status", 6, 150, 110, 10, 0},
-    {solverProgressItem + 1, itemCheckBox, "Notice of completion", 6, 162, 100, 10, 0},
-    {solverProgressItem + 2, itemCheckBox, "Check the disk space", 6, 174, 100, 10, 0},
-    {solverNumberingItem, itemCheckBox, "Renumber the nodes", 120, 150, 90, 10, 0},
+// The rows up to "Renumber the nodes" are the ordinary page's.
+constexpr size_t solverSharedItemCount = 17;
+const DialogItemTemplate solverStartChoiceItems[] = {
     {0, itemStaticText, "Solver at start", 120, 166, 96, 10, 0},
     {solverGeotechnicalStartItem, itemRadioButton, "Talmuro", 126, 178, 44, 10, itemStyleGroup},
     {solverGeotechnicalStartItem + 1, itemRadioButton, "Trelvane", 126, 190, 46, 10, 0},
     {solverGeotechnicalStartItem + 2, itemRadioButton, "Choose at startup", 126, 202, 76, 10, 0},
 };
+constexpr size_t solverChoicePageItemCount =
+    solverSharedItemCount + sizeof solverStartChoiceItems / sizeof solverStartChoiceItems[0];
+const std::array<DialogItemTemplate, solverChoicePageItemCount> solverChoicePageItems = [] {
+    std::array<DialogItemTemplate, solverChoicePageItemCount> items{};
+    std::copy(solverPageItems, solverPageItems + solverSharedItemCount, items.begin());
+    std::copy(std::begin(solverStartChoiceItems), std::end(solverStartChoiceItems), items.begin() + solverSharedItemCount);
+    return items;
+}();
 
 // Under the brand with both solvers the page is the one with the start-up choice.
 bool solverChoiceShown() { return isGeotechnicalVariant() || editionBrand == structuralBrand; }
@@ -791,8 +785,8 @@ const DialogTemplate pageTemplates[] = {
      nullptr},
     {solverPageDialog, "Solver", 220, 226, solverPageItems,
      (int32_t)(sizeof solverPageItems / sizeof solverPageItems[0]), nullptr},
-    {solverChoicePageDialog, "Solver", 220, 226, solverChoicePageItems,
-     (int32_t)(sizeof solverChoicePageItems / sizeof solverChoicePageItems[0]), nullptr},
+    {solverChoicePageDialog, "Solver", 220, 226, solverChoicePageItems.data(), (int32_t)solverChoicePageItems.size(),
+     nullptr},
     {editPageDialog, "Edit", 220, 226, editPageItems, (int32_t)(sizeof editPageItems / sizeof editPageItems[0]),
      nullptr},
 };
