@@ -313,6 +313,13 @@ int16_t locateNodeAgainstWaterTableSurface(const Node* node, const SurfaceMesh* 
     return elevation(node) <= z ? -1 : 1;
 }
 
+void markSeepageBoundaryNodes() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->nodeMark = 0;
+    for (const std::vector<Node*>& nodes : openHeadBoundaries())
+        for (Node* node : nodes)
+            if (node) node->nodeMark = 1;
+}
+
 void markNodesAboveWaterTable(int16_t* marks) {
     bool volume = analysisSettings.analysisDimension == 3;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {

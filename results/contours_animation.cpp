@@ -63,6 +63,7 @@ ContourLevelsRecord ContourLevels = {};
 char contourItemName[64] = "";
 char contourItemUnit[32] = "";
 uint8_t valuesPrepared = 0;
+uint8_t stepHasPlasticData = 0;
 double* contourValues = nullptr;
 int32_t contourValueCount = 0;
 int32_t contourValueLocation = 0;
@@ -577,7 +578,34 @@ bool prepareContourValues() {
 
 // ---- The contour view --------------------------------------------------------------
 
+void loadStepPlasticFlag() {
+    const CurrentResultStepRecord& r = CurrentResultStep;
+    const ResultStepList* list = nullptr;
+    int32_t at = -1;
+    switch (currentStepBrowseKind()) {
+    case browseStageSteps: {
+        const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+        if (stages.count <= 0 || r.stage < 0 || r.stage >= stages.count) return;
+        if (r.stageStep < 0) list = &stages, at = r.stage;
+        else list = &stages.nested[r.stage], at = r.stageStep;
+        break;
+    }
+    case browseStages: list = &resultArea.resultStepCatalogue[stageStepList], at = r.stage; break;
+    case browseDynamicSteps: list = &resultArea.resultStepCatalogue[dynamicStepList], at = r.dynamicStep; break;
+    case browseTransientSteps: list = &resultArea.resultStepCatalogue[transientStepList], at = r.transientStep; break;
+    case browseCombinations: list = &resultArea.resultStepCatalogue[combinationStepList], at = r.loadCombination; break;
+    case browseMaterialIncrements: case browseGeometricIncrements:
+        if (analysisSettings.coupled) return;
+        list = &resultArea.resultStepCatalogue[nonlinearStepList], at = r.loadIncrement;
+        break;
+    default: return;
+    }
+    if (at < 0 || at >= list->count || !list->stepFlags) return;
+    stepHasPlasticData = (uint8_t)(list->stepFlags[at] & 0xff);
+}
+
 void showContourDisplay() {
+    loadStepPlasticFlag();
     if (!valuesPrepared && !prepareContourValues()) return;
     leaveCurrentCommand(-311);
     showContourScaleIfEnabled();
@@ -587,6 +615,8 @@ void showContourDisplay() {
 int16_t drawContourView(bool fullRedraw) {
     DisplayMode = displayContours;
     markContourVisibleElements();
+    // A full redraw follows a step change: the zone follows the step's own flag.
+    if (fullRedraw) loadStepPlasticFlag();
     refreshResultZoneMasks(fullRedraw);
     renderContourView(fullRedraw);
     drawContourScaleOverlay(1);

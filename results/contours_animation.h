@@ -123,6 +123,13 @@ extern int32_t contourValueCount;
 // of other items change the reader's own notion.
 extern int32_t contourValueLocation;
 
+// The plastic-data flag of the current result step (the low byte of its catalogue entry);
+// the plastic zone is drawn only while it is set.
+extern uint8_t stepHasPlasticData;
+// Takes the flag from the catalogue of the kind the analysis browses; an analysis without
+// steps, or a step index below 0 or past the catalogue, leaves it.
+void loadStepPlasticFlag();
+
 // Shows the contours of the chosen item after the dialog; redraws the contour view.
 void showContourDisplay();
 int16_t drawContourView(bool fullRedraw);

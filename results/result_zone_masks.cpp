@@ -1,8 +1,10 @@
 #include "results/result_zone_masks.h"
 
+#include "analysis/open_head_boundary.h"
 #include "attributes/property_kinds.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/result_overlay_masks.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -95,6 +97,20 @@ void setUnassignedElementValues(std::vector<double>& values, double value) {
     }
 }
 
+// Plane models leave out of the water the elements that touch an open-head boundary,
+// where seepage may leave the model: they are dimmed whatever their pressure.
+void leaveOutSeepageFaceElements(std::vector<double>& values) {
+    if (analysisSettings.analysisDimension != 2) return;
+    markSeepageBoundaryNodes();
+    for (int32_t e = 0, running = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        bool touches = false;
+        for (int32_t k = 0; k < element->nodeCount; ++k) touches = touches || element->nodes[k]->nodeMark;
+        if (touches) std::fill(values.begin() + running, values.begin() + running + element->nodeCount, 0.0);
+        running += element->nodeCount;
+    }
+}
+
 void drawAndCapture(const ZoneValues& zone, uint8_t** slot) {
     paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false);
     captureZoneMask(slot);
@@ -118,7 +134,9 @@ double plasticZoneValue(int16_t definition, double v) {
 
 bool isWaterLevelMaskWanted() { return ContourSettings.dimAboveWaterLevel && isWaterLevelMaskApplicable(); }
 
-bool isPlasticZoneMaskWanted() { return ContourSettings.indicatePlasticZone && isPlasticZoneMaskApplicable(); }
+bool isPlasticZoneMaskWanted() {
+    return ContourSettings.indicatePlasticZone && stepHasPlasticData && isPlasticZoneMaskApplicable();
+}
 
 void buildWaterLevelMask(bool rebuild) {
     if (rebuild || !waterValues.built) {
@@ -129,6 +147,7 @@ void buildWaterLevelMask(bool rebuild) {
         }
         // Elements without a property or behind a barrier carry no water: they read as above it.
         setUnassignedElementValues(waterValues.values, 0.0);
+        leaveOutSeepageFaceElements(waterValues.values);
         waterValues.built = true;
     }
     drawAndCapture(waterValues, &waterLevelMask);
