@@ -66,6 +66,7 @@ struct PointRows {
     double stress[pointRoom * pointValueStride];
     double principal[pointRoom * pointValueStride];
     double scalar[pointRoom * pointValueStride];
+    double plastic[pointRoom * pointValueStride];
 };
 thread_local PointRows rows;
 
@@ -91,6 +92,7 @@ void freeTables(StressRecoveryTables& t) {
     freeElementNodeTable(&t.principalStress);
     freeElementNodeTable(&t.equivalentStress);
     freeElementNodeTable(&t.yieldFactor);
+    freeElementNodeTable(&t.plasticStrain);
     t.pointStresses = static_cast<double*>(releaseBlock(t.pointStresses));
     t.pointStart = static_cast<int32_t*>(releaseBlock(t.pointStart));
 }
@@ -175,6 +177,10 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
             row[1] = yielded ? -k / largestPlasticStrain : 1.0 - row[0];
         }
         if (t.yieldFactor.components) extrapolateInto(t.yieldFactor, e, 0, 2, rows.scalar, nodes);
+    }
+    if (t.plasticStrain.components) {
+        for (int16_t p = 0; p < points; ++p) rows.plastic[p * pointValueStride] = pointPlasticStrain[p];
+        extrapolateInto(t.plasticStrain, e, 0, 1, rows.plastic, nodes);
     }
     if (t.pointStresses) {
         int32_t first = t.pointStart[e], own = t.pointStart[e + 1] - first;
@@ -293,6 +299,8 @@ void recoverAndSmoothStresses() {
     t.principalStress = allocateElementNodeTable(t.P);
     if (isOutputItemOn(outputEquivalentStress)) t.equivalentStress = allocateElementNodeTable(1);
     if (isOutputItemOn(outputYieldFactor)) t.yieldFactor = allocateElementNodeTable(2);
+    if (isMaterialNonlinearStatic() && isOutputItemOn(outputEffectivePlasticStrain))
+        t.plasticStrain = allocateElementNodeTable(1);
     if (keepPointStresses) {
         t.pointStart = allocateArray<int32_t>(modelTables.elementCount + 1);
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -339,6 +347,7 @@ void recoverAndSmoothStresses() {
     if (stressWanted) smoothNodalValuesByGroup(&t.stress, t.Ss);
     if (t.equivalentStress.components) smoothNodalValuesByGroup(&t.equivalentStress, 1);
     if (t.yieldFactor.components) smoothNodalValuesByGroup(&t.yieldFactor, 2);
+    if (t.plasticStrain.components) smoothNodalValuesByGroup(&t.plasticStrain, 1);
     reportProgressPosition((int32_t)(1.05 * modelTables.elementCount));
     if (t.principalStrain.components) averageNodalValuesByElementType(&t.principalStrain, t.P);
     smoothNodalValuesByGroup(&t.principalStress, t.P);

@@ -19,6 +19,7 @@ extern uint8_t stressesRecoveredOnThreads;
 struct StressRecoveryTables {
     int16_t S, Ss, N, P, D;
     ElementNodeTable strain, stress, principalStrain, principalStress, equivalentStress, yieldFactor;
+    ElementNodeTable plasticStrain;        // effective plastic strain, elasto-plastic static runs
     double* pointStresses;                 // per component, per element, per point
     int32_t* pointStart;                   // per element, its first point; element count + 1 entries
     int32_t pointTotal;

@@ -170,6 +170,7 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
         !valuesBlock(resultPrincipalStrainDirections, principalDirections(t, t.strain, principalOfStrain, tookPart),
                      t.N, t.D, true))
         return false;
+    if (t.plasticStrain.components && !tableBlock(resultEffectivePlasticStrain, t.plasticStrain, 1)) return false;
     if (t.pointStresses && !writeResultGroupBlock(resultPointStresses, t.Ss, t.pointTotal, 1, resultAtElementNodes,
                                                   doubles, false, pointValue, const_cast<StressRecoveryTables*>(&t)))
         return false;

@@ -16,12 +16,14 @@
 #include "graphics/result_overlay_masks.h"
 #include "graphics/view_projection.h"
 #include "model/result_area_reader.h"
+#include "model/result_groups.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
+#include "results/result_items.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/result_zone_masks.h"
@@ -40,6 +42,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,7 @@ protected:
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
         modelFileState.analysisOptionFlags[outputYieldFactor] = 1;
+        modelFileState.analysisOptionFlags[outputEffectivePlasticStrain] = 1;
     }
     void TearDown() override {
         analysisSettings.materialNonlinear = 0;
@@ -100,8 +104,11 @@ struct ZoneChoice {
     int16_t dithering;   // radio 3 none, 4 fine, 5 coarse
     int16_t lighting;    // radio 6 darker, 7 brighter
     const char* percent;
+    int16_t definition = 11;     // radio 9 yield factor, 10 plastic strain, 11 both
+    const char* item = nullptr;  // the contour item chosen in the dialog, or the one it shows
 };
 ZoneChoice choice;
+std::vector<std::string> offeredItems;
 
 void answerStripDialogs(WindowRef dialog, uint16_t number) {
     if (number == elastoPlasticOptions) {
@@ -112,13 +119,24 @@ void answerStripDialogs(WindowRef dialog, uint16_t number) {
     if (number == plasticZoneDialog) {
         clickDialogButton(getDialogItem(dialog, choice.dithering));
         clickDialogButton(getDialogItem(dialog, choice.lighting));
-        clickDialogButton(getDialogItem(dialog, 11));   // yield factor and plastic strain
+        clickDialogButton(getDialogItem(dialog, choice.definition));
         setControlText(dialog, 8, choice.percent);
         pumpFor(20);
         clickDialogButton(getDialogItem(dialog, itemOk));
         return;
     }
     if (number == contourDialog) {
+        WindowRef items = getDialogItem(dialog, 4);
+        offeredItems.clear();
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            char text[128];
+            getControlString(items, i, text, sizeof text);
+            offeredItems.push_back(text);
+            if (choice.item && offeredItems.back() == choice.item) {
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+        }
         if (isCheckBoxChecked(dialog, indicateBox) != choice.indicate) clickDialogButton(getDialogItem(dialog, indicateBox));
         pumpFor(20);
         if (choice.indicate) {
@@ -357,6 +375,93 @@ TEST_F(PlasticZonePicture, TheStoredYieldFactorIsTheFactorAndThenItsCompanion) {
             }
         }
     EXPECT_LT(lowest, -0.9);
+}
+
+namespace {
+
+// The strip all of the weak material: the tension is uniform, σ = P/A at every point.
+class UniformStrip : public YieldingStrip {
+protected:
+    void SetUp() override {
+        YieldingStrip::SetUp();
+        for (Element* e : strip.elements) e->propertySet = strip.elements[0]->propertySet;
+    }
+};
+
+class UniformStripPlasticStrain : public InRunningFrame<UniformStrip> {
+protected:
+    void SetUp() override {
+        InRunningFrame<UniformStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerStripDialogs);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<UniformStrip>::TearDown();
+    }
+};
+
+}  // namespace
+
+// "Eff Plastic Strain" chosen in the contour dialog is the hardening strain: von Mises with
+// linear hardening H = 100 under uniaxial σ stays on σ = σy + H εp, so εp = (σ - 5)/100 at
+// every element node, 0.03 at σ = 8 and 0.01 at σ = 6 (within the run's equilibrium
+// tolerance); at σ = 4 nothing yields and the step has no plastic data.
+TEST_F(UniformStripPlasticStrain, TheEffectivePlasticStrainOfEachIncrementIsTheHardeningStrain) {
+    choice = {false, 3, 6, "50"};
+    choice.item = "Eff Plastic Strain";
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_NE(std::find(offeredItems.begin(), offeredItems.end(), "Eff Plastic Strain"), offeredItems.end());
+    ASSERT_STREQ(resultItemAt(ContourSettings.currentItem)->name, "Eff Plastic Strain");
+    saveScreenshot(mainFrameWindow, "effective-plastic-strain-contour");
+    const struct {
+        int16_t menuItem;   // of the nonlinear-step menu: 1 is the last increment
+        double sigma;
+        uint8_t plastic;
+    } rows[] = {{1, 8.0, 1}, {2, 6.0, 1}, {3, 4.0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "sigma " << row.sigma);
+        dispatchMenuCommand(menuIncrementSelection, row.menuItem, 0);
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(stepHasPlasticData, row.plastic);
+        const double expected = std::max(0.0, (row.sigma - weakYield) / 100.0);
+        ASSERT_TRUE(loadCurrentResultStep());
+        std::vector<double> strain = component(resultEffectivePlasticStrain, 0);
+        ASSERT_EQ(strain.size(), strip.elements.size() * 8);
+        for (size_t at = 0; at < strain.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << "element " << at / 8 << " node " << at % 8);
+            EXPECT_NEAR(strain[at], expected, 1e-3 * expected + 1e-15);
+        }
+        EXPECT_NEAR(ContourLevels.valueMax, expected, 1e-3 * expected + 1e-15);
+        EXPECT_NEAR(ContourLevels.valueMin, expected, 1e-3 * expected + 1e-15);
+    }
+}
+
+// "Zone with plastic strain" reads the stored plastic strain: the zone is the weak half,
+// darkened as with the other definitions.
+TEST_F(PlasticZonePicture, TheZoneWithPlasticStrainIsTheYieldedHalf) {
+    contour({false, 3, 6, "50"});
+    Picture plain = Picture::of(ViewCanvas.dc);
+    double zone[4];
+    projectedBox(0.0, length / 2, zone);
+    ZoneChoice byStrain{true, 3, 6, "50"};
+    byStrain.definition = 10;
+    contour(byStrain);
+    ASSERT_EQ(ContourSettings.plasticZoneDefinition, 1);
+    ASSERT_NE(plasticZoneMask, nullptr);
+    saveScreenshot(mainFrameWindow, "plastic-zone-by-strain");
+    expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true, [](int c, int32_t, int32_t) { return (int)(c * 0.5); });
 }
 
 // The zone's edges by definition: a yield factor of exactly 1 is plastic and one just
