@@ -617,9 +617,14 @@ int16_t drawContourView(bool fullRedraw) {
     markContourVisibleElements();
     // A full redraw follows a step change: the zone follows the step's own flag.
     if (fullRedraw) loadStepPlasticFlag();
+    // Contours are drawn opaque, so that the zone masks and the bands read as they are;
+    // the translucent switch of the shaded pictures comes back afterwards.
+    const uint8_t keptTranslucent = translucentOn;
+    translucentOn = 0;
     refreshResultZoneMasks(fullRedraw);
     renderContourView(fullRedraw);
     drawContourScaleOverlay(1);
+    translucentOn = keptTranslucent;
     return 0;
 }
 

@@ -633,3 +633,23 @@ TEST_F(SolidPlasticZonePicture, TheOuterFacesOfTheYieldedBricksAreDarkened) {
         EXPECT_EQ(wrongOutside, 0);
     }
 }
+
+// Graphic > Transparency left on: the contour is still drawn opaque, so its plastic zone is
+// darkened as without it, pixel for pixel, and the switch is back on after the drawing.
+TEST_F(SolidPlasticZonePicture, AContourDrawnWhileTransparencyIsOnKeepsItsZone) {
+    openGlOn = 0;
+    Picture opaque = contour({true, 3, 6, "50"});
+    ASSERT_NE(plasticZoneMask, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Transparency"));
+    pumpFor(50);
+    ASSERT_EQ(translucentOn, 1);
+    Picture shown = contour({true, 3, 6, "50"});
+    saveScreenshot(mainFrameWindow, "plastic-zone-solid-with-transparency");
+    EXPECT_EQ(translucentOn, 1);
+    ASSERT_EQ(opaque.width(), shown.width());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < shown.height(); ++y)
+        for (int32_t x = 0; x < shown.width(); ++x) differing += opaque.at(x, y) != shown.at(x, y);
+    EXPECT_EQ(differing, 0);
+    translucentOn = 0;
+}
