@@ -24,6 +24,7 @@
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
+#include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/result_zone_masks.h"
@@ -40,7 +41,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -446,6 +449,57 @@ TEST_F(UniformStripPlasticStrain, TheEffectivePlasticStrainOfEachIncrementIsTheH
         EXPECT_NEAR(ContourLevels.valueMax, expected, 1e-3 * expected + 1e-15);
         EXPECT_NEAR(ContourLevels.valueMin, expected, 1e-3 * expected + 1e-15);
     }
+}
+
+// The contour of the last increment shown, File > Save As Text with "Effective plastic
+// strains" ticked lists the strain of that step at every element node: (8 - 5)/100 = 0.03
+// to the three decimals printed.
+TEST_F(UniformStripPlasticStrain, TheTextReportListsTheEffectivePlasticStrainOfEveryElementNode) {
+    choice = {false, 3, 6, "50"};
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayContours);
+    dispatchMenuCommand(menuIncrementSelection, 1, 0);
+    pumpFor(30);
+    ASSERT_EQ(CurrentResultStep.loadIncrement, 3);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> boxes;
+    std::string text = saveAsTextFromMenu(
+        testSettingsFolder() + "/plastic-strain-report.txt",
+        [](WindowRef dialog, uint16_t number) {
+            if (number == 142 && !isCheckBoxChecked(dialog, 16)) clickDialogButton(getDialogItem(dialog, 16));
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        },
+        &boxes);
+    for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
+    size_t at = text.rfind(" EFFECTIVE PLASTIC STRAIN:");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find(" Elem No.    Node No.    Epsilon pl\n", at), std::string::npos);
+    std::istringstream lines(text.substr(at));
+    std::string line;
+    int32_t rows = 0;
+    bool started = false;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        std::string word;
+        bool numeric = true;
+        while (words >> word) {
+            char* end = nullptr;
+            numbers.push_back(std::strtod(word.c_str(), &end));
+            numeric = numeric && *end == 0;
+        }
+        if (!numeric || numbers.size() < 2 || numbers.size() > 3) {
+            if (started && !line.empty()) break;
+            continue;
+        }
+        started = true;
+        ++rows;
+        EXPECT_NEAR(numbers.back(), 0.03, 6e-4 * 0.03) << line;
+    }
+    EXPECT_EQ(rows, (int32_t)strip.elements.size() * 8);
 }
 
 // "Zone with plastic strain" reads the stored plastic strain: the zone is the weak half,
