@@ -5,11 +5,15 @@
 #include "geometry/curve_tangents.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "geometry/division_settings.h"
 #include "mesh/curve_division.h"
+#include "mesh/mapped_grid_nodes.h"
+#include "mesh/sweep_generators.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <utility>
@@ -178,6 +182,140 @@ void reverseCurveNodeChain(CurveNodeChain* chain) {
         chain->startTangent[k] = -chain->endTangent[k];
         chain->endTangent[k] = -start;
     }
+}
+
+namespace {
+
+// A node at the place, merged with an existing one when the model identifies them.
+Node* commitMergedNodeAt(const double* p) {
+    for (int k = 0; k < 3; k++) scratchNode->coordinates[k] = p[k];
+    return commitScratchNodeMerged();
+}
+
+void appendChainNode(CurveNodeChain* chain, int32_t capacity, Node* node) {
+    if (node && chain->nodeCount < capacity) chain->nodes[chain->nodeCount++] = node;
+}
+
+// A copy of chain's shape with a new point record in every slot and no nodes yet.
+CurveNodeChain* startDerivedChain(const CurveNodeChain* chain) {
+    CurveNodeChain* copy = createCurveNodeChainWithPoints(chain->nodeCount);
+    copy->nodeCount = 0;
+    return copy;
+}
+
+void revolvePoint(const double* p, double angle, double axialOffset, double* out) {
+    double frame[3], r, theta;
+    toFramePoint(p, frame);
+    toAxisPolar(frame, &r, &theta);
+    placeSweptPoint(axialOffset, theta + angle, frame, r, out);
+}
+
+}  // namespace
+
+CurveNodeChain* offsetChainAlongReference(const CurveNodeChain* chain) {
+    CurveNodeChain* copy = startDerivedChain(chain);
+    int32_t capacity = chain->nodeCount;
+    GridNodeFinder finder;
+    for (int32_t j = 0; j < copy->pointCount && j < chain->pointCount; j++) {
+        const SeedPoint* from = chain->points[j];
+        SeedPoint* to = copy->points[j];
+        copyChainPoint(from, to);
+        for (int k = 0; k < 3; k++) {
+            to->reference[k] = from->reference[k];
+            to->coordinates[k] += sweepSettings.extrusionHeight * from->reference[k];
+        }
+        to->node = isNodePosition(j) ? finder.take(to->coordinates) : nullptr;
+        appendChainNode(copy, capacity, to->node);
+    }
+    for (int k = 0; k < 3; k++) copy->startTangent[k] = chain->startTangent[k], copy->endTangent[k] = chain->endTangent[k];
+    return copy;
+}
+
+CurveNodeChain* matchChainToCapPoints(const CurveNodeChain* chain, const double* capPoints,
+                                      SeedPoint* const* capPointRecords, int32_t count) {
+    CurveNodeChain* copy = startDerivedChain(chain);
+    int32_t capacity = chain->nodeCount;
+    for (int32_t j = 0; j < copy->pointCount && j < chain->pointCount; j++) {
+        const SeedPoint* from = chain->points[j];
+        int32_t found = -1;
+        double best = 1e29;
+        for (int32_t i = 0; i < count; i++) {
+            if (from->node && !capPointRecords[i]->node) continue;
+            const double* q = capPoints + 3 * i;
+            if (isSamePoint(from->coordinates, q, 1e-6)) {
+                found = i;
+                break;
+            }
+            double d = computeDistance(from->coordinates, q);
+            if (d < best) best = d, found = i;
+        }
+        if (found < 0) continue;
+        *copy->points[j] = *capPointRecords[found];
+        appendChainNode(copy, capacity, copy->points[j]->node);
+    }
+    return copy;
+}
+
+CurveNodeChain* revolveChain(const CurveNodeChain* chain, double angle, double axialOffset) {
+    CurveNodeChain* copy = startDerivedChain(chain);
+    int32_t capacity = chain->nodeCount;
+    if (chain->pointCount == 0) {
+        // Without chain points the nodes themselves are turned.
+        for (int32_t i = 0; i < chain->nodeCount; i++) {
+            double p[3];
+            revolvePoint(chain->nodes[i]->coordinates, angle, axialOffset, p);
+            appendChainNode(copy, capacity, commitMergedNodeAt(p));
+        }
+        return copy;
+    }
+    for (int32_t j = 0; j < copy->pointCount && j < chain->pointCount; j++) {
+        SeedPoint* to = copy->points[j];
+        copyChainPoint(chain->points[j], to);
+        revolvePoint(chain->points[j]->coordinates, angle, axialOffset, to->coordinates);
+        to->node = isNodePosition(j) ? commitMergedNodeAt(to->coordinates) : nullptr;
+        appendChainNode(copy, capacity, to->node);
+    }
+    return copy;
+}
+
+CurveNodeChain* buildRevolvedArcChain(Node* from, Node* to) {
+    if (curveDivision.divisionCount <= 0) {
+        reportNotice("Zero number of division.");
+        return nullptr;
+    }
+    int32_t n = curveDivision.divisionCount;
+    CurveNodeChain* chain = createCurveNodeChainWithPoints(n + 1);
+    int32_t angleCount = 0, heightCount = 0;
+    const double* angles = sweepAngles(&angleCount);
+    const double* heights = sweepHeights(&heightCount);
+    // The tables run over every chain point, or over the nodes when there are none.
+    int32_t positions = chain->pointCount > 0 ? chain->pointCount : n + 1;
+    int32_t step = chain->pointCount > 0 && ElementOrder > 0 ? ElementOrder : 1;
+    if (angleCount < positions || heightCount < positions) {
+        // Tables of another division would place the arc's nodes wrongly.
+        for (int32_t j = 0; j < chain->pointCount; j++) freeBlock(chain->points[j]);
+        destroyCurveNodeChain(chain);
+        return nullptr;
+    }
+    chain->nodeCount = 0;
+    for (int32_t j = 0; j < positions; j++) {
+        Node* node = nullptr;
+        double p[3];
+        if (j == 0 || j == positions - 1) {
+            node = j == 0 ? from : to;
+            for (int k = 0; k < 3; k++) p[k] = node->coordinates[k];
+        } else {
+            revolvePoint(from->coordinates, angles[j], heights[j], p);
+            if (j % step == 0) node = commitMergedNodeAt(p);
+        }
+        if (chain->pointCount > 0) {
+            SeedPoint* point = chain->points[j];
+            for (int k = 0; k < 3; k++) point->coordinates[k] = p[k];
+            point->node = node;
+        }
+        appendChainNode(chain, n + 1, node);
+    }
+    return chain;
 }
 
 namespace {

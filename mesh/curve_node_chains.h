@@ -41,6 +41,21 @@ void copyChainPoint(const SeedPoint* from, SeedPoint* to);
 Curve* createCurveFromChain(const CurveNodeChain* chain);
 void reverseCurveNodeChain(CurveNodeChain* chain);
 
+// Copies of a chain on new point records (the caller owns them) and new or found nodes.
+// Every point moved by extrusionHeight times its reference vector; tangents kept.
+CurveNodeChain* offsetChainAlongReference(const CurveNodeChain* chain);
+// Every point replaced by a copy of the cap point at its place (within 1e-6), else of the
+// nearest; a chain point on a node takes only cap points on nodes. capPoints holds count
+// positions (3 each) of the records in capPointRecords.
+CurveNodeChain* matchChainToCapPoints(const CurveNodeChain* chain, const double* capPoints,
+                                      SeedPoint* const* capPointRecords, int32_t count);
+// Every point turned by angle (radians) about the axis of axisFrame and moved along it.
+CurveNodeChain* revolveChain(const CurveNodeChain* chain, double angle, double axialOffset);
+// The arc about the axis from one node to the other at the sweep tables' positions, with
+// divisionCount + 1 nodes; null, after a notice, when divisionCount is 0 or less, and
+// null when the last prepareSweepTables was made for another division.
+CurveNodeChain* buildRevolvedArcChain(Node* from, Node* to);
+
 // Facet triangles of a generated element over a grid of facet points: n facet intervals
 // per element side (ElementOrder, twice it for the quadratic shapes). Corners are indices
 // into points.

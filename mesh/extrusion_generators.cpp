@@ -13,7 +13,6 @@
 #include "mesh/curve_node_chains.h"
 #include "mesh/defining_line.h"
 #include "mesh/layered_volumes.h"
-#include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -22,6 +21,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "platform/memory_blocks.h"
 
 #include <array>
 #include <cmath>
@@ -180,19 +180,6 @@ void computeCurveChainPlaneNormal(const CurveNodeChain* chain, double n[3]) {
     for (int k = 0; k < 3; k++) n[k] = k == least ? 1 : 0;
 }
 
-struct MovedChain {
-    const CurveNodeChain* source;
-    std::vector<Vector> directions;
-    GridNodeFinder* finder;
-};
-
-void fillMovedChainPoint(int32_t i, SeedPoint* out, void* context) {
-    MovedChain& m = *static_cast<MovedChain*>(context);
-    copyChainPoint(m.source->points[i], out);
-    for (int k = 0; k < 3; k++) out->coordinates[k] += sweepSettings.extrusionHeight * m.directions[(size_t)i][k];
-    out->node = i % (ElementOrder < 1 ? 1 : ElementOrder) == 0 ? m.finder->take(out->coordinates) : nullptr;
-}
-
 }  // namespace
 
 bool extrudeCurvesIntoSurface() {
@@ -204,7 +191,7 @@ bool extrudeCurvesIntoSurface() {
     bool ok = chain->pointCount >= 2 && checkEvenDivisionForShape(chain->nodeCount - 1);
     if (ok) {
         setExtrusionDirections(false);
-        MovedChain moved = {chain, std::vector<Vector>((size_t)chain->pointCount), nullptr};
+        // Every chain point keeps its direction as its reference vector.
         if (extrusionDirectionKind == extrudeAlongNormal) {
             // In the plane of the chain, square to it at every point.
             computeDivisionPointTangents(pickedCurveList, pickedCurveCount);
@@ -212,18 +199,21 @@ bool extrudeCurvesIntoSurface() {
             computeCurveChainPlaneNormal(chain, n);
             for (int32_t i = 0; i < chain->pointCount; i++) {
                 const double* t = chain->points[i]->tangent;
-                Vector& d = moved.directions[(size_t)i];
-                d = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
+                double* d = chain->points[i]->reference;
+                d[0] = n[1] * t[2] - n[2] * t[1], d[1] = n[2] * t[0] - n[0] * t[2], d[2] = n[0] * t[1] - n[1] * t[0];
                 double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                 if (l >= 1e-6)
-                    for (double& c : d) c /= l;
+                    for (int k = 0; k < 3; k++) d[k] /= l;
             }
         } else {
-            for (Vector& d : moved.directions) d = {extrusionDirection[0], extrusionDirection[1], extrusionDirection[2]};
+            for (int32_t i = 0; i < chain->pointCount; i++)
+                for (int k = 0; k < 3; k++) chain->points[i]->reference[k] = extrusionDirection[k];
         }
-        GridNodeFinder finder;
-        moved.finder = &finder;
-        Curve* far = createCurveThroughPoints(chain->pointCount, fillMovedChainPoint, &moved);
+        CurveNodeChain* moved = offsetChainAlongReference(chain);
+        Curve* far = createCurveFromChain(moved);
+        if (!far)
+            for (int32_t i = 0; i < moved->pointCount; i++) freeBlock(moved->points[i]);
+        destroyCurveNodeChain(moved);
         ok = far != nullptr;
         if (ok) {
             appendCurve(far);

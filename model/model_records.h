@@ -254,6 +254,7 @@ struct SeedPoint {
     Node* node;
     double coordinates[3];
     double tangent[3];                  // unit tangent of the curve at a division point
+    double reference[3];                // a direction the extrusion generators keep per point
     double chainPosition;               // relative position along the chain
     double workValues[2];
     int16_t gridIndices[2];             // column and row in a mapped mesher's facet grid

@@ -502,6 +502,27 @@ TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
         EXPECT_LE(p[1], 1.5 + 1e-12);
         EXPECT_NEAR(p[2], 0, 1e-12);
     }
+    // The far edge is the picked curve's chain moved by 1.5 (0, 1, 0), point for point, on
+    // nodes of the mesh.
+    const Curve* source = sides[0];
+    const Curve* far = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (curve->seedPointCount == source->seedPointCount && curve->seedPointCount > 0 &&
+            std::fabs(curve->seedPoints[0]->coordinates[1] - 1.5) < 1e-9)
+            far = curve;
+    }
+    ASSERT_NE(far, nullptr);
+    std::set<const Node*> meshNodes(s->nodes, s->nodes + s->nodeCount);
+    for (int16_t j = 0; j < far->seedPointCount; ++j) {
+        const double* from = source->seedPoints[j]->coordinates;
+        const double* to = far->seedPoints[j]->coordinates;
+        EXPECT_NEAR(to[0], from[0], 1e-12) << j;
+        EXPECT_NEAR(to[1], from[1] + 1.5, 1e-12) << j;
+        EXPECT_NEAR(to[2], from[2], 1e-12) << j;
+        EXPECT_EQ(far->seedPoints[j]->node != nullptr, source->seedPoints[j]->node != nullptr) << j;
+        if (far->seedPoints[j]->node) EXPECT_TRUE(meshNodes.count(far->seedPoints[j]->node)) << j;
+    }
     EXPECT_EQ(reports.notices().size(), 1u);
 }
 
