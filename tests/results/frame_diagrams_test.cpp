@@ -1989,6 +1989,44 @@ TEST_F(ViscoplasticBondStressView, TheCappedBondOfAViscoplasticRunStandsAtItsStr
         }
 }
 
+// The same capped bar solved on its displaced geometry (material-nonlinear switch off):
+// the bar only stretches along its line, so the bonds are those of the small-displacement
+// run, the pulled end's held at 1.000001 times the cap; the model opened again reads them
+// back from the step's slot 19.
+class GeometricBondStressView : public BondStressDiagramView {
+protected:
+    static constexpr double cap = 0.6;
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(2, cap);
+        analysisSettings.materialNonlinear = 0;
+        analysisSettings.geometricNonlinear = 1;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-displaced.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(GeometricBondStressView, TheCappedBondOfAGeometricRunStandsAtItsStrengthAndComesBackFromTheFile) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(analysisSettings.geometricNonlinear, 1) << "the run followed the displaced geometry";
+    ASSERT_EQ(analysisSettings.materialNonlinear, 0);
+    const double far = 1.000001 * cap;
+    const double tau[2] = {SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) - far,
+                           far};
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    freeElementScalarResults();
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(readElementScalarResults());
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    capture("bond-displaced-geometry.png");
+}
+
 // A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
 // and pulled by P = 10 at x = L, with a bar (E b = 21000, A b = 0.0125) embedded along its
 // middle line, and apart from it a truss member pinned at (0, -1), on a roller at (L, -1)
