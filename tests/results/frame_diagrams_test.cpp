@@ -17,6 +17,7 @@
 #include "analysis/member_loads.h"
 #include "analysis/embedded_members.h"
 #include "analysis/slip_bar_forces.h"
+#include "greenhouse/frame_diagram_windows.h"
 #include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
@@ -1212,6 +1213,62 @@ TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembers
     }
     capture("portal-moment-greenhouse-beam-picked.png");
     diagramDisplayOptions = before;
+}
+
+// In the greenhouse edition's frame diagram window, of two members' labels at one node
+// only the larger is written when they lie within half of it. At B the column's top and
+// the beam's start carry the same moment (the joint's end moments balance), so one of the
+// two goes; at C the two labels have opposite signs and both stay. Outside that window,
+// or in the standard edition, every member keeps its label. The window itself is a
+// stand-in here: only its being open counts.
+TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMembersAgreeAtANode) {
+    const std::array<double, 6> moments = portalEndMoments();
+    ASSERT_NEAR(moments[1], moments[2], 1e-9 * std::fabs(moments[1])) << "the moments balance at B";
+    ASSERT_NEAR(moments[3], -moments[5], 1e-9 * std::fabs(moments[3])) << "and at C";
+    // The shown labels with the value standing at the node at x.
+    auto shownAt = [](double x, double value) {
+        int found = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+            const DiagramValueLabel& label = diagramValueLabels[k];
+            if (!label.shown || label.element < 0) continue;
+            const Element* member = numberedLineElements[label.element];
+            const Node* node = label.position < 0.0001 ? member->nodes[0] : label.position > 0.999 ? member->nodes[1] : nullptr;
+            if (node && node->coordinates[0] == x && node->coordinates[1] == height &&
+                std::fabs(label.value - value) <= 1e-5 * std::fabs(value))
+                ++found;
+        }
+        return found;
+    };
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() {
+            productVariant = variant;
+            if (frameDiagramView) destroyWindow(frameDiagramView);
+            frameDiagramView = nullptr;
+        }
+    } restore;
+    struct Step {
+        const char* name;
+        ProductVariant variant;
+        bool windowOpen;
+        int atB;
+    } steps[] = {{"standard edition", variantStandard, false, 2},
+                 {"greenhouse, no frame diagram window", variantGreenhouse, false, 2},
+                 {"greenhouse frame diagram window", variantGreenhouse, true, 1},
+                 {"the standard edition with it open", variantStandard, true, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        productVariant = step.variant;
+        if (step.windowOpen && !frameDiagramView)
+            frameDiagramView = createWindow("AuxWindow", "Frame Diagram", windowStyleOverlapped, 0, 0, 200, 200, nullptr, nullptr);
+        if (step.windowOpen) ASSERT_NE(frameDiagramView, nullptr);
+        chooseDiagram(2, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(shownAt(0.0, moments[1]), step.atB);
+        EXPECT_EQ(shownAt(span, moments[3]), 1);
+        EXPECT_EQ(shownAt(span, moments[5]), 1);
+    }
+    capture("portal-moment-greenhouse-window-labels.png");
 }
 
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
