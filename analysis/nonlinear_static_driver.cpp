@@ -10,7 +10,7 @@
 // displacements other than zero, elastic node supports and skew supports are not part
 // of these runs; a staged run's stages take the continua only, without a strength-
 // reduction search; the in-situ stresses are the gravity ones only (in a staged run at
-// its first stage), and geometric-nonlinear runs take continua only.
+// its first stage), and geometric-nonlinear runs take continua, slip bars and their bars only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"
@@ -542,9 +542,43 @@ void convertLoadsOnDisplacedGeometry() {
     displaceNodes(false);
 }
 
+// A truss bar in a geometric-nonlinear run: its axial force from the stretch of the
+// chord between its displaced ends, acting along that chord, so that a bar turned as a
+// whole carries nothing. Its axial stiffness EA/L comes from its own element matrix.
+bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
+    if (!isTrussType((ElementTypeCode)view->propertySet->elementType) || view->nodeCount != 2) return false;
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    int32_t local = getElementLocalDofCount(e);
+    int32_t d = local / 2;
+    if (n <= 0 || n != local || d < 2 || d > 3) return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    // Moved from the initial geometry, as the continua take it.
+    auto moved = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] : 0.0; };
+    double chord[3] = {}, now[3] = {}, initial = 0.0, current = 0.0;
+    for (int32_t c = 0; c < d; ++c) {
+        chord[c] = view->links->nodes[1]->coordinates[c] - view->links->nodes[0]->coordinates[c];
+        now[c] = chord[c] + moved(d + c) - moved(c);
+        initial += chord[c] * chord[c];
+        current += now[c] * now[c];
+    }
+    initial = std::sqrt(initial), current = std::sqrt(current);
+    if (initial <= 0.0 || current <= 0.0) return false;
+    double k = 0.0;
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) k += chord[i] * chord[j] * packedElementMatrix[packedSymmetricIndex(i, j)];
+    double force = k / (initial * initial) * (current - initial);
+    for (int32_t c = 0; c < d; ++c) {
+        double f = force * now[c] / current;
+        if (positions[c] >= 0) run.internal[positions[c]] -= f;
+        if (positions[d + c] >= 0) run.internal[positions[d + c]] += f;
+    }
+    return true;
+}
+
 // The internal forces of a geometric-nonlinear iteration, the continua by their
 // total-Lagrangian points over the initial geometry; the point states keep the
-// Cauchy stress for the results.
+// Cauchy stress for the results. Slip bars keep to their bond law along their bars.
 bool recoverLargeDisplacementForces() {
     std::fill(run.internal.begin(), run.internal.end(), 0.0);
     clearConstitutiveCache();
@@ -553,8 +587,12 @@ bool recoverLargeDisplacementForces() {
         if (!view || !view->propertySet || isElementDestroyed(e)) continue;
         const PropertySet* set = view->propertySet;
         setYieldElement(view->links, set);
+        if (isSlipType((ElementTypeCode)set->elementType)) {
+            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
         if (!isRunContinuum(set)) {
-            addElasticElementForces(e, view);
+            if (!addLargeDisplacementTrussForces(e, view)) addElasticElementForces(e, view);
             continue;
         }
         prepareElementConstitutiveData(view, 1, 1);

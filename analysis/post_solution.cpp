@@ -104,7 +104,8 @@ bool writeSolvedStep() {
         if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
         if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
         if (!writesAborted && !writeAxisymmetricShellResults()) writesAborted = true;
-        if (!writesAborted && isMaterialNonlinearStatic() && !writeElementScalarResults()) writesAborted = true;
+        if (!writesAborted && (isMaterialNonlinearStatic() || isGeometricNonlinear()) && !writeElementScalarResults())
+            writesAborted = true;
     }
     if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
     if (!writesAborted) {

@@ -139,11 +139,15 @@ bool isPlasticConsolidationBuilt() {
     return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
 }
 
-// Geometric-nonlinear runs follow the continua only.
-bool hasOnlyContinua() {
+// Geometric-nonlinear runs follow the continua, and slip bars with the truss bars they
+// bond to the continua; other line elements have no displaced-geometry forces here.
+bool followsDisplacedGeometry() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const PropertySet* set = modelTables.elementTable[e]->propertySet;
-        if (set && !isContinuumType(set->elementType)) return false;
+        if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
+        bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
+                         set->annexedSet->elementType == elementSlipBar;
+        if (!bondedBar) return false;
     }
     return true;
 }
@@ -183,7 +187,7 @@ bool hasDriverForAnalysis() {
     if (isMaterialNonlinearStatic()) return !isGeotechnicalConsolidation() ? !hasUnbuiltMaterialModel()
                                                                            : isPlasticConsolidationBuilt();
     // Consolidation follows no displaced geometry.
-    if (isGeometricNonlinear()) return !isGeotechnicalConsolidation() && hasOnlyContinua();
+    if (isGeometricNonlinear()) return !isGeotechnicalConsolidation() && followsDisplacedGeometry();
     return true;
 }
 

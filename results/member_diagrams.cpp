@@ -25,6 +25,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "greenhouse/frame_diagram_windows.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -291,10 +292,37 @@ void markLabelUnits(bool axialValuesOnly) {
 // The window point of the label drawn last: a label on the same pixel is not written again.
 int32_t lastLabelAnchor[2] = {-10000, -10000};
 
+// The node a label stands at: its member's first or second node, none inside the member.
+const Node* labelNode(const DiagramValueLabel& label) {
+    if (label.element < 0 || label.element >= lineElementCount) return nullptr;
+    if (label.position < 0.0001) return numberedLineElements[label.element]->nodes[0];
+    if (label.position > 0.999) return numberedLineElements[label.element]->nodes[1];
+    return nullptr;
+}
+
+// The greenhouse frame diagram window is small: of two members' labels at one node whose
+// values lie within half of the larger, only the larger is written (one of them on a tie).
+void hideSharedNodeLabels() {
+    for (int32_t i = 0; i < diagramValueLabelCount; ++i) {
+        DiagramValueLabel& a = diagramValueLabels[i];
+        const Node* node = a.shown ? labelNode(a) : nullptr;
+        if (!node) continue;
+        for (int32_t j = 0; j < diagramValueLabelCount; ++j) {
+            DiagramValueLabel& b = diagramValueLabels[j];
+            if (j == i || !b.shown || labelNode(b) != node) continue;
+            double most = std::max(std::fabs(a.value), std::fabs(b.value));
+            if (most < 1e-15 || std::fabs(a.value - b.value) / most > 0.5) continue;
+            (std::fabs(a.value) > std::fabs(b.value) || std::fabs(a.value) == std::fabs(b.value) ? b : a).shown = 0;
+            break;
+        }
+    }
+}
+
 // The axial force values are numbers only: they are written even with the diagram
 // values switched off. On the screen a label the value search finds is written in red;
 // the printer takes the labels shown at the last screen drawing, in their own colours.
 void drawValueLabels(bool axialValuesOnly) {
+    if (isGreenhouseVariant() && frameDiagramView) hideSharedNodeLabels();
     markLabelUnits(axialValuesOnly);
     lastLabelAnchor[0] = lastLabelAnchor[1] = -10000;
     setTransparentBackground(true);

@@ -64,6 +64,7 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         double strength, near, far;
         int16_t increments;
         bool viscoplastic;
+        bool geometric = false;
     } cases[] = {
         {"linear bond", 1, 0.0, elastic[0], elastic[1], 1, false},
         {"the pulled end's bond at its strength", 2, cap, capped, 1.000001 * cap, 1, false},
@@ -74,6 +75,11 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         {"linear bond, visco-plastic", 1, 0.0, elastic[0], elastic[1], 1, true},
         {"capped bond, visco-plastic", 2, cap, capped, 1.000001 * cap, 1, true},
         {"capped bond, visco-plastic in four increments", 2, cap, capped, 1.000001 * cap, 4, true},
+        // On the displaced geometry: the bar only stretches along its own line, so its force
+        // and its bonds are those of the linear run, and the bond law caps them as before.
+        {"linear bond, displaced geometry", 1, 0.0, elastic[0], elastic[1], 1, false, true},
+        {"capped bond, displaced geometry", 2, cap, capped, 1.000001 * cap, 1, false, true},
+        {"capped bond, displaced geometry in four increments", 2, cap, capped, 1.000001 * cap, 4, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +87,9 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         SlipBarModel model;
         model.build(c.model, c.strength);
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
+        // A geometric-nonlinear run: the material-nonlinear one would take the model first.
+        analysisSettings.geometricNonlinear = c.geometric ? 1 : 0;
+        if (c.geometric) analysisSettings.materialNonlinear = 0;
         analysisSettings.loadIncrementCount = c.increments;
         setUniformLoadSteps(c.increments);
         SlipBarModel::addPull(model.bar[2]);
@@ -98,6 +107,8 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
     }
     analysisSettings.viscoPlastic = 0;
+    analysisSettings.geometricNonlinear = 0;
+    analysisSettings.materialNonlinear = 1;
 }
 
 // The slip elements join the nodes of the bar's curve to their own curve's: the model file

@@ -8,6 +8,11 @@
 // Capped at its tensile strength T, the interface carries T A and the anchors the rest.
 // Pushed down by N and sheared by S, the resultant shear is held to mu |sn| + c and the x
 // anchors carry the rest: the top moves by (S - (mu |sn| + c) A) / (4 ka).
+// Sheared within that limit, the block (rigid beside the layer) slides by U and tilts by
+// theta about y: the layer sees the mean slip U of the foot only (K U = G A U / h) and
+// none of the tilt, which the z anchors alone resist. Balance along x and of moments about
+// the foot gives K U = ka J theta and U = S / (m ka + K (1 + m / J)), J = sum (x_k - xm)^2
+// over the corners; the shear stress is G U / h and the top moves U + theta.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/nonlinear_dynamic_models.h"
@@ -39,6 +44,10 @@ struct Face {
     double inSeries() const { return K() * block() / (K() + block()); }
     double elasticLift(double P) const { return P / (m * ka + inSeries()); }
     double elasticNormal(double P) const { return modulus / gap * elasticLift(P) * block() / (K() + block()); }
+    double spread() const { return m == 4 ? 1.0 : 2.0 / 3.0; }   // J: x of 0, 1, 1, 0 or 0, 1, 0
+    double slide(double S) const { return S / (m * ka + K() * (1.0 + m / spread())); }
+    double elasticShear(double S) const { return modulus / gap * slide(S); }
+    double shearedTopMove(double S) const { return slide(S) * (1.0 + K() / (ka * spread())); }
 };
 constexpr Face square{4, 1.0}, triangle{3, 0.5};
 
@@ -140,6 +149,14 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
          0.0, false, triangle},
         {"no tension, pushed and sheared, triangle", elementVolumeInterface, noTension, -1.0, 1.0, 0.05, 0.3, 0.02,
          false, triangle},
+        // Sheared within the friction (or with no limit at all): the elastic share.
+        {"linear, sheared", elementVolumeInterface, linear, 0.0, 1.0, 0.0, 0.0, 0.0, false},
+        {"the same, surface interface", elementSurfaceInterface3d, linear, 0.0, 1.0, 0.0, 0.0, 0.0, false},
+        {"no tension, pushed and sheared within its friction", elementVolumeInterface, noTension, -1.0, 0.5, 0.05,
+         0.3, 0.02, false},
+        {"linear, sheared, triangle", elementVolumeInterface, linear, 0.0, 1.0, 0.0, 0.0, 0.0, false, triangle},
+        {"no tension, pushed and sheared within its friction, triangle", elementVolumeInterface, noTension, -1.0, 0.3,
+         0.05, 0.3, 0.02, false, triangle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,23 +169,29 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
         bool capped = c.model == noTension && f.elasticNormal(c.P) > c.strength;
         double normal = capped ? c.strength : f.elasticNormal(c.P);
         double lift = capped ? (c.P - c.strength * f.A) / (f.m * ka) : f.elasticLift(c.P);
-        EXPECT_NEAR(topMove(2), lift, 1e-7 * std::fabs(lift));
+        EXPECT_NEAR(topMove(2), lift, 1e-7 * std::fabs(lift) + 1e-12);
         int32_t layer = -1;
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
             if (modelTables.elementTable[e]->propertySet == interfaceSet) layer = e;
         double stress[3];
         bool open = false;
         ASSERT_TRUE(getInterfaceRunStress(layer, stress, &open));
-        EXPECT_NEAR(stress[0], normal, 1e-7 * std::fabs(normal));
+        EXPECT_NEAR(stress[0], normal, 1e-7 * std::fabs(normal) + 1e-9);
         EXPECT_EQ(open, capped);
         double shear = std::hypot(stress[1], stress[2]);
         if (c.S == 0.0) {
             EXPECT_NEAR(shear, 0.0, 1e-9);
             continue;
         }
-        // Sheared: the resultant at the friction of the compression plus the cohesion,
+        // Sheared: the resultant at most the friction of the compression plus the cohesion,
         // whatever the face's axes; the x anchors take the rest.
         double most = c.friction * std::fabs(normal) + c.cohesion;
+        if (c.model == linear || f.elasticShear(c.S) < most) {
+            double share = f.elasticShear(c.S);
+            EXPECT_NEAR(shear, share, 1e-7 * share);
+            EXPECT_NEAR(topMove(0), f.shearedTopMove(c.S), 1e-7 * f.shearedTopMove(c.S));
+            continue;
+        }
         EXPECT_NEAR(shear, most, 1e-7 * most);
         EXPECT_NEAR(topMove(0), (c.S - most * f.A) / (f.m * ka), 1e-6 * c.S / (f.m * ka));
     }

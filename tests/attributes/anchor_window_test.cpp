@@ -11,6 +11,7 @@
 #include "analysis/embedded_members.h"
 #include "analysis/solver_status.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
@@ -30,6 +31,7 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -71,10 +73,15 @@ protected:
         useTool(toolSelectNode);
         press(boundaryConditionPanel, attributeNew);
         restrainOnly(mask);
-        for (size_t i = 0; i < nodes.size(); ++i)
+        static const Node* wanted;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            // Under load a click may still be on its way when the next one comes.
+            wanted = nodes[i];
             clickAt(nodes[i]->coordinates[0], nodes[i]->coordinates[1], i ? (uint32_t)simulatedShift : 0u);
+            ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000)) << i;
+        }
         press(boundaryConditionPanel, attributeAssign);
-        for (Node* n : nodes) ASSERT_NE(n->boundarySet, nullptr);
+        for (Node* n : nodes) ASSERT_NE(n->boundarySet, nullptr) << n->coordinates[0] << ", " << n->coordinates[1];
     }
     static void pullNode(Node* node, double fx) {
         LoadSet* force = appendLoadSet();
@@ -311,6 +318,87 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     ASSERT_EQ(element->nodeCount, 2);
     EXPECT_EQ(element->nodes[0], reopened->nodes[0]);
     EXPECT_EQ(element->nodes[1], reopened->nodes[1]);
+}
+
+// A tie with both ends inside elements: from a point of the strip's lower-left element to
+// one of its lower-right element. The hosts' other nodes are held (the rest of the strip
+// hangs on them unloaded), their outer lower corners only across, and the left corner is
+// pulled by P. Each corner moves its tie end
+// by its shape value there (a, b) and is held back by its own element alone, a rectangle
+// of diagonal stiffness Kc = t (E/(1 - nu^2) h/(3w) + G w/(3h)) (w, h its sides). So the
+// tie (k = EA/L, c its x cosine) stands in series between the springs Kc/a^2 and Kc/b^2:
+//   (Kc + k c^2 a^2) u0 - k c^2 a b u1 = -P,  -k c^2 a b u0 + (Kc + k c^2 b^2) u1 = 0,
+//   F = k c (b u1 - a u0).
+TEST_F(AnchorWindow, ATieWithBothEndsInsideElementsIsASpringBetweenItsHostsNodes) {
+    const double P = 5.0, anchorModulus = 2000.0, area = 0.5, E = 1000.0, nu = 0.25;
+    const double left[2] = {0.3, 0.6}, right[2] = {3.8, 0.5};
+    Node* start = node(left[0], left[1]);
+    Node* end = node(right[0], right[1]);
+    Curve* anchor = layCurve({start, end});
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    newAnchorSet(property);
+    ASSERT_NO_FATAL_FAILURE(pick(anchor, 2.0, 0.56));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(property, attributeAssign);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    Element* element = anchor->lineElements[0];
+    ASSERT_NE(element->anchorAttachment, nullptr);
+    Element* hosts[2] = {element->anchorAttachment->hosts[0], element->anchorAttachment->hosts[1]};
+    ASSERT_NE(hosts[0], nullptr);
+    ASSERT_NE(hosts[1], nullptr);
+    ASSERT_NE(hosts[0], hosts[1]);
+    // Both ends list their host's nodes, end 0's first.
+    ASSERT_EQ(element->nodeCount, hosts[0]->nodeCount + hosts[1]->nodeCount);
+    for (int32_t k = 0; k < hosts[0]->nodeCount; ++k) EXPECT_EQ(element->nodes[k], hosts[0]->nodes[k]);
+    for (int32_t k = 0; k < hosts[1]->nodeCount; ++k)
+        EXPECT_EQ(element->nodes[hosts[0]->nodeCount + k], hosts[1]->nodes[k]);
+    ASSERT_EQ(hosts[0]->nodeCount, 4) << "the strip's elements are bilinear rectangles";
+    ASSERT_EQ(hosts[1]->nodeCount, 4);
+
+    // The hosts' other nodes held; the rest of the strip hangs on them unloaded.
+    Node* corners[2] = {nodeAt(0, 0), nodeAt(4, 0)};
+    std::vector<Node*> held = {nodeAt(1, 0), nodeAt(4, 1), nodeAt(0, 1), nodeAt(3, 0), nodeAt(1, 1), nodeAt(3, 1)};
+    capture("tie-between-hosts-assigned.png");
+    BoundarySet* fixed = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = k < 2 ? 0 : 1;
+    for (Node* n : held) n->boundarySet = fixed;
+    ASSERT_NO_FATAL_FAILURE(restrainFromPanel({corners[0], corners[1]}, 2));
+    leaveCurrentCommand(commandNone);
+    pullNode(corners[0], -P);
+
+    std::vector<double> u = solveSavedModelFromMenu("tie-between-hosts");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(anchorForceCount, 1);
+    // Each corner's element, its sides, and the shape value of the corner at the tie end.
+    double Kc[2], weight[2];
+    for (int i = 0; i < 2; ++i) {
+        double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+        for (int32_t k = 0; k < 4; ++k)
+            for (int j = 0; j < 2; ++j)
+                lo[j] = std::min(lo[j], hosts[i]->nodes[k]->coordinates[j]),
+                hi[j] = std::max(hi[j], hosts[i]->nodes[k]->coordinates[j]);
+        double w = hi[0] - lo[0], h = hi[1] - lo[1];
+        Kc[i] = E / (1 - nu * nu) * h / (3 * w) + E / (2 * (1 + nu)) * w / (3 * h);
+        const double* at = i == 0 ? left : right;
+        double sx = std::fabs(at[0] - corners[i]->coordinates[0]) / w, sy = std::fabs(at[1] - corners[i]->coordinates[1]) / h;
+        weight[i] = (1 - sx) * (1 - sy);
+    }
+    // The tie leans a little: along x it is the spring k c^2, c its x cosine.
+    const double L = std::hypot(right[0] - left[0], right[1] - left[1]), c = (right[0] - left[0]) / L;
+    const double k = anchorModulus * area / L, kx = k * c * c, a = weight[0], b = weight[1];
+    const double m00 = Kc[0] + kx * a * a, m01 = -kx * a * b, m11 = Kc[1] + kx * b * b, det = m00 * m11 - m01 * m01;
+    const double u0 = -P * m11 / det, u1 = P * m01 / det, F = k * c * (b * u1 - a * u0);
+    ASSERT_LT((size_t)std::max(corners[0]->firstDof, corners[1]->firstDof), u.size());
+    // The stored results keep single precision.
+    EXPECT_NEAR(u[corners[0]->firstDof], u0, 3e-7 * std::fabs(u0));
+    EXPECT_NEAR(u[corners[1]->firstDof], u1, 3e-7 * std::fabs(u1));
+    EXPECT_NEAR(anchorForces[0], F, 3e-7 * std::fabs(F));
+    EXPECT_GT(std::fabs(F), 0.1 * P) << "the tie takes a real share";
+    capture("tie-between-hosts-solved.png");
 }
 
 // An end that lies in no element keeps its own node: left free across the anchor, the

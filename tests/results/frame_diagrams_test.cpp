@@ -17,6 +17,7 @@
 #include "analysis/member_loads.h"
 #include "analysis/embedded_members.h"
 #include "analysis/slip_bar_forces.h"
+#include "greenhouse/frame_diagram_windows.h"
 #include "attributes/embedded_bars.h"
 #include "tests/support/test_support.h"
 #include "analysis/solution_storage.h"
@@ -1214,6 +1215,62 @@ TEST_F(FrameDiagramView, InTheGreenhouseEditionNoSelectedMemberShowsEveryMembers
     diagramDisplayOptions = before;
 }
 
+// In the greenhouse edition's frame diagram window, of two members' labels at one node
+// only the larger is written when they lie within half of it. At B the column's top and
+// the beam's start carry the same moment (the joint's end moments balance), so one of the
+// two goes; at C the two labels have opposite signs and both stay. Outside that window,
+// or in the standard edition, every member keeps its label. The window itself is a
+// stand-in here: only its being open counts.
+TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMembersAgreeAtANode) {
+    const std::array<double, 6> moments = portalEndMoments();
+    ASSERT_NEAR(moments[1], moments[2], 1e-9 * std::fabs(moments[1])) << "the moments balance at B";
+    ASSERT_NEAR(moments[3], -moments[5], 1e-9 * std::fabs(moments[3])) << "and at C";
+    // The shown labels with the value standing at the node at x.
+    auto shownAt = [](double x, double value) {
+        int found = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k) {
+            const DiagramValueLabel& label = diagramValueLabels[k];
+            if (!label.shown || label.element < 0) continue;
+            const Element* member = numberedLineElements[label.element];
+            const Node* node = label.position < 0.0001 ? member->nodes[0] : label.position > 0.999 ? member->nodes[1] : nullptr;
+            if (node && node->coordinates[0] == x && node->coordinates[1] == height &&
+                std::fabs(label.value - value) <= 1e-5 * std::fabs(value))
+                ++found;
+        }
+        return found;
+    };
+    struct Restore {
+        ProductVariant variant = productVariant;
+        ~Restore() {
+            productVariant = variant;
+            if (frameDiagramView) destroyWindow(frameDiagramView);
+            frameDiagramView = nullptr;
+        }
+    } restore;
+    struct Step {
+        const char* name;
+        ProductVariant variant;
+        bool windowOpen;
+        int atB;
+    } steps[] = {{"standard edition", variantStandard, false, 2},
+                 {"greenhouse, no frame diagram window", variantGreenhouse, false, 2},
+                 {"greenhouse frame diagram window", variantGreenhouse, true, 1},
+                 {"the standard edition with it open", variantStandard, true, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        productVariant = step.variant;
+        if (step.windowOpen && !frameDiagramView)
+            frameDiagramView = createWindow("AuxWindow", "Frame Diagram", windowStyleOverlapped, 0, 0, 200, 200, nullptr, nullptr);
+        if (step.windowOpen) ASSERT_NE(frameDiagramView, nullptr);
+        chooseDiagram(2, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(shownAt(0.0, moments[1]), step.atB);
+        EXPECT_EQ(shownAt(span, moments[3]), 1);
+        EXPECT_EQ(shownAt(span, moments[5]), 1);
+    }
+    capture("portal-moment-greenhouse-window-labels.png");
+}
+
 TEST_F(FrameDiagramView, PlasticHingeTurnsTheHingeMarksOffAndOnWithItsCheckMark) {
     ASSERT_EQ(showPlasticHinges, 1);
     chooseDiagram(6, false);
@@ -1987,6 +2044,44 @@ TEST_F(ViscoplasticBondStressView, TheCappedBondOfAViscoplasticRunStandsAtItsStr
                 EXPECT_TRUE(drawnNear(picture, p)) << p.x << ", " << p.y;
             }
         }
+}
+
+// The same capped bar solved on its displaced geometry (material-nonlinear switch off):
+// the bar only stretches along its line, so the bonds are those of the small-displacement
+// run, the pulled end's held at 1.000001 times the cap; the model opened again reads them
+// back from the step's slot 19.
+class GeometricBondStressView : public BondStressDiagramView {
+protected:
+    static constexpr double cap = 0.6;
+    void writeModel() override {
+        startFreshModel();
+        SlipBarModel model;
+        model.build(2, cap);
+        analysisSettings.materialNonlinear = 0;
+        analysisSettings.geometricNonlinear = 1;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "bond-displaced.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+    }
+};
+
+TEST_F(GeometricBondStressView, TheCappedBondOfAGeometricRunStandsAtItsStrengthAndComesBackFromTheFile) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(analysisSettings.geometricNonlinear, 1) << "the run followed the displaced geometry";
+    ASSERT_EQ(analysisSettings.materialNonlinear, 0);
+    const double far = 1.000001 * cap;
+    const double tau[2] = {SlipBarModel::P * SlipBarModel::axialElasticity / (2 * SlipBarModel::k * SlipBarModel::L) - far,
+                           far};
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    freeElementScalarResults();
+    ASSERT_TRUE(openModelFile(path.c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(isSolutionAvailable());
+    ASSERT_TRUE(readElementScalarResults());
+    ASSERT_EQ(elementScalarResultCount, 2);
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(elementScalarResults[e], tau[e], 1e-6 * far) << e;
+    capture("bond-displaced-geometry.png");
 }
 
 // A plane-stress block (E h = 1000, h = t = 1, L = 4, Poisson's ratio 0) held at x = 0
