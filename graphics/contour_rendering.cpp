@@ -9,8 +9,11 @@
 // the shade level of its view normal; a plane model's faces all face the viewer and are
 // drawn unlit, as the OpenGL frames draw them.
 // A view change of an OpenGL contour redraws the faces kept from its last full frame.
-// LEAST: elements as faces; OpenGL frames without the tint; no clipping, cross or parallel planes, and no depth order between
-// overlapping faces in the quad-tree pass.
+// With the clipping plane the half toward the viewer is taken away, the cut is banded and
+// the rest drawn in the clipping menu's boundary style.
+// LEAST: elements as faces; OpenGL frames without the tint; no parallel planes; no depth
+// order between overlapping faces in the quad-tree pass; the transparent boundary style
+// is drawn as the contour.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -43,6 +46,7 @@
 #include "platform/drawing_targets.h"
 #include "graphics/section_caps.h"
 #include "results/contours_animation.h"
+#include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "shell/tool_state.h"
 
@@ -550,8 +554,8 @@ std::vector<FrameLine> crossPlaneFrameLines() {
 }
 
 // On the view image, over everything the contour drew.
-void drawCrossPlaneFrames() {
-    for (const FrameLine& line : crossPlaneFrameLines()) {
+void drawFrameLines(const std::vector<FrameLine>& lines) {
+    for (const FrameLine& line : lines) {
         int32_t p[2], q[2];
         projectPointToWindow(line.ends[0], p);
         projectPointToWindow(line.ends[1], q);
@@ -566,8 +570,7 @@ void drawCrossPlaneFrames() {
 }
 
 // Inside the OpenGL frame, unlit and in front of the faces as in the software picture.
-void drawCrossPlaneFramesGl() {
-    std::vector<FrameLine> lines = crossPlaneFrameLines();
+void drawFrameLinesGl(const std::vector<FrameLine>& lines) {
     if (lines.empty()) return;
     GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -586,11 +589,39 @@ void drawCrossPlaneFramesGl() {
     if (lighting) glEnable(GL_LIGHTING);
 }
 
+void drawCrossPlaneFrames() { drawFrameLines(crossPlaneFrameLines()); }
+void drawCrossPlaneFramesGl() { drawFrameLinesGl(crossPlaneFrameLines()); }
+
+// The faces of the shading boundary style: the model's colour lit by each face's shade.
+const uint8_t modelShadingRgb[3] = {192, 192, 192};
+void plainFaceColour(const RenderFace* face, uint8_t rgb[3]) {
+    uint8_t lit[4];
+    shadeRgbColour(modelShadingRgb, lightFactorOfShade(face->intensity), lit);
+    for (int j = 0; j < 3; ++j) rgb[j] = lit[j];
+}
+
+void drawPlainFacesGl(const std::vector<RenderFace*>& faces) {
+    if (faces.empty()) return;
+    GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_TRIANGLES);
+    for (const RenderFace* f : faces) {
+        uint8_t rgb[3];
+        plainFaceColour(f, rgb);
+        glColor3ub(rgb[0], rgb[1], rgb[2]);
+        for (const Node* v : f->vertices) glVertex3dv(v->coordinates);
+    }
+    glEnd();
+    if (lighting) glEnable(GL_LIGHTING);
+}
+
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr) {
+                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
+                                  const std::vector<RenderFace*>* plainFaces = nullptr,
+                                  const std::vector<FrameLine>* lines = nullptr) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -603,7 +634,12 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    if (plainFaces) drawPlainFacesGl(*plainFaces);
     drawCrossPlaneFramesGl();
+    if (lines) {
+        // The lines' ends are in model coordinates, as the frame lines'.
+        drawFrameLinesGl(*lines);
+    }
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -746,6 +782,158 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             addFanFaces(cut, like, polygon, count, faces, n);
         }
     }
+}
+
+// ---- The clipping plane: the half toward the viewer taken away, the cut banded ----------
+
+bool clipPlaneCutsContour() {
+    return (displayedObjectScope == 2 || ContourSettings.contourObject == 2) && analysisSettings.modelClass == modelVolume &&
+           !crossPlanesCutContour();
+}
+
+// +1 when the plane's normal points toward the viewer: the side of positive distance goes.
+double clipPlaneRemovedSide() {
+    double view[3];
+    rotateToView(ClippingPlane.normal, view, 3);
+    return view[2] > 0.0 ? 1.0 : -1.0;
+}
+
+// The part of a convex polygon on the kept side of the plane.
+int16_t clipPolygonByClipPlane(SectionPoint* polygon, int16_t count, double removedSide) {
+    SectionPoint out[sectionPolygonRoom];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count && kept + 2 <= sectionPolygonRoom; ++i) {
+        const SectionPoint& a = polygon[i];
+        const SectionPoint& b = polygon[(i + 1) % count];
+        double da = -removedSide * clipPlaneDistance(a.coordinates), db = -removedSide * clipPlaneDistance(b.coordinates);
+        if (da >= 0) out[kept++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            SectionPoint& r = out[kept++];
+            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
+            r.value = a.value + t * (b.value - a.value);
+            r.distance = 0;
+        }
+    }
+    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
+    return kept < 3 ? 0 : kept;
+}
+
+void cutFacesByClipPlane(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, int16_t n, double removedSide) {
+    std::vector<RenderFace*> kept;
+    for (RenderFace* face : faces) {
+        SectionPoint piece[sectionPolygonRoom];
+        bool whole = true;
+        for (int j = 0; j < 3; ++j) {
+            for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
+            piece[j].value = face->vertexValues[j];
+            piece[j].distance = 0;
+            whole = whole && -removedSide * clipPlaneDistance(piece[j].coordinates) >= 0;
+        }
+        if (whole) {
+            kept.push_back(face);
+            continue;
+        }
+        addFanFaces(cut, *face, piece, clipPolygonByClipPlane(piece, 3, removedSide), kept, n);
+    }
+    faces.swap(kept);
+}
+
+// The cut of every contoured volume element, banded by the values of its nodes.
+void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
+                        const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n,
+                        double removedSide) {
+    RenderFace like{};
+    for (int j = 0; j < 3; ++j) like.normal[j] = removedSide * ClippingPlane.normal[j];
+    for (int32_t i = 0, first = 0; i < modelTables.elementCount; first += modelTables.elementTable[i++]->nodeCount) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
+        double values[8];
+        for (int32_t m = 0; m < e->nodeCount; ++m) {
+            e->nodes[m]->workValue = clipPlaneDistance(e->nodes[m]->coordinates);
+            auto slot = nodeSlot.find(e->nodes[m]);
+            int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + m;
+            values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+        }
+        if (!isElementCutAtLevel(e, 0.0)) continue;
+        SectionPoint polygon[sectionPolygonRoom];
+        addFanFaces(cut, like, polygon, buildElementCutPolygon(e, 0.0, polygon, values), faces, n);
+    }
+}
+
+// The lines of the mesh (kind 1) or outline (kind 11) boundary styles: the edges of the
+// outer faces on the kept side, turned to the viewer (every one, or for the outline the
+// silhouette and the folds), and the cut line where the plane meets the outer faces.
+std::vector<FrameLine> clipBoundaryLines(const std::vector<ContourPatch>& patches, int16_t kind, double removedSide) {
+    struct Side {
+        int32_t front = 0, back = 0;
+        std::vector<std::array<double, 3>> normals;
+        const Node* ends[2];
+    };
+    std::map<std::pair<const Node*, const Node*>, Side> sides;
+    std::vector<FrameLine> lines;
+    auto keptPart = [&](const double* a, const double* b, FrameLine& line) {
+        double da = -removedSide * clipPlaneDistance(a), db = -removedSide * clipPlaneDistance(b);
+        if (da < 0 && db < 0) return false;
+        for (int m = 0; m < 3; ++m) line.ends[0][m] = a[m], line.ends[1][m] = b[m];
+        if (da < 0 || db < 0) {
+            double t = da / (da - db);
+            double* moved = line.ends[da < 0 ? 0 : 1];
+            for (int m = 0; m < 3; ++m) moved[m] = a[m] + t * (b[m] - a[m]);
+        }
+        return true;
+    };
+    for (const ContourPatch& patch : patches) {
+        const Element* face = patch.element;
+        int32_t corners = face->nodeCount == 8 ? 4 : face->nodeCount == 6 ? 3 : face->nodeCount;
+        int32_t step = face->nodeCount == 8 || face->nodeCount == 6 ? 2 : 1;
+        double normal[3] = {0, 0, 0};
+        for (int32_t k = 0; k < face->nodeCount; ++k) {
+            const double* a = face->nodes[k]->coordinates;
+            const double* b = face->nodes[(k + 1) % face->nodeCount]->coordinates;
+            normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+            normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+            normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        }
+        normalizeVector3(normal);
+        bool front = !facesAwayFromViewer(patch);
+        // The cut line: the face's ring crosses the plane in one segment (it is flat and convex).
+        std::vector<std::array<double, 3>> crossings;
+        for (int32_t c = 0; c < corners; ++c) {
+            const double* a = face->nodes[c * step]->coordinates;
+            const double* b = face->nodes[((c + 1) % corners) * step]->coordinates;
+            double da = clipPlaneDistance(a), db = clipPlaneDistance(b);
+            if ((da < 0) == (db < 0)) continue;
+            double t = da / (da - db);
+            crossings.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])});
+        }
+        if (crossings.size() == 2) {
+            FrameLine line{{}, {0, 0, 0}};
+            for (int m = 0; m < 3; ++m) line.ends[0][m] = crossings[0][(size_t)m], line.ends[1][m] = crossings[1][(size_t)m];
+            lines.push_back(line);
+        }
+        for (int32_t c = 0; c < corners; ++c) {
+            const Node* a = face->nodes[c * step];
+            const Node* b = face->nodes[((c + 1) % corners) * step];
+            Side& side = sides[std::make_pair(std::min(a, b), std::max(a, b))];
+            side.ends[0] = a, side.ends[1] = b;
+            (front ? side.front : side.back) += 1;
+            side.normals.push_back({normal[0], normal[1], normal[2]});
+        }
+    }
+    for (const auto& entry : sides) {
+        const Side& side = entry.second;
+        if (side.front == 0) continue;
+        if (kind == 11 && side.back == 0 && side.normals.size() == 2) {
+            const auto& u = side.normals[0];
+            const auto& v = side.normals[1];
+            // A side between two faces of one flat surface is no outline.
+            if (std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) > 1 - 1e-9) continue;
+        }
+        FrameLine line{{}, {0, 0, 0}};
+        if (keptPart(side.ends[0]->coordinates, side.ends[1]->coordinates, line)) lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -935,21 +1123,68 @@ void renderContourView(bool rebuild) {
         segments.clear();
         bandTriangles.clear();
     }
+    // The clipping plane: the cut banded, the model beyond it in the boundary style.
+    bool clipCut = clipPlaneCutsContour();
+    int16_t boundaryKind = clipBoundaryKind == 6 ? 1 : clipBoundaryKind;
+    std::vector<RenderFace*> plainFaces;
+    std::vector<FrameLine> boundaryLines;
+    if (clipCut) {
+        double removedSide = clipPlaneRemovedSide();
+        toolState[wordClipSide] = (int16_t)removedSide;
+        if (boundaryKind == 2 || boundaryKind == 3 || boundaryKind == 4) {
+            cutFacesByClipPlane(faces, cut, n, removedSide);
+            if (boundaryKind == 2) plainFaces.swap(faces);
+        } else {
+            faces.clear();
+        }
+        if (boundaryKind == 1 || boundaryKind == 11) // The cut line runs over the faces turned away too.
+            boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
+        addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
+        segments.clear();
+        bandTriangles.clear();
+        if (!plainFaces.empty()) shadeContourFaces(plainFaces);
+    }
     if (lit) shadeContourFaces(faces);
     // Faces of a solid lie over one another: the software passes paint them far to near.
     if (analysisSettings.modelClass == modelVolume && !openGl) shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount, lit, &cut.points);
+                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines);
+        // The quick redraw of a view change knows only banded faces.
+        if (clipCut) savedResultFrame.faces.clear();
         tintZoneMaskPixels(faces);
         return;
+    }
+    if (!plainFaces.empty()) {
+        // The shaded boundary and the cut painted far to near together, pixel by pixel.
+        std::vector<RenderFace*> all = faces;
+        all.insert(all.end(), plainFaces.begin(), plainFaces.end());
+        shellSortFacesByDepth(all.data(), (int32_t)all.size());
+        std::set<const RenderFace*> plain(plainFaces.begin(), plainFaces.end());
+        for (RenderFace* face : all) {
+            Corner t[3];
+            for (int j = 0; j < 3; ++j)
+                t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
+                              face->vertexValues[j]};
+            if (plain.count(face)) {
+                std::array<uint8_t, 3> rgb;
+                plainFaceColour(face, rgb.data());
+                const double whole[2] = {-1e300, 1e300};
+                fillTriangle(t[0], t[1], t[2], whole, 1, &rgb, -1.0);
+            } else {
+                fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(),
+                             lit ? lightFactorOfShade(face->intensity) : -1.0);
+            }
+        }
+        faces = all;
+        algorithm = -1;
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     if (algorithm == 0 && !openGl) {
         for (RenderFace* face : faces) {
             std::array<Corner, 3> t;
-            if (crossCut)
+            if (crossCut || clipCut)
                 for (int j = 0; j < 3; ++j)
                     t[(size_t)j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
                                           face->vertexValues[j]};
@@ -976,6 +1211,7 @@ void renderContourView(bool rebuild) {
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     if (crossCut) drawCrossPlaneFrames();
+    if (!boundaryLines.empty()) drawFrameLines(boundaryLines);
     endViewDrawing(&ViewCanvas);
 }
 

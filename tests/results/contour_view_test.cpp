@@ -4208,3 +4208,138 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
     EXPECT_EQ(aliasingSeen.widthGained, dialogUnitsToPixelsX(100));
     cancelAliasing = false;
 }
+
+// The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
+// the half toward the viewer goes, the near bar's cut is banded by u = delta x / 6 (band 5
+// all over), and the kept half is drawn in the boundary style chosen from the Clipping
+// menu: banded (u at x gives band x / 0.6), grey shades, nothing, the element edges, or
+// only the folds and silhouette. In the mesh and outline styles the cut line lies on the
+// near bar's sides at x = 3.3 (by hand); the removed half leaves the background. Samples
+// are taken where no ray through them meets the far bar, software and OpenGL.
+TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChosenBoundaryStyle) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-style-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("3.3");
+    simulateKey(vkReturn);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    ASSERT_EQ(ClippingPlane.normal[0], 1.0);
+    const double c = 3.3;
+    // The side toward the viewer goes: x > c when +x points at the viewer.
+    const double removed = ViewState.orientation[0][2] > 0 ? 1.0 : -1.0;
+    const double keptX = removed > 0 ? 2.5 : 4.5, edgeX = removed > 0 ? 2.0 : 5.0;
+    double away[3];
+    for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+    struct Point {
+        std::array<double, 3> p;
+        char role;   // 'k' kept side's middle, 'g' removed, 'e' element edge, 'l' cut line, 's' section
+    };
+    std::vector<Point> points;
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        auto onSide = [&](double x, double s) {
+            return std::array<double, 3>{x, n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s};
+        };
+        for (double s : {0.3, 0.7}) {
+            points.push_back({onSide(keptX, s), 'k'});
+            for (double off : {0.6, 1.2, 2.2}) points.push_back({onSide(c + removed * off, s), 'g'});
+            points.push_back({onSide(edgeX, s), 'e'});
+            points.push_back({onSide(c, s), 'l'});
+        }
+    }
+    for (double s : {0.25, 0.5, 0.75})
+        for (double t : {0.25, 0.5, 0.75}) points.push_back({{c, s, t}, 's'});
+    // Off the section, nothing of the far bar behind the point, and the near bar's kept half
+    // not behind a removed point either.
+    const std::array<double, 3> keptOrigin = {removed > 0 ? 0.0 : c, 0, 0};
+    auto clear = [&](const Point& q) {
+        if (q.role == 's') return true;
+        if (rayMeetsBar(q.p.data(), away, origins[1])) return false;
+        if (q.role != 'g') return true;
+        double lo[3] = {keptOrigin[0], 0, 0}, hi[3] = {removed > 0 ? c : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+        for (int m = 0; m < 3; ++m) {
+            if (std::fabs(away[m]) < 1e-12) continue;
+            double a = (lo[m] - q.p[(size_t)m]) / away[m], b = (hi[m] - q.p[(size_t)m]) / away[m];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return !(t0 < t1);
+    };
+    points.erase(std::remove_if(points.begin(), points.end(), [&](const Point& q) { return !clear(q); }), points.end());
+    auto count = [&](char role) { return std::count_if(points.begin(), points.end(), [role](const Point& q) { return q.role == role; }); };
+    ASSERT_GE(count('k'), 2);
+    ASSERT_GE(count('g'), 2);
+    ASSERT_GE(count('l'), 2);
+    ASSERT_GE(count('s'), 9);
+
+    const ColorRef black = rgbColor(0, 0, 0);
+    struct Style {
+        const char* item;
+        int16_t kind;
+    };
+    const Style styles[] = {{"Boundary: Contour", 4}, {"Boundary: Shading", 2}, {"Boundary: None", 0},
+                            {"Boundary: Mesh", 1},    {"Boundary: Outline", 11}};
+    for (int gl = 0; gl < 2; ++gl) {
+        if (gl == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        }
+        Picture picture = contour(21, gl ? "clip-style-opengl-first" : "clip-style-first");
+        ASSERT_EQ(displayedObjectScope, 2);
+        const ColorRef background = picture.at(2, picture.height() / 2);
+        for (const Style& style : styles) {
+            SCOPED_TRACE(std::string(style.item) + (gl ? " OpenGL" : " software"));
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", style.item));
+            pumpFor(50);
+            ASSERT_EQ(clipBoundaryKind, style.kind);
+            saveScreenshot(mainFrameWindow, (std::string("clip-style-") + std::to_string(style.kind) + (gl ? "-opengl" : "")).c_str());
+            picture = Picture::of(ViewCanvas.dc);
+            for (const Point& q : points) {
+                auto at = pixelOf(q.p.data());
+                // The XOR box and outline of the tool pass over some pixels.
+                bool underOverlay = false;
+                for (int16_t e = 0; e < 16; ++e) {
+                    const double a[2] = {(double)sectionEdgeSegments[e][0][0], (double)sectionEdgeSegments[e][0][1]};
+                    const double b[2] = {(double)sectionEdgeSegments[e][1][0], (double)sectionEdgeSegments[e][1][1]};
+                    underOverlay = underOverlay || distanceToSegment(at[0], at[1], a, b) < 3;
+                }
+                if (underOverlay) continue;
+                ColorRef colour = picture.at(at[0], at[1]);
+                std::string where = std::string(1, q.role) + " at " + std::to_string(q.p[0]) + ", " +
+                                    std::to_string(q.p[1]) + ", " + std::to_string(q.p[2]);
+                if (q.role == 's') {
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << where;
+                } else if (q.role == 'g') {
+                    EXPECT_EQ(colour, background) << where;
+                } else if (q.role == 'k') {
+                    if (style.kind == 4) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10))) << where;
+                    } else if (style.kind == 2) {
+                        int r = colour & 0xff, g = (colour >> 8) & 0xff, b = (colour >> 16) & 0xff;
+                        EXPECT_TRUE(r == g && g == b && colour != background) << where << ": " << r << " " << g << " " << b;
+                    } else {
+                        EXPECT_EQ(colour, background) << where;
+                    }
+                } else if (q.role == 'e') {
+                    if (style.kind == 1) EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    if (style.kind == 11 || style.kind == 0) EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                } else if (q.role == 'l') {
+                    if (style.kind == 1 || style.kind == 11) EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    if (style.kind == 0 || style.kind == 4) EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                }
+            }
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Boundary: Contour"));
+        pumpFor(30);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
