@@ -12,8 +12,7 @@
 // With the clipping plane the half toward the viewer is taken away, the cut is banded and
 // the rest drawn in the clipping menu's boundary style.
 // LEAST: elements as faces; OpenGL frames without the tint; no parallel planes; no depth
-// order between overlapping faces in the quad-tree pass; the transparent boundary style
-// is drawn as the contour.
+// order between overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -553,28 +552,77 @@ std::vector<FrameLine> crossPlaneFrameLines() {
     return lines;
 }
 
-// On the view image, over everything the contour drew.
-void drawFrameLines(const std::vector<FrameLine>& lines) {
+// The screen depth of the nearest face at each pixel of the view, larger nearer the viewer.
+struct FaceDepths {
+    PixelRect rect{};
+    int32_t width = 0, height = 0;
+    std::vector<double> depth;
+    double at(int32_t x, int32_t y) const {
+        if (x < rect.left || y < rect.top || x >= rect.left + width || y >= rect.top + height) return -1e300;
+        return depth[(size_t)(y - rect.top) * (size_t)width + (size_t)(x - rect.left)];
+    }
+};
+
+FaceDepths depthsOfFaces(const std::vector<RenderFace*>& faces) {
+    FaceDepths d;
+    d.rect = ViewState.windowRect;
+    d.width = std::max(0, d.rect.right - d.rect.left);
+    d.height = std::max(0, d.rect.bottom - d.rect.top);
+    d.depth.assign((size_t)d.width * (size_t)d.height, -1e300);
+    for (const RenderFace* f : faces) {
+        Corner c[3];
+        for (int j = 0; j < 3; ++j)
+            c[j] = Corner{f->vertices[j]->screenCoordinates[0], f->vertices[j]->screenCoordinates[1],
+                          f->vertices[j]->screenCoordinates[2]};
+        int32_t x0 = std::max(d.rect.left, (int32_t)std::floor(std::min({c[0].x, c[1].x, c[2].x})));
+        int32_t x1 = std::min(d.rect.left + d.width - 1, (int32_t)std::ceil(std::max({c[0].x, c[1].x, c[2].x})));
+        int32_t y0 = std::max(d.rect.top, (int32_t)std::floor(std::min({c[0].y, c[1].y, c[2].y})));
+        int32_t y1 = std::min(d.rect.top + d.height - 1, (int32_t)std::ceil(std::max({c[0].y, c[1].y, c[2].y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double z;
+                if (!valueInTriangle(c[0], c[1], c[2], x, y, &z)) continue;
+                double& kept = d.depth[(size_t)(y - d.rect.top) * (size_t)d.width + (size_t)(x - d.rect.left)];
+                kept = std::max(kept, z);
+            }
+    }
+    return d;
+}
+
+// On the view image, over everything the contour drew; with depths, only where no face
+// lies nearer (a line on a face is seen: two pixels of depth are allowed).
+void drawFrameLines(const std::vector<FrameLine>& lines, const FaceDepths* depths = nullptr) {
     for (const FrameLine& line : lines) {
-        int32_t p[2], q[2];
-        projectPointToWindow(line.ends[0], p);
-        projectPointToWindow(line.ends[1], q);
-        double dx = q[0] - p[0], dy = q[1] - p[1];
+        double p[3], q[3];
+        projectPointToScreen(line.ends[0], p, 3);
+        projectPointToScreen(line.ends[1], q, 3);
+        int32_t a[2], b[2];
+        projectPointToWindow(line.ends[0], a);
+        projectPointToWindow(line.ends[1], b);
+        double dx = b[0] - a[0], dy = b[1] - a[1];
         int32_t steps = std::max(1, (int32_t)std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
         for (int32_t i = 0; i <= steps; ++i) {
             double t = (double)i / steps;
-            setPixelRgb((int32_t)std::lround(p[0] + t * dx), (int32_t)std::lround(p[1] + t * dy), line.rgb[0],
-                        line.rgb[1], line.rgb[2]);
+            int32_t x = (int32_t)std::lround(a[0] + t * dx), y = (int32_t)std::lround(a[1] + t * dy);
+            if (depths && p[2] + t * (q[2] - p[2]) < depths->at(x, y) - 2.0) continue;
+            setPixelRgb(x, y, line.rgb[0], line.rgb[1], line.rgb[2]);
         }
     }
 }
 
 // Inside the OpenGL frame, unlit and in front of the faces as in the software picture.
-void drawFrameLinesGl(const std::vector<FrameLine>& lines) {
+void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = false) {
     if (lines.empty()) return;
     GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    if (depthTested) {
+        // Lines on a face are drawn over it: they are moved a little toward the viewer.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(0.0, 0.9995);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glBegin(GL_LINES);
     for (const FrameLine& line : lines) {
         glColor3ub(line.rgb[0], line.rgb[1], line.rgb[2]);
@@ -585,7 +633,9 @@ void drawFrameLinesGl(const std::vector<FrameLine>& lines) {
         }
     }
     glEnd();
+    glDepthRange(0.0, 1.0);
     if (depth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
     if (lighting) glEnable(GL_LIGHTING);
 }
 
@@ -600,18 +650,31 @@ void plainFaceColour(const RenderFace* face, uint8_t rgb[3]) {
     for (int j = 0; j < 3; ++j) rgb[j] = lit[j];
 }
 
-void drawPlainFacesGl(const std::vector<RenderFace*>& faces) {
+// The model's faces in its lit colour: opaque, half translucent over what lies behind
+// (writing no depth), or into the depth buffer alone, hiding the lines drawn after them.
+enum PlainFaceUse { plainOpaque, plainTranslucent, plainDepthOnly };
+void drawPlainFacesGl(const std::vector<RenderFace*>& faces, PlainFaceUse use) {
     if (faces.empty()) return;
     GLboolean lighting = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);
+    if (use == plainTranslucent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else if (use == plainDepthOnly) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
     glBegin(GL_TRIANGLES);
     for (const RenderFace* f : faces) {
         uint8_t rgb[3];
         plainFaceColour(f, rgb);
-        glColor3ub(rgb[0], rgb[1], rgb[2]);
+        glColor4ub(rgb[0], rgb[1], rgb[2], 128);
         for (const Node* v : f->vertices) glVertex3dv(v->coordinates);
     }
     glEnd();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     if (lighting) glEnable(GL_LIGHTING);
 }
 
@@ -621,7 +684,7 @@ void drawPlainFacesGl(const std::vector<RenderFace*>& faces) {
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
                                   int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
-                                  const std::vector<FrameLine>* lines = nullptr) {
+                                  const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -634,12 +697,9 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
-    if (plainFaces) drawPlainFacesGl(*plainFaces);
+    if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
-    if (lines) {
-        // The lines' ends are in model coordinates, as the frame lines'.
-        drawFrameLinesGl(*lines);
-    }
+    if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -785,6 +845,55 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
 }
 
 // ---- The clipping plane: the half toward the viewer taken away, the cut banded ----------
+void paintFacesWithModelColour(const std::vector<RenderFace*>& all, const std::set<const RenderFace*>& plain,
+                               bool translucent, int16_t n, const std::vector<std::array<uint8_t, 3>>& colours, bool lit) {
+    const PixelRect& r = ViewState.windowRect;
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    const uint8_t back = isLightBackground() ? 255 : 0;
+    std::vector<std::array<uint8_t, 3>> picture((size_t)width * (size_t)height, {back, back, back});
+    std::vector<uint8_t> painted((size_t)width * (size_t)height, 0);
+    for (const RenderFace* f : all) {
+        Corner c[3];
+        for (int j = 0; j < 3; ++j)
+            c[j] = Corner{f->vertices[j]->screenCoordinates[0], f->vertices[j]->screenCoordinates[1], f->vertexValues[j]};
+        bool model = plain.count(f) != 0;
+        uint8_t flat[3];
+        if (model) plainFaceColour(f, flat);
+        double light = lit ? lightFactorOfShade(f->intensity) : -1.0;
+        int32_t x0 = std::max(r.left, (int32_t)std::floor(std::min({c[0].x, c[1].x, c[2].x})));
+        int32_t x1 = std::min(r.right - 1, (int32_t)std::ceil(std::max({c[0].x, c[1].x, c[2].x})));
+        int32_t y0 = std::max(r.top, (int32_t)std::floor(std::min({c[0].y, c[1].y, c[2].y})));
+        int32_t y1 = std::min(r.bottom - 1, (int32_t)std::ceil(std::max({c[0].y, c[1].y, c[2].y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double v;
+                if (!valueInTriangle(c[0], c[1], c[2], x, y, &v)) continue;
+                size_t at = (size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left);
+                std::array<uint8_t, 3>& pixel = picture[at];
+                painted[at] = 1;
+                if (model) {
+                    for (int j = 0; j < 3; ++j)
+                        pixel[(size_t)j] = translucent ? (uint8_t)((pixel[(size_t)j] + flat[j] + 1) / 2) : flat[j];
+                    continue;
+                }
+                const std::array<uint8_t, 3>& band = colours[(size_t)contourBandOfValue(v, ContourLevels.levels, n)];
+                if (light < 0.0) {
+                    pixel = band;
+                    continue;
+                }
+                uint8_t shaded[4];
+                shadeRgbColour(band.data(), light, shaded);
+                pixel = {shaded[0], shaded[1], shaded[2]};
+            }
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            size_t at = (size_t)y * (size_t)width + (size_t)x;
+            if (painted[at]) setPixelRgb(x + r.left, y + r.top, picture[at][0], picture[at][1], picture[at][2]);
+        }
+}
+
 
 bool clipPlaneCutsContour() {
     return (displayedObjectScope == 2 || ContourSettings.contourObject == 2) && analysisSettings.modelClass == modelVolume &&
@@ -1126,19 +1235,21 @@ void renderContourView(bool rebuild) {
     // The clipping plane: the cut banded, the model beyond it in the boundary style.
     bool clipCut = clipPlaneCutsContour();
     int16_t boundaryKind = clipBoundaryKind == 6 ? 1 : clipBoundaryKind;
+    // Shading and transparency paint the model's faces in its lit colour (transparency
+    // uncut, over the cut); mesh and outline lines are hidden by the kept faces.
     std::vector<RenderFace*> plainFaces;
     std::vector<FrameLine> boundaryLines;
+    PlainFaceUse plainUse = boundaryKind == 3 ? plainTranslucent : boundaryKind == 2 ? plainOpaque : plainDepthOnly;
     if (clipCut) {
         double removedSide = clipPlaneRemovedSide();
         toolState[wordClipSide] = (int16_t)removedSide;
-        if (boundaryKind == 2 || boundaryKind == 3 || boundaryKind == 4) {
-            cutFacesByClipPlane(faces, cut, n, removedSide);
-            if (boundaryKind == 2) plainFaces.swap(faces);
-        } else {
-            faces.clear();
-        }
-        if (boundaryKind == 1 || boundaryKind == 11) // The cut line runs over the faces turned away too.
+        if (boundaryKind != 3) cutFacesByClipPlane(faces, cut, n, removedSide);
+        if (boundaryKind != 4) plainFaces.swap(faces);
+        if (boundaryKind == 0) plainFaces.clear();
+        if (boundaryKind == 1 || boundaryKind == 11) {
+            // The cut line runs over the faces turned away too.
             boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
+        }
         addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
         segments.clear();
         bandTriangles.clear();
@@ -1150,33 +1261,25 @@ void renderContourView(bool rebuild) {
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines);
+                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse);
         // The quick redraw of a view change knows only banded faces.
         if (clipCut) savedResultFrame.faces.clear();
         tintZoneMaskPixels(faces);
         return;
     }
-    if (!plainFaces.empty()) {
-        // The shaded boundary and the cut painted far to near together, pixel by pixel.
+    FaceDepths lineDepths;
+    if (!plainFaces.empty() && plainUse == plainDepthOnly) {
+        std::vector<RenderFace*> hiders = plainFaces;
+        hiders.insert(hiders.end(), faces.begin(), faces.end());
+        lineDepths = depthsOfFaces(hiders);
+    } else if (!plainFaces.empty()) {
+        // The model's faces and the cut painted far to near together, pixel by pixel, into
+        // a picture of their own so that a translucent face takes half of what lies behind.
         std::vector<RenderFace*> all = faces;
         all.insert(all.end(), plainFaces.begin(), plainFaces.end());
         shellSortFacesByDepth(all.data(), (int32_t)all.size());
-        std::set<const RenderFace*> plain(plainFaces.begin(), plainFaces.end());
-        for (RenderFace* face : all) {
-            Corner t[3];
-            for (int j = 0; j < 3; ++j)
-                t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
-                              face->vertexValues[j]};
-            if (plain.count(face)) {
-                std::array<uint8_t, 3> rgb;
-                plainFaceColour(face, rgb.data());
-                const double whole[2] = {-1e300, 1e300};
-                fillTriangle(t[0], t[1], t[2], whole, 1, &rgb, -1.0);
-            } else {
-                fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(),
-                             lit ? lightFactorOfShade(face->intensity) : -1.0);
-            }
-        }
+        paintFacesWithModelColour(all, std::set<const RenderFace*>(plainFaces.begin(), plainFaces.end()),
+                                  plainUse == plainTranslucent, n, colours, lit);
         faces = all;
         algorithm = -1;
     }
@@ -1211,7 +1314,7 @@ void renderContourView(bool rebuild) {
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     if (crossCut) drawCrossPlaneFrames();
-    if (!boundaryLines.empty()) drawFrameLines(boundaryLines);
+    if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);
 }
 

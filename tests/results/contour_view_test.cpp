@@ -4212,10 +4212,12 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
 // the half toward the viewer goes, the near bar's cut is banded by u = delta x / 6 (band 5
 // all over), and the kept half is drawn in the boundary style chosen from the Clipping
-// menu: banded (u at x gives band x / 0.6), grey shades, nothing, the element edges, or
-// only the folds and silhouette. In the mesh and outline styles the cut line lies on the
-// near bar's sides at x = 3.3 (by hand); the removed half leaves the background. Samples
-// are taken where no ray through them meets the far bar, software and OpenGL.
+// menu: banded (u at x gives band x / 0.6), grey shades, translucent grey over the whole
+// bar (the cut seen through it: half band, half grey), nothing, the element edges (those of
+// the far bar behind the near one hidden), or only the folds and silhouette. In the mesh
+// and outline styles the cut line lies on the near bar's sides at x = 3.3 (by hand); the
+// removed half leaves the background. Samples are taken where no ray through them meets
+// the far bar, software and OpenGL.
 TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChosenBoundaryStyle) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-style-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
@@ -4284,8 +4286,51 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
         const char* item;
         int16_t kind;
     };
-    const Style styles[] = {{"Boundary: Contour", 4}, {"Boundary: Shading", 2}, {"Boundary: None", 0},
-                            {"Boundary: Mesh", 1},    {"Boundary: Outline", 11}};
+    const Style styles[] = {{"Boundary: Contour", 4}, {"Boundary: Shading", 2}, {"Boundary: Transparancy", 3},
+                            {"Boundary: None", 0},    {"Boundary: Mesh", 1},    {"Boundary: Outline", 11}};
+    // Points of the far bar's element edges behind the near bar's kept half, away from every
+    // edge of the near bar on the screen: the kept faces hide them in the mesh style.
+    std::vector<std::array<double, 3>> hiddenEdges;
+    {
+        std::vector<std::array<std::array<double, 3>, 2>> nearEdges;
+        for (int i = 0; i <= 6; ++i)
+            for (int e = 0; e < 4; ++e) {
+                const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+                nearEdges.push_back({{{(double)i, ring[e][0], ring[e][1]}, {(double)i, ring[e + 1][0], ring[e + 1][1]}}});
+            }
+        for (const auto& corner : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            nearEdges.push_back({{{0, corner[0], corner[1]}, {length, corner[0], corner[1]}}});
+        double toViewer[3];
+        for (int m = 0; m < 3; ++m) toViewer[m] = -away[m];
+        const std::array<double, 3>& o = origins[1];
+        for (const auto& n : sides) {
+            if (viewZ(n) < 0.2) continue;
+            for (int i = 1; i < 6; ++i)
+                for (double s : {0.2, 0.4, 0.6, 0.8}) {
+                    std::array<double, 3> p = {o[0] + i, o[1] + (n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s),
+                                               o[2] + (n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s)};
+                    // On the kept side, behind the near bar's kept half.
+                    if (-removed * (p[0] - c) < 0.05) continue;
+                    double lo[3] = {removed > 0 ? 0.0 : c, 0, 0}, hi[3] = {removed > 0 ? c : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+                    for (int m = 0; m < 3; ++m) {
+                        if (std::fabs(toViewer[m]) < 1e-12) continue;
+                        double u = (lo[m] - p[(size_t)m]) / toViewer[m], w = (hi[m] - p[(size_t)m]) / toViewer[m];
+                        t0 = std::max(t0, std::min(u, w));
+                        t1 = std::min(t1, std::max(u, w));
+                    }
+                    if (!(t0 < t1)) continue;
+                    auto at = pixelOf(p.data());
+                    bool nearOwn = false;
+                    for (const auto& edge : nearEdges) {
+                        auto e0 = pixelOf(edge[0].data()), e1 = pixelOf(edge[1].data());
+                        const double a[2] = {(double)e0[0], (double)e0[1]}, b[2] = {(double)e1[0], (double)e1[1]};
+                        nearOwn = nearOwn || distanceToSegment(at[0], at[1], a, b) < 3;
+                    }
+                    if (!nearOwn) hiddenEdges.push_back(p);
+                }
+        }
+    }
+    ASSERT_GE(hiddenEdges.size(), 3u);
     for (int gl = 0; gl < 2; ++gl) {
         if (gl == 1) {
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
@@ -4315,16 +4360,27 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
                 ColorRef colour = picture.at(at[0], at[1]);
                 std::string where = std::string(1, q.role) + " at " + std::to_string(q.p[0]) + ", " +
                                     std::to_string(q.p[1]) + ", " + std::to_string(q.p[2]);
-                if (q.role == 's') {
+                int rgb[3] = {(int)(colour & 0xff), (int)((colour >> 8) & 0xff), (int)((colour >> 16) & 0xff)};
+                auto grey = [&] { return rgb[0] == rgb[1] && rgb[1] == rgb[2] && colour != background; };
+                if (q.role == 's' && style.kind == 3) {
+                    // Half the band under half the grey of the translucent face in front.
+                    ColorRef band = bandColour(5, 10);
+                    int under[3] = {(int)(band & 0xff), (int)((band >> 8) & 0xff), (int)((band >> 16) & 0xff)};
+                    int g0 = 2 * rgb[0] - under[0];
+                    for (int j = 1; j < 3; ++j) EXPECT_NEAR(2 * rgb[j] - under[j], g0, 3) << where << " channel " << j;
+                    EXPECT_NE(colour, band) << where;
+                } else if (q.role == 's') {
                     EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << where;
                 } else if (q.role == 'g') {
-                    EXPECT_EQ(colour, background) << where;
+                    if (style.kind == 3) EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    else EXPECT_EQ(colour, background) << where;
                 } else if (q.role == 'k') {
-                    if (style.kind == 4) {
+                    if (style.kind == 3) {
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    } else if (style.kind == 4) {
                         EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10))) << where;
                     } else if (style.kind == 2) {
-                        int r = colour & 0xff, g = (colour >> 8) & 0xff, b = (colour >> 16) & 0xff;
-                        EXPECT_TRUE(r == g && g == b && colour != background) << where << ": " << r << " " << g << " " << b;
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
                     } else {
                         EXPECT_EQ(colour, background) << where;
                     }
@@ -4336,6 +4392,11 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
                     if (style.kind == 0 || style.kind == 4) EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
                 }
             }
+            if (style.kind == 1)
+                for (const auto& p : hiddenEdges) {
+                    auto at = pixelOf(p.data());
+                    EXPECT_NE(picture.at(at[0], at[1]), black) << "hidden far edge at " << p[0] << ", " << p[1] << ", " << p[2];
+                }
         }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Boundary: Contour"));
         pumpFor(30);
