@@ -4400,6 +4400,20 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
         }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Boundary: Contour"));
         pumpFor(30);
+        if (gl == 1) break;
+        // The polygon and z-buffer passes cut and band the contour boundary alike.
+        for (int16_t radio : {20, 22}) {
+            SCOPED_TRACE(radio);
+            picture = contour(radio, radio == 20 ? "clip-style-4-polygon" : "clip-style-4-z-buffer");
+            for (const Point& q : points) {
+                auto at = pixelOf(q.p.data());
+                if (q.role == 's') EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10)));
+                if (q.role == 'g') EXPECT_EQ(picture.at(at[0], at[1]), background);
+                if (q.role == 'k')
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10)));
+            }
+        }
+        contour(21, "clip-style-4-quad-tree-again");
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
