@@ -614,6 +614,8 @@ void drawFrameLines(const std::vector<FrameLine>& lines, const FaceDepths* depth
 void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = false) {
     if (lines.empty()) return;
     GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     glDisable(GL_LIGHTING);
     if (depthTested) {
         // Lines on a face are drawn over it: they are moved a little toward the viewer.
@@ -634,6 +636,7 @@ void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = fa
     }
     glEnd();
     glDepthRange(0.0, 1.0);
+    glDepthFunc((GLenum)depthFunction);
     if (depth) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     if (lighting) glEnable(GL_LIGHTING);

@@ -83,9 +83,9 @@ void handleCrossPlaneMenu(int16_t position);
 void checkCrossPlaneMenuItems(PlatformMenu* menu);
 // A press in the view with the tool current: with OpenGL on a plane's handle, an outer edge
 // of its face or the face, the drag tilts or moves it (above); elsewhere on an edge of a
-// shown plane's outline, the drag moves that plane along its axis by the pointer's step along the axis on the
-// screen, its outline drawn on the window; the cut is redrawn at every step with
-// "Instant Update", else at the release.
+// shown plane's outline, the drag moves that plane along its axis by the pointer's step
+// along the axis on the screen, its outline drawn on the window; the cut is redrawn at
+// every step with "Instant Update", else at the release.
 void trackCrossPlaneMouse();
 // The view's repaint shows its image afresh: the dragged plane's outline is put back over it.
 void redrawCrossPlaneDragOutline();

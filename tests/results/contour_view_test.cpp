@@ -4372,8 +4372,11 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
                 } else if (q.role == 's') {
                     EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << where;
                 } else if (q.role == 'g') {
-                    if (style.kind == 3) EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
-                    else EXPECT_EQ(colour, background) << where;
+                    if (style.kind == 3) {
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    } else {
+                        EXPECT_EQ(colour, background) << where;
+                    }
                 } else if (q.role == 'k') {
                     if (style.kind == 3) {
                         EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
@@ -4385,11 +4388,19 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
                         EXPECT_EQ(colour, background) << where;
                     }
                 } else if (q.role == 'e') {
-                    if (style.kind == 1) EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
-                    if (style.kind == 11 || style.kind == 0) EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    if (style.kind == 1) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                    if (style.kind == 11 || style.kind == 0) {
+                        EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
                 } else if (q.role == 'l') {
-                    if (style.kind == 1 || style.kind == 11) EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
-                    if (style.kind == 0 || style.kind == 4) EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    if (style.kind == 1 || style.kind == 11) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                    if (style.kind == 0 || style.kind == 4) {
+                        EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
                 }
             }
             if (style.kind == 1)
@@ -4407,10 +4418,15 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
             picture = contour(radio, radio == 20 ? "clip-style-4-polygon" : "clip-style-4-z-buffer");
             for (const Point& q : points) {
                 auto at = pixelOf(q.p.data());
-                if (q.role == 's') EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10)));
-                if (q.role == 'g') EXPECT_EQ(picture.at(at[0], at[1]), background);
-                if (q.role == 'k')
+                if (q.role == 's') {
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10)));
+                }
+                if (q.role == 'g') {
+                    EXPECT_EQ(picture.at(at[0], at[1]), background);
+                }
+                if (q.role == 'k') {
                     EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10)));
+                }
             }
         }
         contour(21, "clip-style-4-quad-tree-again");
