@@ -4217,7 +4217,8 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
 // the far bar behind the near one hidden), or only the folds and silhouette. In the mesh
 // and outline styles the cut line lies on the near bar's sides at x = 3.3 (by hand); the
 // removed half leaves the background. Samples are taken where no ray through them meets
-// the far bar, software and OpenGL.
+// the far bar, software and OpenGL. Dragged inside its outline, the plane takes the cut
+// with it.
 TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChosenBoundaryStyle) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-style-names"));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
@@ -4433,4 +4434,58 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
+    ASSERT_FALSE(isOpenGlDrawing());
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const ColorRef background = picture.at(2, picture.height() / 2);
+
+    // A drag inside the plane's outline moves it along x, deeper into the kept half; the
+    // cut follows: the new section is banded by its own x and the bar between the two
+    // places is taken away.
+    int32_t centre[2] = {0, 0};
+    for (const auto& corner : clipScreenCorners)
+        for (int j = 0; j < 2; ++j) centre[j] += corner[j] / 4;
+    const double low[3] = {0, 0.5, 0.5}, high[3] = {length, 0.5, 0.5};
+    auto lowAt = pixelOf(low), highAt = pixelOf(high);
+    const double ex = highAt[0] - lowAt[0], ey = highAt[1] - lowAt[1], screenLength = std::hypot(ex, ey);
+    std::vector<PixelPoint> path;
+    for (int i = 0; i <= 6; ++i) {
+        double step = -removed * 0.25 * screenLength * i / 6;
+        path.push_back(PixelPoint{centre[0] + (int32_t)std::lround(step * ex / screenLength),
+                                  centre[1] + (int32_t)std::lround(step * ey / screenLength)});
+    }
+    dragInView(path);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] != 3.3; }, 5000));
+    pumpFor(100);
+    const double moved = ClippingPlane.point[0];
+    ASSERT_GT(-removed * (moved - c), 0.5) << moved;
+    picture = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "clip-style-4-dragged");
+    const double band = moved / 0.6;
+    if (std::fabs(band - std::round(band)) > 0.1)
+        for (double s : {0.25, 0.5, 0.75})
+            for (double t : {0.25, 0.5, 0.75}) {
+                const double q[3] = {moved, s, t};
+                auto at = pixelOf(q);
+                EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(band), 10))) << s << ", " << t;
+            }
+    int32_t between = 0;
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        for (double s : {0.3, 0.7}) {
+            Point q{{0.5 * (moved + c), n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s}, 'g'};
+            // Nothing of the far bar or of the kept part behind it.
+            double lo[3] = {removed > 0 ? 0.0 : moved, 0, 0}, hi[3] = {removed > 0 ? moved : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+            for (int m = 0; m < 3; ++m) {
+                if (std::fabs(away[m]) < 1e-12) continue;
+                double u = (lo[m] - q.p[(size_t)m]) / away[m], w = (hi[m] - q.p[(size_t)m]) / away[m];
+                t0 = std::max(t0, std::min(u, w));
+                t1 = std::min(t1, std::max(u, w));
+            }
+            if (t0 < t1 || rayMeetsBar(q.p.data(), away, origins[1])) continue;
+            ++between;
+            auto at = pixelOf(q.p.data());
+            EXPECT_EQ(picture.at(at[0], at[1]), background) << q.p[0] << ", " << q.p[1] << ", " << q.p[2];
+        }
+    }
+    EXPECT_GT(between, 0);
 }
