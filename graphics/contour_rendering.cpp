@@ -9,8 +9,10 @@
 // the shade level of its view normal; a plane model's faces all face the viewer and are
 // drawn unlit, as the OpenGL frames draw them.
 // A view change of an OpenGL contour redraws the faces kept from its last full frame.
-// LEAST: elements as faces; OpenGL frames without the tint; no clipping, cross or parallel planes, and no depth order between
-// overlapping faces in the quad-tree pass.
+// With the clipping plane the half toward the viewer is taken away, the cut is banded and
+// the rest drawn in the clipping menu's boundary style.
+// LEAST: elements as faces; OpenGL frames without the tint; no parallel planes; no depth
+// order between overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
@@ -43,6 +45,7 @@
 #include "platform/drawing_targets.h"
 #include "graphics/section_caps.h"
 #include "results/contours_animation.h"
+#include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "shell/tool_state.h"
 
@@ -549,29 +552,79 @@ std::vector<FrameLine> crossPlaneFrameLines() {
     return lines;
 }
 
-// On the view image, over everything the contour drew.
-void drawCrossPlaneFrames() {
-    for (const FrameLine& line : crossPlaneFrameLines()) {
-        int32_t p[2], q[2];
-        projectPointToWindow(line.ends[0], p);
-        projectPointToWindow(line.ends[1], q);
-        double dx = q[0] - p[0], dy = q[1] - p[1];
+// The screen depth of the nearest face at each pixel of the view, larger nearer the viewer.
+struct FaceDepths {
+    PixelRect rect{};
+    int32_t width = 0, height = 0;
+    std::vector<double> depth;
+    double at(int32_t x, int32_t y) const {
+        if (x < rect.left || y < rect.top || x >= rect.left + width || y >= rect.top + height) return -1e300;
+        return depth[(size_t)(y - rect.top) * (size_t)width + (size_t)(x - rect.left)];
+    }
+};
+
+FaceDepths depthsOfFaces(const std::vector<RenderFace*>& faces) {
+    FaceDepths d;
+    d.rect = ViewState.windowRect;
+    d.width = std::max(0, d.rect.right - d.rect.left);
+    d.height = std::max(0, d.rect.bottom - d.rect.top);
+    d.depth.assign((size_t)d.width * (size_t)d.height, -1e300);
+    for (const RenderFace* f : faces) {
+        Corner c[3];
+        for (int j = 0; j < 3; ++j)
+            c[j] = Corner{f->vertices[j]->screenCoordinates[0], f->vertices[j]->screenCoordinates[1],
+                          f->vertices[j]->screenCoordinates[2]};
+        int32_t x0 = std::max(d.rect.left, (int32_t)std::floor(std::min({c[0].x, c[1].x, c[2].x})));
+        int32_t x1 = std::min(d.rect.left + d.width - 1, (int32_t)std::ceil(std::max({c[0].x, c[1].x, c[2].x})));
+        int32_t y0 = std::max(d.rect.top, (int32_t)std::floor(std::min({c[0].y, c[1].y, c[2].y})));
+        int32_t y1 = std::min(d.rect.top + d.height - 1, (int32_t)std::ceil(std::max({c[0].y, c[1].y, c[2].y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double z;
+                if (!valueInTriangle(c[0], c[1], c[2], x, y, &z)) continue;
+                double& kept = d.depth[(size_t)(y - d.rect.top) * (size_t)d.width + (size_t)(x - d.rect.left)];
+                kept = std::max(kept, z);
+            }
+    }
+    return d;
+}
+
+// On the view image, over everything the contour drew; with depths, only where no face
+// lies nearer (a line on a face is seen: two pixels of depth are allowed).
+void drawFrameLines(const std::vector<FrameLine>& lines, const FaceDepths* depths = nullptr) {
+    for (const FrameLine& line : lines) {
+        double p[3], q[3];
+        projectPointToScreen(line.ends[0], p, 3);
+        projectPointToScreen(line.ends[1], q, 3);
+        int32_t a[2], b[2];
+        projectPointToWindow(line.ends[0], a);
+        projectPointToWindow(line.ends[1], b);
+        double dx = b[0] - a[0], dy = b[1] - a[1];
         int32_t steps = std::max(1, (int32_t)std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
         for (int32_t i = 0; i <= steps; ++i) {
             double t = (double)i / steps;
-            setPixelRgb((int32_t)std::lround(p[0] + t * dx), (int32_t)std::lround(p[1] + t * dy), line.rgb[0],
-                        line.rgb[1], line.rgb[2]);
+            int32_t x = (int32_t)std::lround(a[0] + t * dx), y = (int32_t)std::lround(a[1] + t * dy);
+            if (depths && p[2] + t * (q[2] - p[2]) < depths->at(x, y) - 2.0) continue;
+            setPixelRgb(x, y, line.rgb[0], line.rgb[1], line.rgb[2]);
         }
     }
 }
 
 // Inside the OpenGL frame, unlit and in front of the faces as in the software picture.
-void drawCrossPlaneFramesGl() {
-    std::vector<FrameLine> lines = crossPlaneFrameLines();
+void drawFrameLinesGl(const std::vector<FrameLine>& lines, bool depthTested = false) {
     if (lines.empty()) return;
     GLboolean lighting = glIsEnabled(GL_LIGHTING), depth = glIsEnabled(GL_DEPTH_TEST);
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    if (depthTested) {
+        // Lines on a face are drawn over it: they are moved a little toward the viewer.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(0.0, 0.9995);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glBegin(GL_LINES);
     for (const FrameLine& line : lines) {
         glColor3ub(line.rgb[0], line.rgb[1], line.rgb[2]);
@@ -582,7 +635,49 @@ void drawCrossPlaneFramesGl() {
         }
     }
     glEnd();
+    glDepthRange(0.0, 1.0);
+    glDepthFunc((GLenum)depthFunction);
     if (depth) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    if (lighting) glEnable(GL_LIGHTING);
+}
+
+void drawCrossPlaneFrames() { drawFrameLines(crossPlaneFrameLines()); }
+void drawCrossPlaneFramesGl() { drawFrameLinesGl(crossPlaneFrameLines()); }
+
+// The faces of the shading boundary style: the model's colour lit by each face's shade.
+const uint8_t modelShadingRgb[3] = {192, 192, 192};
+void plainFaceColour(const RenderFace* face, uint8_t rgb[3]) {
+    uint8_t lit[4];
+    shadeRgbColour(modelShadingRgb, lightFactorOfShade(face->intensity), lit);
+    for (int j = 0; j < 3; ++j) rgb[j] = lit[j];
+}
+
+// The model's faces in its lit colour: opaque, half translucent over what lies behind
+// (writing no depth), or into the depth buffer alone, hiding the lines drawn after them.
+enum PlainFaceUse { plainOpaque, plainTranslucent, plainDepthOnly };
+void drawPlainFacesGl(const std::vector<RenderFace*>& faces, PlainFaceUse use) {
+    if (faces.empty()) return;
+    GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
+    if (use == plainTranslucent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else if (use == plainDepthOnly) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
+    glBegin(GL_TRIANGLES);
+    for (const RenderFace* f : faces) {
+        uint8_t rgb[3];
+        plainFaceColour(f, rgb);
+        glColor4ub(rgb[0], rgb[1], rgb[2], 128);
+        for (const Node* v : f->vertices) glVertex3dv(v->coordinates);
+    }
+    glEnd();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     if (lighting) glEnable(GL_LIGHTING);
 }
 
@@ -590,7 +685,9 @@ void drawCrossPlaneFramesGl() {
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
-                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr) {
+                                  int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
+                                  const std::vector<RenderFace*>* plainFaces = nullptr,
+                                  const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -603,7 +700,9 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
+    if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
     endGlFrame(nullptr, glFrameCopyAndPresent);
@@ -746,6 +845,207 @@ void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
             addFanFaces(cut, like, polygon, count, faces, n);
         }
     }
+}
+
+// ---- The clipping plane: the half toward the viewer taken away, the cut banded ----------
+void paintFacesWithModelColour(const std::vector<RenderFace*>& all, const std::set<const RenderFace*>& plain,
+                               bool translucent, int16_t n, const std::vector<std::array<uint8_t, 3>>& colours, bool lit) {
+    const PixelRect& r = ViewState.windowRect;
+    int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    const uint8_t back = isLightBackground() ? 255 : 0;
+    std::vector<std::array<uint8_t, 3>> picture((size_t)width * (size_t)height, {back, back, back});
+    std::vector<uint8_t> painted((size_t)width * (size_t)height, 0);
+    for (const RenderFace* f : all) {
+        Corner c[3];
+        for (int j = 0; j < 3; ++j)
+            c[j] = Corner{f->vertices[j]->screenCoordinates[0], f->vertices[j]->screenCoordinates[1], f->vertexValues[j]};
+        bool model = plain.count(f) != 0;
+        uint8_t flat[3];
+        if (model) plainFaceColour(f, flat);
+        double light = lit ? lightFactorOfShade(f->intensity) : -1.0;
+        int32_t x0 = std::max(r.left, (int32_t)std::floor(std::min({c[0].x, c[1].x, c[2].x})));
+        int32_t x1 = std::min(r.right - 1, (int32_t)std::ceil(std::max({c[0].x, c[1].x, c[2].x})));
+        int32_t y0 = std::max(r.top, (int32_t)std::floor(std::min({c[0].y, c[1].y, c[2].y})));
+        int32_t y1 = std::min(r.bottom - 1, (int32_t)std::ceil(std::max({c[0].y, c[1].y, c[2].y})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                double v;
+                if (!valueInTriangle(c[0], c[1], c[2], x, y, &v)) continue;
+                size_t at = (size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left);
+                std::array<uint8_t, 3>& pixel = picture[at];
+                painted[at] = 1;
+                if (model) {
+                    for (int j = 0; j < 3; ++j)
+                        pixel[(size_t)j] = translucent ? (uint8_t)((pixel[(size_t)j] + flat[j] + 1) / 2) : flat[j];
+                    continue;
+                }
+                const std::array<uint8_t, 3>& band = colours[(size_t)contourBandOfValue(v, ContourLevels.levels, n)];
+                if (light < 0.0) {
+                    pixel = band;
+                    continue;
+                }
+                uint8_t shaded[4];
+                shadeRgbColour(band.data(), light, shaded);
+                pixel = {shaded[0], shaded[1], shaded[2]};
+            }
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            size_t at = (size_t)y * (size_t)width + (size_t)x;
+            if (painted[at]) setPixelRgb(x + r.left, y + r.top, picture[at][0], picture[at][1], picture[at][2]);
+        }
+}
+
+
+bool clipPlaneCutsContour() {
+    return (displayedObjectScope == 2 || ContourSettings.contourObject == 2) && analysisSettings.modelClass == modelVolume &&
+           !crossPlanesCutContour();
+}
+
+// +1 when the plane's normal points toward the viewer: the side of positive distance goes.
+double clipPlaneRemovedSide() {
+    double view[3];
+    rotateToView(ClippingPlane.normal, view, 3);
+    return view[2] > 0.0 ? 1.0 : -1.0;
+}
+
+// The part of a convex polygon on the kept side of the plane.
+int16_t clipPolygonByClipPlane(SectionPoint* polygon, int16_t count, double removedSide) {
+    SectionPoint out[sectionPolygonRoom];
+    int16_t kept = 0;
+    for (int16_t i = 0; i < count && kept + 2 <= sectionPolygonRoom; ++i) {
+        const SectionPoint& a = polygon[i];
+        const SectionPoint& b = polygon[(i + 1) % count];
+        double da = -removedSide * clipPlaneDistance(a.coordinates), db = -removedSide * clipPlaneDistance(b.coordinates);
+        if (da >= 0) out[kept++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            double t = da / (da - db);
+            SectionPoint& r = out[kept++];
+            for (int j = 0; j < 3; ++j) r.coordinates[j] = a.coordinates[j] + t * (b.coordinates[j] - a.coordinates[j]);
+            r.value = a.value + t * (b.value - a.value);
+            r.distance = 0;
+        }
+    }
+    for (int16_t i = 0; i < kept; ++i) polygon[i] = out[i];
+    return kept < 3 ? 0 : kept;
+}
+
+void cutFacesByClipPlane(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, int16_t n, double removedSide) {
+    std::vector<RenderFace*> kept;
+    for (RenderFace* face : faces) {
+        SectionPoint piece[sectionPolygonRoom];
+        bool whole = true;
+        for (int j = 0; j < 3; ++j) {
+            for (int m = 0; m < 3; ++m) piece[j].coordinates[m] = face->vertices[j]->coordinates[m];
+            piece[j].value = face->vertexValues[j];
+            piece[j].distance = 0;
+            whole = whole && -removedSide * clipPlaneDistance(piece[j].coordinates) >= 0;
+        }
+        if (whole) {
+            kept.push_back(face);
+            continue;
+        }
+        addFanFaces(cut, *face, piece, clipPolygonByClipPlane(piece, 3, removedSide), kept, n);
+    }
+    faces.swap(kept);
+}
+
+// The cut of every contoured volume element, banded by the values of its nodes.
+void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
+                        const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n,
+                        double removedSide) {
+    RenderFace like{};
+    for (int j = 0; j < 3; ++j) like.normal[j] = removedSide * ClippingPlane.normal[j];
+    for (int32_t i = 0, first = 0; i < modelTables.elementCount; first += modelTables.elementTable[i++]->nodeCount) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
+        double values[8];
+        for (int32_t m = 0; m < e->nodeCount; ++m) {
+            e->nodes[m]->workValue = clipPlaneDistance(e->nodes[m]->coordinates);
+            auto slot = nodeSlot.find(e->nodes[m]);
+            int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + m;
+            values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+        }
+        if (!isElementCutAtLevel(e, 0.0)) continue;
+        SectionPoint polygon[sectionPolygonRoom];
+        addFanFaces(cut, like, polygon, buildElementCutPolygon(e, 0.0, polygon, values), faces, n);
+    }
+}
+
+// The lines of the mesh (kind 1) or outline (kind 11) boundary styles: the edges of the
+// outer faces on the kept side, turned to the viewer (every one, or for the outline the
+// silhouette and the folds), and the cut line where the plane meets the outer faces.
+std::vector<FrameLine> clipBoundaryLines(const std::vector<ContourPatch>& patches, int16_t kind, double removedSide) {
+    struct Side {
+        int32_t front = 0, back = 0;
+        std::vector<std::array<double, 3>> normals;
+        const Node* ends[2];
+    };
+    std::map<std::pair<const Node*, const Node*>, Side> sides;
+    std::vector<FrameLine> lines;
+    auto keptPart = [&](const double* a, const double* b, FrameLine& line) {
+        double da = -removedSide * clipPlaneDistance(a), db = -removedSide * clipPlaneDistance(b);
+        if (da < 0 && db < 0) return false;
+        for (int m = 0; m < 3; ++m) line.ends[0][m] = a[m], line.ends[1][m] = b[m];
+        if (da < 0 || db < 0) {
+            double t = da / (da - db);
+            double* moved = line.ends[da < 0 ? 0 : 1];
+            for (int m = 0; m < 3; ++m) moved[m] = a[m] + t * (b[m] - a[m]);
+        }
+        return true;
+    };
+    for (const ContourPatch& patch : patches) {
+        const Element* face = patch.element;
+        int32_t corners = face->nodeCount == 8 ? 4 : face->nodeCount == 6 ? 3 : face->nodeCount;
+        int32_t step = face->nodeCount == 8 || face->nodeCount == 6 ? 2 : 1;
+        double normal[3] = {0, 0, 0};
+        for (int32_t k = 0; k < face->nodeCount; ++k) {
+            const double* a = face->nodes[k]->coordinates;
+            const double* b = face->nodes[(k + 1) % face->nodeCount]->coordinates;
+            normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+            normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+            normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        }
+        normalizeVector3(normal);
+        bool front = !facesAwayFromViewer(patch);
+        // The cut line: the face's ring crosses the plane in one segment (it is flat and convex).
+        std::vector<std::array<double, 3>> crossings;
+        for (int32_t c = 0; c < corners; ++c) {
+            const double* a = face->nodes[c * step]->coordinates;
+            const double* b = face->nodes[((c + 1) % corners) * step]->coordinates;
+            double da = clipPlaneDistance(a), db = clipPlaneDistance(b);
+            if ((da < 0) == (db < 0)) continue;
+            double t = da / (da - db);
+            crossings.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])});
+        }
+        if (crossings.size() == 2) {
+            FrameLine line{{}, {0, 0, 0}};
+            for (int m = 0; m < 3; ++m) line.ends[0][m] = crossings[0][(size_t)m], line.ends[1][m] = crossings[1][(size_t)m];
+            lines.push_back(line);
+        }
+        for (int32_t c = 0; c < corners; ++c) {
+            const Node* a = face->nodes[c * step];
+            const Node* b = face->nodes[((c + 1) % corners) * step];
+            Side& side = sides[std::make_pair(std::min(a, b), std::max(a, b))];
+            side.ends[0] = a, side.ends[1] = b;
+            (front ? side.front : side.back) += 1;
+            side.normals.push_back({normal[0], normal[1], normal[2]});
+        }
+    }
+    for (const auto& entry : sides) {
+        const Side& side = entry.second;
+        if (side.front == 0) continue;
+        if (kind == 11 && side.back == 0 && side.normals.size() == 2) {
+            const auto& u = side.normals[0];
+            const auto& v = side.normals[1];
+            // A side between two faces of one flat surface is no outline.
+            if (std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) > 1 - 1e-9) continue;
+        }
+        FrameLine line{{}, {0, 0, 0}};
+        if (keptPart(side.ends[0]->coordinates, side.ends[1]->coordinates, line)) lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -935,21 +1235,62 @@ void renderContourView(bool rebuild) {
         segments.clear();
         bandTriangles.clear();
     }
+    // The clipping plane: the cut banded, the model beyond it in the boundary style.
+    bool clipCut = clipPlaneCutsContour();
+    int16_t boundaryKind = clipBoundaryKind == 6 ? 1 : clipBoundaryKind;
+    // Shading and transparency paint the model's faces in its lit colour (transparency
+    // uncut, over the cut); mesh and outline lines are hidden by the kept faces.
+    std::vector<RenderFace*> plainFaces;
+    std::vector<FrameLine> boundaryLines;
+    PlainFaceUse plainUse = boundaryKind == 3 ? plainTranslucent : boundaryKind == 2 ? plainOpaque : plainDepthOnly;
+    if (clipCut) {
+        double removedSide = clipPlaneRemovedSide();
+        toolState[wordClipSide] = (int16_t)removedSide;
+        if (boundaryKind != 3) cutFacesByClipPlane(faces, cut, n, removedSide);
+        if (boundaryKind != 4) plainFaces.swap(faces);
+        if (boundaryKind == 0) plainFaces.clear();
+        if (boundaryKind == 1 || boundaryKind == 11) {
+            // The cut line runs over the faces turned away too.
+            boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
+        }
+        addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
+        segments.clear();
+        bandTriangles.clear();
+        if (!plainFaces.empty()) shadeContourFaces(plainFaces);
+    }
     if (lit) shadeContourFaces(faces);
     // Faces of a solid lie over one another: the software passes paint them far to near.
     if (analysisSettings.modelClass == modelVolume && !openGl) shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount, lit, &cut.points);
+                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse);
+        // The quick redraw of a view change knows only banded faces.
+        if (clipCut) savedResultFrame.faces.clear();
         tintZoneMaskPixels(faces);
         return;
+    }
+    FaceDepths lineDepths;
+    if (!plainFaces.empty() && plainUse == plainDepthOnly) {
+        std::vector<RenderFace*> hiders = plainFaces;
+        hiders.insert(hiders.end(), faces.begin(), faces.end());
+        lineDepths = depthsOfFaces(hiders);
+    } else if (!plainFaces.empty()) {
+        // The model's faces and the cut painted far to near together, pixel by pixel, into
+        // a picture of their own so that a translucent face takes half of what lies behind.
+        std::vector<RenderFace*> all = faces;
+        all.insert(all.end(), plainFaces.begin(), plainFaces.end());
+        shellSortFacesByDepth(all.data(), (int32_t)all.size());
+        paintFacesWithModelColour(all, std::set<const RenderFace*>(plainFaces.begin(), plainFaces.end()),
+                                  plainUse == plainTranslucent, n, colours, lit);
+        faces = all;
+        algorithm = -1;
     }
     int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     if (algorithm == 0 && !openGl) {
         for (RenderFace* face : faces) {
             std::array<Corner, 3> t;
-            if (crossCut)
+            if (crossCut || clipCut)
                 for (int j = 0; j < 3; ++j)
                     t[(size_t)j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
                                           face->vertexValues[j]};
@@ -976,6 +1317,7 @@ void renderContourView(bool rebuild) {
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     if (crossCut) drawCrossPlaneFrames();
+    if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);
 }
 

@@ -59,10 +59,11 @@ double clipPlaneSavedExtents[2][3] = {{1e29, 1e29, 1e29}, {-1e29, -1e29, -1e29}}
 
 void redrawCut() { redrawGraphicView(-1, false, true); }
 
-// The contour display draws no section yet, and a full redraw would leave it for the bare
-// mesh: there the view image is shown again with the box and the outline over it.
+// The contour display redraws its cut while its picture is kept; otherwise a full redraw
+// would leave it for the bare mesh, so the view image is shown again with the box and the
+// outline over it.
 void redrawOrPresent() {
-    if (DisplayMode == displayContours && !openGlOn) {
+    if (DisplayMode == displayContours && !openGlOn && !isDisplayOptionOn(3)) {
         presentMainViewImage();
         redrawClipPlaneOverlay();
         return;

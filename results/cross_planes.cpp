@@ -4,6 +4,7 @@
 #include "results/cross_planes.h"
 
 #include "geometry/vector_math.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
@@ -330,14 +331,69 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
     redrawCut();
 }
 
+// The drag of a tilt by a face edge or of a move through a face: `step` puts the plane
+// for the pointer; without "Instant Update" the step is taken once at the press and the
+// outline follows the pointer, the cut redrawn at the release.
+template <typename Step>
+void trackCrossPlaneFaceDrag(int16_t k, PixelPoint press, Step step) {
+    draggedCrossPlane = k;
+    if (!sectionInstantUpdate) {
+        step(press);
+        drawCrossPlaneOutline(k);
+    }
+    PixelPoint last = press;
+    while (isPointerButtonDown()) {
+        PixelPoint now = pollPointerInView();
+        if (now.x == last.x && now.y == last.y) continue;
+        last = now;
+        step(now);
+        if (sectionInstantUpdate) redrawDuringDrag();
+        drawCrossPlaneOutline(k);
+    }
+    draggedCrossPlane = -1;
+    dragRedrawing = 0;
+    redrawCut();
+}
+
+// The OpenGL press: a plane's handle, then an outer edge of its face (tilting it about the
+// face's other edges), then the face itself (moving it along its normal); a press on an
+// outline edge off the faces moves the plane along its axis as without OpenGL.
+bool trackCrossPlaneMouseOpenGl(PixelPoint start, bool doubleClick) {
+    clipOutlineShown = 0;
+    int16_t handle = pickCrossPlaneCornerHandle(start);
+    if (handle >= 0) {
+        trackCrossPlaneHandle(handle, doubleClick);
+        return true;
+    }
+    bool freeSetting = toolState[wordClipPlaneValueShown] == 0;
+    int16_t edge = freeSetting ? pickCrossPlaneEdge(start) : (int16_t)-1;
+    if (edge >= 0) {
+        double pressCorners[4][3];
+        std::copy(&CrossPlanes.crossPlaneFaces[edge / 2][0][0], &CrossPlanes.crossPlaneFaces[edge / 2][0][0] + 12,
+                  &pressCorners[0][0]);
+        trackCrossPlaneFaceDrag((int16_t)(edge / 2), start,
+                                [&](PixelPoint now) { tiltCrossPlaneByEdge(start, now, pressCorners, edge); });
+        return true;
+    }
+    int16_t face = pickCrossPlaneFace(start);
+    if (face >= 0) {
+        double pressP[3];
+        std::copy(CrossPlanes.crossPlanePositions, CrossPlanes.crossPlanePositions + 3, pressP);
+        trackCrossPlaneFaceDrag(face, start, [&](PixelPoint now) { moveCrossPlaneOpenGl(start, now, pressP, face); });
+        return true;
+    }
+    return false;
+}
+
 // One press of the tool, followed to its release. True when a double click came meanwhile:
 // its second press went to this loop and is taken as a press of its own.
 bool trackCrossPlanePress() {
     PixelPoint start = pointerState.position;
     bool doubleClick = takeDoubleClickFlag();
     computeNodeExtents();
-    int16_t handle = pickCrossPlaneCornerHandle(start);
-    if (handle >= 0) {
+    if (isOpenGlDrawing()) {
+        if (trackCrossPlaneMouseOpenGl(start, doubleClick)) return pointerState.doubleClickFlag != 0;
+    } else if (int16_t handle = pickCrossPlaneCornerHandle(start); handle >= 0) {
         trackCrossPlaneHandle(handle, doubleClick);
         return pointerState.doubleClickFlag != 0;
     }
@@ -607,4 +663,79 @@ void drawCrossPlaneHandleMarker(int16_t k) {
     marker[1] = at.y;
     setCopyPenMode();
     endWindowDrawing();
+}
+
+namespace {
+
+void screenOf(const double point[3], double screen[3]) { projectPointToScreen(point, screen, 3); }
+
+}  // namespace
+
+int16_t pickCrossPlaneEdge(PixelPoint p) {
+    computeCrossPlaneFaces();
+    int16_t best = -1;
+    double nearest = 5;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        for (int16_t j = 0; j < 2; ++j) {
+            double a[3], b[3];
+            screenOf(CrossPlanes.crossPlaneDisplayFaces[k][1 + j], a);
+            screenOf(CrossPlanes.crossPlaneDisplayFaces[k][2 + j], b);
+            double d = distanceToSegment(p, a, b);
+            if (d <= nearest) {
+                nearest = d;
+                best = (int16_t)(2 * k + j);
+            }
+        }
+    }
+    return best;
+}
+
+int16_t pickCrossPlaneFace(PixelPoint p) {
+    computeCrossPlaneFaces();
+    static const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+    int16_t best = -1;
+    double nearest = -1e29;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        double corner[4][3];
+        for (int i = 0; i < 4; ++i) screenOf(CrossPlanes.crossPlaneDisplayFaces[k][i], corner[i]);
+        for (const auto& t : triangles) {
+            const double* a = corner[t[0]];
+            const double* b = corner[t[1]];
+            const double* c = corner[t[2]];
+            double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+            if (std::fabs(det) < 1e-12) continue;
+            double wb = ((p.x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (p.y - a[1])) / det;
+            double wc = ((b[0] - a[0]) * (p.y - a[1]) - (p.x - a[0]) * (b[1] - a[1])) / det;
+            double wa = 1 - wb - wc;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            double depth = wa * a[2] + wb * b[2] + wc * c[2];
+            if (depth > nearest) {
+                nearest = depth;
+                best = k;
+            }
+        }
+    }
+    return best;
+}
+
+void moveCrossPlaneOpenGl(PixelPoint press, PixelPoint pointer, const double pressP[3], int16_t k) {
+    const double* n = CrossPlanes.crossPlaneNormals[k];
+    double s[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s[i] += n[j] * ViewState.scaledView[j][i];
+    double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (length < 1e-5) return;
+    double t = ((pointer.x - press.x) * s[0] / length + (pointer.y - press.y) * s[1] / length) / length;
+    double* P = CrossPlanes.crossPlanePositions;
+    for (int j = 0; j < 3; ++j) P[j] = pressP[j] + t * n[j];
+    // The ratios follow P; P itself may leave the box.
+    for (int16_t j = 0; j < 3; ++j) {
+        double span = modelExtents[1][j] - modelExtents[0][j];
+        if (span > 0) CrossPlanes.crossPlaneRatios[j] = (P[j] - modelExtents[0][j]) / span;
+    }
+    CrossPlanes.crossPlaneRatios[k] = std::clamp(CrossPlanes.crossPlaneRatios[k], 0.0, 1.0);
+    refreshCoordinateValues();
+    computeCrossPlaneFaces();
 }

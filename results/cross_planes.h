@@ -57,6 +57,15 @@ bool tiltCrossPlaneAlongBoxEdge(PixelPoint pointer, int16_t edge, bool reset);
 // Tilts plane handle/2 about its face edge (handle odd: corners 2-3, even: corners 1-2),
 // the edge's corners shifted along axis k by the pointer's offset from the press.
 void tiltCrossPlaneByEdge(PixelPoint press, PixelPoint pointer, const double pressCorners[4][3], int16_t handle);
+// With OpenGL: the outer face edge of a shown plane within 5 pixels (corners 1-2 of plane k
+// as 2k, corners 2-3 as 2k + 1), or -1.
+int16_t pickCrossPlaneEdge(PixelPoint pointer);
+// With OpenGL: the shown plane whose face lies under the pointer, the nearest to the viewer
+// where faces overlap; -1 when none.
+int16_t pickCrossPlaneFace(PixelPoint pointer);
+// Moves the common point from pressP along plane k's normal by the pointer's offset from the
+// press along the normal's screen image.
+void moveCrossPlaneOpenGl(PixelPoint press, PixelPoint pointer, const double pressP[3], int16_t k);
 // The marker on plane k's handle in exclusive-or (the previous one erased); k < 0 forgets it.
 void drawCrossPlaneHandleMarker(int16_t k);
 
@@ -72,10 +81,11 @@ void exitCrossPlaneTool();
 void handleCrossPlaneMenu(int16_t position);
 // The marks of the options menu from the current settings.
 void checkCrossPlaneMenuItems(PlatformMenu* menu);
-// A press in the view with the tool current: on an edge of a shown plane's outline, the
-// drag moves that plane along its axis by the pointer's step along the axis on the
-// screen, its outline drawn on the window; the cut is redrawn at every step with
-// "Instant Update", else at the release.
+// A press in the view with the tool current: with OpenGL on a plane's handle, an outer edge
+// of its face or the face, the drag tilts or moves it (above); elsewhere on an edge of a
+// shown plane's outline, the drag moves that plane along its axis by the pointer's step
+// along the axis on the screen, its outline drawn on the window; the cut is redrawn at
+// every step with "Instant Update", else at the release.
 void trackCrossPlaneMouse();
 // The view's repaint shows its image afresh: the dragged plane's outline is put back over it.
 void redrawCrossPlaneDragOutline();

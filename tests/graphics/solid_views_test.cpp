@@ -4532,6 +4532,100 @@ TEST_F(SolidView, ShiftingACrossPlanesOuterEdgeTiltsItAboutTheLineThroughItsCent
     resetCrossPlaneNormals();
 }
 
+// With OpenGL a press on a plane's outer face edge (corners 1 to 2) tilts it as the shift
+// of that edge along the axis by t = (offset . axis image) / scale^2 does, by hand
+// n0 = (|a|, -t sign(a), 0) / sqrt(a^2 + t^2) with a = K_y - 0.5; a press inside a face moves
+// P along that plane's normal by (offset . s / |s|) / |s|, s the normal's image through
+// the scaled view (|s| = the scale). Each cut picture is the one drawn with the values set
+// by code.
+TEST_F(SolidView, InOpenGlAnOuterFaceEdgeTiltsACrossPlaneAndAPressOnItsFaceMovesItAlongItsNormal) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-opengl-picks.mtr");
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    ASSERT_EQ(toolState[wordClipPlaneValueShown], 0) << "the clipping plane in free setting";
+    pumpFor(50);
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double a = ((K >> 1) & 1) - 0.5;
+    const double scale = ViewState.mainScale;
+    auto screenOf = [](const double* p) {
+        double s[3];
+        projectPointToScreen(p, s, 2);
+        return PixelPoint{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
+    };
+    auto stepsTo = [](PixelPoint from, int32_t dx, int32_t dy) {
+        std::vector<PixelPoint> path;
+        for (int i = 0; i <= 4; ++i) path.push_back(PixelPoint{from.x + dx * i / 4, from.y + dy * i / 4});
+        return path;
+    };
+
+    // The outer edge's middle, corners 1 and 2 of the plane normal to x.
+    double middle[3];
+    for (int j = 0; j < 3; ++j)
+        middle[j] = 0.5 * (CrossPlanes.crossPlaneDisplayFaces[0][1][j] + CrossPlanes.crossPlaneDisplayFaces[0][2][j]);
+    PixelPoint press = screenOf(middle);
+    ASSERT_EQ(pickCrossPlaneEdge(press), 0);
+    std::vector<PixelPoint> path = stepsTo(press, 40, -10);
+    dragInView(path);
+    const double dx = path.back().x - press.x, dy = path.back().y - press.y;
+    const double t = (dx * ViewState.scaledView[0][0] + dy * ViewState.scaledView[0][1]) / (scale * scale);
+    ASSERT_GT(std::fabs(t), 0.05);
+    const double length = std::sqrt(a * a + t * t), sa = a < 0 ? -1 : 1;
+    static double tilted[3][3];
+    const double expected[3][3] = {{std::fabs(a) / length, -t * sa / length, 0}, {t * sa / length, std::fabs(a) / length, 0}, {0, 0, 1}};
+    std::copy(&expected[0][0], &expected[0][0] + 9, &tilted[0][0]);
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - tilted[0][0]) < 1e-9; }, 5000);
+    pumpFor(100);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[k][j], expected[k][j], 1e-12) << k << j;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(CrossPlanes.crossPlanePositions[j], 0.5 + 1.5 * (j == 0)) << "P stays";
+    Picture dragged = capture("cross-planes-opengl-edge-tilted.png");
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-opengl-edge-tilted-by-code.png").pixels() == dragged.pixels());
+    resetCrossPlaneNormals();
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+
+    // Inside the face of the plane normal to x, away from its edges: the move along x.
+    computeCrossPlaneFaces();
+    double inside[3] = {0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) inside[j] += 0.25 * CrossPlanes.crossPlaneDisplayFaces[0][i][j];
+    press = screenOf(inside);
+    ASSERT_EQ(pickCrossPlaneEdge(press), -1);
+    ASSERT_EQ(pickCrossPlaneFace(press), 0);
+    const double* image = ViewState.scaledView[0];
+    const double imageLength = std::hypot(image[0], image[1]);
+    path = stepsTo(press, (int32_t)std::lround(30 * image[0] / imageLength), (int32_t)std::lround(30 * image[1] / imageLength));
+    dragInView(path);
+    const double mx = path.back().x - press.x, my = path.back().y - press.y;
+    static double movedTo;
+    movedTo = 2 + (mx * image[0] + my * image[1]) / (scale * scale);
+    ASSERT_GT(movedTo - 2, 0.05) << "a drag along the axis's image moves the plane up the axis";
+    pumpUntil([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - movedTo) < 1e-9; }, 5000);
+    pumpFor(100);
+    EXPECT_NEAR(CrossPlanes.crossPlanePositions[0], movedTo, 1e-12);
+    EXPECT_NEAR(CrossPlanes.crossPlaneRatios[0], movedTo / 4, 1e-12);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[1], 0.5);
+    EXPECT_EQ(CrossPlanes.crossPlanePositions[2], 0.5);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneUntilted((int16_t)k)) << k;
+    Picture moved = capture("cross-planes-opengl-face-moved.png");
+    CrossPlanes.crossPlanePositions[0] = 2;
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_GT(changedPixels(capture("cross-planes-opengl-face-unmoved.png"), moved, {}).changed, 300);
+    CrossPlanes.crossPlanePositions[0] = movedTo;
+    redrawGraphicView(-1, false, true);
+    pumpFor(50);
+    EXPECT_TRUE(capture("cross-planes-opengl-face-moved-by-code.png").pixels() == moved.pixels());
+}
+
 // The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
 // "Instant Update" only the outline follows a drag: while the button is held the window
 // is the picture before the drag with the outline at the plane's new place (the outlines

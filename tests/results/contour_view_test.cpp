@@ -4208,3 +4208,284 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
     EXPECT_EQ(aliasingSeen.widthGained, dialogUnitsToPixelsX(100));
     cancelAliasing = false;
 }
+
+// The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;
+// the half toward the viewer goes, the near bar's cut is banded by u = delta x / 6 (band 5
+// all over), and the kept half is drawn in the boundary style chosen from the Clipping
+// menu: banded (u at x gives band x / 0.6), grey shades, translucent grey over the whole
+// bar (the cut seen through it: half band, half grey), nothing, the element edges (those of
+// the far bar behind the near one hidden), or only the folds and silhouette. In the mesh
+// and outline styles the cut line lies on the near bar's sides at x = 3.3 (by hand); the
+// removed half leaves the background. Samples are taken where no ray through them meets
+// the far bar, software and OpenGL. Dragged inside its outline, the plane takes the cut
+// with it.
+TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChosenBoundaryStyle) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("clip-style-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("3.3");
+    simulateKey(vkReturn);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    ASSERT_EQ(ClippingPlane.normal[0], 1.0);
+    const double c = 3.3;
+    // The side toward the viewer goes: x > c when +x points at the viewer.
+    const double removed = ViewState.orientation[0][2] > 0 ? 1.0 : -1.0;
+    const double keptX = removed > 0 ? 2.5 : 4.5, edgeX = removed > 0 ? 2.0 : 5.0;
+    double away[3];
+    for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+    struct Point {
+        std::array<double, 3> p;
+        char role;   // 'k' kept side's middle, 'g' removed, 'e' element edge, 'l' cut line, 's' section
+    };
+    std::vector<Point> points;
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        auto onSide = [&](double x, double s) {
+            return std::array<double, 3>{x, n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s};
+        };
+        for (double s : {0.3, 0.7}) {
+            points.push_back({onSide(keptX, s), 'k'});
+            for (double off : {0.6, 1.2, 2.2}) points.push_back({onSide(c + removed * off, s), 'g'});
+            points.push_back({onSide(edgeX, s), 'e'});
+            points.push_back({onSide(c, s), 'l'});
+        }
+    }
+    for (double s : {0.25, 0.5, 0.75})
+        for (double t : {0.25, 0.5, 0.75}) points.push_back({{c, s, t}, 's'});
+    // Off the section, nothing of the far bar behind the point, and the near bar's kept half
+    // not behind a removed point either.
+    const std::array<double, 3> keptOrigin = {removed > 0 ? 0.0 : c, 0, 0};
+    auto clear = [&](const Point& q) {
+        if (q.role == 's') return true;
+        if (rayMeetsBar(q.p.data(), away, origins[1])) return false;
+        if (q.role != 'g') return true;
+        double lo[3] = {keptOrigin[0], 0, 0}, hi[3] = {removed > 0 ? c : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+        for (int m = 0; m < 3; ++m) {
+            if (std::fabs(away[m]) < 1e-12) continue;
+            double a = (lo[m] - q.p[(size_t)m]) / away[m], b = (hi[m] - q.p[(size_t)m]) / away[m];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return !(t0 < t1);
+    };
+    points.erase(std::remove_if(points.begin(), points.end(), [&](const Point& q) { return !clear(q); }), points.end());
+    auto count = [&](char role) { return std::count_if(points.begin(), points.end(), [role](const Point& q) { return q.role == role; }); };
+    ASSERT_GE(count('k'), 2);
+    ASSERT_GE(count('g'), 2);
+    ASSERT_GE(count('l'), 2);
+    ASSERT_GE(count('s'), 9);
+
+    const ColorRef black = rgbColor(0, 0, 0);
+    struct Style {
+        const char* item;
+        int16_t kind;
+    };
+    const Style styles[] = {{"Boundary: Contour", 4}, {"Boundary: Shading", 2}, {"Boundary: Transparancy", 3},
+                            {"Boundary: None", 0},    {"Boundary: Mesh", 1},    {"Boundary: Outline", 11}};
+    // Points of the far bar's element edges behind the near bar's kept half, away from every
+    // edge of the near bar on the screen: the kept faces hide them in the mesh style.
+    std::vector<std::array<double, 3>> hiddenEdges;
+    {
+        std::vector<std::array<std::array<double, 3>, 2>> nearEdges;
+        for (int i = 0; i <= 6; ++i)
+            for (int e = 0; e < 4; ++e) {
+                const double ring[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+                nearEdges.push_back({{{(double)i, ring[e][0], ring[e][1]}, {(double)i, ring[e + 1][0], ring[e + 1][1]}}});
+            }
+        for (const auto& corner : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            nearEdges.push_back({{{0, corner[0], corner[1]}, {length, corner[0], corner[1]}}});
+        double toViewer[3];
+        for (int m = 0; m < 3; ++m) toViewer[m] = -away[m];
+        const std::array<double, 3>& o = origins[1];
+        for (const auto& n : sides) {
+            if (viewZ(n) < 0.2) continue;
+            for (int i = 1; i < 6; ++i)
+                for (double s : {0.2, 0.4, 0.6, 0.8}) {
+                    std::array<double, 3> p = {o[0] + i, o[1] + (n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s),
+                                               o[2] + (n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s)};
+                    // On the kept side, behind the near bar's kept half.
+                    if (-removed * (p[0] - c) < 0.05) continue;
+                    double lo[3] = {removed > 0 ? 0.0 : c, 0, 0}, hi[3] = {removed > 0 ? c : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+                    for (int m = 0; m < 3; ++m) {
+                        if (std::fabs(toViewer[m]) < 1e-12) continue;
+                        double u = (lo[m] - p[(size_t)m]) / toViewer[m], w = (hi[m] - p[(size_t)m]) / toViewer[m];
+                        t0 = std::max(t0, std::min(u, w));
+                        t1 = std::min(t1, std::max(u, w));
+                    }
+                    if (!(t0 < t1)) continue;
+                    auto at = pixelOf(p.data());
+                    bool nearOwn = false;
+                    for (const auto& edge : nearEdges) {
+                        auto e0 = pixelOf(edge[0].data()), e1 = pixelOf(edge[1].data());
+                        const double a[2] = {(double)e0[0], (double)e0[1]}, b[2] = {(double)e1[0], (double)e1[1]};
+                        nearOwn = nearOwn || distanceToSegment(at[0], at[1], a, b) < 3;
+                    }
+                    if (!nearOwn) hiddenEdges.push_back(p);
+                }
+        }
+    }
+    ASSERT_GE(hiddenEdges.size(), 3u);
+    for (int gl = 0; gl < 2; ++gl) {
+        if (gl == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        }
+        Picture picture = contour(21, gl ? "clip-style-opengl-first" : "clip-style-first");
+        ASSERT_EQ(displayedObjectScope, 2);
+        const ColorRef background = picture.at(2, picture.height() / 2);
+        for (const Style& style : styles) {
+            SCOPED_TRACE(std::string(style.item) + (gl ? " OpenGL" : " software"));
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", style.item));
+            pumpFor(50);
+            ASSERT_EQ(clipBoundaryKind, style.kind);
+            saveScreenshot(mainFrameWindow, (std::string("clip-style-") + std::to_string(style.kind) + (gl ? "-opengl" : "")).c_str());
+            picture = Picture::of(ViewCanvas.dc);
+            for (const Point& q : points) {
+                auto at = pixelOf(q.p.data());
+                // The XOR box and outline of the tool pass over some pixels.
+                bool underOverlay = false;
+                for (int16_t e = 0; e < 16; ++e) {
+                    const double a[2] = {(double)sectionEdgeSegments[e][0][0], (double)sectionEdgeSegments[e][0][1]};
+                    const double b[2] = {(double)sectionEdgeSegments[e][1][0], (double)sectionEdgeSegments[e][1][1]};
+                    underOverlay = underOverlay || distanceToSegment(at[0], at[1], a, b) < 3;
+                }
+                if (underOverlay) continue;
+                ColorRef colour = picture.at(at[0], at[1]);
+                std::string where = std::string(1, q.role) + " at " + std::to_string(q.p[0]) + ", " +
+                                    std::to_string(q.p[1]) + ", " + std::to_string(q.p[2]);
+                int rgb[3] = {(int)(colour & 0xff), (int)((colour >> 8) & 0xff), (int)((colour >> 16) & 0xff)};
+                auto grey = [&] { return rgb[0] == rgb[1] && rgb[1] == rgb[2] && colour != background; };
+                if (q.role == 's' && style.kind == 3) {
+                    // Half the band under half the grey of the translucent face in front.
+                    ColorRef band = bandColour(5, 10);
+                    int under[3] = {(int)(band & 0xff), (int)((band >> 8) & 0xff), (int)((band >> 16) & 0xff)};
+                    int g0 = 2 * rgb[0] - under[0];
+                    for (int j = 1; j < 3; ++j) EXPECT_NEAR(2 * rgb[j] - under[j], g0, 3) << where << " channel " << j;
+                    EXPECT_NE(colour, band) << where;
+                } else if (q.role == 's') {
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << where;
+                } else if (q.role == 'g') {
+                    if (style.kind == 3) {
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    } else {
+                        EXPECT_EQ(colour, background) << where;
+                    }
+                } else if (q.role == 'k') {
+                    if (style.kind == 3) {
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    } else if (style.kind == 4) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10))) << where;
+                    } else if (style.kind == 2) {
+                        EXPECT_TRUE(grey()) << where << ": " << rgb[0] << " " << rgb[1] << " " << rgb[2];
+                    } else {
+                        EXPECT_EQ(colour, background) << where;
+                    }
+                } else if (q.role == 'e') {
+                    if (style.kind == 1) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                    if (style.kind == 11 || style.kind == 0) {
+                        EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                } else if (q.role == 'l') {
+                    if (style.kind == 1 || style.kind == 11) {
+                        EXPECT_TRUE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                    if (style.kind == 0 || style.kind == 4) {
+                        EXPECT_FALSE(picture.near(at[0], at[1], 1, black)) << where;
+                    }
+                }
+            }
+            if (style.kind == 1)
+                for (const auto& p : hiddenEdges) {
+                    auto at = pixelOf(p.data());
+                    EXPECT_NE(picture.at(at[0], at[1]), black) << "hidden far edge at " << p[0] << ", " << p[1] << ", " << p[2];
+                }
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Boundary: Contour"));
+        pumpFor(30);
+        if (gl == 1) break;
+        // The polygon and z-buffer passes cut and band the contour boundary alike.
+        for (int16_t radio : {20, 22}) {
+            SCOPED_TRACE(radio);
+            picture = contour(radio, radio == 20 ? "clip-style-4-polygon" : "clip-style-4-z-buffer");
+            for (const Point& q : points) {
+                auto at = pixelOf(q.p.data());
+                if (q.role == 's') {
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10)));
+                }
+                if (q.role == 'g') {
+                    EXPECT_EQ(picture.at(at[0], at[1]), background);
+                }
+                if (q.role == 'k') {
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(keptX / 0.6), 10)));
+                }
+            }
+        }
+        contour(21, "clip-style-4-quad-tree-again");
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_FALSE(isOpenGlDrawing());
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const ColorRef background = picture.at(2, picture.height() / 2);
+
+    // A drag inside the plane's outline moves it along x, deeper into the kept half; the
+    // cut follows: the new section is banded by its own x and the bar between the two
+    // places is taken away.
+    int32_t centre[2] = {0, 0};
+    for (const auto& corner : clipScreenCorners)
+        for (int j = 0; j < 2; ++j) centre[j] += corner[j] / 4;
+    const double low[3] = {0, 0.5, 0.5}, high[3] = {length, 0.5, 0.5};
+    auto lowAt = pixelOf(low), highAt = pixelOf(high);
+    const double ex = highAt[0] - lowAt[0], ey = highAt[1] - lowAt[1], screenLength = std::hypot(ex, ey);
+    std::vector<PixelPoint> path;
+    for (int i = 0; i <= 6; ++i) {
+        double step = -removed * 0.25 * screenLength * i / 6;
+        path.push_back(PixelPoint{centre[0] + (int32_t)std::lround(step * ex / screenLength),
+                                  centre[1] + (int32_t)std::lround(step * ey / screenLength)});
+    }
+    dragInView(path);
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] != 3.3; }, 5000));
+    pumpFor(100);
+    const double moved = ClippingPlane.point[0];
+    ASSERT_GT(-removed * (moved - c), 0.5) << moved;
+    picture = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "clip-style-4-dragged");
+    const double band = moved / 0.6;
+    if (std::fabs(band - std::round(band)) > 0.1)
+        for (double s : {0.25, 0.5, 0.75})
+            for (double t : {0.25, 0.5, 0.75}) {
+                const double q[3] = {moved, s, t};
+                auto at = pixelOf(q);
+                EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour((int16_t)std::floor(band), 10))) << s << ", " << t;
+            }
+    int32_t between = 0;
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        for (double s : {0.3, 0.7}) {
+            Point q{{0.5 * (moved + c), n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s}, 'g'};
+            // Nothing of the far bar or of the kept part behind it.
+            double lo[3] = {removed > 0 ? 0.0 : moved, 0, 0}, hi[3] = {removed > 0 ? moved : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+            for (int m = 0; m < 3; ++m) {
+                if (std::fabs(away[m]) < 1e-12) continue;
+                double u = (lo[m] - q.p[(size_t)m]) / away[m], w = (hi[m] - q.p[(size_t)m]) / away[m];
+                t0 = std::max(t0, std::min(u, w));
+                t1 = std::min(t1, std::max(u, w));
+            }
+            if (t0 < t1 || rayMeetsBar(q.p.data(), away, origins[1])) continue;
+            ++between;
+            auto at = pixelOf(q.p.data());
+            EXPECT_EQ(picture.at(at[0], at[1]), background) << q.p[0] << ", " << q.p[1] << ", " << q.p[2];
+        }
+    }
+    EXPECT_GT(between, 0);
+}
