@@ -1,0 +1,274 @@
+// Staged seepage-stress runs solved with "Coupled Solve" ("Auto Solve" of a model without
+// coupling) from the Solve menu in the running
+// frame, the "Seepage-Stress Coupled Analysis Options" answered. A column of 8-node plane
+// strain cells (E = M = 1000, Poisson's ratio 0, unit weight 20 with no saturated value, so
+// a wet point weighs 10 in the effective-stress run), held sideways and fixed at its base,
+// loaded by its weight in stage 1. Its seepage sets hold the head of the base, h1 = 4 in
+// stage 1 and h2 = 7 in stage 2, with impervious sides and top: the water stands still at
+// the head, with no seepage force, and the soil below it is buoyant.
+// Raising the water table by dh lightens the band between the two levels by gamma_w per
+// volume: every point below h1 loses gamma_w dh of effective vertical stress, a point of the
+// band gamma_w (h2 - y); the column heaves by (gamma_w dh h1 + gamma_w dh^2 / 2) / M.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "analysis/step_table_dialogs.h"
+#include "attributes/coupled_property_tables.h"
+#include "attributes/loads.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "results/result_windows.h"
+#include "shell/menu_states.h"
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double modulus = 1000.0, gammaW = 10.0, unitWeight = 20.0, height = 10.0, h1 = 4.0, h2 = 7.0;
+constexpr int cells = 10;
+
+// Effective vertical stress (tension positive) at y with the water standing at head h.
+double verticalStress(double y, double h) {
+    double wet = std::max(0.0, std::min(h, height) - y), dry = height - std::max(y, h);
+    return -((unitWeight - gammaW) * wet + unitWeight * std::max(dry, 0.0));
+}
+
+// The change stage 2 brings at y, and the top's heave.
+double stressChange(double y) { return verticalStress(y, h2) - verticalStress(y, h1); }
+constexpr double heave = (gammaW * (h2 - h1) * h1 + gammaW * (h2 - h1) * (h2 - h1) / 2) / modulus;
+
+class StagedCoupled : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        dialogScript = nullptr;
+        setVariableStepProcessing(false);
+        analysisSettings.staged = 0;
+        analysisSettings.transient = 0;
+        analysisSettings.coupled = 0;
+        analysisSettings.effectiveStressAnalysis = 0;
+        coupledRun = 0;
+        unitWeightOfFluid = 9.8;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+
+    Grid g;
+    int32_t topIndex = -1, bandIndex = -1;
+
+    // The column of the file comment; storage > 0 makes the seepage transient.
+    void buildColumn(double storage) {
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        analysisSettings.coupled = 1;
+        analysisSettings.structuralKind = elementPlaneStrain;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        analysisSettings.transient = storage > 0.0 ? 1 : 0;
+        resolveAnalysisKind();
+        analysisSettings.gravityDirection = 1;
+        analysisSettings.effectiveStressAnalysis = 1;
+        verticalAxis = 1;
+        zeroHeadReferenceLevel = 0.0;
+        unitWeightOfFluid = fluidUnitWeight = gammaW;
+        PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
+        soil->parameters.unitWeight[0] = unitWeight;
+        soil->dryValuesPresent = 0;
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        flow->materialModel = 1;
+        for (int v = 0; v < 2; ++v) {
+            // c = k / Ss = 1.
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.01;
+            flow->parameters.thickness[v] = 1.0;
+            flow->parameters.specificStorage[v] = storage;
+        }
+        g = grid(soil, 1, cells, 0.0, 1.0, 0.0, height, 8);
+        for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        for (Node* n : g.at)
+            if (n) n->boundarySet = support(n->coordinates[1] < 1e-9 ? 3 : 1);
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh})->stageIndex = 0;
+        Curve* base = edge(g.side(0));
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 1);
+            s->surfaceMeshes[0] = g.mesh;
+            s->surfaceMeshCount = 1;
+            s->curveCount = 0;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, h1);
+        base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        base->fieldSetA = base->stageFieldSetsA[0];
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, 2 * (int)h1)) bandIndex = k;
+        }
+        setVariableStepProcessing(false);
+        saveModel();
+    }
+
+    // Coupled Solve, 832 answered: 30 steps a stage from dt0 = 0.1 growing by 1.3, each
+    // coupled; one session, a first one ending with stage 1, or the one from "From".
+    void chooseCoupledSolve(const char* from = nullptr, bool firstOnly = false, const char* shot = nullptr) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [from, firstOnly, shot](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, "30");
+            type(dialog, fieldInitialStep, "0.1");
+            type(dialog, fieldIncrementFactor, "1.3");
+            type(dialog, coupledCouplingInterval, "1");
+            if (from || firstOnly) click(dialog, sequentialMultipleSessions);
+            if (from) EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from));
+            if (from || firstOnly) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            if (shot) saveScreenshot(dialog, shot);
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        // Without a graphic view the entry keeps its uncoupled name; it is the same entry.
+        const char* entry = menuItemState(mainFrameWindow, "Solve", "Coupled Solve") >= 0 ? "Coupled Solve" : "Auto Solve";
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", entry));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // The stored step's vertical displacement of a node (by table position) and its
+    // element-node vertical stresses with their heights.
+    struct Step {
+        double top, band;
+        std::vector<double> syy, y;
+    };
+    Step stored(int32_t k) {
+        AnsweredMessageBoxes boxes(answerOk);
+        Step step{};
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        step.top = nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 2)[1];
+        step.band = nodeValues(resultNodalValues, modelTables.nodeTable[bandIndex], 2)[1];
+        step.syy = component(resultStresses, 1);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e)
+            for (int32_t n = 0; n < modelTables.elementTable[e]->nodeCount; ++n)
+                step.y.push_back(modelTables.elementTable[e]->nodes[n]->coordinates[1]);
+        return step;
+    }
+
+    // Stage 1 at h1; what stage 2 adds against the closed forms, within the relative tolerance.
+    void expectStagesAgainstClosedForms(const Step& one, const Step& two, double tolerance) {
+        ASSERT_EQ(one.syy.size(), one.y.size());
+        ASSERT_EQ(two.syy.size(), one.y.size());
+        const double scale = unitWeight * height;
+        for (size_t k = 0; k < one.y.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
+            EXPECT_NEAR(one.syy[k], verticalStress(one.y[k], h1), tolerance * scale);
+            EXPECT_NEAR(two.syy[k] - one.syy[k], stressChange(one.y[k]), tolerance * scale);
+        }
+        EXPECT_NEAR(two.top - one.top, heave, tolerance * 10 * heave);
+        EXPECT_NEAR(two.band - one.band, gammaW * (h2 - h1) * h1 / modulus, tolerance * 10 * heave);
+    }
+};
+
+TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
+    buildColumn(0.0);
+    chooseCoupledSolve(nullptr, false, "staged-coupled-steady");
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.stepNumbers[0], 0);
+    EXPECT_EQ(list.stepNumbers[1], 1);
+    // The run ends in the structural pass, with the structural tables in place.
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    Step one = stored(0), two = stored(1);
+    // Settled under the weight: each point by the stress below it over M.
+    EXPECT_LT(one.top, 0.0);
+    // Stresses are stored in single precision.
+    expectStagesAgainstClosedForms(one, two, 1e-7);
+}
+
+// The same column with storage: stage 2's raised base head diffuses up the column (c = 1,
+// H = 10: steady by t ~ 2 H^2 / c); the coupling steps heave ever more and the last one
+// ends where the steady stage does. Stage 1 starts and stays at its steady state.
+TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
+    buildColumn(0.01);
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 60);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
+    Step one = stored(29), first = stored(30), two = stored(59);
+    EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
+    // Still at the base's head through stage 1: its first and last steps agree.
+    EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
+    EXPECT_LT(first.top - one.top, 0.1 * heave);
+    double before = first.top;
+    for (int32_t k = 31; k < 60; ++k) {
+        double top = stored(k).top;
+        EXPECT_GE(top, before - 1e-9 * heave) << k;
+        before = top;
+    }
+    expectStagesAgainstClosedForms(one, two, 1e-3);
+}
+
+// A first session of stage 1, then the model opened again and a session from stage 2: it
+// starts from the structure and the field stored at stage 1's end and equals the whole run.
+TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    for (double storage : {0.0, 0.01}) {
+        SCOPED_TRACE(storage > 0.0 ? "transient" : "steady");
+        TearDown();
+        SetUp();
+        buildColumn(storage);
+        chooseCoupledSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const int32_t total = resultArea.resultStepCatalogue[stageStepList].count;
+        std::vector<Step> whole;
+        std::vector<double> times;
+        for (int32_t k = 0; k < total; ++k) {
+            whole.push_back(stored(k));
+            times.push_back(resultArea.resultStepCatalogue[stageStepList].stepValues[k]);
+        }
+        chooseCoupledSolve(nullptr, true);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, total / 2);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        chooseCoupledSolve("2");
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, total);
+        for (int32_t k = total / 2; k < total; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(resultArea.resultStepCatalogue[stageStepList].stepValues[k], times[k], 1e-12);
+            Step step = stored(k);
+            EXPECT_NEAR(step.top, whole[k].top, 1e-12);
+            ASSERT_EQ(step.syy.size(), whole[k].syy.size());
+            for (size_t i = 0; i < step.syy.size(); ++i) EXPECT_NEAR(step.syy[i], whole[k].syy[i], 1e-9) << i;
+        }
+    }
+}
+
+}  // namespace
