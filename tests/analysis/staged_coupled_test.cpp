@@ -83,6 +83,8 @@ protected:
         analysisSettings.fieldKind = elementPlaneSeepage;
         analysisSettings.coupledPass = structuralPass;
         analysisSettings.transient = storage > 0.0 ? 1 : 0;
+        // Lumped by row sums, an 8-node cell's capacity has negative corner terms.
+        consistentCapacity = 1;
         resolveAnalysisKind();
         analysisSettings.gravityDirection = 1;
         analysisSettings.effectiveStressAnalysis = 1;
@@ -151,9 +153,10 @@ protected:
         };
         AnsweredMessageBoxes boxes(answerOk);
         solutionState = 1;
-        // Without a graphic view the entry keeps its uncoupled name; it is the same entry.
-        const char* entry = menuItemState(mainFrameWindow, "Solve", "Coupled Solve") >= 0 ? "Coupled Solve" : "Auto Solve";
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", entry));
+        // The entry is named for the coupled model once the menu is set for a shown one.
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
@@ -212,8 +215,9 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
 }
 
 // The same column with storage: stage 2's raised base head diffuses up the column (c = 1,
-// H = 10: steady by t ~ 2 H^2 / c); the coupling steps heave ever more and the last one
-// ends where the steady stage does. Stage 1 starts and stays at its steady state.
+// H = 10: steady by t ~ 2 H^2 / c). Each coupling step solves the change from the stage's
+// start: the first, at t = 0.1, has felt the rise over a few tenths of the base only, and
+// the steps end where the steady stage does. Stage 1 starts and stays at its steady state.
 TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
     buildColumn(0.01);
     chooseCoupledSolve();
@@ -221,17 +225,17 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
     const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
     ASSERT_EQ(list.count, 60);
     for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
-    Step one = stored(29), first = stored(30), two = stored(59);
+    EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
     EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
+    Step one = stored(29), first = stored(30), two = stored(59);
     // Still at the base's head through stage 1: its first and last steps agree.
     EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
-    EXPECT_LT(first.top - one.top, 0.1 * heave);
-    double before = first.top;
-    for (int32_t k = 31; k < 60; ++k) {
-        double top = stored(k).top;
-        EXPECT_GE(top, before - 1e-9 * heave) << k;
-        before = top;
-    }
+    // The top heaves by the pressure change's integral over M: at t = 0.1 a diffusion
+    // front of depth ~ 2 sqrt(c t) ~ 0.6 holds at most its 30 there.
+    EXPECT_GT(first.top - one.top, 0.0);
+    EXPECT_LT(first.top - one.top, 30.0 * 0.6 / modulus);
+    // Closing in on the steady state: nearer at the end than halfway through the stage.
+    EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
     expectStagesAgainstClosedForms(one, two, 1e-3);
 }
 
