@@ -70,6 +70,7 @@ protected:
     }
 
     Grid g;
+    PropertySet* flow = nullptr;
     int32_t topIndex = -1, bandIndex = -1;
 
     // The column of the file comment; storage > 0 makes the seepage transient.
@@ -105,6 +106,7 @@ protected:
         }
         g = grid(soil, 1, cells, 0.0, 1.0, 0.0, height, 8);
         for (Element* e : g.elements) e->secondFieldPropertySet = flow;
+        this->flow = flow;
         for (Node* n : g.at)
             if (n) n->boundarySet = support(n->coordinates[1] < 1e-9 ? 3 : 1);
         load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh})->stageIndex = 0;
@@ -135,7 +137,8 @@ protected:
 
     // Coupled Solve, 832 answered: 30 steps a stage from dt0 = 0.1 growing by 1.3, each
     // coupled; one session, a first one ending with stage 1, or the one from "From".
-    void chooseCoupledSolve(const char* from = nullptr, bool firstOnly = false, const char* shot = nullptr) {
+    void chooseCoupledSolve(const char* from = nullptr, bool firstOnly = false, const char* shot = nullptr,
+                            std::vector<std::string>* notices = nullptr) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
         dialogScript = [from, firstOnly, shot](WindowRef dialog, uint16_t number) {
@@ -159,7 +162,10 @@ protected:
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        for (const RecordedBox& box : boxes.boxes()) {
+            if (notices) notices->push_back(box.text);
+            else ADD_FAILURE() << "unexpected box: " << box.text;
+        }
     }
 
     // The stored step's vertical displacement of a node (by table position) and its
@@ -272,6 +278,38 @@ TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
             ASSERT_EQ(step.syy.size(), whole[k].syy.size());
             for (size_t i = 0; i < step.syy.size(); ++i) EXPECT_NEAR(step.syy[i], whole[k].syy[i], 1e-9) << i;
         }
+    }
+}
+
+// Without permeability the seepage matrix is singular: the first stage's field fails, the
+// run ends with its status and no structural pass, the structural tables back in place;
+// mended, the model solves as it should.
+TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
+    for (double storage : {0.0, 0.01}) {
+        SCOPED_TRACE(storage > 0.0 ? "transient" : "steady");
+        TearDown();
+        SetUp();
+        buildColumn(storage);
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.0;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseCoupledSolve(nullptr, false, nullptr, &notices);
+        EXPECT_FALSE(notices.empty());
+        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(solutionState, 1);
+        EXPECT_EQ(coupledSolutionState, solutionState);
+        EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+        EXPECT_EQ(g.elements[0]->secondFieldPropertySet, flow);
+        for (const Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.01;
+        saveModel();
+        chooseCoupledSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const int32_t last = resultArea.resultStepCatalogue[stageStepList].count - 1;
+        ASSERT_GT(last, 0);
+        EXPECT_NEAR(stored(last).top - stored(last / 2).top, heave, 1e-3 * heave);
     }
 }
 
