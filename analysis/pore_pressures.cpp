@@ -323,6 +323,13 @@ void addImportedPorePressureForces(const WaterTableDefinition* record, double fa
 
 namespace {
 
+// The body force weighs the soil by its unit weight; a wet point weighs its saturated
+// unit weight less the fluid's, so it is lighter by this, per volume.
+double wetLightening(const PropertySet* set) {
+    const ParameterPair& weight = set->parameters.unitWeight;
+    return fluidUnitWeight + weight[0] - (set->dryValuesPresent ? weight[1] : weight[0]);
+}
+
 // Adds d times the volume of every wet point of the element to its nodes' slots along up.
 void addWetPointLoads(Element* element, const PropertySet* set, int16_t up, double d) {
     LibraryElement view{};
@@ -348,6 +355,18 @@ void addWetPointLoads(Element* element, const PropertySet* set, int16_t up, doub
 
 }  // namespace
 
+void addElementCoupledLoads(Element* element) {
+    double gradient[3];
+    if (!element || isUnassignedProperty(element, 1)) return;
+    if (meanHeadGradient(element, gradient)) addElementSeepageForces(element, gradient, fluidUnitWeight);
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    int16_t up = analysisSettings.gravityDirection;
+    if (!analysisSettings.effectiveStressAnalysis || !set || !isContinuumType(set->elementType) ||
+        !element->nodalPorePressures || up < 0 || up > 2)
+        return;
+    addWetPointLoads(element, set, up, wetLightening(set));
+}
+
 void addSaturationChangeLoads() {
     if (!hasPorePressureCoupling() || !analysisSettings.effectiveStressAnalysis) return;
     int16_t up = analysisSettings.gravityDirection;
@@ -356,10 +375,7 @@ void addSaturationChangeLoads() {
         Element* element = modelTables.elementTable[e];
         const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
         if (!set || !isContinuumType(set->elementType) || !element->nodalPorePressures || isElementDestroyed(element)) continue;
-        // The body force weighs the soil by its unit weight; a wet point weighs its saturated
-        // unit weight less the fluid's, so it is lighter by d.
-        const ParameterPair& weight = set->parameters.unitWeight;
-        double d = fluidUnitWeight + weight[0] - (set->dryValuesPresent ? weight[1] : weight[0]);
+        double d = wetLightening(set);
         addWetPointLoads(element, set, up, d);
         // Against a reference only the points wet since count.
         withReferencePressures(element, [&] { addWetPointLoads(element, set, up, -d); });

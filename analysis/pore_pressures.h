@@ -40,6 +40,10 @@ void addCoupledSeepageForces();
 void keepCoupledReferencePressures();
 void setCoupledReferencePressures(const Element* element, const double* pressures);
 void clearCoupledReferencePressures();
+// The whole coupled loads of the element's pressures (seepage force, and in effective-stress
+// runs the lightening of its wet points) into its nodes' slots: what it carried when a
+// stage removes it.
+void addElementCoupledLoads(Element* element);
 // Subtracts from the nodes' force slots the integral of unitWeight N g over the element
 // (g the gradient of total head): the seepage force of a uniform gradient.
 void addElementSeepageForces(Element* element, const double* gradient, double unitWeight);

@@ -14,6 +14,7 @@
 #include "analysis/equation_model.h"
 #include "attributes/element_types.h"
 #include "analysis/point_recovery.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/integration_points.h"
 #include "analysis/element_preparation.h"
 #include "analysis/library_element.h"
@@ -629,6 +630,8 @@ void computeStageExcavationForces(int16_t k) {
         if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
         clearNodeLoadSlots();
         addCarriedBodyForces(element, k);
+        // In a coupled run its pore pressures loaded it too.
+        if (coupledSeepageForcesOn) addElementCoupledLoads(element);
         int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];

@@ -71,10 +71,11 @@ protected:
 
     Grid g;
     PropertySet* flow = nullptr;
-    int32_t topIndex = -1, bandIndex = -1;
+    int32_t topIndex = -1, bandIndex = -1, middleIndex = -1;
 
-    // The column of the file comment; storage > 0 makes the seepage transient.
-    void buildColumn(double storage) {
+    // The column of the file comment; storage > 0 makes the seepage transient. With
+    // removeUpperHalf stage 2 holds the lower half alone; the stages' heads as given.
+    void buildColumn(double storage, double first = h1, double second = h2, bool removeUpperHalf = false) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
@@ -109,27 +110,39 @@ protected:
         this->flow = flow;
         for (Node* n : g.at)
             if (n) n->boundarySet = support(n->coordinates[1] < 1e-9 ? 3 : 1);
-        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh})->stageIndex = 0;
+        std::vector<SurfaceMesh*> meshes = {g.mesh};
+        if (removeUpperHalf) {
+            std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+                upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+            releaseBlock(g.mesh->elements);
+            releaseBlock(g.mesh->nodes);
+            fillMesh(g.mesh, lowerHalf);
+            meshes.push_back(surfaceOf(upperHalf));
+        }
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, std::vector<void*>(meshes.begin(), meshes.end()))
+            ->stageIndex = 0;
         Curve* base = edge(g.side(0));
         for (int16_t k = 0; k < stageCount; ++k) {
             Stage* s = stageTable[k];
-            ensureStageSurfaceMeshCapacity(s, 1);
-            s->surfaceMeshes[0] = g.mesh;
-            s->surfaceMeshCount = 1;
+            int32_t held = k == 1 && removeUpperHalf ? 1 : (int32_t)meshes.size();
+            ensureStageSurfaceMeshCapacity(s, held);
+            for (int32_t m = 0; m < held; ++m) s->surfaceMeshes[m] = meshes[(size_t)m];
+            s->surfaceMeshCount = held;
             s->curveCount = 0;
             currentStageIndex = k;
             currentStage = s;
             applyStageActivation(0);
         }
         base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-        base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, h1);
-        base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, first);
+        base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, second);
         base->fieldSetA = base->stageFieldSetsA[0];
         currentStageIndex = 0;
         currentStage = stageTable[0];
         for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
             if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
             if (modelTables.nodeTable[k] == g.node(0, 2 * (int)h1)) bandIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, cells)) middleIndex = k;
         }
         setVariableStepProcessing(false);
         saveModel();
@@ -171,7 +184,7 @@ protected:
     // The stored step's vertical displacement of a node (by table position) and its
     // element-node vertical stresses with their heights.
     struct Step {
-        double top, band;
+        double top, band, middle;
         std::vector<double> syy, y;
     };
     Step stored(int32_t k) {
@@ -180,6 +193,7 @@ protected:
         EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
         step.top = nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 2)[1];
         step.band = nodeValues(resultNodalValues, modelTables.nodeTable[bandIndex], 2)[1];
+        step.middle = nodeValues(resultNodalValues, modelTables.nodeTable[middleIndex], 2)[1];
         step.syy = component(resultStresses, 1);
         for (int32_t e = 0; e < modelTables.elementCount; ++e)
             for (int32_t n = 0; n < modelTables.elementTable[e]->nodeCount; ++n)
@@ -311,6 +325,29 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
         ASSERT_GT(last, 0);
         EXPECT_NEAR(stored(last).top - stored(last / 2).top, heave, 1e-3 * heave);
     }
+}
+
+// The water at 7 in both stages; stage 2 removes the upper half (y 5 to 10), wet up to 7.
+// The lower half loses what the removed part weighed on it, wet below 7 and dry above:
+// (gamma - gamma_w) 2 + gamma 3 = 80 more effective vertical stress everywhere, and its top
+// heaves by 80 (H / 2) / M. The removed part's buoyancy leaves with it: a release of its
+// stresses less its weight alone unloads the ground by what the buoyancy put on the
+// shared nodes too (81.7 here).
+TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
+    buildColumn(0.0, 7.0, 7.0, true);
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    const double removed = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
+    Step one = stored(0), two = stored(1);
+    ASSERT_EQ(two.syy.size(), one.syy.size());
+    for (size_t k = 0; k < one.y.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
+        EXPECT_NEAR(one.syy[k], verticalStress(one.y[k], 7.0), 1e-7 * unitWeight * height);
+        // The lower half's cells come first.
+        if (k < one.y.size() / 2) EXPECT_NEAR(two.syy[k] - one.syy[k], removed, 1e-6 * removed);
+    }
+    EXPECT_NEAR(two.middle - one.middle, removed * (height / 2) / modulus, 1e-6 * removed * height / modulus);
 }
 
 }  // namespace
