@@ -216,22 +216,35 @@ protected:
     }
 };
 
+// A linear skeleton, and one of von Mises far from yielding solved in load increments.
 TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
-    buildColumn(0.0);
-    chooseCoupledSolve(nullptr, false, "staged-coupled-steady");
-    ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
-    ASSERT_EQ(list.count, 2);
-    EXPECT_EQ(list.stepNumbers[0], 0);
-    EXPECT_EQ(list.stepNumbers[1], 1);
-    // The run ends in the structural pass, with the structural tables in place.
-    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
-    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
-    Step one = stored(0), two = stored(1);
-    // Settled under the weight: each point by the stress below it over M.
-    EXPECT_LT(one.top, 0.0);
-    // Stresses are stored in single precision.
-    expectStagesAgainstClosedForms(one, two, 1e-7);
+    for (bool plastic : {false, true}) {
+        SCOPED_TRACE(plastic ? "elasto-plastic" : "linear");
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        if (plastic) {
+            makeSkeletonVonMises(g, 1e6);
+            // The option defaults leave the effective-stress run off.
+            analysisSettings.effectiveStressAnalysis = 1;
+            saveModel();
+        }
+        chooseCoupledSolve(nullptr, false, plastic ? "staged-coupled-steady-plastic" : "staged-coupled-steady");
+        analysisSettings.materialNonlinear = 0;
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(list.count, 2);
+        EXPECT_EQ(list.stepNumbers[0], 0);
+        EXPECT_EQ(list.stepNumbers[1], 1);
+        // The run ends in the structural pass, with the structural tables in place.
+        EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+        Step one = stored(0), two = stored(1);
+        // Settled under the weight: each point by the stress below it over M.
+        EXPECT_LT(one.top, 0.0);
+        // Stresses are stored in single precision; the increments balance to the tolerance.
+        expectStagesAgainstClosedForms(one, two, plastic ? 1e-5 : 1e-7);
+    }
 }
 
 // The same column with storage: stage 2's raised base head diffuses up the column (c = 1,
