@@ -73,9 +73,10 @@ protected:
     PropertySet* flow = nullptr;
     int32_t topIndex = -1, bandIndex = -1, middleIndex = -1;
 
-    // The column of the file comment; storage > 0 makes the seepage transient. With
-    // removeUpperHalf stage 2 holds the lower half alone; the stages' heads as given.
-    void buildColumn(double storage, double first = h1, double second = h2, bool removeUpperHalf = false) {
+    // The column of the file comment; storage > 0 makes the seepage transient. Its upper half
+    // (y 5 to 10) in both stages, in stage 1 only or in stage 2 only; the stages' heads as given.
+    enum UpperHalf { heldThroughout, removedInStageTwo, addedInStageTwo };
+    void buildColumn(double storage, double first = h1, double second = h2, UpperHalf upperHalf = heldThroughout) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
@@ -111,7 +112,7 @@ protected:
         for (Node* n : g.at)
             if (n) n->boundarySet = support(n->coordinates[1] < 1e-9 ? 3 : 1);
         std::vector<SurfaceMesh*> meshes = {g.mesh};
-        if (removeUpperHalf) {
+        if (upperHalf != heldThroughout) {
             std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
                 upperHalf(g.elements.begin() + cells / 2, g.elements.end());
             releaseBlock(g.mesh->elements);
@@ -124,7 +125,8 @@ protected:
         Curve* base = edge(g.side(0));
         for (int16_t k = 0; k < stageCount; ++k) {
             Stage* s = stageTable[k];
-            int32_t held = k == 1 && removeUpperHalf ? 1 : (int32_t)meshes.size();
+            bool lowerOnly = (k == 1 && upperHalf == removedInStageTwo) || (k == 0 && upperHalf == addedInStageTwo);
+            int32_t held = lowerOnly ? 1 : (int32_t)meshes.size();
             ensureStageSurfaceMeshCapacity(s, held);
             for (int32_t m = 0; m < held; ++m) s->surfaceMeshes[m] = meshes[(size_t)m];
             s->surfaceMeshCount = held;
@@ -347,7 +349,7 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
 // stresses less its weight alone unloads the ground by what the buoyancy put on the
 // shared nodes too (81.7 here).
 TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
-    buildColumn(0.0, 7.0, 7.0, true);
+    buildColumn(0.0, 7.0, 7.0, removedInStageTwo);
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
@@ -361,6 +363,31 @@ TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
         if (k < one.y.size() / 2) EXPECT_NEAR(two.syy[k] - one.syy[k], removed, 1e-6 * removed);
     }
     EXPECT_NEAR(two.middle - one.middle, removed * (height / 2) / modulus, 1e-6 * removed * height / modulus);
+}
+
+// The water at 7 in both stages; the upper half joins in stage 2, wet up to 7. Its own
+// elements take their whole buoyancy (they carried none before) and the lower half their
+// buoyant weight: 80 less effective vertical stress.
+TEST_F(StagedCoupled, AnAddedWetUpperHalfLoadsTheGroundByItsBuoyantWeight) {
+    buildColumn(0.0, 7.0, 7.0, addedInStageTwo);
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    const double added = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
+    Step one = stored(0), two = stored(1);
+    ASSERT_EQ(two.syy.size(), one.syy.size());
+    for (size_t k = 0; k < one.y.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
+        // The lower half's cells come first; the upper half's start from nothing.
+        if (k < one.y.size() / 2) {
+            double alone = verticalStress(one.y[k], 7.0) - verticalStress(height / 2, 7.0);
+            EXPECT_NEAR(one.syy[k], alone, 1e-7 * unitWeight * height);
+            EXPECT_NEAR(two.syy[k] - one.syy[k], -added, 1e-6 * added);
+        } else {
+            EXPECT_NEAR(two.syy[k], verticalStress(one.y[k], 7.0), 1e-7 * unitWeight * height);
+        }
+    }
+    EXPECT_NEAR(two.middle - one.middle, -added * (height / 2) / modulus, 1e-6 * added * height / modulus);
 }
 
 }  // namespace
