@@ -83,7 +83,9 @@ void defaultReferenceLevel() {
 // A transient heat or seepage run, of its own or coupled, is processed in one session or
 // in several, each later one continuing from a stored run's end chosen in "From"; the
 // dialog opens on one session appending to the model's results.
-bool offersSessions(bool stepping) { return stepping && isContinuableFieldRun(); }
+// A staged seepage-stress run goes on from a stage's end, steady or not.
+bool isStagedCouplingRun() { return analysisSettings.staged && coupledRun && isSeepageFieldKind(); }
+bool offersSessions(bool stepping) { return (stepping && isContinuableFieldRun()) || isStagedCouplingRun(); }
 
 void showSessions(WindowRef dialog, bool stepping) {
     SequentialProcessing& q = sequentialProcessing;
@@ -132,9 +134,9 @@ void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
     setOptionCheck(dialog, fieldSaveEvery, saveEvery);
     showOptionInteger(dialog, fieldSaveInterval, saveInterval);
     enableOption(dialog, fieldSaveInterval, stepping && saveEvery);
-    for (int16_t item : {(int16_t)fieldSingleSession, (int16_t)fieldStartStep, (int16_t)fieldEndStep,
-                         (int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor,
-                         squareItem, (int16_t)fieldSaveEvery})
+    for (int16_t item : {(int16_t)fieldSingleSession, (int16_t)fieldStartStep, (int16_t)fieldEndStep})
+        enableOption(dialog, item, stepping || isStagedCouplingRun());
+    for (int16_t item : {(int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor, squareItem, (int16_t)fieldSaveEvery})
         enableOption(dialog, item, stepping);
 }
 

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 uint8_t initialPorePressuresImported = 0;
 double* importedPorePressures = nullptr;
@@ -160,12 +162,56 @@ void releaseElementPorePressures() {
     }
 }
 
+namespace {
+
+// The pressures each element's structure last took in a staged coupled run.
+std::unordered_map<const Element*, std::vector<double>> referencePressures;
+
+// Calls visit with the element's kept reference pressures in place of its own, if it has any.
+template <typename Visit>
+void withReferencePressures(Element* element, Visit visit) {
+    auto found = referencePressures.find(element);
+    if (found == referencePressures.end() || !element->nodalPorePressures ||
+        found->second.size() != (size_t)element->nodeCount)
+        return;
+    double* own = element->nodalPorePressures;
+    element->nodalPorePressures = found->second.data();
+    visit();
+    element->nodalPorePressures = own;
+}
+
+}  // namespace
+
+void keepCoupledReferencePressures() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        if (isElementDestroyed(element) || !element->nodalPorePressures) {
+            referencePressures.erase(element);
+            continue;
+        }
+        referencePressures[element].assign(element->nodalPorePressures, element->nodalPorePressures + element->nodeCount);
+    }
+}
+
+void setCoupledReferencePressures(const Element* element, const double* pressures) {
+    if (pressures) referencePressures[element].assign(pressures, pressures + element->nodeCount);
+    else referencePressures.erase(element);
+}
+
+void clearCoupledReferencePressures() { referencePressures.clear(); }
+
 void addCoupledSeepageForces() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
+        // Elements a stage leaves out take no part in it.
+        if (!element || isUnassignedProperty(element, 1) || isElementDestroyed(element)) continue;
         double gradient[3];
-        if (element && !isUnassignedProperty(element, 1) && meanHeadGradient(element, gradient))
-            addElementSeepageForces(element, gradient, fluidUnitWeight);
+        if (meanHeadGradient(element, gradient)) addElementSeepageForces(element, gradient, fluidUnitWeight);
+        // Against a reference only the change since it acts.
+        withReferencePressures(element, [&] {
+            if (meanHeadGradient(element, gradient)) addElementSeepageForces(element, gradient, -fluidUnitWeight);
+        });
     }
 }
 
@@ -275,6 +321,52 @@ void addImportedPorePressureForces(const WaterTableDefinition* record, double fa
     });
 }
 
+namespace {
+
+// The body force weighs the soil by its unit weight; a wet point weighs its saturated
+// unit weight less the fluid's, so it is lighter by this, per volume.
+double wetLightening(const PropertySet* set) {
+    const ParameterPair& weight = set->parameters.unitWeight;
+    return fluidUnitWeight + weight[0] - (set->dryValuesPresent ? weight[1] : weight[0]);
+}
+
+// Adds d times the volume of every wet point of the element to its nodes' slots along up.
+void addWetPointLoads(Element* element, const PropertySet* set, int16_t up, double d) {
+    LibraryElement view{};
+    LibraryNode nodes[27] = {};
+    if (!prepareSeepageView(element, view, nodes)) return;
+    double t = set->elementType == elementPlaneStress ? set->parameters.thickness[0] : 1.0;
+    int16_t n = element->nodeCount;
+    for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
+        const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+        double pressure = 0.0, radius = 0.0;
+        for (int16_t k = 0; k < n; ++k) {
+            pressure += record.entries[k][0] * element->nodalPorePressures[k];
+            radius += record.entries[k][0] * element->nodes[k]->coordinates[0];
+        }
+        if (pressure <= smallestWetPressure) continue;
+        double J[3][3], Jinv[3][3];
+        double volume = evaluateIntegrationPoint(&view, p, J, Jinv) * integrationPointTable.weights[p] * t;
+        if (set->elementType == elementAxisymmetric) volume *= twoPi * std::fabs(radius);
+        for (int16_t k = 0; k < n; ++k) element->nodes[k]->loadSlots[up] += d * record.entries[k][0] * volume;
+    }
+    clearConstitutiveCache();
+}
+
+}  // namespace
+
+void addElementCoupledLoads(Element* element) {
+    double gradient[3];
+    if (!element || isUnassignedProperty(element, 1)) return;
+    if (meanHeadGradient(element, gradient)) addElementSeepageForces(element, gradient, fluidUnitWeight);
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    int16_t up = analysisSettings.gravityDirection;
+    if (!analysisSettings.effectiveStressAnalysis || !set || !isContinuumType(set->elementType) ||
+        !element->nodalPorePressures || up < 0 || up > 2)
+        return;
+    addWetPointLoads(element, set, up, wetLightening(set));
+}
+
 void addSaturationChangeLoads() {
     if (!hasPorePressureCoupling() || !analysisSettings.effectiveStressAnalysis) return;
     int16_t up = analysisSettings.gravityDirection;
@@ -283,28 +375,9 @@ void addSaturationChangeLoads() {
         Element* element = modelTables.elementTable[e];
         const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
         if (!set || !isContinuumType(set->elementType) || !element->nodalPorePressures || isElementDestroyed(element)) continue;
-        LibraryElement view{};
-        LibraryNode nodes[27] = {};
-        if (!prepareSeepageView(element, view, nodes)) continue;
-        // The body force weighs the soil by its unit weight; a wet point weighs its saturated
-        // unit weight less the fluid's, so it is lighter by d.
-        const ParameterPair& weight = set->parameters.unitWeight;
-        double d = fluidUnitWeight + weight[0] - (set->dryValuesPresent ? weight[1] : weight[0]);
-        double t = set->elementType == elementPlaneStress ? set->parameters.thickness[0] : 1.0;
-        int16_t n = element->nodeCount;
-        for (int16_t p = 0; p < integrationPointTable.rulePointCount; ++p) {
-            const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
-            double pressure = 0.0, radius = 0.0;
-            for (int16_t k = 0; k < n; ++k) {
-                pressure += record.entries[k][0] * element->nodalPorePressures[k];
-                radius += record.entries[k][0] * element->nodes[k]->coordinates[0];
-            }
-            if (pressure <= smallestWetPressure) continue;
-            double J[3][3], Jinv[3][3];
-            double volume = evaluateIntegrationPoint(&view, p, J, Jinv) * integrationPointTable.weights[p] * t;
-            if (set->elementType == elementAxisymmetric) volume *= twoPi * std::fabs(radius);
-            for (int16_t k = 0; k < n; ++k) element->nodes[k]->loadSlots[up] += d * record.entries[k][0] * volume;
-        }
-        clearConstitutiveCache();
+        double d = wetLightening(set);
+        addWetPointLoads(element, set, up, d);
+        // Against a reference only the points wet since count.
+        withReferencePressures(element, [&] { addWetPointLoads(element, set, up, -d); });
     }
 }

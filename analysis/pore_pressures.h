@@ -31,8 +31,19 @@ extern uint8_t coupledSeepageForcesOn;
 // Every element's nodal pore pressures from its nodes' solved seepage pore pressures.
 void takeSeepagePorePressuresIntoElements();
 void releaseElementPorePressures();
-// The seepage forces of every element's mean gradient of total head.
+// The seepage forces of every element's mean gradient of total head; for an element with
+// reference pressures, less the forces of those.
 void addCoupledSeepageForces();
+// A staged coupled run's stage solves the change of its coupled loads: the elements'
+// pressures now become the reference of the stages after (elements outside the stage lose
+// theirs, so that they take their whole loads when they come back).
+void keepCoupledReferencePressures();
+void setCoupledReferencePressures(const Element* element, const double* pressures);
+void clearCoupledReferencePressures();
+// The whole coupled loads of the element's pressures (seepage force, and in effective-stress
+// runs the lightening of its wet points) into its nodes' slots: what it carried when a
+// stage removes it.
+void addElementCoupledLoads(Element* element);
 // Subtracts from the nodes' force slots the integral of unitWeight N g over the element
 // (g the gradient of total head): the seepage force of a uniform gradient.
 void addElementSeepageForces(Element* element, const double* gradient, double unitWeight);
@@ -59,5 +70,5 @@ void addImportedPorePressureForces(const WaterTableDefinition* record, double fa
 // (pore pressure above 1e-6) changes from dry to wet over the run's dry start, which lightens
 // it by gamma_w + unit weight - saturated unit weight per volume: added to the force slots of
 // its nodes along the gravity axis. Each structural solve takes its loads whole, so the
-// changes since the start are the points wet now.
+// changes since the start are the points wet now (less those wet in an element's reference).
 void addSaturationChangeLoads();

@@ -32,6 +32,7 @@
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
 #include "analysis/staged_consolidation.h"
+#include "analysis/staged_coupled.h"
 #include "analysis/staged_construction.h"
 #include "analysis/staged_field.h"
 #include "analysis/nodal_smoothing.h"
@@ -156,10 +157,12 @@ bool followsDisplacedGeometry() {
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
 // linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua, the staged
-// heat and seepage runs and the staged consolidation of a linear skeleton; the
+// heat and seepage runs, the staged seepage-stress runs and the staged consolidation of a linear skeleton; the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
+    if (s.staged && coupledRun && !isGeotechnicalConsolidation())
+        return canRunCoupledStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
     if (s.staged && isGeotechnicalConsolidation()) return canRunStagedConsolidation();
     if (s.staged && isFieldFamily()) return canRunStagedFieldAnalysis();
     if (s.staged) return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
@@ -194,6 +197,10 @@ bool hasDriverForAnalysis() {
 // Every driver that runs hands its status to the post-solution step, which stores it.
 void runDriver() {
     resetStepCounters();
+    if (analysisSettings.staged && coupledRun && !isGeotechnicalConsolidation()) {
+        solutionState = runCoupledStagedAnalysis();
+        return;
+    }
     if (analysisSettings.staged && isGeotechnicalConsolidation()) {
         runStagedConsolidationAnalysis();
         return;
@@ -315,7 +322,9 @@ bool prepareRunResultOutput() {
     if (analysisSettings.staged) {
         ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
         // A staged consolidation stores its stages' time steps.
-        int32_t room = isGeotechnicalConsolidation() ? std::max<int32_t>(countStagedConsolidationSteps(), stageCount)
+        int32_t room = coupledRun && !isGeotechnicalConsolidation()
+                           ? std::max<int32_t>(countCoupledStagedSteps(), stageCount)
+                       : isGeotechnicalConsolidation() ? std::max<int32_t>(countStagedConsolidationSteps(), stageCount)
                        : isFieldFamily()             ? std::max<int32_t>(countStagedFieldSteps(), stageCount)
                                                      : stageCount;
         if (list->count < room) resizeResultStepList(list, room);

@@ -216,11 +216,21 @@ bool readStagedRestartState(FILE* file) {
     return readBufferedDoubles(file, values.data(), n) && restoreStagedRunState(values);
 }
 
-enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation, blockStaged };
+// A staged seepage-stress run keeps its structure's state, then its field's (with the
+// catalogue position).
+void writeCoupledStagedRestartState(FILE* file) {
+    writeStagedRestartState(file);
+    writeFieldRestartState(file, true);
+}
+
+bool readCoupledStagedRestartState(FILE* file) { return readStagedRestartState(file) && readFieldRestartState(file, true); }
+
+enum RestartBlock { blockNone, blockDynamic, blockHeat, blockSeepage, blockConsolidation, blockStaged, blockCoupledStaged };
 
 // A coupled run keeps its field's values: its structure is solved afresh at every output step.
 RestartBlock chooseRestartBlock() {
     if (analysisSettings.staged) {
+        if (coupledRun && !isGeotechnicalConsolidation()) return blockCoupledStaged;
         if (isContinuableConsolidation() && consolidationStepValues) return blockConsolidation;
         // A staged heat or seepage run goes on from its nodes' field.
         if (analysisSettings.analysisFamily == analysisHeat) return blockHeat;
@@ -343,6 +353,7 @@ void writeRestartRecord(int32_t lastStep) {
     case blockSeepage: writeFieldRestartState(file, true); break;
     case blockConsolidation: writeConsolidationRestartState(file); break;
     case blockStaged: writeStagedRestartState(file); break;
+    case blockCoupledStaged: writeCoupledStagedRestartState(file); break;
     default: break;
     }
     bool sound = flushWriteWindow(file, bufferedStream.windowOffset);
@@ -385,6 +396,7 @@ bool readRestartRecord(int32_t startPoint) {
         case blockSeepage: sound = readFieldRestartState(file, true); break;
         case blockConsolidation: sound = readConsolidationRestartState(file); break;
         case blockStaged: sound = readStagedRestartState(file); break;
+        case blockCoupledStaged: sound = readCoupledStagedRestartState(file); break;
         default: sound = false; break;
         }
     }

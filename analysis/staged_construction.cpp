@@ -14,6 +14,7 @@
 #include "analysis/equation_model.h"
 #include "attributes/element_types.h"
 #include "analysis/point_recovery.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/integration_points.h"
 #include "analysis/element_preparation.h"
 #include "analysis/library_element.h"
@@ -33,6 +34,7 @@
 #include "analysis/sparse_solver.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "analysis/yield_functions.h"
 #include "attributes/area_volume_loads.h"
@@ -177,8 +179,19 @@ void fillTotalDisplacements() {
 
 ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageStepList]; }
 
+// A coupled run stores a stage's coupling steps one after the other, under the time each
+// ended at; the structural run one entry per stage.
+bool stageSubStepEntries = false;
+
 void storeCatalogueEntry(int16_t s, double factor = 1.0, int16_t code = 0) {
     ResultStepList* list = stageCatalogue();
+    if (stageSubStepEntries) {
+        int32_t at = list->position;
+        storeStageCatalogueStep(s, currentTimeIncrement);
+        list->factors[at] = factor;
+        list->stepFlags[at] = code;
+        return;
+    }
     if (s >= list->count) resizeResultStepList(list, stageCount);
     if (s >= list->count) return;
     list->offsets[s] = resultWritePosition;
@@ -320,12 +333,19 @@ bool canRunStagedAnalysis() {
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
     if (s.materialNonlinear && s.viscoPlastic) return false;
+    return stagesCarryTheirElements(false);
+}
+
+bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, trusses and frames their end
     // forces and anchors their axial forces; plate and shell results would be those of a
     // stage's change alone.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
-            const PropertySet* set = setInStage(modelTables.elementTable[e], k);
+            const Element* element = modelTables.elementTable[e];
+            const PropertySet* set = !secondTable                           ? setInStage(element, k)
+                                     : element->stageSecondFieldPropertySets ? element->stageSecondFieldPropertySets[k]
+                                                                             : element->secondFieldPropertySet;
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
             if (!isStagedLineElementType(set->elementType)) return false;
         }
@@ -610,6 +630,8 @@ void computeStageExcavationForces(int16_t k) {
         if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
         clearNodeLoadSlots();
         addCarriedBodyForces(element, k);
+        // In a coupled run its pore pressures loaded it too.
+        if (coupledSeepageForcesOn) addElementCoupledLoads(element);
         int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];
@@ -896,14 +918,23 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     return status;
 }
 
-void openStageModels() {
+void openStageModels(bool structural) {
     applyStageActivation(0);
-    beginRun(false);
+    beginRun(structural);
     stagedBaseSnapshot = createModelSnapshot();
     for (int16_t k = 0; k < stageCount; ++k) buildStageElementSet(k);
 }
 
 void enterStageModel(int16_t s) { stagePrologue(s); }
+
+void reenterStageModel(int16_t s) {
+    if (!stagedBaseSnapshot || s < 0 || s >= stageCount) return;
+    activateSnapshotMesh(stagedBaseSnapshot);
+    activateStageModel(stageTable[s]);
+    freeSparseSolverIndexArrays();
+}
+
+void storeStagesAsSubSteps(bool on) { stageSubStepEntries = on; }
 
 bool stageHoldsElement(int16_t s, const Element* element) {
     return s >= 0 && s < (int16_t)stageElements.size() && holds(stageElements[s], element);

@@ -17,6 +17,10 @@ struct Stage;
 // Whether the solve command has a driver for this staged model: structural, static,
 // linear or elasto-plastic by plastic return, no stage that assumes an in-situ stress field.
 bool canRunStagedAnalysis();
+// Whether the staged run carries every element of every stage from stage to stage; the
+// structural sets are read from the second table while the field pass of a coupled model
+// is current.
+bool stagesCarryTheirElements(bool secondTable);
 // The structural staged run over runRangeFirst to runRangeLast; its status is left in
 // solutionState.
 void runStagedStructuralAnalysis();
@@ -31,8 +35,15 @@ void clearFreeDofSolution();
 // The stage models for the staged runs of other drivers, which keep their own state:
 // the model set aside and every stage's element set built; entering a stage makes its
 // elements the model's (the DOF layout stays the whole model's); closing puts the model back.
-void openStageModels();
+// A structural caller (a coupled run) keeps the stresses, reactions and released forces of
+// its stages as the structural run does.
+void openStageModels(bool structural = false);
 void enterStageModel(int16_t stage);
+// The stage's model in the tables again after a pass switch rebuilt them (nothing reset).
+void reenterStageModel(int16_t stage);
+// While on, a stage's structural solve is stored as the next entry of the stage catalogue
+// (a sub-step of its stage, at elapsedTime) instead of the stage's own entry.
+void storeStagesAsSubSteps(bool on);
 void closeStageModels();
 bool stageHoldsElement(int16_t stage, const Element* element);
 // Nodes outside the stage keep no values: the solved load vector is zeroed at their DOFs.

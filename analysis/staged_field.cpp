@@ -45,22 +45,6 @@ ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageS
 
 bool isHeatRun() { return analysisSettings.analysisFamily == analysisHeat; }
 
-// A stage's time steps: its own row of the per-stage table when that is in use (an empty
-// row was filled from the constant settings), else the constant settings.
-struct StageSteps {
-    int16_t count, every;
-    double initialStep, factor;
-};
-
-StageSteps stageSteps(int16_t s) {
-    const Stage* stage = stageTable[s];
-    if (isVariableStepProcessing() && stage->stepCount > 0)
-        return {stage->stepCount, std::max<int16_t>(stage->outputInterval, 1), stage->initialTimeStep,
-                stage->timeStepFactor};
-    return {timeStepCount, std::max<int16_t>(outputStepInterval, 1), initialTimeStep, timeIncrementFactor};
-}
-
-
 // One solve of the stage's field under the conditions now applied.
 int16_t solveStageField() { return isHeatRun() ? solveHeatPasses() : solveSeepageIterations(); }
 
@@ -110,6 +94,14 @@ bool prepareHeatStart(bool* initialConditions) {
 
 }  // namespace
 
+StageTimeSteps stageTimeSteps(int16_t s) {
+    const Stage* stage = stageTable[s];
+    if (isVariableStepProcessing() && stage->stepCount > 0)
+        return {stage->stepCount, std::max<int16_t>(stage->outputInterval, 1), stage->initialTimeStep,
+                stage->timeStepFactor};
+    return {timeStepCount, std::max<int16_t>(outputStepInterval, 1), initialTimeStep, timeIncrementFactor};
+}
+
 bool canRunStagedFieldAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     bool field = s.analysisFamily == analysisHeat || s.analysisFamily == analysisSeepage;
@@ -119,7 +111,7 @@ bool canRunStagedFieldAnalysis() {
 int32_t countStagedFieldSteps() {
     int32_t n = 0;
     for (int16_t k = 0; k < stageCount; ++k)
-        n += isTransientFieldAnalysis() ? std::max<int16_t>(stageSteps(k).count, 0) : 1;
+        n += isTransientFieldAnalysis() ? std::max<int16_t>(stageTimeSteps(k).count, 0) : 1;
     return n;
 }
 
@@ -219,7 +211,7 @@ int16_t runFieldStageSteady(int16_t s) {
 }
 
 int16_t runFieldStageTransient(int16_t s) {
-    StageSteps steps = stageSteps(s);
+    StageTimeSteps steps = stageTimeSteps(s);
     if (steps.count < 1) return statusSolved;
     double keptFactor = timeIncrementFactor;
     int16_t keptLimit = seepageIterationLimit;

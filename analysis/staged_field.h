@@ -11,5 +11,13 @@ bool canRunStagedFieldAnalysis();
 int16_t runStagedFieldAnalysis();
 int16_t runFieldStageSteady(int16_t stage);
 int16_t runFieldStageTransient(int16_t stage);
+// A stage's time steps: its own row of the per-stage table when that is in use (an empty
+// row was filled from the constant settings), else the constant settings; every is the
+// output (or coupling) interval.
+struct StageTimeSteps {
+    int16_t count, every;
+    double initialStep, factor;
+};
+StageTimeSteps stageTimeSteps(int16_t stage);
 // Stored steps the run may write: one a steady stage, one per time step of a transient one.
 int32_t countStagedFieldSteps();

@@ -1,0 +1,21 @@
+// Staged seepage-stress runs: every stage solves its seepage field, steady or in time
+// steps of its own, on its own elements and under its own conditions, and then the
+// structural pass of the stage under the change of the pore pressures and seepage forces
+// since the structure last took them (at the stage's end in a steady stage, at every
+// coupling step of a transient one, each from the state the stage began with).
+#pragma once
+
+#include <cstdint>
+
+// Whether this driver takes the model: a joint run of a staged seepage-stress model whose
+// structure the staged structural run can carry.
+bool canRunCoupledStagedAnalysis();
+// The stages runRangeFirst to runRangeLast; returns the status.
+int16_t runCoupledStagedAnalysis();
+int16_t runCoupledStageSteady(int16_t stage);
+int16_t runCoupledStageTransient(int16_t stage);
+// Stored steps the run may write: one a steady stage, one per coupling step of a transient one.
+int32_t countCoupledStagedSteps();
+// Whether the transient step t of a stage of count steps, every-th stored, is a coupling
+// step: the stage's last step always is, so that each stage ends balanced.
+bool isCouplingStep(int16_t t, int16_t count, int16_t every);
