@@ -16,8 +16,8 @@
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "platform/dialog_items.h"
 #include "platform/cursors.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
@@ -329,7 +329,7 @@ void drawBrokenMeshFaces() {
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);
     if (DisplayMode == displayContours) {
-        // Each detached element banded by its own element's values.
+        // Each detached element banded by its own element's values (32763: result faces, never clipped).
         for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) BrokenMesh.faceElements[f]->shadingCode = 32763;
         copyResultsToBrokenMesh();
         renderContourFaces(faces, count);
