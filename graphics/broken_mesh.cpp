@@ -5,20 +5,25 @@
 #include "geometry/geometry_kernel.h"
 #include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/face_shading.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
+#include "results/result_windows.h"
+#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
@@ -123,6 +128,7 @@ Element* faceElementOf(Building& b, Element* source, Node** nodes, int32_t count
         centre = createNodeRecord();
         b.nodes.push_back(centre);
     }
+    face->spareLinks[0] = centre;
     b.faceElements.push_back({face, centre});
     return face;
 }
@@ -311,8 +317,9 @@ RenderFace** buildBrokenMesh() {
     return BrokenMesh.faces;
 }
 
-void drawBrokenMeshView() {
-    if (!currentViewWindow) return;
+namespace {
+
+void drawBrokenMeshFaces() {
     RenderFace** faces = buildBrokenMesh();
     for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) {
         Node* node = BrokenMesh.nodeCopies[k];
@@ -321,6 +328,14 @@ void drawBrokenMeshView() {
     const int32_t count = BrokenMesh.faceCount;
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);
+    if (DisplayMode == displayContours) {
+        // Each detached element banded by its own element's values (32763: result faces, never clipped).
+        for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) BrokenMesh.faceElements[f]->shadingCode = 32763;
+        copyResultsToBrokenMesh();
+        renderContourFaces(faces, count);
+        drawContourScaleOverlay(1);
+        return;
+    }
     selectModelColorMap();
     if (BrokenMeshSettings.shadedRendering) {
         // Painted far to near, each face lit by its own normal.
@@ -343,4 +358,52 @@ void drawBrokenMeshView() {
     }
     selectForegroundPen();
     endViewDrawing(&ViewCanvas);
+}
+
+}  // namespace
+
+void copyResultsToBrokenMesh() {
+    std::vector<const Element*> sources;
+    std::vector<size_t> firstValue;
+    size_t total = 0;
+    for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) {
+        const Element* source = (const Element*)BrokenMesh.faceElements[f]->spareLink;
+        sources.push_back(source);
+        firstValue.push_back(total);
+        total += (size_t)source->nodeCount;
+    }
+    std::vector<double> values(total + 1);
+    readElementContourValues(sources.data(), (int32_t)sources.size(), values.data());
+    for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) {
+        Element* face = BrokenMesh.faceElements[f];
+        const Element* source = sources[(size_t)f];
+        for (int32_t k = 0; k < face->nodeCount; ++k) {
+            Node* copy = face->nodes[k];
+            Node* const* begin = source->nodes;
+            Node* const* at = std::find(begin, begin + source->nodeCount, (Node*)copy->spareLink);
+            double v = at != begin + source->nodeCount ? values[firstValue[(size_t)f] + (size_t)(at - begin)] : 0.0;
+            face->nodeValues[k] = v;
+            copy->workValue = v;
+        }
+        // The centre of an eight-node face takes the value its shape functions give there.
+        if (Node* centre = (Node*)face->spareLinks[0]) {
+            double corners = 0, mids = 0;
+            for (int32_t k = 0; k < 8; ++k) (k % 2 == 0 ? corners : mids) += face->nodeValues[k];
+            centre->workValue = -0.25 * corners + 0.5 * mids;
+        }
+    }
+}
+
+void drawBrokenMeshView() {
+    if (!currentViewWindow) return;
+    // No shadow and no overlay of the shaded image on the detached elements.
+    const uint8_t keptShadow = shadowShown;
+    const int16_t keptOverlay = toolState[wordRenderKind];
+    shadowShown = 0;
+    toolState[wordRenderKind] = 0;
+    showWaitCursor();
+    drawBrokenMeshFaces();
+    showArrowCursor();
+    shadowShown = keptShadow;
+    toolState[wordRenderKind] = keptOverlay;
 }

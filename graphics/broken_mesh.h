@@ -53,3 +53,6 @@ void displaceBrokenElementNodes(const Element* source, Node** copies, int32_t co
 RenderFace** buildBrokenMesh();
 void freeBrokenMesh();
 void drawBrokenMeshView();
+// In the contour display: each face element and its node copies take the values its own
+// source element shows at the nodes the copies stand for.
+void copyResultsToBrokenMesh();

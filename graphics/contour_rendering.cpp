@@ -1321,6 +1321,75 @@ void renderContourView(bool rebuild) {
     endViewDrawing(&ViewCanvas);
 }
 
+void readElementContourValues(const Element* const* elements, int32_t count, double* out) {
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    const bool atNodes = contourValueLocation == resultAtNodes;
+    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
+    for (int32_t i = 0, running = 0; i < modelTables.elementCount; ++i) {
+        firsts[(size_t)i] = running;
+        running += modelTables.elementTable[i]->nodeCount;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const Element* e = elements[i];
+        const bool inTable = e->index >= 0 && e->index < modelTables.elementCount && modelTables.elementTable[e->index] == e;
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            int32_t at = -1;
+            if (atNodes) {
+                auto slot = nodeSlot.find(e->nodes[k]);
+                if (slot != nodeSlot.end()) at = slot->second;
+            } else if (inTable) {
+                at = firsts[(size_t)e->index] + k;
+            }
+            *out++ = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
+        }
+    }
+}
+
+void renderContourFaces(RenderFace** all, int32_t count) {
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    std::vector<std::array<uint8_t, 3>> colours((size_t)n);
+    for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
+    const bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    std::vector<RenderFace*> faces;
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace* face = all[f];
+        // A face element of a solid links to the solid it closes.
+        const Element* owner = face->element ? (const Element*)face->element->spareLink : nullptr;
+        if (owner && owner->nodeCount >= 4 && owner->nodeCount != face->element->nodeCount &&
+            facesAwayFromViewer(ContourPatch{face->element, owner, 0, {}}))
+            continue;
+        for (int j = 0; j < 3; ++j) {
+            face->vertexValues[j] = face->vertices[j]->workValue;
+            face->vertexLevels[j] = valueToColorPosition(face->vertexValues[j], ContourLevels.levels, n);
+        }
+        faces.push_back(face);
+    }
+    if (lit) shadeContourFaces(faces);
+    // The elements lie over one another: painted far to near.
+    shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
+    resultBandCount = n;
+    const int16_t algorithm = n > 30 ? 0 : toolState[wordPreviewOption];
+    const int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
+    beginViewDrawing(&ViewCanvas, true);
+    if (algorithm == 1) {
+        for (RenderFace* f : faces) drawFaceBandPolygons(f, bandMode);
+    } else if (algorithm == 2) {
+        const PixelRect& r = ViewState.windowRect;
+        fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
+    } else {
+        for (RenderFace* face : faces) {
+            Corner t[3];
+            for (int j = 0; j < 3; ++j)
+                t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
+                              face->vertexValues[j]};
+            fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(),
+                         lit ? lightFactorOfShade(face->intensity) : -1.0);
+        }
+    }
+    endViewDrawing(&ViewCanvas);
+}
+
 namespace {
 
 // The triangles the view bands, in window pixels with their values; the visitor ends the

@@ -4,8 +4,17 @@
 
 #include <cstdint>
 
+struct Element;
+struct RenderFace;
+
 // Draws the contour faces into the main view image (a rebuild clears it first).
 void renderContourView(bool rebuild);
+// The values the contour shows for each element at each of its nodes, nodeCount values
+// per element written to out in turn.
+void readElementContourValues(const Element* const* elements, int32_t count, double* out);
+// Faces whose vertices carry their values in workValue, banded into the view as the
+// contour view bands its own faces; faces of solids turned away from the viewer are left out.
+void renderContourFaces(RenderFace** faces, int32_t count);
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);

@@ -127,6 +127,8 @@ void redrawBrokenMeshView() {
     translucentOn = 0;
     drawBrokenMeshView();
     translucentOn = saved;
+    // A contour stays the contour display, its detached elements banded.
+    if (DisplayMode != displayContours) DisplayMode = displayBrokenMesh;
 }
 
 void drawViewLogo(bool show) {

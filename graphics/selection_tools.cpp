@@ -19,6 +19,7 @@
 
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/relative_lines.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -27,6 +28,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/primitive_drawing.h"
+#include "graphics/primitive_picking.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection.h"
@@ -599,6 +601,7 @@ bool pressSelectionToolOnce(int16_t tool) {
         updateIncludeExcludeButtons();
         refreshStageList();
         return true;
+    case toolSelectSurface: handlePrimitiveSelectionClick(); return true;
     case toolSelectSurfaceMesh:
         handleSurfaceSelectionClick();
         updateIncludeExcludeButtons();
@@ -714,6 +717,43 @@ void handleCurveSelectionClick() {
     }
     redrawAfterPick(redrawSelectedCurvesHighlight);
     afterCurveChange();
+}
+
+// The inside test takes the screen box of the primitive's lines, the crossing test the lines.
+bool doesPrimitivePassWindow(const SurfacePrimitive* primitive, const PixelRect& rect, uint8_t mode) {
+    if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1] || !primitive->pickable) return false;
+    if (mode == windowModeInside) {
+        measureSurfacePrimitiveExtents(primitive);
+        const PixelRect& box = passWindowBox;
+        return box.left <= box.right && box.left >= rect.left && box.right <= rect.right && box.top >= rect.top &&
+               box.bottom <= rect.bottom;
+    }
+    passWindowBox = rect;
+    return testSurfacePrimitiveInBox(primitive);
+}
+
+void handlePrimitiveSelectionClick() {
+    rememberPreviousTool();
+    if (!isKeyDown(keyShift)) clearPrimitiveSelection();
+    setCurrentSurfacePrimitive(nullptr);
+    bool window = toggleByWindow([](const PixelRect& rect, uint8_t mode) {
+        for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p)
+            if (doesPrimitivePassWindow(modelTables.surfacePrimitiveTable[p], rect, mode))
+                togglePrimitiveSelection(modelTables.surfacePrimitiveTable[p]);
+    });
+    if (!window) {
+        if (SurfacePrimitive* picked = pickPrimitiveAtCursor()) {
+            setCurrentSurfacePrimitive(picked);
+            togglePrimitiveSelection(picked);
+            // Kept for the primitive commands, with the hit's parameters in primitivePick.
+            pickState.clickPoint = pickState.lastCursorPoint;
+        }
+    }
+    redrawSelectedPrimitivesHighlight(1);
+    uint8_t any = 0;
+    for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) any |= modelTables.surfacePrimitiveTable[p]->selected;
+    undoAvailable = selectionNotEmpty = any ? 1 : 0;
+    updateSelectedPrimitiveNumber();
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

@@ -32,6 +32,9 @@ void setElementPickKind(int16_t position);
 
 void handleNodeSelectionClick();
 void handleCurveSelectionClick();
+// A window toggles the primitives it holds or crosses; else the front-most primitive under
+// the pointer is toggled and becomes the current primitive.
+void handlePrimitiveSelectionClick();
 void handleSurfaceSelectionClick();
 // The surface tool's pick of one click: with a surface filter on, a pass over the surfaces
 // it takes first, then one over all; the surface of a single pick, null after a window.

@@ -9,12 +9,15 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/primitive_drawing.h"
+#include "graphics/primitive_picking.h"
 #include "graphics/render_switches.h"
+#include "graphics/selection.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -25,7 +28,9 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -410,4 +415,138 @@ TEST_F(PrimitivePictures, ACylinderShowsItsSilhouetteLinesAndTouchesOnlyTheFront
     const double left[3] = {-1, 0, 0}, right[3] = {1, 0, 0};
     EXPECT_NEAR(passWindowBox.left, screenOf(left).x, 1.5);
     EXPECT_NEAR(passWindowBox.right, screenOf(right).x, 1.5);
+}
+
+// Clicks of the primitive tool in the view (a ball of radius 3, the plane (5,-3)-(9,-3)-
+// (11,3) and an upright cylinder of radius 1.5 about x = -8, seen face on): a click
+// inside a silhouette selects that primitive alone and paints it light blue, a click a
+// few pixels outside selects nothing, Shift adds and a Shift-click on a selected one takes
+// it off. The ball's hit lies on its front half: at a click rho from the centre its depth
+// toward the viewer is sqrt(r^2 - rho^2), and it projects back onto the click.
+TEST_F(PrimitivePictures, AClickInsideASilhouetteSelectsThatPrimitiveAndShiftAddsOrTakesOff) {
+    SurfacePrimitive* ball = sphere(0, 0, 0, 3);
+    SurfacePrimitive* plane = make(primitiveFlatPlane, {{5, -3, 0}, {9, -3, 0}, {11, 3, 0}});
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1.5;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{-8, -3, 0}, {-8, 3, 0}});
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    const ScreenPoint c = screenOf(ball->firstPoint->coordinates);
+    const double radius = 3 * ViewState.mainScale;
+    ASSERT_GT(radius, 40);
+    const ColorRef background = windowPicture(currentViewWindow).at(2, 2);
+    auto at = [](double x, double y) { return screenOf(std::array<double, 3>{x, y, 0}.data()); };
+    struct Click {
+        const char* what;
+        double x, y;
+        uint32_t modifiers;
+        std::vector<const SurfacePrimitive*> selected;
+    };
+    const ScreenPoint inPlane = at(8, 0), inCylinder = at(-8, 0), besideCylinder = at(-6.2, 0);
+    const Click clicks[] = {
+        {"inside the ball near its rim", c.x + 0.9 * radius, c.y + 0.3 * radius, 0, {ball}},
+        {"6 px outside the ball", c.x + radius + 6, c.y, 0, {}},
+        {"inside the plane", inPlane.x, inPlane.y, 0, {plane}},
+        {"Shift inside the cylinder", inCylinder.x, inCylinder.y, simulatedShift, {plane, cylinder}},
+        {"Shift at the ball's centre", c.x, c.y + 0.5 * radius, simulatedShift, {ball, plane, cylinder}},
+        {"Shift on the cylinder again", inCylinder.x, inCylinder.y + 3, simulatedShift, {ball, plane}},
+        {"beside the cylinder", besideCylinder.x, besideCylinder.y, 0, {}},
+    };
+    const SurfacePrimitive* all[3] = {ball, plane, cylinder};
+    double toViewer[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
+    for (const Click& click : clicks) {
+        clickInView((int32_t)std::lround(click.x), (int32_t)std::lround(click.y), click.modifiers);
+        pumpFor(20);
+        for (const SurfacePrimitive* p : all) {
+            bool wanted = std::find(click.selected.begin(), click.selected.end(), p) != click.selected.end();
+            EXPECT_EQ(p->selected != 0, wanted) << click.what << ": primitive " << (p == ball ? "ball" : p == plane ? "plane" : "cylinder");
+        }
+        EXPECT_EQ(undoAvailable, click.selected.empty() ? 0 : 1) << click.what;
+        // The ball's disc, away from its lines, is light blue exactly while it is selected.
+        const Picture picture = windowPicture(currentViewWindow);
+        const ColorRef disc = picture.at((int32_t)(c.x + 0.5 * radius), (int32_t)(c.y - 0.5 * radius));
+        EXPECT_EQ(disc, ball->selected ? lightBlue : background) << click.what;
+        if (ball->selected)
+            saveWindowImage(currentViewWindow, testArtifactPath("primitive-click-ball.png").c_str());
+        if (&click != &clicks[0]) continue;
+        EXPECT_EQ(currentSurfacePrimitive, ball);
+        double origin[3], frame[3][3], hit[3];
+        getSurfacePrimitiveOrigin(ball, origin);
+        getSurfacePrimitiveFrame(ball, frame);
+        mapSurfacePrimitivePoint(ball, primitivePick.parameters[0], primitivePick.parameters[1], origin, frame, hit);
+        const ScreenPoint back = screenOf(hit);
+        EXPECT_LE(std::hypot(back.x - std::lround(click.x), back.y - std::lround(click.y)), 2.0);
+        const double rho = std::hypot(std::lround(click.x) - c.x, std::lround(click.y) - c.y) / ViewState.mainScale;
+        double depth = 0;
+        for (int m = 0; m < 3; ++m) depth += hit[m] * toViewer[m];
+        EXPECT_NEAR(depth, std::sqrt(9 - rho * rho), 0.15);
+    }
+}
+
+// Overlapping primitives seen face on: a small plane in front of the ball, the ball, and
+// a large plane behind it. At the centre the near plane wins, beside the small plane the
+// ball's front, and outside the ball the far plane.
+TEST_F(PrimitivePictures, TheFrontMostOfOverlappingPrimitivesIsPicked) {
+    turn(0, 0, 0);
+    const double z = ViewState.orientation[2][2] > 0 ? 1.0 : -1.0;
+    ASSERT_NEAR(std::fabs(ViewState.orientation[2][2]), 1.0, 1e-12);
+    SurfacePrimitive* farPlane = make(primitiveFlatPlane, {{-6, -6, -4 * z}, {6, -6, -4 * z}, {6, 6, -4 * z}});
+    SurfacePrimitive* ball = sphere(0, 0, 0, 3);
+    SurfacePrimitive* nearPlane = make(primitiveFlatPlane, {{-1, -1, 4 * z}, {1, -1, 4 * z}, {1, 1, 4 * z}});
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    const struct {
+        double x, y;
+        const SurfacePrimitive* picked;
+    } clicks[] = {{0, 0, nearPlane}, {2, 0.5, ball}, {0, -2, ball}, {5, 5, farPlane}, {-4, 0.5, farPlane}};
+    for (const auto& click : clicks) {
+        const ScreenPoint p = screenOf(std::array<double, 3>{click.x, click.y, 0}.data());
+        clickInView((int32_t)std::lround(p.x), (int32_t)std::lround(p.y));
+        pumpFor(20);
+        for (const SurfacePrimitive* q : {farPlane, ball, nearPlane})
+            EXPECT_EQ(q->selected != 0, q == click.picked) << click.x << "," << click.y;
+    }
+}
+
+// Windows of the primitive tool over the ball (radius 3) and the plane beside it: dragged
+// down-right, what lies wholly inside; up-left, what the window's area meets.
+TEST_F(PrimitivePictures, WindowsTakeThePrimitivesInsideDownwardAndThoseCrossedUpward) {
+    SurfacePrimitive* ball = sphere(0, 0, 0, 3);
+    SurfacePrimitive* plane = make(primitiveFlatPlane, {{5, -3, 0}, {9, -3, 0}, {11, 3, 0}});
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    const ScreenPoint c = screenOf(ball->firstPoint->coordinates);
+    const int32_t r = (int32_t)std::lround(3 * ViewState.mainScale);
+    const int32_t cx = (int32_t)std::lround(c.x), cy = (int32_t)std::lround(c.y);
+    const ScreenPoint inPlane = screenOf(std::array<double, 3>{8, 0, 0}.data());
+    const int32_t px = (int32_t)std::lround(inPlane.x);
+    struct Drag {
+        const char* what;
+        PixelPoint from, to;
+        bool ball, plane;
+    } drags[] = {
+        {"down-right round the ball", {cx - r - 10, cy - r - 10}, {cx + r + 10, cy + r + 10}, true, false},
+        {"up-left from the plane's middle to the ball's", {px, cy + 10}, {cx + r / 2, cy - 10}, true, true},
+        {"down-right over the same area", {cx + r / 2, cy - 10}, {px, cy + 10}, false, false},
+    };
+    for (const Drag& d : drags) {
+        const PixelPoint middle{(d.from.x + d.to.x) / 2, (d.from.y + d.to.y) / 2};
+        dragInView({d.from, middle, d.to});
+        pumpFor(20);
+        EXPECT_EQ(ball->selected != 0, d.ball) << d.what;
+        EXPECT_EQ(plane->selected != 0, d.plane) << d.what;
+    }
 }

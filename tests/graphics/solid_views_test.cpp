@@ -3257,6 +3257,7 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
         EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, c.ratio);
         EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded ? 1 : 0);
         pumpFor(100);
+        EXPECT_EQ(DisplayMode, displayBrokenMesh) << c.typed;
         saveWindowImage(currentViewWindow, testArtifactPath((std::string("broken-mesh-") + c.typed + ".png").c_str()).c_str());
         Picture picture = windowPicture(currentViewWindow);
         const ColorRef white = rgbColor(255, 255, 255);

@@ -24,6 +24,7 @@
 #include "graphics/hover_feedback.h"
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
+#include "graphics/broken_mesh.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -85,6 +86,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -2978,6 +2981,173 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
         EXPECT_LE(wrong, a == 1 || a == 3 ? checked / 100000 : 0) << names[a] << " of " << checked;
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// Graphic > Broken Mesh over the contoured bars (turned (30, 45, 60), "Displacement X",
+// u = delta x / 6 in 10 bands of 0.6): each unit brick shrunk to 0.8 about its centroid
+// keeps its own values, so a point q of a shrunk brick shows the band of the value at the
+// unshrunk point c + (q - c) / 0.8 (band 1 of the first brick starts at x = 0.58, not 0.6).
+// Every pixel over the bars is checked against a ray cast through the twelve shrunk boxes
+// by hand, for the quad tree and the z-buffer, and with OpenGL switched on; the contour
+// display stays and the shadow and the shaded image's overlay kind come back. With values
+// kept per element node, the copies of a node two bricks share take each brick's own value.
+TEST_F(SolidContours, TheBrokenMeshBandsEachShrunkBrickByItsOwnValuesAtTheUnshrunkPoint) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("broken-contour-names"));
+    static const double ratio = 0.8;
+    auto brokenMesh = [&](const char* shot) {
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != brokenMeshDialog) return answerDialog(dialog, number);
+            clickDialogItem(dialog, 3);
+            activateWindowForInput(dialog);
+            simulateKey('A', simulatedControl);
+            simulateTypedText("0.8");
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, 1));
+        });
+        shadowShown = 1;
+        toolState[wordRenderKind] = 3;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
+        pumpUntil([] { return renderStyle == styleBrokenMesh && BrokenMesh.faceCount > 0; }, 5000);
+        pumpFor(30);
+        setModalDialogObserver(answerDialog);
+        EXPECT_EQ(renderStyle, styleBrokenMesh);
+        EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, ratio);
+        EXPECT_EQ(DisplayMode, displayContours);
+        EXPECT_EQ(shadowShown, 1);
+        EXPECT_EQ(toolState[wordRenderKind], 3);
+        shadowShown = 0;
+        toolState[wordRenderKind] = 0;
+        saveScreenshot(mainFrameWindow, shot);
+        return Picture::of(ViewCanvas.dc);
+    };
+    std::vector<Picture> pictures;
+    contour(21, "broken-contour-quad-tree-plain");
+    pictures.push_back(brokenMesh("broken-contour-quad-tree"));
+    contour(22, "broken-contour-z-buffer-plain");
+    pictures.push_back(brokenMesh("broken-contour-z-buffer"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    contour(21, "broken-contour-opengl-plain");
+    pictures.push_back(brokenMesh("broken-contour-opengl"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    // Two bars of six bricks, six faces each, two triangles a face.
+    EXPECT_EQ(BrokenMesh.faceElementCount, 72);
+    EXPECT_EQ(BrokenMesh.faceCount, 144);
+
+    // The ray cast: the window position is s0 + M p; p0 = M^T (M M^T)^-1 (s - s0) starts
+    // the ray toward the viewer, whose last exit from a box is the point seen.
+    const int32_t width = pictures[0].width(), height = pictures[0].height();
+    const double zero[3] = {0, 0, 0};
+    double s0[3], m[2][3], toViewer[3];
+    projectPointToScreen(zero, s0, 2);
+    for (int k = 0; k < 3; ++k) {
+        double e[3] = {0, 0, 0}, sk[3];
+        e[k] = 1;
+        projectPointToScreen(e, sk, 2);
+        m[0][k] = sk[0] - s0[0], m[1][k] = sk[1] - s0[1];
+        toViewer[k] = ViewState.orientation[k][2];
+    }
+    double g[2][2] = {{0, 0}, {0, 0}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 3; ++k) g[i][j] += m[i][k] * m[j][k];
+    const double det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+    const ColorRef white = rgbColor(255, 255, 255);
+    std::vector<ColorRef> cast((size_t)width * height, white), either((size_t)width * height, white);
+    int32_t left = width, right = -1, top = height, bottom = -1, inside = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double d[2] = {x - s0[0], y - s0[1]};
+            const double w[2] = {(g[1][1] * d[0] - g[0][1] * d[1]) / det, (-g[1][0] * d[0] + g[0][0] * d[1]) / det};
+            double p0[3];
+            for (int k = 0; k < 3; ++k) p0[k] = m[0][k] * w[0] + m[1][k] * w[1];
+            double best = -1e30, unshrunk = 0;
+            for (const std::array<double, 3>& o : origins)
+                for (int brick = 0; brick < (int)length; ++brick) {
+                    const double c[3] = {o[0] + brick + 0.5, o[1] + 0.5, o[2] + 0.5};
+                    double t0 = -1e30, t1 = 1e30;
+                    for (int k = 0; k < 3; ++k) {
+                        const double lo = c[k] - 0.5 * ratio, hi = c[k] + 0.5 * ratio;
+                        if (std::fabs(toViewer[k]) < 1e-12) {
+                            if (p0[k] < lo || p0[k] > hi) t0 = 1e30;
+                            continue;
+                        }
+                        double a = (lo - p0[k]) / toViewer[k], b = (hi - p0[k]) / toViewer[k];
+                        t0 = std::max(t0, std::min(a, b));
+                        t1 = std::min(t1, std::max(a, b));
+                    }
+                    if (t0 <= t1 && t1 > best) {
+                        best = t1;
+                        const double qx = p0[0] + t1 * toViewer[0];
+                        unshrunk = brick + 0.5 + (qx - c[0]) / ratio;
+                    }
+                }
+            if (best <= -1e30) continue;
+            ++inside;
+            const double at = unshrunk / (0.1 * length);
+            int16_t band = (int16_t)std::clamp((int32_t)std::floor(at), 0, 9);
+            cast[(size_t)y * width + x] = either[(size_t)y * width + x] = bandColour(band, 10);
+            // The end faces at x = 3 carry the level itself: the solved value falls on either side.
+            const int32_t level = (int32_t)std::lround(at);
+            if (std::fabs(at - level) < 1e-6 && level > 0 && level < 10) {
+                cast[(size_t)y * width + x] = bandColour((int16_t)(level - 1), 10);
+                either[(size_t)y * width + x] = bandColour((int16_t)level, 10);
+            }
+            left = std::min(left, x - 2), right = std::max(right, x + 2);
+            top = std::min(top, y - 2), bottom = std::max(bottom, y + 2);
+        }
+    ASSERT_GT(inside, 20000);
+    auto castIs = [&](int32_t x, int32_t y, ColorRef c) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        return cast[(size_t)y * width + x] == c || either[(size_t)y * width + x] == c;
+    };
+    // A pixel passes when its colour is cast at it or at one of its eight neighbours.
+    const char* names[3] = {"quad tree", "z-buffer", "with OpenGL on"};
+    for (int a = 0; a < 3; ++a) {
+        int32_t wrong = 0, checked = 0;
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x) {
+                ++checked;
+                const ColorRef c = pictures[(size_t)a].at(x, y);
+                bool near = false;
+                for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !near; ++dx) near = castIs(x + dx, y + dy, c);
+                if (!near) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << names[a] << " of " << checked;
+    }
+    // Values kept per element node: two bricks sharing a node each give their copies their
+    // own value there (100 x element position + node position, set by hand).
+    std::vector<double> perElementNode;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        for (int32_t k = 0; k < modelTables.elementTable[i]->nodeCount; ++k) perElementNode.push_back(100.0 * i + k);
+    double* keptValues = contourValues;
+    const int32_t keptCount = contourValueCount, keptLocation = contourValueLocation;
+    contourValues = perElementNode.data();
+    contourValueCount = (int32_t)perElementNode.size();
+    contourValueLocation = resultAtElementNodes;
+    copyResultsToBrokenMesh();
+    contourValues = keptValues;
+    contourValueCount = keptCount;
+    contourValueLocation = keptLocation;
+    std::map<const Node*, std::set<double>> valuesAtNode;
+    for (int32_t f = 0; f < BrokenMesh.faceElementCount; ++f) {
+        const Element* face = BrokenMesh.faceElements[f];
+        const Element* source = (const Element*)face->spareLink;
+        for (int32_t k = 0; k < face->nodeCount; ++k) {
+            const Node* model = (const Node*)face->nodes[k]->spareLink;
+            const int32_t position = (int32_t)(std::find(source->nodes, source->nodes + source->nodeCount, model) - source->nodes);
+            ASSERT_LT(position, source->nodeCount);
+            EXPECT_EQ(face->nodeValues[k], 100.0 * source->index + position);
+            EXPECT_EQ(face->nodes[k]->workValue, face->nodeValues[k]);
+            valuesAtNode[model].insert(face->nodeValues[k]);
+        }
+    }
+    size_t shared = 0;
+    for (const auto& [node, values] : valuesAtNode) shared += values.size() == 2 ? 1 : 0;
+    EXPECT_EQ(shared, 2u * 5u * 4u) << "the nodes between two bricks of each bar";
+    renderStyle = styleWireframe;
 }
 
 // The contoured bars turned (30, 45, 60) and cut by the "Orthogonal planes" tool through

@@ -1,0 +1,23 @@
+// The surface primitive under a window point: each primitive's parameter square sampled
+// on a small grid and the cells around the point refined until they are under two pixels;
+// the front-most hit over all primitives wins.
+#pragma once
+
+#include "platform/window_system.h"
+
+struct SurfacePrimitive;
+
+// Where the last primitive pick hit: the parameters (u, v) and the window point.
+struct PrimitivePickRecord {
+    double parameters[2];
+    double screen[3];
+};
+extern PrimitivePickRecord primitivePick;
+
+// At the pointer; also kept as the pick's last cursor point.
+SurfacePrimitive* pickPrimitiveAtCursor();
+SurfacePrimitive* pickPrimitiveAtPoint(PixelPoint point);
+// Whether the primitive is hit at the current target; its best hit is kept for the caller.
+bool testPrimitiveAtTarget(const SurfacePrimitive* primitive);
+bool refinePrimitivePick(const SurfacePrimitive* primitive, double uFrom, double uTo, double vFrom, double vTo,
+                         int16_t level);
