@@ -16,6 +16,8 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -347,6 +349,67 @@ void buildGridTriangleFacets(Element* element, SeedPoint* const* points, int32_t
         }
 }
 
+namespace {
+
+struct LatticeSpot {
+    int32_t row, column;
+};
+
+// Row and column of an index of a lattice numbered row by row, row r holding r + 1 points.
+LatticeSpot spotOfIndex(int32_t i) {
+    int32_t r = (int32_t)((std::sqrt(8.0 * i + 1.0) - 1.0) / 2.0);
+    while (r > 0 && r * (r + 1) / 2 > i) r--;
+    while ((r + 1) * (r + 2) / 2 <= i) r++;
+    return {r, i - r * (r + 1) / 2};
+}
+
+int32_t indexOfSpot(int32_t row, int32_t column) { return row * (row + 1) / 2 + column; }
+
+// True when the base corners lie in one row n apart and the apex n rows away at the
+// column where the base's side from it runs straight along the lattice.
+bool isTriangleBase(LatticeSpot apex, LatticeSpot p, LatticeSpot q, int32_t n) {
+    if (p.row != q.row || std::abs(p.column - q.column) != n) return false;
+    int32_t left = std::min(p.column, q.column);
+    if (p.row == apex.row + n) return apex.column == left;          // rows lengthen toward the base
+    if (p.row == apex.row - n) return apex.column == left + n;      // the base row lies before the apex
+    return false;
+}
+
+}  // namespace
+
+bool buildGridTriangleFacetsByBase(Element* element, SeedPoint* const* points, int32_t pointCount, int32_t a,
+                                   int32_t b, int32_t c, int32_t n) {
+    const int32_t corners[3] = {a, b, c};
+    int32_t apexAt = -1;
+    for (int32_t k = 0; n > 0 && k < 3 && apexAt < 0; k++) {
+        int32_t p = corners[(k + 1) % 3], q = corners[(k + 2) % 3];
+        if (corners[k] < 0 || p < 0 || q < 0 || corners[k] >= pointCount || p >= pointCount || q >= pointCount) break;
+        if (isTriangleBase(spotOfIndex(corners[k]), spotOfIndex(p), spotOfIndex(q), n)) apexAt = k;
+    }
+    if (apexAt < 0) {
+        // Facets built from corners that bound no lattice triangle would point outside it.
+        reportNotice("No matching triangle base.");
+        return false;
+    }
+    LatticeSpot apex = spotOfIndex(corners[apexAt]);
+    LatticeSpot first = spotOfIndex(corners[(apexAt + 1) % 3]), second = spotOfIndex(corners[(apexAt + 2) % 3]);
+    // Rows run from the apex to the base; along a row from the base corner that follows the
+    // apex in the element's order, so the facets turn as the element does.
+    int32_t rowStep = first.row > apex.row ? 1 : -1, columnStep = second.column > first.column ? 1 : -1;
+    int32_t sideSlope = (first.column - apex.column) / n;
+    auto at = [&](int32_t r, int32_t k) {
+        return indexOfSpot(apex.row + rowStep * r, apex.column + sideSlope * r + columnStep * k);
+    };
+    allocateFacets(element, n * n);
+    int32_t t = 0;
+    for (int32_t r = 0; r < n; r++)
+        for (int32_t k = 0; k <= r; k++) {
+            setFacet(element, t++, points, at(r, k), at(r + 1, k), at(r + 1, k + 1));
+            if (k < r) setFacet(element, t++, points, at(r, k), at(r + 1, k + 1), at(r, k + 1));
+        }
+    return true;
+}
+
 void buildGridQuadFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start, int32_t end,
                          int32_t n) {
     if (n <= 0) return;
@@ -371,5 +434,7 @@ SeedPoint* findFacetPointByGridIndex(const int16_t indices[2], Element* const* e
             SeedPoint* p = elements[e]->triangles[k];
             if (p && p->gridIndices[0] == indices[0] && p->gridIndices[1] == indices[1]) return p;
         }
+    // The caller fails its own run; the model stays as it was.
+    reportNotice("Matching snd cannot be determined.");
     return nullptr;
 }

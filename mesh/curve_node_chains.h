@@ -61,8 +61,13 @@ CurveNodeChain* buildRevolvedArcChain(Node* from, Node* to);
 // into points.
 void buildGridTriangleFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start,
                              int32_t end, int32_t n);
+// The same over a triangular lattice numbered row by row, row r holding r + 1 points, for
+// corners a, b, c in the element's node order: the apex is the corner whose other two lie
+// in one row n apart. False, after a notice, when no corner is such an apex.
+bool buildGridTriangleFacetsByBase(Element* element, SeedPoint* const* points, int32_t pointCount, int32_t a,
+                                   int32_t b, int32_t c, int32_t n);
 void buildGridQuadFacets(Element* element, SeedPoint* const* points, int32_t corner, int32_t start, int32_t end,
                          int32_t n);
-// The first facet point of the elements' facet triangles with the two grid indices; null
-// when there is none (the caller fails its run).
+// The first facet point of the elements' facet triangles with the two grid indices; null,
+// after a notice, when there is none (the caller fails its run).
 SeedPoint* findFacetPointByGridIndex(const int16_t indices[2], Element* const* elements, int32_t count);

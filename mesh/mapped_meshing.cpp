@@ -788,25 +788,13 @@ void buildTriangleLattice() {
         Element* el = appendElement(shape);
         int32_t q = 0;
         for (auto& p : points) el->nodes[q++] = node(p.first, p.second);
-        int32_t n = (shape == shapeTriangle3 ? 1 : 2) * s;
-        int32_t r0 = points.begin()->first * s, k0 = points.begin()->second * s;
-        auto pointAt = [&](int32_t a, int32_t b) {
-            return grid[(size_t)(upward ? index(r0 + a, k0 + b) : index(r0 + n - a, k0 + n - a + b))];
+        // Facets from the corners in the element's node order (entries 0, 1, 2 or 0, 2, 4).
+        int32_t n = (shape == shapeTriangle3 ? 1 : 2) * s, step = shape == shapeTriangle3 ? 1 : 2;
+        auto cornerAt = [&](int32_t entry) {
+            const std::pair<int32_t, int32_t>& p = points.begin()[entry * step];
+            return index(p.first * s, p.second * s);
         };
-        el->triangleCount = (int16_t)(n * n);
-        allocateFacetTriangleTable(el);
-        int32_t t = 0;
-        for (int32_t a = 0; a < n; a++)
-            for (int32_t b = 0; b <= a; b++) {
-                SeedPoint* tri[2][3] = {{pointAt(a, b), pointAt(a + 1, b), pointAt(a + 1, b + 1)},
-                                        {pointAt(a, b), pointAt(a + 1, b + 1), pointAt(a, b + 1)}};
-                for (int32_t k = 0; k < 3; k++) el->triangles[3 * t + k] = tri[0][k];
-                t++;
-                if (b < a) {
-                    for (int32_t k = 0; k < 3; k++) el->triangles[3 * t + k] = tri[1][k];
-                    t++;
-                }
-            }
+        buildGridTriangleFacetsByBase(el, grid.data(), (int32_t)grid.size(), cornerAt(0), cornerAt(1), cornerAt(2), n);
         if (upward)
             for (int32_t k = 0; k < q; k++) appendEdge(el->nodes[k], el->nodes[(k + 1) % q]);
     };

@@ -551,6 +551,8 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     firstNewCurveIndex = modelTables.curveCount;
     meshWorkLists.firstNewNodeIndex = modelTables.nodeCount;
     meshCommandFirstNode = modelTables.nodeCount;
+    // Nothing of an earlier intersection or carving is carried into this generation.
+    releaseCutWorkLists();
     if (curveDivision.weightFirst > 1e-6) curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
     int32_t kept = pickedCurveCount;
     // Undo swaps the stage lists back to these counts, whether or not the command adds to them.

@@ -89,6 +89,95 @@ void freeMeshWorkLists() {
     l = MeshWorkLists{};
 }
 
+CutPoint** cutPointList = nullptr;
+int32_t cutPointCount = 0, cutPointCapacity = 0;
+CutSegment** cutSegmentList = nullptr;
+int32_t cutSegmentCount = 0, cutSegmentCapacity = 0;
+void** cutReferenceList = nullptr;
+int32_t cutReferenceCount = 0, cutReferenceCapacity = 0;
+CutLoop** cutLoopList = nullptr;
+int32_t cutLoopCount = 0, cutLoopCapacity = 0;
+
+namespace {
+
+// One list of the intersection: its records owned or only referred to.
+template <typename T>
+struct CutList {
+    T**& list;
+    int32_t& count;
+    int32_t& capacity;
+    int32_t start, step, spare;
+    bool ownsRecords;
+
+    void release() {
+        for (int32_t i = 0; ownsRecords && list && i < count; i++) freeBlock(list[i]);
+        list = static_cast<T**>(releaseBlock(list));
+        count = 0;
+        capacity = 0;
+    }
+    void open(bool keepAllocated) {
+        if (keepAllocated && list) {
+            count = 0;
+            return;
+        }
+        // A second start must not lose the records of the first.
+        release();
+        capacity = start;
+        list = allocateArray<T*>(capacity);
+    }
+    // Room for an append at n with spare slots after it. The steps repeat until that
+    // holds, so a list grown from nothing or by a jump never comes up short.
+    void grow(int32_t n) {
+        int32_t wanted = capacity;
+        while (n + spare >= wanted) wanted += step;
+        if (wanted == capacity && list) return;
+        capacity = wanted;
+        list = reallocateArray(list, capacity);
+    }
+    void ensure(int32_t n) {
+        if (n < 0) release();
+        else if (n == 0) open(!ownsRecords);
+        else grow(n);
+    }
+    T* append() {
+        grow(count);
+        T* record = allocateArray<T>(1);
+        list[count++] = record;
+        return record;
+    }
+};
+
+CutList<CutPoint> cutPoints() {
+    return {cutPointList, cutPointCount, cutPointCapacity, cutPointListStart, cutPointListStep, 10, true};
+}
+CutList<CutSegment> cutSegments() {
+    return {cutSegmentList, cutSegmentCount, cutSegmentCapacity, cutSegmentListStart, cutSegmentListStep, 1, true};
+}
+CutList<void> cutReferences() {
+    return {cutReferenceList, cutReferenceCount, cutReferenceCapacity, cutReferenceListStart, cutReferenceListStep, 1,
+            false};
+}
+CutList<CutLoop> cutLoops() {
+    return {cutLoopList, cutLoopCount, cutLoopCapacity, cutLoopListStart, cutLoopListStep, 5, true};
+}
+
+}  // namespace
+
+void ensureCutPointListCapacity(int32_t n) { cutPoints().ensure(n); }
+void ensureCutSegmentListCapacity(int32_t n) { cutSegments().ensure(n); }
+void ensureReferenceListCapacity(int32_t n) { cutReferences().ensure(n); }
+void ensureCutLoopListCapacity(int32_t n) { cutLoops().ensure(n); }
+CutPoint* createCutPointRecord() { return cutPoints().append(); }
+CutSegment* createCutSegmentRecord() { return cutSegments().append(); }
+CutLoop* createCutLoopRecord() { return cutLoops().append(); }
+
+void releaseCutWorkLists() {
+    ensureCutPointListCapacity(-1);
+    ensureCutSegmentListCapacity(-1);
+    ensureReferenceListCapacity(-1);
+    ensureCutLoopListCapacity(-1);
+}
+
 void ensureSectionNodeTableCapacity() {
     SectionMeshTables& t = sectionMeshTables;
     if (!needsRoom(t.nodeCount, t.nodeCapacity)) return;

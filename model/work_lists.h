@@ -52,6 +52,47 @@ void ensureEdgeListCapacity();
 // Frees the lists (not the records they list) and zeroes every count.
 void freeMeshWorkLists();
 
+// Work lists of the surface-mesh intersection and the carving. Each list owns its
+// records but the reference list, whose entries belong to the other lists. Argument 0
+// starts a list, n > 0 makes room for an append at count n, n < 0 releases it.
+struct CutPoint {
+    double coordinates[3];              // where the cut crosses the edge
+    SurfaceEdge* edge;                  // the crossed edge
+    double direction[3];                // unit direction along the edge
+};
+struct CutSegment {
+    CutPoint* ends[2];
+    CutSegment* next;                   // the following segment of its loop
+};
+struct CutLoop {
+    CutSegment* firstSegment;
+    int32_t segmentCount;
+};
+extern CutPoint** cutPointList;
+extern int32_t cutPointCount, cutPointCapacity;
+extern CutSegment** cutSegmentList;
+extern int32_t cutSegmentCount, cutSegmentCapacity;
+extern void** cutReferenceList;
+extern int32_t cutReferenceCount, cutReferenceCapacity;
+extern CutLoop** cutLoopList;
+extern int32_t cutLoopCount, cutLoopCapacity;
+constexpr int32_t cutPointListStart = 1000, cutPointListStep = 500;
+constexpr int32_t cutSegmentListStart = 1000, cutSegmentListStep = 500;
+constexpr int32_t cutReferenceListStart = 100, cutReferenceListStep = 50;
+constexpr int32_t cutLoopListStart = 10, cutLoopListStep = 5;
+// Points keep 10 spare slots, loops 5, segments and references 1.
+void ensureCutPointListCapacity(int32_t n);
+void ensureCutSegmentListCapacity(int32_t n);
+// The start keeps a list already allocated (emptied); the release frees the list only.
+void ensureReferenceListCapacity(int32_t n);
+void ensureCutLoopListCapacity(int32_t n);
+// A zeroed record appended at the list's count, room made first.
+CutPoint* createCutPointRecord();
+CutSegment* createCutSegmentRecord();
+CutLoop* createCutLoopRecord();
+// Releases all four; a new generation starts with them empty.
+void releaseCutWorkLists();
+
 // Section and iso-surface meshes: their nodes, elements and faces are owned here.
 struct SectionMeshTables {
     Node** nodes;

@@ -65,6 +65,35 @@ inline void pick(const std::vector<Curve*>& curves) {
     pickedCurveSavedCount = pickedCurveCount;
 }
 
+// The facets of a triangle with corners a, b, c on a plane lattice of step h from origin:
+// n x n lattice triangles of area h^2/2 inside it, turning as a, b, c do, that fill it.
+inline void expectLatticeFacets(const Element* e, const double* a, const double* b, const double* c, int n, double h,
+                                const double* origin) {
+    auto cross = [](const double* p, const double* q, const double* r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (r[0] - p[0]) * (q[1] - p[1]);
+    };
+    double whole = cross(a, b, c), sign = whole > 0 ? 1.0 : -1.0, covered = 0;
+    ASSERT_EQ(e->triangleCount, n * n);
+    for (int t = 0; t < e->triangleCount; ++t) {
+        const double* p[3];
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(e->triangles[3 * t + k], nullptr) << t;
+            p[k] = e->triangles[3 * t + k]->coordinates;
+            for (int d = 0; d < 2; ++d) {
+                double steps = (p[k][d] - origin[d]) / h;
+                EXPECT_NEAR(steps, std::round(steps), 1e-9) << t << " " << k;
+            }
+        }
+        EXPECT_NEAR(cross(p[0], p[1], p[2]), sign * h * h, 1e-9) << t;
+        covered += std::fabs(cross(p[0], p[1], p[2])) / 2;
+        double centre[3] = {(p[0][0] + p[1][0] + p[2][0]) / 3, (p[0][1] + p[1][1] + p[2][1]) / 3, 0};
+        EXPECT_GE(cross(a, b, centre) * sign, 0) << t;
+        EXPECT_GE(cross(b, c, centre) * sign, 0) << t;
+        EXPECT_GE(cross(c, a, centre) * sign, 0) << t;
+    }
+    EXPECT_NEAR(covered, std::fabs(whole) / 2, 1e-9);
+}
+
 }  // namespace mapped_test
 
 class MappedModel : public EmptyModel {

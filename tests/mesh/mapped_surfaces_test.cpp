@@ -15,6 +15,8 @@
 #include "tests/support/report_recorder.h"
 
 #include <array>
+#include <string>
+#include <vector>
 #include <set>
 
 namespace {
@@ -371,6 +373,100 @@ TEST_F(MappedSurfaces, ElementFacetsCoverTheElementsWithTheirClosedFormCounts) {
         }
         EXPECT_NEAR(area, 4.0, 1e-12) << c.order << " " << (int)c.shape;
     }
+}
+
+// The triangle (0,0), (4,0), (0,4) with sides of 4: the facets of every element are the
+// triangles of the lattice of step 1/ElementOrder that fill it, turning as the element does.
+TEST_F(MappedSurfaces, ThreeEdgeFacetsAreTheLatticeTrianglesOfTheirElements) {
+    struct FacetCase {
+        int16_t shape, order;
+        int n, elements;
+    } cases[] = {{shapeTriangle3, 1, 1, 16}, {shapeTriangle3, 2, 2, 16}, {shapeTriangle3, 3, 3, 16},
+                 {shapeTriangle6, 2, 4, 4}};
+    const double origin[3] = {0, 0, 0};
+    for (const FacetCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shape) + " order " + std::to_string(c.order));
+        startFreshModel();
+        ElementOrder = c.order;
+        pick({divided(line({0, 0}, {4, 0}), 4), divided(line({4, 0}, {0, 4}), 4), divided(line({0, 4}, {0, 0}), 4)});
+        ASSERT_TRUE(generate(mapThreeEdgeRegion, c.shape));
+        SurfaceMesh* s = lastSurface();
+        ASSERT_EQ(s->elementCount, c.elements);
+        std::set<const SeedPoint*> points(s->facetPoints, s->facetPoints + s->facetPointCount);
+        int step = c.shape == shapeTriangle3 ? 1 : 2;
+        for (int e = 0; e < s->elementCount; ++e) {
+            SCOPED_TRACE(e);
+            Element* el = s->elements[e];
+            mapped_test::expectLatticeFacets(el, el->nodes[0]->coordinates, el->nodes[step]->coordinates,
+                                             el->nodes[2 * step]->coordinates, c.n, 1.0 / c.order, origin);
+            for (int k = 0; k < 3 * el->triangleCount; ++k) EXPECT_TRUE(points.count(el->triangles[k])) << k;
+        }
+    }
+}
+
+// A lattice of five rows numbered row by row, point k of row r at (k, -r).
+class TriangleLattice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int r = 0; r < 5; ++r)
+            for (int k = 0; k <= r; ++k) {
+                SeedPoint* p = createPointRecord();
+                p->coordinates[0] = k;
+                p->coordinates[1] = -r;
+                p->gridIndices[0] = (int16_t)k;
+                p->gridIndices[1] = (int16_t)r;
+                points.push_back(p);
+            }
+        element = createElementRecord(3, 2);
+    }
+    void TearDown() override {
+        destroyElementRecord(element);
+        for (SeedPoint* p : points) freeBlock(p);
+    }
+    std::vector<SeedPoint*> points;
+    Element* element = nullptr;
+};
+
+TEST_F(TriangleLattice, FacetsByBaseFindTheApexInAnyCornerOrderAndRefuseCornersOfNoLatticeTriangle) {
+    struct Corners {
+        int32_t a, b, c, n;
+        bool lattice;
+    } cases[] = {
+        {1, 8, 6, 2, true},   {8, 6, 1, 2, true}, {6, 1, 8, 2, true}, {1, 6, 8, 2, true},   // rows lengthen from the apex
+        {3, 5, 12, 2, true},  {12, 5, 3, 2, true},                                          // the base row before the apex
+        {0, 10, 14, 4, true}, {4, 5, 8, 1, true},
+        {1, 3, 5, 2, false},  // 3 and 5 lie 2 apart in a row but 1 is one row away
+        {1, 2, 4, 2, false},  // 2 and 4 differ by 2 but lie in two rows
+        {1, 6, 20, 2, false}, // beyond the lattice
+    };
+    const double origin[3] = {0, 0, 0};
+    for (const Corners& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+        ReportRecorder reports;
+        bool built = buildGridTriangleFacetsByBase(element, points.data(), (int32_t)points.size(), c.a, c.b, c.c, c.n);
+        EXPECT_EQ(built, c.lattice);
+        if (c.lattice) {
+            EXPECT_TRUE(reports.notices().empty());
+            mapped_test::expectLatticeFacets(element, points[(size_t)c.a]->coordinates, points[(size_t)c.b]->coordinates,
+                                             points[(size_t)c.c]->coordinates, c.n, 1.0, origin);
+        } else {
+            EXPECT_EQ(element->triangleCount, 0);
+            EXPECT_EQ(reports.notices(), std::vector<std::string>{"No matching triangle base."});
+        }
+        if (element->triangleCount) freeBlock(element->triangles);
+        element->triangleCount = 0;
+    }
+}
+
+TEST_F(TriangleLattice, AFacetPointIsFoundByItsGridIndicesOrTheSearchFailsWithItsNotice) {
+    ASSERT_TRUE(buildGridTriangleFacetsByBase(element, points.data(), (int32_t)points.size(), 0, 10, 14, 4));
+    Element* elements[] = {element};
+    const int16_t inside[2] = {1, 3}, outside[2] = {3, 1};
+    ReportRecorder reports;
+    EXPECT_EQ(findFacetPointByGridIndex(inside, elements, 1), points[7]);
+    EXPECT_TRUE(reports.notices().empty());
+    EXPECT_EQ(findFacetPointByGridIndex(outside, elements, 1), nullptr);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{"Matching snd cannot be determined."});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/work_lists.h"
 #include "platform/dialog_templates.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -384,6 +385,60 @@ TEST_F(MeshPanels, FourAndThreeEdgesInAFrameModelMakeLineMembersThatUndoTakesBac
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(50);
     EXPECT_EQ(modelTables.curveCount, before);
+}
+
+// "3 Edges" with Tria 6 on the triangle (12,0), (16,0), (12,4) of sides divided 4 under
+// ElementOrder 2: each of the 4 elements carries the 16 lattice triangles of step 0.5 that
+// fill it, turning as it does; what an earlier intersection left in its lists is gone.
+TEST_F(MeshPanels, ThreeEdgesTria6FacetsAreLatticeTrianglesAndTheGenerationDropsTheCutLists) {
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    ElementOrder = 2;
+    mapped_test::divided(mapped_test::line({12, 0}, {16, 0}), 4);
+    mapped_test::divided(mapped_test::line({16, 0}, {12, 4}), 4);
+    mapped_test::divided(mapped_test::line({12, 4}, {12, 0}), 4);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ensureCutPointListCapacity(0);
+    ensureReferenceListCapacity(0);
+    for (int i = 0; i < 3; ++i) cutReferenceList[cutReferenceCount++] = createCutPointRecord();
+    createCutSegmentRecord();
+    createCutLoopRecord();
+
+    WindowRef panel = openPanel("3 Edges");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 3));   // Tria 6
+    ASSERT_TRUE(pumpProgramUntil([] { return meshPanelSettings.threeEdgeShape == shapeTriangle6; }, 3000));
+    PixelPoint inside = pixelOf(13, 1);
+    clickInView(inside.x, inside.y);
+    static WindowRef shown;
+    shown = panel;
+    ASSERT_TRUE(pumpProgramUntil([] { return isItemEnabled(shown, 1); }, 5000));
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 10000));
+    saveScreenshot(mainFrameWindow, "mesh-panels-three-edge-tria6-facets");
+
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(mesh->elementCount, 4);
+    const double origin[3] = {12, 0, 0};
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        SCOPED_TRACE(e);
+        const Element* el = mesh->elements[e];
+        ASSERT_EQ(el->nodeCount, 6);
+        mapped_test::expectLatticeFacets(el, el->nodes[0]->coordinates, el->nodes[2]->coordinates,
+                                         el->nodes[4]->coordinates, 4, 0.5, origin);
+    }
+    EXPECT_EQ(cutPointList, nullptr);
+    EXPECT_EQ(cutSegmentList, nullptr);
+    EXPECT_EQ(cutReferenceList, nullptr);
+    EXPECT_EQ(cutLoopList, nullptr);
+    EXPECT_EQ(cutPointCount + cutSegmentCount + cutReferenceCount + cutLoopCount, 0);
+    EXPECT_EQ(cutPointCapacity + cutSegmentCapacity + cutReferenceCapacity + cutLoopCapacity, 0);
+    EXPECT_TRUE(reports.notices().empty());
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
 }
 
 // In a frame model "Duplicate and" > "Move" comes up with the curve pick tool: the column

@@ -5,6 +5,8 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 
+#include <string>
+
 namespace {
 
 TEST(WorkLists, GeneratedElementListKeepsFiftySpareAndGrowsByTwoHundred) {
@@ -57,6 +59,92 @@ TEST(WorkLists, MesherListsGrowOnlyWhenTheSpareRunsOut) {
         EXPECT_EQ(meshWorkLists.surfaceNodeCapacity, c.expected);
     }
     freeMeshWorkLists();
+}
+
+// The intersection's lists: each starts at its own capacity and grows by its own step
+// once the count plus its spare reaches the capacity.
+TEST(WorkLists, CutListsGrowByTheirStepsAtTheirThresholds) {
+    struct List {
+        const char* name;
+        void (*ensure)(int32_t);
+        const int32_t& capacity;
+        int32_t start;
+    };
+    const List lists[] = {{"points", ensureCutPointListCapacity, cutPointCapacity, 1000},
+                          {"segments", ensureCutSegmentListCapacity, cutSegmentCapacity, 1000},
+                          {"references", ensureReferenceListCapacity, cutReferenceCapacity, 100},
+                          {"loops", ensureCutLoopListCapacity, cutLoopCapacity, 10}};
+    struct Case {
+        int list;
+        int32_t n, expected;
+    };
+    const Case cases[] = {
+        {0, 989, 1000}, {0, 990, 1500}, {0, 2600, 3000},   // 10 spare, steps of 500 until there is room
+        {1, 998, 1000}, {1, 999, 1500},                     // 1 spare
+        {2, 98, 100},   {2, 99, 150},                       // 1 spare, steps of 50
+        {3, 4, 10},     {3, 5, 15},     {3, 10, 20},        // 5 spare, steps of 5
+    };
+    for (const Case& c : cases) {
+        const List& l = lists[c.list];
+        SCOPED_TRACE(std::string(l.name) + " " + std::to_string(c.n));
+        l.ensure(-1);
+        EXPECT_EQ(l.capacity, 0);
+        l.ensure(0);
+        EXPECT_EQ(l.capacity, l.start);
+        l.ensure(c.n);
+        EXPECT_EQ(l.capacity, c.expected);
+        l.ensure(-1);
+    }
+}
+
+TEST(WorkLists, CutRecordsSurviveAGrowthAndTheReleaseLeavesReferencedRecordsAlone) {
+    ensureCutPointListCapacity(0);
+    ensureReferenceListCapacity(0);
+    CutPoint* first = createCutPointRecord();
+    EXPECT_EQ(first->edge, nullptr);   // a zeroed record
+    EXPECT_EQ(first->coordinates[0], 0.0);
+    first->coordinates[0] = 1.5;
+    first->direction[2] = 1.0;
+    for (int32_t i = 1; i < 995; i++) createCutPointRecord()->coordinates[1] = i;
+    // The appends past 990 made room for themselves.
+    EXPECT_EQ(cutPointCount, 995);
+    EXPECT_EQ(cutPointCapacity, 1500);
+    ASSERT_EQ(cutPointList[0], first);
+    EXPECT_EQ(first->coordinates[0], 1.5);
+    EXPECT_EQ(first->direction[2], 1.0);
+    EXPECT_EQ(cutPointList[994]->coordinates[1], 994.0);
+
+    // References point into the other lists and go without their records.
+    for (int32_t i = 0; i < 120; i++) {
+        ensureReferenceListCapacity(cutReferenceCount);
+        cutReferenceList[cutReferenceCount++] = cutPointList[i];
+    }
+    EXPECT_EQ(cutReferenceCapacity, 150);
+    void** references = cutReferenceList;
+    ensureReferenceListCapacity(0);   // a start keeps the allocated list, emptied
+    EXPECT_EQ(cutReferenceList, references);
+    EXPECT_EQ(cutReferenceCount, 0);
+    EXPECT_EQ(cutReferenceCapacity, 150);
+    ensureReferenceListCapacity(-1);
+    EXPECT_EQ(cutReferenceList, nullptr);
+    EXPECT_EQ(cutReferenceCapacity, 0);
+    EXPECT_EQ(cutPointList[0]->coordinates[0], 1.5);
+
+    CutSegment* segment = createCutSegmentRecord();
+    segment->ends[0] = first;
+    for (int32_t i = 0; i < 12; i++) createCutLoopRecord()->segmentCount = i;
+    cutLoopList[0]->firstSegment = segment;
+    EXPECT_EQ(cutLoopCount, 12);
+    EXPECT_EQ(cutLoopCapacity, 20);
+    EXPECT_EQ(cutLoopList[0]->firstSegment, segment);
+    EXPECT_EQ(cutLoopList[11]->segmentCount, 11);
+    EXPECT_EQ(cutSegmentCount, 1);
+    releaseCutWorkLists();
+    EXPECT_EQ(cutPointList, nullptr);
+    EXPECT_EQ(cutSegmentList, nullptr);
+    EXPECT_EQ(cutLoopList, nullptr);
+    EXPECT_EQ(cutPointCount + cutSegmentCount + cutLoopCount + cutReferenceCount, 0);
+    EXPECT_EQ(cutPointCapacity + cutSegmentCapacity + cutLoopCapacity + cutReferenceCapacity, 0);
 }
 
 TEST(WorkLists, SectionTablesGrowByAThousandAndFreeTheirEntries) {
