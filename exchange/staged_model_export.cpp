@@ -299,10 +299,14 @@ bool writeOneStageModel(const char* path, int16_t s) {
         const PropertySet* set = element->propertySet;
         if (set && set != stageRemovedMarkerSet) elements.push_back(element);
     };
-    for (VolumeMesh* volume : volumes)
+    for (VolumeMesh* volume : volumes) {
         for (int32_t i = 0; i < volume->elementCount; i++) take(volume->elements[i]);
-    for (SurfaceMesh* surface : surfaces)
+        for (int32_t i = 0; i < volume->nodeCount; i++) used.insert(volume->nodes[i]);
+    }
+    for (SurfaceMesh* surface : surfaces) {
         for (int32_t i = 0; i < surface->elementCount; i++) take(surface->elements[i]);
+        for (int32_t i = 0; i < surface->nodeCount; i++) used.insert(surface->nodes[i]);
+    }
     for (Curve* curve : curves)
         for (Curve* segment = curve; segment; segment = segment->next) {
             for (int32_t i = 0; i < segment->lineElementCount; i++) take(segment->lineElements[i]);
