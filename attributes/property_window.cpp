@@ -1614,8 +1614,11 @@ void editWithButtonB() {
     if (!set || !confirmDiscardResults(0, "Modifying an element property", 0)) return;
     int16_t type = effectiveType(set);
     if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
-        if (isDistributorVariant()) notBuilt("The soil table editor of this edition");
-        else editSoilFunction(soilWaterContentFunction);
+        if (isDistributorVariant()) {
+            if (editUnsaturatedSoilFunctions()) noteAttributeChange();
+        } else {
+            editSoilFunction(soilWaterContentFunction);
+        }
     } else if (type <= 5 && isPreAndPostProcessingVariant()) {
         notBuilt("The material direction dialog");
     } else if (type <= 5) {
