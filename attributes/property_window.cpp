@@ -42,6 +42,7 @@
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
+#include "attributes/material_local_axes.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/tapered_members.h"
@@ -1619,6 +1620,8 @@ void editWithButtonB() {
         } else {
             editSoilFunction(soilWaterContentFunction);
         }
+    } else if (type >= 3 && type <= 5 && isPreAndPostProcessingVariant()) {
+        if (editMaterialLocalCoordinates() > 0) noteAttributeChange();
     } else if (type <= 5 && isPreAndPostProcessingVariant()) {
         notBuilt("The material direction dialog");
     } else if (type <= 5) {
