@@ -1,6 +1,6 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (field conditions, combinations,
+// LEAST: the windows of the other attributes (pore pressures, combinations,
 // dynamic motions, in-situ stress, joints, local axes) are not built: their
 // items say so plainly.
 #include "attributes/attribute_menus.h"
@@ -8,6 +8,7 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
+#include "attributes/field_condition_window.h"
 #include "attributes/load_window.h"
 #include "attributes/property_window.h"
 #include "model/analysis_kind.h"
@@ -17,8 +18,12 @@
 
 namespace {
 
-constexpr int16_t itemProperty = 1, itemBoundary = 2, itemLoad = 4, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3, itemLoad = 4, itemStages = 10, itemCheck = 12, itemClear = 13, itemCondense = 14,
                   itemShowCurrentOnly = 15, itemItemTip = 16;
+
+bool isHeatOrSeepageFamily() {
+    return analysisSettings.analysisFamily == analysisHeat || analysisSettings.analysisFamily == analysisSeepage;
+}
 
 void runSetOperation(int16_t position) {
     switch (position) {
@@ -37,8 +42,20 @@ void handleAssignMenu(int16_t position) {
     switch (position) {
     case itemProperty: openPropertyWindow(); return;
     case itemBoundary:
-        if (analysisSettings.analysisFamily == analysisStructural) openBoundaryConditionWindow();
-        else reportChosenItemNotAvailable(position);
+        if (analysisSettings.analysisFamily == analysisStructural) {
+            openBoundaryConditionWindow();
+        } else {
+            fieldWindowMode = fieldModeBoundary;
+            openFieldConditionWindow();
+        }
+        return;
+    case itemFieldInitial:
+        if (isHeatOrSeepageFamily()) {
+            fieldWindowMode = fieldModeInitial;
+            openFieldConditionWindow();
+        } else {
+            reportChosenItemNotAvailable(position);
+        }
         return;
     case itemLoad: openLoadConditionWindow(); return;
     case itemStages: openStageWindow(); return;
@@ -51,6 +68,8 @@ void handleAssignMenu(int16_t position) {
         if (activeAttributeWindow && activeAttributeWindow == loadConditionPanel) handleLoadOptionCommand(position);
         if (activeAttributeWindow && activeAttributeWindow == elementPropertyWindow) handlePropertyMenuItem(position);
         else if (activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel) handleMarkingCommand(position);
+        else if (activeAttributeWindow && activeAttributeWindow == fieldWindow && position == 18)
+            checkAttributeMenuForActiveWindow(!bucketMode);
         return;
     }
     if (position == 11 || position == 17) return;
@@ -72,7 +91,6 @@ void handleFlowAssignMenu(int16_t position) {
 void updateAssignMenuClearItem() {}
 
 void closePropertyLayerWindow(int16_t) { finishCommandExit(); }
-void closeFieldConditionWindow(int16_t) { finishCommandExit(); }
 void closeMemberJointWindow(int16_t) { finishCommandExit(); }
 void closeDynamicMotionWindow(int16_t) { finishCommandExit(); }
 void closeLoadCombinationWindow(int16_t) { finishCommandExit(); }

@@ -10,6 +10,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_window.h"
 #include "attributes/element_faces.h"
+#include "attributes/field_condition_window.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
@@ -56,13 +57,15 @@ int32_t fillingDepth = 0;
 
 constexpr int16_t menuKeptItems = 16;
 constexpr int16_t itemCheck = 12, itemClear = 13, itemCondense = 14, itemShowCurrentOnly = 15, itemItemTip = 16;
-constexpr int16_t itemProperty = 1, itemBoundary = 2;
+constexpr int16_t itemProperty = 1, itemBoundary = 2, itemFieldInitial = 3;
 
 MenuRef assignMenu() { return menuHandleById(menuAssign); }
 
 bool propertyWindowActive() { return activeAttributeWindow && activeAttributeWindow == elementPropertyWindow; }
 bool boundaryWindowActive() { return activeAttributeWindow && activeAttributeWindow == boundaryConditionPanel; }
 bool loadWindowActive() { return activeAttributeWindow && activeAttributeWindow == loadConditionPanel; }
+bool fieldWindowActive() { return activeAttributeWindow && activeAttributeWindow == fieldWindow; }
+constexpr int16_t fieldBucketItem = 18;
 constexpr int16_t itemLoad = 4, loadBucketItem = 18;
 
 // The close box and Escape end the window's command; the stage window beside it stays.
@@ -75,6 +78,7 @@ void handleAttributeWindowCommand(WindowRef window, int16_t control, uint16_t no
     if (window == elementPropertyWindow) handlePropertyWindowCommand(control, notification);
     else if (window == boundaryConditionPanel) handleBoundaryConditionCommand(control, notification);
     else if (window == loadConditionPanel) handleLoadConditionCommand(control, notification);
+    else if (window == fieldWindow) handleFieldConditionCommand(control, notification);
 }
 
 }  // namespace
@@ -170,6 +174,7 @@ void closeActiveAttributeWindow() {
     if (window == elementPropertyWindow) closePropertySetWindow(commandNone);
     else if (window == boundaryConditionPanel) closeBoundaryConditionWindow(commandNone);
     else if (window == loadConditionPanel) closeLoadConditionWindow(commandNone);
+    else if (window == fieldWindow) closeFieldConditionWindow(commandNone);
     if (stageWindow && toolState[wordCurrentCommand] == commandNone) toolState[wordCurrentCommand] = commandStageWindow;
 }
 
@@ -220,7 +225,28 @@ void updateAttributeMenuForEdition() {
     for (int16_t item : {2, 3, 1, 8, 9, 4, 5}) checkMenuItemAt(menu, item, false);
 }
 
-void relabelAttributeMenuItems() {}
+// The captions of the first items follow the analysis family; the initial conditions
+// of heat and seepage models matter only to transient runs.
+void relabelAttributeMenuItems() {
+    MenuRef menu = assignMenu();
+    if (!menu) return;
+    int16_t family = analysisSettings.analysisFamily;
+    if (family == analysisStructural) {
+        setMenuItemText(menu, itemProperty, "&Element Property (Structure)");
+        setMenuItemText(menu, itemBoundary, "&Boundary Condition (Structure)");
+        setMenuItemText(menu, itemFieldInitial, "Heat &Initial");
+        for (int16_t item : {2, 3, 4, 5, 6, 7, 8, 9}) enableMenuItemAt(menu, item);
+    } else if (family == analysisHeat || family == analysisSeepage) {
+        bool heat = family == analysisHeat;
+        setMenuItemText(menu, itemProperty, heat ? "Element Property (Heat)" : "Element Property (Seepage)");
+        setMenuItemText(menu, itemBoundary, heat ? "Boundary Condition (Heat)" : "Boundary Condition (Seepage)");
+        setMenuItemText(menu, itemFieldInitial, heat ? "Initial Condition (Heat)" : "Initial Condition (Seepage)");
+        enableMenuItemAt(menu, itemBoundary);
+        if (isTransientFieldAnalysis()) enableMenuItemAt(menu, itemFieldInitial);
+        else disableMenuItemAt(menu, itemFieldInitial);
+        for (int16_t item : {4, 5, 6, 7, 8, 9}) disableMenuItemAt(menu, item);
+    }
+}
 
 void setShowCurrentSetOnly(bool on) {
     DisplayFlags[flagCurrentSetOnlyShown] = on ? 1 : 0;
@@ -282,6 +308,7 @@ void checkAttributeMenuForActiveWindow(bool on) {
     int16_t position = propertyWindowActive()   ? propertyBucketItem
                        : boundaryWindowActive() ? boundaryBucketItem
                        : loadWindowActive()     ? loadBucketItem
+                       : fieldWindowActive()    ? fieldBucketItem
                                                 : 0;
     if (position) checkMenuItemAt(assignMenu(), position, on);
     syncPropertyWindowBucketBox();
@@ -303,6 +330,7 @@ void clearAttributeFromSelection() {
     if (propertyWindowActive()) removePropertiesFromSelection();
     else if (boundaryWindowActive()) removeBoundarySetsFromSelection();
     else if (loadWindowActive()) removeLoadsFromSelection();
+    else if (fieldWindowActive()) removeFieldSetFromSelection();
     else return;
     toolState[wordLastAction] = actionAttributeCleared;
 }
@@ -387,6 +415,20 @@ bool assignLoadToClickedObject(void* object, int16_t objectKind) {
     return true;
 }
 
+// A bucket click with the field window: the clicked object alone is the selection.
+template <typename Record>
+bool assignFieldSetToClicked(Record* object, int16_t highlight) {
+    if (!confirmBucket("Assigning a field boundary condition")) return false;
+    clearAllSelectionFlags();
+    object->selected = 1;
+    int16_t kind = pickState.highlightKind;
+    pickState.highlightKind = highlight;
+    assignFieldSetToSelection();
+    pickState.highlightKind = kind;
+    object->selected = 0;
+    return true;
+}
+
 // A bucket click is an assignment: Edit > Undo takes it back.
 bool assignmentTaken() {
     toolState[wordLastAction] = actionAttributeAssigned;
@@ -398,6 +440,7 @@ bool assignmentTaken() {
 bool assignActiveSetToNode(Node* node) {
     if (!node || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(node, loadObjectNodes);
+    if (fieldWindowActive()) return assignFieldSetToClicked(node, highlightNodes);
     if (!boundaryWindowActive()) return true;
     if (!confirmBucket("Assigning a boundary condition")) return false;
     clearNodeFlags();
@@ -413,6 +456,7 @@ bool assignActiveSetToNode(Node* node) {
 bool assignActiveSetToCurve(Curve* curve) {
     if (!curve || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(curve, loadObjectCurves);
+    if (fieldWindowActive()) return assignFieldSetToClicked(curve, highlightCurves);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -442,6 +486,7 @@ bool assignActiveSetToElement(Element* element) {
 bool assignActiveSetToSurface(SurfaceMesh* surface) {
     if (!surface || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(surface, loadObjectSurfaces);
+    if (fieldWindowActive()) return assignFieldSetToClicked(surface, highlightSurfaceMeshes);
     bool property = propertyWindowActive();
     if (!property && !boundaryWindowActive()) return true;
     if (!confirmBucket(property ? "Assigning an element property" : "Assigning a boundary condition")) return false;
@@ -464,6 +509,7 @@ bool assignActiveSetToSurface(SurfaceMesh* surface) {
 bool assignActiveSetToVolume(VolumeMesh* volume) {
     if (!volume || !activeAttributeWindow) return false;
     if (loadWindowActive()) return assignLoadToClickedObject(volume, loadObjectVolumes);
+    if (fieldWindowActive()) return assignFieldSetToClicked(volume, highlightVolumeMeshes);
     if (!propertyWindowActive()) return true;
     if (!confirmBucket("Assigning an element property")) return false;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 0;

@@ -8,6 +8,7 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/joint_generation.h"
 #include "attributes/boundary_window.h"
 #include "attributes/load_window.h"
 #include "attributes/property_kinds.h"
@@ -754,7 +755,10 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
     if (!boundaries && !loads && !properties) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
-    if (properties) drawPropertyAssignments();
+    if (properties) {
+        drawPropertyAssignments();
+        redrawJointCandidateCurves();
+    }
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     copyDcToMainViewWindow(ViewCanvas.dc);

@@ -1,6 +1,7 @@
 // Field-condition tables and the exchange of the boundary and initial-condition sets.
-// LEAST: no assignment window and no staged sets yet; the sets are made through
-// appendFieldConditionSet or read from the model file.
+// LEAST: no staged sets yet; the window of attributes/field_condition_window makes and
+// assigns sets of the first table, the rest come through appendFieldConditionSet or
+// the model file.
 #include "attributes/field_conditions.h"
 
 #include "attributes/boundary_conditions.h"
@@ -92,6 +93,10 @@ void swapFieldConditionTables() {
         VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         swapLinks(mesh);
     }
+}
+
+void freeFieldConditionSet(FieldConditionSet* set) {
+    if (set) freeSet(set);
 }
 
 void clearFieldConditionTables() {

@@ -64,6 +64,8 @@ bool isEmptyFieldConditionSet(const FieldConditionSet* set);
 // Exchanges the two tables and the first- and second-table links of every node, curve,
 // surface mesh and volume mesh (elements hold first-table sets only).
 void swapFieldConditionTables();
+// Frees a set taken out of its table, with its series.
+void freeFieldConditionSet(FieldConditionSet* set);
 // Frees the tables (a new model).
 void clearFieldConditionTables();
 // Frees the sets of one table and clears every link to them.

@@ -1,15 +1,19 @@
 // Joints made on marked member curves at their picked nodes, and taken out again.
 #include "attributes/joint_generation.h"
 
+#include "attributes/assignment_panels.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/stock_pens.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "shell/tool_state.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 
@@ -275,4 +279,16 @@ int32_t deleteBeamInterfacesOfSet(const PropertySet* set) {
         ++gone;
     }
     return gone;
+}
+
+void redrawJointCandidateCurves() {
+    const PropertySet* set = currentPropertySet;
+    if (!elementPropertyWindow || !set) return;
+    int16_t tool = toolState[wordCurrentTool];
+    bool waiting = (set->elementType == elementJoint && tool == toolSelectNode) ||
+                   (set->elementType == elementBeamInterface && tool == toolSelectCurve);
+    if (!waiting) return;
+    selectGreenPen();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->marked) drawCurveObject(modelTables.curveTable[c], false);
 }

@@ -48,3 +48,7 @@ void reconnectBeamInterfaceCurve(Curve* beamInterface);
 bool deleteBeamInterfacesOfElement(Element* element);
 // Every beam interface of the set leaves the model, last curve first; returns how many went.
 int32_t deleteBeamInterfacesOfSet(const PropertySet* set);
+
+// While the property window waits for the second step (a joint set with the node tool,
+// a beam-interface set with the curve tool), the marked curves are drawn green.
+void redrawJointCandidateCurves();

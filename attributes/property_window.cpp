@@ -42,6 +42,7 @@
 #include "attributes/slip_bar_companions.h"
 #include "attributes/slip_bar_generation.h"
 #include "attributes/soil_defaults.h"
+#include "attributes/material_local_axes.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
 #include "geometry/tapered_members.h"
@@ -1614,8 +1615,13 @@ void editWithButtonB() {
     if (!set || !confirmDiscardResults(0, "Modifying an element property", 0)) return;
     int16_t type = effectiveType(set);
     if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
-        if (isDistributorVariant()) notBuilt("The soil table editor of this edition");
-        else editSoilFunction(soilWaterContentFunction);
+        if (isDistributorVariant()) {
+            if (editUnsaturatedSoilFunctions()) noteAttributeChange();
+        } else {
+            editSoilFunction(soilWaterContentFunction);
+        }
+    } else if (type >= 3 && type <= 5 && isPreAndPostProcessingVariant()) {
+        if (editMaterialLocalCoordinates() > 0) noteAttributeChange();
     } else if (type <= 5 && isPreAndPostProcessingVariant()) {
         notBuilt("The material direction dialog");
     } else if (type <= 5) {

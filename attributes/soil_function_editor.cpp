@@ -97,7 +97,33 @@ const DialogItemTemplate moistureEditorItems[] = {
 const DialogTemplate moistureEditorTemplate[] = {
     {moistureFunctionEditorDialog, "Soil Function", narrowUnits + graphUnits + 10, 195,
      DIALOG_ITEMS(moistureEditorItems), nullptr}};
+// Both tables of the distributor edition, without the equation.
+const DialogItemTemplate unsaturatedItems[] = {
+    {itemHeadline, itemStaticText, "Water Content and Conductivity Function", 6, 4, 153, 12, itemStyleCentred},
+    {soilWaterContentRadio, itemRadioButton, "Water content function", 6, 20, 80, 10, itemStyleGroup},
+    {soilConductivityRadio, itemRadioButton, "Conductivity function", 88, 20, 75, 10, 0},
+    {soilPointList, itemListView, "", 6, 34, 153, 110, 0},
+    {soilRowNumber, itemStaticText, "", 6, 152, 20, 10, itemStyleRightAligned},
+    {soilXEdit, itemEdit, "", 28, 150, 60, 12, 0},
+    {soilYEdit, itemEdit, "", 94, 150, 65, 12, 0},
+    {soilAddButton, itemPushButton, "Add", 6, 168, 36, 14, 0},
+    {soilDeleteButton, itemPushButton, "Delete", 45, 168, 36, 14, 0},
+    {soilExportButton, itemPushButton, "Export", 84, 168, 36, 14, 0},
+    {soilImportButton, itemPushButton, "Import", 123, 168, 36, 14, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 188, 60, 13, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 208, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 88, 208, 50, 14, 0},
+    {65, itemStaticText, "Click the point for selection.  Double click to add a new point.", narrowUnits + 4, 4,
+     graphUnits, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 14, graphUnits, 190, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 208, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 208, 24, 14, itemStyleHidden},
+};
+const DialogTemplate unsaturatedTemplate[] = {
+    {unsaturatedFunctionsDialog, "Soil Function", narrowUnits + graphUnits + 10, 230, DIALOG_ITEMS(unsaturatedItems),
+     nullptr}};
 DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
+DialogTemplateTable unsaturatedTemplates(unsaturatedTemplate, 1);
 DialogTemplateTable moistureEditorTemplates(moistureEditorTemplate, 1);
 
 constexpr double largestValue = 1e29;
@@ -117,6 +143,10 @@ struct SoilFunctionEditor {
     int32_t lastClickTicks;
     PixelPoint lastClick;
     SoilGraphView graph;
+    // Dialog 542: the table of the function not shown waits here.
+    bool bothTables;
+    int16_t keptCounts[2];
+    double kept[2][soilFunctionPointLimit][2];
 };
 SoilFunctionEditor editor;
 // The graph stays shown or hidden, and each function keeps its zoom, from one opening to
@@ -172,6 +202,7 @@ void stepSoilGraphZoom(bool up) {
 }
 
 const char* valueTitle() {
+    if (editor.bothTables) return editor.kind == soilConductivityFunction ? "Conductivity" : "Suction";
     if (isPreAndPostProcessingVariant()) return editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction";
     return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content";
 }
@@ -422,10 +453,43 @@ void sortTable() {
     for (size_t i = 0; i < points.size(); ++i) editor.table[i][0] = points[i].first, editor.table[i][1] = points[i].second;
 }
 
+// Dialog 542: the table being left waits in its copy while the other is shown.
+void switchSoilFunctionType(SoilEditorKind kind) {
+    checkRadioButton(editor.dialog, soilWaterContentRadio, soilConductivityRadio,
+                     kind == soilWaterContentFunction ? soilWaterContentRadio : soilConductivityRadio);
+    if (!editor.bothTables || kind == editor.kind) return;
+    editor.keptCounts[editor.kind] = editor.pointCount;
+    std::memcpy(editor.kept[editor.kind], editor.table, sizeof editor.table);
+    editor.kind = kind;
+    editor.pointCount = editor.keptCounts[kind];
+    std::memcpy(editor.table, editor.kept[kind], sizeof editor.table);
+    editor.currentRow = -1;
+    editor.selectedPoint = -1;
+    setListViewColumnTitle(list(), 2, valueTitle());
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+}
+
 void initSoilEditorDialog(WindowRef dialog) {
     editor.dialog = dialog;
     FillingEditor filling;
     const bool moisture = isPreAndPostProcessingVariant();
+    if (editor.bothTables) {
+        setItemHeadlineFont(dialog, itemHeadline);
+        addListViewColumn(list(), "No.", 30);
+        addListViewColumn(list(), "Water Content", 85);
+        addListViewColumn(list(), valueTitle(), 85);
+        checkRadioButton(dialog, soilWaterContentRadio, soilConductivityRadio,
+                         editor.kind == soilWaterContentFunction ? soilWaterContentRadio : soilConductivityRadio);
+        refillSoilTableList();
+        showCurrentSoilTableRow();
+        PixelRect outer;
+        getWindowRect(dialog, &outer);
+        wideWidth = outer.right - outer.left;
+        narrowWidth = wideWidth - dialogUnitsToPixelsX(graphUnits + 10);
+        showSoilGraph();
+        return;
+    }
     if (moisture) {
         setDialogItemText(dialog, itemHeadline,
                           editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction Head");
@@ -526,6 +590,9 @@ intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intp
         setSoilTableMode(!editor.byEquation);
         showSoilGraph();
         return 1;
+    case soilWaterContentRadio: case soilConductivityRadio:
+        switchSoilFunctionType(item == soilWaterContentRadio ? soilWaterContentFunction : soilConductivityFunction);
+        return 1;
     case soilGraphButton:
         soilGraphShown = !soilGraphShown;
         showSoilGraph();
@@ -602,6 +669,34 @@ bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     f->n = editor.n;
     if (kind == soilConductivityFunction) rescaleConductivityTable(set, true);
     if (changed) *changed = editor.changed;
+    return true;
+}
+
+bool editUnsaturatedSoilFunctions() {
+    PropertySet* set = currentPropertySet;
+    if (!set || !set->conductivityFunction || !set->waterContentFunction) return false;
+    editor = SoilFunctionEditor{};
+    editor.bothTables = true;
+    editor.selectedPoint = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
+    SoilFunctionRecord* functions[2] = {set->conductivityFunction, set->waterContentFunction};
+    for (int16_t k = 0; k < 2; ++k) {
+        editor.keptCounts[k] = std::clamp<int16_t>(functions[k]->pointCount, 0, soilFunctionPointLimit);
+        std::memcpy(editor.kept[k], functions[k]->points, sizeof editor.kept[k]);
+    }
+    editor.kind = soilWaterContentFunction;
+    editor.pointCount = editor.keptCounts[editor.kind];
+    std::memcpy(editor.table, editor.kept[editor.kind], sizeof editor.table);
+    intptr_t result = runModalDialog(unsaturatedFunctionsDialog, programFrameWindow(), soilEditorProc);
+    editor.dialog = nullptr;
+    if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
+    if (result <= 0) return false;
+    editor.keptCounts[editor.kind] = editor.pointCount;
+    std::memcpy(editor.kept[editor.kind], editor.table, sizeof editor.table);
+    for (int16_t k = 0; k < 2; ++k) {
+        functions[k]->pointCount = editor.keptCounts[k];
+        std::memcpy(functions[k]->points, editor.kept[k], sizeof functions[k]->points);
+    }
     return true;
 }
 

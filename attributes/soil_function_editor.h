@@ -4,7 +4,7 @@
 // follow the Gardner equation of a and n. Export and Import keep one table in a text file.
 // A graph of the table can be shown beside it, where points are picked, dragged, added
 // by a double click and taken off with the Delete key.
-// LEAST: the initial seepage condition is not built.
+// LEAST: the initial seepage condition dialog is not built.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +14,26 @@ struct PropertySet;
 constexpr uint16_t soilFunctionEditorDialog = 528;
 // The pre- and post-processing edition's editor, with its moisture graphs.
 constexpr uint16_t moistureFunctionEditorDialog = 529;
+// The distributor edition's editor of both tables, switched by its radios.
+constexpr uint16_t unsaturatedFunctionsDialog = 542;
 enum SoilEditorKind : int16_t { soilConductivityFunction = 0, soilWaterContentFunction = 1 };
 enum : int16_t {
     soilAddButton = 3, soilDeleteButton = 4, soilExportButton = 5, soilImportButton = 6, soilPointList = 8,
     soilRowNumber = 9, soilXEdit = 41, soilYEdit = 42, soilByEquationRadio = 45, soilByTableRadio = 46,
     soilAEdit = 47, soilNEdit = 48, soilGraphButton = 7, soilGraphCanvas = 51, soilZoomOutButton = 53,
-    soilZoomInButton = 54
+    soilZoomInButton = 54, soilWaterContentRadio = 61, soilConductivityRadio = 62
 };
 
 // Opens the editor on the current set's function of that kind; true when it closed with
 // O.K.: the function is stored and in use. A set never edited starts with the point (0, 1).
 // When the points were changed, *changed is set (the set's soil is then the user's own).
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed);
+
+// The distributor edition's tables of the current set (dialog 542): the water content
+// function (water content, suction) shown first, radio 62 switching to the conductivity
+// function (water content, conductivity) and back, each table kept while the other is
+// shown; O.K. stores the point counts and points of both, Cancel neither. True on O.K.
+bool editUnsaturatedSoilFunctions();
 
 // The distributor edition's van Genuchten coefficients a and n of the current set's
 // conductivity function (dialog 519); true when O.K. stored them. Whether the function is

@@ -20,6 +20,7 @@
 #include "platform/notices.h"
 
 #include <cstring>
+#include <vector>
 #include <unordered_map>
 
 uint8_t corruptTrianglesReported = 0;
@@ -144,8 +145,14 @@ bool writePointSection() {
 // ---- Curves ------------------------------------------------------------------------
 
 void prepareCurvesForWriting() {
+    // The marks serve as scratch here; the ones the joint and beam-interface steps left
+    // wait for the user's next step and come back afterwards.
+    std::vector<uint8_t> kept;
     for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = 0;
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            kept.push_back(s->marked);
+            s->marked = 0;
+        }
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         for (int32_t b = 0; b < primitive->boundaryCurveCount; b++)
@@ -155,8 +162,9 @@ void prepareCurvesForWriting() {
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             if (!s->marked && s->attachedElementCount == -1) s->attachedElementCount = 0;
         }
+    size_t k = 0;
     for (int32_t c = 0; c < modelTables.curveCount; c++)
-        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = 0;
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->marked = kept[k++];
 }
 
 // The head of an earlier curve or surface-mesh record: its version's count of the first

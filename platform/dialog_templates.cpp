@@ -960,6 +960,13 @@ void addListViewColumn(WindowRef control, const char* title, int32_t width) {
     v->setColumnWidth(column, width);
 }
 
+void setListViewColumnTitle(WindowRef control, int32_t column, const char* title) {
+    ItemRecord* item = findItemOfClass(control, {itemListView});
+    if (!item) return;
+    auto* v = static_cast<QTreeWidget*>(item->control);
+    if (column >= 0 && column < v->columnCount()) v->headerItem()->setText(column, fromProgramText(title));
+}
+
 int32_t addListViewRow(WindowRef control, const char* text) {
     ItemRecord* item = findItemOfClass(control, {itemListView});
     if (!item) return -1;

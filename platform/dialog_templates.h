@@ -207,6 +207,8 @@ bool getControlStringSwatch(WindowRef control, int32_t index, uint32_t* colour);
 
 // List views.
 void addListViewColumn(WindowRef control, const char* title, int32_t width);
+// Retitles an existing column; nothing for a column the view does not have.
+void setListViewColumnTitle(WindowRef control, int32_t column, const char* title);
 int32_t addListViewRow(WindowRef control, const char* text);         // the row's index
 void setListViewCell(WindowRef control, int32_t row, int32_t column, const char* text);
 int32_t getListViewCell(WindowRef control, int32_t row, int32_t column, char* buffer, int32_t capacity);

@@ -392,4 +392,41 @@ TEST_F(JointWindow, LineElementsPickedOneByOneTakeASpecialSetOnlyWhenTheyCarryIt
     EXPECT_EQ(element->propertySet, second);
 }
 
+// Between the two steps the marked bar is drawn green in the view while the node tool
+// waits, and a save in between keeps its mark, so the node step still makes the joint.
+TEST_F(JointWindow, TheMarkedBarIsDrawnGreenAndKeepsItsMarkThroughASave) {
+    Node* held = node(-1, 1);
+    Node* strip = nodeAt(0, 1);
+    Curve* bar = createLineCurveBetween(held, strip);
+    appendCurve(bar);
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    useTool(toolSelectCurve);
+    PropertySet* frame = newSet(property, "Frame", {"2000", "0.5", "0.1"});
+    ASSERT_NO_FATAL_FAILURE(pick(bar, -0.5, 1.0));
+    press(property, attributeAssign);
+    ASSERT_EQ(bar->lineElements[0]->propertySet, frame);
+    newSet(property, "Joint Interface", {"400", "300", "50"});
+    useTool(toolSelectCurve);
+    Picture unmarked = capture("joint-bar-before-marking.png");
+    ASSERT_NO_FATAL_FAILURE(pick(bar, -0.5, 1.0));
+    EXPECT_TRUE(assign(property).empty());
+    ASSERT_EQ(bar->marked, 1);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    Picture marked = capture("joint-bar-marked-green.png");
+    // The bar, about 200 pixels long, is green now and was not before.
+    PixelPoint left = pixelOf(-1.0, 1.0), right = pixelOf(0.0, 1.0);
+    EXPECT_LT(unmarked.countOfHue(1), 20);
+    EXPECT_GT(marked.countOfHue(1), (right.x - left.x) * 3 / 4);
+
+    std::string folder = testArtifactPath("joint-marks");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(saveModelToPath((folder + "/marked.mtr").c_str()));
+    EXPECT_EQ(bar->marked, 1);
+    const int32_t curves = modelTables.curveCount;
+    clickAt(0.0, 1.0);
+    EXPECT_TRUE(assign(property).empty());
+    EXPECT_EQ(modelTables.curveCount, curves + 1) << "the joint curve";
+}
+
 }  // namespace

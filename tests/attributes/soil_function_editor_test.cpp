@@ -48,7 +48,8 @@ void answerEditor(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, itemOk));
         return;
     }
-    if (number != soilFunctionEditorDialog && number != moistureFunctionEditorDialog) return;
+    if (number != soilFunctionEditorDialog && number != moistureFunctionEditorDialog && number != unsaturatedFunctionsDialog)
+        return;
     ++editorOpenings;
     propertyWindowHidden = !isWindowVisible(elementPropertyWindow);
     pumpFor(50);
@@ -573,6 +574,95 @@ TEST_F(SoilFunctionEditor, TheDistributorEditionEditsTheVanGenuchtenCoefficients
     EXPECT_EQ(k.a, 0.05);
     EXPECT_EQ(k.n, 1.25);
     setModalDialogObserver(answerEditor);
+}
+
+// The distributor edition's "Edit Table", enabled by "By Table", opens both tables (dialog 542) on the water
+// content function, all 20 of its points. An edit there, the switch to the conductivity
+// function, an edit of that and the switch back keep both edits, and O.K. stores both;
+// Cancel after edits of both stores neither.
+TEST_F(SoilFunctionEditor, TheDistributorEditionEditsBothTablesInOneDialog) {
+    leaveCurrentCommand(commandNone);
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+        }
+    } restore{kept};
+    clearAllPropertySets();
+    resolveAnalysisKind();
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->waterContentFunction, nullptr);
+    ASSERT_NE(set->conductivityFunction, nullptr);
+    SoilFunctionRecord& w = *set->waterContentFunction;
+    SoilFunctionRecord& k = *set->conductivityFunction;
+    w.pointCount = soilFunctionPointLimit;
+    for (int i = 0; i < soilFunctionPointLimit; ++i) w.points[i][0] = i, w.points[i][1] = 100.0 - i;
+    k.pointCount = 3;
+    for (int i = 0; i < 3; ++i) k.points[i][0] = 10.0 * i, k.points[i][1] = 1e-5 * (i + 1);
+
+    struct Seen {
+        std::string headline, valueColumnAtFirst, valueColumnSwitched, firstRowBack;
+        int32_t rowsAtFirst = 0, rowsSwitched = 0;
+        bool waterContentRadioAtFirst = false;
+    } seen;
+    bool ok = true;
+    workInEditor = [&](WindowRef dialog) {
+        seen.headline = itemText(dialog, itemHeadline);
+        seen.rowsAtFirst = rows(dialog);
+        seen.valueColumnAtFirst = cell(dialog, 0, 2);
+        seen.waterContentRadioAtFirst = getButtonCheckState(getDialogItem(dialog, soilWaterContentRadio)) == 1;
+        clickRow(dialog, 0);
+        typeField(dialog, soilYEdit, "55");
+        clickDialogButton(getDialogItem(dialog, soilConductivityRadio));
+        pumpFor(100);
+        seen.rowsSwitched = rows(dialog);
+        seen.valueColumnSwitched = cell(dialog, 0, 2);
+        clickRow(dialog, 2);
+        typeField(dialog, soilYEdit, "0.25");
+        clickDialogButton(getDialogItem(dialog, soilWaterContentRadio));
+        pumpFor(100);
+        seen.firstRowBack = cell(dialog, 0, 2);
+        if (ok) saveScreenshot(dialog, "unsaturated-soil-functions");
+        closedByWork = ok;
+        if (ok) clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    // "By Table" enables "Edit Table"; its short label leaves the middle of the radio
+    // empty, so it is chosen from the keyboard.
+    activateWindowForInput(elementPropertyWindow);
+    focusDialogItem(elementPropertyWindow, 18);
+    pumpFor(50);
+    simulateKey(vkSpace);
+    for (int waited = 0; waited < 3000 && !set->optionFlagA; waited += 50) pumpFor(50);
+    ASSERT_NE(set->optionFlagA, 0);
+    pressInWindow(16);
+    EXPECT_EQ(editorOpenings, 1);
+    EXPECT_EQ(seen.headline, "Water Content and Conductivity Function");
+    EXPECT_TRUE(seen.waterContentRadioAtFirst);
+    EXPECT_EQ(seen.rowsAtFirst, soilFunctionPointLimit);
+    EXPECT_EQ(seen.valueColumnAtFirst, "100");
+    EXPECT_EQ(seen.rowsSwitched, 3);
+    EXPECT_EQ(seen.valueColumnSwitched, "1e-05");
+    EXPECT_EQ(seen.firstRowBack, "55") << "the water content table waited while the other was shown";
+    EXPECT_EQ(w.pointCount, soilFunctionPointLimit);
+    EXPECT_EQ(w.points[0][1], 55.0);
+    EXPECT_EQ(w.points[soilFunctionPointLimit - 1][1], 100.0 - (soilFunctionPointLimit - 1));
+    EXPECT_EQ(k.pointCount, 3);
+    EXPECT_EQ(k.points[2][1], 0.25);
+    EXPECT_EQ(k.points[1][1], 2e-5);
+
+    const SoilFunctionRecord wBefore = w, kBefore = k;
+    ok = false;
+    pressInWindow(16);
+    EXPECT_EQ(editorOpenings, 2);
+    EXPECT_EQ(std::memcmp(&w, &wBefore, sizeof w), 0);
+    EXPECT_EQ(std::memcmp(&k, &kBefore, sizeof k), 0);
+    workInEditor = nullptr;
 }
 
 // The pre- and post-processing edition's editor (dialog 529) shows the relative

@@ -1,0 +1,523 @@
+// The field-condition window: opening per mode (the initial sets swapped into the first
+// place while it is open in the initial mode), the kind list, the value fields with the
+// assigned-set question, the assignment to the selection with the initial water
+// table's refusals, Clear and Delete.
+// LEAST: no kind pictures and no symbols in the view; the value fields' labels are tips
+// without units; buttons 22 to 24 (the initial seepage state dialog and the imported
+// pore pressures) stay hidden; the transient series rows are not edited here (a new set
+// of a transient run has none and keeps its value); no Undo of its operations.
+#include "attributes/field_condition_window.h"
+
+#include "analysis/results_discard.h"
+#include "analysis/solution_storage.h"
+#include "attributes/attribute_menus.h"
+#include "attributes/attribute_windows.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+WindowRef fieldWindow = nullptr;
+int16_t fieldWindowMode = fieldModeBoundary;
+FieldConditionSet* currentFieldSet = nullptr;
+
+namespace {
+
+int16_t modeAtOpening = fieldModeBoundary;
+bool initialSetsSwappedIn = false;
+// The set the user chose to modify although objects carry it.
+const FieldConditionSet* modifyChosenSet = nullptr;
+// The default kind of each mode; "Confined Head" in seepage models.
+int16_t defaultKinds[2] = {0, 0};
+
+const DialogItemTemplate items516[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
+    {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
+    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 122, 146, 14, itemStyleHidden},
+    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 122, 146, 14, itemStyleHidden},
+    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 138, 146, 14, itemStyleHidden},
+};
+const DialogTemplate fieldTemplates[] = {
+    {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
+};
+DialogTemplateTable fieldTemplateTable(fieldTemplates, 1);
+
+bool seepageFamily() { return analysisSettings.analysisFamily == analysisSeepage; }
+FieldConditionTable& firstTable() { return fieldConditionTables[0]; }
+
+int32_t indexOfFieldSet(const FieldConditionSet* set) {
+    for (int32_t i = 0; set && i < firstTable().count; ++i)
+        if (firstTable().sets[i] == set) return i;
+    return -1;
+}
+
+int16_t defaultKind() {
+    int16_t& kind = defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0];
+    if (kind <= 0) kind = seepageFamily() ? (int16_t)seepageConfinedHead : (int16_t)heatTemperature;
+    return kind;
+}
+
+FieldConditionSet* createFieldConditionSet() {
+    FieldConditionSet* set = appendFieldConditionSet(0, defaultKind(), 0.0);
+    nameFieldConditionSet(set, firstTable().count);
+    return set;
+}
+
+void selectFieldSetByIndex(int32_t index) {
+    if (index < 0 || index >= firstTable().count) return;
+    currentFieldSet = firstTable().sets[index];
+    fillSetNumberCombo(firstTable().count, index);
+    refreshFieldWindow();
+    redrawSelectionHighlight();
+    undoAvailable = 0;
+}
+
+// The pick tool that suits the current kind; curves in plane models, surfaces otherwise.
+void selectFieldAssignTool() {
+    if (!currentFieldSet) return;
+    bool plane = analysisSettings.analysisDimension != 3;
+    int16_t carriers = plane ? toolSelectCurve : toolSelectSurfaceMesh;
+    int16_t areas = plane ? toolSelectSurfaceMesh : toolSelectVolumeMesh;
+    switch (currentFieldSet->kind) {
+    case 1: case 2: case 3: selectTool(carriers); break;
+    case 4: selectTool(toolSelectNode); break;
+    case 5: selectTool(seepageFamily() ? carriers : toolSelectSurfaceElement); break;
+    case 6:
+        if (!seepageFamily()) selectTool(areas);
+        else if (fieldWindowMode == fieldModeInitial) selectTool(toolSelectNode);
+        break;
+    default: break;
+    }
+}
+
+// The value fields the kind reads; tips name the values.
+void layoutValueFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    bool second = !seepageFamily() && set->kind == heatConvection;
+    bool none = seepageFamily() && fieldWindowMode == fieldModeInitial && set->kind >= 5;
+    if (none) hideDialogItem(fieldWindow, fieldFirstValue);
+    else showDialogItem(fieldWindow, fieldFirstValue);
+    if (second) showDialogItem(fieldWindow, fieldSecondValue);
+    else hideDialogItem(fieldWindow, fieldSecondValue);
+    for (int16_t item : {fieldIntraSurfacesBox, fieldInitialStateButton, fieldSelectFileButton, fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    if (seepageFamily() && set->kind == seepageConfinedHead) {
+        showDialogItem(fieldWindow, fieldOptionBox);
+        setCheckBox(fieldWindow, fieldOptionBox, set->headInPressure != 0);
+    } else {
+        hideDialogItem(fieldWindow, fieldOptionBox);
+    }
+    static const char* const heat[6] = {"Temperature", "Convection coefficient", "Heat flux",
+                                        "Heat source", "Element heat source", "Region heat source"};
+    static const char* const seepage[6] = {"Undetermined free surface head", "Prescribed head", "Seepage flow",
+                                           "Flow source", "Open flow", "Open flow source"};
+    int16_t k = set->kind >= 1 && set->kind <= 6 ? (int16_t)(set->kind - 1) : 0;
+    setDialogItemTip(fieldWindow, fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k]);
+    setDialogItemTip(fieldWindow, fieldSecondValue, second ? "Ambient temperature" : "");
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+    setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
+}
+
+void fillKindList() {
+    WindowRef combo = getDialogItem(fieldWindow, fieldKindCombo);
+    FillingControls filling;
+    clearControlStrings(combo);
+    const char* names[6];
+    int16_t count = fieldKindNames(fieldWindowMode, names);
+    for (int16_t i = 0; i < count; ++i) addControlString(combo, names[i]);
+}
+
+// Asks before the values of a set that objects carry change; "New" moves the edit to a new set.
+bool confirmFieldSetEdit() {
+    if (!currentFieldSet) return false;
+    if (autoSolveSwitch || modifyChosenSet == currentFieldSet || !isFieldSetUsed(currentFieldSet)) return true;
+    const char* text = seepageFamily() ? "This seepage boundary set has been assigned."
+                                       : "This heat boundary set has been assigned.";
+    const char* second = seepageFamily() ? "The assigned seepage boundary conditions are changed."
+                                         : "The assigned heat boundary conditions are changed.";
+    switch (askBeforeChangingAssignedSet(text, second)) {
+    case 1: modifyChosenSet = currentFieldSet; return true;
+    case 2: {
+        int16_t kind = currentFieldSet->kind;
+        currentFieldSet = createFieldConditionSet();
+        currentFieldSet->kind = kind;
+        selectFieldSetByIndex(firstTable().count - 1);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void editValue(int16_t which) {
+    if (isEnterKeyDown() || !currentFieldSet) return;
+    double value = 0.0;
+    if (!getDialogItemReal(fieldWindow, which == 0 ? fieldFirstValue : fieldSecondValue, &value) ||
+        !std::isfinite(value))
+        return;
+    if (currentFieldSet->values[which] == value || !confirmFieldSetEdit()) return;
+    currentFieldSet->values[which] = value;
+    noteAttributeChange();
+}
+
+void changeKind(uint16_t notification) {
+    if (notification != notifySelectionChange || !currentFieldSet) return;
+    int32_t index = getControlSelection(getDialogItem(fieldWindow, fieldKindCombo));
+    if (index < 0) return;
+    if ((int16_t)(index + 1) != currentFieldSet->kind) {
+        if (isFieldSetUsed(currentFieldSet)) {
+            if (askGenerateNewSet("The type of an assigned set cannot be altered!", "A new set is created.", 0)) {
+                currentFieldSet = createFieldConditionSet();
+                currentFieldSet->kind = (int16_t)(index + 1);
+                fillSetNumberCombo(firstTable().count, firstTable().count - 1);
+            }
+        } else {
+            currentFieldSet->kind = (int16_t)(index + 1);
+            noteAttributeChange();
+        }
+        defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0] = currentFieldSet->kind;
+    }
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    redrawSelectionHighlight();
+}
+
+void stepFieldSet(bool back) {
+    int32_t index = indexOfFieldSet(currentFieldSet) + (back ? -1 : 1);
+    if (index >= 0 && index < firstTable().count) selectFieldSetByIndex(index);
+}
+
+// The initial water table is a line in plane models and a surface in solid ones.
+bool refusesInitialWaterTable(int16_t highlight) {
+    if (!seepageFamily() || currentFieldSet->kind != seepageWaterTable) return false;
+    bool initial = fieldWindowMode == fieldModeInitial;
+    const char* notice = nullptr;
+    bool refused = true;
+    switch (highlight) {
+    case highlightNodes:
+        notice = initial ? "Nodes cannot be designated as initial water table!" : "Nodes cannot be designated as open flux!";
+        break;
+    case highlightCurves:
+        refused = analysisSettings.analysisDimension == 3;
+        if (initial) notice = "Curves cannot be designated as initial water table!";
+        break;
+    case highlightSurfaceMeshes:
+        refused = analysisSettings.analysisDimension != 3;
+        if (initial) notice = "Surface mesh cannot be designated as initial water table!";
+        break;
+    case highlightVolumeMeshes:
+        if (initial) notice = "Volume mesh cannot be designated as initial water table!";
+        break;
+    default:
+        if (initial) notice = "Elements cannot be designated as initial water table!";
+        break;
+    }
+    if (refused && notice) showNotice(notice);
+    return refused;
+}
+
+}  // namespace
+
+int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (!seepageFamily()) {
+        static const char* const heat[6] = {"Temperature", "Convection", "Heat Flux", "Point Source", "Element Source",
+                                            "Region Source"};
+        for (int16_t i = 0; i < 6; ++i) names[i] = heat[i];
+        return 6;
+    }
+    static const char* const seepage[4] = {"Open Head", "Confined Head", "Flux", "Point Source"};
+    for (int16_t i = 0; i < 4; ++i) names[i] = seepage[i];
+    if (mode == fieldModeInitial) {
+        names[4] = "Initial Water Table";
+        names[5] = "Imported Pore Pressure";
+        return 6;
+    }
+    if (analysisSettings.transient) {
+        names[4] = "Open Flux";
+        names[5] = "Open Source";
+        return 6;
+    }
+    return 4;
+}
+
+void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
+    for (int32_t letter = 0; letter <= 26; ++letter) {
+        char candidate[fieldConditionNameLength];
+        if (letter == 0) snprintf(candidate, sizeof candidate, "H%d", (int)n);
+        else snprintf(candidate, sizeof candidate, "H%d%c", (int)n, 'A' + letter - 1);
+        size_t length = strlen(candidate);
+        bool taken = false;
+        for (int32_t i = 0; i < firstTable().count && !taken; ++i) {
+            const FieldConditionSet* other = firstTable().sets[i];
+            taken = other != set && strncmp(other->name, candidate, length) == 0;
+        }
+        if (!taken) {
+            snprintf(set->name, sizeof set->name, "%s", candidate);
+            return;
+        }
+    }
+    snprintf(set->name, sizeof set->name, "NoName");
+}
+
+bool isFieldSetUsed(const FieldConditionSet* set) {
+    if (!set) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->fieldSetA == set) return true;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment->fieldSetA == set) return true;
+    bool found = false;
+    forEachAttributeElement([&](Element* element) { found = found || element->fieldSetA == set; });
+    if (found) return true;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->fieldSetA == set) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->fieldSetA == set) return true;
+    return false;
+}
+
+void openFieldConditionWindow() {
+    int16_t code = fieldWindowMode == fieldModeInitial ? commandFieldInitialWindow : commandFieldBoundaryWindow;
+    if (fieldWindow && toolState[wordCurrentCommand] == code) {
+        raiseWindow(fieldWindow);
+        finishWindowRaise(fieldWindow);
+        return;
+    }
+    leaveCurrentCommand(code);
+    toolState[wordCurrentCommand] = code;
+    modeAtOpening = fieldWindowMode;
+    if (modeAtOpening == fieldModeInitial) {
+        swapFieldConditionTables();
+        initialSetsSwappedIn = true;
+    }
+    undoAvailable = 0;
+    modifyChosenSet = nullptr;
+    if (firstTable().count == 0) currentFieldSet = createFieldConditionSet();
+    if (indexOfFieldSet(currentFieldSet) < 0) currentFieldSet = firstTable().sets[firstTable().count - 1];
+    static const char* const items[] = {"Bucket Mode"};
+    appendAttributeMenuItems(items, 1);
+    setShowCurrentSetOnly(false);
+    const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
+                                        : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
+    WindowRef dialog = createAttributeWindow(516, title);
+    if (!dialog) {
+        closeFieldConditionWindow(commandNone);
+        return;
+    }
+    fieldWindow = activeAttributeWindow = dialog;
+    setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    fillKindList();
+    fillSetNumberCombo(firstTable().count, indexOfFieldSet(currentFieldSet));
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    enableAttributeMenuForOpenWindow();
+    checkAttributeMenuItem(modeAtOpening == fieldModeInitial ? 3 : 2, true);
+    redrawSelectionHighlight();
+}
+
+void closeFieldConditionWindow(int16_t newCode) {
+    // The pick tools run beside the window, and its own command only raises it.
+    int16_t own = modeAtOpening == fieldModeInitial ? commandFieldInitialWindow : commandFieldBoundaryWindow;
+    if (fieldWindow && (newCode == own || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) ||
+                        newCode == -259))
+        return;
+    if (fieldWindow) closeAttributeWindow(fieldWindow, own);
+    else finishCommandExit();
+    if (initialSetsSwappedIn) {
+        swapFieldConditionTables();
+        initialSetsSwappedIn = false;
+        // The current set of the other table means nothing here.
+        currentFieldSet = nullptr;
+    }
+    modifyChosenSet = nullptr;
+}
+
+void refreshFieldWindow() {
+    FieldConditionSet* set = currentFieldSet;
+    if (!fieldWindow || indexOfFieldSet(set) < 0) return;
+    FillingControls filling;
+    setDialogItemText(fieldWindow, attributeName, set->name);
+    selectSetNumberComboItem(indexOfFieldSet(set));
+    setControlSelection(getDialogItem(fieldWindow, fieldKindCombo), set->kind - 1);
+    layoutValueFields();
+}
+
+void handleFieldConditionCommand(int16_t control, uint16_t notification) {
+    if (!fieldWindow || !currentFieldSet) return;
+    switch (control) {
+    case attributeNew:
+        currentFieldSet = createFieldConditionSet();
+        selectFieldSetByIndex(firstTable().count - 1);
+        selectFieldAssignTool();
+        break;
+    case attributeDelete:
+        if (confirmDiscardResults(0, "Deleting a field boundary condition", 0)) deleteCurrentFieldSet();
+        break;
+    case attributeAssign:
+        if (confirmDiscardResults(0, "Assigning a field boundary condition", 0)) assignFieldSetToSelection();
+        break;
+    case attributeSetNumber: {
+        int32_t index = getSetNumberComboSelection(notification);
+        if (index >= 0) selectFieldSetByIndex(index);
+        break;
+    }
+    case attributeName:
+        if (notification == notifyEditChange) readSetNameField(fieldWindow, currentFieldSet->name, fieldConditionNameLength);
+        break;
+    case attributePrevious: stepFieldSet(true); break;
+    case attributeNext: stepFieldSet(false); break;
+    case fieldKindCombo: changeKind(notification); break;
+    case fieldFirstValue:
+    case fieldSecondValue:
+        if (notification == notifyEditChange) editValue(control == fieldFirstValue ? 0 : 1);
+        break;
+    case fieldOptionBox:
+        if (confirmFieldSetEdit()) {
+            currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;
+            noteAttributeChange();
+        }
+        setCheckBox(fieldWindow, fieldOptionBox, currentFieldSet->headInPressure != 0);
+        break;
+    default: break;
+    }
+}
+
+void assignFieldSetToSelection() {
+    FieldConditionSet* set = currentFieldSet;
+    if (!set) return;
+    int16_t highlight = pickState.highlightKind;
+    if (refusesInitialWaterTable(highlight)) return;
+    bool linked = false;
+    switch (highlight) {
+    case highlightNodes:
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            if (!node->selected) continue;
+            node->fieldSetA = set;
+            node->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightCurves:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = set;
+            curve->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+            if (!mesh->selected) continue;
+            mesh->fieldSetA = set;
+            mesh->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightVolumeMeshes:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+            if (!mesh->selected) continue;
+            mesh->fieldSetA = set;
+            mesh->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements: {
+        bool anySelected = false;
+        forEachAttributeElement([&](Element* element) {
+            if (!element->selected) return;
+            anySelected = true;
+            if (!element->propertySet) return;
+            element->fieldSetA = set;
+            element->selected = 0;
+            linked = true;
+        });
+        if (anySelected && !linked) showNotice("Heat boundary can be applied only to elements with property assignment.");
+        break;
+    }
+    default: break;
+    }
+    if (!linked) return;
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeAssigned;
+    if (modifyChosenSet == set) modifyChosenSet = nullptr;
+    redrawModelView();
+}
+
+void removeFieldSetFromSelection() {
+    if (!confirmDiscardResults(0, "Deleting a field boundary condition", 0)) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->selected) modelTables.nodeTable[i]->fieldSetA = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve->selected) continue;
+        for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = nullptr;
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->selected) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->selected) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
+    forEachAttributeElement([](Element* element) {
+        if (element->selected) element->fieldSetA = nullptr;
+    });
+    clearSelectionOfHighlightKind();
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeCleared;
+    redrawModelView();
+}
+
+void deleteCurrentFieldSet() {
+    FieldConditionSet* set = currentFieldSet;
+    int32_t index = indexOfFieldSet(set);
+    if (index < 0) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->fieldSetA == set) modelTables.nodeTable[i]->fieldSetA = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment->fieldSetA == set) segment->fieldSetA = nullptr;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->fieldSetA == set) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->fieldSetA == set) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
+    forEachAttributeElement([set](Element* element) {
+        if (element->fieldSetA == set) element->fieldSetA = nullptr;
+    });
+    FieldConditionTable& t = firstTable();
+    // A lone set stays, only unlinked.
+    if (t.count > 1) {
+        for (int32_t i = index; i + 1 < t.count; ++i) t.sets[i] = t.sets[i + 1];
+        --t.count;
+        t.sets[t.count] = nullptr;
+        freeFieldConditionSet(set);
+        if (modifyChosenSet == set) modifyChosenSet = nullptr;
+        if (index >= t.count) index = t.count - 1;
+    }
+    currentFieldSet = t.sets[index];
+    fillSetNumberCombo(t.count, index);
+    refreshFieldWindow();
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeSetDeleted;
+    redrawModelView();
+}

@@ -1,0 +1,46 @@
+// The field-condition window of heat and seepage models: boundary conditions (mode 0)
+// and initial conditions (mode 1) of the first table, the kind list, the value fields,
+// the assignment of the current set to the selection, Clear and set deletion.
+// While the window is open in the initial mode the initial-condition table and links
+// stand in the first place (swapFieldConditionTables); closing puts them back.
+#pragma once
+
+#include <cstdint>
+
+#include "attributes/field_conditions.h"
+#include "platform/window_system.h"
+
+// Window modes of the Assign items.
+constexpr int16_t fieldModeBoundary = 0, fieldModeInitial = 1;
+// Command codes of the window by mode.
+constexpr int16_t commandFieldBoundaryWindow = -254, commandFieldInitialWindow = -255;
+
+// Controls of templates 516 beyond the shared head.
+enum FieldWindowControl : int16_t {
+    fieldKindCombo = 8, fieldFirstValue = 9, fieldSecondValue = 10, fieldOptionBox = 20, fieldIntraSurfacesBox = 21, fieldInitialStateButton = 22, fieldSelectFileButton = 23,
+    fieldImportedTextButton = 24
+};
+
+extern WindowRef fieldWindow;
+// The mode the next opening is for, set by the Assign item.
+extern int16_t fieldWindowMode;
+// The set shown and assigned; it lives in the first table.
+extern FieldConditionSet* currentFieldSet;
+
+void openFieldConditionWindow();
+void handleFieldConditionCommand(int16_t control, uint16_t notification);
+void refreshFieldWindow();
+
+// The kind names of the list for the family and mode; the count, at most 6.
+int16_t fieldKindNames(int16_t mode, const char* names[6]);
+// Default set name: "H<n>" with the first letter (none, then A to Z) that no other name
+// of the first table begins with; "NoName" when all are taken.
+void nameFieldConditionSet(FieldConditionSet* set, int32_t n);
+// True when any node, curve, surface or volume mesh or element links the set in the
+// first place.
+bool isFieldSetUsed(const FieldConditionSet* set);
+
+// The operations of the window: Assign, the Assign menu's Clear and the Delete button.
+void assignFieldSetToSelection();
+void removeFieldSetFromSelection();
+void deleteCurrentFieldSet();

@@ -1,0 +1,349 @@
+// The field-condition window in the running program on two-surfaces.mtr made a transient
+// plane seepage model: the boundary heads and the initial head given through the
+// window, kept by a save and a reopening, and the transient run that starts from the
+// initial head; the initial water table's refusals; the kind list by mode.
+#include <gtest/gtest.h>
+
+#include "analysis/field_time_stepping.h"
+#include "attributes/attribute_menus.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/field_condition_window.h"
+#include "attributes/field_conditions.h"
+#include "attributes/property_set_records.h"
+#include "graphics/selection.h"
+#include "graphics/views.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/window_system.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+#include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Along x the 4 x 2 unit elements make a column of length 4 whose nodes at x = 1, 2, 3
+// are free once both ends carry heads; the heads stay uniform across it.
+constexpr double permeability = 0.5, storage = 1.0, step = 1.0;
+int questionsAnswered = 0;
+
+// The implicit steps of that column with lumped capacity, per unit width and element
+// length a = 1: c (u' - u) / dt + k (2 u'_i - u'_i-1 - u'_i+1) = 0. Each sine mode of the
+// departure from the steady line shrinks by 1 / (1 + dt k lambda_j / c) a step, with
+// lambda_j = 4 sin^2(j pi / 8): the head at x = i after n steps from the uniform u0.
+double columnHead(int i, int n, double u0, double h1, double h2) {
+    const double pi = std::acos(-1.0);
+    double steady = h1 + (h2 - h1) * i / 4.0, departure = 0.0;
+    for (int j = 1; j <= 3; ++j) {
+        double amplitude = 0.0;
+        for (int m = 1; m <= 3; ++m) amplitude += 0.5 * (u0 - (h1 + (h2 - h1) * m / 4.0)) * std::sin(j * pi * m / 4.0);
+        double lambda = 4.0 * std::pow(std::sin(j * pi / 8.0), 2);
+        departure += amplitude * std::pow(1.0 / (1.0 + step * permeability * lambda / storage), n) * std::sin(j * pi * i / 4.0);
+    }
+    return steady + departure;
+}
+
+class FieldConditionWindow : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        clearAllPropertySets();
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        relabelAttributeMenuItems();
+        PropertySet* soil = createPropertySet(elementPlaneSeepage, 1);
+        soil->materialModel = 1;
+        soil->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = soil->parameters;
+            p.conductivityX[s] = p.conductivityY[s] = p.conductivityZ[s] = permeability;
+            p.specificStorage[s] = storage;
+            p.unitWeight[s] = 1.0;
+            p.thickness[s] = 1.0;
+        }
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+            mesh->propertySets[0] = soil;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = soil;
+        }
+        initialTimeStep = step;
+        timeIncrementFactor = 1.0;
+        timeStepCount = 30;
+        outputStepInterval = 1;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        acceptRunOptionsAsTheyOpen(false);
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
+
+    static Curve* curveThrough(double x0, double y0, double x1, double y1) {
+        Node* a = nodeAt(x0, y0);
+        Node* b = nodeAt(x1, y1);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            Node* first = curve->nodes[0];
+            Node* last = curve->nodes[curve->nodeCount - 1];
+            if ((first == a && last == b) || (first == b && last == a)) return curve;
+        }
+        return nullptr;
+    }
+    static std::string caption() {
+        char text[256] = "";
+        getWindowTitle(fieldWindow, text, sizeof text);
+        return text;
+    }
+    static std::vector<std::string> kindList() {
+        std::vector<std::string> names;
+        WindowRef combo = getDialogItem(fieldWindow, fieldKindCombo);
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            char text[256] = "";
+            getControlString(combo, i, text, sizeof text);
+            names.push_back(text);
+        }
+        return names;
+    }
+    // A new set of the window with the head typed in, given to the picked curve.
+    static void giveCurveHead(const char* head, double x, double y, bool newSet) {
+        if (newSet) press(fieldWindow, attributeNew);
+        typeInto(fieldWindow, fieldFirstValue, head);
+        selectTool(toolSelectCurve);
+        pumpFor(50);
+        clickAt(x, y);
+        press(fieldWindow, attributeAssign);
+    }
+    static void closeWindowByEscape() {
+        activateWindowForInput(fieldWindow);
+        simulateKey(vkEscape);
+        for (int waited = 0; waited < 3000 && fieldWindow; waited += 50) pumpFor(50);
+    }
+};
+
+// Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial
+// Condition (Seepage)" gives both surfaces the initial head 1 while the boundary sets
+// stand aside. After a save and a reopening the links are where the windows put them,
+// and the run's heads step from 1 towards the steady line from 4 to 2 as the implicit
+// steps of the column say (columnHead), step 0 being the first step from the initial head.
+TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(caption(), "Seepage Boundary");
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Open Head", "Confined Head", "Flux", "Point Source", "Open Flux",
+                                                    "Open Source"}));
+    ASSERT_NE(currentFieldSet, nullptr);
+    EXPECT_EQ(currentFieldSet->kind, seepageConfinedHead);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);   // below the window
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    FieldConditionSet* high = fieldConditionTables[0].sets[0];
+    FieldConditionSet* low = fieldConditionTables[0].sets[1];
+    EXPECT_EQ(left->fieldSetA, high);
+    EXPECT_EQ(right->fieldSetA, low);
+    EXPECT_EQ(high->values[0], 4.0);
+    EXPECT_EQ(low->values[0], 2.0);
+    EXPECT_STREQ(high->name, "H1");
+    EXPECT_STREQ(low->name, "H2");
+
+    // The other mode closes this window first; the boundary sets stand aside meanwhile.
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(caption(), "Seepage Initial");
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Open Head", "Confined Head", "Flux", "Point Source",
+                                                    "Initial Water Table", "Imported Pore Pressure"}));
+    EXPECT_EQ(fieldConditionTables[1].count, 2);
+    EXPECT_EQ(fieldConditionTables[0].count, 1) << "a fresh initial set";
+    EXPECT_EQ(left->fieldSetA, nullptr);
+    typeInto(fieldWindow, fieldFirstValue, "1");
+    selectTool(toolSelectSurfaceMesh);
+    pumpFor(50);
+    clickAt(1.0, 1.0);
+    clickAt(3.0, 1.0, simulatedShift);
+    press(fieldWindow, attributeAssign);
+    FieldConditionSet* start = fieldConditionTables[0].sets[0];
+    EXPECT_EQ(start->values[0], 1.0);
+    EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-window").empty());
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    EXPECT_EQ(left->fieldSetA, high);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, start) << s;
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetA, nullptr) << s;
+    }
+
+    std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    std::string file = folder + "/initial-head.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "initial-head.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+    }
+    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    EXPECT_EQ(fieldConditionTables[1].sets[0]->kind, seepageConfinedHead);
+    EXPECT_EQ(fieldConditionTables[1].sets[0]->values[0], 1.0);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, fieldConditionTables[1].sets[0]) << s;
+    left = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(left->fieldSetA, nullptr);
+    EXPECT_EQ(left->fieldSetA->values[0], 4.0);
+
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    const double h1 = 4.0, h2 = 2.0, u0 = 1.0;
+    for (int32_t n = 0; n < list.count; ++n) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(file.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* at = nodeAt(i, y);
+                ASSERT_NE(at, nullptr);
+                ASSERT_LT(at->firstDof, count);
+                EXPECT_NEAR(getResultValue(at->firstDof), columnHead(i, n + 1, u0, h1, h2), 1e-10)
+                    << "x = " << i << ", y = " << y;
+            }
+    }
+    // Thirty steps on, the middle is within 2e-3 of the steady 3.
+    EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), 3.0, 2e-3);
+}
+
+// The links of every curve, surface mesh and node to the first two tables, and the tables.
+std::vector<const void*> fieldLinks() {
+    std::vector<const void*> links;
+    for (int t = 0; t < 2; ++t) {
+        links.push_back(fieldConditionTables[t].sets);
+        links.push_back((const void*)(intptr_t)fieldConditionTables[t].count);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            links.insert(links.end(), {segment->fieldSetA, segment->fieldSetB});
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        links.insert(links.end(), {modelTables.surfaceMeshTable[s]->fieldSetA, modelTables.surfaceMeshTable[s]->fieldSetB});
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        links.insert(links.end(), {modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->fieldSetB});
+    return links;
+}
+
+// Opening the initial mode and closing it untouched leaves tables and links as they
+// were. The initial water table is a line of a plane model: a picked node or surface is
+// refused with its notice, a picked curve takes it, and after closing it is the curve's
+// initial set. A kind change of the assigned set asks and, answered yes, makes a new set.
+TEST_F(FieldConditionWindow, TheInitialWaterTableGoesToCurvesOnly) {
+    FieldConditionSet* boundary = appendFieldConditionSet(0, seepageConfinedHead, 4.0);
+    curveThrough(0, 0, 0, 2)->fieldSetA = boundary;
+    FieldConditionSet* earlier = appendFieldConditionSet(1, seepageConfinedHead, 1.0);
+    modelTables.surfaceMeshTable[0]->fieldSetB = earlier;
+    const std::vector<const void*> before = fieldLinks();
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(currentFieldSet, earlier) << "the last set of the initial table";
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    EXPECT_EQ(fieldLinks(), before);
+
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    press(fieldWindow, attributeNew);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Initial Water Table");
+    pumpFor(150);
+    FieldConditionSet* table = currentFieldSet;
+    ASSERT_EQ(table->kind, seepageWaterTable);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(fieldWindow, fieldFirstValue))) << "the table has no value";
+    Curve* bottom = curveThrough(0, 0, 4, 0);
+    ASSERT_NE(bottom, nullptr);
+    struct Case {
+        int16_t tool;
+        double x, y;
+        const char* notice;   // null: taken
+    };
+    const Case cases[] = {
+        {toolSelectNode, 0.0, 0.0, "Nodes cannot be designated as initial water table!"},
+        {toolSelectSurfaceMesh, 1.0, 1.0, "Surface mesh cannot be designated as initial water table!"},
+        {toolSelectCurve, 2.0, 0.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        selectTool(c.tool);
+        pumpFor(50);
+        clickAt(c.x, c.y);
+        std::vector<std::string> told;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            press(fieldWindow, attributeAssign);
+            for (const RecordedBox& box : boxes.boxes()) told.push_back(box.text);
+        }
+        if (c.notice) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], c.notice);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        clearAllSelectionFlags();
+    }
+    EXPECT_EQ(nodeAt(0, 0)->fieldSetA, nullptr);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->fieldSetA, earlier);
+    EXPECT_EQ(bottom->fieldSetA, table);
+
+    // The keys pass "Open Head" first: that choice asks, "Yes" makes the new set, which
+    // then simply takes "Confined Head".
+    questionsAnswered = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        ++questionsAnswered;
+        if (WindowRef yes = getDialogItem(dialog, 1)) clickDialogButton(yes);
+    });
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpFor(150);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(questionsAnswered, 1);
+    EXPECT_EQ(table->kind, seepageWaterTable);
+    EXPECT_NE(currentFieldSet, table);
+    EXPECT_EQ(currentFieldSet->kind, seepageConfinedHead);
+    closeWindowByEscape();
+    EXPECT_EQ(bottom->fieldSetB, table);
+    EXPECT_EQ(bottom->fieldSetA, nullptr);
+    EXPECT_EQ(fieldConditionTables[1].count, 3) << "the earlier set, the table and the new one";
+    EXPECT_EQ(fieldConditionTables[0].count, 1);
+    EXPECT_EQ(fieldConditionTables[0].sets[0], boundary);
+}
+
+}  // namespace
