@@ -24,8 +24,8 @@
 #include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
+#include "tests/analysis/step_table_script.h"
 #include "tests/support/user_input.h"
-#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <filesystem>
@@ -564,55 +564,26 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
     ASSERT_NE(currentViewWindow, nullptr);
     ASSERT_EQ(stageCount, 2);
 
-    // The rows as the table shows them.
-    auto rowsShown = [](WindowRef dialog) {
-        std::vector<std::vector<std::string>> shown;
-        WindowRef list = getDialogItem(dialog, stepTableList);
-        for (int32_t row = 0; row < getListViewRowCount(list); ++row) {
-            std::vector<std::string> cells;
-            for (int32_t column = 0; column < 5; ++column) {
-                char text[48] = {};
-                getListViewCell(list, row, column, text, sizeof text);
-                cells.push_back(text);
-            }
-            shown.push_back(cells);
-        }
-        return shown;
-    };
-    const std::vector<std::vector<std::string>> typedRows = {{"1", "30", "1", "0.002000", "1.250000"},
+    const StepTableCells typedRows = {{"1", "30", "1", "0.002000", "1.250000"},
                                                              {"2", "30", "4", "0.001000", "1.300000"}};
     auto solve = [&](bool typing) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
-        std::vector<std::vector<std::string>> reshown;
+        StepTableCells reshown;
         dialogScript = [&](WindowRef dialog, uint16_t number) {
             if (number == stageTimeStepTableDialog) {
                 for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
                 if (!typing) {
-                    reshown = rowsShown(dialog);
+                    reshown = stepTableCellsShown(dialog);
                     click(dialog, itemCancel);
                     return;
                 }
                 // Empty stages open with the constant settings typed before.
-                EXPECT_EQ(rowsShown(dialog), (std::vector<std::vector<std::string>>{
-                                                 {"1", "12", "2", "0.050000", "1.100000"},
-                                                 {"2", "12", "2", "0.050000", "1.100000"}}));
-                for (int32_t row = 0; row < 2; ++row) {
-                    ASSERT_TRUE(clickListViewRow(dialog, stepTableList, row));
-                    for (int turn = 0; turn < 50 && textOf(dialog, stepTableRowLabel) != "Stage " + std::to_string(row + 1);
-                         ++turn)
-                        pumpOneMessage();
-                    ASSERT_TRUE(isWindowVisible(getDialogItem(dialog, stepTableIncrementFactor)));
-                    for (int16_t c = 0; c < 4; ++c) {
-                        int16_t item = (int16_t)(stepTableFirstCount + c);
-                        ASSERT_TRUE(replaceDialogFieldText(dialog, item, table[row].typed[c]));
-                        for (int turn = 0; turn < 50 && textOf(dialog, item) != table[row].typed[c]; ++turn)
-                            pumpOneMessage();
-                    }
-                }
-                // The cells follow each entry as the dialog takes it.
-                for (int turn = 0; turn < 50 && rowsShown(dialog) != typedRows; ++turn) pumpOneMessage();
-                EXPECT_EQ(rowsShown(dialog), typedRows);
+                EXPECT_EQ(stepTableCellsShown(dialog), (StepTableCells{{"1", "12", "2", "0.050000", "1.100000"},
+                                                                       {"2", "12", "2", "0.050000", "1.100000"}}));
+                ASSERT_TRUE(typeStepTableRows(dialog, {{table[0].typed, table[0].typed + 4},
+                                                       {table[1].typed, table[1].typed + 4}}));
+                EXPECT_EQ(waitForStepTableCells(dialog, typedRows), typedRows);
                 saveScreenshot(dialog, "staged-consolidation-step-table");
                 click(dialog, itemOk);
                 return;
