@@ -543,7 +543,8 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
 // and the last stored. The stored times are the table's
 // cumulative sums, each stage's settlement follows Terzaghi's U(Tv) for its own load
 // (Tv = the time since the stage began), and the table comes back from the saved file,
-// shown again by "Edit", and the run from it gives the same steps.
+// shown again by "Edit", and the run from it gives the same steps. Cancel of the options
+// after the table's O.K. runs nothing and leaves the stages as they were.
 TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAndRun) {
     struct Row {
         int16_t steps, every;
@@ -566,7 +567,8 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
 
     const StepTableCells typedRows = {{"1", "30", "1", "0.002000", "1.250000"},
                                                              {"2", "30", "4", "0.001000", "1.300000"}};
-    auto solve = [&](bool typing) {
+    // Typed and run, typed and the options cancelled, or the kept table shown and run.
+    auto solve = [&](bool typing, bool cancel = false) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
         StepTableCells reshown;
@@ -610,7 +612,7 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
             EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, coupledStepCount)));
             EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, fieldIncrementFactor)));
             saveScreenshot(dialog, "staged-consolidation-variable-steps");
-            click(dialog, itemOk);
+            click(dialog, cancel ? itemCancel : itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
         solutionState = 1;
@@ -632,6 +634,16 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
             EXPECT_EQ(stageTable[k]->timeStepFactor, table[k].factor);
         }
     };
+
+    // Cancel of the options runs nothing and gives the stages back as they were.
+    ASSERT_NO_FATAL_FAILURE(solve(true, true));
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_FALSE(isVariableStepProcessing());
+    for (int16_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(stageTable[k]->stepCount, 0);
+        EXPECT_EQ(stageTable[k]->initialTimeStep, 0.0);
+        EXPECT_EQ(stageTable[k]->timeStepFactor, 0.0);
+    }
 
     ASSERT_NO_FATAL_FAILURE(solve(true));
     ASSERT_EQ(solutionState, statusSolved);
