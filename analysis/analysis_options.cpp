@@ -797,7 +797,8 @@ void fillVariableStepTables() {
             if (entries[0] == 0) entries[0] = above ? above->nonlinearOptions[0] : analysisSettings.loadIncrementCount;
             if (entries[1] == 0) entries[1] = above ? above->nonlinearOptions[1] : analysisSettings.iterationsPerStep;
         }
-    if (analysisSettings.transient && isVariableStepProcessing())
+    // Consolidation stages step in time as transient ones do.
+    if ((analysisSettings.transient || isGeotechnicalConsolidation()) && isVariableStepProcessing())
         for (int16_t k = 0; k < stageCount; ++k) {
             Stage* stage = stageTable[k];
             const Stage* above = k > 0 ? stageTable[k - 1] : nullptr;

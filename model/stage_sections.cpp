@@ -49,8 +49,10 @@ constexpr int32_t stepParameterCount = 4;
 bool nonlinearTablesKept() {
     return analysisSettings.materialNonlinear && modelFileState.storedAnalysisSettings.optionWords[11] == 1;
 }
+// Consolidation steps in time as a transient field does, and its stages take their steps
+// from the same tables.
 bool transientTablesKept() {
-    return analysisSettings.staged && analysisSettings.transient &&
+    return analysisSettings.staged && (analysisSettings.transient || isGeotechnicalConsolidation()) &&
            modelFileState.storedAnalysisSettings.optionWords[22] == 1;
 }
 

@@ -24,9 +24,11 @@
 #include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
+#include "tests/analysis/step_table_script.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -533,6 +535,180 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
             EXPECT_NEAR(midSettlement(k), mids[k], 1e-12);
         }
     }
+}
+
+// Each stage's time steps typed row by row into "Variable step processing"'s table, whose
+// empty rows open with the constant settings typed before: stage 1 30 steps from 0.002
+// growing by 1.25, each stored; stage 2 30 steps from 0.001 growing by 1.3, every fourth
+// and the last stored. The stored times are the table's
+// cumulative sums, each stage's settlement follows Terzaghi's U(Tv) for its own load
+// (Tv = the time since the stage began), and the table comes back from the saved file,
+// shown again by "Edit", and the run from it gives the same steps. Cancel of the options
+// after the table's O.K. runs nothing and leaves the stages as they were.
+TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAndRun) {
+    struct Row {
+        int16_t steps, every;
+        double dt0, factor;
+        const char* typed[4];
+    };
+    const Row table[2] = {{30, 1, 0.002, 1.25, {"30", "1", "0.002", "1.25"}},
+                          {30, 4, 0.001, 1.3, {"30", "4", "0.001", "1.3"}}};
+    buildColumn();
+    auto choose = [](const char* item, const std::string& file) {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    };
+    modelModifiedFlag = 0;
+    choose("Open...", path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 2);
+
+    const StepTableCells typedRows = {{"1", "30", "1", "0.002000", "1.250000"},
+                                                             {"2", "30", "4", "0.001000", "1.300000"}};
+    // Typed and run, typed and the options cancelled, or the kept table shown and run.
+    auto solve = [&](bool typing, bool cancel = false) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        StepTableCells reshown;
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number == stageTimeStepTableDialog) {
+                for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
+                if (!typing) {
+                    reshown = stepTableCellsShown(dialog);
+                    click(dialog, itemCancel);
+                    return;
+                }
+                // Empty stages open with the constant settings typed before.
+                EXPECT_EQ(stepTableCellsShown(dialog), (StepTableCells{{"1", "12", "2", "0.050000", "1.100000"},
+                                                                       {"2", "12", "2", "0.050000", "1.100000"}}));
+                ASSERT_TRUE(typeStepTableRows(dialog, {{table[0].typed, table[0].typed + 4},
+                                                       {table[1].typed, table[1].typed + 4}}));
+                EXPECT_EQ(waitForStepTableCells(dialog, typedRows), typedRows);
+                saveScreenshot(dialog, "staged-consolidation-step-table");
+                click(dialog, itemOk);
+                return;
+            }
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            EXPECT_EQ(isChecked(dialog, coupledVariableSteps), !typing);
+            if (typing) {
+                const std::pair<int16_t, const char*> constants[] = {{coupledStepCount, "12"},
+                                                                     {coupledCouplingInterval, "2"},
+                                                                     {fieldInitialStep, "0.05"},
+                                                                     {fieldIncrementFactor, "1.1"}};
+                for (auto [item, text] : constants) {
+                    ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+                    for (int turn = 0; turn < 50 && textOf(dialog, item) != text; ++turn) pumpOneMessage();
+                }
+                for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
+            }
+            click(dialog, typing ? coupledVariableSteps : coupledEditSteps);
+            // The typed entries queue before the click: the table opens once the dialog gets to it.
+            for (int turn = 0; turn < 50 && openedDialogs.size() < 2; ++turn) pumpOneMessage();
+            // The constant settings step aside while the stages' own are in use.
+            EXPECT_TRUE(isChecked(dialog, coupledVariableSteps));
+            EXPECT_TRUE(isEnabled(dialog, coupledEditSteps));
+            EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, coupledStepCount)));
+            EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, fieldIncrementFactor)));
+            saveScreenshot(dialog, "staged-consolidation-variable-steps");
+            click(dialog, cancel ? itemCancel : itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
+        if (!typing) {
+            EXPECT_EQ(reshown, typedRows);
+        }
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    };
+    auto stagesHoldTheTable = [&] {
+        EXPECT_TRUE(isVariableStepProcessing());
+        for (int16_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(stageTable[k]->stepCount, table[k].steps);
+            EXPECT_EQ(stageTable[k]->outputInterval, table[k].every);
+            EXPECT_EQ(stageTable[k]->initialTimeStep, table[k].dt0);
+            EXPECT_EQ(stageTable[k]->timeStepFactor, table[k].factor);
+        }
+    };
+
+    // Cancel of the options runs nothing and gives the stages back as they were.
+    ASSERT_NO_FATAL_FAILURE(solve(true, true));
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_FALSE(isVariableStepProcessing());
+    for (int16_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(stageTable[k]->stepCount, 0);
+        EXPECT_EQ(stageTable[k]->initialTimeStep, 0.0);
+        EXPECT_EQ(stageTable[k]->timeStepFactor, 0.0);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(solve(true));
+    ASSERT_EQ(solutionState, statusSolved);
+    stagesHoldTheTable();
+    // The stored steps and their times from the table alone.
+    std::vector<int16_t> stages;
+    std::vector<double> times, stageStarts;
+    double t = 0.0;
+    for (int16_t s = 0; s < 2; ++s) {
+        stageStarts.push_back(t);
+        const Row& r = table[s];
+        for (int k = 0; k < r.steps; ++k) {
+            t += r.dt0 * std::pow(r.factor, k);
+            if (k % r.every == 0 || k == r.steps - 1) {
+                stages.push_back(s);
+                times.push_back(t);
+            }
+        }
+    }
+    ASSERT_EQ(times.size(), 30u + 9u);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, (int32_t)times.size());
+    std::vector<std::pair<double, double>> run;
+    const double loads[2] = {q1, q2};
+    int checked = 0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list.stepNumbers[k], stages[k]);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12 * times[k]);
+        run.push_back(topAndBase(k));
+        int16_t s = stages[k];
+        double Tv = times[k] - stageStarts[s];
+        double before = s == 0 ? 0.0 : q1 * height / modulus;
+        if (Tv < 0.05 || Tv > 1.5) continue;
+        SCOPED_TRACE(testing::Message() << "stage " << s + 1 << ", Tv = " << Tv);
+        EXPECT_NEAR((run.back().first - before) / (loads[s] * height / modulus), degreeOfConsolidation(Tv), 0.01);
+        ++checked;
+    }
+    EXPECT_GE(checked, 12);
+    EXPECT_NEAR(run.back().first, (q1 + q2) * height / modulus, 0.005 * (q1 + q2) * height / modulus);
+
+    // Saved, closed and opened again: the stages keep their table and the switch.
+    const std::string copy = folder + "/staged-column-copy.mtr";
+    modelModifiedFlag = 1;
+    choose("Save As...", copy);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    setVariableStepProcessing(false);
+    choose("Open...", copy);
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 2);
+    stagesHoldTheTable();
+    ASSERT_NO_FATAL_FAILURE(solve(false));
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(list.count, (int32_t)times.size());
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12 * times[k]);
+        auto [settlement, pressure] = topAndBase(k);
+        EXPECT_NEAR(settlement, run[k].first, 1e-12);
+        EXPECT_NEAR(pressure, run[k].second, 1e-9);
+    }
+    saveScreenshot(mainFrameWindow, "staged-consolidation-table-reopened-and-solved");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
+#include "tests/analysis/step_table_script.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -272,6 +273,66 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
     // Closing in on the steady state: nearer at the end than halfway through the stage.
     EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
     expectStagesAgainstClosedForms(one, two, 1e-3);
+}
+
+// The transient column with each stage's time steps typed into "Variable step
+// processing"'s table: stage 1 6 steps from 0.5 growing by 1.5, coupled at every second
+// and the last; stage 2 40 steps from 0.1 growing by 1.25, coupled at every eighth and the
+// last. The stored steps are the coupling steps, at the table's cumulative times (the
+// run's first step, the initial steady state, spends none), and the run ends on the
+// steady stage's closed forms.
+TEST_F(StagedCoupled, EachStageCouplesAtTheStepsItsTableGives) {
+    buildColumn(0.01);
+    openedDialogs.clear();
+    setModalDialogObserver(answerDialog);
+    const StepTableCells typedRows = {{"1", "6", "2", "0.500000", "1.500000"}, {"2", "40", "8", "0.100000", "1.250000"}};
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == stageTimeStepTableDialog) {
+            ASSERT_TRUE(typeStepTableRows(dialog, {{"6", "2", "0.5", "1.5"}, {"40", "8", "0.1", "1.25"}}));
+            EXPECT_EQ(waitForStepTableCells(dialog, typedRows), typedRows);
+            saveScreenshot(dialog, "staged-coupled-step-table");
+            click(dialog, itemOk);
+            return;
+        }
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        click(dialog, coupledVariableSteps);
+        for (int turn = 0; turn < 50 && openedDialogs.size() < 2; ++turn) pumpOneMessage();
+        click(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    solutionState = 1;
+    MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+    ASSERT_NE(solve, nullptr);
+    ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+    for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_EQ(solutionState, statusSolved);
+
+    struct Row {
+        int steps, every;
+        double dt0, factor;
+    } rows[2] = {{6, 2, 0.5, 1.5}, {40, 8, 0.1, 1.25}};
+    std::vector<int16_t> stages;
+    std::vector<double> times;
+    double t = 0.0;
+    for (int16_t s = 0; s < 2; ++s)
+        for (int k = 0; k < rows[s].steps; ++k) {
+            if (s > 0 || k > 0) t += rows[s].dt0 * std::pow(rows[s].factor, k);
+            if (k % rows[s].every == 0 || k == rows[s].steps - 1) {
+                stages.push_back(s);
+                times.push_back(t);
+            }
+        }
+    ASSERT_EQ(times.size(), 4u + 6u);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, (int32_t)times.size());
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list.stepNumbers[k], stages[k]);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12 * std::max(times[k], 1.0));
+    }
+    expectStagesAgainstClosedForms(stored(3), stored(list.count - 1), 1e-3);
 }
 
 // A first session of stage 1, then the model opened again and a session from stage 2: it
