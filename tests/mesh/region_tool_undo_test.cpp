@@ -401,3 +401,92 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     analysisSettings.staged = 0;
 }
+
+namespace {
+
+std::vector<Curve*> stageEntries(const Stage* stage) {
+    std::vector<Curve*> entries;
+    for (int32_t i = 0; i < stage->curveCapacity && stage->curves[i]; ++i) entries.push_back(stage->curves[i]);
+    return entries;
+}
+
+struct StageListImage {
+    std::vector<Curve*> entries;
+    int32_t live, saved;
+    bool operator==(const StageListImage&) const = default;
+};
+
+std::vector<StageListImage> imageOfStageLists() {
+    std::vector<StageListImage> lists;
+    for (int16_t s = 0; s < stageCount; ++s)
+        lists.push_back({stageEntries(stageTable[s]), stageTable[s]->curveCount, stageTable[s]->savedCurveCount});
+    return lists;
+}
+
+}  // namespace
+
+// Four stages name the rectangle differently: live; parked by the stage's last exclusion
+// (its Undo would bring it back); parked from before; not at all. After the region tool's
+// start each stage names the four sides where it named the rectangle, with its counts
+// grown so that the stage's Undo brings back all four; Edit > Undo gives the lists back.
+TEST_F(RegionTool, EveryStageKeepsTheSidesOfARectangleWhereverItNamedIt) {
+    Curve* rectangle = undividedRectangle();
+    Curve* a = regionmodel::line(10, 0, 10, 1, 1);
+    Curve* b = regionmodel::line(11, 0, 11, 1, 1);
+    analysisSettings.staged = 1;
+    struct Case {
+        std::vector<Curve*> entries;
+        int32_t live, saved;
+    };
+    const std::vector<Case> cases = {
+        {{a, rectangle, b}, 3, 3},  // live
+        {{a, rectangle, b}, 1, 2},  // the rectangle excluded last, b earlier
+        {{a, b, rectangle}, 1, 2},  // the rectangle parked before the last change
+        {{a, b}, 2, 2},             // never named
+    };
+    for (size_t s = 0; s < cases.size(); ++s) {
+        ASSERT_TRUE(createStage());
+        Stage* stage = stageTable[s];
+        ensureStageCurveCapacity(stage, 3);
+        std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
+        std::copy(cases[s].entries.begin(), cases[s].entries.end(), stage->curves);
+        stage->curveCount = cases[s].live;
+        stage->savedCurveCount = cases[s].saved;
+    }
+    const std::vector<StageListImage> named = imageOfStageLists();
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
+    ASSERT_EQ(modelTables.curveCount, 6);
+    std::vector<Curve*> sides(modelTables.curveTable + 2, modelTables.curveTable + 6);
+    auto with = [&](std::vector<Curve*> before, std::vector<Curve*> after) {
+        before.insert(before.end(), sides.begin(), sides.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const std::vector<StageListImage> expected = {
+        {with({a}, {b}), 6, 6},
+        {with({a}, {b}), 1, 5},
+        {with({a, b}, {}), 1, 2},
+        {{a, b}, 2, 2},
+    };
+    EXPECT_EQ(imageOfStageLists(), expected);
+    // The stage's Undo of the exclusion makes the four sides live, as it would the rectangle.
+    swapStageListBackups();
+    EXPECT_EQ(std::vector<Curve*>(stageTable[1]->curves, stageTable[1]->curves + stageTable[1]->curveCount),
+              with({a}, {}));
+    swapStageListBackups();
+    const std::vector<StageListImage> carried = imageOfStageLists();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    EXPECT_EQ(imageOfStageLists(), named);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_EQ(imageOfStageLists(), carried);
+    capture("region-tool-rectangle-stage-sides.png");
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    analysisSettings.staged = 0;
+}
