@@ -791,6 +791,27 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
 
 void releaseCurveReferenceRoom() { reservedBoundaryRoom.clear(); }
 
+const char* fullFixedListNamingCurve(const Curve* curve, int32_t extra) {
+    auto full = [&](Curve* const* list, int32_t count, int32_t limit) {
+        return listsCurve(list, count, curve) && count + extra > limit;
+    };
+    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i) {
+        const WaterTableDefinition& table = waterTableData.waterTables[i];
+        if (full(table.curves, table.curveCount, waterTableListLimit)) return "water table";
+    }
+    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i) {
+        const RainfallDefinition& rainfall = waterTableData.rainfalls[i];
+        if (full(rainfall.curves, rainfall.curveCount, rainfallListLimit)) return "rainfall";
+    }
+    if (full(waterTableObjects.curves, waterTableObjects.curveCount, waterTableObjectLimit))
+        return "water-table object list";
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        const PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        if (full(layer->boundaryCurves, layer->boundaryCount, maxLayerBoundaries)) return "property layer";
+    }
+    return nullptr;
+}
+
 void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n) {
     if (n <= 0) return;
     insertFollowingSidesInLoadSets(from, sides, n);
