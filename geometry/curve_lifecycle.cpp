@@ -25,6 +25,7 @@
 #include "platform/reporting.h"
 #include "results/member_diagrams.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -343,8 +344,11 @@ void flattenCurveChain(Curve* curve) {
     for (size_t e = 0; e < elements.size(); ++e) curve->lineElements[e] = elements[e];
 }
 
-void explodeRectangleCurve(Curve* rectangle) {
-    if (!rectangle || rectangle->kind != curveRectangle || rectangle->controlPointCount < 5) return;
+bool explodeRectangleCurve(Curve* rectangle) {
+    if (!rectangle || rectangle->kind != curveRectangle || rectangle->controlPointCount < 5) return false;
+    // A list the file stores at a fixed length cannot take the sides: splitting would
+    // drop the entry of the outline, so the rectangle stays whole.
+    if (fullFixedListNamingCurve(rectangle, 3)) return false;
     purgeDiscardedCurves();
     ensurePickCapacity(2);
     Curve* sides[4];
@@ -365,6 +369,14 @@ void explodeRectangleCurve(Curve* rectangle) {
     redirectCurveReferencesToSides(rectangle, sides, 4);
     if (!recording) releaseCurveReferenceRoom();
     destroyCurveInTable(rectangle);
+    return true;
+}
+
+void reportRectangleLeftWhole(const char* fullList, const char* consequence) {
+    std::string text = std::string("A rectangle named by a full ") + fullList +
+                       " cannot be split into its four sides: it was left whole";
+    text += consequence ? std::string(" and ") + consequence + "." : std::string(".");
+    reportNotice(text.c_str());
 }
 
 Curve** replaceRectangleCurvesInList(Curve** list, int32_t* count) {
@@ -372,7 +384,7 @@ Curve** replaceRectangleCurvesInList(Curve** list, int32_t* count) {
         Curve* curve = list[i];
         if (!curve || curve->kind != curveRectangle || curve->nodeCount > 0) continue;
         int32_t before = liveCount();
-        explodeRectangleCurve(curve);
+        if (!explodeRectangleCurve(curve)) continue;
         for (int32_t k = i; k + 1 < *count; ++k) list[k] = list[k + 1];
         --*count;
         // The rectangle left the table: the four new curves now end it.

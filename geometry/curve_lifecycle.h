@@ -53,8 +53,11 @@ bool isSameCurveNodes(const Curve* a, const Curve* b);
 void mergeDuplicateCurves();
 // A meshed chain rebuilt as one segmented curve through its nodes.
 void flattenCurveChain(Curve* curve);
-// A rectangle replaced by four straight curves.
-void explodeRectangleCurve(Curve* rectangle);
+// A rectangle replaced by four straight curves. False, with nothing changed, when it is
+// no rectangle or a list of fixed length naming it has no room for the sides.
+bool explodeRectangleCurve(Curve* rectangle);
+// The notice for rectangles left whole because such a list was full.
+void reportRectangleLeftWhole(const char* fullList, const char* consequence);
 // Every undivided rectangle of the list exploded; the new curves are appended.
 Curve** replaceRectangleCurvesInList(Curve** list, int32_t* count);
 

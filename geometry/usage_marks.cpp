@@ -80,13 +80,16 @@ bool isMeshBoundary(const Curve* curve) {
     return false;
 }
 
-// A stage's list entries naming from name to instead (or leave, when to is null or the
-// live part holds it already); parked entries of from leave too.
+// A stage's list entries naming from name to instead, or leave when to is null or the
+// list holds it already: a live entry when the live part does, a parked one (which the
+// stage's Undo brings back) when any part does.
 void redirectStageCurveEntries(Stage* stage, const Curve* from, Curve* to) {
-    bool held = false, holdsTo = false;
+    bool held = false, holdsTo = false, listsTo = false;
     for (int32_t i = 0; i < stage->curveCapacity; ++i) held |= stage->curves[i] == from;
     if (!held) return;
-    for (int32_t i = 0; i < stage->curveCount; ++i) holdsTo |= to && stage->curves[i] == to;
+    for (int32_t i = 0; i < stage->curveCapacity; ++i)
+        if (to && stage->curves[i] == to) (i < stage->curveCount ? holdsTo : listsTo) = true;
+    listsTo |= holdsTo;
     if (isRecordingModelChange()) {
         recordBytesBefore(stage->curves, sizeof(Curve*) * (size_t)stage->curveCapacity);
         recordBytesBefore(&stage->curveCount, sizeof stage->curveCount);
@@ -97,7 +100,10 @@ void redirectStageCurveEntries(Stage* stage, const Curve* from, Curve* to) {
         Curve* entry = stage->curves[i];
         if (entry == from && i < stage->curveCount && to && !holdsTo) {
             entry = to;
-            holdsTo = true;
+            holdsTo = listsTo = true;
+        } else if (entry == from && i >= stage->curveCount && to && !listsTo) {
+            entry = to;
+            listsTo = true;
         } else if (entry == from) {
             if (i < stage->curveCount) --count;
             if (i < stage->savedCurveCount) --saved;
@@ -228,17 +234,19 @@ int32_t stageCurveEntriesInUse(const Stage* stage) {
     return used;
 }
 
-// A live entry of from is followed by the sides the live part lacks; parked entries move
-// up behind them.
+// An entry of from is followed by the sides after the first: a live entry by those the
+// live part lacks, a parked one by those the list lacks, so that the stage's Undo brings
+// back all four where it would have brought back the rectangle. The entries behind move up.
 void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* sides, int32_t n) {
+    int32_t used = stageCurveEntriesInUse(stage);
     int32_t at = -1;
-    for (int32_t i = 0; i < stage->curveCount && at < 0; ++i)
+    for (int32_t i = 0; i < used && at < 0; ++i)
         if (stage->curves[i] == from) at = i;
     if (at < 0) return;
+    bool live = at < stage->curveCount;
     std::vector<Curve*> missing;
     for (int32_t k = 1; k < n; ++k)
-        if (!listsCurve(stage->curves, stage->curveCount, sides[k])) missing.push_back(sides[k]);
-    int32_t used = stageCurveEntriesInUse(stage);
+        if (!listsCurve(stage->curves, live ? stage->curveCount : used, sides[k])) missing.push_back(sides[k]);
     int32_t made = std::min<int32_t>((int32_t)missing.size(), stage->curveCapacity - used);
     if (made <= 0) return;
     if (isRecordingModelChange()) {
@@ -248,7 +256,7 @@ void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* 
     }
     for (int32_t i = used - 1; i > at; --i) stage->curves[i + made] = stage->curves[i];
     for (int32_t k = 0; k < made; ++k) stage->curves[at + 1 + k] = missing[(size_t)k];
-    stage->curveCount += made;
+    if (live) stage->curveCount += made;
     if (at < stage->savedCurveCount) stage->savedCurveCount += made;
 }
 
@@ -776,12 +784,33 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
     }
     for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
         Stage* stage = stageTable[s];
-        if (!stage->curves || !listsCurve(stage->curves, stage->curveCount, curve)) continue;
+        if (!stage->curves || !listsCurve(stage->curves, stageCurveEntriesInUse(stage), curve)) continue;
         ensureStageCurveCapacity(stage, stageCurveEntriesInUse(stage) + extra);
     }
 }
 
 void releaseCurveReferenceRoom() { reservedBoundaryRoom.clear(); }
+
+const char* fullFixedListNamingCurve(const Curve* curve, int32_t extra) {
+    auto full = [&](Curve* const* list, int32_t count, int32_t limit) {
+        return listsCurve(list, count, curve) && count + extra > limit;
+    };
+    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i) {
+        const WaterTableDefinition& table = waterTableData.waterTables[i];
+        if (full(table.curves, table.curveCount, waterTableListLimit)) return "water table";
+    }
+    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i) {
+        const RainfallDefinition& rainfall = waterTableData.rainfalls[i];
+        if (full(rainfall.curves, rainfall.curveCount, rainfallListLimit)) return "rainfall";
+    }
+    if (full(waterTableObjects.curves, waterTableObjects.curveCount, waterTableObjectLimit))
+        return "water-table object list";
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
+        const PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
+        if (full(layer->boundaryCurves, layer->boundaryCount, maxLayerBoundaries)) return "property layer";
+    }
+    return nullptr;
+}
 
 void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n) {
     if (n <= 0) return;

@@ -41,6 +41,10 @@ int32_t mergeCoincidentModelPoints();
 // entries in the growable lists that name it, so that they do not move while recorded.
 void reserveCurveReferenceRoom(const Curve* curve, int32_t extra);
 void releaseCurveReferenceRoom();
+// The kind of the first list of fixed length (the model file's) that names curve and has
+// no room for extra more entries ("water table", "rainfall", "water-table object list",
+// "property layer"), or null when every one has room.
+const char* fullFixedListNamingCurve(const Curve* curve, int32_t extra);
 // Every reference to from names the n curves that replace it: a list naming from names
 // all of them, in order, where its room allows; a single reference takes sides[0].
 void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n);

@@ -198,9 +198,14 @@ bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
 
 bool explodeUndividedRectangles() {
     bool exploded = false;
+    const char* fullList = nullptr;
     for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
         Curve* curve = modelTables.curveTable[i];
         if (curve->kind != curveRectangle || curve->inUse || curve->nodeCount > 0) continue;
+        if (const char* full = fullFixedListNamingCurve(curve, 3)) {
+            fullList = full;
+            continue;
+        }
         int32_t before = modelTables.curveCount;
         explodeRectangleCurve(curve);
         if (modelTables.curveCount == before) continue;
@@ -209,6 +214,7 @@ bool explodeUndividedRectangles() {
         exploded = true;
     }
     if (exploded) modelModifiedFlag = 1;
+    if (fullList) reportRectangleLeftWhole(fullList, "bounds no region");
     return exploded;
 }
 

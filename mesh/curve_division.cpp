@@ -136,12 +136,21 @@ void noteDivisionCommand() {
 
 bool isDividable(const Curve* c) { return c->kind != curvePoint && c->kind != curveNone; }
 
-// Selected rectangles become four selected lines, from the end of the table.
+// Selected rectangles become four selected lines, from the end of the table. One that a
+// full list of fixed length names stays whole and is not divided.
 void splitSelectedRectangles() {
+    const char* fullList = nullptr;
     for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
         Curve* c = modelTables.curveTable[i];
-        if (c->selected && !c->inUse && c->kind == curveRectangle) explodeRectangleCurve(c);
+        if (!c->selected || c->inUse || c->kind != curveRectangle) continue;
+        if (const char* full = fullFixedListNamingCurve(c, 3)) {
+            fullList = full;
+            c->selected = 0;
+            continue;
+        }
+        explodeRectangleCurve(c);
     }
+    if (fullList) reportRectangleLeftWhole(fullList, "was not divided");
 }
 
 // Marks the curves in use; true when any selected chain is and the notice applies.

@@ -352,6 +352,9 @@ void buildMeshRegions(bool fromPicked) {
     for (Curve* curve : curves) {
         // A hidden curve bounds nothing: the tool offers the regions the view shows.
         if (!curve || curve->kind == 0 || !passesCurveDisplayFilter(curve)) continue;
+        // A rectangle the tool's start had to leave whole is offered as no region: meshing
+        // it would need the sides that a full list could not take.
+        if (curve->kind == curveRectangle && curve->nodeCount == 0 && fullFixedListNamingCurve(curve, 3)) continue;
         RegionCandidate c{curve, chainStart(curve), chainEnd(curve), displayPoints(curve)};
         // A spline side with no extent stays, so that the graph can say so.
         if (c.points.size() < 2 && (c.points.empty() || !isSplineFamilyKind(curve->kind))) continue;

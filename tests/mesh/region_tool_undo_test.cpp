@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/property_layer_table.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
@@ -26,7 +28,9 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -401,3 +405,216 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     analysisSettings.staged = 0;
 }
+
+namespace {
+
+std::vector<Curve*> stageEntries(const Stage* stage) {
+    std::vector<Curve*> entries;
+    for (int32_t i = 0; i < stage->curveCapacity && stage->curves[i]; ++i) entries.push_back(stage->curves[i]);
+    return entries;
+}
+
+struct StageListImage {
+    std::vector<Curve*> entries;
+    int32_t live, saved;
+    bool operator==(const StageListImage&) const = default;
+};
+
+std::vector<StageListImage> imageOfStageLists() {
+    std::vector<StageListImage> lists;
+    for (int16_t s = 0; s < stageCount; ++s)
+        lists.push_back({stageEntries(stageTable[s]), stageTable[s]->curveCount, stageTable[s]->savedCurveCount});
+    return lists;
+}
+
+}  // namespace
+
+// Four stages name the rectangle differently: live; parked by the stage's last exclusion
+// (its Undo would bring it back); parked from before; not at all. After the region tool's
+// start each stage names the four sides where it named the rectangle, with its counts
+// grown so that the stage's Undo brings back all four; Edit > Undo gives the lists back.
+TEST_F(RegionTool, EveryStageKeepsTheSidesOfARectangleWhereverItNamedIt) {
+    Curve* rectangle = undividedRectangle();
+    Curve* a = regionmodel::line(10, 0, 10, 1, 1);
+    Curve* b = regionmodel::line(11, 0, 11, 1, 1);
+    analysisSettings.staged = 1;
+    struct Case {
+        std::vector<Curve*> entries;
+        int32_t live, saved;
+    };
+    const std::vector<Case> cases = {
+        {{a, rectangle, b}, 3, 3},  // live
+        {{a, rectangle, b}, 1, 2},  // the rectangle excluded last, b earlier
+        {{a, b, rectangle}, 1, 2},  // the rectangle parked before the last change
+        {{a, b}, 2, 2},             // never named
+    };
+    for (size_t s = 0; s < cases.size(); ++s) {
+        ASSERT_TRUE(createStage());
+        Stage* stage = stageTable[s];
+        ensureStageCurveCapacity(stage, 3);
+        std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
+        std::copy(cases[s].entries.begin(), cases[s].entries.end(), stage->curves);
+        stage->curveCount = cases[s].live;
+        stage->savedCurveCount = cases[s].saved;
+    }
+    const std::vector<StageListImage> named = imageOfStageLists();
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
+    ASSERT_EQ(modelTables.curveCount, 6);
+    std::vector<Curve*> sides(modelTables.curveTable + 2, modelTables.curveTable + 6);
+    auto with = [&](std::vector<Curve*> before, std::vector<Curve*> after) {
+        before.insert(before.end(), sides.begin(), sides.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const std::vector<StageListImage> expected = {
+        {with({a}, {b}), 6, 6},
+        {with({a}, {b}), 1, 5},
+        {with({a, b}, {}), 1, 2},
+        {{a, b}, 2, 2},
+    };
+    EXPECT_EQ(imageOfStageLists(), expected);
+    // The stage's Undo of the exclusion makes the four sides live, as it would the rectangle.
+    swapStageListBackups();
+    EXPECT_EQ(std::vector<Curve*>(stageTable[1]->curves, stageTable[1]->curves + stageTable[1]->curveCount),
+              with({a}, {}));
+    swapStageListBackups();
+    const std::vector<StageListImage> carried = imageOfStageLists();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    EXPECT_EQ(imageOfStageLists(), named);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_EQ(imageOfStageLists(), carried);
+    capture("region-tool-rectangle-stage-sides.png");
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    analysisSettings.staged = 0;
+}
+
+// Lists the model file stores at a fixed length cannot take a rectangle's three other
+// sides once full: the region tool's start then leaves the rectangle whole, says so, and
+// offers it as no region, so the list keeps its entry; with room for exactly three the
+// rectangle is split as usual. The square beside it meshes either way.
+namespace {
+
+enum class FixedList { waterTable, rainfall, waterTableObjects, layer };
+
+struct FullListCase {
+    const char* name;
+    FixedList list;
+    int32_t entries;  // the rectangle's entry and copies of a filler line
+    const char* fullKind;  // null: room enough, the rectangle splits
+};
+
+void PrintTo(const FullListCase& c, std::ostream* os) { *os << c.name; }
+
+// The entries of the case's list, the rectangle's second.
+std::vector<Curve*> fixedListEntries(FixedList list) {
+    switch (list) {
+    case FixedList::waterTable: {
+        const WaterTableDefinition& t = waterTableData.waterTables[0];
+        return {t.curves, t.curves + t.curveCount};
+    }
+    case FixedList::rainfall: {
+        const RainfallDefinition& r = waterTableData.rainfalls[0];
+        return {r.curves, r.curves + r.curveCount};
+    }
+    case FixedList::waterTableObjects: return {waterTableObjects.curves, waterTableObjects.curves + waterTableObjects.curveCount};
+    case FixedList::layer: {
+        const PropertyLayer* l = attributeSetTables.propertyLayerTable[0];
+        return {l->boundaryCurves, l->boundaryCurves + l->boundaryCount};
+    }
+    }
+    return {};
+}
+
+void fillFixedList(FixedList list, const std::vector<Curve*>& entries) {
+    auto fill = [&](Curve** curves, auto& count) {
+        std::copy(entries.begin(), entries.end(), curves);
+        count = static_cast<std::remove_reference_t<decltype(count)>>(entries.size());
+    };
+    switch (list) {
+    case FixedList::waterTable:
+        ASSERT_TRUE(sizeWaterTableData(1, 1));
+        fill(waterTableData.waterTables[0].curves, waterTableData.waterTables[0].curveCount);
+        break;
+    case FixedList::rainfall:
+        ASSERT_TRUE(sizeWaterTableData(1, 1));
+        fill(waterTableData.rainfalls[0].curves, waterTableData.rainfalls[0].curveCount);
+        break;
+    case FixedList::waterTableObjects: fill(waterTableObjects.curves, waterTableObjects.curveCount); break;
+    case FixedList::layer: {
+        ensureLayerTableRoom();
+        PropertyLayer* l = appendPropertyLayer();
+        fill(l->boundaryCurves, l->boundaryCount);
+        break;
+    }
+    }
+}
+
+class FullFixedList : public RegionTool, public ::testing::WithParamInterface<FullListCase> {
+protected:
+    void TearDown() override {
+        waterTableObjects.curveCount = 0;
+        RegionTool::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_P(FullFixedList, ARectangleItNamesIsLeftWholeWithANoticeOrSplitWhenTheSidesFit) {
+    const FullListCase& c = GetParam();
+    Curve* rectangle = undividedRectangle();
+    using regionmodel::line;
+    // A divided 2 x 2 square to the right, and a filler line apart.
+    line(6, 0, 8, 0, 2), line(8, 0, 8, 2, 2), line(8, 2, 6, 2, 2), line(6, 2, 6, 0, 2);
+    Curve* filler = line(0, 4, 1, 4, 1);
+    std::vector<Curve*> entries((size_t)c.entries, filler);
+    entries[1] = rectangle;
+    fillFixedList(c.list, entries);
+    if (HasFatalFailure()) return;
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, c.fullKind ? 1 : 2);
+    if (HasFatalFailure()) return;
+    if (c.fullKind) {
+        const std::string notice = std::string("A rectangle named by a full ") + c.fullKind +
+                                   " cannot be split into its four sides: it was left whole and bounds no region.";
+        EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{notice});
+        EXPECT_EQ(countCurvesOfKind(curveRectangle), 1);
+        EXPECT_EQ(fixedListEntries(c.list), entries);
+        // A double click in the rectangle meshes nothing.
+        PixelPoint inRectangle = pixelOf(2, 1);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inRectangle.x, inRectangle.y));
+        pumpFor(150);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    } else {
+        EXPECT_TRUE(boxTexts(boxes).empty());
+        EXPECT_EQ(countCurvesOfKind(curveRectangle), 0);
+        std::vector<Curve*> named(entries);
+        named.erase(named.begin() + 1);
+        named.insert(named.begin() + 1, modelTables.curveTable + modelTables.curveCount - 4,
+                     modelTables.curveTable + modelTables.curveCount);
+        EXPECT_EQ(fixedListEntries(c.list), named);
+    }
+    PixelPoint inSquare = pixelOf(7, 1);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inSquare.x, inSquare.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 4.0, 1e-9);
+    capture(std::string("region-tool-full-list-") + c.name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegionTool, FullFixedList,
+    ::testing::Values(FullListCase{"FullWaterTable", FixedList::waterTable, waterTableListLimit, "water table"},
+                      FullListCase{"WaterTableWithRoomForThree", FixedList::waterTable, waterTableListLimit - 3, nullptr},
+                      FullListCase{"FullRainfall", FixedList::rainfall, rainfallListLimit, "rainfall"},
+                      FullListCase{"FullWaterTableObjects", FixedList::waterTableObjects, waterTableObjectLimit,
+                                   "water-table object list"},
+                      FullListCase{"LayerOneShortOfRoom", FixedList::layer, maxLayerBoundaries - 2, "property layer"},
+                      FullListCase{"LayerWithRoomForThree", FixedList::layer, maxLayerBoundaries - 3, nullptr}),
+    [](const ::testing::TestParamInfo<FullListCase>& info) { return std::string(info.param.name); });

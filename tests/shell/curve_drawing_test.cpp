@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -285,6 +286,49 @@ TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
         EXPECT_EQ(side->kind, curveStraightLine) << k;
         EXPECT_EQ(side->nodeCount, 3) << k;
     }
+}
+
+// A rectangle bounding a property layer that already has nine of its ten boundaries
+// cannot become four sides without dropping one: Divide leaves it whole and undivided
+// and says why; a line selected with it is divided as asked.
+TEST_F(CurveDrawing, DividingARectangleOfAFullPropertyLayerLeavesItWholeWithANotice) {
+    clickButton(toolRectangle);
+    clickNear(0, 0);
+    clickNear(4, 2);
+    clickButton(toolStraightLine);
+    clickNear(6, 0);
+    clickNear(8, 0);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* rectangle = modelTables.curveTable[0];
+    Curve* line = modelTables.curveTable[1];
+    ASSERT_EQ(rectangle->kind, curveRectangle);
+    ensureLayerTableRoom();
+    PropertyLayer* layer = appendPropertyLayer();
+    for (int k = 0; k < 9; ++k) layer->boundaryCurves[layer->boundaryCount++] = k == 4 ? rectangle : line;
+    const std::vector<Curve*> bounds(layer->boundaryCurves, layer->boundaryCurves + layer->boundaryCount);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    clickNear(2, 0);
+    PixelPoint onLine = pixelOf(7, 0);
+    clickInView(onLine.x + 2, onLine.y - 1, simulatedShift);
+    ASSERT_EQ(rectangle->selected, 1);
+    ASSERT_EQ(line->selected, 1);
+    typeInto(curveDivisionWindow, 9, "2");
+    typeInto(curveDivisionWindow, 7, "1");
+    typeInto(curveDivisionWindow, 8, "1");
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    pumpFor(80);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "A rectangle named by a full property layer cannot be split into its four sides: "
+                                     "it was left whole and was not divided.");
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(rectangle->kind, curveRectangle);
+    EXPECT_EQ(rectangle->nodeCount, 0);
+    EXPECT_EQ(line->nodeCount, 3);
+    EXPECT_EQ(std::vector<Curve*>(layer->boundaryCurves, layer->boundaryCurves + layer->boundaryCount), bounds);
 }
 
 // Divide Smart grades an undivided line between two divided uprights by the spacings
