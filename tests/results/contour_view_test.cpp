@@ -659,6 +659,7 @@ const LegendText* legendTextAt(int32_t x, int32_t y) {
 // right of it and 4 below each band top. A second item's name becomes a second caption
 // line, "Contour: " and the name, one label cell under the first; the caption box then
 // covers both lines and the longer one, so a right drag on the second line moves both.
+// With "Max" bands only every fifth of the 101 levels is written.
 TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLine) {
     solveFromMenu();
     choosePost(0);   // Contour of "Normal Stress X"
@@ -702,6 +703,22 @@ TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLi
     EXPECT_EQ(ContourScaleFrame.captionY, f.captionY + 20);
     EXPECT_NE(legendTextAt(f.captionX + 40, f.captionY + 20 + labelCharHeight), nullptr);
     secondCaptionText[0] = 0;
+
+    // "Max": 100 bands of 4 pixels, touching, and only every fifth boundary written.
+    script.bandsRadio = 19;
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.bandCount, 100);
+    int16_t levels = 0;
+    for (int16_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 4) << i;
+        EXPECT_EQ(scaleBandRects[i].top, f.scaleTop + 4 * i) << i;
+    }
+    for (int16_t i = 0; i < legendTextCount; ++i) levels += legendTexts[i].x == f.barRight + 4;
+    EXPECT_EQ(levels, 21);
+    formatContourNumber(ContourLevels.levels[95], text, sizeof text);
+    const LegendText* fifth = legendTextAt(f.barRight + 4, f.scaleTop + 20 + 4);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_STREQ(fifth->text, text);
 }
 
 // Printed, the legend's column, bands and value gaps grow by the print scale: on a page at
