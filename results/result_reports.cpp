@@ -20,6 +20,7 @@
 #include "graphics/views.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 
@@ -748,6 +749,9 @@ bool writeResultsTextReport(const char* path) {
     if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
     else if (isTransientFieldAnalysis()) list = transientStepList;
     if (list < 0) {
+        // A nonlinear run's report is of the current increment, whatever step is in memory.
+        int16_t kind = currentStepBrowseKind();
+        if (kind == browseMaterialIncrements || kind == browseGeometricIncrements) loadCurrentResultStep();
         writeStepResultSections(0);
     } else {
         int32_t kept = currentResultStep;

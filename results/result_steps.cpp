@@ -566,7 +566,8 @@ void chooseIncrementFromMenu(int16_t item) {
         for (int16_t k = 1; k <= listedSteps; ++k) checkMenuItemAt(menu, k, k == item);
         record = records[(size_t)(item - 1)];
     }
-    if (record == CurrentResultStep.loadIncrement) return;
+    // The results in memory need not be the current increment's (a run or a file read leaves
+    // the first step's there), so the chosen one is read even when it is already current.
     // A record that cannot be read leaves the shown increment as it was.
     if (!loadIncrementResults(record)) return;
     CurrentResultStep.loadIncrement = (int16_t)record;

@@ -1,7 +1,6 @@
 // Result window handles, the contour legend and captions in the label cell and font of
 // the label size class, the loading of stored steps and the contour hover pointer.
-// LEAST: the result windows, the band-value legend and the frame-section image
-// arrive with the result views.
+// LEAST: the result windows and the frame-section image arrive with the result views.
 #include "results/result_windows.h"
 
 #include "graphics/model_line_redraws.h"
@@ -23,7 +22,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/print_job_state.h"
 #include "results/contours_animation.h"
+#include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -156,11 +157,12 @@ void buildResultCaptionLine(char* text, size_t capacity) {
         std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
     else if (isTransientFieldAnalysis())
         std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentResultStep + 1);
+    const char* displacement = DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ";
     const char* mode = DisplayMode == displayContours        ? "Contour: "
                        : DisplayMode == displayIsoSurfaces   ? "Iso-surface: "
                        : DisplayMode == displaySurfacePlot   ? "Surface Plot: "
                        : DisplayMode == displayVectors       ? "Vector: "
-                       : DisplayMode == displayDeformedShape ? "Displacement: "
+                       : DisplayMode == displayDeformedShape ? displacement
                                                              : " ";
     std::snprintf(text, capacity, "%s%s%s", prefix, mode, contourCaptionText);
 }
@@ -193,63 +195,116 @@ bool formatFactorCaption(char* text, size_t capacity, bool* red) {
     return true;
 }
 
+LegendText legendTexts[legendTextRoom];
+int16_t legendTextCount = 0;
+char secondCaptionText[96] = "";
+int16_t isoSurfaceCount = 0;
+double isoSurfaceValues[contourLevelRoom] = {};
+uint8_t bandValueScaleDrawn = 0;
+
+namespace {
+
+void keepLegendText(int32_t x, int32_t y, const char* text) {
+    if (legendTextCount >= legendTextRoom) return;
+    LegendText& t = legendTexts[legendTextCount++];
+    t.x = x, t.y = y;
+    std::snprintf(t.text, sizeof t.text, "%s", text);
+}
+
+void writeLegendText(int32_t x, int32_t y, const char* text, bool outlined, void (*ownColour)()) {
+    if (outlined) {
+        drawTextOutlined(x, y, text, setInverseForegroundTextColor, ownColour);
+    } else {
+        ownColour();
+        drawTextAt(x, y, text);
+    }
+    keepLegendText(x, y, text);
+}
+
+// Bands of equal height from the column's top, band 0 at the top; with fewer than 100 a
+// one-pixel line is left between bands.
+void computeBandRects(int32_t top, int32_t bottom, int16_t n) {
+    int32_t h = (bottom - top) / n;
+    for (int16_t i = 0; i < n; ++i) {
+        scaleBandRects[i].top = (int16_t)(top + i * h);
+        scaleBandRects[i].bottom = (int16_t)(scaleBandRects[i].top + (n == 100 ? h : h - 1));
+    }
+}
+
+int16_t printScaled(int32_t v) { return (int16_t)std::lround(v * printScale); }
+
+// Band i takes the colour of band number n - i: the highest colour at the top. The right
+// and bottom edges are outside the band, as a rectangle fill leaves them.
+void fillScaleBands(int32_t left, int32_t right, int16_t n) {
+    for (int16_t i = 0; i < n; ++i) {
+        uint8_t rgb[3];
+        contourBandColour((int16_t)(n - 1 - i), n, rgb);
+        for (int32_t y = scaleBandRects[i].top; y < scaleBandRects[i].bottom; ++y)
+            for (int32_t x = left; x < right; ++x) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+}  // namespace
+
 void drawContourScale() {
     if (!contourScaleShown) return;
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
+    legendTextCount = 0;
     updateLabelCharSize();
     drawViewLogo(resultBackgroundTitleShown != 0);
-    int32_t h = (f.scaleBottom - f.scaleTop) / n;
-    for (int16_t i = 0; i < n; ++i) {
-        scaleBandRects[i].top = (int16_t)(f.scaleTop + i * h);
-        scaleBandRects[i].bottom = (int16_t)(scaleBandRects[i].top + (n == 100 ? h : h - 1));
-    }
+    computeBandRects(f.scaleTop, f.scaleBottom, n);
+    int32_t left = f.barLeft, right = f.barRight, gap = 4, drop = 4;
     char text[256];
     FontRef before = selectScaledLabelFont();
-    if (ContourSettings.whiteScaleBackground && !isPrinting()) {
+    if (isPrinting()) {
+        // The page has more pixels than the view: the column and its gaps grow with it.
+        for (int16_t i = 0; i < n; ++i)
+            scaleBandRects[i] = {printScaled(scaleBandRects[i].top), printScaled(scaleBandRects[i].bottom)};
+        left = printScaled(left), right = printScaled(right), gap = printScaled(gap), drop = printScaled(drop);
+    } else if (ContourSettings.whiteScaleBackground) {
         // The legend on a plain box of the view's background, as wide as the lowest value.
         formatContourNumber(ContourLevels.levels[0], text, sizeof text);
         int32_t w = 0, th = 0;
         measureTextExtent(text, &w, &th);
-        fillRectWithBackground(f.barLeft, scaleBandRects[0].top - 5, 4 + f.barRight + w + 5 - 1,
-                               scaleBandRects[n - 1].bottom + 8 - 1);
+        fillRectWithBackground(left, scaleBandRects[0].top - 5, 4 + right + w + 5 - 1, scaleBandRects[n - 1].bottom + 8 - 1);
     }
-    for (int16_t i = 0; i < n; ++i) {
-        uint8_t rgb[3];
-        contourBandColour((int16_t)(n - 1 - i), n, rgb);
-        // Right and bottom edges are outside the band, as a rectangle fill leaves them.
-        for (int32_t y = scaleBandRects[i].top; y < scaleBandRects[i].bottom; ++y)
-            for (int32_t x = f.barLeft; x < f.barRight; ++x) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
-    }
+    fillScaleBands(left, right, n);
     for (int16_t i = 0; i <= n; ++i) {
         if (n == 100 && i % 5 != 0) continue;
-        int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + 4;
+        int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + drop;
         formatContourNumber(ContourLevels.levels[n - i], text, sizeof text);
-        if (ContourSettings.whiteScaleBackground) {
-            setForegroundTextColor();
-            drawTextAt(f.barRight + 4, y, text);
-        } else {
-            drawTextOutlined(f.barRight + 4, y, text, setInverseForegroundTextColor, setForegroundTextColor);
-        }
+        writeLegendText(right + gap, y, text, !ContourSettings.whiteScaleBackground, setForegroundTextColor);
     }
-    resultCaptionBox.drawn = 0;
-    if (contourCaptionText[0]) {
-        buildResultCaptionLine(text, sizeof text);
-        drawTextOutlined(f.captionX, f.captionY, text, setInverseForegroundTextColor, setForegroundTextColor);
-        // The box counts in label cells, so a caption can be picked up wherever its font ends.
-        int32_t right = f.captionX + labelCharWidth * (int32_t)std::strlen(text);
-        int32_t x = right + 10;
-        resultCaptionBox = {(int16_t)right, (int16_t)(f.captionY + labelCharHeight), 1, 0};
-        bool red = false;
-        if (formatFactorCaption(text, sizeof text, &red))
-            drawTextOutlined(x, f.captionY, text, setInverseForegroundTextColor,
-                             red ? setRedCaptionTextColor : setForegroundTextColor);
-    }
+    drawResultCaptions();
     if (before) selectFont(before);
     int32_t unitTop = scaleBandRects[n - 1].bottom + 4;
     int32_t unitLines = (drawLegendUnitLabels(f.barLeft, unitTop) - unitTop) / ((3 * labelCharHeight) / 2);
     drawPlasticZoneSample(scaleBandRects[n - 1].bottom, scaleBandRects[0].bottom - scaleBandRects[0].top, unitLines);
+    bandValueScaleDrawn = 0;
+}
+
+void drawResultCaptions() {
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    char first[256] = "", second[128] = "";
+    if (contourCaptionText[0]) buildResultCaptionLine(first, sizeof first);
+    if (secondCaptionText[0]) std::snprintf(second, sizeof second, "Contour: %s", secondCaptionText);
+    size_t firstLength = std::strlen(first), secondLength = std::strlen(second);
+    int32_t lines = (firstLength > 0) + (secondLength > 0);
+    resultCaptionBox.drawn = 0;
+    if (lines == 0) return;
+    // The box counts in label cells, so a caption can be picked up wherever its font ends.
+    int32_t right = f.captionX + labelCharWidth * (int32_t)std::max(firstLength, secondLength);
+    resultCaptionBox = {(int16_t)right, (int16_t)(f.captionY + labelCharHeight * lines), 1, 0};
+    if (secondLength) writeLegendText(f.captionX, f.captionY + labelCharHeight, second, true, setForegroundTextColor);
+    if (!firstLength) return;
+    writeLegendText(f.captionX, f.captionY, first, true, setForegroundTextColor);
+    char text[96];
+    bool red = false;
+    if (formatFactorCaption(text, sizeof text, &red))
+        writeLegendText(f.captionX + labelCharWidth * (int32_t)firstLength + 10, f.captionY, text, true,
+                        red ? setRedCaptionTextColor : setForegroundTextColor);
 }
 
 bool isPlasticZoneIndicated() { return ContourSettings.indicatePlasticZone && isPlasticZoneMaskApplicable(); }
@@ -311,7 +366,46 @@ bool getContourScaleValueAt(int32_t x, int32_t y, double* value) {
     return true;
 }
 
-void drawBandValueContourScale(int16_t) {}
+void drawBandValueContourScale(int16_t) {
+    if (!contourScaleShown) return;
+    int16_t n = isoSurfaceCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    beginViewDrawing(&ViewCanvas, false);
+    legendTextCount = 0;
+    updateLabelCharSize();
+    computeBandRects(f.scaleTop, f.scaleBottom, n);
+    int32_t left = f.barLeft, right = f.barLeft + 15, gap = 4;
+    FontRef before = selectScaledLabelFont();
+    char text[256];
+    if (isPrinting()) {
+        for (int16_t i = 0; i < n; ++i)
+            scaleBandRects[i] = {printScaled(scaleBandRects[i].top), printScaled(scaleBandRects[i].bottom)};
+        left = printScaled(left), right = printScaled(right), gap = printScaled(gap);
+    } else if (ContourSettings.whiteScaleBackground) {
+        // Wide enough for the widest value beside the column.
+        int32_t widest = 0;
+        for (int16_t i = 0; i < n; ++i) {
+            formatContourNumber(isoSurfaceValues[i], text, sizeof text);
+            int32_t w = 0, th = 0;
+            measureTextExtent(text, &w, &th);
+            widest = std::max(widest, w);
+        }
+        fillRectWithBackground(left, scaleBandRects[0].top - 5, right + gap + widest + 5 - 1,
+                               scaleBandRects[n - 1].bottom + 8 - 1);
+    }
+    fillScaleBands(left, right, n);
+    // One value per band, at its middle, the highest at the top.
+    for (int16_t i = 0; i < n; ++i) {
+        formatContourNumber(isoSurfaceValues[n - i - 1], text, sizeof text);
+        writeLegendText(right + gap, (scaleBandRects[i].top + scaleBandRects[i].bottom) / 2, text, true,
+                        setForegroundTextColor);
+    }
+    drawResultCaptions();
+    if (before) selectFont(before);
+    endViewDrawing(&ViewCanvas);
+    bandValueScaleDrawn = 1;
+}
 
 void drawContourScaleOverlay(int16_t) {
     if (!contourScaleShown) return;

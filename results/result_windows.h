@@ -28,6 +28,8 @@ CursorRef showContourHoverCursor();
 extern uint8_t resultOverlayFlag;
 extern int16_t contourScaleKind;
 extern int16_t bandScaleKind;
+// The iso-surface legend: a 15-pixel column of one band per iso-surface, each labelled at
+// its middle with its value, into the main view image.
 void drawBandValueContourScale(int16_t flag);
 // The standard legend: bands, their boundary values, the captions and the unit label,
 // into the main view image (flag 1) or the view window.
@@ -82,6 +84,26 @@ struct ScaleBandRect {
 };
 extern ScaleBandRect scaleBandRects[101];
 extern char contourCaptionText[96];
+// The name of a second item that colours the display (an iso-surface coloured by a contour
+// item), written as a second caption line; empty for none.
+extern char secondCaptionText[96];
+// The captions over the legend: the item with its step and display prefix, the second item
+// under it and the factor of a nonlinear step beside it. Sets the caption box.
+void drawResultCaptions();
+// The iso-surfaces shown and their values (lowest first), which the band-value legend lists;
+// set when it was the legend drawn last.
+extern int16_t isoSurfaceCount;
+extern double isoSurfaceValues[101];
+extern uint8_t bandValueScaleDrawn;
+// What the last legend drawing wrote, in order, where (the text's left and base line given
+// to the drawing); the window tests read it back.
+struct LegendText {
+    int32_t x, y;
+    char text[64];
+};
+constexpr int16_t legendTextRoom = 160;
+extern LegendText legendTexts[legendTextRoom];
+extern int16_t legendTextCount;
 // The captions of the shown item, with the step prefix of stepped analyses.
 void buildResultCaptionLine(char* text, size_t capacity);
 // The factor written after the captions of a material-nonlinear step: the safety factor

@@ -37,6 +37,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "platform/print_job_state.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/clipboard_text.h"
@@ -641,6 +642,154 @@ TEST_F(SeeingResults, RightDragOnTheCaptionsMovesThemAndLeavesTheScale) {
     prepareShellForOpenedModel(path().c_str(), "model.mtr");
     EXPECT_EQ(ContourScaleFrame.captionX, before.captionX);
     EXPECT_EQ(ContourScaleFrame.captionY, before.captionY);
+}
+
+namespace {
+
+// The legend texts of the last drawing at a place, or null.
+const LegendText* legendTextAt(int32_t x, int32_t y) {
+    for (int16_t i = 0; i < legendTextCount; ++i)
+        if (legendTexts[i].x == x && legendTexts[i].y == y) return &legendTexts[i];
+    return nullptr;
+}
+
+}  // namespace
+
+// The legend writes the eleven levels beside the column, the highest at the top, 4 pixels
+// right of it and 4 below each band top. A second item's name becomes a second caption
+// line, "Contour: " and the name, one label cell under the first; the caption box then
+// covers both lines and the longer one, so a right drag on the second line moves both.
+// With "Max" bands only every fifth of the 101 levels is written.
+TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLine) {
+    solveFromMenu();
+    choosePost(0);   // Contour of "Normal Stress X"
+    ASSERT_EQ(DisplayMode, displayContours);
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    char text[64];
+    for (int16_t i = 0; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const LegendText* level = legendTextAt(f.barRight + 4, scaleBandRects[i < 10 ? i : 9].top + (i < 10 ? 4 : 43));
+        ASSERT_NE(level, nullptr);
+        formatContourNumber(ContourLevels.levels[10 - i], text, sizeof text);
+        EXPECT_STREQ(level->text, text);
+    }
+    const LegendText* first = legendTextAt(f.captionX, f.captionY);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->text, "Contour: Normal Stress X");
+    EXPECT_EQ(legendTextAt(f.captionX, f.captionY + labelCharHeight), nullptr);
+    EXPECT_EQ(resultCaptionBox.bottom, f.captionY + labelCharHeight);
+
+    std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", "Displacement Norm of the beam");
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-second-caption");
+    const LegendText* second = legendTextAt(f.captionX, f.captionY + labelCharHeight);
+    ASSERT_NE(second, nullptr) << shot;
+    EXPECT_STREQ(second->text, "Contour: Displacement Norm of the beam");
+    EXPECT_EQ(resultCaptionBox.bottom, f.captionY + 2 * labelCharHeight);
+    EXPECT_EQ(resultCaptionBox.right, f.captionX + labelCharWidth * (int32_t)std::strlen(second->text));
+    // The second line is drawn: ink under it in the view image.
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    int32_t ink = 0;
+    for (int32_t y = f.captionY + labelCharHeight; y < resultCaptionBox.bottom; ++y)
+        for (int32_t x = f.captionX + labelCharWidth * 25; x < resultCaptionBox.right; ++x)
+            ink += picture.at(x, y) != background;
+    EXPECT_GT(ink, 20) << shot;
+
+    const int32_t x0 = f.captionX + labelCharWidth * 30, y0 = f.captionY + labelCharHeight + 3;
+    dragInView({{x0, y0}, {x0 + 20, y0 + 10}, {x0 + 40, y0 + 20}}, simulatedRight);
+    EXPECT_EQ(ContourScaleFrame.captionX, f.captionX + 40);
+    EXPECT_EQ(ContourScaleFrame.captionY, f.captionY + 20);
+    EXPECT_NE(legendTextAt(f.captionX + 40, f.captionY + 20 + labelCharHeight), nullptr);
+    secondCaptionText[0] = 0;
+
+    // "Max": 100 bands of 4 pixels, touching, and only every fifth boundary written.
+    script.bandsRadio = 19;
+    choosePost(0);
+    ASSERT_EQ(ContourSettings.bandCount, 100);
+    int16_t levels = 0;
+    for (int16_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 4) << i;
+        EXPECT_EQ(scaleBandRects[i].top, f.scaleTop + 4 * i) << i;
+    }
+    for (int16_t i = 0; i < legendTextCount; ++i) levels += legendTexts[i].x == f.barRight + 4;
+    EXPECT_EQ(levels, 21);
+    formatContourNumber(ContourLevels.levels[95], text, sizeof text);
+    const LegendText* fifth = legendTextAt(f.barRight + 4, f.scaleTop + 20 + 4);
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_STREQ(fifth->text, text);
+}
+
+// Printed, the legend's column, bands and value gaps grow by the print scale: on a page at
+// scale 2 the ten bands are 80 pixels apart and 78 high from twice the column's top, the
+// column runs from twice its left to twice its right, and the values stand 8 pixels right
+// of it and 8 below each band top; the view image is left as it was.
+TEST_F(SeeingResults, APrintedLegendGrowsByThePrintScale) {
+    solveFromMenu();
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    Picture view = Picture::of(ViewCanvas.dc);
+    OffscreenImage page = {nullptr, nullptr, nullptr};
+    ASSERT_TRUE(createOffscreenImage(&page, nullptr, 0, 0, 2 * view.width() - 1, 2 * view.height() - 1));
+    setCurrentDrawingDc(page.dc);
+    patBlt(page.dc, 0, 0, 2 * view.width(), 2 * view.height(), ropWhiteness);
+    OutputTarget = outputToPrinter;
+    printScale = 2.0;
+    drawContourScale();
+    OutputTarget = outputToCanvas;
+    printScale = 1.0;
+    Picture printed = Picture::of(page.dc);
+    deleteOffscreenImage(&page);
+    for (int16_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scaleBandRects[i].top, 2 * f.scaleTop + 80 * i);
+        EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 78);
+        int32_t y = scaleBandRects[i].top + 10;
+        EXPECT_EQ(printed.at(2 * f.barLeft, y), bandColour((int16_t)(9 - i), 10));
+        EXPECT_EQ(printed.at(2 * f.barRight - 1, y), bandColour((int16_t)(9 - i), 10));
+        EXPECT_NE(printed.at(2 * f.barRight, y), bandColour((int16_t)(9 - i), 10));
+        EXPECT_NE(legendTextAt(2 * f.barRight + 8, scaleBandRects[i].top + 8), nullptr);
+    }
+    EXPECT_EQ(Picture::of(ViewCanvas.dc).pixels(), view.pixels());
+}
+
+// The iso-surface legend: one band per iso-surface in a 15-pixel column from the scale's
+// left, each labelled with its value at its middle, the highest at the top; it is marked as
+// drawn until the standard legend is drawn again.
+TEST_F(SeeingResults, TheBandValueLegendLabelsEachIsoSurfaceAtItsBandsMiddle) {
+    solveFromMenu();
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_EQ(bandValueScaleDrawn, 0);
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    isoSurfaceCount = 4;
+    const double values[4] = {-30.0, -10.0, 10.0, 30.0};
+    std::copy(values, values + 4, isoSurfaceValues);
+    Picture before = Picture::of(ViewCanvas.dc);
+    drawBandValueContourScale(1);
+    std::string shot = saveScreenshot(mainFrameWindow, "band-value-legend");
+    EXPECT_EQ(bandValueScaleDrawn, 1);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ASSERT_EQ(legendTextCount, 5);   // four values and the caption
+    char text[64];
+    for (int16_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scaleBandRects[i].top, f.scaleTop + 100 * i);
+        EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 99);
+        const LegendText* label = legendTextAt(f.barLeft + 15 + 4, f.scaleTop + 100 * i + 49);
+        ASSERT_NE(label, nullptr);
+        formatContourNumber(values[3 - i], text, sizeof text);
+        EXPECT_STREQ(label->text, text);
+        int32_t y = scaleBandRects[i].top + 30;
+        EXPECT_EQ(picture.at(f.barLeft + 14, y), bandColour((int16_t)(3 - i), 4)) << shot;
+        // Right of the column, up to the labels, the picture under it stays.
+        for (int32_t x = f.barLeft + 15; x < f.barLeft + 19; ++x) EXPECT_EQ(picture.at(x, y), before.at(x, y)) << x;
+    }
+    choosePost(0);
+    EXPECT_EQ(bandValueScaleDrawn, 0);
+    isoSurfaceCount = 0;
 }
 
 // The contour's algorithm is chosen in its dialog, and stays for the shaded pictures: the

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -500,6 +501,127 @@ TEST_F(UniformStripPlasticStrain, TheTextReportListsTheEffectivePlasticStrainOfE
         EXPECT_NEAR(numbers.back(), 0.03, 6e-4 * 0.03) << line;
     }
     EXPECT_EQ(rows, (int32_t)strip.elements.size() * 8);
+}
+
+namespace {
+
+// The uniform strip in three increments: σ = 8/3, 16/3 and 8 at the ends of the steps,
+// plastic strains (σ - σy)/H = 0, 1/300 and 3/100. Each step stores the displacements it
+// added: the loaded end moves by (Δσ/E + Δεp) × length.
+class ThreeIncrementStrip : public UniformStrip {
+protected:
+    void SetUp() override {
+        UniformStrip::SetUp();
+        analysisSettings.loadIncrementCount = 3;
+        setUniformLoadSteps(3);
+    }
+};
+
+class ThreeIncrementReport : public InRunningFrame<ThreeIncrementStrip> {
+protected:
+    void SetUp() override {
+        InRunningFrame<ThreeIncrementStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answer);
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 3);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<ThreeIncrementStrip>::TearDown();
+    }
+    // The number dialog of the nonlinear-step menu takes the typed step.
+    static inline std::string typed;
+    static void answer(WindowRef dialog, uint16_t number) {
+        if (number != 851) return answerStripDialogs(dialog, number);
+        setControlText(dialog, 3, typed.c_str());
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+};
+
+// The numeric rows of the table under a heading: the words of each line that are all numbers.
+std::vector<std::vector<double>> tableRows(const std::string& text, const char* heading) {
+    std::vector<std::vector<double>> rows;
+    size_t at = text.find(heading);
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(text.substr(at + std::strlen(heading)));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        std::string word;
+        bool numeric = true;
+        while (words >> word) {
+            char* end = nullptr;
+            numbers.push_back(std::strtod(word.c_str(), &end));
+            numeric = numeric && *end == 0;
+        }
+        if (numeric && numbers.size() >= 2) rows.push_back(numbers);
+        else if (!rows.empty() && !line.empty() && line.find(" Elem No.") == std::string::npos) break;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Right after the run, with only the mesh shown, File > Save As Text reports the current
+// step, the last increment (the run leaves the first in memory). Then the nonlinear-step
+// menu's first item (the last increment, already current), its second (the second of the
+// three) and the number dialog's 1: each choice reads its step, σx = σ at every element
+// node, and the report holds it with that step's end displacement.
+TEST_F(ThreeIncrementReport, TheStepChosenFromTheMenuIsTheOneTheTextReportWrites) {
+    ASSERT_NE(DisplayMode, displayContours);
+    ASSERT_EQ(CurrentResultStep.loadIncrement, 2);
+    const struct {
+        int16_t menuItem;   // 0: no choice
+        const char* typed;
+        double sigma, before;
+    } rows[] = {{0, nullptr, 8.0, 16.0 / 3.0},
+                {1, nullptr, 8.0, 16.0 / 3.0},
+                {2, nullptr, 16.0 / 3.0, 8.0 / 3.0},
+                {21, "1", 8.0 / 3.0, 0.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << row.menuItem << " sigma " << row.sigma);
+        if (row.menuItem > 0) {
+            if (row.typed) typed = row.typed;
+            dispatchMenuCommand(menuIncrementSelection, row.menuItem, 0);
+            pumpFor(30);
+            ASSERT_NE(DisplayMode, displayContours);
+            std::vector<double> loaded = component(resultStresses, 0);
+            ASSERT_EQ(loaded.size(), strip.elements.size() * 8);
+            for (double s : loaded) EXPECT_NEAR(s, row.sigma, 1e-3 * row.sigma);
+        }
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+        ReportOptions.reportStepSelection.interval = 1;
+        std::vector<std::string> boxes;
+        std::string text = saveAsTextFromMenu(
+            testSettingsFolder() + "/chosen-increment-" + std::to_string(row.menuItem) + ".txt",
+            [](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); }, &boxes);
+        setModalDialogObserver(answer);
+        for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
+        std::vector<std::vector<double>> stresses = tableRows(text, " NORMAL & SHEAR STRESS:");
+        ASSERT_EQ(stresses.size(), strip.elements.size() * 8) << text.substr(0, 3000);
+        for (const std::vector<double>& r : stresses) {
+            // The element's number starts only its first row.
+            ASSERT_GE(r.size(), 4u);
+            EXPECT_NEAR(r[r.size() - 3], row.sigma, 1e-3 * row.sigma);
+        }
+        auto plastic = [](double sigma) { return std::max(0.0, (sigma - weakYield) / 100.0); };
+        const double end = ((row.sigma - row.before) / E + plastic(row.sigma) - plastic(row.before)) * length;
+        std::vector<std::vector<double>> moves = tableRows(text, " NODAL DISPLACEMENTS:");
+        ASSERT_EQ(moves.size(), (size_t)modelTables.nodeCount);
+        double largest = 0.0;
+        for (const std::vector<double>& r : moves) largest = std::max(largest, r[1]);
+        EXPECT_NEAR(largest, end, 2e-3 * end);
+    }
+    saveScreenshot(mainFrameWindow, "chosen-increment-report");
 }
 
 // "Zone with plastic strain" reads the stored plastic strain: the zone is the weak half,
