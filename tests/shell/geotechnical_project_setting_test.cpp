@@ -1,0 +1,179 @@
+// File > Project Setup... of the geotechnical edition runs its Project Setting: the
+// analysis dimension, type and solver chosen in its combo boxes, the schemes and limits,
+// and its "Change Units", which in the edition with both solvers offers the whole unit
+// sets (dialog 1215) and elsewhere the single units (dialog 220).
+#include <gtest/gtest.h>
+
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_set_records.h"
+#include "exchange/geotechnical_project_setting.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "platform/product_variants.h"
+#include "results/unit_system.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/program_entry.h"
+#include "shell/units_setting_dialog.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char shown[128] = {};
+    getDialogItemText(dialog, item, shown);
+    return shown;
+}
+
+// The dialogs seen, in order, and what the steps found in them.
+std::vector<uint16_t> seen;
+void (*settingSteps)(WindowRef) = nullptr;
+void (*unitsSteps)(WindowRef) = nullptr;
+std::string labelBefore, labelAfter;
+
+void answer(WindowRef dialog, uint16_t number) {
+    seen.push_back(number);
+    if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
+    else if ((number == unitsOptionSettingTemplate || number == unitsSettingTemplate) && unitsSteps) unitsSteps(dialog);
+    else pressDialogItem(dialog, itemCancel);
+}
+
+class GeotechnicalProjectSettingFixture : public testing::Test {
+protected:
+    void startEdition(const char* brand) {
+        REQUIRE_WINDOW_SYSTEM();
+        if (brand) setenv("QUADRIVEL_BRAND", brand, 1);
+        setenv("QUADRIVEL_VARIANT", "3", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ASSERT_TRUE(isGeotechnicalVariant());
+        enableMenusForModel(true);
+        seen.clear();
+        setModalDialogObserver(answer);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        settingSteps = unitsSteps = nullptr;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        unsetenv("QUADRIVEL_BRAND");
+        setGeotechnicalProjectSettingDefaults();
+        geotechnicalSettingActive = 0;
+    }
+    static void runProjectSetup() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+        pumpProgramUntil([] { return !seen.empty() && seen.front() == geotechnicalProjectSettingDialog; }, 5000);
+        pumpProgramFor(50);
+    }
+};
+
+TEST_F(GeotechnicalProjectSettingFixture, OkTakesTheChosenDimensionSolverAndUnitSetAndCancelKeepsThem) {
+    startEdition("3");
+    ASSERT_EQ(editionBrand, structuralBrand);
+    const GeotechnicalProjectSettingRecord before = GeotechnicalProjectSetting;
+    EXPECT_EQ(before.solverType, 4);
+    EXPECT_EQ(before.analysisType, consolidationType);
+
+    // Cancel after choices leaves the setting and the model as they were.
+    const int16_t kindBefore = analysisSettings.structuralKind;
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "Frontal"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(pressDialogItem(dialog, settingFirstOutOfBalance));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    EXPECT_EQ(GeotechnicalProjectSetting.solverType, 4);
+    EXPECT_EQ(GeotechnicalProjectSetting.outOfBalanceScheme, 2);
+    EXPECT_EQ(analysisSettings.structuralKind, kindBefore);
+
+    // O.K.: 3-D, "GJ-BiCGStab", correcting load in the next increment, 80 iterations,
+    // tolerance 0.005, and the unit set "N, mm, sec" from Change Units.
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        // The combo boxes show the setting's defaults.
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, settingSolverType)), 4);
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, settingAnalysisType)), 1);
+        EXPECT_TRUE(isCheckBoxChecked(dialog, settingFirstOutOfBalance + 2));
+        EXPECT_TRUE(isCheckBoxChecked(dialog, settingFirstGeometryUpdate + 2));
+        EXPECT_EQ(itemText(dialog, settingMaximumIterations), "50");
+        labelBefore = itemText(dialog, settingUnitsLabel);
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "GJ-BiCGStab"));
+        EXPECT_TRUE(pressDialogItem(dialog, settingFirstOutOfBalance + 1));
+        replaceDialogFieldText(dialog, settingMaximumIterations, "80");
+        replaceDialogFieldText(dialog, settingTolerance, "0.005");
+        unitsSteps = [](WindowRef units) {
+            saveScreenshot(units, "geotechnical-project-setting-unit-sets");
+            EXPECT_TRUE(pressDialogItem(units, 9));   // "N, mm, sec"
+            EXPECT_TRUE(pressDialogItem(units, itemOk));
+        };
+        EXPECT_TRUE(pressDialogItem(dialog, settingChangeUnits));
+        labelAfter = itemText(dialog, settingUnitsLabel);
+        saveScreenshot(dialog, "geotechnical-project-setting");
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], unitsOptionSettingTemplate);
+    EXPECT_EQ(geotechnicalSettingActive, 1);
+    const GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
+    EXPECT_EQ(s.solverType, 7);
+    EXPECT_EQ(s.outOfBalanceScheme, 1);
+    EXPECT_EQ(s.geometryUpdateScheme, 2);
+    EXPECT_EQ(s.maximumIterations, 80);
+    EXPECT_EQ(s.tolerance, 0.005);
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
+    // The set's force, length and time: N, mm, sec.
+    EXPECT_EQ(currentUnitSystem.unitsOn, 2);
+    EXPECT_EQ(currentUnitSystem.forceUnit, 2);
+    EXPECT_EQ(currentUnitSystem.lengthUnit, 2);
+    EXPECT_EQ(currentUnitSystem.timeUnit, 0);
+    EXPECT_NE(labelAfter, labelBefore);
+    EXPECT_EQ(labelAfter, "Units: N, mm, sec");
+}
+
+// Changing the analysis type drops the property sets made for the other type.
+TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySets) {
+    startEdition("3");
+    ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    // The same type again keeps them.
+    settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, itemOk)); };
+    runProjectSetup();
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+}
+
+// Without the second solver the units dialog keeps its single units.
+TEST_F(GeotechnicalProjectSettingFixture, WithoutTheSecondSolverChangeUnitsOffersTheSingleUnits) {
+    startEdition(nullptr);
+    ASSERT_NE(editionBrand, structuralBrand);
+    settingSteps = [](WindowRef dialog) {
+        unitsSteps = [](WindowRef units) { EXPECT_TRUE(pressDialogItem(units, itemCancel)); };
+        EXPECT_TRUE(pressDialogItem(dialog, settingChangeUnits));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], unitsSettingTemplate);
+}
+
+}  // namespace
