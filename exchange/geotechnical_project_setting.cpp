@@ -2,11 +2,15 @@
 #include "exchange/geotechnical_project_setting.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
@@ -158,7 +162,58 @@ intptr_t settingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
     return 1;
 }
 
+// Every link of an element to the set, its own and those of the stages.
+void unlinkElement(Element* element, const PropertySet* set) {
+    if (!element) return;
+    if (element->propertySet == set) element->propertySet = nullptr;
+    if (element->stagePropertySets)
+        for (int16_t k = 0; k < stageCount; ++k)
+            if (element->stagePropertySets[k] == set) element->stagePropertySets[k] = nullptr;
+}
+
+void unlinkSurfaceMeshElements(const PropertySet* set) {
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+        if (SurfaceMesh* mesh = modelTables.surfaceMeshTable[i])
+            for (int32_t e = 0; e < mesh->elementCount; ++e) unlinkElement(mesh->elements[e], set);
+}
+
+void unlinkLineElements(const PropertySet* set) {
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        for (Curve* c = modelTables.curveTable[i]; c; c = c->next)
+            for (int16_t e = 0; e < c->lineElementCount; ++e) unlinkElement(c->lineElements[e], set);
+}
+
 }  // namespace
+
+void convertPropertySetTypesToDimension() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    const int16_t count = attributeSetTables.propertySetCount;
+    PropertySet** sets = attributeSetTables.propertySetTable;
+    if (kind != elementPlaneStrain && kind != elementAxisymmetric) {
+        for (int16_t i = (int16_t)(count - 1); i >= 0; --i) {
+            PropertySet* set = sets[i];
+            if (!set) continue;
+            if (set->elementType == elementPlaneStrain) {
+                set->elementType = elementSolid;
+                unlinkSurfaceMeshElements(set);
+            } else if (set->elementType == elementSurfaceInterface || set->elementType == elementCutoff) {
+                set->elementType = set->elementType == elementSurfaceInterface ? elementVolumeInterface : elementCutoff3d;
+                unlinkLineElements(set);
+            }
+        }
+        return;
+    }
+    for (int16_t i = 0; i < count; ++i) {
+        PropertySet* set = sets[i];
+        if (!set) continue;
+        if (set->elementType == elementSolid) {
+            set->elementType = elementPlaneStrain;
+        } else if (set->elementType == elementVolumeInterface || set->elementType == elementCutoff3d) {
+            set->elementType = set->elementType == elementVolumeInterface ? elementSurfaceInterface : elementCutoff;
+            unlinkSurfaceMeshElements(set);
+        }
+    }
+}
 
 void setGeotechnicalProjectSettingDefaults() {
     GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0.01, 0};
@@ -185,6 +240,15 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
         clearAllPropertySets();
         relabelAttributeMenuItems();
     }
+    // The in-situ stress table of the dimension: its vertical coordinate, row width and
+    // the values of a row in use.
+    const bool solid = analysisSettings.activeAnalysisKind == elementSolid;
+    if (solid || analysisSettings.activeAnalysisKind == elementPlaneStrain ||
+        analysisSettings.activeAnalysisKind == elementAxisymmetric) {
+        inSituStressField.verticalDirection = 1;
+        inSituStressField.tableColumnCapacity = solid ? 11 : 9;
+        inSituStressField.valuesPerRow = solid ? 10 : 8;
+    }
     return 1;
 }
 
@@ -194,6 +258,7 @@ void applyGeotechnicalProjectSetting() {
     assignNodeDofCounts();
     computeMaxDofCounts();
     analysisSettings.activeAnalysisKind = analysisSettings.structuralKind;
+    convertPropertySetTypesToDimension();
     relabelAttributeMenuItems();
     modelModifiedFlag = 1;
 }

@@ -37,5 +37,9 @@ void setGeotechnicalProjectSettingDefaults();
 // made. An accepted change of the analysis type drops the results and the property sets,
 // which belong to the other type.
 int32_t showGeotechnicalProjectSettingDialog(int16_t mode);
+// The property sets of the other dimension take this one's types: plane strain and solid,
+// plane and 3-D interfaces and cut-offs; the elements of the mesh kind the sets leave
+// lose their links to them.
+void convertPropertySetTypesToDimension();
 // The accepted setting made the model's: its analysis kind, menus and degrees of freedom.
 void applyGeotechnicalProjectSetting();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/attribute_set_tables.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_kind.h"
@@ -19,6 +20,7 @@
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -160,6 +162,50 @@ TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySet
     runProjectSetup();
     EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+}
+
+// The 3-dimensional setting turns the plane sets into solid ones (the plane elements lose
+// them) and the plane cut-off into the 3-D one; back in plane strain the solid set is a
+// plane one again. Sets of other types keep theirs; the in-situ table takes the
+// dimension's row width.
+TEST_F(GeotechnicalProjectSettingFixture, TheDimensionChosenTurnsThePropertySetsToItsTypes) {
+    startEdition("3");
+    analysisSettings.structuralKind = elementPlaneStrain;
+    PropertySet* soil = createPropertySet(elementPlaneStrain, 0);
+    PropertySet* cutoff = createPropertySet(elementCutoff, 0);
+    PropertySet* truss = createPropertySet(elementTruss2d, 0);
+    ASSERT_TRUE(soil && cutoff && truss);
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Node* n[4];
+    for (int k = 0; k < 4; ++k) n[k] = addNodeAt(corners[k]);
+    Element* quad = elementOver({n[0], n[1], n[2], n[3]}, soil, 2);
+    surfaceOver({quad});
+    struct Case {
+        const char* dimension;
+        int16_t soil, cutoff;
+        int16_t rowWidth, valuesPerRow;   // of the in-situ stress table
+    };
+    const Case cases[] = {{"3-dimensional", elementSolid, elementCutoff3d, 11, 10},
+                          {"Plane Strain", elementPlaneStrain, elementCutoff, 9, 8}};
+    static const char* chosen = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dimension);
+        chosen = c.dimension;
+        seen.clear();
+        settingSteps = [](WindowRef dialog) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, chosen));
+            EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+        };
+        runProjectSetup();
+        EXPECT_EQ(soil->elementType, c.soil);
+        EXPECT_EQ(cutoff->elementType, c.cutoff);
+        EXPECT_EQ(truss->elementType, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetCount, 3);
+        EXPECT_EQ(quad->propertySet, nullptr);
+        EXPECT_EQ(inSituStressField.tableColumnCapacity, c.rowWidth);
+        EXPECT_EQ(inSituStressField.valuesPerRow, c.valuesPerRow);
+        EXPECT_EQ(inSituStressField.verticalDirection, 1);
+    }
 }
 
 // Without the second solver the units dialog keeps its single units.
