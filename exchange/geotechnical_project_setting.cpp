@@ -8,6 +8,7 @@
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -15,10 +16,12 @@
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/solver_switch.h"
 #include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
 
@@ -48,6 +51,7 @@ const DialogItemTemplate settingItems[] = {
     {settingFirstGeometryUpdate + 2, itemRadioButton, "Apply Updated Lagrangian scheme", 10, 159, 200, 10, 0},
     {settingUnitsLabel, itemStaticText, "", 8, 182, 150, 10, 0},
     {settingChangeUnits, itemPushButton, "Change Units", 166, 179, 66, 14, 0},
+    {settingSwitchToStructural, itemPushButton, "Switch to Trelvane", 8, 200, 80, 14, 0},
     {itemOk, itemDefaultButton, "O.K.", 126, 200, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 182, 200, 50, 14, 0},
 };
@@ -61,6 +65,8 @@ const int16_t dimensionKinds[] = {elementPlaneStrain, elementAxisymmetric, eleme
 const char* const analysisTypeNames[] = {"Drained/Undrained", "Consolidation"};
 const char* const solverNames[] = {"Auto Select", "Frontal",     "MJ-PCG",        "MJ-SQMR",     "GJ-SQMR",
                                    "GJ-SQMR-SP",  "MSSOR-SQMR-SP", "GJ-BiCGStab", "GJ-GMRES(m)"};
+
+constexpr intptr_t switchedToStructural = -2;
 
 // The values Cancel puts back.
 struct KeptValues {
@@ -91,6 +97,8 @@ void initSettingDialog(WindowRef dialog) {
     if (!s.dimensionMayChange && modelTables.volumeMeshCount > 0) disableDialogItem(dialog, settingDimension);
     setDialogItemInt(dialog, settingMaximumIterations, s.maximumIterations);
     setDialogItemReal(dialog, settingTolerance, s.tolerance);
+    // Only the edition with both solvers has the structural one to turn to.
+    if (editionBrand != structuralBrand) hideDialogItem(dialog, settingSwitchToStructural);
     kept = KeptValues{s, kind};
     s.keptDimension = kind;
     s.keptAnalysisType = s.analysisType;
@@ -150,6 +158,21 @@ intptr_t settingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
         return 1;
     }
     case settingChangeUnits: changeUnits(dialog); return 1;
+    case settingSwitchToStructural: {
+        // The structural Project Setup over the hidden setting; its Cancel comes back here.
+        showWindow(dialog, showHide);
+        const int32_t answer = showProjectSetupDialog(false);
+        if (answer == 0) {
+            restoreAnalysisSettings();
+            showWindow(dialog, showNormal);
+            return 1;
+        }
+        s = kept.setting;
+        switchToStructuralSolver();
+        if (answer > 0) applyAnalysisSettings();
+        endDialog(dialog, switchedToStructural);
+        return 1;
+    }
     default: break;
     }
     if (item >= settingFirstOutOfBalance && item < settingFirstOutOfBalance + 3) {
@@ -227,6 +250,7 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
     // The geotechnical solvers take no temperatures: the units label leaves the scale out.
     projectSetup.temperatureUnitHidden = 1;
     intptr_t answer = runModalDialog(geotechnicalProjectSettingDialog, mainFrameWindow, settingDialogProc);
+    if (answer == switchedToStructural) return switchedToStructural;
     if (answer != 1) {
         // Closed otherwise than by O.K.: as Cancel.
         s = kept.setting;

@@ -29,13 +29,14 @@ constexpr uint16_t geotechnicalProjectSettingDialog = 175;
 enum GeotechnicalProjectSettingItem : int16_t {
     settingDimension = 3, settingAnalysisType = 4, settingSolverType = 5, settingFirstOutOfBalance = 6,
     settingFirstGeometryUpdate = 9, settingMaximumIterations = 13, settingTolerance = 14, settingUnitsLabel = 33,
-    settingChangeUnits = 34
+    settingChangeUnits = 34, settingSwitchToStructural = 20
 };
 
 void setGeotechnicalProjectSettingDefaults();
 // Runs dialog 175 (mode 1 for a new model): 1 accepted, -1 cancelled, 0 when it cannot be
-// made. An accepted change of the analysis type drops the results and the property sets,
-// which belong to the other type.
+// made, -2 when the user turned to the structural solver from it (its own Project Setup
+// then set the model up). An accepted change of the analysis type drops the results and
+// the property sets, which belong to the other type.
 int32_t showGeotechnicalProjectSettingDialog(int16_t mode);
 // The property sets of the other dimension take this one's types: plane strain and solid,
 // plane and 3-D interfaces and cut-offs; the elements of the mesh kind the sets leave

@@ -11,6 +11,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
+#include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -43,9 +44,13 @@ void (*settingSteps)(WindowRef) = nullptr;
 void (*unitsSteps)(WindowRef) = nullptr;
 std::string labelBefore, labelAfter;
 
+// The answer of the structural Project Setup run from the setting.
+int16_t structuralAnswer = itemCancel;
+
 void answer(WindowRef dialog, uint16_t number) {
     seen.push_back(number);
-    if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
+    if (number == dualProjectSetupTemplate) pressDialogItem(dialog, structuralAnswer);
+    else if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
     else if ((number == unitsOptionSettingTemplate || number == unitsSettingTemplate) && unitsSteps) unitsSteps(dialog);
     else pressDialogItem(dialog, itemCancel);
 }
@@ -208,12 +213,43 @@ TEST_F(GeotechnicalProjectSettingFixture, TheDimensionChosenTurnsThePropertySets
     }
 }
 
+// "Switch to Trelvane" runs the structural Project Setup over the hidden setting: its
+// Cancel comes back to the setting, its O.K. turns the program to the structural solver
+// and ends the setting without applying it.
+TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneRunsTheStructuralSetupAndTurnsToItsSolver) {
+    startEdition("3");
+    const int16_t solverBefore = GeotechnicalProjectSetting.solverType;
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, settingSwitchToStructural)));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "Frontal"));
+        structuralAnswer = itemCancel;
+        EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural));
+        EXPECT_TRUE(isWindowVisible(dialog));
+        EXPECT_TRUE(isGeotechnicalVariant());
+        structuralAnswer = itemOk;
+        EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural));
+    };
+    runProjectSetup();
+    pumpProgramUntil([] { return productVariant == variantStandard; }, 5000);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], dualProjectSetupTemplate);
+    EXPECT_EQ(seen[2], dualProjectSetupTemplate);
+    EXPECT_EQ(productVariant, variantStandard);
+    char title[256] = {};
+    getWindowTitle(mainFrameWindow, title, sizeof title);
+    EXPECT_EQ(std::string(title).rfind("Trelvane :  ", 0), 0u) << title;
+    // The setting was not taken: the solver chosen in it is dropped.
+    EXPECT_EQ(GeotechnicalProjectSetting.solverType, solverBefore);
+    EXPECT_EQ(geotechnicalSettingActive, 0);
+}
+
 // Without the second solver the units dialog keeps its single units.
 TEST_F(GeotechnicalProjectSettingFixture, WithoutTheSecondSolverChangeUnitsOffersTheSingleUnits) {
     startEdition(nullptr);
     ASSERT_NE(editionBrand, structuralBrand);
     settingSteps = [](WindowRef dialog) {
         unitsSteps = [](WindowRef units) { EXPECT_TRUE(pressDialogItem(units, itemCancel)); };
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, settingSwitchToStructural)));
         EXPECT_TRUE(pressDialogItem(dialog, settingChangeUnits));
         EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
     };
