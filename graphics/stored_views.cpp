@@ -236,11 +236,15 @@ StoredView takeCurrentView() {
     // A stored view is applied about the centre of the model's extents; the live origin may
     // be older (objects drawn since it was set), so the pans are carried over to that centre.
     if (!coordinatesCentred) {
+        double kept[2][3];
+        std::memcpy(kept, modelExtents, sizeof kept);
         computeModelExtents();
         for (int k = 0; k < 2; ++k)
             for (int j = 0; j < CoordinateCount; ++j)
                 v.pans[k] += ((modelExtents[0][j] + modelExtents[1][j]) * 0.5 - ViewState.viewOrigin[j]) *
                              ViewState.scaledView[j][k];
+        // Taking the view changes nothing the drawing reads.
+        std::memcpy(modelExtents, kept, sizeof kept);
     }
     if (currentViewWindow) {
         v.window[0] = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
