@@ -4,6 +4,7 @@
 #include "analysis/analysis_control.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/field_conditions.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -262,6 +263,7 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
     if (s.analysisType != s.keptAnalysisType) {
         resetAllSolutionStates();
         clearAllPropertySets();
+        for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
         relabelAttributeMenuItems();
     }
     // The in-situ stress table of the dimension: its vertical coordinate, row width and

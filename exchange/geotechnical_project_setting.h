@@ -35,8 +35,8 @@ enum GeotechnicalProjectSettingItem : int16_t {
 void setGeotechnicalProjectSettingDefaults();
 // Runs dialog 175 (mode 1 for a new model): 1 accepted, -1 cancelled, 0 when it cannot be
 // made, -2 when the user turned to the structural solver from it (its own Project Setup
-// then set the model up). An accepted change of the analysis type drops the results and
-// the property sets, which belong to the other type.
+// then set the model up). An accepted change of the analysis type drops the results, the
+// property sets and the field-condition sets, which belong to the other type.
 int32_t showGeotechnicalProjectSettingDialog(int16_t mode);
 // The property sets of the other dimension take this one's types: plane strain and solid,
 // plane and 3-D interfaces and cut-offs; the elements of the mesh kind the sets leave

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/attribute_set_tables.h"
+#include "attributes/field_conditions.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
@@ -150,15 +151,19 @@ TEST_F(GeotechnicalProjectSettingFixture, OkTakesTheChosenDimensionSolverAndUnit
     EXPECT_EQ(labelAfter, "Units: N, mm, sec");
 }
 
-// Changing the analysis type drops the property sets made for the other type.
+// Changing the analysis type drops the property and field-condition sets made for the
+// other type.
 TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySets) {
     startEdition("3");
     ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
+    ASSERT_EQ(fieldConditionTables[0].count, 1);
     // The same type again keeps them.
     settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, itemOk)); };
     runProjectSetup();
     EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(fieldConditionTables[0].count, 1);
     seen.clear();
     settingSteps = [](WindowRef dialog) {
         EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
@@ -167,6 +172,7 @@ TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySet
     runProjectSetup();
     EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(fieldConditionTables[0].count, 0);
 }
 
 // The 3-dimensional setting turns the plane sets into solid ones (the plane elements lose
