@@ -4,6 +4,8 @@
 // output table or the selection yet, so the tables stay empty in a session.
 #include "exchange/sibling_solvers.h"
 
+#include "exchange/geotechnical_project_setting.h"
+
 int16_t siblingSolverSettings[2] = {0, 0};
 SiblingOutputComponent siblingOutputComponents[siblingComponentRoom] = {};
 int16_t siblingOutputComponentCount = 0;
@@ -12,7 +14,8 @@ SelectedComponentList GeotechnicalOutputItems = {};
 void setUnsaturatedFlowProjectDefaults() {}
 void setGeotechnicalProjectDefaults() {}
 void resetUnsaturatedFlowData() {}
-void resetGeotechnicalRunState() {}
+// A new or opened model starts from the Project Setting's defaults (files do not keep it).
+void resetGeotechnicalRunState() { setGeotechnicalProjectSettingDefaults(); }
 
 int16_t getGeotechnicalItemKind(int32_t code) {
     int32_t at = code - 101;

@@ -15,6 +15,7 @@
 #include "platform/file_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/sketch_strokes.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 
@@ -40,6 +41,7 @@ const DialogItemTemplate lightSourceItems[] = {
     {lightLevelItem + 2, itemComboBox, "", 30, 173, 30, 90, 0},
     {lightInstantUpdateItem, itemCheckBox, "Instant update", 70, 146, 80, 10, 0},
     {lightRelativeItem, itemCheckBox, "Relative to", 70, 160, 80, 10, 0},
+    {lightViewPictureItem, itemPicture, "", 70, 171, 10, 10, 0},
     {lightHintItem, itemStaticText, "view direction", 82, 172, 70, 10, 0},
     {lightResetItem, itemPushButton, "Reset", 6, 190, 45, 14, 0},
     {lightSaveItem, itemPushButton, "Save", 56, 190, 45, 14, 0},
@@ -55,6 +57,7 @@ const DialogItemTemplate lightPageItems[] = {
     {lightLevelItem + 2, itemComboBox, "", 30, 189, 30, 90, 0},
     {lightInstantUpdateItem, itemCheckBox, "Instant update", 70, 162, 80, 10, 0},
     {lightRelativeItem, itemCheckBox, "Relative to", 70, 176, 80, 10, 0},
+    {lightViewPictureItem, itemPicture, "", 70, 187, 10, 10, 0},
     {lightHintItem, itemStaticText, "view direction", 82, 188, 70, 10, 0},
     {lightResetItem, itemPushButton, "Reset", 6, 206, 45, 14, 0},
     {lightSaveItem, itemPushButton, "Save", 56, 206, 45, 14, 0},
@@ -127,6 +130,11 @@ void refreshLightSourceControls() {
     setCheckBox(w, lightInstantUpdateItem, lightInstantUpdate);
     setCheckBox(w, lightRelativeItem, LightSourceTable.relativeToView != 0);
     messageSuppressionFlag = kept;
+    // The item keeps its own copy of the image.
+    if (BitmapRef picture = drawLightViewPicture()) {
+        setDialogItemBitmap(w, lightViewPictureItem, picture);
+        deleteGdiObject(picture);
+    }
 }
 
 void initLightSourceEditor() {
@@ -333,6 +341,27 @@ void convertLightDirectionsForViewMode(bool toView) {
         else toModelSpace(d, out);
         std::memcpy(d, out, sizeof out);
     }
+}
+
+namespace {
+
+// The eye: its lids as two arcs meeting at the corners, the pupil a dot in the middle.
+void drawViewEye(int32_t width, int32_t height) {
+    const int32_t cx = width / 2, cy = height / 2, half = width / 2 - 1, lid = height / 3;
+    const int32_t steps = 8;
+    for (int32_t side : {-1, 1})
+        for (int32_t i = 0; i < steps; ++i) {
+            double a = -1.0 + 2.0 * i / steps, b = -1.0 + 2.0 * (i + 1) / steps;
+            sketchLine(cx + (int32_t)std::lround(a * half), cy + side * (int32_t)std::lround(lid * (1 - a * a)),
+                       cx + (int32_t)std::lround(b * half), cy + side * (int32_t)std::lround(lid * (1 - b * b)));
+        }
+    sketchDot(cx, cy);
+}
+
+}  // namespace
+
+BitmapRef drawLightViewPicture() {
+    return drawSketchBitmap(dialogUnitsToPixelsX(10), dialogUnitsToPixelsY(10), drawViewEye);
 }
 
 void openLightSourceWindow() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/gl_lights.h"
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 #include <cstdint>
@@ -12,7 +13,11 @@ constexpr uint16_t lightSourceDialog = 498;
 constexpr int16_t lightSourceCommand = 145;
 // The window's items: the check boxes of lights 1-3, their level combo boxes, the buttons.
 constexpr int16_t lightInstantUpdateItem = 1, lightResetItem = 3, lightSaveItem = 4, lightOnItem = 8,
-                  lightLevelItem = 25, lightRelativeItem = 34, lightHintItem = 36;
+                  lightLevelItem = 25, lightRelativeItem = 34, lightViewPictureItem = 35, lightHintItem = 36;
+// The picture beside the note "view direction": an eye looking into the screen.
+constexpr uint16_t lightViewPicture = 1008;
+// The picture drawn for its item (the caller frees it); null when it cannot be made.
+BitmapRef drawLightViewPicture();
 // The sphere the arrows are drawn and dragged on, in the window's client pixels.
 constexpr int32_t lightSphereCentreX = 115, lightSphereCentreY = 115, lightSphereRadius = 80;
 

@@ -3,6 +3,8 @@
 // byte orders cannot drift apart.
 #include "graphics/stored_views.h"
 
+#include "geometry/geometry_kernel.h"
+#include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
@@ -30,6 +32,9 @@ bool modelViewPending = false;
 uint8_t pendingHideSwitches[4] = {};
 uint8_t pendingCurveDisplay[4] = {};
 bool pendingCurveDisplayStored = false;
+double pendingGridBox[3][3] = {};
+bool pendingGridBoxStored = false;
+double pendingBaseScale = 0;
 
 namespace {
 
@@ -39,8 +44,12 @@ constexpr int32_t diagramKinds = 20;
 // Switch words 0-3 are the hide switches, 4 the curves in hidden-line views; further
 // words 0-2 the other curve display switches and 4 the mark that they are there (files
 // written before have zeros, which would turn the curves in hidden-line views off).
+// Further word 3 marks the grid box rows in reals 0-8 (minimum, maximum, origin) and the
+// view's base scale in real 9, which the stored zoom multiplies: a model fitted to its
+// extents has a base scale of its own, and without it the picture would not come back.
 constexpr int32_t toggleWords = 5, toggleSpareWords = 5, toggleReals = 80;
-constexpr int16_t curveDisplayStoredMark = 1;
+constexpr int16_t curveDisplayStoredMark = 1, gridBoxStoredMark = 1;
+constexpr int32_t gridBoxMarkWord = toggleWords + 3, baseScaleReal = 9;
 // The stored matrices and vectors have three components whatever the model's dimension,
 // as the reader counts three coordinates for every file it reads.
 constexpr int32_t storedAxes = 3;
@@ -133,9 +142,11 @@ void composeTogglesAndLayers(ByteSink& sink) {
                                                      lineElementsHidden,      surfaceElementsHidden,
                                                      showCurvesInHiddenLine,  showControlPoints,
                                                      showMeshedCurves,        showNodesOnCurves,
-                                                     0,                       curveDisplayStoredMark};
+                                                     gridBoxStoredMark,       curveDisplayStoredMark};
     sink.put(words, toggleWords + toggleSpareWords, 2);
     double reals[toggleReals] = {};
+    std::memcpy(reals, gridBox, sizeof gridBox);
+    reals[baseScaleReal] = ViewState.baseScale;
     sink.put(reals, toggleReals, 8);
     // One word per layer: the layer records keep no switch of their own yet.
     sink.putShort(1);
@@ -154,6 +165,15 @@ bool isSoundView(const StoredView& v) {
     }
     for (double pan : v.pans)
         if (!std::isfinite(pan) || std::fabs(pan) > 1e9) return false;
+    return true;
+}
+
+bool isSoundGridBox(const double box[3][3]) {
+    for (int k = 0; k < 3; k++) {
+        for (int row = 0; row < 3; row++)
+            if (!std::isfinite(box[row][k]) || std::fabs(box[row][k]) > 1e15) return false;
+        if (box[0][k] > box[1][k]) return false;
+    }
     return true;
 }
 
@@ -213,6 +233,19 @@ StoredView takeCurrentView() {
     std::memcpy(v.angles, ViewState.viewAngles, sizeof v.angles);
     v.pans[0] = ViewState.panOffset[0];
     v.pans[1] = ViewState.panOffset[1];
+    // A stored view is applied about the centre of the model's extents; the live origin may
+    // be older (objects drawn since it was set), so the pans are carried over to that centre.
+    if (!coordinatesCentred) {
+        double kept[2][3];
+        std::memcpy(kept, modelExtents, sizeof kept);
+        computeModelExtents();
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < CoordinateCount; ++j)
+                v.pans[k] += ((modelExtents[0][j] + modelExtents[1][j]) * 0.5 - ViewState.viewOrigin[j]) *
+                             ViewState.scaledView[j][k];
+        // Taking the view changes nothing the drawing reads.
+        std::memcpy(modelExtents, kept, sizeof kept);
+    }
     if (currentViewWindow) {
         v.window[0] = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
         v.window[1] = (int16_t)(ViewState.windowRect.bottom - ViewState.windowRect.top);
@@ -244,6 +277,7 @@ bool readViewSection() {
     modelViewPending = true;
     std::memset(pendingHideSwitches, 0, sizeof pendingHideSwitches);
     pendingCurveDisplayStored = false;
+    pendingGridBoxStored = false;
     // A section written for other counts ends after them.
     if (!matched) return true;
     int16_t words[toggleWords + toggleSpareWords];
@@ -252,6 +286,11 @@ bool readViewSection() {
     for (int k = 0; k < 4; k++) pendingHideSwitches[k] = words[k] ? 1 : 0;
     pendingCurveDisplayStored = words[toggleWords + 4] == curveDisplayStoredMark;
     for (int k = 0; k < 4; k++) pendingCurveDisplay[k] = words[4 + k] ? 1 : 0;
+    if (words[gridBoxMarkWord] == gridBoxStoredMark) {
+        std::memcpy(pendingGridBox, reals, sizeof pendingGridBox);
+        pendingBaseScale = reals[baseScaleReal];
+        pendingGridBoxStored = true;
+    }
     int16_t layerHead[2];
     if (!source.get(layerHead, 2, 2)) return false;
     if (layerHead[0] < 0 || layerHead[1] < 0) return false;
@@ -280,6 +319,16 @@ bool applyStoredView(const StoredView& v) {
     return true;
 }
 
+void applyPendingGridScale() {
+    if (!modelViewPending || !isSoundView(pendingModelView)) return;
+    const StoredView& v = pendingModelView;
+    if (v.gridPitch < 1 || v.gridPitch > 1000 || !(v.gridScale >= 1e-6 && v.gridScale <= 1e10)) return;
+    GridSettingsRecord settings = GridSettings;
+    settings.gridPitch = v.gridPitch;
+    settings.gridScale = v.gridScale;
+    applyGridSettings(settings);
+}
+
 bool applyPendingModelView(bool withView) {
     if (!modelViewPending) return false;
     modelViewPending = false;
@@ -293,5 +342,14 @@ bool applyPendingModelView(bool withView) {
         showMeshedCurves = pendingCurveDisplay[2];
         showNodesOnCurves = pendingCurveDisplay[3];
     }
-    return withView && applyStoredView(pendingModelView);
+    if (!withView || !isSoundView(pendingModelView)) return false;
+    // The grid box and base scale of a model saved with its window, in place of the ones
+    // fitted to it.
+    if (pendingGridBoxStored && isSoundGridBox(pendingGridBox)) {
+        std::memcpy(gridBox, pendingGridBox, sizeof gridBox);
+        markGridShadesStale();
+        if (std::isfinite(pendingBaseScale) && pendingBaseScale > 1e-12 && pendingBaseScale < 1e12)
+            ViewState.baseScale = pendingBaseScale;
+    }
+    return applyStoredView(pendingModelView);
 }

@@ -26,6 +26,12 @@ extern uint8_t pendingHideSwitches[4];
 // meshed curves, nodes on curves), and whether the file held them at all.
 extern uint8_t pendingCurveDisplay[4];
 extern bool pendingCurveDisplayStored;
+// The grid box rows read with it (minimum, maximum, origin per axis), and whether the file
+// held them (files of earlier builds do not).
+extern double pendingGridBox[3][3];
+extern bool pendingGridBoxStored;
+// The view's base scale read with them.
+extern double pendingBaseScale;
 
 // The view-file mark that a view file begins with (a model file begins otherwise).
 constexpr int32_t viewFileMark = 56789012;
@@ -39,8 +45,11 @@ StoredView takeCurrentView();
 // Puts the view into the view transform; a view with unsound values, or taken without a
 // view window, leaves the view as it is (false).
 bool applyStoredView(const StoredView& view);
-// After the shell showed the model: its hide switches and its stored view, if it had them;
-// true when the view was applied.
+// Before the grid layout of an opened model: the grid pitch and scale its view was saved
+// with, when that view is sound and they lie in the grid's limits.
+void applyPendingGridScale();
+// After the shell showed the model: its hide switches and its stored view, if it had them,
+// with the grid box it was saved with; true when the view was applied.
 bool applyPendingModelView(bool withView = true);
 
 // The view state as bytes in machine order, or in the other order when swapped; with

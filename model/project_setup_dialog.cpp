@@ -6,6 +6,7 @@
 #include "model/project_setup_dialog.h"
 
 #include "analysis/solution_storage.h"
+#include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
@@ -612,6 +613,7 @@ int32_t handleFlowProjectSetupCommand(WindowRef dialog, int16_t id) {
 
 int32_t showProjectSetupDialog(bool newModel) {
     toolState[wordLastAction] = -109;
+    geotechnicalSettingActive = 0;
     projectSetup.temperatureUnitHidden = 0;
     projectSetup.unitsChanged = 0;
     projectSetup.newModelMode = newModel ? 1 : 0;

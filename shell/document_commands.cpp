@@ -95,7 +95,9 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     updateWindowTitles();
     prepareShellForModel();
     // However it was opened, the model read shows in the view it was saved in, its hidden
-    // objects hidden; a model saved without a view window (by a tool) opens framed.
+    // objects hidden; a model saved without a view window (by a tool) opens framed. The grid
+    // takes the scale it was saved with before its layout.
+    applyPendingGridScale();
     layoutGridForWindow();
     resetView();
     applyPendingModelView(true);

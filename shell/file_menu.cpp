@@ -37,6 +37,8 @@
 #include "shell/recent_files.h"
 #include "shell/view_windows.h"
 
+#include "exchange/geotechnical_project_setting.h"
+
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -87,6 +89,13 @@ void newModelByMenu() {
 
 void projectSetupByMenu() {
     leaveCurrentCommand(commandProjectSetup);
+    if (isGeotechnicalVariant()) {
+        if (showGeotechnicalProjectSettingDialog(0) == 1) {
+            applyGeotechnicalProjectSetting();
+            updateWindowTitles();
+        }
+        return;
+    }
     if (!isStandardVariant() && !isFlowVariant()) {
         reportCommandNotAvailable("Project Setup");
         return;

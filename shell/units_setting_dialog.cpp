@@ -1,6 +1,7 @@
 // The "Units Setting" dialog over a working copy of the model's units.
 #include "shell/units_setting_dialog.h"
 
+#include "exchange/geotechnical_project_setting.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -61,17 +62,28 @@ const DialogItemTemplate unitsOptionItems[] = {
     {unitsGravityLabel, itemStaticText, "", 4, 128, 180, 10, 0},
     {unitsGravityUnit, itemPicture, "", 186, 124, 100, 16, 0},
     {-1, itemStaticText, "(Factor converting unit weight to mass density)", 4, 140, 220, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 186, 154, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 238, 154, 46, 14, 0},
 };
 // The page is the dialog without its buttons.
 const DialogTemplate unitsTemplates[] = {
     {unitsSettingTemplate, "Units Setting", 290, 172, DIALOG_ITEMS(unitsItems), nullptr},
     {unitsPageTemplate, "Units", 290, 152, unitsItems, (int32_t)(sizeof unitsItems / sizeof unitsItems[0]) - 2,
      nullptr},
-    {unitsOptionPageTemplate, "Units", 290, 152, DIALOG_ITEMS(unitsOptionItems), nullptr},
+    {unitsOptionPageTemplate, "Units", 290, 152, unitsOptionItems,
+     (int32_t)(sizeof unitsOptionItems / sizeof unitsOptionItems[0]) - 2, nullptr},
+    {unitsOptionSettingTemplate, "Units Setting", 290, 172, DIALOG_ITEMS(unitsOptionItems), nullptr},
 };
-DialogTemplateTable unitsTemplateTable(unitsTemplates, 3);
+DialogTemplateTable unitsTemplateTable(unitsTemplates, 4);
 
-void fillUnitsDialog(WindowRef dialog) { fillUnitsControls(dialog, workingUnits); }
+// The whole unit sets while the geotechnical Project Setting of the edition with both
+// solvers is active.
+bool unitSetsOffered() { return editionBrand == structuralBrand && geotechnicalSettingActive; }
+
+void fillUnitsDialog(WindowRef dialog) {
+    if (unitSetsOffered()) fillUnitsOptionControls(dialog, workingUnits);
+    else fillUnitsControls(dialog, workingUnits);
+}
 
 }  // namespace
 
@@ -171,7 +183,8 @@ intptr_t unitsSettingDialogProc(WindowRef dialog, uint32_t message, uintptr_t wo
         return 1;
     }
     if (id < unitsNone || id > unitsLastTemperature) return 0;
-    applyUnitsItem(&workingUnits, id);
+    if (unitSetsOffered()) applyUnitsOptionItem(&workingUnits, id);
+    else applyUnitsItem(&workingUnits, id);
     fillUnitsDialog(dialog);
     return 1;
 }
@@ -214,7 +227,8 @@ void applyUnitsItem(UnitSystem* units, int16_t item) {
 
 bool showUnitsSettingDialog() {
     workingUnits = currentUnitSystem;
-    intptr_t answer = runModalDialog(unitsSettingTemplate, mainFrameWindow, unitsSettingDialogProc);
+    intptr_t answer = runModalDialog(unitSetsOffered() ? unitsOptionSettingTemplate : unitsSettingTemplate,
+                                     mainFrameWindow, unitsSettingDialogProc);
     if (answer != 1) return false;
     if (sameUnitSystem(workingUnits, currentUnitSystem)) return true;
     currentUnitSystem = workingUnits;

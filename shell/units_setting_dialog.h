@@ -11,6 +11,9 @@ constexpr uint16_t unitsSettingTemplate = 220;
 constexpr uint16_t unitsPageTemplate = 217;
 // The geotechnical edition's Units page: "No units" and four whole unit sets, 7 to 11.
 constexpr uint16_t unitsOptionPageTemplate = 1214;
+// The "Units Setting" dialog in that form, run under the edition with both solvers while
+// the geotechnical Project Setting is active.
+constexpr uint16_t unitsOptionSettingTemplate = 1215;
 
 enum UnitsSettingControl : int16_t {
     unitsNone = 7, unitsFirstForce = 8, unitsLastForce = 15, unitsFirstLength = 16, unitsLastLength = 20,

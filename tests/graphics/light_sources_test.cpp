@@ -28,6 +28,7 @@
 #include "shell/program_entry.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -198,6 +199,38 @@ TEST_F(LightSourceWindow, AllLightsSwitchedOffAreRefusedOnCloseAndTheOpeningSett
     EXPECT_TRUE(sameLights(LightSourceTable, opening));
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(DisplayMode, keptMode);
+}
+
+// The note "view direction" under "Relative to" has its eye: the lids meet at the
+// picture's sides, the pupil in the middle, with the picture clear of the box above and
+// the note beside it.
+TEST_F(LightSourceWindow, TheViewDirectionNoteShowsItsEye) {
+    openFromTheRenderMenu();
+    ASSERT_TRUE(showsPicture(lightSourceWindow, lightViewPictureItem, drawLightViewPicture()));
+    WindowRef control = getDialogItem(lightSourceWindow, lightViewPictureItem);
+    ASSERT_TRUE(isWindowVisible(control));
+    PixelRect r;
+    getDialogItemClientRect(lightSourceWindow, lightViewPictureItem, &r);
+    const int32_t width = r.right - r.left, height = r.bottom - r.top, cx = width / 2, cy = height / 2;
+    auto dark = [&](int32_t x, int32_t y) {
+        uint32_t colour = 0;
+        return readPicturePixel(control, x, y, &colour) && isDarkColour(colour);
+    };
+    EXPECT_TRUE(dark(cx, cy));
+    // Each lid is dark above and below the pupil's column, away from the pupil.
+    int32_t above = 0, below = 0;
+    for (int32_t y = 0; y < cy - 3; ++y) above += dark(cx, y);
+    for (int32_t y = cy + 4; y < height; ++y) below += dark(cx, y);
+    EXPECT_GE(above, 1);
+    EXPECT_GE(below, 1);
+    for (int32_t x : {0, width - 1})
+        for (int32_t y : {0, height - 1}) EXPECT_FALSE(dark(x, y)) << x << "," << y;
+    PixelRect box, note;
+    getDialogItemClientRect(lightSourceWindow, lightRelativeItem, &box);
+    getDialogItemClientRect(lightSourceWindow, lightHintItem, &note);
+    EXPECT_LE(box.bottom, r.top);
+    EXPECT_LE(r.right, note.left);
+    saveScreenshot(lightSourceWindow, "light_source_view_direction_eye");
 }
 
 TEST_F(LightSourceWindow, DraggingAnArrowToTheSphereCentrePointsTheLightAtTheViewer) {

@@ -898,7 +898,7 @@ TEST_F(StoredViewFile, TheCurveDisplaySwitchesAreKeptAtTheirPlacesInTheToggleBlo
             uint16_t v = valueAt<uint16_t>(bytes, (size_t)at + viewTogglesAt + 2 * k);
             return (int16_t)(swapped ? __builtin_bswap16(v) : v);
         };
-        const int16_t expected[10] = {0, 0, 0, 0, 0, 1, 0, 1, 0, 1};
+        const int16_t expected[10] = {0, 0, 0, 0, 0, 1, 0, 1, 1, 1};
         for (int k = 0; k < 10; k++) EXPECT_EQ(word(k), expected[k]) << "toggle word " << k;
 
         showCurvesInHiddenLine = 1, showControlPoints = 0, showMeshedCurves = 1, showNodesOnCurves = 0;
@@ -921,6 +921,77 @@ TEST_F(StoredViewFile, TheCurveDisplaySwitchesAreKeptAtTheirPlacesInTheToggleBlo
         EXPECT_EQ(showControlPoints, 0);
     }
     showCurvesInHiddenLine = 1, showControlPoints = showMeshedCurves = showNodesOnCurves = 0;
+}
+
+// The grid box rows (minimum, maximum, origin) ride in the first nine reals of the toggle
+// block, marked by further word 3; they replace the fitted grid only with a sound view. A
+// file of an earlier build (no mark) or a box whose minimum exceeds its maximum leaves
+// the grid as the layout made it.
+TEST_F(StoredViewFile, TheGridBoxRowsAreKeptInTheToggleBlockBesideTheView) {
+    buildModel();
+    const double saved[3][3] = {{-3, 1, 0}, {12, 9, 4}, {2, 1, 0.5}};
+    const double fitted[3][3] = {{0, 0, 0}, {4, 3, 0}, {0, 0, 0}};
+    std::memcpy(gridBox, saved, sizeof gridBox);
+    ViewState.baseScale = 37.5;
+    std::string file = path("grid-box.mtr");
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine byte order");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        std::string bytes = bytesOf(file);
+        int64_t at = slotOf(bytes, slotViewState);
+        if (swapped) at = (int64_t)__builtin_bswap64((uint64_t)at);
+        for (int row = 0; row < 3; ++row)
+            for (int k = 0; k < 3; ++k) {
+                uint64_t v = valueAt<uint64_t>(bytes, (size_t)at + viewTogglesAt + 20 + 8 * (3 * row + k));
+                if (swapped) v = __builtin_bswap64(v);
+                double d;
+                std::memcpy(&d, &v, 8);
+                EXPECT_EQ(d, saved[row][k]) << row << "," << k;
+            }
+    }
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    const size_t section = (size_t)slotOf(bytes, slotViewState);
+    setValueAt<int16_t>(bytes, section + 130, 800);
+    setValueAt<int16_t>(bytes, section + 132, 600);
+    putBytes(file, bytes);
+
+    struct Case {
+        const char* what;
+        bool markKept, boxBroken;
+        const double (*expected)[3];
+        double baseScale;
+    };
+    // The base scale the model's fitted layout gave: 16.
+    const Case cases[] = {
+        {"stored", true, false, saved, 37.5},
+        {"earlier build", false, false, fitted, 16},
+        {"minimum above maximum", true, true, fitted, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string variant = bytes;
+        if (!c.markKept) setValueAt<int16_t>(variant, section + viewTogglesAt + 2 * 8, 0);
+        if (c.boxBroken) setValueAt<double>(variant, section + viewTogglesAt + 20, 50.0);
+        putBytes(file, variant);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_EQ(pendingGridBoxStored, c.markKept);
+        std::memcpy(gridBox, fitted, sizeof gridBox);
+        // Applied with the view only: the hide switches alone leave the grid.
+        EXPECT_TRUE(modelViewPending);
+        applyPendingModelView(false);
+        EXPECT_EQ(std::memcmp(gridBox, fitted, sizeof gridBox), 0);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ViewState.baseScale = 16;
+        EXPECT_TRUE(applyPendingModelView());
+        for (int row = 0; row < 3; ++row)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(gridBox[row][k], c.expected[row][k]) << row << "," << k;
+        EXPECT_EQ(ViewState.baseScale, c.baseScale);
+        EXPECT_EQ(ViewState.mainScale, ViewState.zoom * c.baseScale);
+    }
+    std::memset(gridBox, 0, sizeof gridBox);
 }
 
 // A view with a zoom, orientation or pan that is no number, or taken without a window,

@@ -58,6 +58,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -1216,6 +1219,73 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
     EXPECT_EQ(b[0], 8);
     EXPECT_EQ(b[1], 7);
     EXPECT_EQ(b[2], -2);
+}
+
+// The grid range, origin and scale typed into Grid Setting are saved with the model
+// (File > Save As) and come back when it is opened in a later session (File > Open),
+// in place of the grid fitted to the model's one line; the grid is drawn over them.
+TEST_F(CurveDrawing, TheGridSavedWithTheModelComesBackWhenItIsOpened) {
+    useTool(toolStraightLine);
+    clickNear(2, 3);
+    clickNear(6, 3);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 7, "0.5");
+        typeInto(dialog, 31, "1");
+        typeInto(dialog, 32, "3");
+        typeInto(dialog, 33, "9");
+        typeInto(dialog, 34, "1");
+        typeInto(dialog, 35, "2");
+        typeInto(dialog, 36, "7");
+        clickItem(dialog, 1);
+    }));
+    ASSERT_EQ(GridSettings.gridScale, 0.5);
+    const double saved[3][3] = {{1, 1, gridBox[0][2]}, {9, 7, gridBox[1][2]}, {3, 2, gridBox[2][2]}};
+    ASSERT_EQ(std::memcmp(gridBox, saved, sizeof saved), 0);
+    const PixelPoint origin = pixelOf(3, 2), corner = pixelOf(9, 7);
+
+    static std::string file;
+    file = testSettingsFolder() + "/saved-grid.mtr";
+    std::remove(file.c_str());
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpProgramUntil([] { return std::filesystem::exists(file); }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    // A later session starts with the preferences' grid.
+    setGridSettingDefaults();
+    {
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return currentViewWindow != nullptr && modelTables.curveCount == 1; }, 20000);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(GridSettings.gridScale, 0.5);
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(gridBox[row][k], saved[row][k]) << row << "," << k;
+    // The picture it was saved with: the grid's origin and far corner on the same pixels.
+    EXPECT_EQ(pixelOf(3, 2).x, origin.x);
+    EXPECT_EQ(pixelOf(3, 2).y, origin.y);
+    EXPECT_EQ(pixelOf(9, 7).x, corner.x);
+    EXPECT_EQ(pixelOf(9, 7).y, corner.y);
+
+    redrawGraphicView(0, false, true);
+    pumpFor(50);
+    Picture picture = capture("drawing-grid-saved-and-opened");
+    // A grid line at x = 1.5 (a multiple of the scale) inside the range, the background
+    // beside the range at x = 0.5, and the Y axis through the origin x = 3 in green.
+    PixelPoint line = pixelOf(1.5, 6.25), outside = pixelOf(0.5, 6.25), axis = pixelOf(3, 5.25);
+    EXPECT_NE(picture.at(line.x, line.y), picture.at(outside.x, outside.y));
+    EXPECT_EQ(picture.at(pixelOf(9.5, 6.25).x, line.y), picture.at(outside.x, outside.y));
+    EXPECT_EQ(picture.at(axis.x, axis.y), rgbColor(0, 160, 0));
 }
 
 TEST_F(CurveDrawing, WithOnlyTheYzPlaneShownPicksLandOnItInAViewAlongX) {

@@ -251,6 +251,8 @@ TEST_F(PreferencesSheet, TheLightPageMovesTheLiveLightAndOkStoresItInTheFile) {
         EXPECT_EQ(lastPageCreated, lightPage);
         EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightResetItem)));
         EXPECT_FALSE(isWindowVisible(getDialogItem(page, lightSaveItem)));
+        // The page's "view direction" note has the window's eye.
+        EXPECT_TRUE(showsPicture(page, lightViewPictureItem, drawLightViewPicture()));
         dragFirstLightAtTheViewer(page);
         EXPECT_TRUE(pointsAtTheViewer(LightSourceTable.direction[0]));
         saveScreenshot(sheet, "preferences-light-page");

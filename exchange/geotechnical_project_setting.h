@@ -1,0 +1,46 @@
+// The geotechnical module's Project Setting: its record with the defaults, dialog 175
+// that edits it (analysis dimension and type, solver, out-of-balance and geometry-update
+// schemes, iterations, tolerance and the units), and the application of an accepted
+// setting to the model.
+#pragma once
+
+#include <cstdint>
+
+struct GeotechnicalProjectSettingRecord {
+    int16_t outOfBalanceScheme;     // 0 none, 1 correcting load in the next increment, 2 Newton-Raphson
+    int16_t geometryUpdateScheme;   // 0 not updated, 1 updated, 2 updated Lagrangian
+    int16_t solverType;             // index into the solver list of the dialog
+    int16_t analysisType;           // 2 drained/undrained, 3 consolidation
+    int16_t keptDimension, keptAnalysisType;
+    int16_t maximumIterations;
+    double tolerance;
+    uint8_t dimensionMayChange;     // the dialog's mode: a new model may change its dimension
+};
+extern GeotechnicalProjectSettingRecord GeotechnicalProjectSetting;
+
+constexpr int16_t drainedUndrainedType = 2, consolidationType = 3;
+
+// Set while the Project Setting is the last setup the user ran, cleared by the structural
+// Project Setup: the units dialog of the edition with both solvers then offers whole
+// unit sets (dialog 1215).
+extern uint8_t geotechnicalSettingActive;
+
+constexpr uint16_t geotechnicalProjectSettingDialog = 175;
+enum GeotechnicalProjectSettingItem : int16_t {
+    settingDimension = 3, settingAnalysisType = 4, settingSolverType = 5, settingFirstOutOfBalance = 6,
+    settingFirstGeometryUpdate = 9, settingMaximumIterations = 13, settingTolerance = 14, settingUnitsLabel = 33,
+    settingChangeUnits = 34, settingSwitchToStructural = 20
+};
+
+void setGeotechnicalProjectSettingDefaults();
+// Runs dialog 175 (mode 1 for a new model): 1 accepted, -1 cancelled, 0 when it cannot be
+// made, -2 when the user turned to the structural solver from it (its own Project Setup
+// then set the model up). An accepted change of the analysis type drops the results, the
+// property sets and the field-condition sets, which belong to the other type.
+int32_t showGeotechnicalProjectSettingDialog(int16_t mode);
+// The property sets of the other dimension take this one's types: plane strain and solid,
+// plane and 3-D interfaces and cut-offs; the elements of the mesh kind the sets leave
+// lose their links to them.
+void convertPropertySetTypesToDimension();
+// The accepted setting made the model's: its analysis kind, menus and degrees of freedom.
+void applyGeotechnicalProjectSetting();

@@ -1,0 +1,267 @@
+// File > Project Setup... of the geotechnical edition runs its Project Setting: the
+// analysis dimension, type and solver chosen in its combo boxes, the schemes and limits,
+// and its "Change Units", which in the edition with both solvers offers the whole unit
+// sets (dialog 1215) and elsewhere the single units (dialog 220).
+#include <gtest/gtest.h>
+
+#include "attributes/attribute_set_tables.h"
+#include "attributes/field_conditions.h"
+#include "attributes/in_situ_stress.h"
+#include "attributes/property_set_records.h"
+#include "exchange/geotechnical_project_setting.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "model/project_setup_dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "platform/product_variants.h"
+#include "results/unit_system.h"
+#include "shell/frame_window.h"
+#include "shell/menu_states.h"
+#include "shell/program_entry.h"
+#include "shell/units_setting_dialog.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char shown[128] = {};
+    getDialogItemText(dialog, item, shown);
+    return shown;
+}
+
+// The dialogs seen, in order, and what the steps found in them.
+std::vector<uint16_t> seen;
+void (*settingSteps)(WindowRef) = nullptr;
+void (*unitsSteps)(WindowRef) = nullptr;
+std::string labelBefore, labelAfter;
+
+// The answer of the structural Project Setup run from the setting.
+int16_t structuralAnswer = itemCancel;
+
+void answer(WindowRef dialog, uint16_t number) {
+    seen.push_back(number);
+    if (number == dualProjectSetupTemplate) pressDialogItem(dialog, structuralAnswer);
+    else if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
+    else if ((number == unitsOptionSettingTemplate || number == unitsSettingTemplate) && unitsSteps) unitsSteps(dialog);
+    else pressDialogItem(dialog, itemCancel);
+}
+
+class GeotechnicalProjectSettingFixture : public testing::Test {
+protected:
+    void startEdition(const char* brand) {
+        REQUIRE_WINDOW_SYSTEM();
+        if (brand) setenv("QUADRIVEL_BRAND", brand, 1);
+        setenv("QUADRIVEL_VARIANT", "3", 1);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        ASSERT_TRUE(isGeotechnicalVariant());
+        enableMenusForModel(true);
+        seen.clear();
+        setModalDialogObserver(answer);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        settingSteps = unitsSteps = nullptr;
+        if (mainFrameWindow) shutDownProgram();
+        unsetenv("QUADRIVEL_VARIANT");
+        unsetenv("QUADRIVEL_BRAND");
+        setGeotechnicalProjectSettingDefaults();
+        geotechnicalSettingActive = 0;
+    }
+    static void runProjectSetup() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+        pumpProgramUntil([] { return !seen.empty() && seen.front() == geotechnicalProjectSettingDialog; }, 5000);
+        pumpProgramFor(50);
+    }
+};
+
+TEST_F(GeotechnicalProjectSettingFixture, OkTakesTheChosenDimensionSolverAndUnitSetAndCancelKeepsThem) {
+    startEdition("3");
+    ASSERT_EQ(editionBrand, structuralBrand);
+    const GeotechnicalProjectSettingRecord before = GeotechnicalProjectSetting;
+    EXPECT_EQ(before.solverType, 4);
+    EXPECT_EQ(before.analysisType, consolidationType);
+
+    // Cancel after choices leaves the setting and the model as they were.
+    const int16_t kindBefore = analysisSettings.structuralKind;
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "Frontal"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(pressDialogItem(dialog, settingFirstOutOfBalance));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    EXPECT_EQ(GeotechnicalProjectSetting.solverType, 4);
+    EXPECT_EQ(GeotechnicalProjectSetting.outOfBalanceScheme, 2);
+    EXPECT_EQ(analysisSettings.structuralKind, kindBefore);
+
+    // O.K.: 3-D, "GJ-BiCGStab", correcting load in the next increment, 80 iterations,
+    // tolerance 0.005, and the unit set "N, mm, sec" from Change Units.
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        // The combo boxes show the setting's defaults.
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, settingSolverType)), 4);
+        EXPECT_EQ(getControlSelection(getDialogItem(dialog, settingAnalysisType)), 1);
+        EXPECT_TRUE(isCheckBoxChecked(dialog, settingFirstOutOfBalance + 2));
+        EXPECT_TRUE(isCheckBoxChecked(dialog, settingFirstGeometryUpdate + 2));
+        EXPECT_EQ(itemText(dialog, settingMaximumIterations), "50");
+        labelBefore = itemText(dialog, settingUnitsLabel);
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "GJ-BiCGStab"));
+        EXPECT_TRUE(pressDialogItem(dialog, settingFirstOutOfBalance + 1));
+        replaceDialogFieldText(dialog, settingMaximumIterations, "80");
+        replaceDialogFieldText(dialog, settingTolerance, "0.005");
+        unitsSteps = [](WindowRef units) {
+            saveScreenshot(units, "geotechnical-project-setting-unit-sets");
+            EXPECT_TRUE(pressDialogItem(units, 9));   // "N, mm, sec"
+            EXPECT_TRUE(pressDialogItem(units, itemOk));
+        };
+        EXPECT_TRUE(pressDialogItem(dialog, settingChangeUnits));
+        labelAfter = itemText(dialog, settingUnitsLabel);
+        saveScreenshot(dialog, "geotechnical-project-setting");
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], unitsOptionSettingTemplate);
+    EXPECT_EQ(geotechnicalSettingActive, 1);
+    const GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
+    EXPECT_EQ(s.solverType, 7);
+    EXPECT_EQ(s.outOfBalanceScheme, 1);
+    EXPECT_EQ(s.geometryUpdateScheme, 2);
+    EXPECT_EQ(s.maximumIterations, 80);
+    EXPECT_EQ(s.tolerance, 0.005);
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
+    // The set's force, length and time: N, mm, sec.
+    EXPECT_EQ(currentUnitSystem.unitsOn, 2);
+    EXPECT_EQ(currentUnitSystem.forceUnit, 2);
+    EXPECT_EQ(currentUnitSystem.lengthUnit, 2);
+    EXPECT_EQ(currentUnitSystem.timeUnit, 0);
+    EXPECT_NE(labelAfter, labelBefore);
+    EXPECT_EQ(labelAfter, "Units: N, mm, sec");
+}
+
+// Changing the analysis type drops the property and field-condition sets made for the
+// other type.
+TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySets) {
+    startEdition("3");
+    ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
+    ASSERT_EQ(fieldConditionTables[0].count, 1);
+    // The same type again keeps them.
+    settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, itemOk)); };
+    runProjectSetup();
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+    EXPECT_EQ(fieldConditionTables[0].count, 1);
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(fieldConditionTables[0].count, 0);
+}
+
+// The 3-dimensional setting turns the plane sets into solid ones (the plane elements lose
+// them) and the plane cut-off into the 3-D one; back in plane strain the solid set is a
+// plane one again. Sets of other types keep theirs; the in-situ table takes the
+// dimension's row width.
+TEST_F(GeotechnicalProjectSettingFixture, TheDimensionChosenTurnsThePropertySetsToItsTypes) {
+    startEdition("3");
+    analysisSettings.structuralKind = elementPlaneStrain;
+    PropertySet* soil = createPropertySet(elementPlaneStrain, 0);
+    PropertySet* cutoff = createPropertySet(elementCutoff, 0);
+    PropertySet* truss = createPropertySet(elementTruss2d, 0);
+    ASSERT_TRUE(soil && cutoff && truss);
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Node* n[4];
+    for (int k = 0; k < 4; ++k) n[k] = addNodeAt(corners[k]);
+    Element* quad = elementOver({n[0], n[1], n[2], n[3]}, soil, 2);
+    surfaceOver({quad});
+    struct Case {
+        const char* dimension;
+        int16_t soil, cutoff;
+        int16_t rowWidth, valuesPerRow;   // of the in-situ stress table
+    };
+    const Case cases[] = {{"3-dimensional", elementSolid, elementCutoff3d, 11, 10},
+                          {"Plane Strain", elementPlaneStrain, elementCutoff, 9, 8}};
+    static const char* chosen = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dimension);
+        chosen = c.dimension;
+        seen.clear();
+        settingSteps = [](WindowRef dialog) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, chosen));
+            EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+        };
+        runProjectSetup();
+        EXPECT_EQ(soil->elementType, c.soil);
+        EXPECT_EQ(cutoff->elementType, c.cutoff);
+        EXPECT_EQ(truss->elementType, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetCount, 3);
+        EXPECT_EQ(quad->propertySet, nullptr);
+        EXPECT_EQ(inSituStressField.tableColumnCapacity, c.rowWidth);
+        EXPECT_EQ(inSituStressField.valuesPerRow, c.valuesPerRow);
+        EXPECT_EQ(inSituStressField.verticalDirection, 1);
+    }
+}
+
+// "Switch to Trelvane" runs the structural Project Setup over the hidden setting: its
+// Cancel comes back to the setting, its O.K. turns the program to the structural solver
+// and ends the setting without applying it.
+TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneRunsTheStructuralSetupAndTurnsToItsSolver) {
+    startEdition("3");
+    const int16_t solverBefore = GeotechnicalProjectSetting.solverType;
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, settingSwitchToStructural)));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "Frontal"));
+        structuralAnswer = itemCancel;
+        EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural));
+        EXPECT_TRUE(isWindowVisible(dialog));
+        EXPECT_TRUE(isGeotechnicalVariant());
+        structuralAnswer = itemOk;
+        EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural));
+    };
+    runProjectSetup();
+    pumpProgramUntil([] { return productVariant == variantStandard; }, 5000);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], dualProjectSetupTemplate);
+    EXPECT_EQ(seen[2], dualProjectSetupTemplate);
+    EXPECT_EQ(productVariant, variantStandard);
+    char title[256] = {};
+    getWindowTitle(mainFrameWindow, title, sizeof title);
+    EXPECT_EQ(std::string(title).rfind("Trelvane :  ", 0), 0u) << title;
+    // The setting was not taken: the solver chosen in it is dropped.
+    EXPECT_EQ(GeotechnicalProjectSetting.solverType, solverBefore);
+    EXPECT_EQ(geotechnicalSettingActive, 0);
+}
+
+// Without the second solver the units dialog keeps its single units.
+TEST_F(GeotechnicalProjectSettingFixture, WithoutTheSecondSolverChangeUnitsOffersTheSingleUnits) {
+    startEdition(nullptr);
+    ASSERT_NE(editionBrand, structuralBrand);
+    settingSteps = [](WindowRef dialog) {
+        unitsSteps = [](WindowRef units) { EXPECT_TRUE(pressDialogItem(units, itemCancel)); };
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, settingSwitchToStructural)));
+        EXPECT_TRUE(pressDialogItem(dialog, settingChangeUnits));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], unitsSettingTemplate);
+}
+
+}  // namespace
