@@ -73,8 +73,9 @@ struct PropertySet {
     char* namedValueNames[namedValueLimit];     // owned copies; material 30
     char sectionNames[3][sectionNameLength];
     uint8_t optionFlagA;                        // "No bending stiffness", "Reduced integration", "By Table"
-    uint8_t drainageFlag;                       // option flag B: "Undrained", "Drained material", ...
-    uint8_t porePressure;                       // carries a pore-pressure degree of freedom
+    // Option flag B: "Undrained", "Drained material", ...; for plane, axisymmetric and
+    // solid sets also the pore-pressure byte (pore-pressure unknowns in consolidation).
+    uint8_t drainageFlag;
 };
 
 // The property set tables are fields of attributeSetTables.

@@ -3,7 +3,14 @@
 #include "exchange/staged_model_export.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/load_combinations.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_slots.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
@@ -19,6 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 bool exportAsStagedModel = false, exportIncludesSolvedData = true, exportSolvedDataAsInitial = false;
 
@@ -175,10 +185,11 @@ int32_t handleStagedModelExportDialog(WindowRef dialog, int16_t item) {
 
 namespace {
 
-// The model of the range into the created file; the model keeps its own directory, result
+// The model of the range (or, with range false, the tables as they stand) into the created
+// file; the model keeps its own directory, result
 // area start and file version: the in-place saves of the light record and the view go by
 // them into the model's own file.
-bool writeStageRangeModel(const char* path) {
+bool writeStageRangeModel(const char* path, bool range) {
     FILE* file = fopen(path, "w+b");
     if (!file) {
         showNotice("File error in saving the data!");
@@ -190,8 +201,8 @@ bool writeStageRangeModel(const char* path) {
     const ModelFileState keptVersions = modelFileState;
     FILE* keptHandle = modelFileHandle;
     modelFileHandle = file;
-    stageRangeExport = true;
-    bool sound = writeModelFile(true);
+    stageRangeExport = range;
+    bool sound = writeModelFile(range);
     modelFileHandle = keptHandle;
     sound = fclose(file) == 0 && sound;
     std::memcpy(modelFileState.modelSectionDirectory, keptDirectory, sizeof keptDirectory);
@@ -209,6 +220,143 @@ bool writeStageRangeModel(const char* path) {
     return sound;
 }
 
+// The writer numbers what is in the tables; everything else must read as none, and every
+// record gets its own number back afterwards.
+class KeptIndices {
+public:
+    KeptIndices() {
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) keep(modelTables.nodeTable[i]);
+        for (int32_t i = 0; i < modelTables.pointCount; i++) keep(modelTables.pointTable[i]);
+        for (int32_t c = 0; c < modelTables.curveCount; c++)
+            for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+                keep(segment);
+                for (int32_t i = 0; i < segment->lineElementCount; i++) keep(segment->lineElements[i]);
+            }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++)
+            if (SurfaceMesh* surface = modelTables.surfaceMeshTable[m]) {
+                keepShort(surface->index);
+                for (int32_t i = 0; i < surface->elementCount; i++) keep(surface->elements[i]);
+            }
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; v++)
+            if (VolumeMesh* volume = modelTables.volumeMeshTable[v]) {
+                keepShort(volume->index);
+                for (int32_t i = 0; i < volume->elementCount; i++) keep(volume->elements[i]);
+            }
+        for (int32_t i = 0; i < modelTables.elementCount; i++) keep(modelTables.elementTable[i]);
+    }
+    ~KeptIndices() {
+        for (auto& [slot, value] : wide) *slot = value;
+        for (auto& [slot, value] : narrow) *slot = value;
+    }
+
+private:
+    template <typename Record> void keep(Record* record) {
+        if (!record) return;
+        wide.emplace_back(&record->index, record->index);
+        record->index = -1;
+    }
+    void keepShort(int16_t& index) {
+        narrow.emplace_back(&index, index);
+        index = -1;
+    }
+    std::vector<std::pair<int32_t*, int32_t>> wide;
+    std::vector<std::pair<int16_t*, int16_t>> narrow;
+};
+
+// One stage as an ordinary model: the stage's sets in the live slots, its curves, surface
+// and volume meshes as the tables with the nodes of their elements and curves, the
+// elements that carry a set in the stage as the analysis elements, and no load sets. The
+// model in memory is as it was afterwards.
+bool writeOneStageModel(const char* path, int16_t s) {
+    if (s < 0 || s >= stageCount || !stageTable[s]) return false;
+    // Parked records would be purged by the writer out of tables that are not the model's.
+    purgeDiscardedVolumeMeshes();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    purgeDiscardedSurfacePrimitives();
+    applyStageActivation(0);
+    Stage* keptStage = currentStage;
+    int16_t keptStageIndex = currentStageIndex;
+    currentStage = stageTable[s];
+    currentStageIndex = s;
+    applyStageActivation(1);
+    const Stage* stage = stageTable[s];
+
+    std::vector<Curve*> curves;
+    std::vector<SurfaceMesh*> surfaces;
+    std::vector<VolumeMesh*> volumes;
+    for (int32_t i = 0; i < stage->curveCount; i++)
+        if (stage->curves[i]) curves.push_back(stage->curves[i]);
+    for (int32_t i = 0; i < stage->surfaceMeshCount; i++)
+        if (stage->surfaceMeshes[i]) surfaces.push_back(stage->surfaceMeshes[i]);
+    for (int32_t i = 0; i < stage->volumeMeshCount; i++)
+        if (stage->volumeMeshes[i]) volumes.push_back(stage->volumeMeshes[i]);
+    std::unordered_set<const Node*> used;
+    std::vector<Element*> elements;
+    auto take = [&](Element* element) {
+        if (!element) return;
+        for (int32_t n = 0; n < element->nodeCount; n++) used.insert(element->nodes[n]);
+        const PropertySet* set = element->propertySet;
+        if (set && set != stageRemovedMarkerSet) elements.push_back(element);
+    };
+    for (VolumeMesh* volume : volumes) {
+        for (int32_t i = 0; i < volume->elementCount; i++) take(volume->elements[i]);
+        for (int32_t i = 0; i < volume->nodeCount; i++) used.insert(volume->nodes[i]);
+    }
+    for (SurfaceMesh* surface : surfaces) {
+        for (int32_t i = 0; i < surface->elementCount; i++) take(surface->elements[i]);
+        for (int32_t i = 0; i < surface->nodeCount; i++) used.insert(surface->nodes[i]);
+    }
+    for (Curve* curve : curves)
+        for (Curve* segment = curve; segment; segment = segment->next) {
+            for (int32_t i = 0; i < segment->lineElementCount; i++) take(segment->lineElements[i]);
+            for (int32_t i = 0; i < segment->nodeCount; i++) used.insert(segment->nodes[i]);
+        }
+    std::vector<Node*> nodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (used.count(modelTables.nodeTable[i])) nodes.push_back(modelTables.nodeTable[i]);
+
+    bool sound;
+    {
+        KeptIndices indices;
+        const ModelTables keptTables = modelTables;
+        const int32_t keptResultNodes = resultArea.storedResultNodeCount;
+        const int32_t keptStepHeader = resultArea.stepResultHeader[0];
+        const int16_t keptLoadSets = loadSetCount, keptCombinations = loadCombinationCount;
+        const uint8_t keptStaged = analysisSettings.staged;
+        const int16_t keptStageCount = stageCount;
+        modelTables.nodeTable = nodes.data();
+        modelTables.nodeCount = modelTables.nodeCapacity = (int32_t)nodes.size();
+        modelTables.curveTable = curves.data();
+        modelTables.curveCount = modelTables.curveCapacity = (int32_t)curves.size();
+        modelTables.surfaceMeshTable = surfaces.data();
+        modelTables.surfaceMeshCount = modelTables.surfaceMeshCapacity = (int32_t)surfaces.size();
+        modelTables.volumeMeshTable = volumes.data();
+        modelTables.volumeMeshCount = modelTables.volumeMeshCapacity = (int32_t)volumes.size();
+        modelTables.elementTable = elements.empty() ? nullptr : elements.data();
+        modelTables.elementCount = (int32_t)elements.size();
+        loadSetCount = 0;
+        loadCombinationCount = 0;
+        analysisSettings.staged = 0;
+        stageCount = 0;
+        currentStage = nullptr;
+        sound = writeStageRangeModel(path, false);
+        currentStage = stageTable[s];
+        stageCount = keptStageCount;
+        analysisSettings.staged = keptStaged;
+        loadSetCount = keptLoadSets;
+        loadCombinationCount = keptCombinations;
+        resultArea.stepResultHeader[0] = keptStepHeader;
+        resultArea.storedResultNodeCount = keptResultNodes;
+        modelTables = keptTables;
+    }
+    applyStageActivation(0);
+    currentStage = keptStage;
+    currentStageIndex = keptStageIndex;
+    applyStageActivation(1);
+    return sound;
+}
+
 }  // namespace
 
 bool exportStagedModel() {
@@ -219,13 +367,10 @@ bool exportStagedModel() {
     std::string path = chosen.path;
     releaseFileSpecBuffers(&chosen);
     if (savedFileKind == 2) return writeResultsTextReport(path.c_str());
-    if (!exportAsStagedModel) {
-        remove(path.c_str());
-        showNotice("The export of one stage as a model is not available in this version of the program yet.");
+    if (exportAsStagedModel ? !writeStageRangeModel(path.c_str(), true)
+                            : !writeOneStageModel(path.c_str(), exportFromStage))
         return false;
-    }
-    if (!writeStageRangeModel(path.c_str())) return false;
-    if (exportIncludesSolvedData && !exportSolvedDataAsInitial && hasStoredSolution())
+    if (exportIncludesSolvedData && hasStoredSolution())
         showNotice("The solved data of the stages are not exported by this version of the program yet.");
     return true;
 }

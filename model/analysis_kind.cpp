@@ -402,7 +402,7 @@ void getDefaultComponentCounts(int16_t* stressCount, int16_t* nodalCount) {
 
 bool hasPorePressureDof(const PropertySet* set) {
     if (!set || !analysisSettings.geotechnical || analysisSettings.geotechnicalMode != geotechnicalConsolidation ||
-        !set->porePressure)
+        !set->drainageFlag)
         return false;
     return isContinuumType(set->elementType);
 }
@@ -577,7 +577,7 @@ bool isCoupledHeatStructuralPass() {
 }
 bool hasPorePressureCoupling() { return isCoupledSeepageStructuralPass() || (structural() && waterTableDefined); }
 bool propertySetCarriesPorePressure(const PropertySet* set) {
-    return (isCoupledSeepageStructuralPass() || waterTableDefined) && set && set->porePressure;
+    return (isCoupledSeepageStructuralPass() || waterTableDefined) && set && set->drainageFlag;
 }
 static bool isGeotechnicalMode(int16_t mode) {
     return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == mode;

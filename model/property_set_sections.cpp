@@ -82,10 +82,6 @@ void composeHead(const PropertySet* set, int16_t head[30]) {
     head[16] = set->sectionForceUnit;
     head[17] = set->sectionLengthUnit;
     head[18] = set->linksInUse ? 1 : 0;
-    // The pore-pressure byte has no word of its own in the layout; without it a reopened
-    // consolidation model loses its pore-pressure unknowns. Word 19 is spare (0 in older
-    // files, which read as before).
-    head[19] = set->porePressure ? 1 : 0;
 }
 
 int16_t numberInTable(const PropertySet* set, PropertySet* const* table, int32_t count) {
@@ -297,7 +293,6 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         set->sectionForceUnit = head[16];
         set->sectionLengthUnit = head[17];
         set->linksInUse = head[18] ? 1 : 0;
-        set->porePressure = head[19] ? 1 : 0;
         // The values are taken once the options that decide their layout are in.
         storePropertyValues(set, wet, 0, currentPropertyDataVersion);
         if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);

@@ -335,7 +335,7 @@ TEST_F(Consolidation, ASessionWhoseStoredEndFitsNoLongerIsRefused) {
     solve();
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(stageRunTable.entries[0].lastStage, 4);
-    g.elements[0]->propertySet->porePressure = 0;
+    g.elements[0]->propertySet->drainageFlag = 0;
     timeStepCount = 10;
     q.startStage = 5;
     ReportRecorder recorder;

@@ -172,7 +172,7 @@ TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
         if (consolidation) {
             analysisSettings.geotechnical = 1;
             analysisSettings.geotechnicalMode = geotechnicalConsolidation;
-            g.elements[0]->propertySet->porePressure = 1;
+            g.elements[0]->propertySet->drainageFlag = 1;
             timeStepCount = 3;
             initialTimeStep = 0.1;
         }

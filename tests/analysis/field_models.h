@@ -209,7 +209,7 @@ protected:
         analysisSettings.geotechnicalMode = geotechnicalConsolidation;
         unitWeightOfFluid = fluidWeight;
         PropertySet* soil = material(elementPlaneStrain, modulus, 0.0);
-        soil->porePressure = 1;
+        soil->drainageFlag = 1;
         for (int s = 0; s < 2; ++s) soil->parameters.conductivityX[s] = soil->parameters.conductivityY[s] = permeability;
         Grid g = grid(soil, 1, cells, 0.0, width, -height, 0.0);
         FieldConditionSet* drained = appendFieldConditionSet(2, seepageConfinedHead, 0.0);

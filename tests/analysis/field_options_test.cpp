@@ -11,13 +11,16 @@
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/solution_status_window.h"
+#include "attributes/assignment_panels.h"
 #include "attributes/element_types.h"
+#include "attributes/property_set_records.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
 #include "model/model_file_commands.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
 #include "results/result_windows.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
@@ -900,6 +903,52 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     EXPECT_GE(checked, 4);
 }
 
+// The column's soil made without pore pressures: the user ticks "Undrained" in its
+// property window (the box that also asks for its permeabilities in consolidation) and
+// solves. The run then numbers 126 equations (two displacements and a pore pressure at
+// each of the 42 nodes) and the top settles by Terzaghi's U(Tv) q H / E.
+TEST_F(FieldOptionsFromTheSolveMenu, TheUndrainedBoxOfThePropertyWindowGivesTheSoilItsPorePressures) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    PropertySet* soil = g.elements[0]->propertySet;
+    soil->drainageFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpProgramUntil([] { return elementPropertyWindow != nullptr; }, 5000);
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_EQ(currentPropertySet, soil);
+    EXPECT_EQ(textOf(elementPropertyWindow, 18), "Undrained");
+    EXPECT_FALSE(isCheckBoxChecked(elementPropertyWindow, 18));
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, 18));
+    pumpProgramUntil([] { return currentPropertySet && currentPropertySet->drainageFlag == 1; }, 5000);
+    ASSERT_EQ(soil->drainageFlag, 1);
+    EXPECT_TRUE(isCheckBoxChecked(elementPropertyWindow, 18));
+    saveScreenshot(elementPropertyWindow, "consolidation-soil-undrained-box");
+    solveWith([&](WindowRef dialog, uint16_t) {
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        click(dialog, itemOk);
+    });
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(totalDofCount, 126);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    Node* top = g.node(0, 40);
+    int checked = 0;
+    for (int32_t s = 1; s < list.count; ++s) {
+        double Tv = list.stepValues[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        double sum = 0.0;
+        for (int m = 0; m < 200; ++m) {
+            double M = (2 * m + 1) * M_PI / 2;
+            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+        }
+        ASSERT_TRUE(selectTransientStep(s));
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+}
+
 // The column solved from the Solve menu, saved as a copy, closed and opened from the File
 // menu and solved again: the reopened soil still carries its pore pressures, so the run
 // numbers the same 126 equations (21 rows of two nodes, two displacements and a pore
@@ -963,7 +1012,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
     choose("Open...", copy);
     ASSERT_NE(currentViewWindow, nullptr);
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
-    EXPECT_EQ(attributeSetTables.propertySetTable[0]->porePressure, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->drainageFlag, 1);
     saveModel();
     run(false);
     EXPECT_EQ(totalDofCount, 126);

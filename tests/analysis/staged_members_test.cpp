@@ -14,12 +14,15 @@
 #include "analysis/solver_status.h"
 #include "attributes/anchor_generation.h"
 #include "attributes/loads.h"
+#include "model/model_file_commands.h"
+#include "model/result_groups.h"
 #include "model/model_purge.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/member_diagrams.h"
 #include "shell/menu_states.h"
@@ -31,6 +34,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -789,3 +793,131 @@ TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) 
 }
 
 }  // namespace
+
+namespace {
+
+// "Staged Model Export" answered for one stage: "Save as a staged model" unticked and the
+// stage's number typed into "Stage No.".
+const char* exportedStageNumber = "1";
+bool exportDialogAnswered = false;
+void exportOneStage(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 19));
+    clickDialogItem(dialog, 19);
+    for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 19); i++) pumpFor(10);
+    clickDialogItem(dialog, 16);
+    activateWindowForInput(dialog);
+    simulateKey('A', simulatedControl);
+    simulateTypedText(exportedStageNumber);
+    char shown[64] = {};
+    for (int i = 0; i < 200 && !(getDialogItemText(dialog, 16, shown) && std::string(shown) == exportedStageNumber); i++)
+        pumpFor(10);
+    saveScreenshot(dialog, "staged-model-export-one-stage");
+    exportDialogAnswered = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// The post B-T and the tie T-H of a two-stage model, the post stiffer (2E) in stage 2; a
+// load in stage 1. File > Export... of one stage writes an ordinary model of that stage:
+// its members with their sets of that stage, the nodes they use, no load set. Opened
+// from the File menu and loaded by P at T, it solves to the springs of that stage alone:
+// stage 1 u = -P/k_a (k_a = EA_a/2), stage 2 u = -P/(2k_a + k_b) (k_b = EA_b/1). The
+// staged model itself is left as it was.
+TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfThatStage) {
+    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P = 4.0;
+    const double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
+    struct Case {
+        const char* stage;
+        int32_t nodes, curves;
+        double uT;
+    };
+    const Case cases[] = {{"1", 2, 1, -P / ka}, {"2", 3, 2, -P / (2.0 * ka + kb)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(elementTruss2d);
+        Node* B = node(0, 0);
+        Node* T = node(0, 2);
+        Node* H = node(0, 3);
+        PropertySet* soft = section(E, Aa, 0.0, elementTruss2d);
+        PropertySet* stiff = section(2.0 * E, Aa, 0.0, elementTruss2d);
+        Curve* post = members({B, T}, soft);
+        Curve* tie = members({T, H}, section(E, Ab, 0.0, elementTruss2d));
+        B->boundarySet = support(3);
+        H->boundarySet = support(3);
+        T->boundarySet = support(1);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {T})->stageIndex = 0;
+        makeStages({{post}, {post, tie}});
+        if (HasFatalFailure()) return;
+        memberOf(post)->stagePropertySets[1] = stiff;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+
+        const std::string exported = folder + "/stage-" + c.stage + ".mtr";
+        exportedStageNumber = c.stage;
+        exportDialogAnswered = false;
+        setModalDialogObserver(exportOneStage);
+        {
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+            pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+        }
+        setModalDialogObserver(nullptr);
+        ASSERT_TRUE(exportDialogAnswered);
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        // The staged model in memory is untouched.
+        EXPECT_EQ(stageCount, 2);
+        EXPECT_EQ(analysisSettings.staged, 1);
+        EXPECT_EQ(modelTables.curveCount, 2);
+        ASSERT_EQ(modelTables.nodeCount, 3);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
+        EXPECT_EQ(loadSetCount, 1);
+        EXPECT_EQ(memberOf(post)->propertySet, soft);
+
+        modelModifiedFlag = 0;
+        {
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+        }
+        ASSERT_NE(currentViewWindow, nullptr);
+        EXPECT_EQ(analysisSettings.staged, 0);
+        EXPECT_EQ(stageCount, 0);
+        EXPECT_EQ(loadSetCount, 0);
+        ASSERT_EQ(modelTables.curveCount, c.curves);
+        ASSERT_EQ(modelTables.nodeCount, c.nodes);
+        Node* top = nullptr;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            if (std::fabs(modelTables.nodeTable[i]->coordinates[1] - 2.0) < 1e-12) top = modelTables.nodeTable[i];
+        ASSERT_NE(top, nullptr);
+        const Element* reopenedPost = modelTables.curveTable[0]->lineElements[0];
+        ASSERT_NE(reopenedPost->propertySet, nullptr);
+        EXPECT_EQ(reopenedPost->propertySet->parameters.modulusX[0], c.curves == 1 ? E : 2.0 * E);
+
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {top});
+        ASSERT_TRUE(saveModelToPath(exported.c_str()));
+        modelModifiedFlag = 0;
+        // An ordinary line model opens with "Auto Solve" on: its run keeps the member
+        // forces in memory, as after each change the user makes.
+        EXPECT_EQ(autoSolveSwitch, 1);
+        EXPECT_EQ(silentSolveFlag, 1);
+        runSolveCommand();
+        ASSERT_EQ(solutionState, statusSolved);
+        // Tension positive; u = N L / EA of the post (length 2).
+        const double postForce = ends(reopenedPost)[6];
+        EXPECT_NEAR(postForce * 2.0 / (reopenedPost->propertySet->parameters.modulusX[0] * Aa), c.uT,
+                    1e-10 * std::fabs(c.uT));
+        if (c.curves == 2) {
+            const Element* reopenedTie = modelTables.curveTable[1]->lineElements[0];
+            EXPECT_NEAR(ends(reopenedTie)[6], -c.uT * kb, 1e-10 * P);
+            EXPECT_NEAR(postForce - ends(reopenedTie)[6], -P, 1e-10 * P);
+        }
+    }
+}

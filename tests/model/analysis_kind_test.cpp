@@ -528,7 +528,7 @@ TEST_F(AnalysisKind, Predicates) {
     waterTableDefined = 1;
     EXPECT_TRUE(hasPorePressureCoupling());
     PropertySet wet = {};
-    wet.porePressure = 1;
+    wet.drainageFlag = 1;
     EXPECT_TRUE(propertySetCarriesPorePressure(&wet));
     waterTableDefined = 0;
     EXPECT_FALSE(propertySetCarriesPorePressure(&wet));

@@ -62,7 +62,7 @@ protected:
     }
     static PropertySet* propertySet(int16_t elementType, int16_t material = 1, uint8_t porePressure = 0) {
         PropertySet* set = createPropertySet(elementType, material);
-        set->porePressure = porePressure;
+        set->drainageFlag = porePressure;
         return set;
     }
     static Element* element(std::initializer_list<Node*> nodes, PropertySet* set, int32_t dimension = 2) {

@@ -27,6 +27,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "model/model_tables.h"
+#include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "mesh/renumbering_dialogs.h"
 #include "platform/dialog_items.h"
@@ -980,6 +981,113 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     EXPECT_EQ(stageTable[1]->stepCount, steps[1]);
 }
 
+
+// "Staged Model Export" for one stage: "Save as a staged model" unticked, "Stage No." 2.
+bool oneStageAnswered = false;
+void answerOneStageExport(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    clickDialogItem(dialog, 19);
+    for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 19); i++) pumpFor(10);
+    char label[64] = {};
+    for (int i = 0; i < 200 && !(getDialogItemText(dialog, 15, label) && std::string(label) == "Stage No."); i++)
+        pumpFor(10);
+    EXPECT_STREQ(label, "Stage No.");
+    clickDialogItem(dialog, 16);
+    activateWindowForInput(dialog);
+    simulateKey('A', simulatedControl);
+    simulateTypedText("2");
+    char shown[64] = {};
+    for (int i = 0; i < 200 && !(getDialogItemText(dialog, 16, shown) && std::string(shown) == "2"); i++) pumpFor(10);
+    oneStageAnswered = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// File > Export... of stage 2 of the staged surface model as an ordinary model, stage 2
+// holding one of its two surfaces with a set of its own: the file opens unstaged with
+// that stage's surface mesh and curves, each element with its set of stage 2, the nodes
+// of that mesh and those curves only, and no load set; the staged model keeps its four
+// stages and all its nodes.
+TEST_F(FileMenu, ExportOfOneStageOpensAsAnOrdinaryModelOfThatStage) {
+    const std::string staged = folder + "/two-surfaces-staged.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
+    chooseWithTypedPath("Open...", staged, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(stageCount, 4);
+    // Stage 2 is made to leave the second surface out and to give the first one another set.
+    Stage* second = stageTable[1];
+    ASSERT_EQ(second->surfaceMeshCount, 2);
+    second->surfaceMeshCount = 1;
+    PropertySet* other = createPropertySet(elementPlaneStress, 1);
+    snprintf(other->name, sizeof other->name, "%s", "stage two");
+    for (int32_t i = 0; i < second->surfaceMeshes[0]->elementCount; i++) {
+        Element* element = second->surfaceMeshes[0]->elements[i];
+        if (!element->stagePropertySets) growOneElementPropertySlots(element);
+        ASSERT_NE(element->stagePropertySets, nullptr);
+        element->stagePropertySets[1] = other;
+    }
+    std::vector<std::string> surfaces, curves;
+    std::vector<std::string> sets;   // per element of the stage's meshes, in mesh order
+    std::vector<const Node*> nodes;
+    auto addNode = [&nodes](const Node* n) {
+        if (std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+    };
+    for (int32_t m = 0; m < second->surfaceMeshCount; m++) {
+        const SurfaceMesh* mesh = second->surfaceMeshes[m];
+        surfaces.push_back(mesh->name);
+        for (int32_t i = 0; i < mesh->elementCount; i++) {
+            const Element* e = mesh->elements[i];
+            const PropertySet* set = e->stagePropertySets ? e->stagePropertySets[1] : e->propertySet;
+            sets.push_back(set ? set->name : "");
+            for (int32_t k = 0; k < e->nodeCount; k++) addNode(e->nodes[k]);
+        }
+        for (int32_t k = 0; k < mesh->nodeCount; k++) addNode(mesh->nodes[k]);
+    }
+    for (int32_t c = 0; c < second->curveCount; c++) {
+        curves.push_back(second->curves[c]->name);
+        for (const Curve* s = second->curves[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->nodeCount; k++) addNode(s->nodes[k]);
+    }
+    ASSERT_FALSE(surfaces.empty());
+    const int32_t allNodes = modelTables.nodeCount;
+    EXPECT_LT((int32_t)nodes.size(), allNodes);
+
+    const std::string exported = folder + "/second-stage.mtr";
+    oneStageAnswered = false;
+    setModalDialogObserver(answerOneStageExport);
+    {
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return oneStageAnswered; }, 20000);
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(oneStageAnswered);
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_EQ(stageCount, 4);
+    EXPECT_EQ(modelTables.nodeCount, allNodes);
+
+    chooseWithTypedPath("Open...", exported, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(analysisSettings.staged, 0);
+    EXPECT_EQ(stageCount, 0);
+    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, (int32_t)nodes.size());
+    ASSERT_EQ(modelTables.surfaceMeshCount, (int32_t)surfaces.size());
+    ASSERT_EQ(modelTables.curveCount, (int32_t)curves.size());
+    size_t e = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        EXPECT_EQ(std::string(mesh->name), surfaces[m]);
+        for (int32_t i = 0; i < mesh->elementCount && e < sets.size(); i++, e++) {
+            const PropertySet* set = mesh->elements[i]->propertySet;
+            EXPECT_EQ(set ? std::string(set->name) : std::string(), sets[e]) << m << " " << i;
+        }
+    }
+    EXPECT_EQ(e, sets.size());
+    for (int32_t c = 0; c < modelTables.curveCount; c++) EXPECT_EQ(std::string(modelTables.curveTable[c]->name), curves[c]);
+    saveScreenshot(mainFrameWindow, "file-menu-one-stage-exported");
+}
 
 // The export writes another file: the model's own file keeps its version, so that the
 // in-place save of the light record still refuses a file of the older light layout and
