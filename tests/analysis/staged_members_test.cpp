@@ -908,7 +908,24 @@ TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfTha
         // forces in memory, as after each change the user makes.
         EXPECT_EQ(autoSolveSwitch, 1);
         EXPECT_EQ(silentSolveFlag, 1);
-        runSolveCommand();
+        // Solve > "Auto Solve" switched off, then Solve > "Solve": without the silent
+        // solve, Solve asks its "Analysis Options" first, answered here with O.K.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Auto Solve"));
+        pumpProgramUntil([] { return autoSolveSwitch == 0; }, 5000);
+        ASSERT_EQ(autoSolveSwitch, 0);
+        EXPECT_EQ(silentSolveFlag, 0);
+        static uint16_t optionsShown;
+        optionsShown = 0;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            optionsShown = number;
+            saveScreenshot(dialog, "one-stage-export-solve-options");
+            clickDialogItem(dialog, itemOk);
+        });
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(optionsShown, 820);
         ASSERT_EQ(solutionState, statusSolved);
         // Tension positive; u = N L / EA of the post (length 2).
         const double postForce = ends(reopenedPost)[6];
