@@ -824,7 +824,7 @@ void exportOneStage(WindowRef dialog, uint16_t number) {
 }
 
 // The post B-T (length 2) and the tie T-H (length 1) of a two-stage model: stage 1 the
-// post alone, stage 2 both, the post stiffer (2E) in stage 2.
+// post alone, stage 2 both, the post stiffer (2E) in stage 2; H made first.
 class OneStageExport : public StagedMembers {
 protected:
     static constexpr double E = 1000.0, Aa = 1.0, Ab = 0.6, P = 4.0;
@@ -839,9 +839,10 @@ protected:
     void buildPostAndTie(int16_t loadStage) {
         analysisSettings.staged = 1;
         useKind(elementTruss2d);
+        // H first: stage 1 leaves it out, so the one-stage numbering differs from the whole's.
+        Node* H = node(0, 3);
         Node* B = node(0, 0);
         Node* T = node(0, 2);
-        Node* H = node(0, 3);
         soft = section(E, Aa, 0.0, elementTruss2d);
         PropertySet* stiff = section(2.0 * E, Aa, 0.0, elementTruss2d);
         post = members({B, T}, soft);
