@@ -108,6 +108,40 @@ void readLineElementValues(StageValues& v) {
         v.lineEndValues[numberedLineElements[e]].assign(all.begin() + (long)next, all.begin() + (long)(next + 2 * d));
 }
 
+// The line-element numbering in force, put back as it was: the member results the
+// result views hold are sized and indexed by it.
+class KeptLineNumbering {
+public:
+    KeptLineNumbering()
+        : elements(numberedLineElements, numberedLineElements + lineElementCount),
+          nodes(numberedNodes, numberedNodes + numberedNodeCount), memberType(lineMemberType) {
+        for (int32_t e = 0; e < modelTables.elementCount; e++)
+            elementNumbers.push_back(modelTables.elementTable[e]->lineElementNumber);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) nodeNumbers.push_back(modelTables.nodeTable[i]->numberedNodeIndex);
+    }
+    ~KeptLineNumbering() {
+        numberedLineElements = static_cast<Element**>(releaseBlock(numberedLineElements));
+        numberedNodes = static_cast<Node**>(releaseBlock(numberedNodes));
+        lineElementCount = (int32_t)elements.size();
+        numberedNodeCount = (int32_t)nodes.size();
+        numberedLineElements = allocateArray<Element*>(lineElementCount);
+        numberedNodes = allocateArray<Node*>(numberedNodeCount);
+        if (!elements.empty()) std::memcpy(numberedLineElements, elements.data(), sizeof(Element*) * elements.size());
+        if (!nodes.empty()) std::memcpy(numberedNodes, nodes.data(), sizeof(Node*) * nodes.size());
+        lineMemberType = memberType;
+        for (int32_t e = 0; e < modelTables.elementCount && (size_t)e < elementNumbers.size(); e++)
+            modelTables.elementTable[e]->lineElementNumber = elementNumbers[(size_t)e];
+        for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i < nodeNumbers.size(); i++)
+            modelTables.nodeTable[i]->numberedNodeIndex = nodeNumbers[(size_t)i];
+    }
+
+private:
+    std::vector<Element*> elements;
+    std::vector<Node*> nodes;
+    std::vector<int32_t> elementNumbers, nodeNumbers;
+    int16_t memberType;
+};
+
 double* filledArray(const std::vector<double>& values, int32_t* count) {
     *count = (int32_t)values.size();
     if (values.empty()) return nullptr;
@@ -187,6 +221,7 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
     const int32_t keptTotalDofs = totalDofCount, keptStep = currentResultStep, keptLocation = currentResultLocation;
     int32_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
+    KeptLineNumbering keptLineNumbering;
 
     // The staged run numbers every stage's degrees of freedom at once.
     StageValues values;
@@ -225,5 +260,4 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
     maxNodeDofCount = keptMaxNodeDofs;
     maxElementDofCount = keptMaxElementDofs;
     totalDofCount = keptTotalDofs;
-    numberLineElementsAndNodes();
 }
