@@ -1052,3 +1052,65 @@ TEST_F(OneStageExport, WithItsSolvedDataCarriesTheStageEndAsItsInitialState) {
         EXPECT_EQ(r.lineNodeValueCount, d * c.nodes);
     }
 }
+
+// A plane-stress square A (one eight-node element, side 1, thickness 1) on rollers, pulled
+// up by F in stage 1 (edge shares F/6, 2F/3, F/6); square B, made first, joins in stage 2.
+// Stage 1 exported with its solved data: the reopened model's element-node stresses are
+// the uniform sigma_y = F, the others 0, and the top of A has risen by F/E.
+TEST_F(OneStageExport, APlaneStageCarriesItsElementNodeStresses) {
+    const double Es = 1000.0, F = 6.0;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, Es, 0.25);
+    QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
+    QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
+    for (const QuadraticMesh* m : {&a, &b}) {
+        for (Node* n : m->row(0)) n->boundarySet = support(2);
+        m->at(0, 0)->boundarySet = support(3);
+    }
+    const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
+    for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
+    makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr, false);
+    if (HasFatalFailure()) return;
+    setModalDialogObserver(nullptr);
+    const std::string exported = folder + "/plane-stage-1.mtr";
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        exportedStageNumber = "1";
+        exportDialogAnswered = false;
+        setModalDialogObserver(exportOneStage);
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
+        pumpProgramUntil([] { return false; }, 300);
+        setModalDialogObserver(nullptr);
+        ASSERT_TRUE(exportDialogAnswered);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    openFromTheFileMenu(exported);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 8);
+    ASSERT_EQ(inSituStressesImported, 1);
+    const ImportedInSituStresses& r = importedInSituStresses;
+    ASSERT_NE(r.stresses, nullptr);
+    ASSERT_GE(r.stressCount, 3 * 8);
+    ASSERT_EQ(r.stressCount % 8, 0);
+    // The stage's continuum blocks are stored as 4-byte reals.
+    const double single = 1e-6;
+    for (int32_t c = 0; c < r.stressCount / 8; c++)
+        for (int32_t n = 0; n < 8; n++)
+            EXPECT_NEAR(r.stresses[c * 8 + n], c == 1 ? F : 0.0, single * F) << "component " << c << " node " << n;
+    ASSERT_EQ(r.displacementCount, 16);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        EXPECT_NEAR(r.displacements[2 * i + 1], y * F / Es, single * F / Es) << i;
+    }
+}
