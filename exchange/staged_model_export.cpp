@@ -4,6 +4,8 @@
 
 #include "analysis/analysis_control.h"
 #include "attributes/load_combinations.h"
+#include "attributes/in_situ_from_stage.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -316,6 +318,14 @@ bool writeOneStageModel(const char* path, int16_t s) {
     for (int32_t i = 0; i < modelTables.nodeCount; i++)
         if (used.count(modelTables.nodeTable[i])) nodes.push_back(modelTables.nodeTable[i]);
 
+    // The model's own imported state stays aside while the stage's end state is written.
+    const ImportedInSituStresses keptImported = importedInSituStresses;
+    const int16_t keptImportedFlag = inSituStressesImported, keptMethod = inSituStressField.method;
+    importedInSituStresses = ImportedInSituStresses{};
+    inSituStressesImported = 0;
+    if (exportIncludesSolvedData && exportSolvedDataAsInitial)
+        takeInSituStressesFromStage(s, {nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()});
+
     bool sound;
     {
         KeptIndices indices;
@@ -350,6 +360,10 @@ bool writeOneStageModel(const char* path, int16_t s) {
         resultArea.storedResultNodeCount = keptResultNodes;
         modelTables = keptTables;
     }
+    clearImportedInSituStresses();
+    importedInSituStresses = keptImported;
+    inSituStressesImported = keptImportedFlag;
+    inSituStressField.method = keptMethod;
     applyStageActivation(0);
     currentStage = keptStage;
     currentStageIndex = keptStageIndex;
@@ -370,7 +384,8 @@ bool exportStagedModel() {
     if (exportAsStagedModel ? !writeStageRangeModel(path.c_str(), true)
                             : !writeOneStageModel(path.c_str(), exportFromStage))
         return false;
-    if (exportIncludesSolvedData && hasStoredSolution())
+    // One stage's solved state goes as its initial data; results as result data do not yet.
+    if (exportIncludesSolvedData && hasStoredSolution() && (exportAsStagedModel || !exportSolvedDataAsInitial))
         showNotice("The solved data of the stages are not exported by this version of the program yet.");
     return true;
 }

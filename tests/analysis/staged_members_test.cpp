@@ -13,6 +13,7 @@
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "attributes/anchor_generation.h"
+#include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "model/model_file_commands.h"
 #include "model/result_groups.h"
@@ -797,14 +798,19 @@ TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) 
 namespace {
 
 // "Staged Model Export" answered for one stage: "Save as a staged model" unticked and the
-// stage's number typed into "Stage No.".
+// stage's number typed into "Stage No."; "Include solved data" unticked when asked.
 const char* exportedStageNumber = "1";
+bool exportWithoutSolvedData = false;
 bool exportDialogAnswered = false;
 void exportOneStage(WindowRef dialog, uint16_t number) {
     if (number != 161) return;
     EXPECT_TRUE(isCheckBoxChecked(dialog, 19));
     clickDialogItem(dialog, 19);
     for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 19); i++) pumpFor(10);
+    if (exportWithoutSolvedData) {
+        clickDialogItem(dialog, 20);
+        for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 20); i++) pumpFor(10);
+    }
     clickDialogItem(dialog, 16);
     activateWindowForInput(dialog);
     simulateKey('A', simulatedControl);
@@ -817,48 +823,44 @@ void exportOneStage(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
-}  // namespace
+// The post B-T (length 2) and the tie T-H (length 1) of a two-stage model: stage 1 the
+// post alone, stage 2 both, the post stiffer (2E) in stage 2; H made first.
+class OneStageExport : public StagedMembers {
+protected:
+    static constexpr double E = 1000.0, Aa = 1.0, Ab = 0.6, P = 4.0;
+    static constexpr double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
 
-// The post B-T and the tie T-H of a two-stage model, the post stiffer (2E) in stage 2; a
-// load in stage 1. File > Export... of one stage writes an ordinary model of that stage:
-// its members with their sets of that stage, the nodes they use, no load set. Opened
-// from the File menu and loaded by P at T, it solves to the springs of that stage alone:
-// stage 1 u = -P/k_a (k_a = EA_a/2), stage 2 u = -P/(2k_a + k_b) (k_b = EA_b/1). The
-// staged model itself is left as it was.
-TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfThatStage) {
-    const double E = 1000.0, Aa = 1.0, Ab = 0.6, P = 4.0;
-    const double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
-    struct Case {
-        const char* stage;
-        int32_t nodes, curves;
-        double uT;
-    };
-    const Case cases[] = {{"1", 2, 1, -P / ka}, {"2", 3, 2, -P / (2.0 * ka + kb)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stage);
-        TearDown();
-        SetUp();
+    void TearDown() override {
+        exportWithoutSolvedData = false;
+        StagedMembers::TearDown();
+    }
+
+    // A load P down at T in the given stage (0-based).
+    void buildPostAndTie(int16_t loadStage) {
         analysisSettings.staged = 1;
         useKind(elementTruss2d);
+        // H first: stage 1 leaves it out, so the one-stage numbering differs from the whole's.
+        Node* H = node(0, 3);
         Node* B = node(0, 0);
         Node* T = node(0, 2);
-        Node* H = node(0, 3);
-        PropertySet* soft = section(E, Aa, 0.0, elementTruss2d);
+        soft = section(E, Aa, 0.0, elementTruss2d);
         PropertySet* stiff = section(2.0 * E, Aa, 0.0, elementTruss2d);
-        Curve* post = members({B, T}, soft);
+        post = members({B, T}, soft);
         Curve* tie = members({T, H}, section(E, Ab, 0.0, elementTruss2d));
         B->boundarySet = support(3);
         H->boundarySet = support(3);
         T->boundarySet = support(1);
-        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {T})->stageIndex = 0;
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {T})->stageIndex = loadStage;
         makeStages({{post}, {post, tie}});
         if (HasFatalFailure()) return;
         memberOf(post)->stagePropertySets[1] = stiff;
         openSavedModelInView();
-        if (HasFatalFailure()) return;
+    }
 
-        const std::string exported = folder + "/stage-" + c.stage + ".mtr";
-        exportedStageNumber = c.stage;
+    // File > Export... of one stage into the file, then the staged model in memory checked
+    // to be as it was.
+    void exportStage(const std::string& exported, const char* stage) {
+        exportedStageNumber = stage;
         exportDialogAnswered = false;
         setModalDialogObserver(exportOneStage);
         {
@@ -871,7 +873,6 @@ TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfTha
         setModalDialogObserver(nullptr);
         ASSERT_TRUE(exportDialogAnswered);
         ASSERT_TRUE(std::filesystem::exists(exported));
-        // The staged model in memory is untouched.
         EXPECT_EQ(stageCount, 2);
         EXPECT_EQ(analysisSettings.staged, 1);
         EXPECT_EQ(modelTables.curveCount, 2);
@@ -879,23 +880,63 @@ TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfTha
         for (int32_t i = 0; i < modelTables.nodeCount; i++) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
         EXPECT_EQ(loadSetCount, 1);
         EXPECT_EQ(memberOf(post)->propertySet, soft);
+        EXPECT_EQ(inSituStressesImported, 0);
+    }
 
+    void openFromTheFileMenu(const std::string& file) {
         modelModifiedFlag = 0;
-        {
-            FileDialogTyping typing(exported);
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-            pumpProgramUntil([] { return false; }, 300);
-            EXPECT_TRUE(typing.typed());
-        }
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
         ASSERT_NE(currentViewWindow, nullptr);
         EXPECT_EQ(analysisSettings.staged, 0);
         EXPECT_EQ(stageCount, 0);
         EXPECT_EQ(loadSetCount, 0);
+    }
+
+    // The reopened node at height y.
+    static Node* nodeAtHeight(double y) {
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            if (std::fabs(modelTables.nodeTable[i]->coordinates[1] - y) < 1e-12) return modelTables.nodeTable[i];
+        return nullptr;
+    }
+
+    PropertySet* soft = nullptr;
+    Curve* post = nullptr;
+};
+
+}  // namespace
+
+// File > Export... of one stage writes an ordinary model of that stage: its members with
+// their sets of that stage, the nodes they use, no load set. Opened from the File menu
+// and loaded by P at T, it solves to the springs of that stage alone: stage 1
+// u = -P/k_a (k_a = EA_a/2), stage 2 u = -P/(2k_a + k_b) (k_b = EA_b/1). The staged model
+// itself is left as it was.
+TEST_F(OneStageExport, OpensAsAnOrdinaryModelOfThatStage) {
+    struct Case {
+        const char* stage;
+        int32_t nodes, curves;
+        double uT;
+    };
+    const Case cases[] = {{"1", 2, 1, -P / ka}, {"2", 3, 2, -P / (2.0 * ka + kb)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TearDown();
+        SetUp();
+        buildPostAndTie(0);
+        if (HasFatalFailure()) return;
+        const std::string exported = folder + "/stage-" + c.stage + ".mtr";
+        exportStage(exported, c.stage);
+        if (HasFatalFailure()) return;
+
+        openFromTheFileMenu(exported);
+        if (HasFatalFailure()) return;
+        // Unsolved: no state to carry.
+        EXPECT_EQ(inSituStressesImported, 0);
         ASSERT_EQ(modelTables.curveCount, c.curves);
         ASSERT_EQ(modelTables.nodeCount, c.nodes);
-        Node* top = nullptr;
-        for (int32_t i = 0; i < modelTables.nodeCount; i++)
-            if (std::fabs(modelTables.nodeTable[i]->coordinates[1] - 2.0) < 1e-12) top = modelTables.nodeTable[i];
+        Node* top = nodeAtHeight(2.0);
         ASSERT_NE(top, nullptr);
         const Element* reopenedPost = modelTables.curveTable[0]->lineElements[0];
         ASSERT_NE(reopenedPost->propertySet, nullptr);
@@ -904,11 +945,27 @@ TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfTha
         load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {top});
         ASSERT_TRUE(saveModelToPath(exported.c_str()));
         modelModifiedFlag = 0;
-        // An ordinary line model opens with "Auto Solve" on: its run keeps the member
-        // forces in memory, as after each change the user makes.
+        // An ordinary line model opens with "Auto Solve" on.
         EXPECT_EQ(autoSolveSwitch, 1);
         EXPECT_EQ(silentSolveFlag, 1);
-        runSolveCommand();
+        // Solve > "Auto Solve" switched off, then Solve > "Solve": without the silent
+        // solve, Solve asks its "Analysis Options" first, answered here with O.K.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Auto Solve"));
+        pumpProgramUntil([] { return autoSolveSwitch == 0; }, 5000);
+        ASSERT_EQ(autoSolveSwitch, 0);
+        EXPECT_EQ(silentSolveFlag, 0);
+        static uint16_t optionsShown;
+        optionsShown = 0;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            optionsShown = number;
+            saveScreenshot(dialog, "one-stage-export-solve-options");
+            clickDialogItem(dialog, itemOk);
+        });
+        solutionState = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(optionsShown, staticOptions);
         ASSERT_EQ(solutionState, statusSolved);
         // Tension positive; u = N L / EA of the post (length 2).
         const double postForce = ends(reopenedPost)[6];
@@ -919,5 +976,141 @@ TEST_F(StagedMembers, OneStageExportedFromTheFileMenuOpensAsAnOrdinaryModelOfTha
             EXPECT_NEAR(ends(reopenedTie)[6], -c.uT * kb, 1e-10 * P);
             EXPECT_NEAR(postForce - ends(reopenedTie)[6], -P, 1e-10 * P);
         }
+    }
+}
+
+// A solved staged model's stage exported with "Include solved data" (one stage: "As
+// initial data"): the reopened model holds that stage's end state as its imported
+// in-situ stresses, in its own numbering. P in stage 1: u_T = -P/k_a, the post's force
+// -P. P in stage 2: u_T = -P/(2k_a + k_b), the post's force 2k_a u_T and the tie's
+// -k_b u_T. Unticked, the model comes back with none.
+TEST_F(OneStageExport, WithItsSolvedDataCarriesTheStageEndAsItsInitialState) {
+    struct Case {
+        const char* stage;
+        int16_t loadStage;
+        bool withSolvedData;
+        int32_t nodes, curves;
+        double uT, postForce, tieForce;
+    };
+    const double u2 = -P / (2.0 * ka + kb);
+    const Case cases[] = {
+        {"1", 0, true, 2, 1, -P / ka, -P, 0.0},
+        {"2", 1, true, 3, 2, u2, 2.0 * ka * u2, -kb * u2},
+        {"2", 1, false, 3, 2, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + (c.withSolvedData ? " with solved data" : " without"));
+        TearDown();
+        SetUp();
+        buildPostAndTie(c.loadStage);
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr, false);
+        if (HasFatalFailure()) return;
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        const std::string exported = folder + "/solved-stage-" + c.stage + ".mtr";
+        exportWithoutSolvedData = !c.withSolvedData;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            exportStage(exported, c.stage);
+            if (HasFatalFailure()) return;
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+
+        openFromTheFileMenu(exported);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.nodeCount, c.nodes);
+        ASSERT_EQ(modelTables.curveCount, c.curves);
+        if (!c.withSolvedData) {
+            EXPECT_EQ(inSituStressesImported, 0);
+            continue;
+        }
+        ASSERT_EQ(inSituStressesImported, 1);
+        EXPECT_EQ(inSituStressField.method, importedStresses);
+        const ImportedInSituStresses& r = importedInSituStresses;
+        // Two translations per node, node by node in the reopened order.
+        ASSERT_EQ(r.displacementCount, 2 * c.nodes);
+        ASSERT_NE(r.displacements, nullptr);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const bool top = n->coordinates[1] == 2.0;
+            EXPECT_NEAR(r.displacements[2 * i], 0.0, 1e-12) << i;
+            EXPECT_NEAR(r.displacements[2 * i + 1], top ? c.uT : 0.0, 1e-10 * std::fabs(c.uT)) << i;
+        }
+        // Two ends of d values per member, in the reopened member order; the second end's
+        // first value is the axial force, tension positive.
+        ASSERT_GT(r.lineEndForceCount, 0);
+        ASSERT_EQ(r.lineEndForceCount % (2 * c.curves), 0);
+        const int32_t d = r.lineEndForceCount / (2 * c.curves);
+        ASSERT_NE(r.lineEndForces, nullptr);
+        EXPECT_NEAR(r.lineEndForces[d], c.postForce, 1e-10 * P);
+        EXPECT_NEAR(r.lineEndForces[0], -c.postForce, 1e-10 * P);
+        if (c.curves == 2) {
+            EXPECT_NEAR(r.lineEndForces[2 * d + d], c.tieForce, 1e-10 * P);
+            EXPECT_NEAR(c.postForce - c.tieForce, -P, 1e-10 * P);
+        }
+        EXPECT_EQ(r.lineNodeValueCount, d * c.nodes);
+    }
+}
+
+// A plane-stress square A (one eight-node element, side 1, thickness 1) on rollers, pulled
+// up by F in stage 1 (edge shares F/6, 2F/3, F/6); square B, made first, joins in stage 2.
+// Stage 1 exported with its solved data: the reopened model's element-node stresses are
+// the uniform sigma_y = F, the others 0, and the top of A has risen by F/E.
+TEST_F(OneStageExport, APlaneStageCarriesItsElementNodeStresses) {
+    const double Es = 1000.0, F = 6.0;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, Es, 0.25);
+    QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
+    QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
+    for (const QuadraticMesh* m : {&a, &b}) {
+        for (Node* n : m->row(0)) n->boundarySet = support(2);
+        m->at(0, 0)->boundarySet = support(3);
+    }
+    const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
+    for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
+    makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr, false);
+    if (HasFatalFailure()) return;
+    setModalDialogObserver(nullptr);
+    const std::string exported = folder + "/plane-stage-1.mtr";
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        exportedStageNumber = "1";
+        exportDialogAnswered = false;
+        setModalDialogObserver(exportOneStage);
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
+        pumpProgramUntil([] { return false; }, 300);
+        setModalDialogObserver(nullptr);
+        ASSERT_TRUE(exportDialogAnswered);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    openFromTheFileMenu(exported);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 8);
+    ASSERT_EQ(inSituStressesImported, 1);
+    const ImportedInSituStresses& r = importedInSituStresses;
+    ASSERT_NE(r.stresses, nullptr);
+    ASSERT_GE(r.stressCount, 3 * 8);
+    ASSERT_EQ(r.stressCount % 8, 0);
+    // The stage's continuum blocks are stored as 4-byte reals.
+    const double single = 1e-6;
+    for (int32_t c = 0; c < r.stressCount / 8; c++)
+        for (int32_t n = 0; n < 8; n++)
+            EXPECT_NEAR(r.stresses[c * 8 + n], c == 1 ? F : 0.0, single * F) << "component " << c << " node " << n;
+    ASSERT_EQ(r.displacementCount, 16);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const double y = modelTables.nodeTable[i]->coordinates[1];
+        EXPECT_NEAR(r.displacements[2 * i + 1], y * F / Es, single * F / Es) << i;
     }
 }
