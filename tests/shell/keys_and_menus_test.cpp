@@ -86,7 +86,7 @@ TEST_F(KeysAndMenus, AltAndTheMarkedLetterOpenTheMenu) {
 TEST_F(KeysAndMenus, F10SelectsTheBarWithoutOpeningAMenu) {
     ASSERT_EQ(getActiveMenuBarEntry(mainFrameWindow), -1);
     ASSERT_TRUE(simulateKey(vkF10));
-    pumpProgramFor(50);
+    pumpProgramUntil([] { return getActiveMenuBarEntry(mainFrameWindow) == 0; }, 5000);
     EXPECT_EQ(getActiveMenuBarEntry(mainFrameWindow), 0);
     EXPECT_EQ(getShownPopupMenu(), nullptr);
     // From the selected bar, Down opens the first menu; Escape twice leaves it all.
@@ -94,7 +94,7 @@ TEST_F(KeysAndMenus, F10SelectsTheBarWithoutOpeningAMenu) {
     EXPECT_TRUE(waitForShownPopup(menuHandles.file));
     simulateKey(vkEscape);
     simulateKey(vkEscape);
-    pumpProgramFor(50);
+    pumpProgramUntil([] { return getActiveMenuBarEntry(mainFrameWindow) == -1; }, 5000);
     EXPECT_EQ(getActiveMenuBarEntry(mainFrameWindow), -1);
     EXPECT_TRUE(controlOReachesOpen());
 }
