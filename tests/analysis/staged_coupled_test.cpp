@@ -391,3 +391,30 @@ TEST_F(StagedCoupled, AnAddedWetUpperHalfLoadsTheGroundByItsBuoyantWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// An elasto-plastic skeleton under the same water in both stages: stage 2 changes
+// nothing, so it ends where stage 1 did, without the capacity notice.
+TEST_F(StagedCoupled, AnElastoPlasticStageThatChangesNothingKeepsTheStateOfTheStageBefore) {
+    buildColumn(0.0, h1, h1);
+    makeSkeletonVonMises(g, 1e6);
+    analysisSettings.effectiveStressAnalysis = 1;
+    saveModel();
+    std::vector<std::string> notices;
+    chooseCoupledSolve(nullptr, false, nullptr, &notices);
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    Step one = stored(0), two = stored(1);
+    ASSERT_EQ(two.syy.size(), one.syy.size());
+    for (size_t k = 0; k < one.y.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
+        EXPECT_NEAR(one.syy[k], verticalStress(one.y[k], h1), 1e-5 * unitWeight * height);
+        EXPECT_NEAR(two.syy[k], one.syy[k], 1e-9 * unitWeight * height);
+    }
+    EXPECT_NEAR(two.top, one.top, 1e-9 * std::fabs(one.top));
+}
+
+}  // namespace
