@@ -86,8 +86,6 @@ protected:
         analysisSettings.fieldKind = elementPlaneSeepage;
         analysisSettings.coupledPass = structuralPass;
         analysisSettings.transient = storage > 0.0 ? 1 : 0;
-        // Lumped by row sums, an 8-node cell's capacity has negative corner terms.
-        consistentCapacity = 1;
         resolveAnalysisKind();
         analysisSettings.gravityDirection = 1;
         analysisSettings.effectiveStressAnalysis = 1;
@@ -254,24 +252,33 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
 // start: the first, at t = 0.1, has felt the rise over a few tenths of the base only, and
 // the steps end where the steady stage does. Stage 1 starts and stays at its steady state.
 TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
-    buildColumn(0.01);
-    chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
-    ASSERT_EQ(list.count, 60);
-    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
-    EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
-    EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
-    Step one = stored(29), first = stored(30), two = stored(59);
-    // Still at the base's head through stage 1: its first and last steps agree.
-    EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
-    // The top heaves by the pressure change's integral over M: at t = 0.1 a diffusion
-    // front of depth ~ 2 sqrt(c t) ~ 0.6 holds at most its 30 there.
-    EXPECT_GT(first.top - one.top, 0.0);
-    EXPECT_LT(first.top - one.top, 30.0 * 0.6 / modulus);
-    // Closing in on the steady state: nearer at the end than halfway through the stage.
-    EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
-    expectStagesAgainstClosedForms(one, two, 1e-3);
+    // Lumped, the 8-node cells' capacity is their scaled diagonal: row sums would put
+    // negative capacity on the corners and a negative pivot in the time steps.
+    for (uint8_t consistent : {1, 0}) {
+        SCOPED_TRACE(consistent ? "consistent capacity" : "lumped capacity");
+        TearDown();
+        SetUp();
+        buildColumn(0.01);
+        consistentCapacity = consistent;
+        saveModel();
+        chooseCoupledSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(list.count, 60);
+        for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
+        EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
+        EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
+        Step one = stored(29), first = stored(30), two = stored(59);
+        // Still at the base's head through stage 1: its first and last steps agree.
+        EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
+        // The top heaves by the pressure change's integral over M: at t = 0.1 a diffusion
+        // front of depth ~ 2 sqrt(c t) ~ 0.6 holds at most its 30 there.
+        EXPECT_GT(first.top - one.top, 0.0);
+        EXPECT_LT(first.top - one.top, 30.0 * 0.6 / modulus);
+        // Closing in on the steady state: nearer at the end than halfway through the stage.
+        EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
+        expectStagesAgainstClosedForms(one, two, 1e-3);
+    }
 }
 
 // A first session of stage 1, then the model opened again and a session from stage 2: it
