@@ -18,6 +18,7 @@
 #include "analysis/field_analysis_options.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/loads.h"
@@ -28,6 +29,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
 #include "shell/menu_states.h"
@@ -266,6 +268,18 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
         const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
         ASSERT_EQ(list.count, 60);
         for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
+        // Each stage's list of its coupling steps: every time step, by its index there.
+        for (int16_t s = 0; s < 2; ++s) {
+            const ResultStepList* sub = findStageSubSteps(s);
+            ASSERT_NE(sub, nullptr) << s;
+            ASSERT_EQ(sub->count, 30) << s;
+            EXPECT_EQ(sub->position, 30) << s;
+            for (int32_t t = 0; t < 30; ++t) {
+                EXPECT_EQ(sub->stepNumbers[t], t) << s;
+                EXPECT_EQ(sub->offsets[t], list.offsets[30 * s + t]) << s << " " << t;
+                EXPECT_EQ(sub->stepFlags[t], list.stepFlags[30 * s + t]) << s << " " << t;
+            }
+        }
         EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
         EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
         Step one = stored(29), first = stored(30), two = stored(59);
