@@ -263,7 +263,7 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
         buildColumn(0.01);
         consistentCapacity = consistent;
         saveModel();
-        chooseCoupledSolve();
+        chooseCoupledSolve(nullptr, false, consistent ? nullptr : "staged-coupled-transient-lumped");
         ASSERT_EQ(solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
         ASSERT_EQ(list.count, 60);
@@ -423,7 +423,7 @@ TEST_F(StagedCoupled, AnElastoPlasticStageThatChangesNothingKeepsTheStateOfTheSt
     analysisSettings.effectiveStressAnalysis = 1;
     saveModel();
     std::vector<std::string> notices;
-    chooseCoupledSolve(nullptr, false, nullptr, &notices);
+    chooseCoupledSolve(nullptr, false, "staged-coupled-plastic-unchanged-stage", &notices);
     analysisSettings.materialNonlinear = 0;
     EXPECT_TRUE(notices.empty()) << notices.front();
     ASSERT_EQ(solutionState, statusSolved);
