@@ -86,8 +86,8 @@ double capacityPerVolume(const PropertySet* set) {
     return isHeatType(set->elementType) ? p.specificHeat[0] * p.unitWeight[0] : p.specificStorage[0];
 }
 
-// The element capacity over the current rule into packed: consistent, or lumped by
-// row sums onto the diagonal.
+// The element capacity over the current rule into packed: consistent, or lumped onto the
+// diagonal by row sums, or by the scaled diagonal where a row sum is not positive.
 void accumulateCapacity(const LibraryElement* element, double* packed) {
     const PropertySet* set = element->propertySet;
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
@@ -109,14 +109,25 @@ void accumulateCapacity(const LibraryElement* element, double* packed) {
         for (int16_t i = 0; i < n; ++i)
             for (int16_t j = 0; j < n; ++j) full[i * n + j] += record.entries[i][0] * record.entries[j][0] * dV;
     }
-    for (int16_t i = 0; i < n; ++i) {
-        if (consistentCapacity) {
+    if (consistentCapacity) {
+        for (int16_t i = 0; i < n; ++i)
             for (int16_t j = 0; j <= i; ++j) packed[packedSymmetricIndex(i, j)] += full[i * n + j];
-            continue;
-        }
-        double sum = 0.0;
-        for (int16_t j = 0; j < n; ++j) sum += full[i * n + j];
-        packed[packedSymmetricIndex(i, i)] += sum;
+        return;
+    }
+    std::vector<double> lumped((size_t)n, 0.0);
+    double total = 0.0, diagonal = 0.0;
+    bool positive = true;
+    for (int16_t i = 0; i < n; ++i) {
+        for (int16_t j = 0; j < n; ++j) lumped[i] += full[i * n + j];
+        total += lumped[i];
+        diagonal += full[i * n + i];
+        positive = positive && lumped[i] > 0.0;
+    }
+    // The row sums of quadratic cells put no or negative capacity on their corners, which
+    // the time steps cannot take: those cells scale the diagonal to the element's total.
+    for (int16_t i = 0; i < n; ++i) {
+        double value = positive || diagonal <= 0.0 ? lumped[i] : full[i * n + i] * total / diagonal;
+        packed[packedSymmetricIndex(i, i)] += value;
     }
 }
 

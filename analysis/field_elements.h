@@ -52,7 +52,8 @@ void orderQuadraticSide(const double* const points[3], int16_t order[3]);
 void integrateQuadraticSide(const double* const points[3], const int16_t order[3], bool axisymmetric,
                             double products[3][3], double integrals[3]);
 // The element's capacity (heat capacity or storage) into packed, consistent or lumped by
-// consistentCapacity; returns its DOF count, 0 for elements without one.
+// consistentCapacity (row sums; the diagonal scaled to the element's total where a row
+// sum is not positive); returns its DOF count, 0 for elements without one.
 int16_t computeFieldCapacityMatrix(LibraryElement* element, double* packed);
 // Relative permeability of a point: 1 at saturated points and before the first heads
 // of a step are known, a small factor above the phreatic line.

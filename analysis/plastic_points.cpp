@@ -21,6 +21,8 @@ constexpr double smallestStrength = 1e-15;
 constexpr double smallestTangentRatio = 1e-4;
 constexpr double noTensionScale = 1e-5;
 constexpr double smallestNorm = 1e-35;
+// Relative size, in norm, below which a force is roundoff of the carried forces.
+constexpr double roundoffShare = 1e-10;
 
 int16_t columnOf(int16_t column) { return column == 1 ? 1 : 0; }
 
@@ -221,10 +223,14 @@ int16_t checkIterationConvergence(ConvergenceState* s, int16_t iteration, int16_
                                   double appliedNorm, double residualNorm, double externalNorm, bool dynamic) {
     if (iteration == 0) {
         s->referenceNorm = appliedNorm;
-        if (std::fabs(appliedNorm) < smallestNorm) {
+        // A load below the roundoff of the forces the structure already carries (a later
+        // stage's coupled loads from an unchanged field) is no load: measured against it,
+        // the roundoff of the carried balance would read as failure.
+        double roundoff = roundoffShare * roundoffShare * std::fabs(externalNorm);
+        if (std::fabs(appliedNorm) < smallestNorm || std::fabs(appliedNorm) < roundoff) {
             // No applied load: only a balanced state converges at once; an
             // out-of-balance force of its own (prescribed motion) is measured against itself.
-            if (residualNorm < smallestNorm) {
+            if (residualNorm < smallestNorm || residualNorm < roundoff) {
                 reportConvergence("Converged %10.4e\n", appliedNorm);
                 return 1;
             }

@@ -68,7 +68,8 @@ struct ConvergenceState {
 };
 // 1 converged, 0 not yet, -1 diverged. appliedNorm: squared norm of the applied load at
 // factor 1; residualNorm and externalNorm: squared norms of external less internal
-// force and of the external force. Writes its lines to the convergence log.
+// force and of the external force. An applied load below 1e-10 of the external force
+// in norm counts as none. Writes its lines to the convergence log.
 int16_t checkIterationConvergence(ConvergenceState* state, int16_t iteration, int16_t iterationLimit,
                                   double tolerance, double appliedNorm, double residualNorm, double externalNorm,
                                   bool dynamic);

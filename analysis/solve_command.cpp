@@ -319,6 +319,7 @@ bool prepareRunResultOutput() {
         if (list->count < timeStepCount) resizeResultStepList(list, timeStepCount);
     }
     // A staged run stores one step per stage.
+    stageSubStepsKept = 0;
     if (analysisSettings.staged) {
         ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
         // A staged consolidation stores its stages' time steps.
@@ -328,6 +329,8 @@ bool prepareRunResultOutput() {
                        : isFieldFamily()             ? std::max<int32_t>(countStagedFieldSteps(), stageCount)
                                                      : stageCount;
         if (list->count < room) resizeResultStepList(list, room);
+        // Runs that store their stages' steps list them per stage too.
+        stageSubStepsKept = coupledRun || isGeotechnicalConsolidation() || isFieldFamily() ? 1 : 0;
     }
     FILE* file = analysisResultPath[0] ? fopen(analysisResultPath, "r+b") : nullptr;
     if (!file) return false;

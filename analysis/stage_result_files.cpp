@@ -548,6 +548,12 @@ bool trimResultFileForRestart() {
             steps->offsets[i] -= shift;
             sound = sound && writeResultDirectoryAt(target, steps->offsets[i]);
         }
+        // The stages' sub-step lists name the same steps.
+        for (int32_t i = 0; sound && steps->nested && i < steps->count; ++i) {
+            ResultStepList& sub = steps->nested[i];
+            for (int32_t k = 0; k < sub.count; ++k)
+                if (sub.offsets[k] > 0) sub.offsets[k] -= shift;
+        }
         if (model) fclose(model);
         sound = fflush(target) == 0 && sound;
         fclose(target);

@@ -39,6 +39,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
+#include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         showStepProgress(k + 1);
         reportProgressPosition(k);
         if (status != statusSolved || solutionState != statusSolved) break;
-        if (output) storeStageCatalogueStep(s, dt);
+        if (output) storeStageCatalogueStep(s, dt, k);
         if (isStopRequested()) {
             status = statusStopped;
             finishSolutionStep(status);
@@ -209,7 +210,7 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
 }  // namespace
 
 // A stored step: its stage (which tells the stage result file it lies in) and its time.
-void storeStageCatalogueStep(int16_t stage, double dt) {
+void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double factor, int16_t code) {
     ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
     int32_t at = list->position;
     if (at >= list->count) resizeResultStepList(list, at + 1);
@@ -217,10 +218,35 @@ void storeStageCatalogueStep(int16_t stage, double dt) {
     list->stepNumbers[at] = stage;
     list->stepValues[at] = elapsedTime;
     list->increments[at] = dt;
-    list->factors[at] = 1.0;
-    list->stepFlags[at] = 0;
+    list->factors[at] = factor;
+    list->stepFlags[at] = code;
     list->position = at + 1;
     resultWritePosition = resultStepEndPosition;
+
+    if (!list->nested) list->nested = allocateArray<ResultStepList>(list->count);
+    int32_t first = at;
+    while (first > 0 && list->stepNumbers[first - 1] == stage) --first;
+    // A stage stored again (a later session) starts its list afresh; entries after a
+    // stage's first hold none.
+    resizeResultStepList(&list->nested[at], 0);
+    ResultStepList* sub = &list->nested[first];
+    int32_t k = sub->count;
+    resizeResultStepList(sub, k + 1);
+    sub->offsets[k] = list->offsets[at];
+    sub->stepNumbers[k] = timeStep;
+    sub->stepValues[k] = elapsedTime;
+    sub->increments[k] = dt;
+    sub->factors[k] = factor;
+    sub->stepFlags[k] = code;
+    sub->position = k + 1;
+}
+
+const ResultStepList* findStageSubSteps(int16_t stage) {
+    const ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
+    if (!list->nested) return nullptr;
+    for (int32_t i = 0; i < list->position && i < list->count; ++i)
+        if (list->stepNumbers[i] == stage) return list->nested[i].count > 0 ? &list->nested[i] : nullptr;
+    return nullptr;
 }
 
 bool canRunStagedConsolidation() {

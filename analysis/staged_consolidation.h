@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ResultStepList;
+
 // Whether the staged consolidation driver takes this model: a linear skeleton of continua.
 bool canRunStagedConsolidation();
 // The stages runRangeFirst to runRangeLast; the status is left in solutionState.
@@ -12,6 +14,10 @@ void runStagedConsolidationAnalysis();
 // Stored steps the run may write: one per time step of every stage.
 int32_t countStagedConsolidationSteps();
 
-// A step stored by a staged consolidation or field run: an entry of the stage catalogue
-// whose step number is its stage (which names the stage result file it lies in).
-void storeStageCatalogueStep(int16_t stage, double dt);
+// A step stored by a staged consolidation, field or coupled run: an entry of the stage
+// catalogue whose step number is its stage (which names the stage result file it lies
+// in). The stage's first entry also lists the stage's sub-steps: their time-step indices
+// (timeStep), offsets, times and result codes, its committed count the sub-steps stored.
+void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double factor = 1.0, int16_t code = 0);
+// The sub-step list of a stage in the stage catalogue; null when the stage stored none.
+const ResultStepList* findStageSubSteps(int16_t stage);

@@ -182,18 +182,18 @@ ResultStepList* stageCatalogue() { return &resultArea.resultStepCatalogue[stageS
 // A coupled run stores a stage's coupling steps one after the other, under the time each
 // ended at; the structural run one entry per stage.
 bool stageSubStepEntries = false;
+int32_t stageSubStepIndex = 0;   // the time step of the stage the coupling step is
 
 void storeCatalogueEntry(int16_t s, double factor = 1.0, int16_t code = 0) {
     ResultStepList* list = stageCatalogue();
     if (stageSubStepEntries) {
-        int32_t at = list->position;
-        storeStageCatalogueStep(s, currentTimeIncrement);
-        list->factors[at] = factor;
-        list->stepFlags[at] = code;
+        storeStageCatalogueStep(s, currentTimeIncrement, stageSubStepIndex, factor, code);
         return;
     }
     if (s >= list->count) resizeResultStepList(list, stageCount);
     if (s >= list->count) return;
+    // A stage entry of its own lists no sub-steps (a coupled run's may linger).
+    if (list->nested) resizeResultStepList(&list->nested[s], 0);
     list->offsets[s] = resultWritePosition;
     list->stepNumbers[s] = s;
     list->stepValues[s] = stageTable[s]->startTime;
@@ -934,7 +934,12 @@ void reenterStageModel(int16_t s) {
     freeSparseSolverIndexArrays();
 }
 
-void storeStagesAsSubSteps(bool on) { stageSubStepEntries = on; }
+void storeStagesAsSubSteps(bool on) {
+    stageSubStepEntries = on;
+    stageSubStepIndex = 0;
+}
+
+void setStageSubStepIndex(int32_t timeStep) { stageSubStepIndex = timeStep; }
 
 bool stageHoldsElement(int16_t s, const Element* element) {
     return s >= 0 && s < (int16_t)stageElements.size() && holds(stageElements[s], element);

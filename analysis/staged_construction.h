@@ -44,6 +44,8 @@ void reenterStageModel(int16_t stage);
 // While on, a stage's structural solve is stored as the next entry of the stage catalogue
 // (a sub-step of its stage, at elapsedTime) instead of the stage's own entry.
 void storeStagesAsSubSteps(bool on);
+// The time step of its stage that the next sub-step entry stores.
+void setStageSubStepIndex(int32_t timeStep);
 void closeStageModels();
 bool stageHoldsElement(int16_t stage, const Element* element);
 // Nodes outside the stage keep no values: the solved load vector is zeroed at their DOFs.

@@ -247,6 +247,7 @@ int16_t runCoupledStageSteady(int16_t s) {
         // Stored under the stage's start time, as the structural stages are.
         elapsedTime = stageTable[s]->startTime;
         currentTimeIncrement = 0.0;
+        setStageSubStepIndex(0);
         status = solveStageStructure(s);
     }
     reuseDecomposedMatrix = savedReuse;
@@ -310,6 +311,7 @@ int16_t runCoupledStageTransient(int16_t s) {
             }
             elapsedTime = stepEnd;
             currentTimeIncrement = dt;
+            setStageSubStepIndex(t);
             status = solveStageStructure(s);
             ++coupled;
             if (status != statusSolved || stageFailedToCarry()) break;

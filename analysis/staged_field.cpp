@@ -58,7 +58,7 @@ void endStageSolve() {
 }
 
 // The solved step's results go to the file and the catalogue; on failure its notice is told.
-int16_t storeSolvedStep(int16_t s, int16_t status, double dt) {
+int16_t storeSolvedStep(int16_t s, int16_t status, double dt, int32_t timeStep) {
     if (status == statusSolved) {
         if (isHeatRun()) storeNodeFieldValues();
         else computeNodePorePressures();
@@ -68,7 +68,7 @@ int16_t storeSolvedStep(int16_t s, int16_t status, double dt) {
     }
     nextOutputIndex = (int16_t)stageCatalogue()->position;
     finishSolutionStep(status);
-    if (status == statusSolved && solutionState == statusSolved) storeStageCatalogueStep(s, dt);
+    if (status == statusSolved && solutionState == statusSolved) storeStageCatalogueStep(s, dt, timeStep);
     return status == statusSolved ? solutionState : status;
 }
 
@@ -205,7 +205,7 @@ int16_t runFieldStageSteady(int16_t s) {
     // A steady stage is stored under its start time, as the structural stages are.
     elapsedTime = stageTable[s]->startTime;
     int16_t status = solveStageField();
-    status = storeSolvedStep(s, status, 0.0);
+    status = storeSolvedStep(s, status, 0.0, 0);
     endStageSolve();
     return status;
 }
@@ -247,7 +247,7 @@ int16_t runFieldStageTransient(int16_t s) {
         bool output = t % steps.every == 0 || t == steps.count - 1;
         if (output || status != statusSolved) {
             elapsedTime = stepEnd;
-            status = storeSolvedStep(s, status, dt);
+            status = storeSolvedStep(s, status, dt, t);
         } else if (isHeatRun()) {
             storeNodeFieldValues();
         }

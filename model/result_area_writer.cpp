@@ -11,6 +11,7 @@
 #include "platform/memory_blocks.h"
 #include "results/result_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -139,11 +140,20 @@ bool writeResultArea(FILE* file) {
     return sound && fflush(file) == 0;
 }
 
+uint8_t stageSubStepsKept = 0;
+
 bool prepareResultOutput(FILE* file) {
-    resultArea.stepResultHeader[19] = 0;
+    resultArea.stepResultHeader[19] = stageSubStepsKept ? 1 : 0;
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     resultArea.resultBlocksStart = 0;
     if (!writeResultArea(file)) return false;
+    if (stageSubStepsKept) {
+        // Written now as empty lists; filled, every entry's sub-steps lie on one list of
+        // its stage: 38 bytes per entry and a count and committed word per stage more.
+        int32_t entries = std::max<int32_t>(resultArea.resultStepCatalogue[stageStepList].count, 0);
+        std::vector<uint8_t> room((size_t)entries * 42, 0);
+        if (entries > 0 && !putValues(file, room.data(), (int32_t)room.size(), 1)) return false;
+    }
     resultArea.resultBlocksStart = filePosition(file);
     return resultArea.resultBlocksStart >= 0;
 }

@@ -27,6 +27,10 @@ bool writeNestedStepLists(FILE* file, const ResultStepList* list);
 // off records every step. Each step adds dt to the running value.
 void buildResultStepList(ResultStepList* list, int32_t n, bool switchOn, double dt, int32_t first, int32_t last);
 
+// Set by the solve command for staged runs that store sub-steps: the stage list then
+// carries a sub-step list per entry (header word 19), and the area keeps room for them.
+extern uint8_t stageSubStepsKept;
+
 // Before a run: writes the result area into the open model file and records where
 // the result blocks begin. After it: writes the area again with the final lists.
 bool prepareResultOutput(FILE* file);

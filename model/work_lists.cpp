@@ -312,11 +312,12 @@ void copyResultStepList(const ResultStepList* source, ResultStepList* target) {
         target->stepFlags[i] = source->stepFlags[i];
     }
     target->position = source->position;
+    if (target->nested) {
+        for (int32_t i = 0; i < n; i++) resizeResultStepList(&target->nested[i], 0);
+        target->nested = static_cast<ResultStepList*>(releaseBlock(target->nested));
+    }
+    // A copy without nested lists takes none from the target's old ones.
     if (source->nested && n > 0) {
-        if (target->nested) {
-            for (int32_t i = 0; i < n; i++) resizeResultStepList(&target->nested[i], 0);
-            freeBlock(target->nested);
-        }
         target->nested = allocateArray<ResultStepList>(n);
         for (int32_t i = 0; i < n; i++) copyResultStepList(&source->nested[i], &target->nested[i]);
     }

@@ -309,4 +309,31 @@ TEST(IterationConvergence, AnUnloadedBalancedStateConvergesAtOnceButAnUnbalanced
     EXPECT_EQ(checkIterationConvergence(&moved, 0, 10, 1.0, 0.0, 4.0, 0.0, false), 0);
 }
 
+// A later stage carries forces of norm 44 (squared 1936) from the stages before. A load
+// and residual at the roundoff of those forces (1e-17 of them) are no load: the increment
+// converges at once. A small real load is still measured against itself.
+TEST(IterationConvergence, ALoadAtTheRoundoffOfTheCarriedForcesCountsAsNone) {
+    const double carried = 1936.0;
+    struct Case {
+        const char* name;
+        double applied, residual;
+        int16_t expected;
+        double error;  // percent, when measured
+    };
+    const Case cases[] = {
+        {"roundoff load and residual", 7.7e-31, 9.9e-31, 1, 0.0},
+        {"roundoff load, real residual", 7.7e-31, 1e-4 * carried, 0, 100.0},
+        {"small real load, roundoff residual", 1e-12 * carried, 1e-30, 1, 100.0 * std::sqrt(1e-30 / (1e-12 * carried))},
+        {"small real load, out of balance", 1e-12 * carried, 0.25e-12 * carried, 0, 50.0},
+    };
+    for (const Case& c : cases) {
+        ConvergenceState state{};
+        EXPECT_EQ(checkIterationConvergence(&state, 0, 10, 1.0, c.applied, c.residual, carried, false), c.expected)
+            << c.name;
+        if (c.error > 0.0) {
+            EXPECT_NEAR(state.error, c.error, 1e-9 * c.error) << c.name;
+        }
+    }
+}
+
 }  // namespace

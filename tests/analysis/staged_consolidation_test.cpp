@@ -11,6 +11,7 @@
 #include "analysis/field_analysis_options.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "attributes/loads.h"
 #include "model/model_file_commands.h"
@@ -19,6 +20,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "results/result_windows.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
@@ -246,6 +248,21 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
         auto [settlement, pressure] = topAndBase(k);
         EXPECT_NEAR(settlement, whole[k].first, 1e-12);
         EXPECT_NEAR(pressure, whole[k].second, 1e-9);
+    }
+    // Each stage lists its time steps: stage 1's as the first session stored them, read
+    // back from the file, stage 2's from this session.
+    for (int16_t stage = 0; stage < 2; ++stage) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage);
+        const ResultStepList* sub = findStageSubSteps(stage);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_EQ(sub->count, stepsPerStage);
+        EXPECT_EQ(sub->position, stepsPerStage);
+        for (int32_t t = 0; t < stepsPerStage; ++t) {
+            int32_t k = stage * stepsPerStage + t;
+            EXPECT_EQ(sub->stepNumbers[t], t);
+            EXPECT_EQ(sub->offsets[t], list.offsets[k]);
+            EXPECT_EQ(sub->stepValues[t], list.stepValues[k]);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "analysis/field_analysis_options.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/loads.h"
@@ -28,6 +29,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
 #include "shell/menu_states.h"
@@ -87,8 +89,6 @@ protected:
         analysisSettings.fieldKind = elementPlaneSeepage;
         analysisSettings.coupledPass = structuralPass;
         analysisSettings.transient = storage > 0.0 ? 1 : 0;
-        // Lumped by row sums, an 8-node cell's capacity has negative corner terms.
-        consistentCapacity = 1;
         resolveAnalysisKind();
         analysisSettings.gravityDirection = 1;
         analysisSettings.effectiveStressAnalysis = 1;
@@ -255,24 +255,45 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
 // start: the first, at t = 0.1, has felt the rise over a few tenths of the base only, and
 // the steps end where the steady stage does. Stage 1 starts and stays at its steady state.
 TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
-    buildColumn(0.01);
-    chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
-    ASSERT_EQ(list.count, 60);
-    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
-    EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
-    EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
-    Step one = stored(29), first = stored(30), two = stored(59);
-    // Still at the base's head through stage 1: its first and last steps agree.
-    EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
-    // The top heaves by the pressure change's integral over M: at t = 0.1 a diffusion
-    // front of depth ~ 2 sqrt(c t) ~ 0.6 holds at most its 30 there.
-    EXPECT_GT(first.top - one.top, 0.0);
-    EXPECT_LT(first.top - one.top, 30.0 * 0.6 / modulus);
-    // Closing in on the steady state: nearer at the end than halfway through the stage.
-    EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
-    expectStagesAgainstClosedForms(one, two, 1e-3);
+    // Lumped, the 8-node cells' capacity is their scaled diagonal: row sums would put
+    // negative capacity on the corners and a negative pivot in the time steps.
+    for (uint8_t consistent : {1, 0}) {
+        SCOPED_TRACE(consistent ? "consistent capacity" : "lumped capacity");
+        TearDown();
+        SetUp();
+        buildColumn(0.01);
+        consistentCapacity = consistent;
+        saveModel();
+        chooseCoupledSolve(nullptr, false, consistent ? nullptr : "staged-coupled-transient-lumped");
+        ASSERT_EQ(solutionState, statusSolved);
+        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(list.count, 60);
+        for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
+        // Each stage's list of its coupling steps: every time step, by its index there.
+        for (int16_t s = 0; s < 2; ++s) {
+            const ResultStepList* sub = findStageSubSteps(s);
+            ASSERT_NE(sub, nullptr) << s;
+            ASSERT_EQ(sub->count, 30) << s;
+            EXPECT_EQ(sub->position, 30) << s;
+            for (int32_t t = 0; t < 30; ++t) {
+                EXPECT_EQ(sub->stepNumbers[t], t) << s;
+                EXPECT_EQ(sub->offsets[t], list.offsets[30 * s + t]) << s << " " << t;
+                EXPECT_EQ(sub->stepFlags[t], list.stepFlags[30 * s + t]) << s << " " << t;
+            }
+        }
+        EXPECT_NEAR(list.stepValues[30] - list.stepValues[29], 0.1, 1e-12);
+        EXPECT_GT(list.stepValues[59] - list.stepValues[29], 8 * height * height);
+        Step one = stored(29), first = stored(30), two = stored(59);
+        // Still at the base's head through stage 1: its first and last steps agree.
+        EXPECT_NEAR(stored(0).top, one.top, 1e-9 * heave);
+        // The top heaves by the pressure change's integral over M: at t = 0.1 a diffusion
+        // front of depth ~ 2 sqrt(c t) ~ 0.6 holds at most its 30 there.
+        EXPECT_GT(first.top - one.top, 0.0);
+        EXPECT_LT(first.top - one.top, 30.0 * 0.6 / modulus);
+        // Closing in on the steady state: nearer at the end than halfway through the stage.
+        EXPECT_LT(std::fabs(two.top - one.top - heave), std::fabs(stored(45).top - one.top - heave));
+        expectStagesAgainstClosedForms(one, two, 1e-3);
+    }
 }
 
 // The transient column with each stage's time steps typed into "Variable step
@@ -449,6 +470,33 @@ TEST_F(StagedCoupled, AnAddedWetUpperHalfLoadsTheGroundByItsBuoyantWeight) {
         }
     }
     EXPECT_NEAR(two.middle - one.middle, -added * (height / 2) / modulus, 1e-6 * added * height / modulus);
+}
+
+}  // namespace
+
+namespace {
+
+// An elasto-plastic skeleton under the same water in both stages: stage 2 changes
+// nothing, so it ends where stage 1 did, without the capacity notice.
+TEST_F(StagedCoupled, AnElastoPlasticStageThatChangesNothingKeepsTheStateOfTheStageBefore) {
+    buildColumn(0.0, h1, h1);
+    makeSkeletonVonMises(g, 1e6);
+    analysisSettings.effectiveStressAnalysis = 1;
+    saveModel();
+    std::vector<std::string> notices;
+    chooseCoupledSolve(nullptr, false, "staged-coupled-plastic-unchanged-stage", &notices);
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    Step one = stored(0), two = stored(1);
+    ASSERT_EQ(two.syy.size(), one.syy.size());
+    for (size_t k = 0; k < one.y.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
+        EXPECT_NEAR(one.syy[k], verticalStress(one.y[k], h1), 1e-5 * unitWeight * height);
+        EXPECT_NEAR(two.syy[k], one.syy[k], 1e-9 * unitWeight * height);
+    }
+    EXPECT_NEAR(two.top, one.top, 1e-9 * std::fabs(one.top));
 }
 
 }  // namespace

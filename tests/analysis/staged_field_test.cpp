@@ -11,8 +11,11 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/solver_status.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "model/model_file_commands.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -298,6 +301,43 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     }
     // By the stage's end the column stands at h1.
     EXPECT_NEAR(stored(list.count - 1, left[cells]), h1, 0.01 * (h1 - h0));
+
+    // Each stage also lists its own steps: time-step index, offset, time and code, all
+    // committed; and so does the model opened again, whose last step reads as before.
+    auto expectSubSteps = [&](const ResultStepList& flat) {
+        int32_t at = 0;
+        for (int16_t s = 0; s < 2; ++s) {
+            SCOPED_TRACE(testing::Message() << "stage " << s);
+            const ResultStepList* sub = findStageSubSteps(s);
+            ASSERT_NE(sub, nullptr);
+            int32_t n = s == 0 ? 2 : steps;
+            ASSERT_EQ(sub->count, n);
+            EXPECT_EQ(sub->position, n);
+            for (int32_t t = 0; t < n; ++t, ++at) {
+                EXPECT_EQ(sub->stepNumbers[t], t);
+                EXPECT_EQ(sub->offsets[t], flat.offsets[at]);
+                EXPECT_EQ(sub->stepValues[t], flat.stepValues[at]);
+                EXPECT_EQ(sub->increments[t], flat.increments[at]);
+                EXPECT_EQ(sub->stepFlags[t], 0);
+            }
+        }
+        EXPECT_EQ(at, flat.count);
+    };
+    expectSubSteps(list);
+    int32_t top = (int32_t)(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, left[cells]) -
+                            modelTables.nodeTable);
+    // The first step's results lie right behind the lists, which grew during the run.
+    std::vector<int32_t> probes = {0, 2, list.count / 2, list.count - 1};
+    std::vector<double> before;
+    for (int32_t k : probes) before.push_back(stored(k, left[cells]));
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    const ResultStepList& reopened = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(reopened.count, 2 + steps);
+    for (int32_t s = 0; s < reopened.count; ++s) EXPECT_EQ(reopened.stepNumbers[s], s < 2 ? 0 : 1) << s;
+    expectSubSteps(reopened);
+    for (size_t i = 0; i < probes.size(); ++i)
+        EXPECT_EQ(stored(probes[i], modelTables.nodeTable[top]), before[i]) << probes[i];
 }
 
 // An initial field that cannot be solved (initial conditions of a flow alone) ends the run

@@ -166,6 +166,7 @@ protected:
         }
         for (size_t k = 0; k < nodal; ++k) {
             double P = stageLoads[k];
+            if (P == 0.0) continue;
             std::vector<Node*> top = m.row(6);
             for (int i = 0; i <= 8; ++i) {
                 double weight = i % 2 == 1 ? P / 6 : i == 0 || i == 8 ? P / 24 : P / 12; load(loadNodalForce, loadDirectionY, -weight, loadObjectNodes, {top[i]})->stageIndex = (int16_t)k;
@@ -509,6 +510,37 @@ TEST_F(StagedNonlinearSolveMenu, AFailingStageEndsTheRunAndTheModelIsRestored) {
     // What stage 1 left stands: its results as an elastic stage.
     EXPECT_NEAR(uy(0, m.at(0, 4)), -1.5 * L / E, rel * 1.5 * L / E);
     saveScreenshot(mainFrameWindow, "staged-nonlinear-failed-stage");
+}
+
+// Stage 1 (P = 3) yields; stage 2 adds and removes nothing. Its increments have no
+// load of their own, only the roundoff of the balance stage 1 left: it must end at once
+// where stage 1 ended, yielded and at load factor 1, without the capacity notice.
+TEST_F(StagedNonlinearSolveMenu, AStageThatChangesNothingEndsWithTheStateOfTheStageBefore) {
+    const double P = 3.0;
+    buildColumn({P, 0.0});
+    std::vector<std::string> notices;
+    chooseSolve(&notices);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_FALSE(incrementFailed);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.stepFlags[0], 1);
+    EXPECT_EQ(list.stepFlags[1], 1);
+    EXPECT_DOUBLE_EQ(list.factors[1], 1.0);
+    for (int j = 0; j <= 4; ++j) {
+        double y = 0.5 * j;
+        for (int i : {0, 8}) {
+            double u1 = uy(0, m.at(i, j));
+            EXPECT_NEAR(u1, -2.0 * (P - c) * y / E, plasticRel * 2.0 * (P - c) * L / E) << i << " " << j;
+            EXPECT_NEAR(uy(1, m.at(i, j)), u1, 1e-9 * P * L / E) << i << " " << j;
+        }
+    }
+    for (bool left : {true, false}) {
+        std::vector<double> s1 = strip(0, left), s2 = strip(1, left);
+        ASSERT_EQ(s2.size(), s1.size());
+        for (size_t k = 0; k < s1.size(); ++k) EXPECT_NEAR(s2[k], s1[k], 1e-9 * P) << left << " " << k;
+    }
 }
 
 }  // namespace

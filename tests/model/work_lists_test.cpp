@@ -225,6 +225,12 @@ TEST(WorkLists, ResultStepListsResizeAndCopyDeeply) {
     EXPECT_EQ(list.offsets, nullptr);
     EXPECT_EQ(list.nested, nullptr);
     EXPECT_EQ(copy.nested[1].factors[1], 4.5);   // the copy owns its own lists
+    // A list without nested ones copied over it (a backup put back) leaves it none.
+    ResultStepList flat = {};
+    resizeResultStepList(&flat, 3);
+    copyResultStepList(&flat, &copy);
+    EXPECT_EQ(copy.nested, nullptr);
+    resizeResultStepList(&flat, 0);
     resizeResultStepList(&copy, 0);
 }
 
