@@ -114,21 +114,11 @@ void accumulateCapacity(const LibraryElement* element, double* packed) {
             for (int16_t j = 0; j <= i; ++j) packed[packedSymmetricIndex(i, j)] += full[i * n + j];
         return;
     }
-    std::vector<double> lumped((size_t)n, 0.0);
-    double total = 0.0, diagonal = 0.0;
-    bool positive = true;
-    for (int16_t i = 0; i < n; ++i) {
-        for (int16_t j = 0; j < n; ++j) lumped[i] += full[i * n + j];
-        total += lumped[i];
-        diagonal += full[i * n + i];
-        positive = positive && lumped[i] > 0.0;
-    }
-    // The row sums of quadratic cells put no or negative capacity on their corners, which
-    // the time steps cannot take: those cells scale the diagonal to the element's total.
-    for (int16_t i = 0; i < n; ++i) {
-        double value = positive || diagonal <= 0.0 ? lumped[i] : full[i * n + i] * total / diagonal;
-        packed[packedSymmetricIndex(i, i)] += value;
-    }
+    // Lumped: the element's whole capacity shared equally by its nodes (row sums would leave
+    // quadratic cells' corners with none or less than none).
+    double total = 0.0;
+    for (int16_t i = 0; i < n * n; ++i) total += full[i];
+    for (int16_t i = 0; i < n; ++i) packed[packedSymmetricIndex(i, i)] += total / n;
 }
 
 // The teaching record of this element, when a teaching view holds one for it.

@@ -255,7 +255,7 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
 // start: the first, at t = 0.1, has felt the rise over a few tenths of the base only, and
 // the steps end where the steady stage does. Stage 1 starts and stays at its steady state.
 TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
-    // Lumped, the 8-node cells' capacity is their scaled diagonal: row sums would put
+    // Lumped, each 8-node cell's capacity is shared equally by its nodes: row sums would put
     // negative capacity on the corners and a negative pivot in the time steps.
     for (uint8_t consistent : {1, 0}) {
         SCOPED_TRACE(consistent ? "consistent capacity" : "lumped capacity");
