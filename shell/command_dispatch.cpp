@@ -62,6 +62,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/layer_palette.h"
 #include "shell/object_list_window.h"
 #include "shell/preferences_sheet.h"
 #include "shell/tool_bars.h"
@@ -533,8 +534,8 @@ void holdThen(int16_t command, void (*action)()) {
 }
 
 void dispatchCoordinateBarCommand(int16_t n, uint16_t notification) {
-    if (n >= 71 && n <= 195) {
-        reportCommandNotAvailable("The layer panel");
+    if (n >= layerCommandSwitch && n <= layerCommandLast) {
+        handleLayerPaletteClick(n);
         return;
     }
     if (notification == notifyEditReturn) {

@@ -59,6 +59,7 @@
 #include "shell/custom_views.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/layer_palette.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 #include "shell/pointer_polling.h"
@@ -266,6 +267,7 @@ void resetToEmptyModel() {
     inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
 
     RUN(resetLayers());
+    RUN(refreshLayerPaletteAfterLoad());
     RUN(resetLoadSets());
     RUN(resetInfluenceLines());
     RUN(clearShownDiagrams());
@@ -276,7 +278,7 @@ void resetToEmptyModel() {
 void prepareShellForModel() {
     frameWorkMode = isGreenhouseVariant() ? 10 : 1;
 
-    RUN(resetLayerPalette());
+    RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
     RUN(resetMeshedCurveDisplay());
