@@ -5,6 +5,7 @@
 
 #include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -695,6 +696,12 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == curveInfoWindow)
+        handleCurveInfoCommand(control);
+    else if (window == surfaceInfoWindow)
+        handleSurfaceInfoCommand(control);
+    else if (window == volumeInfoWindow)
+        handleVolumeInfoCommand(control);
     else if (window == constructPlanePanel)
         handleConstructPlaneCommand(control);
     else if (window == cameraViewWindow)

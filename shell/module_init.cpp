@@ -21,6 +21,7 @@
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
@@ -266,6 +267,9 @@ void resetToEmptyModel() {
 
     inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
 
+    RUN(closeCurveInfoWindow());
+    RUN(closeSurfaceInfoWindow());
+    RUN(closeVolumeInfoWindow());
     RUN(resetLayers());
     RUN(refreshLayerPaletteAfterLoad());
     RUN(resetLoadSets());
