@@ -137,7 +137,7 @@ void setCount(WindowRef window, int16_t item, const char* format, int32_t value)
 // A typed name; 64 characters or more keep the first 63 with a notice.
 bool takeTypedName(WindowRef window, int16_t item, char* name) {
     if (isKeyDown(keyReturn)) return false;
-    char text[1024] = "";
+    char text[dialogTextCapacity + 1] = "";
     getDialogItemText(window, item, text);
     if (std::strlen(text) >= (size_t)objectNameLength) {
         text[objectNameLength - 1] = 0;

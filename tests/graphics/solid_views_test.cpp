@@ -510,7 +510,7 @@ TEST_F(SolidView, TheVolumeInfoWindowShowsTheDoubleClickedBrickAndFollowsThePopu
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p.x, p.y));
     ASSERT_TRUE(pumpUntil([] { return volumeInfoWindow != nullptr; }, 3000));
     auto text = [](int16_t item) {
-        char buffer[128] = "";
+        char buffer[dialogTextCapacity + 1] = "";
         getDialogItemText(volumeInfoWindow, item, buffer);
         return std::string(buffer);
     };
