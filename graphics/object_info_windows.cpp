@@ -1,11 +1,16 @@
 // The object information windows of curves, surface meshes and volume meshes.
-// LEAST: a curve's division and weights are shown but cannot be typed yet (their
-// re-division is not reached from here), and the curve's "Deleted by surface deletion"
-// box is left out: the curves keep no such flag.
+// LEAST: the curve's "Deleted by surface deletion" box is left out: the curves keep no
+// such flag.
 #include "graphics/object_info_windows.h"
 
+#include "analysis/analysis_control.h"
 #include "attributes/attribute_windows.h"
+#include "geometry/division_settings.h"
+#include "geometry/usage_marks.h"
+#include "graphics/model_drawing.h"
+#include "mesh/curve_division.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -18,6 +23,7 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_state.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -274,6 +280,7 @@ void renumberVolumeMesh(VolumeMesh* volume, int32_t number) {
 void openCurveInfoWindow(Curve* curve) {
     if (!curve || !openInfoWindow(&curveInfoWindow, curveInfoCommand, curveInfoTemplate, "Curve Info")) return;
     infoWindowState.currentCurve = curve;
+    markCurvesInUse();
     numberTable(modelTables.curveTable, modelTables.curveCount);
     infoWindowState.numberAtOpen = curve->index;
     showCurveInInfoWindow(curve, true);
@@ -321,7 +328,9 @@ void showCurveInInfoWindow(Curve* curve, bool raise) {
     messageSuppressionFlag = 0;
     bool selected = curve->selected != 0;
     for (int16_t item : {itemNumber, itemCurveName, itemHidingDisabled}) enableItem(w, item, selected);
-    for (int16_t item : {itemDivision, itemFirstWeight, itemSecondWeight}) enableItem(w, item, false);
+    // A curve that bounds a mesh keeps its division.
+    for (int16_t item : {itemDivision, itemFirstWeight, itemSecondWeight})
+        enableItem(w, item, selected && !curve->inUse);
 }
 
 void showSurfaceInInfoWindow(SurfaceMesh* surface, bool raise) {
@@ -359,6 +368,64 @@ void showVolumeInInfoWindow(VolumeMesh* volume, bool raise) {
     for (int16_t item : {itemNumber, itemMeshName}) enableItem(w, item, selected);
 }
 
+namespace {
+
+// The curve divided again in its shown division and its weights, which become the
+// division tool's defaults; 0 removes the division.
+void redivideShownCurve(Curve* curve) {
+    int16_t n = infoWindowState.shownDivision;
+    if (n == 0) {
+        clearCurveChainDivision(curve);
+    } else {
+        curveDivision.divisionCount = n;
+        curveDivision.weightFirst = curve->weights[0];
+        curveDivision.weightSecond = curve->weights[1];
+        curveDivision.weightRatio = curve->weights[1] / curve->weights[0];
+        if (!divideCurveChain(curve, n, curveDivision.weightRatio)) return;
+        setCurveChainDivision(curve, curve->weights[0], curve->weights[1]);
+    }
+    compactNodeTable();
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+    infoWindowState.infoChanged = 1;
+    redrawGraphicView(0, false, true);
+}
+
+void takeTypedDivision(Curve* curve) {
+    int32_t typed;
+    if (!getDialogItemInt(curveInfoWindow, itemDivision, &typed)) return;
+    if (typed < 0) {
+        showNotice("Invalid curve division.");
+        messageSuppressionFlag = 1;
+        setInt(curveInfoWindow, itemDivision, infoWindowState.shownDivision);
+        messageSuppressionFlag = 0;
+        return;
+    }
+    if (typed == infoWindowState.shownDivision || !checkDivisionLimit(typed)) return;
+    infoWindowState.shownDivision = (int16_t)typed;
+    redivideShownCurve(curve);
+}
+
+void takeTypedWeight(Curve* curve, int16_t item) {
+    double typed;
+    if (!getDialogItemReal(curveInfoWindow, item, &typed)) return;
+    double& weight = curve->weights[item == itemFirstWeight ? 0 : 1];
+    if (typed < 1e-6) {
+        showNotice("Invalid weight value. This should be greater than 0");
+        messageSuppressionFlag = 1;
+        setDialogItemReal(curveInfoWindow, item, weight);
+        messageSuppressionFlag = 0;
+        return;
+    }
+    if (std::fabs(typed - weight) <= 1e-6) return;
+    for (Curve* s = curve; s; s = s->next) s->weights[item == itemFirstWeight ? 0 : 1] = typed;
+    infoWindowState.infoChanged = 1;
+    modelModifiedFlag = 1;
+    if (infoWindowState.shownDivision >= 1) redivideShownCurve(curve);
+}
+
+}  // namespace
+
 void handleCurveInfoCommand(int16_t item) {
     Curve* curve = infoWindowState.currentCurve;
     if (messageSuppressionFlag || !curveInfoWindow || !curve) return;
@@ -367,6 +434,10 @@ void handleCurveInfoCommand(int16_t item) {
                         "Invalid curve number!", showCurveInInfoWindow);
     } else if (item == itemCurveName) {
         takeTypedName(curveInfoWindow, itemCurveName, curve->name);
+    } else if (item == itemDivision) {
+        takeTypedDivision(curve);
+    } else if (item == itemFirstWeight || item == itemSecondWeight) {
+        takeTypedWeight(curve, item);
     } else if (item == itemHidingDisabled) {
         curve->hideable = !curve->hideable;
         setCheckBox(curveInfoWindow, itemHidingDisabled, !curve->hideable);

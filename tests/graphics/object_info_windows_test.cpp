@@ -23,6 +23,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -104,6 +105,47 @@ TEST_F(CurveInfo, ADoubleClickedCurveIsShownRenamedAndRenumbered) {
     EXPECT_TRUE(enabled(1));
     EXPECT_TRUE(enabled(3));
     saveWindowImage(curveInfoWindow, testArtifactPath("curve-info.png").c_str());
+
+    // Division 4 at even weights puts the nodes L/4 apart; weights 1 and 3 grade them so
+    // that each interval is 3^(1/3) times the one before and the last 3 times the first.
+    ASSERT_TRUE(enabled(4));
+    ASSERT_TRUE(replaceDialogFieldText(curveInfoWindow, 4, "4"));
+    pumpFor(50);
+    ASSERT_EQ(middle->lineElementCount, 4);
+    ASSERT_EQ(middle->nodeCount, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(middle->nodes[i]->coordinates[0], i * 1.0, 1e-9);
+        EXPECT_NEAR(middle->nodes[i]->coordinates[1], 2.0, 1e-12);
+    }
+    ASSERT_TRUE(replaceDialogFieldText(curveInfoWindow, 6, "3"));
+    pumpFor(50);
+    EXPECT_EQ(middle->weights[1], 3.0);
+    ASSERT_EQ(middle->nodeCount, 5);
+    const double q = std::cbrt(3.0), a = 4.0 * (q - 1) / (q * q * q * q - 1);
+    double x = 0, step = a;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(middle->nodes[i]->coordinates[0], x, 1e-9) << i;
+        x += step;
+        step *= q;
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(replaceDialogFieldText(curveInfoWindow, 5, "9e-7"));
+        pumpFor(50);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid weight value. This should be greater than 0");
+        EXPECT_EQ(middle->weights[0], 1.0);
+        ASSERT_TRUE(replaceDialogFieldText(curveInfoWindow, 4, "-1"));
+        pumpFor(50);
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid curve division.");
+        EXPECT_EQ(itemText(4), "4");
+        EXPECT_EQ(middle->lineElementCount, 4);
+    }
+    // 0 takes the division away.
+    ASSERT_TRUE(replaceDialogFieldText(curveInfoWindow, 4, "0"));
+    pumpFor(50);
+    EXPECT_EQ(middle->lineElementCount, 0);
+    EXPECT_EQ(infoWindowState.shownDivision, 0);
 
     // While it is open, a pick shows the picked curve.
     clickNear(2, 4);
