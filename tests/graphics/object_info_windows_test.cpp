@@ -15,6 +15,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "shell/frame_window.h"
+#include "shell/object_list_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -285,4 +286,35 @@ TEST_F(SurfaceInfo, ADoubleClickedSurfaceShowsItsCountsAndTakesAName) {
     pumpFor(80);
     EXPECT_NE(second->hideable, hideable);
     EXPECT_EQ(isCheckBoxChecked(surfaceInfoWindow, 7), second->hideable == 0);
+}
+
+// A double click on a row of the Object List View opens the Curve Info window with its
+// curve; while the window is open, a row's single click shows that row's curve.
+TEST_F(CurveInfo, TheObjectListsRowsOpenAndFillTheWindow) {
+    clickButton(toolStraightLine);
+    for (double y : {0.0, 2.0}) {
+        clickNear(0, y);
+        clickNear(4, y);
+    }
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Object List View"));
+    ASSERT_TRUE(pumpUntil([] { return objectListWindow != nullptr; }, 3000));
+    clickButton(toolSelectCurve);   // the list follows the tool's kind
+    WindowRef list = getDialogItem(objectListWindow, objectListBoxItem);
+    ASSERT_EQ(getControlStringCount(list), 2);
+    auto rowEvent = [&](int32_t row, int16_t notification) {
+        setControlSelection(list, row);
+        sendMessage(objectListWindow, msgCommand, (uintptr_t)objectListBoxItem | ((uintptr_t)notification << 16),
+                    (intptr_t)list);
+        pumpFor(40);
+    };
+    rowEvent(1, notifySelectionChange);
+    EXPECT_EQ(curveInfoWindow, nullptr);
+    rowEvent(1, notifyDoubleClick);
+    ASSERT_NE(curveInfoWindow, nullptr);
+    EXPECT_EQ(infoWindowState.currentCurve, modelTables.curveTable[1]);
+    EXPECT_EQ(itemText(1), "2");
+    rowEvent(0, notifySelectionChange);
+    EXPECT_EQ(infoWindowState.currentCurve, modelTables.curveTable[0]);
+    EXPECT_EQ(itemText(1), "1");
 }
