@@ -1,8 +1,9 @@
 // The display filters of the model objects.
-// LEAST: object layers are not built, so no layer filter applies; the objects' visible
-// bytes are set by the Hide Objects commands (graphics/object_hiding).
+// The objects' visible bytes are set by the Hide Objects commands (graphics/object_hiding);
+// with the layer display on, the object's effective layer must pass too.
 #include "graphics/display_filters.h"
 
+#include "graphics/model_layers.h"
 #include "graphics/render_switches.h"
 #include "model/model_records.h"
 
@@ -15,7 +16,7 @@ uint8_t surfaceElementsHidden = 0;
 
 // The curve's last display flag is its stored visibility; the first is its shown mark.
 bool passesCurveDisplayFilter(const Curve* curve) {
-    return curve && curve->displayFlags[5] && !curvesHiddenGlobally;
+    return curve && curve->displayFlags[5] && !curvesHiddenGlobally && curvePassesLayerFilter(curve);
 }
 
 bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
@@ -23,11 +24,11 @@ bool passesPrimitiveDisplayFilter(const SurfacePrimitive* primitive) {
 }
 
 bool passesSurfaceDisplayFilter(const SurfaceMesh* surface) {
-    return surface && surface->visible && !surfacesHiddenGlobally;
+    return surface && surface->visible && !surfacesHiddenGlobally && surfacePassesLayerFilter(surface);
 }
 
 bool passesVolumeDisplayFilter(const VolumeMesh* volume) {
-    return volume && volume->visible && !surfacesHiddenGlobally;
+    return volume && volume->visible && !surfacesHiddenGlobally && volumePassesLayerFilter(volume);
 }
 
 bool isCurveDisplayed(const Curve* curve) { return passesCurveDisplayFilter(curve) && curve->displayFlags[0]; }

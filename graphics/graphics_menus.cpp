@@ -5,6 +5,7 @@
 #include "graphics/graphics_menus.h"
 
 #include "graphics/data_info_window.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/light_sources.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -38,5 +39,8 @@ void closeCameraView(int16_t code) { closeCameraViewWindow(code); }
 void closeLightSourcePanel(int16_t) { closeLightWindow(); }
 void closeInfoWindow(int16_t code, int16_t) {
     if (code == dataInfoCommand) closeDataInfoWindow();
+    if (code == curveInfoCommand) closeCurveInfoWindow();
+    if (code == surfaceInfoCommand) closeSurfaceInfoWindow();
+    if (code == volumeInfoCommand) closeVolumeInfoWindow();
     finishCommandExit();
 }

@@ -15,6 +15,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/element_picking.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
 #include "graphics/views.h"
@@ -138,10 +139,21 @@ void markCandidateSelected(int16_t row) {
         Curve* curve = PickCandidates.curves[row];
         curve->selectionOrder = selectionOrderCounter++;
         selectedNumber = curve->index + 1;
+        // An open window takes the chosen object, so that its edits go to what it shows.
+        if (curveInfoWindow) infoWindowState.currentCurve = curve;
+        showCurveInInfoWindow(curve, false);
         break;
     }
-    case toolSelectSurfaceMesh: selectedNumber = PickCandidates.surfaces[row]->index + 1; break;
-    case toolSelectVolumeMesh: selectedNumber = PickCandidates.volumes[row]->index + 1; break;
+    case toolSelectSurfaceMesh:
+        selectedNumber = PickCandidates.surfaces[row]->index + 1;
+        if (surfaceInfoWindow) infoWindowState.currentSurface = PickCandidates.surfaces[row];
+        showSurfaceInInfoWindow(PickCandidates.surfaces[row], false);
+        break;
+    case toolSelectVolumeMesh:
+        selectedNumber = PickCandidates.volumes[row]->index + 1;
+        if (volumeInfoWindow) infoWindowState.currentVolume = PickCandidates.volumes[row];
+        showVolumeInInfoWindow(PickCandidates.volumes[row], false);
+        break;
     default: break;
     }
 }
@@ -428,9 +440,19 @@ void hoverPickPopupItem(int32_t command) {
     if (row >= PickCandidates.count) return;
     switch (toolState[wordCurrentTool]) {
     case toolSelectNode: updateNodeHoverHighlight(PickCandidates.nodes[row]); break;
-    case toolSelectCurve: updateCurveHoverHighlight(PickCandidates.curves[row]); break;
-    case toolSelectSurfaceMesh: updateSurfaceHoverHighlight(PickCandidates.surfaces[row]); break;
-    case toolSelectVolumeMesh: updateVolumeHoverHighlight(PickCandidates.volumes[row]); break;
+    // The hovered row's object shows in its open window, read-only unless selected.
+    case toolSelectCurve:
+        updateCurveHoverHighlight(PickCandidates.curves[row]);
+        showCurveInInfoWindow(PickCandidates.curves[row], true);
+        break;
+    case toolSelectSurfaceMesh:
+        updateSurfaceHoverHighlight(PickCandidates.surfaces[row]);
+        showSurfaceInInfoWindow(PickCandidates.surfaces[row], true);
+        break;
+    case toolSelectVolumeMesh:
+        updateVolumeHoverHighlight(PickCandidates.volumes[row]);
+        showVolumeInInfoWindow(PickCandidates.volumes[row], true);
+        break;
     default: break;
     }
 }

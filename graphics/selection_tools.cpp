@@ -9,6 +9,8 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "graphics/object_info_windows.h"
+
 #include "attributes/boundary_window.h"
 
 #include "attributes/assignment_panels.h"
@@ -587,7 +589,9 @@ bool pressSelectionTool(int16_t tool) {
         handleBoundaryDoubleClick();
         return taken;
     }
-    return pressSelectionToolOnce(tool);
+    bool taken = pressSelectionToolOnce(tool);
+    followPickInInfoWindow(tool, doubleClick);
+    return taken;
 }
 
 namespace {

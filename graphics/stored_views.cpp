@@ -148,10 +148,9 @@ void composeTogglesAndLayers(ByteSink& sink) {
     std::memcpy(reals, gridBox, sizeof gridBox);
     reals[baseScaleReal] = ViewState.baseScale;
     sink.put(reals, toggleReals, 8);
-    // One word per layer: the layer records keep no switch of their own yet.
     sink.putShort(1);
     sink.putShort(objectLayerCount);
-    for (int16_t i = 0; i < objectLayerCount; i++) sink.putShort(1);
+    for (int16_t i = 0; i < objectLayerCount; i++) sink.putShort(objectLayerTable[i]->state);
 }
 
 bool isSoundView(const StoredView& v) {
@@ -272,6 +271,7 @@ bool readViewSection() {
     ByteSource source{nullptr, false};
     StoredView view;
     bool matched = false;
+    forgetReadLayerStates();
     if (!parseState(source, &view, &matched)) return false;
     pendingModelView = view;
     modelViewPending = true;
@@ -296,7 +296,14 @@ bool readViewSection() {
     if (layerHead[0] < 0 || layerHead[1] < 0) return false;
     if (!fitsInModelData((int64_t)layerHead[0] * layerHead[1], 2)) return false;
     std::vector<int16_t> layerWords((size_t)layerHead[0] * layerHead[1]);
-    return source.get(layerWords.data(), (int32_t)layerWords.size(), 2);
+    if (!source.get(layerWords.data(), (int32_t)layerWords.size(), 2)) return false;
+    // The first word of each layer is its state.
+    if (layerHead[0] > 0 && layerHead[1] <= maxModelLayers) {
+        std::vector<int16_t> states(layerHead[1]);
+        for (int16_t i = 0; i < layerHead[1]; i++) states[i] = layerWords[(size_t)i * layerHead[0]];
+        keepReadLayerStates(states.data(), layerHead[1]);
+    }
+    return true;
 }
 
 bool readViewStateFrom(FILE* file, bool swapped, StoredView* view) {

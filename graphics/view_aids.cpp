@@ -13,23 +13,14 @@
 #include <algorithm>
 
 uint8_t secondGridLayout = 0;
-ObjectLayer** objectLayerTable = nullptr;
-int16_t objectLayerCount = 0;
-uint8_t layerSwitchOn = 0;
 GridPlaneState gridPlanes = {0, {0, 0, 0}};
-
-ObjectLayer* layerForNewObject() {
-    if (!objectLayerTable || objectLayerCount < 1) return nullptr;
-    if (layerSwitchOn || objectLayerCount < 2) return objectLayerTable[0];
-    return objectLayerTable[1];
-}
 
 // Start-up runs it after the preference file: the live grid settings are the user's
 // stored ones by then, so only the snapping takes its defaults here.
 void initGridSettings() { setGridSnappingDefaults(); }
 void initImageSettings() {}
 void initCoordinateReadout() {}
-void initLayers() {}
+void initLayers() { initModelLayers(); }
 void applyLabelPreferences() {}
 // An empty model gets the standard layout: the range from the origin over the cells of
 // the window, at the grid's own scale.
@@ -69,8 +60,7 @@ void layoutGridForWindow() {
     if (spanY > 0) scale = std::min(scale, 0.8 * height / spanY);
     if (scale < 1e300) ViewState.baseScale = scale;
 }
-void resetLayers() {}
-void resetLayerPalette() {}
+void resetLayers() { resetModelLayers(); }
 void resetGridDisplay() {
     defaultGridFace = -1;
     threeDCursorShown = 0;

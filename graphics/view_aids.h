@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "graphics/model_layers.h"
+
 extern uint8_t secondGridLayout;        // the grid layout of the pre- and post-processing variant
 
 // The drawing grid: shown or not, and its three planes (XY, YZ, ZX), each shown or not;
@@ -21,13 +23,5 @@ void applyLabelPreferences();
 // Fits the grid box to the model and the base scale to the view window.
 void layoutGridForWindow();
 void resetLayers();
-void resetLayerPalette();
 void resetGridDisplay();
 void updateCoordinateReadout();
-// Object layers: the first entry is the current layer, then the layers in order.
-struct ObjectLayer;
-extern ObjectLayer** objectLayerTable;
-extern int16_t objectLayerCount;
-extern uint8_t layerSwitchOn;           // new objects go to the current layer
-// The layer a new curve or surface belongs to; null while no layers exist.
-ObjectLayer* layerForNewObject();

@@ -122,7 +122,8 @@ static BoundarySet* boundarySetAt(int32_t position) {
                : nullptr;
 }
 static ObjectLayer* layerAt(int32_t position) {
-    return position >= 0 && position < objectLayerCount && objectLayerTable ? objectLayerTable[position] : nullptr;
+    // The count comes later, with the view section: any position of the pool is taken.
+    return position >= 0 && position < maxModelLayers && objectLayerTable ? objectLayerTable[position] : nullptr;
 }
 
 // Lists that the rest of the program walks without testing for gaps take only

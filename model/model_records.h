@@ -239,6 +239,7 @@ struct Curve {
     // The size-based division: -1 a reference chain, 0 one to divide; the size it was divided for.
     int32_t divisionTag;
     double targetElementSize;
+    ObjectLayer* effectiveLayer;        // the layer the display filters test; null: its own
 };
 
 struct ModelPoint {
@@ -314,6 +315,7 @@ struct SurfaceMesh {
     int16_t commandCode;                // mesh command that generated the surface
     uint8_t isStandalone;               // 0: a face made as part of a volume
     uint8_t isWaterTable;
+    ObjectLayer* effectiveLayer;        // the layer the display filters test; null: its own
 };
 
 struct VolumeMesh {

@@ -190,6 +190,11 @@ void initialiseObjectListPanel(WindowRef owner, int16_t listBoxItem) {
     refreshObjectList();
 }
 
+int32_t listedObjectNumber(int32_t line) {
+    Entry e;
+    return listedEntryAt(line, &e) ? e.number : -1;
+}
+
 void selectObjectFromList(int32_t line) {
     markObjectsShownForStageView();
     int16_t kind = objectListPanelKind();

@@ -38,6 +38,8 @@ void fillObjectList();
 void formatObjectListLine(int32_t total, int32_t number, const char* name, bool marked, char* text, int32_t capacity);
 // The listed lines of the current kind as the list box shows them.
 int32_t listedObjectCount();
+// The table position of the object on a listed line; -1 past the lines.
+int32_t listedObjectNumber(int32_t line);
 void selectObjectFromList(int32_t line);
 // Selects the first listed object whose name begins with the text, ignoring case; a
 // text beyond 63 characters gives a notice and is cut.

@@ -5,6 +5,7 @@
 
 #include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection.h"
 #include "graphics/selection_tools.h"
@@ -62,6 +63,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/layer_palette.h"
 #include "shell/object_list_window.h"
 #include "shell/preferences_sheet.h"
 #include "shell/tool_bars.h"
@@ -533,8 +535,8 @@ void holdThen(int16_t command, void (*action)()) {
 }
 
 void dispatchCoordinateBarCommand(int16_t n, uint16_t notification) {
-    if (n >= 71 && n <= 195) {
-        reportCommandNotAvailable("The layer panel");
+    if (n >= layerCommandSwitch && n <= layerCommandLast) {
+        handleLayerPaletteClick(n);
         return;
     }
     if (notification == notifyEditReturn) {
@@ -694,6 +696,12 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == curveInfoWindow)
+        handleCurveInfoCommand(control);
+    else if (window == surfaceInfoWindow)
+        handleSurfaceInfoCommand(control);
+    else if (window == volumeInfoWindow)
+        handleVolumeInfoCommand(control);
     else if (window == constructPlanePanel)
         handleConstructPlaneCommand(control);
     else if (window == cameraViewWindow)

@@ -21,6 +21,7 @@
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/aerial_view.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
@@ -59,6 +60,7 @@
 #include "shell/custom_views.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/layer_palette.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 #include "shell/pointer_polling.h"
@@ -265,7 +267,11 @@ void resetToEmptyModel() {
 
     inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
 
+    RUN(closeCurveInfoWindow());
+    RUN(closeSurfaceInfoWindow());
+    RUN(closeVolumeInfoWindow());
     RUN(resetLayers());
+    RUN(refreshLayerPaletteAfterLoad());
     RUN(resetLoadSets());
     RUN(resetInfluenceLines());
     RUN(clearShownDiagrams());
@@ -276,7 +282,7 @@ void resetToEmptyModel() {
 void prepareShellForModel() {
     frameWorkMode = isGreenhouseVariant() ? 10 : 1;
 
-    RUN(resetLayerPalette());
+    RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
     RUN(resetMeshedCurveDisplay());

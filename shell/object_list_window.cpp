@@ -1,6 +1,6 @@
 // The object list view and its reservation lists.
-// LEAST: the preview of the listed objects (zoom, rotation, panning and numbers)
-// and the information windows that a double click opens are not built yet.
+// LEAST: the preview of the listed objects (zoom, rotation, panning and numbers) is not
+// built yet.
 // The listing, order, search and selection are those of the stage window's panel.
 #include "shell/object_list_window.h"
 
@@ -8,6 +8,7 @@
 
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/selection_tools.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
@@ -208,6 +209,26 @@ void closeObjectListWindow(int16_t code) {
     redrawGraphicView(0, false, true);
 }
 
+// An open information window of the kind takes the row's object; a double click opens it.
+void showInfoForListedObject(int32_t row, bool singleClick) {
+    int32_t n = listedObjectNumber(row);
+    if (n < 0) return;
+    switch (objectListPanelKind()) {
+    case 1:
+        if (n < modelTables.curveCount && (curveInfoWindow || !singleClick)) openCurveInfoWindow(modelTables.curveTable[n]);
+        break;
+    case 2:
+        if (n < modelTables.surfaceMeshCount && (surfaceInfoWindow || !singleClick))
+            openSurfaceInfoWindow(modelTables.surfaceMeshTable[n]);
+        break;
+    case 3:
+        if (n < modelTables.volumeMeshCount && (volumeInfoWindow || !singleClick))
+            openVolumeInfoWindow(modelTables.volumeMeshTable[n]);
+        break;
+    default: break;
+    }
+}
+
 void handleObjectListWindowCommand(int16_t control, int16_t notification) {
     if (!objectListWindow) return;
     switch (control) {
@@ -217,10 +238,14 @@ void handleObjectListWindowCommand(int16_t control, int16_t notification) {
         if (k >= 0) selectObjectListKind((int16_t)(k + 1));
         return;
     }
-    case objectListBoxItem:
+    case objectListBoxItem: {
         if (notification == notifyEditTextChange) return;
-        selectObjectFromList(getControlSelection(getDialogItem(objectListWindow, objectListBoxItem)));
+        int32_t row = getControlSelection(getDialogItem(objectListWindow, objectListBoxItem));
+        selectObjectFromList(row);
+        showInfoForListedObject(row, notification != notifyDoubleClick);
+        if (curveInfoWindow || surfaceInfoWindow || volumeInfoWindow) raiseWindow(objectListWindow);
         return;
+    }
     case namedOnlyItem:
         objectListPanel.namedOnly = objectListPanel.namedOnly ? 0 : 1;
         setCheckBox(objectListWindow, namedOnlyItem, objectListPanel.namedOnly != 0);

@@ -2,9 +2,9 @@
 // vertical bar 88 pixels wide at the frame's left edge; the pre- and
 // post-processing variant has three bars and a floating palette with the pads;
 // the greenhouse variant shows only the palette.
-// LEAST: the layer panel and the property-list scroll hook arrive with the view
-// aids; the trackball pad shows the orientation cube and goes to the rotate button's
-// press (a drag turns the view, the right button places a floating cube, Alt and Ctrl
+// The single bar carries the layer palette under the coordinate bar.
+// LEAST: the property-list scroll hook arrives with the view aids; the trackball pad
+// shows the orientation cube and goes to the rotate button's press (a drag turns the view, the right button places a floating cube, Alt and Ctrl
 // switch the rotate tool's lock modes); a press on the zoom pad goes to the zoom
 // button's handler.
 #include "shell/tool_bars.h"
@@ -27,6 +27,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
+#include "shell/layer_palette.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -191,6 +192,7 @@ void createSingleToolBar() {
     createNavigationPads(toolBarWindow, 282, 80, 362);
     createCoordinateBarControls(true);
     createHoverBackground();
+    createLayerPalette();
     showWindow(toolBarWindow, showNormal);
     updateWindow(toolBarWindow);
 }

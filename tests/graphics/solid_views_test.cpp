@@ -26,6 +26,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/pick_candidates.h"
 #include "graphics/picking.h"
 #include "graphics/render_menu.h"
@@ -492,6 +493,46 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
     dragInView({away}, simulatedRight);
     pumpFor(50);
     EXPECT_EQ(getShownPopupMenu(), nullptr);
+}
+
+// A double click on a brick with the volume tool opens "Volume Info" with the brick; a row
+// chosen from the popup of the bricks under the pointer shows and takes that brick.
+TEST_F(SolidView, TheVolumeInfoWindowShowsTheDoubleClickedBrickAndFollowsThePopupChoice) {
+    openBlocks({{{0, 0, 0}, 1}, {{0, 0, 2}, 1}}, "stacked-bricks.mtr");
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    VolumeMesh* lower = modelTables.volumeMeshTable[0];
+    VolumeMesh* upper = modelTables.volumeMeshTable[1];
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+    chooseTool(toolSelectVolumeMesh);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p.x, p.y));
+    ASSERT_TRUE(pumpUntil([] { return volumeInfoWindow != nullptr; }, 3000));
+    auto text = [](int16_t item) {
+        char buffer[dialogTextCapacity + 1] = "";
+        getDialogItemText(volumeInfoWindow, item, buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(infoWindowState.currentVolume, upper);
+    EXPECT_EQ(text(1), "2");
+    EXPECT_EQ(text(5), "Number of Surfaces = 6");   // a brick has six sides
+    EXPECT_EQ(text(3), "Number of Elements = " + std::to_string(upper->elementCount));
+    EXPECT_EQ(text(2), formatMeshMethodText(upper->commandCode));
+    saveWindowImage(volumeInfoWindow, testArtifactPath("volume-info.png").c_str());
+
+    dragInView({p}, simulatedRight);
+    MenuRef menu = getShownPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(clickMenuItem(menu, "V 1"));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentVolume == modelTables.volumeMeshTable[0]; }, 5000));
+    EXPECT_EQ(text(1), "1");
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(volumeInfoWindow, 6)));
+    // The name typed goes to the brick the window shows.
+    ASSERT_TRUE(replaceDialogFieldText(volumeInfoWindow, 6, "Footing"));
+    pumpFor(50);
+    EXPECT_STREQ(lower->name, "Footing");
+    EXPECT_STREQ(upper->name, "");
 }
 
 // With the element property window in front, a row chosen from the surface tool's popup

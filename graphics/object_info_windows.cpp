@@ -1,0 +1,505 @@
+// The object information windows of curves, surface meshes and volume meshes.
+// LEAST: the curve's "Deleted by surface deletion" box is left out: the curves keep no
+// such flag.
+#include "graphics/object_info_windows.h"
+
+#include "analysis/analysis_control.h"
+#include "attributes/attribute_windows.h"
+#include "geometry/division_settings.h"
+#include "geometry/usage_marks.h"
+#include "graphics/model_drawing.h"
+#include "mesh/curve_division.h"
+#include "model/model_records.h"
+#include "model/model_purge.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/document_commands.h"
+#include "shell/object_list_window.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
+
+InfoWindowState infoWindowState = {nullptr, nullptr, nullptr, 0, 0, 0};
+WindowRef curveInfoWindow = nullptr, surfaceInfoWindow = nullptr, volumeInfoWindow = nullptr;
+
+namespace {
+
+constexpr int16_t itemNumber = 1, itemType = 2, itemCurveName = 3, itemDivision = 4, itemFirstWeight = 5,
+                  itemSecondWeight = 6, itemHidingDisabled = 7, itemDeletedWithOwner = 8;
+constexpr int16_t itemElements = 3, itemNodes = 4, itemParts = 5, itemMeshName = 6;
+
+const DialogItemTemplate curveItems[] = {
+    {-1, itemStaticText, "Curve No.", 6, 8, 40, 10, 0},
+    {itemNumber, itemEdit, "", 50, 6, 50, 12, 0},
+    {itemType, itemStaticText, "", 6, 22, 140, 10, 0},
+    {-1, itemStaticText, "Name", 6, 38, 40, 10, 0},
+    {itemCurveName, itemEdit, "", 50, 36, 96, 12, 0},
+    {-1, itemStaticText, "Number of division", 6, 54, 70, 10, 0},
+    {itemDivision, itemEdit, "", 96, 52, 50, 12, 0},
+    {-1, itemStaticText, "Division weight", 6, 70, 70, 10, 0},
+    {itemFirstWeight, itemEdit, "", 78, 68, 34, 12, 0},
+    {itemSecondWeight, itemEdit, "", 114, 68, 34, 12, 0},
+    {itemHidingDisabled, itemCheckBox, "Hiding disabled", 6, 86, 120, 10, 0},
+};
+const DialogItemTemplate surfaceItems[] = {
+    {-1, itemStaticText, "Surface No.", 6, 8, 44, 10, 0},
+    {itemNumber, itemEdit, "", 52, 6, 50, 12, 0},
+    {itemType, itemStaticText, "", 6, 22, 150, 10, 0},
+    {itemElements, itemStaticText, "", 6, 34, 150, 10, 0},
+    {itemNodes, itemStaticText, "", 6, 46, 150, 10, 0},
+    {itemParts, itemStaticText, "", 6, 58, 150, 10, 0},
+    {-1, itemStaticText, "Name", 6, 74, 40, 10, 0},
+    {itemMeshName, itemEdit, "", 52, 72, 100, 12, 0},
+    {itemHidingDisabled, itemCheckBox, "Hiding disabled", 6, 90, 140, 10, 0},
+    {itemDeletedWithOwner, itemCheckBox, "Deleted by volume deletion", 6, 102, 140, 10, 0},
+};
+const DialogItemTemplate volumeItems[] = {
+    {-1, itemStaticText, "Volume No.", 6, 8, 44, 10, 0},
+    {itemNumber, itemEdit, "", 52, 6, 50, 12, 0},
+    {itemType, itemStaticText, "", 6, 22, 150, 10, 0},
+    {itemElements, itemStaticText, "", 6, 34, 150, 10, 0},
+    {itemNodes, itemStaticText, "", 6, 46, 150, 10, 0},
+    {itemParts, itemStaticText, "", 6, 58, 150, 10, 0},
+    {-1, itemStaticText, "Name", 6, 74, 40, 10, 0},
+    {itemMeshName, itemEdit, "", 52, 72, 100, 12, 0},
+};
+#define COUNT(a) (int32_t)(sizeof a / sizeof a[0])
+const DialogTemplate infoTemplates[] = {
+    {curveInfoTemplate, "Curve Info", 156, 102, curveItems, COUNT(curveItems), nullptr},
+    {surfaceInfoTemplate, "Surface Info", 162, 118, surfaceItems, COUNT(surfaceItems), nullptr},
+    {volumeInfoTemplate, "Volume Info", 162, 92, volumeItems, COUNT(volumeItems), nullptr},
+};
+#undef COUNT
+DialogTemplateTable infoTemplateTable(infoTemplates, 3);
+
+// Opens the window of a command word, leaving the current command first.
+WindowRef openInfoWindow(WindowRef* window, int16_t command, uint16_t templateNumber, const char* title) {
+    if (toolState[wordCurrentCommand] != command) {
+        leaveCurrentCommand(command);
+        toolState[wordCurrentCommand] = command;
+    }
+    if (*window) {
+        raiseWindow(*window);
+    } else {
+        *window = createPlacedModelessDialog(templateNumber, title, &anchorToolPanel);
+        if (!*window) toolState[wordCurrentCommand] = 0;
+    }
+    infoWindowState.infoChanged = 0;
+    return *window;
+}
+
+void closeInfoWindowOf(WindowRef* window, int16_t command) {
+    if (!*window) return;
+    WindowRef closing = *window;
+    *window = nullptr;
+    closeWindowQuietly(closing);
+    infoWindowState.infoChanged = 0;
+    if (toolState[wordCurrentCommand] == command) toolState[wordCurrentCommand] = 0;
+}
+
+template <typename T>
+void numberTable(T** table, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) table[i]->index = (decltype(table[i]->index))i;
+}
+
+template <typename T>
+void moveInTable(T** table, int32_t count, T* object, int32_t number) {
+    int32_t from = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] == object) from = i;
+    if (from < 0 || number < 0 || number >= count) return;
+    for (; from < number; ++from) table[from] = table[from + 1];
+    for (; from > number; --from) table[from] = table[from - 1];
+    table[number] = object;
+    numberTable(table, count);
+}
+
+void enableItem(WindowRef window, int16_t item, bool on) {
+    on ? enableDialogItem(window, item) : disableDialogItem(window, item);
+}
+
+void setInt(WindowRef window, int16_t item, int32_t value) {
+    char text[32];
+    snprintf(text, sizeof text, "%d", value);
+    setDialogItemText(window, item, text);
+}
+
+void setCount(WindowRef window, int16_t item, const char* format, int32_t value) {
+    char text[64];
+    snprintf(text, sizeof text, format, value);
+    setDialogItemText(window, item, text);
+}
+
+// A typed name; 64 characters or more keep the first 63 with a notice.
+bool takeTypedName(WindowRef window, int16_t item, char* name) {
+    if (isKeyDown(keyReturn)) return false;
+    char text[dialogTextCapacity + 1] = "";
+    getDialogItemText(window, item, text);
+    if (std::strlen(text) >= (size_t)objectNameLength) {
+        text[objectNameLength - 1] = 0;
+        std::memcpy(name, text, objectNameLength);
+        messageSuppressionFlag = 1;
+        setDialogItemText(window, item, name);
+        messageSuppressionFlag = 0;
+        showNoticeFormat("The name should not exceed %d characters.", objectNameLength);
+    } else {
+        std::memcpy(name, text, std::strlen(text) + 1);
+    }
+    infoWindowState.infoChanged = 1;
+    modelModifiedFlag = 1;
+    refreshObjectListRows();
+    return true;
+}
+
+// A typed number: 1 to the count, else the notice and the number shown again.
+template <typename T>
+void takeTypedNumber(WindowRef window, T** table, int32_t count, T* object, const char* refusal,
+                     void (*show)(T*, bool)) {
+    int32_t typed;
+    if (!getDialogItemInt(window, itemNumber, &typed)) return;
+    if (typed < 1 || typed > count) {
+        showNotice(refusal);
+        show(object, false);
+        return;
+    }
+    if (typed - 1 == object->index) return;
+    moveInTable(table, count, object, typed - 1);
+    infoWindowState.numberAtOpen = typed - 1;
+    infoWindowState.infoChanged = 1;
+    modelModifiedFlag = 1;
+}
+
+const char* degreeSuffix(int8_t degree) {
+    switch (degree) {
+    case 0: case 2: return " (2nd degree)";
+    case 3: return " (3rd degree)";
+    case 4: return " (4th degree)";
+    case 5: return " (5th degree)";
+    case 6: return " (6th degree)";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+const char* formatCurveTypeText(const Curve* curve, char* buffer, int32_t capacity) {
+    const char* name = "";
+    if (curve->next) {
+        name = "Linked Curves";
+    } else {
+        switch (curve->kind) {
+        case 0: name = "Point"; break;
+        case 1: name = "Straight Line"; break;
+        case 10: name = "Acute Arc"; break;
+        case 11: name = "CW Arc"; break;
+        case 12: name = "CCW Arc"; break;
+        case 13: name = "3-P Arc"; break;
+        case 14: name = "C-A Arc"; break;
+        case 16: name = "CW Circle"; break;
+        case 17: name = "CCW Circle"; break;
+        case 18: name = "3-P Circle"; break;
+        case 19: name = "C-R Circle"; break;
+        case 21: name = "Quart Ellipse"; break;
+        case 22: name = "Half Ellipse"; break;
+        case 23: name = "Full Ellipse"; break;
+        case 31: name = "Cubic Spline Curve"; break;
+        case 32: name = "B-Spline Curve"; break;
+        case 33: name = "Bezier Curve"; break;
+        case 34: name = "NURBS Curve"; break;
+        case 35: name = "Parabola"; break;
+        case 36: name = "Polyline"; break;
+        case 37: name = "Seg Curve"; break;
+        case 41: name = "Rectangle"; break;
+        case 211: name = "CW Ellipse"; break;
+        case 221: name = "CCW EllipArc"; break;
+        case 231: name = "CW Quarter"; break;
+        case 241: name = "CCW Quarter"; break;
+        case 261: name = "CW Ellipse"; break;
+        case 271: name = "CCW Ellipse"; break;
+        default: buffer[0] = 0; return buffer;
+        }
+    }
+    bool withDegree = !curve->next && (curve->kind == 32 || curve->kind == 34);
+    snprintf(buffer, capacity, "Type = %s%s", name, withDegree ? degreeSuffix(curve->degree) : "");
+    return buffer;
+}
+
+const char* formatMeshMethodText(int16_t code) {
+    switch (code) {
+    case -221: return "Method = 2 Edges";
+    case -222: return "Method = 4 Edges";
+    case -223: return "Method = 3 Edges";
+    case -224: return "Method = Extrusion";
+    case -225: return "Method = Revolusion";
+    case -226: return "Method = Sweeping";
+    case -227: return "Method = 2 Surfaces";
+    case -228: return "Method = Box Edges";
+    case -229: return "Method = Extrusion";
+    case -230: return "Method = Revolution";
+    case -231: return "Method = Sweeping";
+    case -232: return "Method = Auto Triangulation";
+    case -233: return "Method = Auto Tetrahedronization";
+    case -234: case -235: return "Method = Twisting";
+    case -236: return "Method = Dup and Move";
+    case -237: return "Method = Dup and Revolution";
+    case -238: return "Method = Dup and Extrude";
+    case -239: case -240: case -242: case -2401: return "Method = Bounded Extrusion";
+    case -241: return "Method = Mirroring";
+    case -243: return "Method = Prism Edges";
+    case -244: return "Method = Tetra Edges";
+    case -245: return "Method = Auto Tri. Primitive";
+    case -246: return "Method = Curve Fitted Extrusion";
+    case -247: return "Method = Surface & Edge";
+    case -250: return "Method = Auto Mesh Over Terrain Contour";
+    case 901: return "Method = Interface Surface";
+    case 902: return "Method = Interface Volume";
+    default: return "Method = Unknown";
+    }
+}
+
+void renumberCurve(Curve* curve, int32_t number) {
+    moveInTable(modelTables.curveTable, modelTables.curveCount, curve, number);
+}
+void renumberSurfaceMesh(SurfaceMesh* surface, int32_t number) {
+    moveInTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, surface, number);
+}
+void renumberVolumeMesh(VolumeMesh* volume, int32_t number) {
+    moveInTable(modelTables.volumeMeshTable, modelTables.volumeMeshCount, volume, number);
+}
+
+void openCurveInfoWindow(Curve* curve) {
+    if (!curve || !openInfoWindow(&curveInfoWindow, curveInfoCommand, curveInfoTemplate, "Curve Info")) return;
+    infoWindowState.currentCurve = curve;
+    markCurvesInUse();
+    numberTable(modelTables.curveTable, modelTables.curveCount);
+    infoWindowState.numberAtOpen = curve->index;
+    showCurveInInfoWindow(curve, true);
+}
+
+void openSurfaceInfoWindow(SurfaceMesh* surface) {
+    if (!surface || !openInfoWindow(&surfaceInfoWindow, surfaceInfoCommand, surfaceInfoTemplate, "Surface Info"))
+        return;
+    infoWindowState.currentSurface = surface;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->inVolume = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        for (int16_t k = 0; k < modelTables.volumeMeshTable[v]->surfaceCount; ++k)
+            if (SurfaceMesh* face = modelTables.volumeMeshTable[v]->surfaces[k]) face->inVolume = 1;
+    numberTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount);
+    infoWindowState.numberAtOpen = surface->index;
+    showSurfaceInInfoWindow(surface, true);
+}
+
+void openVolumeInfoWindow(VolumeMesh* volume) {
+    if (!volume || !openInfoWindow(&volumeInfoWindow, volumeInfoCommand, volumeInfoTemplate, "Volume Info")) return;
+    infoWindowState.currentVolume = volume;
+    numberTable(modelTables.volumeMeshTable, modelTables.volumeMeshCount);
+    infoWindowState.numberAtOpen = volume->index;
+    showVolumeInInfoWindow(volume, true);
+}
+
+void showCurveInInfoWindow(Curve* curve, bool raise) {
+    WindowRef w = curveInfoWindow;
+    if (!w || !curve) return;
+    if (raise) raiseWindow(w);
+    int16_t division = 0;
+    for (Curve* s = curve; s; s = s->next) division = (int16_t)(division + s->lineElementCount);
+    if (curve == infoWindowState.currentCurve) infoWindowState.shownDivision = division;
+    for (double& weight : curve->weights)
+        if (weight < 1e-6) weight = 1.0;
+    char text[96];
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber, curve->index + 1);
+    setDialogItemText(w, itemType, formatCurveTypeText(curve, text, sizeof text));
+    setDialogItemText(w, itemCurveName, curve->name);
+    setInt(w, itemDivision, division);
+    setDialogItemReal(w, itemFirstWeight, curve->weights[0]);
+    setDialogItemReal(w, itemSecondWeight, curve->weights[1]);
+    setCheckBox(w, itemHidingDisabled, !curve->hideable);
+    messageSuppressionFlag = 0;
+    bool selected = curve->selected != 0;
+    for (int16_t item : {itemNumber, itemCurveName, itemHidingDisabled}) enableItem(w, item, selected);
+    // A curve that bounds a mesh keeps its division.
+    for (int16_t item : {itemDivision, itemFirstWeight, itemSecondWeight})
+        enableItem(w, item, selected && !curve->inUse);
+}
+
+void showSurfaceInInfoWindow(SurfaceMesh* surface, bool raise) {
+    WindowRef w = surfaceInfoWindow;
+    if (!w || !surface) return;
+    if (raise) raiseWindow(w);
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber, surface->index + 1);
+    setDialogItemText(w, itemType, formatMeshMethodText(surface->commandCode));
+    setCount(w, itemElements, "Number of Elements = %d", surface->elementCount);
+    setCount(w, itemNodes, "Number of Nodes    = %d", surface->nodeCount);
+    setCount(w, itemParts, "Number of Curves   = %d", surface->curveCount);
+    setDialogItemText(w, itemMeshName, surface->name);
+    setCheckBox(w, itemHidingDisabled, !surface->hideable);
+    setCheckBox(w, itemDeletedWithOwner, !surface->isStandalone);
+    messageSuppressionFlag = 0;
+    bool selected = surface->selected != 0;
+    for (int16_t item : {itemNumber, itemMeshName, itemHidingDisabled}) enableItem(w, item, selected);
+    enableItem(w, itemDeletedWithOwner, selected && surface->inVolume);
+}
+
+void showVolumeInInfoWindow(VolumeMesh* volume, bool raise) {
+    WindowRef w = volumeInfoWindow;
+    if (!w || !volume) return;
+    if (raise) raiseWindow(w);
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber, volume->index + 1);
+    setDialogItemText(w, itemType, formatMeshMethodText(volume->commandCode));
+    setCount(w, itemElements, "Number of Elements = %d", volume->elementCount);
+    setCount(w, itemNodes, "Number of Nodes    = %d", volume->nodeCount);
+    setCount(w, itemParts, "Number of Surfaces = %d", volume->surfaceCount);
+    setDialogItemText(w, itemMeshName, volume->name);
+    messageSuppressionFlag = 0;
+    bool selected = volume->selected != 0;
+    for (int16_t item : {itemNumber, itemMeshName}) enableItem(w, item, selected);
+}
+
+namespace {
+
+// The curve divided again in its shown division and its weights, which become the
+// division tool's defaults; 0 removes the division.
+void redivideShownCurve(Curve* curve) {
+    int16_t n = infoWindowState.shownDivision;
+    if (n == 0) {
+        clearCurveChainDivision(curve);
+    } else {
+        curveDivision.divisionCount = n;
+        curveDivision.weightFirst = curve->weights[0];
+        curveDivision.weightSecond = curve->weights[1];
+        curveDivision.weightRatio = curve->weights[1] / curve->weights[0];
+        if (!divideCurveChain(curve, n, curveDivision.weightRatio)) return;
+        setCurveChainDivision(curve, curve->weights[0], curve->weights[1]);
+    }
+    compactNodeTable();
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+    infoWindowState.infoChanged = 1;
+    redrawGraphicView(0, false, true);
+}
+
+void takeTypedDivision(Curve* curve) {
+    int32_t typed;
+    if (!getDialogItemInt(curveInfoWindow, itemDivision, &typed)) return;
+    if (typed < 0) {
+        showNotice("Invalid curve division.");
+        messageSuppressionFlag = 1;
+        setInt(curveInfoWindow, itemDivision, infoWindowState.shownDivision);
+        messageSuppressionFlag = 0;
+        return;
+    }
+    if (typed == infoWindowState.shownDivision || !checkDivisionLimit(typed)) return;
+    infoWindowState.shownDivision = (int16_t)typed;
+    redivideShownCurve(curve);
+}
+
+void takeTypedWeight(Curve* curve, int16_t item) {
+    double typed;
+    if (!getDialogItemReal(curveInfoWindow, item, &typed)) return;
+    double& weight = curve->weights[item == itemFirstWeight ? 0 : 1];
+    if (typed < 1e-6) {
+        showNotice("Invalid weight value. This should be greater than 0");
+        messageSuppressionFlag = 1;
+        setDialogItemReal(curveInfoWindow, item, weight);
+        messageSuppressionFlag = 0;
+        return;
+    }
+    if (std::fabs(typed - weight) <= 1e-6) return;
+    for (Curve* s = curve; s; s = s->next) s->weights[item == itemFirstWeight ? 0 : 1] = typed;
+    infoWindowState.infoChanged = 1;
+    modelModifiedFlag = 1;
+    if (infoWindowState.shownDivision >= 1) redivideShownCurve(curve);
+}
+
+}  // namespace
+
+void handleCurveInfoCommand(int16_t item) {
+    Curve* curve = infoWindowState.currentCurve;
+    if (messageSuppressionFlag || !curveInfoWindow || !curve) return;
+    if (item == itemNumber) {
+        takeTypedNumber(curveInfoWindow, modelTables.curveTable, modelTables.curveCount, curve,
+                        "Invalid curve number!", showCurveInInfoWindow);
+    } else if (item == itemCurveName) {
+        takeTypedName(curveInfoWindow, itemCurveName, curve->name);
+    } else if (item == itemDivision) {
+        takeTypedDivision(curve);
+    } else if (item == itemFirstWeight || item == itemSecondWeight) {
+        takeTypedWeight(curve, item);
+    } else if (item == itemHidingDisabled) {
+        curve->hideable = !curve->hideable;
+        setCheckBox(curveInfoWindow, itemHidingDisabled, !curve->hideable);
+        infoWindowState.infoChanged = 1;
+    }
+}
+
+void handleSurfaceInfoCommand(int16_t item) {
+    SurfaceMesh* surface = infoWindowState.currentSurface;
+    if (messageSuppressionFlag || !surfaceInfoWindow || !surface) return;
+    if (item == itemNumber) {
+        takeTypedNumber(surfaceInfoWindow, modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, surface,
+                        "Invalid surface number!", showSurfaceInInfoWindow);
+    } else if (item == itemMeshName) {
+        takeTypedName(surfaceInfoWindow, itemMeshName, surface->name);
+    } else if (item == itemHidingDisabled) {
+        surface->hideable = !surface->hideable;
+        setCheckBox(surfaceInfoWindow, itemHidingDisabled, !surface->hideable);
+        infoWindowState.infoChanged = 1;
+    } else if (item == itemDeletedWithOwner) {
+        surface->isStandalone = !surface->isStandalone;
+        setCheckBox(surfaceInfoWindow, itemDeletedWithOwner, !surface->isStandalone);
+        infoWindowState.infoChanged = 1;
+    }
+}
+
+void handleVolumeInfoCommand(int16_t item) {
+    VolumeMesh* volume = infoWindowState.currentVolume;
+    if (messageSuppressionFlag || !volumeInfoWindow || !volume) return;
+    if (item == itemNumber) {
+        takeTypedNumber(volumeInfoWindow, modelTables.volumeMeshTable, modelTables.volumeMeshCount, volume,
+                        "Invalid volume number!", showVolumeInInfoWindow);
+    } else if (item == itemMeshName) {
+        takeTypedName(volumeInfoWindow, itemMeshName, volume->name);
+    }
+}
+
+void closeCurveInfoWindow() { closeInfoWindowOf(&curveInfoWindow, curveInfoCommand); }
+void closeSurfaceInfoWindow() { closeInfoWindowOf(&surfaceInfoWindow, surfaceInfoCommand); }
+void closeVolumeInfoWindow() { closeInfoWindowOf(&volumeInfoWindow, volumeInfoCommand); }
+
+void followPickInInfoWindow(int16_t tool, bool doubleClick) {
+    bool asked = doubleClick && !activeAttributeWindow;
+    // The one selected object of a table; null for none or several.
+    auto single = [](auto** table, int32_t count) {
+        std::remove_reference_t<decltype(table[0])> found = nullptr;
+        for (int32_t i = 0; i < count; ++i)
+            if (table[i]->selected) {
+                if (found) {
+                    found = nullptr;
+                    break;
+                }
+                found = table[i];
+            }
+        return found;
+    };
+    if (tool == toolSelectCurve && (asked || curveInfoWindow)) {
+        if (Curve* c = single(modelTables.curveTable, modelTables.curveCount)) openCurveInfoWindow(c);
+    } else if (tool == toolSelectSurfaceMesh && (asked || surfaceInfoWindow)) {
+        if (SurfaceMesh* s = single(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount))
+            openSurfaceInfoWindow(s);
+    } else if (tool == toolSelectVolumeMesh && (asked || volumeInfoWindow)) {
+        if (VolumeMesh* v = single(modelTables.volumeMeshTable, modelTables.volumeMeshCount)) openVolumeInfoWindow(v);
+    }
+}
