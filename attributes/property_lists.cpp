@@ -1,10 +1,10 @@
 // The family and material lists of the property window.
-// LEAST: the pre- and post-processing edition's own rules and texts (its soil list
-// aside) and the geotechnical edition's fixed lists are not built: those editions are
-// offered these lists.
+// LEAST: the geotechnical edition's fixed lists are not built: it is offered the
+// standard lists.
 #include "attributes/property_lists.h"
 
 #include "attributes/soil_defaults.h"
+#include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 
@@ -47,6 +47,21 @@ const char* familyText(int16_t family) {
     }
 }
 
+const char* outsideSolverFamilyText(int16_t family) {
+    switch (family) {
+    case 1: return analysisSettings.analysisDimension == 3 ? "Plate" : "Plane";
+    case 2: return "3D Solid";
+    case 3: return "rod";
+    case 4: return analysisSettings.activeAnalysisKind == 2 ? "Axisymmetric Shell" : "Bar";
+    case 5: return "Curve Joint";
+    case 6: return "Surface Joint";
+    case 7: return "Volume Joint";
+    case 18: return "Seepage";
+    case 19: return "Cutoff";
+    default: return "";
+    }
+}
+
 void switchOff(bool* offered, std::initializer_list<int> families) {
     for (int f : families) offered[f] = false;
 }
@@ -63,7 +78,8 @@ void computeOfferedElementFamilies(int16_t kind, bool* offered) {
         for (int f = 1; f <= elementFamilyLimit; ++f) offered[f] = f == 15 || f == 16 || f == 17 || f == 19 || f == 22;
         break;
     case analysisSeepage:
-        for (int f = 1; f <= elementFamilyLimit; ++f) offered[f] = f == 18 || f == 19 || f == 22;
+        for (int f = 1; f <= elementFamilyLimit; ++f)
+            offered[f] = f == 18 || (f == 19 && !isPreAndPostProcessingVariant()) || f == 22;
         break;
     case analysisFluid:
         for (int f = 1; f <= elementFamilyLimit; ++f) offered[f] = f == 23 || f == 24;
@@ -76,7 +92,19 @@ void computeOfferedElementFamilies(int16_t kind, bool* offered) {
     case 2: switchOff(offered, {2, 3, 5, 6, 7, 10, 11, 12, 13, 14}); break;
     case 3: switchOff(offered, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 25}); break;
     case 4: switchOff(offered, {2, 7, 25}); break;
-    case 5: offered[6] = true; break;
+    case 5:
+        if (!isPreAndPostProcessingVariant()) {
+            offered[6] = true;
+        } else {
+            switchOff(offered, {10, 11, 12, 13, 14});
+            if (outsideSolverKind == outsideSolidConsolidation) {
+                switchOff(offered, {1, 4, 5, 6, 7, 8, 9});
+            } else {
+                offered[5] = offered[6] = offered[7] = true;
+                offered[8] = offered[9] = false;
+            }
+        }
+        break;
     case 6: case 7: switchOff(offered, {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 25}); break;
     case 8: case 9: switchOff(offered, {1, 2, 5, 6, 7, 10, 11, 12, 13, 14, 19, 25}); break;
     case 10: switchOff(offered, {16}); break;
@@ -120,6 +148,15 @@ const MaterialEntry slipMaterials[] = {{1, "Linear bonding"}, {2, "Nonlinear bon
 const MaterialEntry embeddedMaterials[] = {{1, "Linear"}, {2, "Nonlinear Bond"}, {3, "Elasto-plastic"}};
 const MaterialEntry anchorMaterials[] = {{1, "Linear Elastic"}, {2, "Compression Only"}, {3, "Tension Only"},
                                          {4, "Elasto-plastic"}, {30, "External Library"}};
+const MaterialEntry stressSolverMaterials[] = {
+    {1, "Linear"}, {3, "Duncan-Chang"}, {5, "Mohr-Coulomb(Linear)"}, {7, "Mohr-Coulomb(Hyperbolic)"},
+    {9, "Drucker-Prager"}, {6, "Elasto-plastic(Mohr-Coulomb)"}, {10, "Visco-elastic"}, {19, "No Tension"}};
+const MaterialEntry planeConsolidationMaterials[] = {{1, "Linear"}, {3, "Elasto-(visco)plastic"}};
+const MaterialEntry solidConsolidationMaterials[] = {{1, "Linear"}, {3, "Elasto-(visco)plastic"},
+                                                     {5, "Elasto-plastic"}};
+const MaterialEntry thickOrThinMaterials[] = {{1, "Thick or thin"}};
+const MaterialEntry surfaceJointMaterials[] = {{1, "Surface Interface"}};
+const MaterialEntry volumeJointMaterials[] = {{1, "Volume Interface"}};
 const MaterialEntry noFlowMaterials[] = {{1, "No flow"}};
 const MaterialEntry springMaterials[] = {{1, "Linear Spring"}, {19, "Compression Spring"}, {21, "Tension Spring"},
                                          {27, "Coupled Spring"}};
@@ -137,12 +174,41 @@ void switchOn(bool* offered, std::initializer_list<int> codes) {
     for (int c : codes) offered[c] = true;
 }
 
+// Continuum sets of the pre- and post-processing edition take what the outside solver
+// runs: the 3-D stress solver the materials of the model type of its project setup.
+void offerOutsideSolverMaterials(bool* offered, bool nonlinear) {
+    switch (outsideSolverKind) {
+    case outsidePlaneStress:
+        if (nonlinear) switchOn(offered, {6, 10, 19});
+        break;
+    case outsideSolidStress:
+        switch (outsideSolverModelType) {
+        case 0: case 1: offered[1] = true; break;
+        case 2: offered[3] = true; break;
+        case 3: offered[9] = true; break;
+        case 4: switchOn(offered, {5, 7}); break;
+        case 5: offered[6] = true; break;
+        case 6: offered[10] = true; break;
+        case 7: offered[19] = true; break;
+        default: break;
+        }
+        break;
+    case outsidePlaneConsolidation: case outsideSolidConsolidation: switchOn(offered, {1, 3, 5}); break;
+    default: break;
+    }
+}
+
 void computeOfferedMaterialModels(int16_t type, bool* offered) {
     for (int c = 0; c <= materialModelLimit; ++c) offered[c] = false;
     offered[30] = true;
     bool nonlinear = isMaterialNonlinearStatic();
+    bool prePost = isPreAndPostProcessingVariant();
     switch (type) {
     case 0: case 1: case 2: case 5:
+        if (prePost) {
+            offerOutsideSolverMaterials(offered, nonlinear);
+            break;
+        }
         offered[1] = true;
         if (analysisSettings.materialNonlinear) {
             switchOn(offered, {3, 5, 7, 9, 19, 21});
@@ -154,6 +220,10 @@ void computeOfferedMaterialModels(int16_t type, bool* offered) {
         }
         break;
     case 3: case 4:
+        if (prePost) {
+            offered[1] = true;
+            break;
+        }
         switchOn(offered, {1, 2});
         if (nonlinear) {
             switchOn(offered, {3, 4, 5, 6, 7, 8, 9, 10, 19, 20, 21, 22, 13, 14});
@@ -161,13 +231,24 @@ void computeOfferedMaterialModels(int16_t type, bool* offered) {
         }
         break;
     case 22: offered[1] = true; break;
-    case 18: case 19: offered[1] = true; if (nonlinear) offered[2] = true; break;
-    case 6: case 7: switchOn(offered, {1, 25}); if (nonlinear) switchOn(offered, {19, 21, 23, 26}); break;
-    case 8: case 9: switchOn(offered, {1, 25}); if (nonlinear) switchOn(offered, {23, 26}); break;
+    case 18: case 19: offered[1] = true; if (nonlinear && !prePost) offered[2] = true; break;
+    case 6: case 7:
+        offered[1] = true;
+        if (!prePost) offered[25] = true;
+        if (!prePost && nonlinear) switchOn(offered, {19, 21, 23, 26});
+        break;
+    case 8: case 9:
+        offered[1] = true;
+        if (!prePost) offered[25] = true;
+        if (!prePost && nonlinear) switchOn(offered, {23, 26});
+        break;
     case 27: offered[1] = true; if (nonlinear) switchOn(offered, {19, 21, 27}); break;
     case 37: case 24: case 28: case 29: offered[1] = true; break;
     case 10: case 11: case 12: case 21: offered[1] = true; if (analysisSettings.heatNonlinear) offered[3] = true; break;
-    case 16: case 23: case 25: case 26: switchOn(offered, {1, 2, 3, 4}); break;
+    case 16: case 23: case 25: case 26:
+        if (prePost) offered[1] = true;
+        else switchOn(offered, {1, 2, 3, 4});
+        break;
     case 35: case 36: offered[1] = true; if (nonlinear) offered[23] = true; break;
     case 20: offered[1] = true; if (nonlinear) switchOn(offered, {2, 3, 4}); break;
     case 17: case 34: offered[1] = true; if (nonlinear) switchOn(offered, {2, 3}); break;
@@ -214,8 +295,16 @@ int32_t buildSoilList(ListEntry* entries, int32_t capacity) {
 int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity) {
     bool offered[elementFamilyLimit + 1];
     computeOfferedElementFamilies(analysisKind, offered);
-    static const int16_t order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 23, 24, 17, 18, 19, 20, 21, 22, 25};
     int32_t count = 0;
+    if (isPreAndPostProcessingVariant()) {
+        // The outside solvers take a few families only, under their own names; each entry
+        // keeps its family number, so the families left out shift no choice.
+        static const int16_t solverOrder[] = {1, 2, 3, 4, 5, 6, 7, 18, 19};
+        for (int16_t family : solverOrder)
+            if (offered[family] && count < capacity) entries[count++] = ListEntry{family, outsideSolverFamilyText(family)};
+        return count;
+    }
+    static const int16_t order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 23, 24, 17, 18, 19, 20, 21, 22, 25};
     for (int16_t family : order)
         if (offered[family] && count < capacity) entries[count++] = ListEntry{family, familyText(family)};
     return count;
@@ -225,6 +314,23 @@ int32_t buildMaterialModelList(int16_t type, ListEntry* entries, int32_t capacit
     if (type == 80) type = analysisSettings.activeAnalysisKind;
     bool offered[materialModelLimit + 1];
     computeOfferedMaterialModels(type, offered);
+    if (isPreAndPostProcessingVariant()) {
+        switch (type) {
+        case 0: case 1: case 2: case 5: case 22: case 38: case 39: case 40: case 41: case 42: case 43: case 44:
+        case 45: case 46: case 47: case 48: case 49: case 50:
+            if (outsideSolverKind == outsidePlaneStress || outsideSolverKind == outsideSolidStress)
+                return copyOffered(stressSolverMaterials, offered, entries, capacity);
+            if (outsideSolverKind == outsidePlaneConsolidation)
+                return copyOffered(planeConsolidationMaterials, offered, entries, capacity);
+            if (outsideSolverKind == outsideSolidConsolidation)
+                return copyOffered(solidConsolidationMaterials, offered, entries, capacity);
+            return 0;
+        case 3: case 4: return copyOffered(thickOrThinMaterials, offered, entries, capacity);
+        case 16: case 25: return copyOffered(surfaceJointMaterials, offered, entries, capacity);
+        case 23: case 26: return copyOffered(volumeJointMaterials, offered, entries, capacity);
+        default: break;
+        }
+    }
     switch (type) {
     case 3: case 4: return copyOffered(plateMaterials, offered, entries, capacity);
     case 6: case 7: case 8: case 9: return copyOffered(memberMaterials, offered, entries, capacity);
@@ -303,4 +409,13 @@ int16_t elementTypeForFamily(int16_t kind, int16_t family) {
     case 15: return lookUp({{19, 28}, {22, 29}, {25, 80}, {28, 32}, {29, 33}});
     default: return kind;
     }
+}
+
+int8_t materialListEnabledState(int16_t type) {
+    if (!isPreAndPostProcessingVariant()) return -1;
+    if (type == 80) type = analysisSettings.activeAnalysisKind;
+    if (outsideSolverKind == outsidePlaneStress || outsideSolverKind == outsideSolidStress)
+        return type == 5 && outsideSolverModelType == 4 ? 1 : 0;
+    if (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation) return 1;
+    return -1;
 }

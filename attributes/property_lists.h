@@ -20,6 +20,10 @@ struct ListEntry {
 int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity);
 int32_t buildMaterialModelList(int16_t elementType, ListEntry* entries, int32_t capacity);
 
+// Whether the material list of a set of the type is enabled: 1 enabled, 0 greyed, -1
+// left as it is. Only the pre- and post-processing edition's outside solvers decide.
+int8_t materialListEnabledState(int16_t elementType);
+
 // The family number of an element type code (1 to 29; 0 for none).
 int16_t getElementFamilyNumber(int16_t elementType);
 // The element type a family gives in the analysis kind.

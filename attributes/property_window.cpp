@@ -506,10 +506,14 @@ void fillPageRows(PropertySet* set, int16_t type);
 
 bool activeKindIsSolid() { return analysisSettings.activeAnalysisKind == elementSolid; }
 
+void enableItem(int16_t item, bool enabled);
+
 void fillMaterialList(const PropertySet* set) {
     ListEntry entries[40];
     int32_t count = buildMaterialModelList(set->elementType, entries, 40);
     fillComboList(materialList, entries, count, set->materialModel);
+    int8_t enabled = materialListEnabledState(set->elementType);
+    if (enabled >= 0) enableItem(materialList, enabled == 1);
 }
 
 void enableItem(int16_t item, bool enabled) {

@@ -10,6 +10,7 @@
 
 int16_t outsideSolverGravityDirection = 2;
 int16_t outsideSolverKind = 0;
+int16_t outsideSolverModelType = 0;
 uint8_t outsideSolverAxisymmetric = 0;
 
 void setOutsideSolverProjectDefaults() {

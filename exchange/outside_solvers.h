@@ -16,3 +16,6 @@ constexpr int16_t outsideSolverNone = 0, outsidePlaneStress = 1, outsideSolidStr
     outsidePlaneConsolidation = 3, outsideSolidConsolidation = 4, outsidePlaneSeepage = 5, outsideVolumeSeepage = 6;
 extern int16_t outsideSolverKind;           // outsideSolverNone ... outsideVolumeSeepage
 extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetric
+// The material model type chosen in the solver's project setup (0-7); the stress
+// solvers' sets offer the materials of that type only.
+extern int16_t outsideSolverModelType;

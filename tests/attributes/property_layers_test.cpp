@@ -10,11 +10,14 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
 #include "shell/command_dispatch.h"
+#include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -106,6 +109,68 @@ TEST_F(PropertyLayers, ALayerOnAnEdgeIsDrawnOnItsSideAndTurnsFromTheAssignMenu) 
     EXPECT_GE(indexOfPropertySet(soil), 0);
     EXPECT_EQ(bottom->propertySets[0], nullptr);
     EXPECT_EQ(bottom->propertySets[1], nullptr);
+}
+
+// Two layers on one edge, the second on the side opposite the first, then both turned:
+// a save and a reopening from the File menu give the edge its two sets back, in their
+// slots and on their sides, and still no element of the edge carries either.
+TEST_F(PropertyLayers, TwoLayersOnAnEdgeComeBackFromTheFileOnTheirSides) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    int32_t firstIndex = -1, secondIndex = -1;
+    for (int32_t* index : {&firstIndex, &secondIndex}) {
+        ASSERT_TRUE(clickDialogItem(window, attributeNew));
+        pumpFor(150);
+        chooseListEntry(window, 11, "Property Layer");
+        ASSERT_EQ(currentPropertySet->elementType, elementAnalysisType);
+        *index = indexOfPropertySet(currentPropertySet);
+        clickAt(1.5, 0.0);
+        press(window, attributeAssign);
+    }
+    Curve* bottom = bottomEdge();
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_EQ(bottom->propertySets[0], attributeSetTables.propertySetTable[firstIndex]);
+    ASSERT_EQ(bottom->propertySets[1], attributeSetTables.propertySetTable[secondIndex]);
+    EXPECT_EQ(bottom->propertyFlags[0], 0);
+    EXPECT_EQ(bottom->propertyFlags[1], 1);
+    clickAt(1.5, 0.0);
+    ASSERT_TRUE(bottom->selected);
+    choose("Assign", "Reverse Prop. Layer Direct.");
+    ASSERT_EQ(bottom->propertyFlags[0], 1);
+    ASSERT_EQ(bottom->propertyFlags[1], 0);
+    leaveCurrentCommand(commandNone);
+
+    std::string folder = testArtifactPath("property-layers");
+    std::filesystem::create_directories(folder);
+    std::string file = folder + "/two-layers.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "two-layers.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    bottom = bottomEdge();
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_GT(attributeSetTables.propertySetCount, secondIndex);
+    PropertySet* first = attributeSetTables.propertySetTable[firstIndex];
+    PropertySet* second = attributeSetTables.propertySetTable[secondIndex];
+    EXPECT_EQ(first->elementType, elementAnalysisType);
+    EXPECT_EQ(second->elementType, elementAnalysisType);
+    EXPECT_EQ(bottom->propertySets[0], first);
+    EXPECT_EQ(bottom->propertySets[1], second);
+    EXPECT_EQ(bottom->propertyFlags[0], 1);
+    EXPECT_EQ(bottom->propertyFlags[1], 0);
+    EXPECT_TRUE(isPropertyLayerInUse(first));
+    EXPECT_TRUE(isPropertyLayerInUse(second));
+    for (int32_t e = 0; e < bottom->lineElementCount; ++e) {
+        EXPECT_NE(bottom->lineElements[e]->propertySet, first);
+        EXPECT_NE(bottom->lineElements[e]->propertySet, second);
+    }
 }
 
 // Two other layers in place: the new one replaces the first, on the side opposite the
