@@ -1,6 +1,6 @@
 // A change of the analysis subject or switches, and what the model keeps through it.
 // LEAST: the slope-stability records and the drawing-plane defaults have no state to
-// reset; the geotechnical edition switch is not built.
+// reset.
 #include "model/analysis_settings_change.h"
 
 #include "analysis/analysis_control.h"
@@ -353,4 +353,45 @@ void transformModelTo3dSolid() {
         clearStageTable();
     }
     resolveAnalysisKind();
+}
+
+int16_t geotechnicalKindFor(int16_t kind) {
+    switch (kind) {
+    case elementPlaneStress: case elementPlaneStrain: case elementPlate: case elementTruss2d: case elementFrame2d:
+    case elementPlaneHeat: case elementPlaneSeepage:
+        return elementPlaneStrain;
+    case elementAxisymmetric: case elementAxisymmetricHeat: case elementAxisymmetricSeepage: return elementAxisymmetric;
+    case elementShell: case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: return elementSolid;
+    default: return kind;
+    }
+}
+
+std::string describeModelAttributeSets() {
+    SetupClearing everything;
+    everything.everything = true;
+    return describeClearedData(everything);
+}
+
+void switchToGeotechnicalEdition(bool clearSets) {
+    AnalysisSettings& s = analysisSettings;
+    resetAllSolutionStates();
+    if (clearSets) resetEverything();
+    const int16_t kind = geotechnicalKindFor(s.activeAnalysisKind);
+    if (!clearSets && kind == elementPlaneStrain)
+        for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            if (PropertySet* set = attributeSetTables.propertySetTable[i])
+                if (set->elementType == elementPlaneStress) set->elementType = elementPlaneStrain;
+    if (kind == elementPlaneStrain || kind == elementAxisymmetric) s.gravityDirection = 1;
+    // The edition has no heat or seepage analysis of its own: the mapped kind is its structural one.
+    s.structuralKind = kind;
+    s.fieldKind = kindNone;
+    s.coupled = 0;
+    s.coupledPass = structuralPass;
+    s.activeAnalysisKind = kind;
+    resolveAnalysisKind();
+    inSituStressField.verticalDirection = s.gravityDirection;
+    if (kind == elementPlaneStrain || kind == elementAxisymmetric || kind == elementSolid) {
+        inSituStressField.tableColumnCapacity = kind == elementSolid ? 11 : 9;
+        inSituStressField.valuesPerRow = kind == elementSolid ? 10 : 8;
+    }
 }

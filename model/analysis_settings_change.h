@@ -3,6 +3,9 @@
 // restore after Cancel, and turning a 2-D model into a 3-D solid one.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Run by the Project Setup dialog when O.K. found a change: clears what no longer fits.
 void applyProjectSetupChanges();
 // Asks before a change that would clear attribute sets the model holds; true to go on
@@ -21,3 +24,16 @@ void clearLocalAxisSetsAndLinks();
 // The structural kind becomes the 3-D solid (or 3-D fluid), heat and seepage kinds their 3-D
 // kinds; a 2-D model loses its attribute sets, with a notice when it had any.
 void transformModelTo3dSolid();
+
+// The kind of the geotechnical edition for a kind of the structural solver: the plane
+// kinds (with their heat and seepage kinds, plates, 2-D trusses and frames) plane strain,
+// the axisymmetric ones axisymmetric, shells and the 3-D continua 3-D; the 3-D trusses,
+// 3-D frames and other codes stay.
+int16_t geotechnicalKindFor(int16_t kind);
+// The data a reset of everything would take from the model, as a question names it
+// ("property sets, load sets and boundary sets"); empty when it holds none.
+std::string describeModelAttributeSets();
+// The model turned to the geotechnical edition: results go, the kind is mapped and the
+// in-situ stress table sized for it. With clearSets the attribute sets of the other
+// solver go too; kept, the plane stress sets become plane strain ones so that they fit.
+void switchToGeotechnicalEdition(bool clearSets);

@@ -27,6 +27,7 @@
 #include "model/project_setup_dialog.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "attributes/in_situ_stress.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
@@ -67,13 +68,36 @@ void newModelByMenu() {
         restoreAnalysisSettings();
         return;
     }
+    // The geotechnical edition sets a new model up in its Project Setting, where the
+    // dimension may change whatever the old model holds; Cancel keeps the old model.
+    // Turned to the structural solver from it, the new model takes that solver's setup.
+    bool geotechnical = isGeotechnicalVariant();
+    if (geotechnical) {
+        int32_t answer = showGeotechnicalProjectSettingDialog(1);
+        if (answer != 1 && answer != -2) {
+            snprintf(modelFileName, sizeof modelFileName, "%s", keptName.c_str());
+            return;
+        }
+        geotechnical = answer == 1;
+    }
     // Closing the old model puts every setting at its default: the chosen ones come back.
     AnalysisSettings chosen = analysisSettings;
     UnitSystem units = currentUnitSystem;
+    GeotechnicalProjectSettingRecord setting = GeotechnicalProjectSetting;
+    const InSituStressField inSitu = inSituStressField;
     closeAllForQuit();
     analysisSettings = chosen;
     currentUnitSystem = units;
-    applyAnalysisSettings();
+    if (geotechnical) {
+        GeotechnicalProjectSetting = setting;
+        // The in-situ table sized for the chosen dimension.
+        inSituStressField.verticalDirection = inSitu.verticalDirection;
+        inSituStressField.tableColumnCapacity = inSitu.tableColumnCapacity;
+        inSituStressField.valuesPerRow = inSitu.valuesPerRow;
+        applyGeotechnicalProjectSetting();
+    } else {
+        applyAnalysisSettings();
+    }
     modelFilePath[0] = 0;
     currentModelName[0] = 0;
     modelFileState.modelFileByteSwap = false;

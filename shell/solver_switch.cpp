@@ -1,12 +1,16 @@
 #include "shell/solver_switch.h"
 
 #include "analysis/analysis_control.h"
+#include "exchange/geotechnical_project_setting.h"
+#include "model/analysis_settings_change.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 #include "shell/menu_bar.h"
 #include "shell/program_entry.h"
 
 #include <cstdio>
+#include <string>
 
 int16_t lastSolveMenuSolver = -1;
 
@@ -25,7 +29,22 @@ void switchSolver(ProductVariant variant, const char* titlePrefix) {
 
 }  // namespace
 
-void switchToGeotechnicalSolver() { switchSolver(variantGeotechnical, "Talmuro :  "); }
+void switchToGeotechnicalSolver() {
+    if (editionBrand != structuralBrand || productVariant == variantGeotechnical) return;
+    // The sets were made for the other solver, but they are the user's work: they go only
+    // when the user says so.
+    bool clearSets = false;
+    const std::string held = describeModelAttributeSets();
+    if (!held.empty()) {
+        const std::string question = "Talmuro takes attribute sets of its own. Clear the model's " + held +
+                                     "?\nNo keeps them: plane stress sets become plane strain ones.";
+        clearSets = askYesNo(question.c_str());
+    }
+    switchSolver(variantGeotechnical, "Talmuro :  ");
+    switchToGeotechnicalEdition(clearSets);
+    // Menus, degrees of freedom and the attribute menu follow the mapped kind.
+    applyGeotechnicalProjectSetting();
+}
 
 void switchToStructuralSolver() {
     if (editionBrand != structuralBrand || productVariant == variantStandard) return;

@@ -17,6 +17,8 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
+#include "platform/window_system.h"
+#include "shell/document_commands.h"
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
@@ -247,6 +249,52 @@ TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneRunsTheStructuralSetup
     // The setting was not taken: the solver chosen in it is dropped.
     EXPECT_EQ(GeotechnicalProjectSetting.solverType, solverBefore);
     EXPECT_EQ(geotechnicalSettingActive, 0);
+}
+
+// File > New... runs the setting for the new model: the dimension may change even while
+// the old model holds a volume mesh (the Project Setting command keeps it then); Cancel
+// keeps the old model, O.K. starts an empty one with the dimension and solver chosen.
+TEST_F(GeotechnicalProjectSettingFixture, FileNewRunsTheSettingWithTheDimensionFreeAndStartsFromIt) {
+    startEdition(nullptr);
+    analysisSettings.structuralKind = elementSolid;
+    const double corner[3] = {0, 0, 0};
+    brickBlock(corner, 1, createPropertySet(elementSolid, 0), nullptr);
+    modelModifiedFlag = 0;
+    static bool dimensionEnabled;
+    settingSteps = [](WindowRef dialog) {
+        dimensionEnabled = isWindowEnabled(getDialogItem(dialog, settingDimension));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    EXPECT_FALSE(dimensionEnabled);
+
+    auto runNew = [] {
+        seen.clear();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return !seen.empty() && seen.front() == geotechnicalProjectSettingDialog; }, 5000);
+        pumpProgramFor(100);
+    };
+    dimensionEnabled = false;
+    runNew();
+    EXPECT_TRUE(dimensionEnabled);
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "Plane Strain"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "Frontal"));
+        saveScreenshot(dialog, "geotechnical-project-setting-new-model");
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runNew();
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+    EXPECT_EQ(analysisSettings.analysisDimension, 2);
+    EXPECT_EQ(GeotechnicalProjectSetting.solverType, 1);
+    EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
+    EXPECT_EQ(inSituStressField.valuesPerRow, 8);
 }
 
 // Without the second solver the units dialog keeps its single units.
