@@ -419,7 +419,8 @@ bool writeOneStageModel(const char* path, int16_t s) {
     std::vector<StageResultBlock> results;
     bool withResults = false;
     if (exportIncludesSolvedData && exportSolvedDataAsInitial) takeInSituStressesFromStage(s, oneStage);
-    else if (exportIncludesSolvedData) withResults = takeStageResultBlocks(s, oneStage, &results);
+    // A directory without a block would open as results present.
+    else if (exportIncludesSolvedData) withResults = takeStageResultBlocks(s, oneStage, &results) && !results.empty();
 
     bool sound;
     {
