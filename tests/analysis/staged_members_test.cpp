@@ -25,8 +25,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/result_reports.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
@@ -1282,5 +1284,34 @@ TEST_F(OneStageExport, AsResultDataAPlaneStageKeepsItsElementNodeStresses) {
         const Node* n = modelTables.nodeTable[i];
         EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[1], n->coordinates[1] * F / Es, single * F / Es) << i;
     }
+
+    // Postpro > Contour... of "Normal Stress Y" spans the stored sigma_y = F.
+    updateMenuStates();
+    EXPECT_FALSE(getMenuEntryState(menuHandleById(menuPostprocessing), 0) & menuEntryGrayed);
+    static bool contourAnswered;
+    contourAnswered = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) != "Normal Stress Y") continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            contourAnswered = true;
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpProgramUntil([] { return contourAnswered; }, 5000);
+    pumpFor(30);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(contourAnswered);
+    EXPECT_NEAR(ContourLevels.valueMin, F, single * F);
+    EXPECT_NEAR(ContourLevels.valueMax, F, single * F);
     saveScreenshot(mainFrameWindow, "one-stage-result-export-plane");
 }
