@@ -1,6 +1,6 @@
-// Stage results as the in-situ state of an exported one-stage model. Both models share
-// their node and element records, so the values are carried from record to record: read
-// in the whole model's numbering, then laid out in the numbering the one-stage model gets.
+// Stage results carried into an exported one-stage model. Both models share their node and
+// element records, so the values go from record to record: each block read in the whole
+// model's numbering, then laid out in the numbering the one-stage model gets.
 #include "attributes/in_situ_from_stage.h"
 
 #include "analysis/analysis_control.h"
@@ -29,83 +29,195 @@ struct NodeNumbering {
     int16_t dofCount;
 };
 
-// What the whole model's stage results hold, by record.
-struct StageValues {
-    std::unordered_map<const Node*, std::vector<double>> displacements;
-    std::unordered_map<const Element*, std::vector<double>> stresses;   // component-major per element
-    int32_t stressComponents = 0;
-    std::unordered_map<const Node*, std::vector<double>> lineNodeValues;
-    std::unordered_map<const Element*, std::vector<double>> lineEndValues;
+// Where each record's values lie in one model's blocks.
+struct Numbering {
+    std::vector<const Node*> nodes;                 // table order
+    std::vector<NodeNumbering> dofs;                // by table position
+    int32_t dofTotal = 0;
+    int32_t nodesWithDofs = 0;
+    std::vector<const Element*> elements;           // table order
+    std::vector<int32_t> slotStart;                 // first element-node slot, by table position
+    int32_t slotTotal = 0;
+    std::vector<const Node*> lineNodes;
+    std::vector<const Element*> lineElements;
     int16_t lineValuesPerEnd = 0;
 };
 
-std::vector<double> loadedValues(int32_t group, int32_t* components) {
-    int32_t count = 0;
-    std::vector<double> values;
-    // A block the stage did not store is simply absent (asking the reader would say so).
-    if (group >= resultArea.resultDirectorySize || resultArea.resultDirectory[group] <= 0 ||
-        !loadResultComponent(group, -1, 0, evaluateStoredComponent, &count)) return values;
-    values.resize((size_t)std::max(count, 0));
-    for (int32_t i = 0; i < count; i++) values[(size_t)i] = getResultValue(i);
-    if (components) {
-        // The component count is in the block's header.
-        FILE* file = nullptr;
-        int32_t header[resultBlockHeaderWords] = {};
-        *components = 0;
-        if (openModelFileForStep(currentResultStep, &file) && file) {
-            if (readResultBlockHeader(file, resultArea.resultDirectory[group], header) >= 0) *components = header[0];
-            std::fclose(file);
-        }
-    }
-    return values;
-}
-
-void readDisplacements(StageValues& v) {
-    std::vector<double> all = loadedValues(resultNodalValues, nullptr);
+// The tables current, their degrees of freedom and line elements numbered.
+Numbering currentNumbering() {
+    Numbering n;
     for (int32_t i = 0; i < modelTables.nodeCount; i++) {
         const Node* node = modelTables.nodeTable[i];
-        if (node->dofCount <= 0) continue;
-        std::vector<double>& mine = v.displacements[node];
-        for (int16_t k = 0; k < node->dofCount; k++) {
-            size_t at = (size_t)node->firstDof + (size_t)k;
-            mine.push_back(at < all.size() ? all[at] : 0.0);
+        n.nodes.push_back(node);
+        n.dofs.push_back({node->firstDof, node->dofCount});
+        if (node->dofCount > 0) {
+            n.nodesWithDofs++;
+            n.dofTotal = std::max(n.dofTotal, node->firstDof + node->dofCount);
         }
     }
-}
-
-// Element-node blocks run component by component over every element of the table.
-void readStresses(StageValues& v) {
-    int32_t components = 0;
-    std::vector<double> all = loadedValues(resultStresses, &components);
-    int32_t stride = countElementNodes();
-    if (components <= 0 || stride <= 0 || currentResultLocation != resultAtElementNodes ||
-        all.size() != (size_t)components * (size_t)stride)
-        return;
-    v.stressComponents = components;
-    int32_t at = 0;
     for (int32_t e = 0; e < modelTables.elementCount; e++) {
         const Element* element = modelTables.elementTable[e];
-        std::vector<double>& mine = v.stresses[element];
-        for (int32_t c = 0; c < components; c++)
-            for (int32_t n = 0; n < element->nodeCount; n++) mine.push_back(all[(size_t)c * stride + at + n]);
-        at += element->nodeCount;
+        n.elements.push_back(element);
+        n.slotStart.push_back(n.slotTotal);
+        n.slotTotal += element->nodeCount;
+    }
+    numberLineElementsAndNodes();
+    n.lineNodes.assign(numberedNodes, numberedNodes + numberedNodeCount);
+    n.lineElements.assign(numberedLineElements, numberedLineElements + lineElementCount);
+    if (lineElementCount > 0)
+        n.lineValuesPerEnd = maxNodeDofCount < 1 ? (int16_t)1 : maxNodeDofCount > 6 ? (int16_t)6 : maxNodeDofCount;
+    return n;
+}
+
+template <typename Record> std::unordered_map<const Record*, int32_t> positions(const std::vector<const Record*>& list) {
+    std::unordered_map<const Record*, int32_t> at;
+    for (size_t i = 0; i < list.size(); i++) at.emplace(list[i], (int32_t)i);
+    return at;
+}
+
+// Blocks whose items are not the nodes, the elements or their nodes (bars, anchors,
+// integration points, meshes, modes) cannot follow the records.
+bool followsTheRecords(int16_t group) {
+    switch (group) {
+    case resultEigenValues: case resultEigenVectors: case resultModeRecords: case resultSlipBars:
+    case resultAxisymmetricShells: case resultMemberRecords: case resultBaseMotion: case resultAnchors:
+    case resultHingeSteps: case resultClampStatus: case resultPointStresses: case resultMeshPorePressures:
+        return false;
+    default: return true;
     }
 }
 
-// The line-element block: d values per numbered node, then two ends of d per member.
-void readLineElementValues(StageValues& v) {
-    numberLineElementsAndNodes();
-    if (lineElementCount == 0) return;
-    std::vector<double> all = loadedValues(resultLineElements, nullptr);
-    int16_t d = maxNodeDofCount < 1 ? (int16_t)1 : maxNodeDofCount > 6 ? (int16_t)6 : maxNodeDofCount;
-    size_t needed = ((size_t)numberedNodeCount + 2 * (size_t)lineElementCount) * (size_t)d;
-    if (all.size() < needed) return;
-    v.lineValuesPerEnd = d;
-    size_t next = 0;
-    for (int32_t n = 0; n < numberedNodeCount; n++, next += (size_t)d)
-        v.lineNodeValues[numberedNodes[n]].assign(all.begin() + (long)next, all.begin() + (long)(next + d));
-    for (int32_t e = 0; e < lineElementCount; e++, next += 2 * (size_t)d)
-        v.lineEndValues[numberedLineElements[e]].assign(all.begin() + (long)next, all.begin() + (long)(next + 2 * d));
+// One block of the whole model in the one-stage model's numbering; false when its layout
+// is not one that follows the records.
+bool relay(const StageResultBlock& in, const Numbering& whole, const Numbering& mine, StageResultBlock* out) {
+    *out = in;
+    out->values.clear();
+    out->lineNodeValues = 0;
+    const int32_t components = in.components;
+    if (components <= 0 || in.objects < 0 || !followsTheRecords(in.group)) return false;
+    auto value = [&](int64_t at) { return at >= 0 && at < (int64_t)in.values.size() ? in.values[(size_t)at] : 0.0; };
+
+    if (in.group == resultLineElements) {
+        const int32_t dw = whole.lineValuesPerEnd, d = mine.lineValuesPerEnd;
+        const int64_t needed = ((int64_t)whole.lineNodes.size() + 2 * (int64_t)whole.lineElements.size()) * dw;
+        if (components != 1 || in.layout != 1 || dw <= 0 || d <= 0 || (int64_t)in.values.size() < needed) return false;
+        // A smaller count of this model cuts each record to its first values; a larger one
+        // leaves the added values 0.
+        const int32_t kept = std::min(d, dw);
+        auto nodeAt = positions(whole.lineNodes);
+        auto memberAt = positions(whole.lineElements);
+        const size_t memberStart = whole.lineNodes.size() * (size_t)dw;
+        out->lineNodeValues = (int32_t)mine.lineNodes.size() * d;
+        out->values.assign((size_t)out->lineNodeValues + mine.lineElements.size() * 2 * (size_t)d, 0.0);
+        for (size_t n = 0; n < mine.lineNodes.size(); n++) {
+            auto found = nodeAt.find(mine.lineNodes[n]);
+            if (found != nodeAt.end())
+                for (int32_t k = 0; k < kept; k++) out->values[n * d + k] = value((int64_t)found->second * dw + k);
+        }
+        for (size_t e = 0; e < mine.lineElements.size(); e++) {
+            auto found = memberAt.find(mine.lineElements[e]);
+            if (found == memberAt.end()) continue;
+            for (int end = 0; end < 2; end++)
+                for (int32_t k = 0; k < kept; k++)
+                    out->values[(size_t)out->lineNodeValues + (e * 2 + end) * d + k] =
+                        value((int64_t)memberStart + ((int64_t)found->second * 2 + end) * dw + k);
+        }
+        out->objects = (int32_t)out->values.size();
+        return true;
+    }
+
+    if (in.layout == resultByNodeDofs) {
+        if (in.location != resultAtNodes || in.objects < whole.dofTotal) return false;
+        auto nodeAt = positions(whole.nodes);
+        out->objects = mine.dofTotal;
+        out->values.assign((size_t)components * mine.dofTotal, 0.0);
+        for (size_t i = 0; i < mine.nodes.size(); i++) {
+            auto found = nodeAt.find(mine.nodes[i]);
+            if (found == nodeAt.end()) continue;
+            const NodeNumbering& from = whole.dofs[(size_t)found->second];
+            const NodeNumbering& to = mine.dofs[i];
+            for (int32_t c = 0; c < components; c++)
+                for (int16_t k = 0; k < std::min(from.dofCount, to.dofCount); k++)
+                    out->values[(size_t)c * mine.dofTotal + to.firstDof + k] =
+                        value((int64_t)c * in.objects + from.firstDof + k);
+        }
+        return true;
+    }
+
+    const int32_t perItem = in.layout;
+    if (perItem <= 0) return false;
+    // Each record of the one-stage model with where its values begin in both models and
+    // how many items it holds.
+    struct Span {
+        int32_t from, to, items;
+    };
+    std::vector<Span> spans;
+    int32_t objects = 0;
+    if (in.location == resultAtElementNodes && in.objects == whole.slotTotal) {
+        auto elementAt = positions(whole.elements);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            auto found = elementAt.find(mine.elements[e]);
+            if (found != elementAt.end())
+                spans.push_back({whole.slotStart[(size_t)found->second], mine.slotStart[e], mine.elements[e]->nodeCount});
+        }
+        objects = mine.slotTotal;
+    } else if (in.location == resultAtElements && in.objects == (int32_t)whole.elements.size()) {
+        auto elementAt = positions(whole.elements);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            auto found = elementAt.find(mine.elements[e]);
+            if (found != elementAt.end()) spans.push_back({found->second, (int32_t)e, 1});
+        }
+        objects = (int32_t)mine.elements.size();
+    } else if (in.location == resultAtNodes && in.objects == whole.nodesWithDofs) {
+        // One item per node with degrees of freedom, in table order.
+        std::unordered_map<const Node*, int32_t> rankOf;
+        int32_t rank = 0;
+        for (size_t i = 0; i < whole.nodes.size(); i++)
+            if (whole.dofs[i].dofCount > 0) rankOf.emplace(whole.nodes[i], rank++);
+        rank = 0;
+        for (size_t i = 0; i < mine.nodes.size(); i++) {
+            if (mine.dofs[i].dofCount <= 0) continue;
+            auto found = rankOf.find(mine.nodes[i]);
+            if (found != rankOf.end()) spans.push_back({found->second, rank, 1});
+            rank++;
+        }
+        objects = mine.nodesWithDofs;
+    } else {
+        return false;
+    }
+    out->objects = objects;
+    out->values.assign((size_t)components * objects * perItem, 0.0);
+    for (int32_t c = 0; c < components; c++)
+        for (const Span& s : spans)
+            for (int64_t k = 0; k < (int64_t)s.items * perItem; k++)
+                out->values[((size_t)c * objects + s.to) * perItem + (size_t)k] =
+                    value(((int64_t)c * in.objects + s.from) * perItem + k);
+    return true;
+}
+
+// Every block of the directory just read, as stored.
+std::vector<StageResultBlock> readStoredBlocks(FILE* file) {
+    std::vector<StageResultBlock> blocks;
+    const uint8_t keptWidth = resultArea.resultValuesAsDoubles;
+    for (int16_t group = 0; group < resultDirectoryCapacity - 1 && group < resultArea.resultDirectorySize; group++) {
+        const int32_t offset = resultArea.resultDirectory[group];
+        if (offset <= 0) continue;
+        int32_t header[resultBlockHeaderWords] = {};
+        const int32_t at = readResultBlockHeader(file, offset, header);
+        if (at < 0) continue;
+        StageResultBlock block{group, header[0], header[1], header[2], header[3], header[5] != 0, 0, {}};
+        const int64_t perComponent =
+            block.layout == resultByNodeDofs ? block.objects : (int64_t)block.layout * block.objects;
+        const int64_t count = (int64_t)block.components * perComponent;
+        if (block.components <= 0 || perComponent < 0 || count > INT32_MAX / 8) continue;
+        std::fseek(file, at, SEEK_SET);
+        if (readResultValues(file, (int32_t)count) != 0) continue;
+        block.values.resize((size_t)count);
+        for (int32_t i = 0; i < (int32_t)count; i++) block.values[(size_t)i] = getResultValue(i);
+        blocks.push_back(std::move(block));
+    }
+    resultArea.resultValuesAsDoubles = keptWidth;
+    return blocks;
 }
 
 // The line-element numbering in force, put back as it was: the member results the
@@ -142,78 +254,27 @@ private:
     int16_t memberType;
 };
 
-double* filledArray(const std::vector<double>& values, int32_t* count) {
-    *count = (int32_t)values.size();
-    if (values.empty()) return nullptr;
+double* filledArray(const double* values, size_t n, int32_t* count) {
+    *count = (int32_t)n;
+    if (n == 0) return nullptr;
     double* array = allocateArray<double>(*count);
-    std::memcpy(array, values.data(), sizeof(double) * values.size());
+    std::memcpy(array, values, sizeof(double) * n);
     return array;
 }
 
-// The arrays in the one-stage model's numbering, its tables current.
-void layOut(const StageValues& v, const OneStageTables& t) {
-    ImportedInSituStresses& r = importedInSituStresses;
-    r = ImportedInSituStresses{};
-    assignNodeDofCounts();
-    std::vector<double> displacements;
-    for (int32_t i = 0; i < t.nodeCount; i++) {
-        const Node* node = t.nodes[i];
-        auto found = v.displacements.find(node);
-        for (int16_t k = 0; k < node->dofCount; k++)
-            displacements.push_back(found != v.displacements.end() && (size_t)k < found->second.size() ? found->second[k]
-                                                                                                         : 0.0);
-    }
-    r.displacements = filledArray(displacements, &r.displacementCount);
-
-    if (v.stressComponents > 0) {
-        int32_t stride = 0;
-        for (int32_t e = 0; e < t.elementCount; e++) stride += t.elements[e]->nodeCount;
-        std::vector<double> stresses((size_t)v.stressComponents * (size_t)stride, 0.0);
-        int32_t at = 0;
-        for (int32_t e = 0; e < t.elementCount; e++) {
-            const Element* element = t.elements[e];
-            auto found = v.stresses.find(element);
-            if (found != v.stresses.end())
-                for (int32_t c = 0; c < v.stressComponents; c++)
-                    for (int32_t n = 0; n < element->nodeCount; n++)
-                        stresses[(size_t)c * stride + at + n] = found->second[(size_t)c * element->nodeCount + n];
-            at += element->nodeCount;
-        }
-        r.stresses = filledArray(stresses, &r.stressCount);
-    }
-
-    numberLineElementsAndNodes();
-    if (lineElementCount > 0 && v.lineValuesPerEnd > 0) {
-        computeMaxDofCounts();
-        // A smaller count of this model cuts each record to its first values; a larger one
-        // leaves the added values 0.
-        int16_t d = maxNodeDofCount < 1 ? (int16_t)1 : maxNodeDofCount > 6 ? (int16_t)6 : maxNodeDofCount;
-        int16_t kept = std::min(d, v.lineValuesPerEnd);
-        std::vector<double> nodes((size_t)numberedNodeCount * d, 0.0), ends((size_t)lineElementCount * 2 * d, 0.0);
-        for (int32_t n = 0; n < numberedNodeCount; n++) {
-            auto found = v.lineNodeValues.find(numberedNodes[n]);
-            if (found != v.lineNodeValues.end())
-                for (int16_t k = 0; k < kept; k++) nodes[(size_t)n * d + k] = found->second[k];
-        }
-        for (int32_t e = 0; e < lineElementCount; e++) {
-            auto found = v.lineEndValues.find(numberedLineElements[e]);
-            if (found == v.lineEndValues.end()) continue;
-            for (int end = 0; end < 2; end++)
-                for (int16_t k = 0; k < kept; k++)
-                    ends[((size_t)e * 2 + end) * d + k] = found->second[(size_t)end * v.lineValuesPerEnd + k];
-        }
-        r.lineNodeValues = filledArray(nodes, &r.lineNodeValueCount);
-        r.lineEndForces = filledArray(ends, &r.lineEndForceCount);
-    }
+const StageResultBlock* blockOf(const std::vector<StageResultBlock>& blocks, int16_t group) {
+    for (const StageResultBlock& b : blocks)
+        if (b.group == group) return &b;
+    return nullptr;
 }
 
 }  // namespace
 
-void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
-    inSituStressesImported = 0;
+bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks) {
+    blocks->clear();
     const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
     if (!isSolutionAvailable() || stage < 0 || stage >= stages.count || !stages.offsets || stages.offsets[stage] <= 0)
-        return;
+        return false;
     std::vector<NodeNumbering> numbering((size_t)modelTables.nodeCount);
     for (int32_t i = 0; i < modelTables.nodeCount; i++)
         numbering[(size_t)i] = {modelTables.nodeTable[i]->firstDof, modelTables.nodeTable[i]->dofCount};
@@ -221,35 +282,39 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
     const int32_t keptTotalDofs = totalDofCount, keptStep = currentResultStep, keptLocation = currentResultLocation;
     int32_t keptDirectory[resultDirectoryCapacity];
     std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
-    KeptLineNumbering keptLineNumbering;
+    bool sound;
+    {
+        KeptLineNumbering keptLineNumbering;
+        FILE* file = nullptr;
+        std::vector<StageResultBlock> stored;
+        sound = openModelFileForStep(stage, &file) && file;
+        if (sound) {
+            sound = readResultDirectory(file, stages.offsets[stage]);
+            if (sound) stored = readStoredBlocks(file);
+            std::fclose(file);
+        }
+        if (sound) {
+            // The staged run numbers every stage's degrees of freedom at once.
+            assignNodeDofCountsAllStages();
+            computeMaxDofCountsAllStages();
+            const Numbering whole = currentNumbering();
 
-    // The staged run numbers every stage's degrees of freedom at once.
-    StageValues values;
-    FILE* file = nullptr;
-    bool loaded = openModelFileForStep(stage, &file) && file;
-    if (loaded) {
-        loaded = readResultDirectory(file, stages.offsets[stage]);
-        std::fclose(file);
+            ModelTables kept = modelTables;
+            modelTables.nodeTable = const_cast<Node**>(oneStage.nodes);
+            modelTables.nodeCount = oneStage.nodeCount;
+            modelTables.elementTable = const_cast<Element**>(oneStage.elements);
+            modelTables.elementCount = oneStage.elementCount;
+            assignNodeDofCounts();
+            computeMaxDofCounts();
+            const Numbering mine = currentNumbering();
+            modelTables = kept;
+
+            for (const StageResultBlock& block : stored) {
+                StageResultBlock laid;
+                if (relay(block, whole, mine, &laid)) blocks->push_back(std::move(laid));
+            }
+        }
     }
-    if (loaded) {
-        currentResultStep = stage;
-        assignNodeDofCountsAllStages();
-        computeMaxDofCountsAllStages();
-        readDisplacements(values);
-        readStresses(values);
-        readLineElementValues(values);
-
-        ModelTables whole = modelTables;
-        modelTables.nodeTable = const_cast<Node**>(oneStage.nodes);
-        modelTables.nodeCount = oneStage.nodeCount;
-        modelTables.elementTable = const_cast<Element**>(oneStage.elements);
-        modelTables.elementCount = oneStage.elementCount;
-        layOut(values, oneStage);
-        modelTables = whole;
-        inSituStressesImported = 1;
-        inSituStressField.method = importedStresses;
-    }
-
     std::memcpy(resultArea.resultDirectory, keptDirectory, sizeof keptDirectory);
     currentResultStep = keptStep;
     currentResultLocation = keptLocation;
@@ -260,4 +325,25 @@ void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) 
     maxNodeDofCount = keptMaxNodeDofs;
     maxElementDofCount = keptMaxElementDofs;
     totalDofCount = keptTotalDofs;
+    return sound;
+}
+
+void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
+    inSituStressesImported = 0;
+    std::vector<StageResultBlock> blocks;
+    if (!takeStageResultBlocks(stage, oneStage, &blocks)) return;
+    ImportedInSituStresses& r = importedInSituStresses;
+    r = ImportedInSituStresses{};
+    if (const StageResultBlock* b = blockOf(blocks, resultNodalValues))
+        r.displacements = filledArray(b->values.data(), (size_t)b->objects, &r.displacementCount);
+    const StageResultBlock* s = blockOf(blocks, resultStresses);
+    if (s && s->location == resultAtElementNodes && s->layout == 1)
+        r.stresses = filledArray(s->values.data(), s->values.size(), &r.stressCount);
+    if (const StageResultBlock* b = blockOf(blocks, resultLineElements)) {
+        r.lineNodeValues = filledArray(b->values.data(), (size_t)b->lineNodeValues, &r.lineNodeValueCount);
+        r.lineEndForces = filledArray(b->values.data() + b->lineNodeValues, b->values.size() - (size_t)b->lineNodeValues,
+                                      &r.lineEndForceCount);
+    }
+    inSituStressesImported = 1;
+    inSituStressField.method = importedStresses;
 }

@@ -3,6 +3,7 @@
 #include "exchange/staged_model_export.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/post_solution.h"
 #include "attributes/load_combinations.h"
 #include "attributes/in_situ_from_stage.h"
 #include "attributes/in_situ_stress.h"
@@ -16,6 +17,10 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/stage_run_table.h"
+#include "model/work_lists.h"
 #include "model/stage_sections.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
@@ -191,7 +196,7 @@ namespace {
 // file; the model keeps its own directory, result
 // area start and file version: the in-place saves of the light record and the view go by
 // them into the model's own file.
-bool writeStageRangeModel(const char* path, bool range) {
+bool writeStageRangeModel(const char* path, bool range, int32_t* resultAreaAt = nullptr) {
     FILE* file = fopen(path, "w+b");
     if (!file) {
         showNotice("File error in saving the data!");
@@ -205,6 +210,7 @@ bool writeStageRangeModel(const char* path, bool range) {
     modelFileHandle = file;
     stageRangeExport = range;
     bool sound = writeModelFile(range);
+    if (resultAreaAt) *resultAreaAt = resultArea.resultAreaStart;
     modelFileHandle = keptHandle;
     sound = fclose(file) == 0 && sound;
     std::memcpy(modelFileState.modelSectionDirectory, keptDirectory, sizeof keptDirectory);
@@ -219,6 +225,92 @@ bool writeStageRangeModel(const char* path, bool range) {
         remove(path);
         showNotice("File error in saving the data!");
     }
+    return sound;
+}
+
+// The stage's re-laid blocks as the exported model's own results, behind its sections at
+// areaStart: the result header, the catalogues of this (unstaged) model, the directory and
+// the blocks, their ranges taken from the values kept. The result area, the catalogues and
+// the stored-run table of the model in memory are as they were afterwards.
+bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::vector<StageResultBlock>& blocks,
+                               int16_t stage) {
+    FILE* file = fopen(path, "r+b");
+    if (!file) return false;
+    ResultArea& a = resultArea;
+    int32_t keptHeader[resultHeaderWordCount], keptDirectory[resultDirectoryCapacity];
+    std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
+    std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
+    const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
+    const uint8_t keptWidth = a.resultValuesAsDoubles;
+    const int16_t keptVersion = modelFileState.modelFileVersion;
+    ResultStepList keptCatalogues[resultStepListCount];
+    std::memcpy(keptCatalogues, a.resultStepCatalogue, sizeof keptCatalogues);
+    std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
+    static StageRunTable keptRuns;
+    keptRuns = stageRunTable;
+    resetStageTable();
+    modelFileState.modelFileVersion = writtenModelFileVersion;
+    a.resultAreaStart = areaStart;
+    a.resultBlocksStart = 0;
+    a.stepResultHeader[19] = 0;
+
+    bool sound = writeResultArea(file);
+    const long listsEnd = ftell(file);
+    const int32_t at = sound && listsEnd > 0 ? (int32_t)listsEnd : -1;
+    sound = sound && at > 0;
+    a.resultBlocksStart = at;
+    std::memset(a.resultDirectory, 0, sizeof a.resultDirectory);
+    sound = sound && writeResultDirectoryAt(file, at);
+    for (const StageResultBlock& block : blocks) {
+        if (!sound) break;
+        const long blockAt = ftell(file);
+        const int32_t count = (int32_t)block.values.size();
+        if (blockAt <= 0 || block.components <= 0 || count % block.components != 0) continue;
+        a.resultValuesAsDoubles = block.doubles ? 1 : 0;
+        reserveResultBuffer(count);
+        const int32_t perComponent = count / block.components;
+        sound = writeResultBlockHeader(file, block.components, block.objects, block.layout, block.location) &&
+                writeResultRangeTable(file, block.components, false);
+        for (int32_t i = 0; i < count && sound; i++) {
+            setResultValue(i, block.values[(size_t)i]);
+            updateResultRange(perComponent > 0 ? i / perComponent : 0, block.values[(size_t)i]);
+        }
+        sound = sound && writeResultValues(file, count) && writeResultRangeTable(file, block.components, true);
+        a.resultDirectory[block.group] = (int32_t)blockAt;
+    }
+    const long end = ftell(file);
+    sound = sound && end > 0;
+    if (sound) {
+        a.resultDirectory[resultDirectoryCapacity - 1] = (int32_t)end;
+        sound = writeResultDirectoryAt(file, at);
+    }
+    // A model kind that keeps a step catalogue finds its one step there.
+    const int16_t kind = selectResultStepCatalogue();
+    if (sound && kind >= 0) {
+        ResultStepList& steps = a.resultStepCatalogue[kind];
+        const ResultStepList& stages = keptCatalogues[stageStepList];
+        resizeResultStepList(&steps, 1);
+        steps.position = 1;
+        steps.offsets[0] = at;
+        steps.stepNumbers[0] = 0;
+        steps.stepValues[0] = 0.0;
+        const bool known = stage >= 0 && stage < stages.count;
+        steps.increments[0] = known ? stages.increments[stage] : 0.0;
+        steps.factors[0] = known ? stages.factors[stage] : 1.0;
+        steps.stepFlags[0] = known ? stages.stepFlags[stage] : (int16_t)1;
+        sound = writeResultArea(file);
+    }
+    sound = fclose(file) == 0 && sound;
+
+    for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
+    std::memcpy(a.resultStepCatalogue, keptCatalogues, sizeof keptCatalogues);
+    stageRunTable = keptRuns;
+    modelFileState.modelFileVersion = keptVersion;
+    a.resultValuesAsDoubles = keptWidth;
+    a.resultAreaStart = keptStart;
+    a.resultBlocksStart = keptBlocks;
+    std::memcpy(a.stepResultHeader, keptHeader, sizeof keptHeader);
+    std::memcpy(a.resultDirectory, keptDirectory, sizeof keptDirectory);
     return sound;
 }
 
@@ -323,8 +415,12 @@ bool writeOneStageModel(const char* path, int16_t s) {
     const int16_t keptImportedFlag = inSituStressesImported, keptMethod = inSituStressField.method;
     importedInSituStresses = ImportedInSituStresses{};
     inSituStressesImported = 0;
-    if (exportIncludesSolvedData && exportSolvedDataAsInitial)
-        takeInSituStressesFromStage(s, {nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()});
+    const OneStageTables oneStage{nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()};
+    std::vector<StageResultBlock> results;
+    bool withResults = false;
+    if (exportIncludesSolvedData && exportSolvedDataAsInitial) takeInSituStressesFromStage(s, oneStage);
+    // A directory without a block would open as results present.
+    else if (exportIncludesSolvedData) withResults = takeStageResultBlocks(s, oneStage, &results) && !results.empty();
 
     bool sound;
     {
@@ -350,7 +446,13 @@ bool writeOneStageModel(const char* path, int16_t s) {
         analysisSettings.staged = 0;
         stageCount = 0;
         currentStage = nullptr;
-        sound = writeStageRangeModel(path, false);
+        int32_t resultAreaAt = 0;
+        sound = writeStageRangeModel(path, false, &resultAreaAt);
+        if (sound && withResults && !writeStageResultsAsStored(path, resultAreaAt, results, s)) {
+            remove(path);
+            showNotice("File error in saving the data!");
+            sound = false;
+        }
         currentStage = stageTable[s];
         stageCount = keptStageCount;
         analysisSettings.staged = keptStaged;
@@ -384,8 +486,9 @@ bool exportStagedModel() {
     if (exportAsStagedModel ? !writeStageRangeModel(path.c_str(), true)
                             : !writeOneStageModel(path.c_str(), exportFromStage))
         return false;
-    // One stage's solved state goes as its initial data; results as result data do not yet.
-    if (exportIncludesSolvedData && hasStoredSolution() && (exportAsStagedModel || !exportSolvedDataAsInitial))
+    // One stage's solved state goes as its initial data or its own results; a staged
+    // range's results do not yet.
+    if (exportIncludesSolvedData && hasStoredSolution() && exportAsStagedModel)
         showNotice("The solved data of the stages are not exported by this version of the program yet.");
     return true;
 }

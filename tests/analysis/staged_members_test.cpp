@@ -25,7 +25,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "results/contours_animation.h"
 #include "results/member_diagrams.h"
+#include "results/result_reports.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
@@ -36,6 +39,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -798,9 +802,11 @@ TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) 
 namespace {
 
 // "Staged Model Export" answered for one stage: "Save as a staged model" unticked and the
-// stage's number typed into "Stage No."; "Include solved data" unticked when asked.
+// stage's number typed into "Stage No."; "Include solved data" unticked, or "As result
+// data" chosen, when asked.
 const char* exportedStageNumber = "1";
 bool exportWithoutSolvedData = false;
+bool exportAsResultData = false;
 bool exportDialogAnswered = false;
 void exportOneStage(WindowRef dialog, uint16_t number) {
     if (number != 161) return;
@@ -810,6 +816,11 @@ void exportOneStage(WindowRef dialog, uint16_t number) {
     if (exportWithoutSolvedData) {
         clickDialogItem(dialog, 20);
         for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 20); i++) pumpFor(10);
+    }
+    if (exportAsResultData) {
+        clickDialogItem(dialog, 22);
+        for (int i = 0; i < 200 && !isCheckBoxChecked(dialog, 22); i++) pumpFor(10);
+        EXPECT_TRUE(isCheckBoxChecked(dialog, 22));
     }
     clickDialogItem(dialog, 16);
     activateWindowForInput(dialog);
@@ -831,7 +842,7 @@ protected:
     static constexpr double ka = E * Aa / 2.0, kb = E * Ab / 1.0;
 
     void TearDown() override {
-        exportWithoutSolvedData = false;
+        exportWithoutSolvedData = exportAsResultData = false;
         StagedMembers::TearDown();
     }
 
@@ -1113,4 +1124,194 @@ TEST_F(OneStageExport, APlaneStageCarriesItsElementNodeStresses) {
         const double y = modelTables.nodeTable[i]->coordinates[1];
         EXPECT_NEAR(r.displacements[2 * i + 1], y * F / Es, single * F / Es) << i;
     }
+}
+
+namespace {
+
+// The numbers of the report's row that starts with the node number, in the section from
+// its title to the next title.
+std::vector<double> reportRow(const std::string& text, const std::string& title, int node) {
+    size_t at = text.find(title);
+    if (at == std::string::npos) return {};
+    std::istringstream lines(text.substr(at + title.size()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(':') != std::string::npos) break;
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (!numbers.empty() && words.eof() && numbers[0] == node) return {numbers.begin() + 1, numbers.end()};
+    }
+    return {};
+}
+
+void acceptTextOutputItems(WindowRef dialog, uint16_t number) {
+    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// A solved stage exported with "Include solved data" "As result data": File > Open of the
+// exported model finds it solved, its stored results those of the stage in its own
+// numbering, without a solve. P in stage 1: u_T = -P/k_a and the post's force -P, the tie
+// out of the model. P in stage 2: u_T = -P/(2k_a + k_b), the post's force 2k_a u_T and the
+// tie's -k_b u_T. The member forces are read back by the member result views, u_T from
+// the report of File > Save As Text.
+TEST_F(OneStageExport, AsResultDataOpensSolvedWithTheStageResults) {
+    struct Case {
+        const char* stage;
+        int16_t loadStage;
+        int32_t nodes, curves;
+        double uT, postForce, tieForce;
+    };
+    const double u2 = -P / (2.0 * ka + kb);
+    const Case cases[] = {
+        {"1", 0, 2, 1, -P / ka, -P, 0.0},
+        {"2", 1, 3, 2, u2, 2.0 * ka * u2, -kb * u2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TearDown();
+        SetUp();
+        buildPostAndTie(c.loadStage);
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr, false);
+        if (HasFatalFailure()) return;
+        setModalDialogObserver(nullptr);
+        const std::string exported = folder + "/result-stage-" + c.stage + ".mtr";
+        exportAsResultData = true;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            exportStage(exported, c.stage);
+            if (HasFatalFailure()) return;
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+
+        openFromTheFileMenu(exported);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(inSituStressesImported, 0);
+        // The stored results are found as the model opens.
+        ASSERT_TRUE(isSolutionAvailable());
+        ASSERT_EQ(modelTables.nodeCount, c.nodes);
+        ASSERT_EQ(modelTables.curveCount, c.curves);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(readLineElementResults());
+        }
+        ASSERT_EQ(lineElementCount, c.curves);
+        const Element* reopenedPost = modelTables.curveTable[0]->lineElements[0];
+        EXPECT_NEAR(ends(reopenedPost)[6], c.postForce, 1e-10 * P);
+        EXPECT_NEAR(ends(reopenedPost)[0], -c.postForce, 1e-10 * P);
+        if (c.curves == 2) EXPECT_NEAR(ends(modelTables.curveTable[1]->lineElements[0])[6], c.tieForce, 1e-10 * P);
+
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportDisplacements = 1;
+        ReportOptions.reportStepSelection.interval = 1;
+        std::vector<std::string> shown;
+        const std::string text = saveAsTextFromMenu(folder + "/result-stage-" + c.stage + ".txt", acceptTextOutputItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        saveScreenshot(mainFrameWindow, (std::string("one-stage-result-export-") + c.stage).c_str());
+        int topNumber = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++)
+            if (modelTables.nodeTable[i] == nodeAtHeight(2.0)) topNumber = i + 1;
+        const std::vector<double> row = reportRow(text, "NODAL DISPLACEMENTS:", topNumber);
+        ASSERT_GE(row.size(), 2u) << text;
+        EXPECT_NEAR(row[0], 0.0, 1e-12);
+        // Written with four digits.
+        EXPECT_NEAR(row[1], c.uT, 5e-4 * std::fabs(c.uT));
+    }
+}
+
+// The squares of the plane stage above, stage 1 exported "As result data": the reopened
+// model's stored element-node stresses are A's alone, sigma_y = F at all eight nodes and
+// the other components 0, with none of B's (ahead of A in the staged model's tables, out
+// of the stage), and the top of A has risen by F/E.
+TEST_F(OneStageExport, AsResultDataAPlaneStageKeepsItsElementNodeStresses) {
+    const double Es = 1000.0, F = 6.0;
+    analysisSettings.staged = 1;
+    useKind(elementPlaneStress);
+    PropertySet* set = material(elementPlaneStress, Es, 0.25);
+    QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
+    QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
+    SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
+    for (const QuadraticMesh* m : {&a, &b}) {
+        for (Node* n : m->row(0)) n->boundarySet = support(2);
+        m->at(0, 0)->boundarySet = support(3);
+    }
+    const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
+    for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
+    // B takes a load of its own in stage 2, so that its stored values are not 0 there.
+    load(loadNodalForce, loadDirectionY, F, loadObjectNodes, {b.at(1, 2)})->stageIndex = 1;
+    makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+    if (HasFatalFailure()) return;
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheMenu(nullptr, false);
+    if (HasFatalFailure()) return;
+    setModalDialogObserver(nullptr);
+    const std::string exported = folder + "/plane-result-stage-1.mtr";
+    exportAsResultData = true;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        exportedStageNumber = "1";
+        exportDialogAnswered = false;
+        setModalDialogObserver(exportOneStage);
+        FileDialogTyping typing(exported);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+        pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
+        pumpProgramUntil([] { return false; }, 300);
+        setModalDialogObserver(nullptr);
+        ASSERT_TRUE(exportDialogAnswered);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    openFromTheFileMenu(exported);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.elementCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 8);
+    EXPECT_EQ(inSituStressesImported, 0);
+    ASSERT_TRUE(isSolutionAvailable());
+    // The stage's continuum blocks are stored as 4-byte reals.
+    const double single = 1e-6;
+    for (int32_t c = 0; c < 3; c++) {
+        const std::vector<double> values = component(resultStresses, c);
+        ASSERT_EQ(values.size(), 8u) << "component " << c;
+        for (int32_t n = 0; n < 8; n++) EXPECT_NEAR(values[n], c == 1 ? F : 0.0, single * F) << "component " << c << " node " << n;
+    }
+    assignNodeDofCounts();
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[1], n->coordinates[1] * F / Es, single * F / Es) << i;
+    }
+
+    // Postpro > Contour... of "Normal Stress Y" spans the stored sigma_y = F.
+    updateMenuStates();
+    EXPECT_FALSE(getMenuEntryState(menuHandleById(menuPostprocessing), 0) & menuEntryGrayed);
+    static bool contourAnswered;
+    contourAnswered = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 650) {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        WindowRef items = getDialogItem(dialog, 4);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) != "Normal Stress Y") continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            contourAnswered = true;
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+    pumpProgramUntil([] { return contourAnswered; }, 5000);
+    pumpFor(30);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(contourAnswered);
+    EXPECT_NEAR(ContourLevels.valueMin, F, single * F);
+    EXPECT_NEAR(ContourLevels.valueMax, F, single * F);
+    saveScreenshot(mainFrameWindow, "one-stage-result-export-plane");
 }
