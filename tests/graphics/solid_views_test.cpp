@@ -78,6 +78,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -2306,6 +2307,209 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
 }
+
+namespace {
+
+double signedTetrahedron(const Node* a, const Node* b, const Node* c, const Node* d) {
+    double u[3], v[3], w[3];
+    for (int j = 0; j < 3; ++j) {
+        u[j] = b->coordinates[j] - a->coordinates[j];
+        v[j] = c->coordinates[j] - a->coordinates[j];
+        w[j] = d->coordinates[j] - a->coordinates[j];
+    }
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+            u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
+}
+
+// The volume of a linear solid: bricks by the five tetrahedra round corners 0, 2, 5, 7,
+// wedges by three; `inverted` counts tetrahedra and wedges that run the wrong way round.
+double solidVolume(const Element* e, int* inverted) {
+    Node* const* n = e->nodes;
+    double v = 0;
+    if (e->nodeCount == 4) v = signedTetrahedron(n[0], n[1], n[2], n[3]);
+    else if (e->nodeCount == 6)
+        v = signedTetrahedron(n[0], n[1], n[2], n[4]) + signedTetrahedron(n[0], n[2], n[3], n[4]) +
+            signedTetrahedron(n[2], n[3], n[4], n[5]);
+    else if (e->nodeCount == 8)
+        return std::fabs(signedTetrahedron(n[0], n[2], n[5], n[1])) + std::fabs(signedTetrahedron(n[0], n[5], n[2], n[7])) +
+               std::fabs(signedTetrahedron(n[0], n[5], n[7], n[4])) + std::fabs(signedTetrahedron(n[2], n[5], n[6], n[7])) +
+               std::fabs(signedTetrahedron(n[0], n[2], n[3], n[7]));
+    if (v <= 0) ++*inverted;
+    return v;
+}
+
+// A planar face's area vector (Newell), its length the area.
+std::array<double, 3> areaVector(const Element* f) {
+    std::array<double, 3> a{0, 0, 0};
+    for (int i = 0; i < f->nodeCount; ++i) {
+        const double* p = f->nodes[i]->coordinates;
+        const double* q = f->nodes[(i + 1) % f->nodeCount]->coordinates;
+        a[0] += 0.5 * (p[1] - q[1]) * (p[2] + q[2]);
+        a[1] += 0.5 * (p[2] - q[2]) * (p[0] + q[0]);
+        a[2] += 0.5 * (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    return a;
+}
+
+}  // namespace
+
+// "Clip Object" on the four-brick block cut at the typed x = 1.5: the block becomes the
+// part above the plane (x from 1.5 to 4, volume 2.5) and the part below (volume 1.5), the
+// cut brick as tetrahedra and wedges that all run the right way round. Both share a new
+// surface on the plane: the unit square, area 1, facing +x, outlined by its four sides.
+// Each part is closed by its surfaces (every edge held by two faces, so the split faces of
+// the cut brick follow the diagonals of its tetrahedra) and they face outward: the
+// divergence theorem gives the parts' volumes back. In the hidden-line picture the cut
+// shows as the two visible sides of its square, and a click on the upper part selects it
+// alone and draws it in the highlight.
+TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTheCut) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ColorRef white = rgbColor(255, 255, 255);
+    Picture whole = capture("clip-object-whole.png");
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1) << "the tool takes every volume when none is selected";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh* parts[2] = {modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]};
+
+    // The cut surface: the one both parts list.
+    SurfaceMesh* cut = nullptr;
+    for (int16_t i = 0; i < parts[0]->surfaceCount; ++i)
+        for (int16_t j = 0; j < parts[1]->surfaceCount; ++j)
+            if (parts[0]->surfaces[i] == parts[1]->surfaces[j]) cut = parts[0]->surfaces[i];
+    ASSERT_NE(cut, nullptr);
+    double area = 0;
+    for (int32_t f = 0; f < cut->elementCount; ++f) {
+        auto a = areaVector(cut->elements[f]);
+        double length = std::hypot(a[0], a[1], a[2]);
+        area += length;
+        EXPECT_NEAR(a[0], length, 1e-12) << "face " << f << " faces +x";
+        for (int c = 0; c < cut->elements[f]->nodeCount; ++c)
+            EXPECT_NEAR(cut->elements[f]->nodes[c]->coordinates[0], 1.5, 1e-12);
+    }
+    EXPECT_NEAR(area, 1.0, 1e-12);
+    // Its outline, the edges held by one face only: the unit square's four sides.
+    std::map<std::pair<Node*, Node*>, int> cutEdges;
+    for (int32_t f = 0; f < cut->elementCount; ++f) {
+        const Element* e = cut->elements[f];
+        for (int c = 0; c < e->nodeCount; ++c) {
+            Node *a = e->nodes[c], *b = e->nodes[(c + 1) % e->nodeCount];
+            ++cutEdges[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    double perimeter = 0;
+    std::vector<std::array<double, 2>> outlinePoints;
+    for (auto& [edge, holders] : cutEdges) {
+        if (holders != 1) continue;
+        const double *p = edge.first->coordinates, *q = edge.second->coordinates;
+        perimeter += std::hypot(p[1] - q[1], p[2] - q[2]);
+        EXPECT_TRUE(p[1] == q[1] || p[2] == q[2]) << "an outline edge along a side of the square";
+        outlinePoints.push_back({p[1], p[2]});
+        outlinePoints.push_back({q[1], q[2]});
+    }
+    EXPECT_NEAR(perimeter, 4.0, 1e-12);
+    const std::vector<std::array<double, 2>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(Outline(outlinePoints).corners, square);
+
+    const double expected[2] = {2.5, 1.5}, sign[2] = {1, -1};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "above" : "below");
+        int inverted = 0;
+        double volume = 0;
+        for (int32_t e = 0; e < parts[p]->elementCount; ++e) {
+            const Element* element = parts[p]->elements[e];
+            volume += solidVolume(element, &inverted);
+            for (int c = 0; c < element->nodeCount; ++c)
+                EXPECT_GE(sign[p] * (element->nodes[c]->coordinates[0] - 1.5), -1e-12);
+        }
+        EXPECT_NEAR(volume, expected[p], 1e-12);
+        EXPECT_EQ(inverted, 0);
+        // Closed and facing outward; the shared cut faces out of the part below only.
+        std::map<std::pair<Node*, Node*>, int> edges;
+        double enclosed = 0;
+        for (int16_t s = 0; s < parts[p]->surfaceCount; ++s) {
+            const SurfaceMesh* surface = parts[p]->surfaces[s];
+            double turn = surface == cut ? -sign[p] : 1;
+            for (int32_t f = 0; f < surface->elementCount; ++f) {
+                const Element* e = surface->elements[f];
+                auto a = areaVector(e);
+                const double* x = e->nodes[0]->coordinates;
+                enclosed += turn * (x[0] * a[0] + x[1] * a[1] + x[2] * a[2]) / 3;
+                for (int c = 0; c < e->nodeCount; ++c) {
+                    Node *u = e->nodes[c], *v = e->nodes[(c + 1) % e->nodeCount];
+                    ++edges[{std::min(u, v), std::max(u, v)}];
+                }
+            }
+        }
+        EXPECT_NEAR(enclosed, expected[p], 1e-12);
+        int open = 0;
+        for (auto& [edge, holders] : edges) open += holders != 2;
+        EXPECT_EQ(open, 0);
+    }
+    // No face record is held by two surfaces.
+    std::set<const Element*> faces;
+    int sharedFaces = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t f = 0; f < modelTables.surfaceMeshTable[s]->elementCount; ++f)
+            sharedFaces += !faces.insert(modelTables.surfaceMeshTable[s]->elements[f]).second;
+    EXPECT_EQ(sharedFaces, 0);
+
+    // The cut's square on the screen, corners by hand: two of its sides lie on faces the
+    // viewer sees, bare before the cut and drawn along their whole length after it.
+    pumpFor(50);
+    Picture sliced = capture("clip-object-sliced.png");
+    std::vector<std::array<double, 2>> corners;
+    for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+        double p[3] = {1.5, y, z}, s[3];
+        projectPointToScreen(p, s, 3);
+        corners.push_back({s[0], s[1]});
+    }
+    int drawnSides = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto &a = corners[i], &b = corners[(i + 1) % 4];
+        int inkBefore = 0, inkAfter = 0;
+        for (int k = 2; k <= 18; ++k) {
+            double t = k / 20.0;
+            auto x = (int32_t)std::lround(a[0] + t * (b[0] - a[0])), y = (int32_t)std::lround(a[1] + t * (b[1] - a[1]));
+            inkBefore += whole.at(x, y) != white;
+            inkAfter += isInkNear(sliced, x, y, white);
+        }
+        if (inkBefore == 0 && inkAfter == 17) ++drawnSides;
+    }
+    EXPECT_EQ(drawnSides, 2);
+
+    // The upper part picked by a click at its middle: its pixels in the highlight, the
+    // lower part's none.
+    PixelPoint middle = pixelOf(2.75, 0.5, 0.5);
+    clickInView(middle.x, middle.y);
+    static VolumeMesh* upperPart;
+    upperPart = parts[0];
+    pumpUntil([] { return upperPart->selected == 1; }, 3000);
+    EXPECT_EQ(parts[0]->selected, 1);
+    EXPECT_EQ(parts[1]->selected, 0);
+    pumpFor(50);
+    saveWindowImage(currentViewWindow, testArtifactPath("clip-object-upper-picked.png").c_str());
+    Picture picked = windowPicture(currentViewWindow);
+    Outline upper = outlineOfBox(1.5, 4), lower = outlineOfBox(0, 1.5);
+    int32_t upperBlue = 0, lowerBlue = 0;
+    for (int32_t y = 0; y < picked.height(); ++y)
+        for (int32_t x = 0; x < picked.width(); ++x) {
+            uint16_t r, g, b;
+            splitColorRef(picked.at(x, y), &r, &g, &b);
+            bool blue = b > 180 && r + 60 < b && g + 60 < b;
+            if (upper.depthOf(x, y) >= -1 && lower.depthOf(x, y) <= -2) upperBlue += blue;
+            if (lower.depthOf(x, y) >= -1 && upper.depthOf(x, y) <= -2) lowerBlue += blue;
+        }
+    EXPECT_GT(upperBlue, 100);
+    EXPECT_EQ(lowerBlue, 0);
+}
+
 
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
