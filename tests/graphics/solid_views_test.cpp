@@ -57,6 +57,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/section_caps.h"
 #include "results/cross_planes.h"
+#include "results/volume_slicing.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
@@ -167,13 +168,23 @@ protected:
     // the nodes where they touch and their bricks carry no property set.
     void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name,
                     bool joined = false) {
+        openBuiltModel(name, [&](PropertySet* solid, PropertySet* face) {
+            for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
+        });
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
+    }
+
+    // The solid model the builder makes, given a solid and a face property set, written and
+    // opened in the view.
+    void openBuiltModel(const char* name, const std::function<void(PropertySet*, PropertySet*)>& build) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* solid = createPropertySet(elementSolid, 1);
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
+        build(solid, face);
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_TRUE(readModelFile(path.c_str())) << path;
@@ -184,7 +195,6 @@ protected:
         resetView();
         prepareShellForModel();
         pumpFor(50);
-        ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
     }
 
     // Graphic > Use OpenGL clicked when it is on: the software pictures follow.
@@ -2351,6 +2361,96 @@ std::array<double, 3> areaVector(const Element* f) {
     return a;
 }
 
+SurfaceMesh* sharedSurface(const VolumeMesh* a, const VolumeMesh* b) {
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j)
+            if (a->surfaces[i] == b->surfaces[j]) return a->surfaces[i];
+    return nullptr;
+}
+
+using EdgeCounts = std::map<std::pair<Node*, Node*>, int>;
+void countEdges(const Element* e, EdgeCounts& edges) {
+    for (int c = 0; c < e->nodeCount; ++c) {
+        Node *u = e->nodes[c], *v = e->nodes[(c + 1) % e->nodeCount];
+        ++edges[{std::min(u, v), std::max(u, v)}];
+    }
+}
+
+// The cut surface's area, each face checked to face along the plane's normal and to lie
+// on the plane n . x = d; its outline is the edges held by one face only.
+double cutArea(const SurfaceMesh* cut, const double n[3], double d, EdgeCounts& edges) {
+    double area = 0;
+    for (int32_t f = 0; f < cut->elementCount; ++f) {
+        const Element* e = cut->elements[f];
+        auto a = areaVector(e);
+        double length = std::hypot(a[0], a[1], a[2]);
+        area += length;
+        EXPECT_NEAR(a[0] * n[0] + a[1] * n[1] + a[2] * n[2], length, 1e-12) << "face " << f << " faces along the normal";
+        for (int c = 0; c < e->nodeCount; ++c) {
+            const double* x = e->nodes[c]->coordinates;
+            EXPECT_NEAR(x[0] * n[0] + x[1] * n[1] + x[2] * n[2], d, 1e-12);
+        }
+        countEdges(e, edges);
+    }
+    return area;
+}
+
+double outlineLength(const EdgeCounts& edges) {
+    double length = 0;
+    for (auto& [edge, holders] : edges) {
+        if (holders != 1) continue;
+        const double *p = edge.first->coordinates, *q = edge.second->coordinates;
+        length += std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+    }
+    return length;
+}
+
+// One part of a cut: its solids' volume, none turned inside out, every node on its side
+// of n . x = d (side +1 above, -1 below); its surfaces close it, each edge held by two
+// faces, and face outward, the shared cut facing out of the part below only, so that the
+// divergence theorem gives the volume back.
+void expectClosedPart(const VolumeMesh* part, const SurfaceMesh* cut, const double n[3], double d, double side,
+                      double volume) {
+    int inverted = 0;
+    double solids = 0;
+    for (int32_t e = 0; e < part->elementCount; ++e) {
+        const Element* element = part->elements[e];
+        solids += solidVolume(element, &inverted);
+        for (int c = 0; c < element->nodeCount; ++c) {
+            const double* x = element->nodes[c]->coordinates;
+            EXPECT_GE(side * (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] - d), -1e-12);
+        }
+    }
+    EXPECT_NEAR(solids, volume, 1e-12);
+    EXPECT_EQ(inverted, 0);
+    EdgeCounts edges;
+    double enclosed = 0;
+    for (int16_t s = 0; s < part->surfaceCount; ++s) {
+        const SurfaceMesh* surface = part->surfaces[s];
+        double turn = surface == cut ? -side : 1;
+        for (int32_t f = 0; f < surface->elementCount; ++f) {
+            const Element* e = surface->elements[f];
+            auto a = areaVector(e);
+            const double* x = e->nodes[0]->coordinates;
+            enclosed += turn * (x[0] * a[0] + x[1] * a[1] + x[2] * a[2]) / 3;
+            countEdges(e, edges);
+        }
+    }
+    EXPECT_NEAR(enclosed, volume, 1e-12);
+    int open = 0;
+    for (auto& [edge, holders] : edges) open += holders != 2;
+    EXPECT_EQ(open, 0);
+}
+
+int32_t sharedFaceRecords() {
+    std::set<const Element*> faces;
+    int32_t shared = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t f = 0; f < modelTables.surfaceMeshTable[s]->elementCount; ++f)
+            shared += !faces.insert(modelTables.surfaceMeshTable[s]->elements[f]).second;
+    return shared;
+}
+
 }  // namespace
 
 // "Clip Object" on the four-brick block cut at the typed x = 1.5: the block becomes the
@@ -2378,87 +2478,32 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
     ASSERT_EQ(modelTables.volumeMeshCount, 2);
     VolumeMesh* parts[2] = {modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]};
 
-    // The cut surface: the one both parts list.
-    SurfaceMesh* cut = nullptr;
-    for (int16_t i = 0; i < parts[0]->surfaceCount; ++i)
-        for (int16_t j = 0; j < parts[1]->surfaceCount; ++j)
-            if (parts[0]->surfaces[i] == parts[1]->surfaces[j]) cut = parts[0]->surfaces[i];
+    SurfaceMesh* cut = sharedSurface(parts[0], parts[1]);
     ASSERT_NE(cut, nullptr);
-    double area = 0;
-    for (int32_t f = 0; f < cut->elementCount; ++f) {
-        auto a = areaVector(cut->elements[f]);
-        double length = std::hypot(a[0], a[1], a[2]);
-        area += length;
-        EXPECT_NEAR(a[0], length, 1e-12) << "face " << f << " faces +x";
-        for (int c = 0; c < cut->elements[f]->nodeCount; ++c)
-            EXPECT_NEAR(cut->elements[f]->nodes[c]->coordinates[0], 1.5, 1e-12);
-    }
-    EXPECT_NEAR(area, 1.0, 1e-12);
+    const double normal[3] = {1, 0, 0};
+    EdgeCounts cutEdges;
+    EXPECT_NEAR(cutArea(cut, normal, 1.5, cutEdges), 1.0, 1e-12);
     // Its outline, the edges held by one face only: the unit square's four sides.
-    std::map<std::pair<Node*, Node*>, int> cutEdges;
-    for (int32_t f = 0; f < cut->elementCount; ++f) {
-        const Element* e = cut->elements[f];
-        for (int c = 0; c < e->nodeCount; ++c) {
-            Node *a = e->nodes[c], *b = e->nodes[(c + 1) % e->nodeCount];
-            ++cutEdges[{std::min(a, b), std::max(a, b)}];
-        }
-    }
-    double perimeter = 0;
     std::vector<std::array<double, 2>> outlinePoints;
     for (auto& [edge, holders] : cutEdges) {
         if (holders != 1) continue;
         const double *p = edge.first->coordinates, *q = edge.second->coordinates;
-        perimeter += std::hypot(p[1] - q[1], p[2] - q[2]);
         EXPECT_TRUE(p[1] == q[1] || p[2] == q[2]) << "an outline edge along a side of the square";
         outlinePoints.push_back({p[1], p[2]});
         outlinePoints.push_back({q[1], q[2]});
     }
-    EXPECT_NEAR(perimeter, 4.0, 1e-12);
+    EXPECT_NEAR(outlineLength(cutEdges), 4.0, 1e-12);
     const std::vector<std::array<double, 2>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     EXPECT_EQ(Outline(outlinePoints).corners, square);
-
-    const double expected[2] = {2.5, 1.5}, sign[2] = {1, -1};
-    for (int p = 0; p < 2; ++p) {
-        SCOPED_TRACE(p == 0 ? "above" : "below");
-        int inverted = 0;
-        double volume = 0;
-        for (int32_t e = 0; e < parts[p]->elementCount; ++e) {
-            const Element* element = parts[p]->elements[e];
-            volume += solidVolume(element, &inverted);
-            for (int c = 0; c < element->nodeCount; ++c)
-                EXPECT_GE(sign[p] * (element->nodes[c]->coordinates[0] - 1.5), -1e-12);
-        }
-        EXPECT_NEAR(volume, expected[p], 1e-12);
-        EXPECT_EQ(inverted, 0);
-        // Closed and facing outward; the shared cut faces out of the part below only.
-        std::map<std::pair<Node*, Node*>, int> edges;
-        double enclosed = 0;
-        for (int16_t s = 0; s < parts[p]->surfaceCount; ++s) {
-            const SurfaceMesh* surface = parts[p]->surfaces[s];
-            double turn = surface == cut ? -sign[p] : 1;
-            for (int32_t f = 0; f < surface->elementCount; ++f) {
-                const Element* e = surface->elements[f];
-                auto a = areaVector(e);
-                const double* x = e->nodes[0]->coordinates;
-                enclosed += turn * (x[0] * a[0] + x[1] * a[1] + x[2] * a[2]) / 3;
-                for (int c = 0; c < e->nodeCount; ++c) {
-                    Node *u = e->nodes[c], *v = e->nodes[(c + 1) % e->nodeCount];
-                    ++edges[{std::min(u, v), std::max(u, v)}];
-                }
-            }
-        }
-        EXPECT_NEAR(enclosed, expected[p], 1e-12);
-        int open = 0;
-        for (auto& [edge, holders] : edges) open += holders != 2;
-        EXPECT_EQ(open, 0);
+    {
+        SCOPED_TRACE("above");
+        expectClosedPart(parts[0], cut, normal, 1.5, 1, 2.5);
     }
-    // No face record is held by two surfaces.
-    std::set<const Element*> faces;
-    int sharedFaces = 0;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        for (int32_t f = 0; f < modelTables.surfaceMeshTable[s]->elementCount; ++f)
-            sharedFaces += !faces.insert(modelTables.surfaceMeshTable[s]->elements[f]).second;
-    EXPECT_EQ(sharedFaces, 0);
+    {
+        SCOPED_TRACE("below");
+        expectClosedPart(parts[1], cut, normal, 1.5, -1, 1.5);
+    }
+    EXPECT_EQ(sharedFaceRecords(), 0) << "no face record is held by two surfaces";
 
     // The cut's square on the screen, corners by hand: two of its sides lie on faces the
     // viewer sees, bare before the cut and drawn along their whole length after it.
@@ -2508,6 +2553,104 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
         }
     EXPECT_GT(upperBlue, 100);
     EXPECT_EQ(lowerBlue, 0);
+}
+
+// A tetrahedron cut by the plane z = d, case by case (A, B, C, D by height), and the
+// four-brick block cut by the tilted plane x + z = 2.7 across two neighbouring bricks:
+// the parts' volumes, the cut's area and outline length from the closed forms of the
+// section, both parts closed and facing outward. Volume above a plane z = c through the
+// unit corner tetrahedron is (1 - c)^3 / 6; through the tetrahedron spanned by an x edge at
+// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3.
+TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOfTheRightVolumes) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> tetrahedron;   // empty: the four-brick block
+        double normal[3], point[3];
+        double above, below, area, outline;
+    };
+    const double r2 = std::sqrt(2.0), half = std::sqrt(0.5);
+    const std::vector<Case> cases = {
+        {"A above", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.5}, 1.0 / 48, 7.0 / 48, 0.125,
+         1 + 0.5 * r2},
+        {"A, B, C above", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 0}}, {0, 0, 1}, {0, 0, 0.5}, 7.0 / 48, 1.0 / 48,
+         0.125, 1 + 0.5 * r2},
+        {"A, B above", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.25}, 9.0 / 64, 5.0 / 192,
+         0.1875, 2},
+        {"B, C on the plane", {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, -2}}, {0, 0, 1}, {0, 0, 0}, 1.0 / 6, 1.0 / 3, 0.5,
+         2 + r2},
+        {"B on the plane: a wedge with B twice", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0},
+         1.0 / 12, 1.0 / 4, 0.25, 1.5 + std::sqrt(1.25)},
+        {"bricks", {}, {half, 0, half}, {2.7, 0, 0}, 1.8, 2.2, r2, 2 + 2 * r2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuiltModel("clip-object-case.mtr", [&](PropertySet* solid, PropertySet* face) {
+            if (c.tetrahedron.empty()) {
+                const double corner[3] = {0, 0, 0};
+                brickBlock(corner, 4, solid, face);
+                return;
+            }
+            Node* n[4];
+            for (int i = 0; i < 4; ++i) n[i] = addNodeAt(c.tetrahedron[i].data());
+            Element* solidElement = elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
+            // Its sides turned away from the fourth node.
+            std::vector<Element*> sides;
+            const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
+            for (auto& f : side) {
+                Node *a = n[f[0]], *b = n[f[1]], *e = n[f[2]];
+                if (signedTetrahedron(a, b, e, n[f[3]]) > 0) std::swap(b, e);
+                sides.push_back(elementOver({a, b, e}, face, 2));
+            }
+            VolumeMesh* volume = createVolumeMeshRecord();
+            volume->elementCount = 1;
+            volume->elements = allocateArray<Element*>(1);
+            volume->elements[0] = solidElement;
+            volume->surfaceCount = 1;
+            volume->surfaces = allocateArray<SurfaceMesh*>(1);
+            volume->surfaces[0] = surfaceOver(sides);
+            volume->nodeCount = 4;
+            volume->nodes = allocateArray<Node*>(4);
+            for (int i = 0; i < 4; ++i) volume->nodes[i] = n[i];
+            appendVolumeMesh(volume);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        for (int j = 0; j < 3; ++j) ClippingPlane.normal[j] = c.normal[j], ClippingPlane.point[j] = c.point[j];
+        double d = c.normal[0] * c.point[0] + c.normal[1] * c.point[1] + c.normal[2] * c.point[2];
+        modelTables.volumeMeshTable[0]->selected = 1;
+        sliceVolumesByClipPlane();
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+        SurfaceMesh* cut = sharedSurface(above, below);
+        ASSERT_NE(cut, nullptr);
+        EdgeCounts edges;
+        EXPECT_NEAR(cutArea(cut, c.normal, d, edges), c.area, 1e-12);
+        EXPECT_NEAR(outlineLength(edges), c.outline, 1e-12);
+        {
+            SCOPED_TRACE("above");
+            expectClosedPart(above, cut, c.normal, d, 1, c.above);
+        }
+        {
+            SCOPED_TRACE("below");
+            expectClosedPart(below, cut, c.normal, d, -1, c.below);
+        }
+        EXPECT_EQ(sharedFaceRecords(), 0);
+    }
+
+    // A plane beside the block crosses nothing: the volume stays as it was, deselected.
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-missed.mtr");
+    VolumeMesh* block = modelTables.volumeMeshTable[0];
+    const int32_t surfaces = modelTables.surfaceMeshCount, nodes = modelTables.nodeCount;
+    ClippingPlane = {{1, 0, 0}, {5, 0, 0}};
+    block->selected = 1;
+    ASSERT_TRUE(hasSelectedVolumeToSlice());
+    sliceVolumesByClipPlane();
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], block);
+    EXPECT_EQ(block->elementCount, 4);
+    EXPECT_EQ(block->selected, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
 }
 
 
