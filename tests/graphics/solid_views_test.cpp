@@ -2651,6 +2651,11 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
     EXPECT_EQ(block->selected, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
     EXPECT_EQ(modelTables.nodeCount, nodes);
+    // With nothing selected the command says so and goes no further.
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(hasSelectedVolumeToSlice());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "There are no volume objects to slice.");
 }
 
 
