@@ -384,8 +384,9 @@ SurfaceSplit splitVolumeBoundarySurfaces(VolumeMesh* volume, const std::vector<i
         for (int32_t f = 0; f < s->elementCount; ++f) {
             Element* face = s->elements[f];
             if (faceSide[f] == 1 || faceSide[f] == -1) {
+                // The record is shared for now: freeing the replaced surface keeps it, and
+                // a surface another volume still lists gets copies.
                 (faceSide[f] == 1 ? up : down).push_back(face);
-                s->elements[f] = nullptr;   // moved: the replaced surface must not free it
                 continue;
             }
             for (auto& t : triangulateSurfaceElementForSlicing(face, owners[f])) splitTriangleBySlicePlane(t, up, down);

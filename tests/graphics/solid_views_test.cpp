@@ -2651,6 +2651,31 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
     EXPECT_EQ(block->selected, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
     EXPECT_EQ(modelTables.nodeCount, nodes);
+    // Two blocks of two bricks side by side in y, the back side of the front block listed
+    // by the back block too: cutting the front block alone at x = 0.5 splits that side for
+    // its two parts and leaves the back block the whole side.
+    openBlocks({{{0, 0, 0}, 2}, {{0, 1, 0}, 2}}, "clip-object-shared-side.mtr");
+    VolumeMesh* other = modelTables.volumeMeshTable[1];
+    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[3];
+    other->surfaces = reallocateArray(other->surfaces, other->surfaceCount + 1);
+    other->surfaces[other->surfaceCount++] = between;
+    ClippingPlane = {{1, 0, 0}, {0.5, 0, 0}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.volumeMeshTable[2], other);
+    ASSERT_EQ(between->elementCount, 2);
+    for (int32_t f = 0; f < 2; ++f) {
+        ASSERT_NE(between->elements[f], nullptr);
+        EXPECT_EQ(between->elements[f]->nodeCount, 4);
+    }
+    EXPECT_EQ(sharedFaceRecords(), 0);
+    const double acrossX[3] = {1, 0, 0};
+    SurfaceMesh* cut = sharedSurface(modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]);
+    ASSERT_NE(cut, nullptr);
+    expectClosedPart(modelTables.volumeMeshTable[0], cut, acrossX, 0.5, 1, 1.5);
+    expectClosedPart(modelTables.volumeMeshTable[1], cut, acrossX, 0.5, -1, 0.5);
+
     // With nothing selected the command says so and goes no further.
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(hasSelectedVolumeToSlice());
