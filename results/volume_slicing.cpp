@@ -5,8 +5,11 @@
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "results/clipping_plane.h"
@@ -424,6 +427,24 @@ VolumeMesh* newPart(const VolumeMesh* volume, const std::vector<Element*>& eleme
     return part;
 }
 
+// Every stage that held the volume holds both its parts instead.
+void replaceVolumeInStages(const VolumeMesh* volume, VolumeMesh* above, VolumeMesh* below) {
+    if (!analysisSettings.staged) return;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        Stage* stage = stageTable[k];
+        if (!stage || !stage->volumeMeshes) continue;
+        bool held = false;
+        for (int32_t i = 0; i < stage->volumeMeshCapacity; ++i) {
+            if (stage->volumeMeshes[i] != volume) continue;
+            held = held || i < stage->volumeMeshCount;
+            stage->volumeMeshes[i] = above;   // parked entries name a live record too
+        }
+        if (!held) continue;
+        ensureStageVolumeMeshCapacity(stage, stage->volumeMeshCount + 1);
+        stage->volumeMeshes[stage->volumeMeshCount++] = below;
+    }
+}
+
 // Replaces the volume at table position `at` by its parts above and below; false when the
 // plane does not cross it.
 bool sliceVolume(int32_t at, std::vector<SurfaceMesh*>& replaced) {
@@ -487,6 +508,7 @@ bool sliceVolume(int32_t at, std::vector<SurfaceMesh*>& replaced) {
     table[at] = above;
     table[at + 1] = below;
     ++modelTables.volumeMeshCount;
+    replaceVolumeInStages(volume, above, below);
     for (Element* e : crossed) destroyElementRecord(e);
     volume->elementCount = 0;
     destroyVolumeMeshRecord(volume);
@@ -622,6 +644,13 @@ void sliceVolumesByClipPlane() {
     if (sliced) {
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->index = (int16_t)v;
         removeReplacedSurfaces(replaced);
+        if (analysisSettings.staged) {
+            purgeDeletedSurfaceMeshesFromStages();
+            for (int16_t k = 0; k < stageCount; ++k)
+                if (stageTable[k]) includeSurfaceMeshesOfStageVolumes(stageTable[k]);
+            // Undo of the stage lists would bring back records the cut freed.
+            saveStageListCounts();
+        }
         // The analysis element list named the elements that were cut; the next run lists them afresh.
         setElementTable(nullptr, 0);
     }

@@ -3,7 +3,7 @@
 // linear tetrahedra and wedges, crossed boundary surfaces are split along the same
 // diagonals, and a new surface on the plane closes both parts.
 // LEAST: linear tetrahedra, wedges and hexahedra are cut; quadratic shapes are left whole
-// in the part their first node lies in, and stage lists are not followed.
+// in the part their first node lies in.
 #pragma once
 
 #include <cstdint>

@@ -44,6 +44,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_primitives.h"
 #include "platform/dialog_templates.h"
@@ -2681,6 +2683,35 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
     EXPECT_FALSE(hasSelectedVolumeToSlice());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "There are no volume objects to slice.");
+
+    // In a staged model the stage that held the block holds both parts and all their
+    // surfaces, the cut among them, and no surface the cut freed.
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-staged.mtr");
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    Stage* stage = currentStage;
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(stage->volumeMeshCount, 1) << "a new stage takes the model's objects";
+    ASSERT_EQ(stage->volumeMeshes[0], modelTables.volumeMeshTable[0]);
+    ClippingPlane = {{1, 0, 0}, {1.5, 0, 0}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(stage->volumeMeshCount, 2);
+    int32_t missing = 0, dead = 0;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* part = modelTables.volumeMeshTable[v];
+        missing += !stageHoldsVolumeMesh(stage, part);
+        for (int16_t i = 0; i < part->surfaceCount; ++i) missing += !stageHoldsSurfaceMesh(stage, part->surfaces[i]);
+    }
+    for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
+        bool live = false;
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) live = live || modelTables.surfaceMeshTable[k] == stage->surfaceMeshes[i];
+        dead += !live;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(dead, 0);
+    analysisSettings.staged = 0;
 }
 
 
