@@ -3873,8 +3873,10 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     Picture whole = capture("cross-planes-whole.png");
     ColorRef background = whole.at(2, whole.height() / 2);
 
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 0);
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
     ASSERT_EQ(toolState[wordCurrentTool], toolOrthogonalPlanes);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1) << "with none selected the tool takes every volume";
     EXPECT_EQ(displayedObjectScope, 3);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneShown((int16_t)k)) << k;
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 2.0);
