@@ -24,6 +24,9 @@
 #include "shell/command_dispatch.h"
 #include "platform/drawing_targets.h"
 #include "results/cross_planes.h"
+#include "graphics/selection.h"
+#include "model/model_tables.h"
+#include "results/volume_slicing.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -497,7 +500,23 @@ void trackClipPlaneMouse() {
     }
 }
 
+bool ensureSectionSelection() {
+    bool volumes = modelTables.volumeMeshCount > 0, any = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) any = any || modelTables.volumeMeshTable[v]->selected;
+    for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s)
+        any = any || modelTables.surfaceMeshTable[s]->selected;
+    if (!any) {
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 1;
+        for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s)
+            modelTables.surfaceMeshTable[s]->selected = 1;
+    }
+    if (volumes) collectSelectedVolumes();
+    else collectSelectedSurfaces();
+    return true;
+}
+
 void startClipPlaneTool() {
+    ensureSectionSelection();
     toolStarted = true;
     if (MenuRef menu = menuHandleById(menuClipping)) {
         buildClipPlaneMenu(menu);
@@ -629,7 +648,13 @@ namespace {
 
 void runClipPlaneItem(int16_t position) {
     switch (position) {
-    case 1: reportChosenItemNotAvailable(position); return;
+    case 1:
+        if (!hasSelectedVolumeToSlice()) return;
+        toolState[wordCurrentTool] = 0;
+        sliceVolumesByClipPlane();
+        toolState[wordCurrentTool] = toolClippingPlane;
+        selectTool(toolSelectVolumeMesh);
+        return;
     case 3:
         clipPlaneMode() = 0;
         showToolInCoordinateBar(toolClippingPlane);

@@ -1,7 +1,7 @@
 // The clipping plane through a volume model: where it lies, which side the views keep,
 // how its cut is shown in OpenGL, and the "Clipping plane" tool that places it normal
 // to an axis, freely by its corners and edges, or through three typed points.
-// LEAST: the section diagram and the slicing of "Clip Object" are not built.
+// LEAST: the section diagram is not built.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,9 @@ int16_t splitElementIntoTetrahedra(const Element* element, Node* tetrahedra[6][4
 // The triangles of a volume element's sides (corner nodes only), at most 12.
 int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 
+// At the start of the section tools: when no volume mesh is selected all are (in a model
+// without volumes, all surface meshes when none is), and the selection is collected.
+bool ensureSectionSelection();
 // The tool: its start puts the plane normal to the model's longest axis through the
 // middle and shows the model cut by it; its end shows the whole model again.
 void startClipPlaneTool();

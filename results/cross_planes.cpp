@@ -124,6 +124,7 @@ void resetCrossPlanes() {
 }
 
 void startCrossPlaneTool() {
+    ensureSectionSelection();
     // The tool's options stand in the menu bar as "Cross" while it is current.
     if (MenuRef menu = menuHandleById(menuCrossPlane)) {
         insertMenuBarPopup(menu);

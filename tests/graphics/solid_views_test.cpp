@@ -45,6 +45,8 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_primitives.h"
 #include "platform/dialog_templates.h"
@@ -58,6 +60,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/section_caps.h"
 #include "results/cross_planes.h"
+#include "results/volume_slicing.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
@@ -79,6 +82,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,13 +171,23 @@ protected:
     // the nodes where they touch and their bricks carry no property set.
     void openBlocks(const std::vector<std::pair<std::array<double, 3>, int>>& blocks, const char* name,
                     bool joined = false) {
+        openBuiltModel(name, [&](PropertySet* solid, PropertySet* face) {
+            for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
+        });
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
+    }
+
+    // The solid model the builder makes, given a solid and a face property set, written and
+    // opened in the view.
+    void openBuiltModel(const char* name, const std::function<void(PropertySet*, PropertySet*)>& build) {
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         PropertySet* solid = createPropertySet(elementSolid, 1);
         PropertySet* face = createPropertySet(elementSolid, 1);
-        for (auto& [corner, count] : blocks) brickBlock(corner.data(), count, joined ? nullptr : solid, face, joined);
+        build(solid, face);
         std::string path = testSettingsFolder() + "/" + name;
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_TRUE(readModelFile(path.c_str())) << path;
@@ -184,7 +198,6 @@ protected:
         resetView();
         prepareShellForModel();
         pumpFor(50);
-        ASSERT_EQ(modelTables.volumeMeshCount, (int32_t)blocks.size());
     }
 
     // Graphic > Use OpenGL clicked when it is on: the software pictures follow.
@@ -2348,6 +2361,401 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     pumpFor(30);
 }
 
+namespace {
+
+double signedTetrahedron(const Node* a, const Node* b, const Node* c, const Node* d) {
+    double u[3], v[3], w[3];
+    for (int j = 0; j < 3; ++j) {
+        u[j] = b->coordinates[j] - a->coordinates[j];
+        v[j] = c->coordinates[j] - a->coordinates[j];
+        w[j] = d->coordinates[j] - a->coordinates[j];
+    }
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+            u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
+}
+
+// The volume of a linear solid: bricks by the five tetrahedra round corners 0, 2, 5, 7,
+// wedges by three; `inverted` counts tetrahedra and wedges that run the wrong way round.
+double solidVolume(const Element* e, int* inverted) {
+    Node* const* n = e->nodes;
+    double v = 0;
+    if (e->nodeCount == 4) v = signedTetrahedron(n[0], n[1], n[2], n[3]);
+    else if (e->nodeCount == 6)
+        v = signedTetrahedron(n[0], n[1], n[2], n[4]) + signedTetrahedron(n[0], n[2], n[3], n[4]) +
+            signedTetrahedron(n[2], n[3], n[4], n[5]);
+    else if (e->nodeCount == 8)
+        return std::fabs(signedTetrahedron(n[0], n[2], n[5], n[1])) + std::fabs(signedTetrahedron(n[0], n[5], n[2], n[7])) +
+               std::fabs(signedTetrahedron(n[0], n[5], n[7], n[4])) + std::fabs(signedTetrahedron(n[2], n[5], n[6], n[7])) +
+               std::fabs(signedTetrahedron(n[0], n[2], n[3], n[7]));
+    if (v <= 0) ++*inverted;
+    return v;
+}
+
+// A planar face's area vector (Newell), its length the area.
+std::array<double, 3> areaVector(const Element* f) {
+    std::array<double, 3> a{0, 0, 0};
+    for (int i = 0; i < f->nodeCount; ++i) {
+        const double* p = f->nodes[i]->coordinates;
+        const double* q = f->nodes[(i + 1) % f->nodeCount]->coordinates;
+        a[0] += 0.5 * (p[1] - q[1]) * (p[2] + q[2]);
+        a[1] += 0.5 * (p[2] - q[2]) * (p[0] + q[0]);
+        a[2] += 0.5 * (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    return a;
+}
+
+SurfaceMesh* sharedSurface(const VolumeMesh* a, const VolumeMesh* b) {
+    for (int16_t i = 0; i < a->surfaceCount; ++i)
+        for (int16_t j = 0; j < b->surfaceCount; ++j)
+            if (a->surfaces[i] == b->surfaces[j]) return a->surfaces[i];
+    return nullptr;
+}
+
+using EdgeCounts = std::map<std::pair<Node*, Node*>, int>;
+void countEdges(const Element* e, EdgeCounts& edges) {
+    for (int c = 0; c < e->nodeCount; ++c) {
+        Node *u = e->nodes[c], *v = e->nodes[(c + 1) % e->nodeCount];
+        ++edges[{std::min(u, v), std::max(u, v)}];
+    }
+}
+
+// The cut surface's area, each face checked to face along the plane's normal and to lie
+// on the plane n . x = d; its outline is the edges held by one face only.
+double cutArea(const SurfaceMesh* cut, const double n[3], double d, EdgeCounts& edges) {
+    double area = 0;
+    for (int32_t f = 0; f < cut->elementCount; ++f) {
+        const Element* e = cut->elements[f];
+        auto a = areaVector(e);
+        double length = std::hypot(a[0], a[1], a[2]);
+        area += length;
+        EXPECT_NEAR(a[0] * n[0] + a[1] * n[1] + a[2] * n[2], length, 1e-12) << "face " << f << " faces along the normal";
+        for (int c = 0; c < e->nodeCount; ++c) {
+            const double* x = e->nodes[c]->coordinates;
+            EXPECT_NEAR(x[0] * n[0] + x[1] * n[1] + x[2] * n[2], d, 1e-12);
+        }
+        countEdges(e, edges);
+    }
+    return area;
+}
+
+double outlineLength(const EdgeCounts& edges) {
+    double length = 0;
+    for (auto& [edge, holders] : edges) {
+        if (holders != 1) continue;
+        const double *p = edge.first->coordinates, *q = edge.second->coordinates;
+        length += std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+    }
+    return length;
+}
+
+// One part of a cut: its solids' volume, none turned inside out, every node on its side
+// of n . x = d (side +1 above, -1 below); its surfaces close it, each edge held by two
+// faces, and face outward, the shared cut facing out of the part below only, so that the
+// divergence theorem gives the volume back.
+void expectClosedPart(const VolumeMesh* part, const SurfaceMesh* cut, const double n[3], double d, double side,
+                      double volume) {
+    int inverted = 0;
+    double solids = 0;
+    for (int32_t e = 0; e < part->elementCount; ++e) {
+        const Element* element = part->elements[e];
+        solids += solidVolume(element, &inverted);
+        for (int c = 0; c < element->nodeCount; ++c) {
+            const double* x = element->nodes[c]->coordinates;
+            EXPECT_GE(side * (x[0] * n[0] + x[1] * n[1] + x[2] * n[2] - d), -1e-12);
+        }
+    }
+    EXPECT_NEAR(solids, volume, 1e-12);
+    EXPECT_EQ(inverted, 0);
+    EdgeCounts edges;
+    double enclosed = 0;
+    for (int16_t s = 0; s < part->surfaceCount; ++s) {
+        const SurfaceMesh* surface = part->surfaces[s];
+        double turn = surface == cut ? -side : 1;
+        for (int32_t f = 0; f < surface->elementCount; ++f) {
+            const Element* e = surface->elements[f];
+            auto a = areaVector(e);
+            const double* x = e->nodes[0]->coordinates;
+            enclosed += turn * (x[0] * a[0] + x[1] * a[1] + x[2] * a[2]) / 3;
+            countEdges(e, edges);
+        }
+    }
+    EXPECT_NEAR(enclosed, volume, 1e-12);
+    int open = 0;
+    for (auto& [edge, holders] : edges) open += holders != 2;
+    EXPECT_EQ(open, 0);
+}
+
+int32_t sharedFaceRecords() {
+    std::set<const Element*> faces;
+    int32_t shared = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t f = 0; f < modelTables.surfaceMeshTable[s]->elementCount; ++f)
+            shared += !faces.insert(modelTables.surfaceMeshTable[s]->elements[f]).second;
+    return shared;
+}
+
+}  // namespace
+
+// "Clip Object" on the four-brick block cut at the typed x = 1.5: the block becomes the
+// part above the plane (x from 1.5 to 4, volume 2.5) and the part below (volume 1.5), the
+// cut brick as tetrahedra and wedges that all run the right way round. Both share a new
+// surface on the plane: the unit square, area 1, facing +x, outlined by its four sides.
+// Each part is closed by its surfaces (every edge held by two faces, so the split faces of
+// the cut brick follow the diagonals of its tetrahedra) and they face outward: the
+// divergence theorem gives the parts' volumes back. In the hidden-line picture the cut
+// shows as the two visible sides of its square, and a click on the upper part selects it
+// alone and draws it in the highlight.
+TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTheCut) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ColorRef white = rgbColor(255, 255, 255);
+    Picture whole = capture("clip-object-whole.png");
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1) << "the tool takes every volume when none is selected";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectVolumeMesh);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh* parts[2] = {modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]};
+
+    SurfaceMesh* cut = sharedSurface(parts[0], parts[1]);
+    ASSERT_NE(cut, nullptr);
+    const double normal[3] = {1, 0, 0};
+    EdgeCounts cutEdges;
+    EXPECT_NEAR(cutArea(cut, normal, 1.5, cutEdges), 1.0, 1e-12);
+    // Its outline, the edges held by one face only: the unit square's four sides.
+    std::vector<std::array<double, 2>> outlinePoints;
+    for (auto& [edge, holders] : cutEdges) {
+        if (holders != 1) continue;
+        const double *p = edge.first->coordinates, *q = edge.second->coordinates;
+        EXPECT_TRUE(p[1] == q[1] || p[2] == q[2]) << "an outline edge along a side of the square";
+        outlinePoints.push_back({p[1], p[2]});
+        outlinePoints.push_back({q[1], q[2]});
+    }
+    EXPECT_NEAR(outlineLength(cutEdges), 4.0, 1e-12);
+    const std::vector<std::array<double, 2>> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_EQ(Outline(outlinePoints).corners, square);
+    {
+        SCOPED_TRACE("above");
+        expectClosedPart(parts[0], cut, normal, 1.5, 1, 2.5);
+    }
+    {
+        SCOPED_TRACE("below");
+        expectClosedPart(parts[1], cut, normal, 1.5, -1, 1.5);
+    }
+    EXPECT_EQ(sharedFaceRecords(), 0) << "no face record is held by two surfaces";
+
+    // The cut's square on the screen, corners by hand: two of its sides lie on faces the
+    // viewer sees, bare before the cut and drawn along their whole length after it.
+    pumpFor(50);
+    Picture sliced = capture("clip-object-sliced.png");
+    std::vector<std::array<double, 2>> corners;
+    for (auto [y, z] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+        double p[3] = {1.5, y, z}, s[3];
+        projectPointToScreen(p, s, 3);
+        corners.push_back({s[0], s[1]});
+    }
+    int drawnSides = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto &a = corners[i], &b = corners[(i + 1) % 4];
+        int inkBefore = 0, inkAfter = 0;
+        for (int k = 2; k <= 18; ++k) {
+            double t = k / 20.0;
+            auto x = (int32_t)std::lround(a[0] + t * (b[0] - a[0])), y = (int32_t)std::lround(a[1] + t * (b[1] - a[1]));
+            inkBefore += whole.at(x, y) != white;
+            inkAfter += isInkNear(sliced, x, y, white);
+        }
+        if (inkBefore == 0 && inkAfter == 17) ++drawnSides;
+    }
+    EXPECT_EQ(drawnSides, 2);
+
+    // The upper part picked by a click at its middle: its pixels in the highlight, the
+    // lower part's none.
+    PixelPoint middle = pixelOf(2.75, 0.5, 0.5);
+    clickInView(middle.x, middle.y);
+    static VolumeMesh* upperPart;
+    upperPart = parts[0];
+    pumpUntil([] { return upperPart->selected == 1; }, 3000);
+    EXPECT_EQ(parts[0]->selected, 1);
+    EXPECT_EQ(parts[1]->selected, 0);
+    pumpFor(50);
+    saveWindowImage(currentViewWindow, testArtifactPath("clip-object-upper-picked.png").c_str());
+    Picture picked = windowPicture(currentViewWindow);
+    Outline upper = outlineOfBox(1.5, 4), lower = outlineOfBox(0, 1.5);
+    int32_t upperBlue = 0, lowerBlue = 0;
+    for (int32_t y = 0; y < picked.height(); ++y)
+        for (int32_t x = 0; x < picked.width(); ++x) {
+            uint16_t r, g, b;
+            splitColorRef(picked.at(x, y), &r, &g, &b);
+            bool blue = b > 180 && r + 60 < b && g + 60 < b;
+            if (upper.depthOf(x, y) >= -1 && lower.depthOf(x, y) <= -2) upperBlue += blue;
+            if (lower.depthOf(x, y) >= -1 && upper.depthOf(x, y) <= -2) lowerBlue += blue;
+        }
+    EXPECT_GT(upperBlue, 100);
+    EXPECT_EQ(lowerBlue, 0);
+}
+
+// A tetrahedron cut by the plane z = d, case by case (A, B, C, D by height), and the
+// four-brick block cut by the tilted plane x + z = 2.7 across two neighbouring bricks:
+// the parts' volumes, the cut's area and outline length from the closed forms of the
+// section, both parts closed and facing outward. Volume above a plane z = c through the
+// unit corner tetrahedron is (1 - c)^3 / 6; through the tetrahedron spanned by an x edge at
+// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3.
+TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOfTheRightVolumes) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> tetrahedron;   // empty: the four-brick block
+        double normal[3], point[3];
+        double above, below, area, outline;
+    };
+    const double r2 = std::sqrt(2.0), half = std::sqrt(0.5);
+    const std::vector<Case> cases = {
+        {"A above", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.5}, 1.0 / 48, 7.0 / 48, 0.125,
+         1 + 0.5 * r2},
+        {"A, B, C above", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 0}}, {0, 0, 1}, {0, 0, 0.5}, 7.0 / 48, 1.0 / 48,
+         0.125, 1 + 0.5 * r2},
+        {"A, B above", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.25}, 9.0 / 64, 5.0 / 192,
+         0.1875, 2},
+        {"B, C on the plane", {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, -2}}, {0, 0, 1}, {0, 0, 0}, 1.0 / 6, 1.0 / 3, 0.5,
+         2 + r2},
+        {"B on the plane: a wedge with B twice", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0},
+         1.0 / 12, 1.0 / 4, 0.25, 1.5 + std::sqrt(1.25)},
+        {"bricks", {}, {half, 0, half}, {2.7, 0, 0}, 1.8, 2.2, r2, 2 + 2 * r2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuiltModel("clip-object-case.mtr", [&](PropertySet* solid, PropertySet* face) {
+            if (c.tetrahedron.empty()) {
+                const double corner[3] = {0, 0, 0};
+                brickBlock(corner, 4, solid, face);
+                return;
+            }
+            Node* n[4];
+            for (int i = 0; i < 4; ++i) n[i] = addNodeAt(c.tetrahedron[i].data());
+            Element* solidElement = elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
+            // Its sides turned away from the fourth node.
+            std::vector<Element*> sides;
+            const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
+            for (auto& f : side) {
+                Node *a = n[f[0]], *b = n[f[1]], *e = n[f[2]];
+                if (signedTetrahedron(a, b, e, n[f[3]]) > 0) std::swap(b, e);
+                sides.push_back(elementOver({a, b, e}, face, 2));
+            }
+            VolumeMesh* volume = createVolumeMeshRecord();
+            volume->elementCount = 1;
+            volume->elements = allocateArray<Element*>(1);
+            volume->elements[0] = solidElement;
+            volume->surfaceCount = 1;
+            volume->surfaces = allocateArray<SurfaceMesh*>(1);
+            volume->surfaces[0] = surfaceOver(sides);
+            volume->nodeCount = 4;
+            volume->nodes = allocateArray<Node*>(4);
+            for (int i = 0; i < 4; ++i) volume->nodes[i] = n[i];
+            appendVolumeMesh(volume);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        for (int j = 0; j < 3; ++j) ClippingPlane.normal[j] = c.normal[j], ClippingPlane.point[j] = c.point[j];
+        double d = c.normal[0] * c.point[0] + c.normal[1] * c.point[1] + c.normal[2] * c.point[2];
+        modelTables.volumeMeshTable[0]->selected = 1;
+        sliceVolumesByClipPlane();
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+        SurfaceMesh* cut = sharedSurface(above, below);
+        ASSERT_NE(cut, nullptr);
+        EdgeCounts edges;
+        EXPECT_NEAR(cutArea(cut, c.normal, d, edges), c.area, 1e-12);
+        EXPECT_NEAR(outlineLength(edges), c.outline, 1e-12);
+        {
+            SCOPED_TRACE("above");
+            expectClosedPart(above, cut, c.normal, d, 1, c.above);
+        }
+        {
+            SCOPED_TRACE("below");
+            expectClosedPart(below, cut, c.normal, d, -1, c.below);
+        }
+        EXPECT_EQ(sharedFaceRecords(), 0);
+    }
+
+    // A plane beside the block crosses nothing: the volume stays as it was, deselected.
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-missed.mtr");
+    VolumeMesh* block = modelTables.volumeMeshTable[0];
+    const int32_t surfaces = modelTables.surfaceMeshCount, nodes = modelTables.nodeCount;
+    ClippingPlane = {{1, 0, 0}, {5, 0, 0}};
+    block->selected = 1;
+    ASSERT_TRUE(hasSelectedVolumeToSlice());
+    sliceVolumesByClipPlane();
+    EXPECT_EQ(modelTables.volumeMeshCount, 1);
+    EXPECT_EQ(modelTables.volumeMeshTable[0], block);
+    EXPECT_EQ(block->elementCount, 4);
+    EXPECT_EQ(block->selected, 0);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    // Two blocks of two bricks side by side in y, the back side of the front block listed
+    // by the back block too: cutting the front block alone at x = 0.5 splits that side for
+    // its two parts and leaves the back block the whole side.
+    openBlocks({{{0, 0, 0}, 2}, {{0, 1, 0}, 2}}, "clip-object-shared-side.mtr");
+    VolumeMesh* other = modelTables.volumeMeshTable[1];
+    SurfaceMesh* between = modelTables.volumeMeshTable[0]->surfaces[3];
+    other->surfaces = reallocateArray(other->surfaces, other->surfaceCount + 1);
+    other->surfaces[other->surfaceCount++] = between;
+    ClippingPlane = {{1, 0, 0}, {0.5, 0, 0}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.volumeMeshTable[2], other);
+    ASSERT_EQ(between->elementCount, 2);
+    for (int32_t f = 0; f < 2; ++f) {
+        ASSERT_NE(between->elements[f], nullptr);
+        EXPECT_EQ(between->elements[f]->nodeCount, 4);
+    }
+    EXPECT_EQ(sharedFaceRecords(), 0);
+    const double acrossX[3] = {1, 0, 0};
+    SurfaceMesh* cut = sharedSurface(modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]);
+    ASSERT_NE(cut, nullptr);
+    expectClosedPart(modelTables.volumeMeshTable[0], cut, acrossX, 0.5, 1, 1.5);
+    expectClosedPart(modelTables.volumeMeshTable[1], cut, acrossX, 0.5, -1, 0.5);
+
+    // With nothing selected the command says so and goes no further.
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(hasSelectedVolumeToSlice());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "There are no volume objects to slice.");
+
+    // In a staged model the stage that held the block holds both parts and all their
+    // surfaces, the cut among them, and no surface the cut freed.
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-staged.mtr");
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    Stage* stage = currentStage;
+    ASSERT_NE(stage, nullptr);
+    ASSERT_EQ(stage->volumeMeshCount, 1) << "a new stage takes the model's objects";
+    ASSERT_EQ(stage->volumeMeshes[0], modelTables.volumeMeshTable[0]);
+    ClippingPlane = {{1, 0, 0}, {1.5, 0, 0}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    EXPECT_EQ(stage->volumeMeshCount, 2);
+    int32_t missing = 0, dead = 0;
+    for (int32_t v = 0; v < 2; ++v) {
+        const VolumeMesh* part = modelTables.volumeMeshTable[v];
+        missing += !stageHoldsVolumeMesh(stage, part);
+        for (int16_t i = 0; i < part->surfaceCount; ++i) missing += !stageHoldsSurfaceMesh(stage, part->surfaces[i]);
+    }
+    for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
+        bool live = false;
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) live = live || modelTables.surfaceMeshTable[k] == stage->surfaceMeshes[i];
+        dead += !live;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(dead, 0);
+    analysisSettings.staged = 0;
+}
+
+
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
 // the cut's outer sides.
@@ -3506,8 +3914,10 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheNearCornerOutOfTheBlockAndShowTheThre
     Picture whole = capture("cross-planes-whole.png");
     ColorRef background = whole.at(2, whole.height() / 2);
 
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->selected, 0);
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
     ASSERT_EQ(toolState[wordCurrentTool], toolOrthogonalPlanes);
+    EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1) << "with none selected the tool takes every volume";
     EXPECT_EQ(displayedObjectScope, 3);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(isCrossPlaneShown((int16_t)k)) << k;
     EXPECT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 2.0);
