@@ -1,7 +1,6 @@
-// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and
-// the screen box of every primitive kind for the fit of the view.
-// LEAST: the free-form parameter lines and control net, the torus outline in the
-// window-system picture (the torus has its OpenGL mesh) and the torus and free-form
+// Sphere, flat plane, cylinder and torus lines through the polyline passes, their fills,
+// and the screen box of every primitive kind for the fit of the view.
+// LEAST: the free-form parameter lines and control net and the torus and free-form
 // fills are not built; those produce nothing here.
 #include "graphics/primitive_drawing.h"
 
@@ -14,6 +13,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 
@@ -479,10 +479,157 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
+namespace {
+
+// The angle on the ring of the frame whose direction shows across the view-plane direction w.
+double ringSilhouetteAngle(const double frame[3][3], const double w[2]) {
+    double xv[2], yv[2];
+    rotateToView(frame[0], xv, 2);
+    rotateToView(frame[1], yv, 2);
+    double u[2] = {w[0] * xv[0] + w[1] * xv[1], w[0] * yv[0] + w[1] * yv[1]};
+    double length = std::hypot(u[0], u[1]);
+    if (length < 1e-5) return 0;
+    double angle = -guardedAsin(u[0] / length);
+    return u[1] < 0 ? -angle : angle;
+}
+
+// A cross-section of the tube: the half circle outside the ring between the axis-side
+// ends, from -pi/2 to pi/2 of the circle that starts at its outer point.
+bool submitTubeHalf(const double c[3], const double radial[3], const double axis[3], double ring, double tube,
+                    double ends[2][3]) {
+    Rim rim;
+    rim.radius = tube;
+    for (int k = 0; k < 3; ++k) {
+        rim.centre[k] = c[k] + ring * radial[k];
+        rim.x[k] = radial[k];
+        rim.y[k] = axis[k];
+    }
+    const double halfPi = 1.5707963267948966;
+    tessellateRimArc(rim, -halfPi, halfPi);
+    const CurvePointBufferRecord& b = CurvePointBuffer;
+    for (int k = 0; k < 3; ++k) {
+        ends[0][k] = b.points[0][k];
+        ends[1][k] = b.points[b.pointCount - 1][k];
+    }
+    return submitCurvePolyline();
+}
+
+bool drawEdgeOnTorus(const SurfacePrimitive* p, const double c[3]) {
+    double frame[3][3], w[2], nv[2];
+    buildPrimitiveDrawingFrame(p, frame);
+    rotateToView(frame[2], nv, 2);
+    w[0] = nv[0], w[1] = nv[1];
+    const double phi = ringSilhouetteAngle(frame, w);
+    double ends[4][3];
+    for (int side = 0; side < 2; ++side) {
+        double radial[3];
+        const double a = phi + side * 3.141592653589793;
+        for (int k = 0; k < 3; ++k) radial[k] = std::cos(a) * frame[0][k] + std::sin(a) * frame[1][k];
+        if (submitTubeHalf(c, radial, frame[2], p->radius2, p->radius1, &ends[2 * side])) return true;
+    }
+    return submitWindowSegment(windowPointOf(ends[0]), windowPointOf(ends[2])) ||
+           submitWindowSegment(windowPointOf(ends[1]), windowPointOf(ends[3]));
+}
+
+}  // namespace
+
+bool drawTorusPrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint) return false;
+    const double r = p->radius1, ring = p->radius2, pi = 3.141592653589793;
+    const double* c = p->firstPoint->coordinates;
+    double frame[3][3], nv[2], cw[3];
+    getSurfacePrimitiveFrame(p, frame);
+    projectPointToScreen(c, cw, 2);
+    rotateToView(frame[2], nv, 2);
+    const double w[2] = {nv[0], nv[1]};
+    const double lambda = std::hypot(w[0], w[1]);
+    if (lambda > 0.99999) return drawEdgeOnTorus(p, c);
+    const double phi = ringSilhouetteAngle(frame, w);
+    const double psi0 = phi - pi / 2;
+    double beta = lambda >= 1e-5 ? std::acos(std::fmax(-1.0, std::fmin(1.0, w[1] / lambda))) : pi / 2;
+    if (w[0] < 0) beta = -beta;
+    const double cb = std::cos(beta), sb = std::sin(beta);
+    // Window offsets from the centre's pixel turned so that the projected axis runs along
+    // the second component: the outline is symmetric about both components.
+    auto toFrame = [&](const double s[2], double q[2]) {
+        double o[2] = {s[0] - cw[0], s[1] - cw[1]};
+        q[0] = cb * o[0] + sb * o[1];
+        q[1] = -sb * o[0] + cb * o[1];
+    };
+    auto toWindow = [&](double q1, double q2) {
+        return PixelPoint{(int32_t)(cb * q1 - sb * q2 + cw[0]), (int32_t)(sb * q1 + cb * q2 + cw[1])};
+    };
+    double steps[21];
+    computeScaledGradedPositions(20, 1 - lambda, pi / 2, steps);
+    double view[3];
+    viewAxis(2, view);
+    double psiStart = psi0, toward = 0;
+    for (int k = 0; k < 3; ++k)
+        toward += ring * (std::cos(psi0) * frame[0][k] + std::sin(psi0) * frame[1][k]) * view[k];
+    if (toward < 0) psiStart += pi;
+    bool continues = true, lowerShown = true, onStartSide = true;
+    double side = 1, firstStep = 0;
+    double outer[2] = {0, 0}, inner[2] = {0, 0};
+    auto pointAt = [&](double psi, double theta, double q[2]) {
+        const double rho = r * std::cos(theta) + ring, height = r * std::sin(theta);
+        double point[3], s[3];
+        for (int k = 0; k < 3; ++k)
+            point[k] = c[k] + rho * std::cos(psi) * frame[0][k] + rho * std::sin(psi) * frame[1][k] +
+                       height * frame[2][k];
+        projectPointToScreen(point, s, 2);
+        toFrame(s, q);
+    };
+    for (int i = 0; i <= 20; ++i) {
+        const double psi = psiStart + steps[i];
+        // The cross-section's frame: radial, the axis, and minus the ring's tangent.
+        double radial[3], tangent[3], minusTangent[3];
+        for (int k = 0; k < 3; ++k) {
+            radial[k] = std::cos(psi) * frame[0][k] + std::sin(psi) * frame[1][k];
+            tangent[k] = -std::sin(psi) * frame[0][k] + std::cos(psi) * frame[1][k];
+            minusTangent[k] = -tangent[k];
+        }
+        const double theta = circleSilhouetteAngle(radial, frame[2], minusTangent);
+        double q[2], qi[2];
+        pointAt(psi, theta, q);
+        pointAt(psi, theta + pi, qi);
+        if (i == 0) side = q[1] < 0 ? -1 : 1;
+        const bool wasOnStartSide = onStartSide;
+        if (onStartSide && side * qi[1] < 0) onStartSide = false;
+        if (i == 1) firstStep = qi[1] - inner[1];
+        if (i >= 2 && continues && (qi[1] - inner[1]) * firstStep < 0) continues = false;
+        if (i > 0) {
+            for (const double m : {1.0, -1.0})
+                for (const double n : {1.0, -1.0})
+                    if (submitWindowSegment(toWindow(m * outer[0], n * outer[1]), toWindow(m * q[0], n * q[1])))
+                        return true;
+            if (continues)
+                for (const double m : {1.0, -1.0})
+                    if (submitWindowSegment(toWindow(m * inner[0], inner[1]), toWindow(m * qi[0], qi[1]))) return true;
+            if (continues && lowerShown) {
+                double end[2] = {qi[0], qi[1]};
+                if (wasOnStartSide && !onStartSide) {
+                    // The lower inner line stops where it crosses the middle line.
+                    const double a = std::fabs(qi[1]), b = std::fabs(inner[1]);
+                    const double t = a + b >= 1e-5 ? a / (a + b) : 1.0;
+                    for (int k = 0; k < 2; ++k) end[k] = t * inner[k] + (1 - t) * qi[k];
+                }
+                for (const double m : {1.0, -1.0})
+                    if (submitWindowSegment(toWindow(m * inner[0], -inner[1]), toWindow(m * end[0], -end[1])))
+                        return true;
+            }
+        }
+        outer[0] = q[0], outer[1] = q[1];
+        inner[0] = qi[0], inner[1] = qi[1];
+        lowerShown = onStartSide;
+    }
+    return false;
+}
+
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
     switch (primitive->kind) {
     case primitiveSphere: return drawSpherePrimitive(primitive);
     case primitiveCylinder: return drawCylinderPrimitive(primitive);
+    case primitiveTorus: return drawTorusPrimitive(primitive);
     case primitiveFlatPlane: return drawFlatPlanePrimitive(primitive);
     default: return false;
     }
