@@ -514,17 +514,19 @@ bool submitTubeHalf(const double c[3], const double radial[3], const double axis
     return submitCurvePolyline();
 }
 
+// The axis in the view plane: the widest cross-sections lie across both the axis and the
+// view direction (a frame taken from the coordinate axes would narrow the picture when
+// the view is not square to them).
 bool drawEdgeOnTorus(const SurfacePrimitive* p, const double c[3]) {
-    double frame[3][3], w[2], nv[2];
-    buildPrimitiveDrawingFrame(p, frame);
-    rotateToView(frame[2], nv, 2);
-    w[0] = nv[0], w[1] = nv[1];
-    const double phi = ringSilhouetteAngle(frame, w);
+    double frame[3][3], view[3], across[3];
+    getSurfacePrimitiveFrame(p, frame);
+    viewAxis(2, view);
+    cross(frame[2], view, across);
+    unit(across);
     double ends[4][3];
     for (int side = 0; side < 2; ++side) {
         double radial[3];
-        const double a = phi + side * 3.141592653589793;
-        for (int k = 0; k < 3; ++k) radial[k] = std::cos(a) * frame[0][k] + std::sin(a) * frame[1][k];
+        for (int k = 0; k < 3; ++k) radial[k] = side == 0 ? across[k] : -across[k];
         if (submitTubeHalf(c, radial, frame[2], p->radius2, p->radius1, &ends[2 * side])) return true;
     }
     return submitWindowSegment(windowPointOf(ends[0]), windowPointOf(ends[2])) ||

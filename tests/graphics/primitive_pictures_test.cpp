@@ -642,26 +642,35 @@ TEST_F(TorusPictures, ATorusShowsItsOuterOutlineAndTheEdgeOfItsHole) {
     }
 }
 
-// The axis in the view plane: the outer halves of the two cross-sections about (+-3, 0, 0)
-// joined by the lines z = +-1.
+// The axis in the view plane, seen square to the model's axes and 30 degrees round the
+// axis: the outer halves of the two cross-sections across the view, about
+// +-3 e with e = unit(N x v), joined by the lines z = +-1; nothing across the middle.
 TEST_F(TorusPictures, SeenEdgeOnATorusShowsTwoHalfCirclesJoinedByStraightLines) {
     torus();
-    turn(90, 0, 0);
-    fitByTheToolBar();
-    redrawGraphicView(-1, true, true);
-    pumpFor(50);
-    const Picture picture = capture("primitive-torus-edge-on.png");
-    std::vector<ScreenPoint> lines, inside;
-    for (int i = 0; i <= 180; ++i) {
-        const double a = -pi / 2 + pi * i / 180;
-        for (double end : {-1.0, 1.0})
-            lines.push_back(screenOf(std::array<double, 3>{end * (ring + tube * std::cos(a)), 0, tube * std::sin(a)}.data()));
+    for (double round : {0.0, 30.0}) {
+        SCOPED_TRACE(round);
+        turn(90, round, 0);
+        double v[3];
+        for (int k = 0; k < 3; ++k) v[k] = ViewState.orientation[k][2];
+        ASSERT_LT(std::fabs(v[2]), 1e-5);
+        const double length = std::hypot(v[0], v[1]);
+        const double e[2] = {-v[1] / length, v[0] / length};  // (0, 0, 1) x v, in the plane z = 0
+        fitByTheToolBar();
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        const Picture picture = capture("primitive-torus-edge-on-" + std::to_string((int)round) + ".png");
+        auto at = [&](double s, double z) { return screenOf(std::array<double, 3>{s * e[0], s * e[1], z}.data()); };
+        std::vector<ScreenPoint> lines, inside;
+        for (int i = 0; i <= 180; ++i) {
+            const double a = -pi / 2 + pi * i / 180;
+            for (double end : {-1.0, 1.0}) lines.push_back(at(end * (ring + tube * std::cos(a)), tube * std::sin(a)));
+        }
+        for (double s = -ring; s <= ring; s += 0.05)
+            for (double z : {-tube, tube}) lines.push_back(at(s, z));
+        for (double s = -ring - 0.5; s <= ring + 0.5; s += 0.05) inside.push_back(at(s, 0));
+        EXPECT_EQ(uninked(picture, lines), 0);
+        EXPECT_EQ(inked(picture, inside), 0) << "nothing across the middle";
     }
-    for (double x = -ring; x <= ring; x += 0.05)
-        for (double z : {-tube, tube}) lines.push_back(screenOf(std::array<double, 3>{x, 0, z}.data()));
-    for (double x = -ring - 0.5; x <= ring + 0.5; x += 0.05) inside.push_back(screenOf(std::array<double, 3>{x, 0, 0}.data()));
-    EXPECT_EQ(uninked(picture, lines), 0);
-    EXPECT_EQ(inked(picture, inside), 0) << "nothing across the middle";
 }
 
 // The primitive tool's click, face on: on the tube it takes the torus, in the hole and
