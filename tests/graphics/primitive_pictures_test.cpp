@@ -673,8 +673,8 @@ TEST_F(TorusPictures, SeenEdgeOnATorusShowsTwoHalfCirclesJoinedByStraightLines) 
     }
 }
 
-// The primitive tool's click, face on: on the tube it takes the torus, in the hole and
-// outside the outer rim nothing.
+// The primitive tool's click, tipped by 20 degrees: on the tube it takes the torus and
+// paints it light blue with the hole left open; in the hole and outside the rim nothing.
 TEST_F(TorusPictures, AClickOnTheTubePicksTheTorusAndOneInTheHoleDoesNot) {
     SurfacePrimitive* t = torus();
     turn(20, 0, 0);
@@ -691,10 +691,23 @@ TEST_F(TorusPictures, AClickOnTheTubePicksTheTorusAndOneInTheHoleDoesNot) {
     } clicks[] = {{"on the near tube", 0, -3, true},      {"in the hole", 0, 0, false},
                   {"on the tube's side", 3.4, 0.5, true}, {"in the hole off the centre", 1.2, 0.8, false},
                   {"on the far tube", -0.5, 2.9, true},   {"outside the rim", 4.6, 0, false}};
+    const ColorRef background = windowPicture(currentViewWindow).at(2, 2);
+    const ScreenPoint hole = screenOf(std::array<double, 3>{0, 0, 0}.data());
     for (const auto& click : clicks) {
         const ScreenPoint p = screenOf(std::array<double, 3>{click.x, click.y, 0}.data());
         clickInView((int32_t)std::lround(p.x), (int32_t)std::lround(p.y));
         pumpFor(20);
         EXPECT_EQ(t->selected != 0, click.picked) << click.what;
+        // The picked torus is painted light blue along the middle of its tube, r pixels
+        // from its lines; the hole stays open.
+        const Picture picture = windowPicture(currentViewWindow);
+        for (double a = 0; a < 2 * pi; a += pi / 8) {
+            const ScreenPoint m = ringPoint(a);
+            EXPECT_EQ(picture.at((int32_t)m.x, (int32_t)m.y), t->selected ? lightBlue : background) << click.what << " " << a;
+        }
+        EXPECT_EQ(picture.at((int32_t)hole.x, (int32_t)hole.y), background) << click.what;
+        const ScreenPoint inHole = screenOf(std::array<double, 3>{1.5, 0.6, 0}.data());
+        EXPECT_EQ(picture.at((int32_t)inHole.x, (int32_t)inHole.y), background) << click.what;
+        if (t->selected) saveWindowImage(currentViewWindow, testArtifactPath("primitive-torus-picked.png").c_str());
     }
 }
