@@ -21,12 +21,16 @@
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
+
 WindowRef torusPanel = nullptr;
 
 namespace {
 
 constexpr uint16_t torusPanelTemplate = 482;
 constexpr int16_t tubeField = 1, ringField = 2, torusPickCount = 2;
+// The Redo steps this tool's Undo gave; they end with the tool.
+int32_t ownRedoSteps = 0;
 
 const DialogItemTemplate torusItems[] = {
     {3, itemStaticText, "Radius1", 6, 8, 34, 10, 0},
@@ -115,6 +119,8 @@ bool pressPrimitiveTool(int16_t tool) {
 bool leavePrimitiveTool(int16_t tool) {
     if (tool != toolTorus) return false;
     closeTorusTool();
+    redoStepCount -= std::min(ownRedoSteps, redoStepCount);
+    ownRedoSteps = 0;
     if (DrawingTool.pickCount > 0 && arePicksComplete()) {
         createSurfacePrimitiveFromPicks();
         redrawGraphicView(0, false, true);
@@ -123,6 +129,45 @@ bool leavePrimitiveTool(int16_t tool) {
     }
     purgeUnusedPoints();
     return true;
+}
+
+void stepBackPrimitiveCreation() {
+    DrawingToolState& tool = DrawingTool;
+    const int16_t count = modelTables.surfacePrimitiveCount;
+    if (tool.pickCount > 0) {
+        dropLastPick();
+    } else if (count != 0 && count == primitiveCreationMark) {
+        // The torus made last goes and its centre is picked again.
+        reopenLastCurve();
+    } else if (count > primitiveToolStartMark && count > 0) {
+        modelTables.surfacePrimitiveCount--;
+        redrawGraphicView(0, false, true);
+    } else {
+        beepWarning();
+        return;
+    }
+    // Redo may take the step again.
+    ++redoStepCount;
+    ++ownRedoSteps;
+}
+
+void stepForwardPrimitiveCreation() {
+    DrawingToolState& tool = DrawingTool;
+    const int16_t count = modelTables.surfacePrimitiveCount;
+    if (count < primitiveCreationMark - 1 && modelTables.surfacePrimitiveTable[count]) {
+        modelTables.surfacePrimitiveCount++;
+        redrawGraphicView(0, false, true);
+    } else if (tool.pickCount < tool.pickHighWater) {
+        repickNextPoint();
+        if (tool.pickCount == 0) redrawGraphicView(0, false, true);
+    } else {
+        beepWarning();
+        return;
+    }
+    if (ownRedoSteps > 0) {
+        --ownRedoSteps;
+        --redoStepCount;
+    }
 }
 
 void handleTorusPanelItem(int16_t field) {

@@ -19,5 +19,9 @@ void closeTorusTool();
 // A press of the tool in the view: the snapped point is picked; the second pick makes the
 // torus, about the axis from the first (its centre) toward the second.
 void handlePrimitiveMouseDown();
+// Edit > Undo and Redo while the tool is current: a pick is dropped or taken again, the
+// torus made last taken back to its centre pick, an earlier one set aside or brought back.
+void stepBackPrimitiveCreation();
+void stepForwardPrimitiveCreation();
 // The panel's fields: 1 the tube radius, 2 the ring radius; text that is no number is ignored.
 void handleTorusPanelItem(int16_t field);

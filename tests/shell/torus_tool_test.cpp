@@ -3,6 +3,7 @@
 // drawn at once; leaving the tool closes the panel, and a lone pick makes nothing.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_tools.h"
@@ -124,6 +125,22 @@ TEST_F(TorusTool, TypedRadiiAndTwoPicksMakeATorusAboutTheAxisFromItsCentre) {
     for (const auto& p : outline) EXPECT_TRUE(inked(p[0], p[1])) << p[0] << "," << p[1];
     for (const auto& p : {std::array<double, 2>{5.3, 4.2}, std::array<double, 2>{8.6, 4}, std::array<double, 2>{5, 5.1}})
         EXPECT_FALSE(inked(p[0], p[1])) << "off the outline " << p[0] << "," << p[1];
+
+    // Edit > Undo takes the torus back to its centre pick; Redo picks the axis point again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, before);
+    ASSERT_EQ(DrawingTool.pickCount, 1);
+    EXPECT_EQ(DrawingTool.pickedPoints[0]->coordinates[0], 5);
+    EXPECT_EQ(DrawingTool.pickedPoints[0]->coordinates[1], 4);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, before + 1);
+    const SurfacePrimitive* again = modelTables.surfacePrimitiveTable[before];
+    EXPECT_EQ(again->kind, primitiveTorus);
+    EXPECT_EQ(again->firstPoint->coordinates[1], 4);
+    EXPECT_NEAR(again->axis[1], 1, 1e-15);
+    EXPECT_EQ(again->radius2, 2.5);
 
     // Leaving the tool closes the panel; a lone pick made next time is dropped on leaving.
     clickButton(toolSelectNode);
