@@ -63,6 +63,11 @@ void showRadius(int16_t field, double value) {
     messageSuppressionFlag = kept;
 }
 
+void dropOwnRedoSteps() {
+    redoStepCount -= std::min(ownRedoSteps, redoStepCount);
+    ownRedoSteps = 0;
+}
+
 void discardPrimitivePicks() {
     resetPrimitiveCreation();
     redrawGraphicView(0, false, true);
@@ -104,6 +109,8 @@ void handlePrimitiveMouseDown() {
     if (tool.pickCount == 1 && tool.pickedPoints[0] == point) return;
     undoAvailable = 1;
     modelModifiedFlag = 1;
+    // A new pick ends what Undo had kept for Redo.
+    dropOwnRedoSteps();
     if (addDrawingPick(point)) {
         primitiveCreationMark = modelTables.surfacePrimitiveCount;
         redrawGraphicView(0, false, true);
@@ -119,8 +126,7 @@ bool pressPrimitiveTool(int16_t tool) {
 bool leavePrimitiveTool(int16_t tool) {
     if (tool != toolTorus) return false;
     closeTorusTool();
-    redoStepCount -= std::min(ownRedoSteps, redoStepCount);
-    ownRedoSteps = 0;
+    dropOwnRedoSteps();
     if (DrawingTool.pickCount > 0 && arePicksComplete()) {
         createSurfacePrimitiveFromPicks();
         redrawGraphicView(0, false, true);
