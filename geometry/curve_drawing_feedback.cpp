@@ -277,10 +277,12 @@ void reopenLastCurve() {
     DrawingToolState& tool = DrawingTool;
     int16_t kind = tool.toolKind;
     bool surfaceTool = isControlNetKind(kind) || isAnalyticPrimitiveKind(kind);
-    Curve* last = modelTables.curveTable[modelTables.curveCount - 1];
+    // A surface tool may step back before any curve exists.
+    Curve* last = modelTables.curveCount > 0 ? modelTables.curveTable[modelTables.curveCount - 1] : nullptr;
     int16_t picks = 0;
     if (kind == curvePoint || kind == curveStraightLine || (kind >= curveCubicSpline && kind <= curveBezier) ||
         kind == curveParabola || kind == curvePolyline) {
+        if (!last) return;
         picks = (int16_t)(last->controlPointCount - 1);
         resizeCurveControlPoints(scratchCurve(), picks);
     } else if (isArcOrCircleKind(kind) || isEllipseKind(kind) || isControlNetKind(kind)) {

@@ -249,8 +249,8 @@ ModelPoint* pointOfTarget(PickTarget& target) {
     return target.point ? target.point : findOrAddPoint(target.coordinates);
 }
 
-// The pick follows the pointer while the button is held and lands where it is released;
-// what the grid did to show the point lasts only as long as the button.
+}  // namespace
+
 ModelPoint* trackSnappedPick(PixelPoint cursor) {
     saveGridSettings();
     PickTarget target = findPickTarget(cursor.x, cursor.y, false);
@@ -264,8 +264,6 @@ ModelPoint* trackSnappedPick(PixelPoint cursor) {
     if (restoreGridSettings()) redrawGraphicView(0, false, false);
     return pointOfTarget(target);
 }
-
-}  // namespace
 
 ModelPoint* snapPickPoint(int32_t x, int32_t y) {
     PickTarget target = findPickTarget(x, y, false);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ModelPoint;
+struct PixelPoint;
 
 // A pick may take a target this many pixels away, less one; the preferences' pick
 // tolerance otherwise.
@@ -39,6 +40,9 @@ bool repeatLastPickedPoint(int16_t tool);
 // behind the plane is no target, nor is the last pick. Null when there is none: the
 // click adds no point.
 ModelPoint* snapPickPoint(int32_t x, int32_t y);
+// The pick of a press: it follows the pointer while the button is held and lands where it
+// is released; what the grid did to show the point lasts only as long as the button.
+ModelPoint* trackSnappedPick(PixelPoint cursor);
 // The pointer's hover in a drawing tool: the coordinate tip ("Show Object Tip") or the
 // cursor marker ("Mark Object Under Cursor") at the pick target of the pixel, taken off
 // where there is none. Adds no point.

@@ -8,6 +8,7 @@
 #include "geometry/geometry_menus.h"
 
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/primitive_tools.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/divide_menu.h"
 #include "geometry/surface_primitives.h"
@@ -73,6 +74,10 @@ void undoLastStep() {
         stepBackInCurveTool();
         return;
     }
+    if (toolState[wordCurrentTool] == toolTorus) {
+        stepBackPrimitiveCreation();
+        return;
+    }
     switch (lastEditStep) {
     case EditStep::curvesDeleted:
         restoreParkedCurvesAndRedraw();
@@ -89,6 +94,10 @@ void undoLastStep() {
 void redoLastStep() {
     if (isDrawingTool(toolState[wordCurrentTool])) {
         stepForwardInCurveTool();
+        return;
+    }
+    if (toolState[wordCurrentTool] == toolTorus) {
+        stepForwardPrimitiveCreation();
         return;
     }
     switch (lastEditStep) {

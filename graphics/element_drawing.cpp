@@ -231,8 +231,8 @@ void drawCurveNodeMarkersToBuffer() {
 // Geometric points carry no selection mark until the point picking of the views exists.
 void drawPickedPointHighlights() {}
 
-// The torus has only its perspective OpenGL mesh so far; spheres and flat planes draw
-// their lines, then every primitive its boundary curves.
+// A torus in a perspective OpenGL picture is its outlined mesh; otherwise each kind draws
+// its lines, then every primitive its boundary curves.
 void drawSurfacePrimitive(const SurfacePrimitive* primitive) {
     if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) return;
     polylinePass = passDraw;

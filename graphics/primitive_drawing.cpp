@@ -1,8 +1,7 @@
-// Sphere, flat plane and cylinder lines through the polyline passes, their fills, and
-// the screen box of every primitive kind for the fit of the view.
-// LEAST: the free-form parameter lines and control net, the torus outline in the
-// window-system picture (the torus has its OpenGL mesh) and the torus and free-form
-// fills are not built; those produce nothing here.
+// Sphere, flat plane, cylinder and torus lines through the polyline passes, their fills,
+// and the screen box of every primitive kind for the fit of the view.
+// LEAST: the free-form parameter lines, control net and fills are not built; those
+// produce nothing here.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
@@ -14,6 +13,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 
@@ -479,10 +479,243 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
+namespace {
+
+// The angle on the ring of the frame whose direction shows across the view-plane direction w.
+double ringSilhouetteAngle(const double frame[3][3], const double w[2]) {
+    double xv[2], yv[2];
+    rotateToView(frame[0], xv, 2);
+    rotateToView(frame[1], yv, 2);
+    double u[2] = {w[0] * xv[0] + w[1] * xv[1], w[0] * yv[0] + w[1] * yv[1]};
+    double length = std::hypot(u[0], u[1]);
+    if (length < 1e-5) return 0;
+    double angle = -guardedAsin(u[0] / length);
+    return u[1] < 0 ? -angle : angle;
+}
+
+// A cross-section of the tube into the CurvePointBuffer: the half circle outside the ring
+// between its ends on the axis side, from -pi/2 to pi/2 of the circle that starts at its
+// outer point; the ends are kept.
+void tubeHalf(const double c[3], const double radial[3], const double axis[3], double ring, double tube,
+              double ends[2][3]) {
+    Rim rim;
+    rim.radius = tube;
+    for (int k = 0; k < 3; ++k) {
+        rim.centre[k] = c[k] + ring * radial[k];
+        rim.x[k] = radial[k];
+        rim.y[k] = axis[k];
+    }
+    const double halfPi = 1.5707963267948966;
+    tessellateRimArc(rim, -halfPi, halfPi);
+    const CurvePointBufferRecord& b = CurvePointBuffer;
+    for (int k = 0; k < 3; ++k) {
+        ends[0][k] = b.points[0][k];
+        ends[1][k] = b.points[b.pointCount - 1][k];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The general torus outline, step by step over a quarter of the ring: the outer and inner
+// silhouette points in the turned window frame (mirrored into the other quarters by the
+// caller) and which inner lines each step continues.
+struct TorusOutline {
+    static constexpr int steps = 21;
+    double outer[steps][2], inner[steps][2];
+    // The lower inner line's end at the step, moved to its crossing of the middle line.
+    double lowerEnd[steps][2];
+    bool upper[steps], lower[steps];
+    double cw[2], cb, sb;
+    PixelPoint toWindow(double q1, double q2) const {
+        return PixelPoint{(int32_t)(cb * q1 - sb * q2 + cw[0]), (int32_t)(sb * q1 + cb * q2 + cw[1])};
+    }
+};
+
+void computeTorusOutline(const SurfacePrimitive* p, const double frame[3][3], const double w[2], TorusOutline& o) {
+    const double r = p->radius1, ring = p->radius2, pi = 3.141592653589793;
+    const double* c = p->firstPoint->coordinates;
+    double cs[3];
+    projectPointToScreen(c, cs, 2);
+    o.cw[0] = cs[0], o.cw[1] = cs[1];
+    const double lambda = std::hypot(w[0], w[1]);
+    const double psi0 = ringSilhouetteAngle(frame, w) - pi / 2;
+    double beta = lambda >= 1e-5 ? std::acos(std::fmax(-1.0, std::fmin(1.0, w[1] / lambda))) : pi / 2;
+    if (w[0] < 0) beta = -beta;
+    o.cb = std::cos(beta), o.sb = std::sin(beta);
+    double graded[TorusOutline::steps];
+    computeScaledGradedPositions(TorusOutline::steps - 1, 1 - lambda, pi / 2, graded);
+    double view[3];
+    viewAxis(2, view);
+    double psiStart = psi0, toward = 0;
+    for (int k = 0; k < 3; ++k)
+        toward += ring * (std::cos(psi0) * frame[0][k] + std::sin(psi0) * frame[1][k]) * view[k];
+    if (toward < 0) psiStart += pi;
+    // Window offsets from the centre's pixel turned so that the projected axis runs along
+    // the second component: the outline is symmetric about both components.
+    auto pointAt = [&](double psi, double theta, double q[2]) {
+        const double rho = r * std::cos(theta) + ring, height = r * std::sin(theta);
+        double point[3], s[3];
+        for (int k = 0; k < 3; ++k)
+            point[k] = c[k] + rho * std::cos(psi) * frame[0][k] + rho * std::sin(psi) * frame[1][k] +
+                       height * frame[2][k];
+        projectPointToScreen(point, s, 2);
+        const double d[2] = {s[0] - o.cw[0], s[1] - o.cw[1]};
+        q[0] = o.cb * d[0] + o.sb * d[1];
+        q[1] = -o.sb * d[0] + o.cb * d[1];
+    };
+    bool continues = true, lowerShown = true, onStartSide = true;
+    double side = 1, firstStep = 0;
+    for (int i = 0; i < TorusOutline::steps; ++i) {
+        const double psi = psiStart + graded[i];
+        // The cross-section's frame: radial, the axis, and minus the ring's tangent.
+        double radial[3], minusTangent[3];
+        for (int k = 0; k < 3; ++k) {
+            radial[k] = std::cos(psi) * frame[0][k] + std::sin(psi) * frame[1][k];
+            minusTangent[k] = std::sin(psi) * frame[0][k] - std::cos(psi) * frame[1][k];
+        }
+        const double theta = circleSilhouetteAngle(radial, frame[2], minusTangent);
+        double* q = o.outer[i];
+        double* qi = o.inner[i];
+        pointAt(psi, theta, q);
+        pointAt(psi, theta + pi, qi);
+        if (i == 0) side = q[1] < 0 ? -1 : 1;
+        const bool wasOnStartSide = onStartSide;
+        if (onStartSide && side * qi[1] < 0) onStartSide = false;
+        if (i == 1) firstStep = qi[1] - o.inner[0][1];
+        if (i >= 2 && continues && (qi[1] - o.inner[i - 1][1]) * firstStep < 0) continues = false;
+        o.upper[i] = i > 0 && continues;
+        o.lower[i] = i > 0 && continues && lowerShown;
+        o.lowerEnd[i][0] = qi[0], o.lowerEnd[i][1] = qi[1];
+        if (o.lower[i] && wasOnStartSide && !onStartSide) {
+            // The lower inner line stops where it crosses the middle line.
+            const double* previous = o.inner[i - 1];
+            const double a = std::fabs(qi[1]), b = std::fabs(previous[1]);
+            const double t = a + b >= 1e-5 ? a / (a + b) : 1.0;
+            for (int k = 0; k < 2; ++k) o.lowerEnd[i][k] = t * previous[k] + (1 - t) * qi[k];
+        }
+        lowerShown = onStartSide;
+    }
+}
+
+// The axis in the view plane: the widest cross-sections lie across both the axis and the
+// view direction.
+void edgeOnTorusFrame(const SurfacePrimitive* p, double across[3], double axis[3]) {
+    double frame[3][3], view[3];
+    getSurfacePrimitiveFrame(p, frame);
+    viewAxis(2, view);
+    cross(frame[2], view, across);
+    unit(across);
+    for (int k = 0; k < 3; ++k) axis[k] = frame[2][k];
+}
+
+bool isTorusEdgeOn(const SurfacePrimitive* p, double frame[3][3], double w[2]) {
+    double nv[2];
+    getSurfacePrimitiveFrame(p, frame);
+    rotateToView(frame[2], nv, 2);
+    w[0] = nv[0], w[1] = nv[1];
+    return std::hypot(w[0], w[1]) > 0.99999;
+}
+
+void fillTorusPrimitive(const SurfacePrimitive* p) {
+    double frame[3][3], w[2];
+    std::vector<PixelPoint> points;
+    if (isTorusEdgeOn(p, frame, w)) {
+        double across[3], axis[3], ends[2][3];
+        edgeOnTorusFrame(p, across, axis);
+        for (int side = 0; side < 2; ++side) {
+            double radial[3];
+            for (int k = 0; k < 3; ++k) radial[k] = side == 0 ? across[k] : -across[k];
+            tubeHalf(p->firstPoint->coordinates, radial, axis, p->radius2, p->radius1, ends);
+            const CurvePointBufferRecord& b = CurvePointBuffer;
+            // The second half runs backwards, so the polygon goes round once.
+            for (int32_t i = 0; i < b.pointCount; ++i)
+                points.push_back(windowPointOf(b.points[side == 0 ? i : b.pointCount - 1 - i]));
+        }
+        fillPolygon(points.data(), (int32_t)points.size());
+        return;
+    }
+    TorusOutline o;
+    computeTorusOutline(p, frame, w, o);
+    constexpr int n = TorusOutline::steps;
+    std::vector<PixelPoint> outer((size_t)(4 * n));
+    const PixelPoint unset{-10000, -10000};
+    std::vector<PixelPoint> inner((size_t)(4 * n), unset);
+    bool innerShown = false;
+    for (int k = 0; k < n; ++k) {
+        const double *q = o.outer[k], *qi = o.inner[k], *e = o.lowerEnd[k];
+        outer[(size_t)(n - k - 1)] = o.toWindow(q[0], q[1]);
+        outer[(size_t)(n + k)] = o.toWindow(-q[0], q[1]);
+        outer[(size_t)(3 * n - k - 1)] = o.toWindow(-q[0], -q[1]);
+        outer[(size_t)(3 * n + k)] = o.toWindow(q[0], -q[1]);
+        if (o.upper[k]) {
+            inner[(size_t)(n - k - 1)] = o.toWindow(qi[0], qi[1]);
+            inner[(size_t)(n + k)] = o.toWindow(-qi[0], qi[1]);
+        }
+        if (o.lower[k]) {
+            inner[(size_t)(3 * n - k - 1)] = o.toWindow(-e[0], -e[1]);
+            inner[(size_t)(3 * n + k)] = o.toWindow(e[0], -e[1]);
+            innerShown = true;
+        }
+    }
+    if (!innerShown) {
+        fillPolygon(outer.data(), (int32_t)outer.size());
+        return;
+    }
+    // The hole is left open: the inner outline runs the other way round inside the outer
+    // one, joined to it by a cut there and back, so that the winding rule leaves it empty.
+    points = outer;
+    points.push_back(outer[0]);
+    std::vector<PixelPoint> hole;
+    for (const PixelPoint& point : inner)
+        if (point.x > -9999) hole.push_back(point);
+    for (auto it = hole.rbegin(); it != hole.rend(); ++it) points.push_back(*it);
+    points.push_back(hole.back());
+    points.push_back(outer[0]);
+    fillPolygon(points.data(), (int32_t)points.size());
+}
+
+}  // namespace
+
+bool drawTorusPrimitive(const SurfacePrimitive* p) {
+    if (!p->firstPoint) return false;
+    double frame[3][3], w[2];
+    if (isTorusEdgeOn(p, frame, w)) {
+        double across[3], axis[3], ends[4][3];
+        edgeOnTorusFrame(p, across, axis);
+        for (int side = 0; side < 2; ++side) {
+            double radial[3];
+            for (int k = 0; k < 3; ++k) radial[k] = side == 0 ? across[k] : -across[k];
+            tubeHalf(p->firstPoint->coordinates, radial, axis, p->radius2, p->radius1, &ends[2 * side]);
+            if (submitCurvePolyline()) return true;
+        }
+        return submitWindowSegment(windowPointOf(ends[0]), windowPointOf(ends[2])) ||
+               submitWindowSegment(windowPointOf(ends[1]), windowPointOf(ends[3]));
+    }
+    TorusOutline o;
+    computeTorusOutline(p, frame, w, o);
+    for (int i = 1; i < TorusOutline::steps; ++i) {
+        const double *a = o.outer[i - 1], *b = o.outer[i];
+        for (const double m : {1.0, -1.0})
+            for (const double n : {1.0, -1.0})
+                if (submitWindowSegment(o.toWindow(m * a[0], n * a[1]), o.toWindow(m * b[0], n * b[1]))) return true;
+        const double *ia = o.inner[i - 1], *ib = o.inner[i], *e = o.lowerEnd[i];
+        if (o.upper[i])
+            for (const double m : {1.0, -1.0})
+                if (submitWindowSegment(o.toWindow(m * ia[0], ia[1]), o.toWindow(m * ib[0], ib[1]))) return true;
+        if (o.lower[i])
+            for (const double m : {1.0, -1.0})
+                if (submitWindowSegment(o.toWindow(m * ia[0], -ia[1]), o.toWindow(m * e[0], -e[1]))) return true;
+    }
+    return false;
+}
+
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
     switch (primitive->kind) {
     case primitiveSphere: return drawSpherePrimitive(primitive);
     case primitiveCylinder: return drawCylinderPrimitive(primitive);
+    case primitiveTorus: return drawTorusPrimitive(primitive);
     case primitiveFlatPlane: return drawFlatPlanePrimitive(primitive);
     default: return false;
     }
@@ -531,6 +764,9 @@ void fillSurfacePrimitive(const SurfacePrimitive* primitive) {
         points.push_back(windowPointOf(CurvePointBuffer.points[i]));
     } else if (primitive->kind == primitiveCylinder && primitive->firstPoint && primitive->secondPoint) {
         fillCylinderPrimitive(primitive);
+        return;
+    } else if (primitive->kind == primitiveTorus && primitive->firstPoint) {
+        fillTorusPrimitive(primitive);
         return;
     }
     fillPolygon(points.data(), (int32_t)points.size());

@@ -1,4 +1,4 @@
-// The line pictures of the sphere, flat plane and cylinder primitives through the
+// The line pictures of the sphere, flat plane, cylinder and torus primitives through the
 // polyline passes: drawing, window extents and rubber-band touch; their filled window
 // areas; and the screen box of any primitive for the fit of the view.
 #pragma once
@@ -15,6 +15,7 @@ bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive);
 bool drawSpherePrimitive(const SurfacePrimitive* primitive);
 bool drawFlatPlanePrimitive(const SurfacePrimitive* primitive);
 bool drawCylinderPrimitive(const SurfacePrimitive* primitive);
+bool drawTorusPrimitive(const SurfacePrimitive* primitive);
 // The boundary curves in their geometric shape, never their mesh.
 void drawSurfacePrimitiveBoundaryCurves(const SurfacePrimitive* primitive);
 // passWindowBox holds the window extents of the primitive's lines afterwards.

@@ -10,6 +10,7 @@
 #include "analysis/results_discard.h"
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/primitive_tools.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection_tools.h"
 #include "graphics/orientation_cube.h"
@@ -67,7 +68,8 @@ void startTool(int16_t code) {
     else if (code == toolClippingPlane) startClipPlaneTool();
     else if (code == toolOrthogonalPlanes) startCrossPlaneTool();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
-    else if (!startCurveDrawingTool(code)) startSelectionTool(code);
+    else if (startPrimitiveTool(code)) {
+    } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
 }  // namespace
@@ -110,7 +112,7 @@ void leaveCurrentTool() {
         toolState[wordCurrentTool] = toolNone;
         if (cubeLockMode == 1) leaveEdgeRotateMode();
         else leaveFaceTurnMode();
-    } else if (leaveCurveDrawingTool(tool)) {
+    } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
         leaveSelectionTool(tool);
@@ -149,7 +151,7 @@ void pressCurrentTool() {
         pressRotateTool();
         return;
     }
-    if (pressCurveDrawingTool(tool)) {
+    if (pressPrimitiveTool(tool) || pressCurveDrawingTool(tool)) {
         refreshCoordinateValues();
         return;
     }

@@ -550,3 +550,164 @@ TEST_F(PrimitivePictures, WindowsTakeThePrimitivesInsideDownwardAndThoseCrossedU
         EXPECT_EQ(plane->selected != 0, d.plane) << d.what;
     }
 }
+
+namespace {
+
+// A torus of tube radius 1 about a ring of radius 3 in the plane z = 0. Seen in parallel
+// projection it is the union of the discs of radius r (in pixels) about the projected ring,
+// an ellipse: its outline is the ellipse's outer parallel curve at distance r and the
+// hole's edge the inner one, where that stays r away from the whole ellipse.
+class TorusPictures : public PrimitivePictures {
+protected:
+    static constexpr double tube = 1, ring = 3;
+    static SurfacePrimitive* torus() {
+        primitiveSettings.torusRadius1 = tube;
+        primitiveSettings.torusRadius2 = ring;
+        return make(primitiveTorus, {{0, 0, 0}, {0, 0, 1}});
+    }
+    static ScreenPoint ringPoint(double t) {
+        return screenOf(std::array<double, 3>{ring * std::cos(t), ring * std::sin(t), 0}.data());
+    }
+    struct Outline {
+        std::vector<ScreenPoint> outer, hole, middle;
+    };
+    static Outline outlineOf() {
+        Outline out;
+        const double r = tube * ViewState.mainScale, h = 1e-6;
+        std::vector<ScreenPoint> ellipse;
+        for (int i = 0; i < 3600; ++i) ellipse.push_back(ringPoint(2 * pi * i / 3600));
+        const ScreenPoint centre = screenOf(std::array<double, 3>{0, 0, 0}.data());
+        for (int i = 0; i < 720; ++i) {
+            const double t = 2 * pi * i / 720;
+            ScreenPoint e = ringPoint(t), a = ringPoint(t - h), b = ringPoint(t + h);
+            double tx = b.x - a.x, ty = b.y - a.y, length = std::hypot(tx, ty);
+            double nx = ty / length, ny = -tx / length;
+            if (nx * (e.x - centre.x) + ny * (e.y - centre.y) < 0) nx = -nx, ny = -ny;
+            out.outer.push_back({e.x + r * nx, e.y + r * ny, 0});
+            out.middle.push_back(e);
+            const ScreenPoint in{e.x - r * nx, e.y - r * ny, 0};
+            double nearest = 1e30;
+            for (const ScreenPoint& p : ellipse) nearest = std::fmin(nearest, std::hypot(p.x - in.x, p.y - in.y));
+            if (nearest > r - 0.5) out.hole.push_back(in);
+        }
+        return out;
+    }
+    static int32_t uninked(const Picture& picture, const std::vector<ScreenPoint>& places) {
+        const ColorRef background = picture.at(2, 2);
+        int32_t missed = 0;
+        for (const ScreenPoint& p : places) {
+            bool inked = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inked = inked || picture.at((int32_t)p.x + dx, (int32_t)p.y + dy) != background;
+            missed += !inked;
+        }
+        return missed;
+    }
+    static int32_t inked(const Picture& picture, const std::vector<ScreenPoint>& places) {
+        return (int32_t)places.size() - uninked(picture, places);
+    }
+};
+
+}  // namespace
+
+// Face on, tipped by 30 degrees and by 55 (where the hole's edge loses its ends behind
+// the tube): every point of the outer outline and of the hole's edge is inked within a
+// pixel, and the ring's middle line, r pixels from both, stays blank.
+TEST_F(TorusPictures, ATorusShowsItsOuterOutlineAndTheEdgeOfItsHole) {
+    SurfacePrimitive* t = torus();
+    ASSERT_EQ(t->kind, primitiveTorus);
+    for (double tilt : {0.0, 30.0, 55.0}) {
+        SCOPED_TRACE(tilt);
+        turn(tilt, 0, 0);
+        fitByTheToolBar();
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        ASSERT_GT(tube * ViewState.mainScale, 20);
+        const Picture picture = capture("primitive-torus-" + std::to_string((int)tilt) + ".png");
+        const Outline o = outlineOf();
+        EXPECT_EQ(uninked(picture, o.outer), 0) << "outer outline";
+        EXPECT_GT(o.hole.size(), 100u);
+        EXPECT_EQ(uninked(picture, o.hole), 0) << "edge of the hole";
+        EXPECT_EQ(inked(picture, o.middle), 0) << "the middle of the tube";
+        if (tilt != 0) continue;
+        // Face on, the extents are the outer circle's box.
+        const ScreenPoint c = screenOf(t->firstPoint->coordinates);
+        const double reach = (ring + tube) * ViewState.mainScale;
+        measureSurfacePrimitiveExtents(t);
+        EXPECT_NEAR(passWindowBox.left, c.x - reach, 1.5);
+        EXPECT_NEAR(passWindowBox.right, c.x + reach, 1.5);
+        EXPECT_NEAR(passWindowBox.top, c.y - reach, 1.5);
+        EXPECT_NEAR(passWindowBox.bottom, c.y + reach, 1.5);
+    }
+}
+
+// The axis in the view plane, seen square to the model's axes and 30 degrees round the
+// axis: the outer halves of the two cross-sections across the view, about
+// +-3 e with e = unit(N x v), joined by the lines z = +-1; nothing across the middle.
+TEST_F(TorusPictures, SeenEdgeOnATorusShowsTwoHalfCirclesJoinedByStraightLines) {
+    torus();
+    for (double round : {0.0, 30.0}) {
+        SCOPED_TRACE(round);
+        turn(90, round, 0);
+        double v[3];
+        for (int k = 0; k < 3; ++k) v[k] = ViewState.orientation[k][2];
+        ASSERT_LT(std::fabs(v[2]), 1e-5);
+        const double length = std::hypot(v[0], v[1]);
+        const double e[2] = {-v[1] / length, v[0] / length};  // (0, 0, 1) x v, in the plane z = 0
+        fitByTheToolBar();
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        const Picture picture = capture("primitive-torus-edge-on-" + std::to_string((int)round) + ".png");
+        auto at = [&](double s, double z) { return screenOf(std::array<double, 3>{s * e[0], s * e[1], z}.data()); };
+        std::vector<ScreenPoint> lines, inside;
+        for (int i = 0; i <= 180; ++i) {
+            const double a = -pi / 2 + pi * i / 180;
+            for (double end : {-1.0, 1.0}) lines.push_back(at(end * (ring + tube * std::cos(a)), tube * std::sin(a)));
+        }
+        for (double s = -ring; s <= ring; s += 0.05)
+            for (double z : {-tube, tube}) lines.push_back(at(s, z));
+        for (double s = -ring - 0.5; s <= ring + 0.5; s += 0.05) inside.push_back(at(s, 0));
+        EXPECT_EQ(uninked(picture, lines), 0);
+        EXPECT_EQ(inked(picture, inside), 0) << "nothing across the middle";
+    }
+}
+
+// The primitive tool's click, tipped by 20 degrees: on the tube it takes the torus and
+// paints it light blue with the hole left open; in the hole and outside the rim nothing.
+TEST_F(TorusPictures, AClickOnTheTubePicksTheTorusAndOneInTheHoleDoesNot) {
+    SurfacePrimitive* t = torus();
+    turn(20, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    const struct {
+        const char* what;
+        double x, y;
+        bool picked;
+    } clicks[] = {{"on the near tube", 0, -3, true},      {"in the hole", 0, 0, false},
+                  {"on the tube's side", 3.4, 0.5, true}, {"in the hole off the centre", 1.2, 0.8, false},
+                  {"on the far tube", -0.5, 2.9, true},   {"outside the rim", 4.6, 0, false}};
+    const ColorRef background = windowPicture(currentViewWindow).at(2, 2);
+    const ScreenPoint hole = screenOf(std::array<double, 3>{0, 0, 0}.data());
+    for (const auto& click : clicks) {
+        const ScreenPoint p = screenOf(std::array<double, 3>{click.x, click.y, 0}.data());
+        clickInView((int32_t)std::lround(p.x), (int32_t)std::lround(p.y));
+        pumpFor(20);
+        EXPECT_EQ(t->selected != 0, click.picked) << click.what;
+        // The picked torus is painted light blue along the middle of its tube, r pixels
+        // from its lines; the hole stays open.
+        const Picture picture = windowPicture(currentViewWindow);
+        for (double a = 0; a < 2 * pi; a += pi / 8) {
+            const ScreenPoint m = ringPoint(a);
+            EXPECT_EQ(picture.at((int32_t)m.x, (int32_t)m.y), t->selected ? lightBlue : background) << click.what << " " << a;
+        }
+        EXPECT_EQ(picture.at((int32_t)hole.x, (int32_t)hole.y), background) << click.what;
+        const ScreenPoint inHole = screenOf(std::array<double, 3>{1.5, 0.6, 0}.data());
+        EXPECT_EQ(picture.at((int32_t)inHole.x, (int32_t)inHole.y), background) << click.what;
+        if (t->selected) saveWindowImage(currentViewWindow, testArtifactPath("primitive-torus-picked.png").c_str());
+    }
+}
