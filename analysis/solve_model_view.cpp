@@ -121,12 +121,14 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
 
 // The element routines of linear continua, plates, shells, trusses and frames keep
 // their work in per-thread buffers, so their matrices may be formed on worker threads.
-// Runs whose elements read other state (tangents, stored records, teaching views,
-// coupled temperatures, embedded members) form them on the calling thread.
+// The structural pass of a coupled run and a consolidating skeleton read only their
+// element's own pore pressures and temperatures, and scale a copy of the set's elastic
+// matrices per element. Runs whose elements read other state (tangents, stored records,
+// teaching views, embedded members) form them on the calling thread.
 bool elementStiffnessOnThreads() {
     if (!elementWorkOnThreads || memoryMode != 0 || !recomputeElementData || reuseDecomposedMatrix) return false;
     if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isTangentStiffnessAssembly() ||
-        isGeotechnicalConsolidation() || coupledRun || embeddedBarCount > 0 || isStageExclusionOn())
+        embeddedBarCount > 0 || isStageExclusionOn())
         return false;
     if (teachingRecord && teachingRecord->active) return false;
     for (int32_t e = 0; e < view.elementCount; ++e) {
