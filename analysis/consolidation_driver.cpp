@@ -41,6 +41,9 @@
 #include "platform/reporting.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,23 +53,85 @@ constexpr double flowTheta = 2.0 / 3.0;
 // Step flags of the stored steps, as the nonlinear static increments keep them.
 constexpr int16_t stepYielded = 1, stepFailed = 2;
 
-// Visits every consolidation element with its matrix of this step's size: local DOF
-// count, DOFs per node (the pore pressure last) and DOF positions.
+bool isConsolidationElement(int32_t e, LibraryElement* view) {
+    // An element outside the stage has no rows of its own to add to.
+    return !isElementDestroyed(e) && view && view->hasPorePressures && view->dofPerNodeExtra > view->dofPerNode;
+}
+
+// A block of elements whose matrices worker threads form ahead of the visits.
+struct FormedBlock {
+    int32_t first = 0, count = 0;
+    std::vector<std::vector<double>> packed;
+    std::vector<int16_t> dofs;
+    std::vector<int32_t> degenerateReports;
+    std::atomic<int32_t> next{0};
+};
+
+void formBlockMatrices(FormedBlock& block) {
+    deferDegenerateElementReports(true);
+    for (int32_t k = block.next.fetch_add(1); k < block.count; k = block.next.fetch_add(1)) {
+        int32_t e = block.first + k;
+        LibraryElement* view = getSolveElementView(e);
+        block.dofs[k] = 0;
+        if (!isConsolidationElement(e, view)) continue;
+        int16_t n = computeElementMatricesWithoutRecord(view);
+        block.degenerateReports[k] = takeDeferredDegenerateReports();
+        block.dofs[k] = n;
+        if (n > 0) block.packed[k].assign(packedElementMatrix, packedElementMatrix + (size_t)n * (n + 1) / 2);
+    }
+    deferDegenerateElementReports(false);
+    releaseElementWorkBuffersOfThisThread();
+}
+
+// Visits every consolidation element with its matrix of this step's size (packed): local
+// DOF count, DOFs per node (the pore pressure last) and DOF positions. Where the run's
+// elements may be formed on worker threads they are, a block ahead; the visits stay on
+// this thread in element order, so the sums are those of the one-thread loop.
 template <typename Visit>
 void forEachConsolidationElement(Visit visit) {
     std::vector<int32_t> equations, positions;
-    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        // An element outside the stage has no rows of its own to add to.
-        if (isElementDestroyed(e)) continue;
-        LibraryElement* view = getSolveElementView(e);
-        if (!view || !view->hasPorePressures || view->dofPerNodeExtra <= view->dofPerNode) continue;
-        int16_t n = computeElementMatricesWithoutRecord(view);
+    auto visitFormed = [&](int32_t e, int16_t n, const double* packed) {
         int32_t local = getElementLocalDofCount(e);
-        if (n <= 0 || n != local) continue;
+        if (n <= 0 || n != local) return;
         equations.resize(local);
         positions.resize(local);
         gatherElementDofs(e, equations.data(), positions.data());
-        visit(local, view->dofPerNodeExtra, equations, positions);
+        visit(local, getSolveElementView(e)->dofPerNodeExtra, equations, positions, packed);
+    };
+    int32_t elements = modelTables.elementCount;
+    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t workers = elements > 1 && elementsFormedOnThreads() ? std::min({cores - 1, 8, elements}) : 0;
+    constexpr int32_t blockSize = 2048;
+    int32_t serialFrom = workers > 0 ? elements : 0;
+    for (int32_t first = 0; workers > 0 && first < elements; first += blockSize) {
+        FormedBlock block;
+        block.first = first;
+        block.count = std::min(blockSize, elements - first);
+        block.packed.resize(block.count);
+        block.dofs.assign(block.count, 0);
+        block.degenerateReports.assign(block.count, 0);
+        std::vector<std::thread> threads;
+        try {
+            for (int32_t k = 0; k < workers; ++k) threads.emplace_back(formBlockMatrices, std::ref(block));
+        } catch (const std::system_error&) {
+            // The threads made carry the block.
+        }
+        if (threads.empty()) {
+            // No thread at all: this block and the rest on this thread.
+            serialFrom = first;
+            break;
+        }
+        for (std::thread& t : threads) t.join();
+        for (int32_t k = 0; k < block.count; ++k) {
+            for (int32_t r = 0; r < block.degenerateReports[k]; ++r) reportDegenerateElement();
+            visitFormed(first + k, block.dofs[k], block.packed[k].data());
+        }
+    }
+    for (int32_t e = serialFrom; e < elements; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!isConsolidationElement(e, view)) continue;
+        int16_t n = computeElementMatricesWithoutRecord(view);
+        visitFormed(e, n, packedElementMatrix);
     }
 }
 
@@ -74,13 +139,13 @@ void forEachConsolidationElement(Visit visit) {
 // block holds -theta dt H.
 void addPreviousVolumeTerm(const std::vector<double>& previous) {
     forEachConsolidationElement([&](int32_t local, int16_t d, const std::vector<int32_t>& equations,
-                                    const std::vector<int32_t>& positions) {
+                                    const std::vector<int32_t>& positions, const double* packed) {
         int16_t pressure = (int16_t)(d - 1);
         for (int32_t a = 0; a < local; ++a) {
             if (a % d != pressure || equations[a] < 0) continue;
             double sum = 0.0;
             for (int32_t b = 0; b < local; ++b) {
-                double entry = packedElementMatrix[packedSymmetricIndex(a, b)] * previous[positions[b]];
+                double entry = packed[packedSymmetricIndex(a, b)] * previous[positions[b]];
                 sum += b % d != pressure ? entry : -(1.0 - flowTheta) / flowTheta * entry;
             }
             loadVector[positions[a]] += sum;
@@ -92,12 +157,12 @@ void addPreviousVolumeTerm(const std::vector<double>& previous) {
 // Q^T u - theta dt H p on the flow rows; the skeleton's own forces come from its points.
 void addCouplingAndFlowForces(const std::vector<double>& x, std::vector<double>& into) {
     forEachConsolidationElement([&](int32_t local, int16_t d, const std::vector<int32_t>&,
-                                    const std::vector<int32_t>& positions) {
+                                    const std::vector<int32_t>& positions, const double* packed) {
         int16_t pressure = (int16_t)(d - 1);
         for (int32_t a = 0; a < local; ++a)
             for (int32_t b = 0; b < local; ++b) {
                 if (a % d != pressure && b % d != pressure) continue;
-                into[positions[a]] += packedElementMatrix[packedSymmetricIndex(a, b)] * x[positions[b]];
+                into[positions[a]] += packed[packedSymmetricIndex(a, b)] * x[positions[b]];
             }
     });
 }

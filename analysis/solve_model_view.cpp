@@ -119,25 +119,40 @@ void elementStiffness(int32_t e, uint8_t withPrescribed, double* packed) {
     std::memcpy(packed, packedElementMatrix, (size_t)count * sizeof(double));
 }
 
-// The element routines of linear continua, plates, shells, trusses and frames keep
-// their work in per-thread buffers, so their matrices may be formed on worker threads.
-// Runs whose elements read other state (tangents, stored records, teaching views,
-// coupled temperatures, embedded members) form them on the calling thread.
-bool elementStiffnessOnThreads() {
-    if (!elementWorkOnThreads || memoryMode != 0 || !recomputeElementData || reuseDecomposedMatrix) return false;
+}  // namespace
+
+// The element matrices of this run may be formed on worker threads: only the state of
+// the stored records and of a reused factor is left to the assembly to check.
+bool elementsFormedOnThreads() {
+    if (!elementWorkOnThreads || memoryMode != 0) return false;
     if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isTangentStiffnessAssembly() ||
-        isGeotechnicalConsolidation() || coupledRun || embeddedBarCount > 0 || isStageExclusionOn())
+        embeddedBarCount > 0 || isStageExclusionOn())
         return false;
     if (teachingRecord && teachingRecord->active) return false;
     for (int32_t e = 0; e < view.elementCount; ++e) {
         const LibraryElement& element = view.elements[e];
-        if (element.matrixPosition > 0 || element.embedded || element.stageRatios) return false;
+        if (element.embedded || element.stageRatios) return false;
         const PropertySet* set = element.propertySet;
         if (!set) continue;
         int16_t type = set->elementType;
         if (!isContinuumType(type) && !isPlateOrShellType(type) && !isTrussOrFrameType(type)) return false;
     }
     return true;
+}
+
+namespace {
+
+// The element routines of linear continua, plates, shells, trusses and frames keep
+// their work in per-thread buffers, so their matrices may be formed on worker threads.
+// The structural pass of a coupled run and a consolidating skeleton read only their
+// element's own pore pressures and temperatures, and scale a copy of the set's elastic
+// matrices per element. Runs whose elements read other state (tangents, stored records,
+// teaching views, embedded members) form them on the calling thread.
+bool elementStiffnessOnThreads() {
+    if (!recomputeElementData || reuseDecomposedMatrix) return false;
+    for (int32_t e = 0; e < view.elementCount; ++e)
+        if (view.elements[e].matrixPosition > 0) return false;
+    return elementsFormedOnThreads();
 }
 
 // Gives the elements of one property set the one copy of its elastic matrices.

@@ -15,6 +15,9 @@ void releaseSolveModelView();
 // The view of element e of the element table; null outside the view.
 LibraryElement* getSolveElementView(int32_t element);
 int32_t getSolveElementViewCount();
+// The run's element matrices may be formed on worker threads (its kinds of element and
+// analysis keep their work per thread); the assembly also checks its stored records.
+bool elementsFormedOnThreads();
 // Copies the node table's coordinates into the element views again (runs that move
 // the nodes between assemblies).
 void refreshSolveViewCoordinates();

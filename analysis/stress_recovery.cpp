@@ -201,8 +201,7 @@ bool isRecoveredElement(int32_t e, LibraryElement* view) {
 int32_t recoveryWorkerCount() {
     int32_t elements = modelTables.elementCount;
     if (!elementWorkOnThreads || memoryMode != 0 || elements < 2 || getElementRecordBlockCounts().inFile > 0) return 0;
-    if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isStagedStressAccumulation() ||
-        isGeotechnicalConsolidation() || isStageExclusionOn())
+    if (!isStructuralAnalysis() || isMaterialNonlinearStatic() || isStagedStressAccumulation() || isStageExclusionOn())
         return 0;
     for (int32_t e = 0; e < elements; ++e) {
         LibraryElement* view = getSolveElementView(e);

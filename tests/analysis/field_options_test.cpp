@@ -6,6 +6,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/element_assembly.h"
+#include "analysis/element_matrices.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
@@ -16,6 +18,7 @@
 #include "attributes/property_set_records.h"
 #include "analysis/solve_command.h"
 #include "analysis/solve_menu_commands.h"
+#include "analysis/stress_recovery.h"
 #include "model/model_file_commands.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
@@ -1686,6 +1689,116 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
             << "t = " << times[k];
     }
     saveScreenshot(mainFrameWindow, "seepage-stress-plastic-transient-from-the-solve-menu");
+}
+
+// Coupled and consolidation runs chosen from the Solve menu with the element matrices
+// formed and the stresses recovered on worker threads store the bits of the one-thread
+// run at every step, and meet their closed forms: the consolidating column and the
+// column coupled with still water settle by Terzaghi's U(Tv) q H / E (cv = 1, H = 1, Tv
+// is the time), and the layer between heads 12 and 9 hands the push gamma_w (h1 - h2) H
+// of its seepage forces to its base (less the sixth on the base nodes themselves).
+TEST_F(FieldOptionsFromTheSolveMenu, CoupledAndConsolidationRunsStoreTheSameBitsWithTheirElementWorkOnThreads) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    auto terzaghi = [&](Grid& g) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, 21);
+        int checked = 0;
+        for (int32_t s = 1; s < list.count; ++s) {
+            double Tv = list.stepValues[s];
+            if (Tv < 0.04 || Tv > 1.2) continue;
+            double sum = 0.0;
+            for (int m = 0; m < 200; ++m) {
+                double M = (2 * m + 1) * M_PI / 2;
+                sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+            }
+            ASSERT_TRUE(selectTransientStep(s));
+            EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+            ++checked;
+        }
+        EXPECT_GE(checked, 4);
+    };
+    auto terzaghiSteps = [](WindowRef dialog) {
+        type(dialog, fieldEndStep, "21");
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+    };
+    struct Case {
+        const char* name;
+        std::function<Grid()> build;
+        int entry;
+        std::function<void(WindowRef)> settings;
+        bool transient;
+        std::function<void(Grid&)> closedForm;
+    } cases[] = {
+        {"consolidation", [&] { return consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q); }, solveSolve, terzaghiSteps,
+         true, terzaghi},
+        {"coupled-consolidation",
+         [&] {
+             Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+             coupleWithSeepage(g, k);
+             fluidUnitWeight = gammaW;
+             verticalAxis = 1;
+             zeroHeadReferenceLevel = 0.0;
+             edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
+             return g;
+         },
+         solveAutoSolve, terzaghiSteps, true, terzaghi},
+        {"seepage-stress", [&] { return seepageStressLayer(12.0, 9.0); }, solveAutoSolve,
+         [](WindowRef dialog) { type(dialog, coupledUnitWeight, "10"); }, false,
+         [](Grid& g) {
+             std::vector<double> reactions = component(resultReactions, 0);
+             ASSERT_FALSE(reactions.empty());
+             double sum = 0.0;
+             for (const Node* n : g.side(0)) sum += reactions[(size_t)n->firstDof];
+             const double push = 10.0 * (12.0 - 9.0) * 1.5;
+             EXPECT_NEAR(sum, -push * (1.0 - 1.0 / 6.0), 1e-6 * push);
+         }},
+    };
+    // The transient steps keep pore pressures, the steady run its reactions.
+    bool transient = false;
+    auto values = [&] {
+        std::vector<double> out = component(resultNodalValues, 0);
+        for (double v : component(transient ? resultPorePressures : resultReactions, 0)) out.push_back(v);
+        for (int c = 0; c < 3; ++c)
+            for (double v : component(resultStresses, c)) out.push_back(v);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearModelTables();
+        coupledRun = 0;
+        analysisSettings.fieldKind = kindNone;
+        analysisSettings.geotechnical = 0;
+        analysisSettings.geotechnicalMode = geotechnicalNormal;
+        Grid g = c.build();
+        transient = c.transient;
+        Kept kept[2];
+        for (int road = 0; road < 2; ++road) {
+            SCOPED_TRACE(road == 0 ? "worker threads" : "one thread");
+            elementWorkOnThreads = road == 0;
+            solveWith([&](WindowRef dialog, uint16_t) {
+                c.settings(dialog);
+                click(dialog, itemOk);
+            }, c.entry);
+            ASSERT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
+            EXPECT_EQ(stressesRecoveredOnThreads, road == 0);
+            // A result the run left out would come up as a box.
+            AnsweredMessageBoxes boxes(answerOk);
+            if (c.transient) kept[road] = keptSteps(values);
+            else kept[road].values.push_back(values());
+            c.closedForm(g);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        elementWorkOnThreads = 1;
+        ASSERT_EQ(kept[0].steps, kept[1].steps);
+        ASSERT_EQ(kept[0].values.size(), kept[1].values.size());
+        for (size_t s = 0; s < kept[0].values.size(); ++s) {
+            EXPECT_FALSE(kept[0].values[s].empty()) << s;
+            EXPECT_EQ(kept[0].values[s], kept[1].values[s]) << "step " << s;
+        }
+        saveScreenshot(mainFrameWindow, (std::string("element-work-on-threads-") + c.name).c_str());
+    }
 }
 
 }  // namespace
