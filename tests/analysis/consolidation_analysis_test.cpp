@@ -24,16 +24,6 @@ namespace {
 
 constexpr double modulus = 1000.0, permeability = 0.01, fluidWeight = 10.0, surfaceLoad = 10.0, height = 1.0;
 
-// 1 - sum of 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
-double degreeOfConsolidation(double Tv) {
-    double sum = 0.0;
-    for (int m = 0; m < 200; ++m) {
-        double M = (2 * m + 1) * M_PI / 2;
-        sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-    }
-    return 1.0 - sum;
-}
-
 // Excess pore pressure over the load at depth z below the drained top.
 double excessPressureRatio(double z, double Tv) {
     double sum = 0.0;

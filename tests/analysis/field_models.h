@@ -17,8 +17,20 @@
 
 #include "analysis/solver_status.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
+
+// Terzaghi's average degree of consolidation of a layer drained at one face:
+// 1 - sum of 2/M^2 exp(-M^2 Tv), M = (2m + 1) pi / 2.
+inline double degreeOfConsolidation(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - sum;
+}
 
 class FieldModel : public SolvedModel {
 protected:

@@ -894,13 +894,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     for (int32_t s = 1; s < list.count; ++s) {
         double Tv = list.stepValues[s];
         if (Tv < 0.04 || Tv > 1.2) continue;
-        double sum = 0.0;
-        for (int m = 0; m < 200; ++m) {
-            double M = (2 * m + 1) * M_PI / 2;
-            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-        }
         ASSERT_TRUE(selectTransientStep(s));
-        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
         ++checked;
     }
     EXPECT_GE(checked, 4);
@@ -940,13 +935,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, TheUndrainedBoxOfThePropertyWindowGivesTheS
     for (int32_t s = 1; s < list.count; ++s) {
         double Tv = list.stepValues[s];
         if (Tv < 0.04 || Tv > 1.2) continue;
-        double sum = 0.0;
-        for (int m = 0; m < 200; ++m) {
-            double M = (2 * m + 1) * M_PI / 2;
-            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-        }
         ASSERT_TRUE(selectTransientStep(s));
-        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
         ++checked;
     }
     EXPECT_GE(checked, 4);
@@ -1031,12 +1021,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
             EXPECT_NEAR(after.pressures[s][i], before.pressures[s][i], 1e-9);
         double Tv = before.times[s];
         if (Tv < 0.04 || Tv > 1.2) continue;
-        double sum = 0.0;
-        for (int m = 0; m < 200; ++m) {
-            double M = (2 * m + 1) * M_PI / 2;
-            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-        }
-        EXPECT_NEAR(after.settlements[s] / (q / E), 1.0 - sum, 0.02);
+        EXPECT_NEAR(after.settlements[s] / (q / E), degreeOfConsolidation(Tv), 0.02);
         ++checked;
     }
     EXPECT_GE(checked, 4);
@@ -1112,12 +1097,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondConsolidationSessionGoesOnFromTheSto
         for (size_t s = 0; s < both.steps.size(); ++s) {
             double Tv = both.times[s];
             if (Tv < 0.04 || Tv > 1.2) continue;
-            double sum = 0.0;
-            for (int m = 0; m < 200; ++m) {
-                double M = (2 * m + 1) * M_PI / 2;
-                sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-            }
-            EXPECT_NEAR(both.values[s][0] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+            EXPECT_NEAR(both.values[s][0] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
             ++checked;
         }
         EXPECT_GE(checked, 4);
@@ -1336,13 +1316,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveConsolidatesTheColumnWithTheSte
     for (int32_t s = 1; s < list.count; ++s) {
         double Tv = list.stepValues[s];
         if (Tv < 0.04 || Tv > 1.2) continue;
-        double sum = 0.0;
-        for (int m = 0; m < 200; ++m) {
-            double M = (2 * m + 1) * M_PI / 2;
-            sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-        }
         ASSERT_TRUE(selectTransientStep(s));
-        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+        EXPECT_NEAR(-nodeValues(resultNodalValues, top, 3)[1] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
         std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
         int32_t slot = 0;
         for (Element* e : g.elements)
@@ -1706,13 +1681,8 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledAndConsolidationRunsStoreTheSameBits
         for (int32_t s = 1; s < list.count; ++s) {
             double Tv = list.stepValues[s];
             if (Tv < 0.04 || Tv > 1.2) continue;
-            double sum = 0.0;
-            for (int m = 0; m < 200; ++m) {
-                double M = (2 * m + 1) * M_PI / 2;
-                sum += 2.0 / (M * M) * std::exp(-M * M * Tv);
-            }
             ASSERT_TRUE(selectTransientStep(s));
-            EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1] / (q / E), 1.0 - sum, 0.02) << "Tv = " << Tv;
+            EXPECT_NEAR(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
             ++checked;
         }
         EXPECT_GE(checked, 4);

@@ -29,21 +29,8 @@
 
 namespace {
 
-void clickButton(int16_t button) {
-    PixelRect r = toolButtonRect(button);
-    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pumpFor(80);
-}
-
-PixelPoint pixelOf(double x, double y) {
-    double p[3] = {x, y, 0};
-    int32_t w[2];
-    projectPointToWindow(p, w);
-    return PixelPoint{w[0], w[1]};
-}
-
 void clickNear(double x, double y) {
-    PixelPoint p = pixelOf(x, y);
+    PixelPoint p = pixelOfModelPoint(x, y);
     clickInView(p.x + 2, p.y - 1);
 }
 
@@ -63,7 +50,7 @@ protected:
         stickToGrid = 0;
         redrawGraphicView(0, true, true);
         pumpFor(50);
-        clickButton(31);
+        clickToolBarButton(31);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
         pumpFor(50);
     }
@@ -79,7 +66,7 @@ protected:
 }  // namespace
 
 TEST_F(CurveInfo, ADoubleClickedCurveIsShownRenamedAndRenumbered) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     for (double y : {0.0, 2.0, 4.0}) {
         clickNear(0, y);
         clickNear(4, y);
@@ -89,12 +76,12 @@ TEST_F(CurveInfo, ADoubleClickedCurveIsShownRenamedAndRenumbered) {
     Curve* middle = modelTables.curveTable[1];
     Curve* last = modelTables.curveTable[2];
 
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     // A single click selects without opening the window.
     clickNear(2, 2);
     EXPECT_EQ(curveInfoWindow, nullptr);
-    PixelPoint at = pixelOf(2, 2);
+    PixelPoint at = pixelOfModelPoint(2, 2);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y - 1));
     ASSERT_TRUE(pumpUntil([] { return curveInfoWindow != nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], curveInfoCommand);
@@ -186,7 +173,7 @@ TEST_F(CurveInfo, ADoubleClickedCurveIsShownRenamedAndRenumbered) {
     EXPECT_EQ(itemText(1), "1");
 
     // Another tool closes the window.
-    clickButton(toolSelectNode);
+    clickToolBarButton(toolSelectNode);
     EXPECT_EQ(curveInfoWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }
@@ -259,7 +246,7 @@ TEST_F(SurfaceInfo, ADoubleClickedSurfaceShowsItsCountsAndTakesAName) {
     pumpFor(50);
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
     SurfaceMesh* second = modelTables.surfaceMeshTable[1];
-    clickButton(toolSelectSurfaceMesh);
+    clickToolBarButton(toolSelectSurfaceMesh);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
     PixelPoint at = centreOf(second);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
@@ -291,7 +278,7 @@ TEST_F(SurfaceInfo, ADoubleClickedSurfaceShowsItsCountsAndTakesAName) {
 // A double click on a row of the Object List View opens the Curve Info window with its
 // curve; while the window is open, a row's single click shows that row's curve.
 TEST_F(CurveInfo, TheObjectListsRowsOpenAndFillTheWindow) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     for (double y : {0.0, 2.0}) {
         clickNear(0, y);
         clickNear(4, y);
@@ -299,7 +286,7 @@ TEST_F(CurveInfo, TheObjectListsRowsOpenAndFillTheWindow) {
     ASSERT_EQ(modelTables.curveCount, 2);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Object List View"));
     ASSERT_TRUE(pumpUntil([] { return objectListWindow != nullptr; }, 3000));
-    clickButton(toolSelectCurve);   // the list follows the tool's kind
+    clickToolBarButton(toolSelectCurve);   // the list follows the tool's kind
     WindowRef list = getDialogItem(objectListWindow, objectListBoxItem);
     ASSERT_EQ(getControlStringCount(list), 2);
     auto rowEvent = [&](int32_t row, int16_t notification) {

@@ -66,23 +66,9 @@
 
 namespace {
 
-void clickButton(int16_t button) {
-    PixelRect r = toolButtonRect(button);
-    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pumpFor(80);
-}
-
-// The window pixel of a model point.
-PixelPoint pixelOf(double x, double y) {
-    double p[3] = {x, y, 0};
-    int32_t w[2];
-    projectPointToWindow(p, w);
-    return PixelPoint{w[0], w[1]};
-}
-
 // A click a few pixels off the projected grid point.
 void clickNear(double x, double y) {
-    PixelPoint p = pixelOf(x, y);
+    PixelPoint p = pixelOfModelPoint(x, y);
     clickInView(p.x + 2, p.y - 1);
 }
 
@@ -103,7 +89,7 @@ protected:
         redrawGraphicView(0, true, true);
         pumpFor(50);
         // The XY plane of the grid, and every pick on a grid point.
-        clickButton(31);
+        clickToolBarButton(31);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
         pumpFor(50);
     }
@@ -118,7 +104,7 @@ protected:
     // A second click on the current tool's button opens its options: a tool kept from an
     // earlier test in the same process is left as it is.
     static void useTool(int16_t button) {
-        if (toolState[wordCurrentTool] != button) clickButton(button);
+        if (toolState[wordCurrentTool] != button) clickToolBarButton(button);
     }
     // Picks the entry of the drawing tool's options popup (a second click on its button).
     static void chooseToolOption(int16_t button, const char* option) {
@@ -138,7 +124,7 @@ TEST_F(CurveDrawing, PicksNearGridPointsMakeExactLinesArcsCirclesAndSplines) {
     ASSERT_EQ(stickToGrid, 1);
     EXPECT_NE(menuItemState(mainFrameWindow, "Edit", "Stick To Grid") & menuEntryChecked, 0);
 
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     clickNear(0, 0);
     clickNear(4, 0);
@@ -199,14 +185,14 @@ TEST_F(CurveDrawing, PicksNearGridPointsMakeExactLinesArcsCirclesAndSplines) {
     pumpFor(50);
     Picture picture = capture("curve-drawing-grid-arc");
     // The midpoint of the arc through (1, 3): the top of the circle, (2, 1 + sqrt 5).
-    PixelPoint top = pixelOf(2, 1 + std::sqrt(5.0));
+    PixelPoint top = pixelOfModelPoint(2, 1 + std::sqrt(5.0));
     ColorRef background = picture.at(2, picture.height() - 2);
     EXPECT_NE(picture.at(top.x, top.y), background);
-    EXPECT_TRUE(picture.near(top.x, top.y, 1, picture.at(pixelOf(4, 0).x - 10, pixelOf(4, 0).y)));
+    EXPECT_TRUE(picture.near(top.x, top.y, 1, picture.at(pixelOfModelPoint(4, 0).x - 10, pixelOfModelPoint(4, 0).y)));
 }
 
 TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(10, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -258,7 +244,7 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
 // Dividing a drawn rectangle makes it four divided lines; a load on the rectangle stays
 // on its whole outline, each side listed with the entry's stage state.
 TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
-    clickButton(toolRectangle);
+    clickToolBarButton(toolRectangle);
     clickNear(0, 0);
     clickNear(4, 2);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -295,10 +281,10 @@ TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
 // cannot become four sides without dropping one: Divide leaves it whole and undivided
 // and says why; a line selected with it is divided as asked.
 TEST_F(CurveDrawing, DividingARectangleOfAFullPropertyLayerLeavesItWholeWithANotice) {
-    clickButton(toolRectangle);
+    clickToolBarButton(toolRectangle);
     clickNear(0, 0);
     clickNear(4, 2);
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(6, 0);
     clickNear(8, 0);
     ASSERT_EQ(modelTables.curveCount, 2);
@@ -314,7 +300,7 @@ TEST_F(CurveDrawing, DividingARectangleOfAFullPropertyLayerLeavesItWholeWithANot
     pumpFor(50);
     ASSERT_NE(curveDivisionWindow, nullptr);
     clickNear(2, 0);
-    PixelPoint onLine = pixelOf(7, 0);
+    PixelPoint onLine = pixelOfModelPoint(7, 0);
     clickInView(onLine.x + 2, onLine.y - 1, simulatedShift);
     ASSERT_EQ(rectangle->selected, 1);
     ASSERT_EQ(line->selected, 1);
@@ -340,7 +326,7 @@ Curve* watchedCurve = nullptr;
 const MessageBoxClick* watchedBox = nullptr;
 
 TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(0, 3);
     clickNear(10, 0);
@@ -352,17 +338,17 @@ TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
     Curve* right = modelTables.curveTable[1];
     Curve* between = modelTables.curveTable[2];
 
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     for (Curve* upright : {left, right}) {
         double x = upright->endPoints[0]->coordinates[0];
-        PixelPoint on = pixelOf(x, 1.5);
+        PixelPoint on = pixelOfModelPoint(x, 1.5);
         watchedCurve = upright;
         clickInView(on.x, on.y);
         ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
         ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->nodeCount == 4; }, 3000));
     }
-    PixelPoint on = pixelOf(5, 0);
+    PixelPoint on = pixelOfModelPoint(5, 0);
     watchedCurve = between;
     clickInView(on.x, on.y);
     ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
@@ -396,7 +382,7 @@ TEST_F(CurveDrawing, DivideSmartGradesALineByTheSpacingsAtItsEnds) {
 // grades the selected ones again, divided or not: here a line divided in four between
 // uprights divided in three.
 TEST_F(CurveDrawing, DivideSmartWithTheRightButtonHeldRegradesTheSelectedCurvesByTheOthers) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(0, 3);
     clickNear(10, 0);
@@ -406,12 +392,12 @@ TEST_F(CurveDrawing, DivideSmartWithTheRightButtonHeldRegradesTheSelectedCurvesB
     ASSERT_EQ(modelTables.curveCount, 3);
     Curve* between = modelTables.curveTable[2];
 
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     for (int i = 0; i < 3; ++i) {
         Curve* c = modelTables.curveTable[i];
         const double* a = c->endPoints[0]->coordinates;
         const double* b = c->endPoints[1]->coordinates;
-        PixelPoint on = pixelOf(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1]);
+        PixelPoint on = pixelOfModelPoint(0.45 * a[0] + 0.55 * b[0], 0.45 * a[1] + 0.55 * b[1]);
         watchedCurve = c;
         clickInView(on.x, on.y);
         ASSERT_TRUE(pumpProgramUntil([] { return watchedCurve->selected != 0; }, 3000));
@@ -480,13 +466,13 @@ TEST_F(CurveDrawing, APickHeldPastTheGridRangeShowsTheGridThereUntilTheRelease) 
     gridBox[1][0] = gridBox[1][1] = 6;
     redrawGraphicView(0, false, true);
     pumpFor(50);
-    PixelPoint thick = pixelOf(10, 0.5);
+    PixelPoint thick = pixelOfModelPoint(10, 0.5);
     ColorRef beyond = capture("grid-before-the-held-pick").at(thick.x, thick.y);
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     ASSERT_EQ(DrawingTool.pickCount, 1);
 
-    PixelPoint from = pixelOf(3, 3), to = pixelOf(9, 2);
+    PixelPoint from = pixelOfModelPoint(3, 3), to = pixelOfModelPoint(9, 2);
     pressAndMoveInView({from, PixelPoint{from.x + 40, from.y}, PixelPoint{to.x + 2, to.y - 1}});
     static double heldMaximum[2];
     static ColorRef heldColour;
@@ -527,7 +513,7 @@ TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
     ASSERT_EQ(threeDCursorShown, 0);
     const double height = threeDCursorPosition[2];
 
-    PixelPoint a = pixelOf(2, 2), b = pixelOf(5, 3);
+    PixelPoint a = pixelOfModelPoint(2, 2), b = pixelOfModelPoint(5, 3);
     dragInView({a, PixelPoint{a.x + 20, a.y}, PixelPoint{b.x + 3, b.y - 2}});
     ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 5; }, 3000));
     EXPECT_EQ(threeDCursorShown, 1);
@@ -542,7 +528,7 @@ TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
     ASSERT_TRUE(pumpProgramUntil([] { return stickToCurveEnd != 0; }, 3000));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
     ASSERT_TRUE(pumpProgramUntil([] { return stickToGrid == 0; }, 3000));
-    PixelPoint c = pixelOf(7, 4);
+    PixelPoint c = pixelOfModelPoint(7, 4);
     dragInView({b, PixelPoint{b.x + 10, b.y}, PixelPoint{c.x + 3, c.y + 1}});
     ASSERT_TRUE(pumpProgramUntil([] { return threeDCursorPosition[0] == 7; }, 3000));
     EXPECT_EQ(threeDCursorPosition[1], 4);
@@ -555,7 +541,7 @@ TEST_F(CurveDrawing, APressWithNoToolDragsTheThreeDCursorOverTheGrid) {
 // coordinates of the other axis.
 std::vector<int32_t> gridPixelsAcross(const Picture& picture, bool row, double at, double from, double to) {
     ColorRef background = rgbColor(255, 255, 255);
-    PixelPoint a = row ? pixelOf(from, at) : pixelOf(at, from), b = row ? pixelOf(to, at) : pixelOf(at, to);
+    PixelPoint a = row ? pixelOfModelPoint(from, at) : pixelOfModelPoint(at, from), b = row ? pixelOfModelPoint(to, at) : pixelOfModelPoint(at, to);
     std::vector<int32_t> found;
     int32_t lo = row ? std::min(a.x, b.x) : std::min(a.y, b.y), hi = row ? std::max(a.x, b.x) : std::max(a.y, b.y);
     for (int32_t i = lo; i <= hi; ++i)
@@ -578,7 +564,7 @@ int32_t pixelsFartherThanOne(const std::vector<int32_t>& from, const std::vector
 // pixels of the window-system grid within one, every tenth line darker.
 TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
     // A line across a cell, in the grid's plane.
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(11, 1);
     clickNear(15, 2);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -603,7 +589,7 @@ TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
         EXPECT_EQ(pixelsFartherThanOne(b, a), 0);
     }
     // The thick line x = 10 and the thin x = 9.
-    PixelPoint thick = pixelOf(10, 2.5), thin = pixelOf(9, 2.5);
+    PixelPoint thick = pixelOfModelPoint(10, 2.5), thin = pixelOfModelPoint(9, 2.5);
     auto darkest = [&gl](PixelPoint p) {
         int32_t red = 255;
         for (int dx = -1; dx <= 1; ++dx) red = std::min(red, (int32_t)(gl.at(p.x + dx, p.y) & 0xff));
@@ -614,7 +600,7 @@ TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
     EXPECT_NEAR(darkest(thin), 0.84 * 255, 2);
     EXPECT_NEAR(darkest(thick), 0.6 * 255, 2);
     // The line in the grid's plane shows over the frame's grid.
-    PixelPoint middle = pixelOf(13, 1.5);
+    PixelPoint middle = pixelOfModelPoint(13, 1.5);
     auto darkNear = [middle](const Picture& picture) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
@@ -629,7 +615,7 @@ TEST_F(CurveDrawing, TheOpenGlGridRulesThePixelsOfTheSoftwareGrid) {
 }
 
 TEST_F(CurveDrawing, TheSpaceBarStartsAtTheLastPointAndReturnEndsASpline) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(4, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -766,7 +752,7 @@ TEST_F(CurveDrawing, ArcsByTheirCentreAndEllipsesTakeTheSweepOfTheirKind) {
 }
 
 TEST_F(CurveDrawing, ANewModelClosesTheCurveDivisionWindowAndHidesTheThreeDCursor) {
-    clickButton(30);
+    clickToolBarButton(30);
     ASSERT_EQ(threeDCursorShown, 1);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
     pumpFor(50);
@@ -791,10 +777,10 @@ TEST_F(CurveDrawing, ADrawingToolShowsTheGridTheStageWindowHid) {
     ASSERT_EQ(gridPlanes.gridShown, 0);
     redrawGraphicView(0, false, true);
     pumpFor(50);
-    PixelPoint thick = pixelOf(10, 0.5);
+    PixelPoint thick = pixelOfModelPoint(10, 0.5);
     ColorRef withoutGrid = capture("stage-window-grid-hidden").at(thick.x, thick.y);
 
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     EXPECT_EQ(gridPlanes.gridShown, 1);
     pumpFor(50);
@@ -811,7 +797,7 @@ TEST_F(CurveDrawing, ADrawingToolShowsTheGridTheStageWindowHid) {
     gridAvailable = 1;
     EXPECT_TRUE(setGridHiddenAndRedraw(1));
     EXPECT_EQ(gridPlanes.gridShown, 0);
-    clickButton(toolCurve);
+    clickToolBarButton(toolCurve);
     EXPECT_EQ(gridPlanes.gridShown, 1);
 
     if (stageWindow) closeStageWindowUnlessKept(0);
@@ -823,12 +809,12 @@ TEST_F(CurveDrawing, TheXyGridDrawsEveryTenthLineThick) {
     pumpFor(50);
     Picture picture = capture("drawing-grid-xy");
     // Lines x = 10 (thick) and x = 3 (thin), sampled between two horizontal lines.
-    PixelPoint thick = pixelOf(10, 0.5), thin = pixelOf(3, 0.5);
+    PixelPoint thick = pixelOfModelPoint(10, 0.5), thin = pixelOfModelPoint(3, 0.5);
     ColorRef thickColor = picture.at(thick.x, thick.y), thinColor = picture.at(thin.x, thin.y);
     EXPECT_NE(thickColor, thinColor);
-    EXPECT_EQ(picture.at(pixelOf(20, 0.5).x, thick.y), thickColor);
-    EXPECT_EQ(picture.at(pixelOf(7, 0.5).x, thin.y), thinColor);
-    ColorRef background = picture.at(pixelOf(3.5, 0.5).x, thin.y);
+    EXPECT_EQ(picture.at(pixelOfModelPoint(20, 0.5).x, thick.y), thickColor);
+    EXPECT_EQ(picture.at(pixelOfModelPoint(7, 0.5).x, thin.y), thinColor);
+    ColorRef background = picture.at(pixelOfModelPoint(3.5, 0.5).x, thin.y);
     EXPECT_NE(thinColor, background);
 }
 
@@ -1011,7 +997,7 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     EXPECT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
     EXPECT_FALSE(itemEnabled(4));   // a parallel line never meets its base
     EXPECT_FALSE(itemEnabled(1));
-    PixelPoint onBase = pixelOf(2, 0);
+    PixelPoint onBase = pixelOfModelPoint(2, 0);
     clickInView(onBase.x, onBase.y);
     ASSERT_TRUE(itemEnabled(1));
     // The lines against the base are picked on the grid again.
@@ -1023,7 +1009,7 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     // The base curve is drawn in pink while the Line tool draws with it.
     pumpFor(50);
     saveScreenshot(mainFrameWindow, "relative-line-base-curve");
-    PixelPoint onBaseEnd = pixelOf(3, 0);
+    PixelPoint onBaseEnd = pixelOfModelPoint(3, 0);
     EXPECT_TRUE(windowPicture(currentViewWindow).near(onBaseEnd.x, onBaseEnd.y, 1, stockPenColor(penPink1)));
 
     typeInto(relativeLineDialog, 6, "3");
@@ -1050,7 +1036,7 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     EXPECT_FALSE(itemEnabled(1));
 
     // Leaving the Line tool closes the panel and ends the constraint.
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     EXPECT_EQ(relativeLineDialog, nullptr);
     EXPECT_EQ(lineConstraintKind, 0);
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
@@ -1073,7 +1059,7 @@ TEST_F(CurveDrawing, ATangentFromAPointTouchesTheBaseArcAndTwoCurvesAreNoBase) {
     chooseToolOption(toolStraightLine, "Tanget to Base Curve");
     ASSERT_EQ(toolState[wordCurrentTool], toolBaseCurvePick);
     // Two curves picked at once are no base.
-    PixelPoint onArc = pixelOf(2, 1 + std::sqrt(5.0)), onLine = pixelOf(9, 6);
+    PixelPoint onArc = pixelOfModelPoint(2, 1 + std::sqrt(5.0)), onLine = pixelOfModelPoint(9, 6);
     clickInView(onArc.x, onArc.y);
     ASSERT_TRUE(itemEnabled(1));
     clickInView(onLine.x, onLine.y, simulatedShift);
@@ -1129,7 +1115,7 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     EXPECT_EQ(GridSettings.gridScale, 1);
 
     // A pitch of 32 halves the cells of the range and keeps the origin where it was.
-    PixelPoint origin = pixelOf(0, 0);
+    PixelPoint origin = pixelOfModelPoint(0, 0);
     double maximum = gridBox[1][0];
     ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 8, "32");
@@ -1137,10 +1123,10 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     }));
     EXPECT_EQ(GridSettings.gridPitch, 32);
     EXPECT_EQ(gridBox[1][0], std::trunc(maximum / 2));
-    PixelPoint after = pixelOf(0, 0);
+    PixelPoint after = pixelOfModelPoint(0, 0);
     EXPECT_EQ(after.x, origin.x);
     EXPECT_EQ(after.y, origin.y);
-    EXPECT_EQ(pixelOf(1, 0).x - after.x, 32);
+    EXPECT_EQ(pixelOfModelPoint(1, 0).x - after.x, 32);
 }
 
 // The window pixel of a point of the plane x = 0.
@@ -1185,9 +1171,9 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
     // Both halves of each axis through the origin: X blue, Y green; lines still counted
     // from the model origin, so x = 10 stays thick.
     const ColorRef blue = rgbColor(0, 0, 255), green = rgbColor(0, 160, 0);
-    for (double x : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOf(x, 5).x, pixelOf(x, 5).y), blue) << x;
-    for (double y : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOf(5, y).x, pixelOf(5, y).y), green) << y;
-    EXPECT_NE(picture.at(pixelOf(10, 0.5).x, pixelOf(10, 0.5).y), picture.at(pixelOf(3, 0.5).x, pixelOf(3, 0.5).y));
+    for (double x : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOfModelPoint(x, 5).x, pixelOfModelPoint(x, 5).y), blue) << x;
+    for (double y : {2.5, 7.5}) EXPECT_EQ(picture.at(pixelOfModelPoint(5, y).x, pixelOfModelPoint(5, y).y), green) << y;
+    EXPECT_NE(picture.at(pixelOfModelPoint(10, 0.5).x, pixelOfModelPoint(10, 0.5).y), picture.at(pixelOfModelPoint(3, 0.5).x, pixelOfModelPoint(3, 0.5).y));
 
     // As shaded bars the axes are ten pixels thick: blue three pixels off the X axis, the
     // grid's own colours eight pixels off.
@@ -1199,7 +1185,7 @@ TEST_F(CurveDrawing, ATypedGridOriginWidensTheRangeAndCarriesTheAxesAndTheDrawin
     redrawGraphicView(0, false, true);
     pumpFor(50);
     Picture bars = capture("drawing-grid-axis-bars");
-    PixelPoint onAxis = pixelOf(7.5, 5);
+    PixelPoint onAxis = pixelOfModelPoint(7.5, 5);
     uint16_t redLevel, greenLevel, blueLevel;
     splitColorRef(bars.at(onAxis.x, onAxis.y + 3), &redLevel, &greenLevel, &blueLevel);
     EXPECT_GT(blueLevel, redLevel);
@@ -1242,7 +1228,7 @@ TEST_F(CurveDrawing, TheGridSavedWithTheModelComesBackWhenItIsOpened) {
     ASSERT_EQ(GridSettings.gridScale, 0.5);
     const double saved[3][3] = {{1, 1, gridBox[0][2]}, {9, 7, gridBox[1][2]}, {3, 2, gridBox[2][2]}};
     ASSERT_EQ(std::memcmp(gridBox, saved, sizeof saved), 0);
-    const PixelPoint origin = pixelOf(3, 2), corner = pixelOf(9, 7);
+    const PixelPoint origin = pixelOfModelPoint(3, 2), corner = pixelOfModelPoint(9, 7);
 
     static std::string file;
     file = testSettingsFolder() + "/saved-grid.mtr";
@@ -1272,25 +1258,25 @@ TEST_F(CurveDrawing, TheGridSavedWithTheModelComesBackWhenItIsOpened) {
     for (int row = 0; row < 3; ++row)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(gridBox[row][k], saved[row][k]) << row << "," << k;
     // The picture it was saved with: the grid's origin and far corner on the same pixels.
-    EXPECT_EQ(pixelOf(3, 2).x, origin.x);
-    EXPECT_EQ(pixelOf(3, 2).y, origin.y);
-    EXPECT_EQ(pixelOf(9, 7).x, corner.x);
-    EXPECT_EQ(pixelOf(9, 7).y, corner.y);
+    EXPECT_EQ(pixelOfModelPoint(3, 2).x, origin.x);
+    EXPECT_EQ(pixelOfModelPoint(3, 2).y, origin.y);
+    EXPECT_EQ(pixelOfModelPoint(9, 7).x, corner.x);
+    EXPECT_EQ(pixelOfModelPoint(9, 7).y, corner.y);
 
     redrawGraphicView(0, false, true);
     pumpFor(50);
     Picture picture = capture("drawing-grid-saved-and-opened");
     // A grid line at x = 1.5 (a multiple of the scale) inside the range, the background
     // beside the range at x = 0.5, and the Y axis through the origin x = 3 in green.
-    PixelPoint line = pixelOf(1.5, 6.25), outside = pixelOf(0.5, 6.25), axis = pixelOf(3, 5.25);
+    PixelPoint line = pixelOfModelPoint(1.5, 6.25), outside = pixelOfModelPoint(0.5, 6.25), axis = pixelOfModelPoint(3, 5.25);
     EXPECT_NE(picture.at(line.x, line.y), picture.at(outside.x, outside.y));
-    EXPECT_EQ(picture.at(pixelOf(9.5, 6.25).x, line.y), picture.at(outside.x, outside.y));
+    EXPECT_EQ(picture.at(pixelOfModelPoint(9.5, 6.25).x, line.y), picture.at(outside.x, outside.y));
     EXPECT_EQ(picture.at(axis.x, axis.y), rgbColor(0, 160, 0));
 }
 
 TEST_F(CurveDrawing, WithOnlyTheYzPlaneShownPicksLandOnItInAViewAlongX) {
-    clickButton(31);
-    clickButton(32);
+    clickToolBarButton(31);
+    clickToolBarButton(32);
     ASSERT_EQ(gridPlanes.planeShown[0], 0);
     ASSERT_EQ(gridPlanes.planeShown[1], 1);
     // Looking along -X: Y to the right, Z up.
@@ -1336,11 +1322,11 @@ TEST_F(CurveDrawing, SubdividedCellsPutRulersAlongThePlanViewOnly) {
     // strip likewise across.
     const ColorRef black = rgbColor(0, 0, 0);
     const int32_t top = ViewState.windowRect.top, left = ViewState.windowRect.left;
-    int32_t whole = pixelOf(10, 0).x, quarter = pixelOf(10.25, 0).x;
+    int32_t whole = pixelOfModelPoint(10, 0).x, quarter = pixelOfModelPoint(10.25, 0).x;
     EXPECT_TRUE(picture.near(whole, top + 8, 1, black));
     EXPECT_TRUE(picture.near(quarter, top + 2, 1, black));
     EXPECT_FALSE(picture.near(quarter, top + 7, 1, black));
-    int32_t wholeY = pixelOf(0, 10).y, quarterY = pixelOf(0, 10.25).y;
+    int32_t wholeY = pixelOfModelPoint(0, 10).y, quarterY = pixelOfModelPoint(0, 10.25).y;
     EXPECT_TRUE(picture.near(left + 8, wholeY, 1, black));
     EXPECT_FALSE(picture.near(left + 7, quarterY, 1, black));
 
@@ -1440,7 +1426,7 @@ bool moveUntilFirstFieldReads(int32_t x, int32_t y, const char* text) {
 }  // namespace
 
 TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFromTheLastPick) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(coordinateBar.coordinateCaption, captionCoordinates);
     ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
     const int16_t dims = coordinateBar.coordinateFieldCount;
@@ -1454,7 +1440,7 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     };
 
     // Sticking to the grid, the bar reads the grid point a click there would take.
-    PixelPoint p = pixelOf(2, 1);
+    PixelPoint p = pixelOfModelPoint(2, 1);
     ASSERT_TRUE(moveUntilFirstFieldReads(p.x + 2, p.y - 1, "2"));
     expectFields("2", "1");
     EXPECT_EQ(DrawingTool.cursorSnapped, 0);
@@ -1465,7 +1451,7 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     clickNear(4, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
     // The click put (4, 0) in the bar already: the move is awaited by the snapped flag.
-    p = pixelOf(4, 0);
+    p = pixelOfModelPoint(4, 0);
     ASSERT_EQ(DrawingTool.cursorSnapped, 0);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x + 1, p.y + 1));
     ASSERT_TRUE(pumpUntil([] { return DrawingTool.cursorSnapped == 1; }, 3000));
@@ -1477,7 +1463,7 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
     pumpFor(80);
     ASSERT_EQ(coordinateBar.coordinateModeRelative, 1);
-    p = pixelOf(6, 3);
+    p = pixelOfModelPoint(6, 3);
     ASSERT_TRUE(moveUntilFirstFieldReads(p.x - 1, p.y + 2, "2"));
     expectFields("2", "3");
     simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
@@ -1493,7 +1479,7 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     projectPointToScreen(unitX, ax, 2);
     projectPointToScreen(unitY, ay, 2);
     const double a[2] = {ax[0] - o[0], ax[1] - o[1]}, b[2] = {ay[0] - o[0], ay[1] - o[1]};
-    const PixelPoint q{pixelOf(2.5, 1.5).x + 3, pixelOf(2.5, 1.5).y + 2};
+    const PixelPoint q{pixelOfModelPoint(2.5, 1.5).x + 3, pixelOfModelPoint(2.5, 1.5).y + 2};
     const double det = a[0] * b[1] - a[1] * b[0], dx = q.x - o[0], dy = q.y - o[1];
     const double x = (dx * b[1] - dy * b[0]) / det, y = (a[0] * dy - a[1] * dx) / det;
     const double pixel = 1 / std::hypot(a[0], a[1]);
@@ -1513,7 +1499,7 @@ TEST_F(CurveDrawing, TheCoordinateBarReadsOutThePointerAndRelativeValuesCountFro
     simulateTypedText("7");
     pumpFor(50);
     ASSERT_EQ(barField(0), "7");
-    p = pixelOf(1, 1);
+    p = pixelOfModelPoint(1, 1);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, p.x + 1, p.y + 1));
     pumpFor(150);
     EXPECT_EQ(barField(0), "7");
@@ -1552,7 +1538,7 @@ void typePointIntoBar(const char* x, const char* y) {
 }  // namespace
 
 TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
     typePointIntoBar("1", "2");
     typePointIntoBar("5.5", "2");
@@ -1604,7 +1590,7 @@ TEST_F(CurveDrawing, ALineStartsOnTheNetPointOfASurfacePrimitive) {
     pumpFor(50);
 
     useTool(toolStraightLine);
-    PixelPoint at = pixelOf(1, 0.75);
+    PixelPoint at = pixelOfModelPoint(1, 0.75);
     clickInView(at.x, at.y);
     clickNear(2, 5);
     Curve* line = lastCurve();
@@ -1641,7 +1627,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     transformModelTo3dSolid();
     redrawGraphicView(0, true, true);
     pumpFor(50);
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(coordinateBar.coordinateFieldCount, 3);
     typePoint3IntoBar("2", "2", "-3");
     typePoint3IntoBar("5", "2", "3");
@@ -1672,11 +1658,11 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     PixelPoint c = pixelOf3(cursor);
     ASSERT_TRUE(c.x > 10 && c.y > 10 && c.x < client.right - 10 && c.y < client.bottom - 10);
     const ColorRef red = rgbColor(255, 0, 0), green = rgbColor(0, 160, 0);
-    PixelPoint onX = pixelOf(7.5, 10), onY = pixelOf(10, 7.5);
+    PixelPoint onX = pixelOfModelPoint(7.5, 10), onY = pixelOfModelPoint(10, 7.5);
     Picture before = capture("three-d-cursor-off.png");
     EXPECT_NE(before.at(onX.x, onX.y), red);
     EXPECT_NE(before.at(onY.x, onY.y), green);
-    clickButton(30);
+    clickToolBarButton(30);
     ASSERT_EQ(threeDCursorShown, 1);
     EXPECT_EQ(toolButtonBarState(30), barPressed);
     redrawGraphicView(0, false, true);
@@ -1685,7 +1671,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     EXPECT_EQ(shown.at(onX.x, onX.y), red);
     EXPECT_EQ(shown.at(onY.x, onY.y), green);
     // The guides run to the planes through the grid origin, not beyond the cursor.
-    PixelPoint pastX = pixelOf(12.5, 10), pastY = pixelOf(10, 12.5);
+    PixelPoint pastX = pixelOfModelPoint(12.5, 10), pastY = pixelOfModelPoint(10, 12.5);
     EXPECT_NE(shown.at(pastX.x, pastX.y), red);
     EXPECT_NE(shown.at(pastY.x, pastY.y), green);
 
@@ -1699,7 +1685,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
     EXPECT_EQ(a[2], 10);
     expectPoint(lastCurve()->endPoints[1]->coordinates, 6, 8);
 
-    clickButton(30);
+    clickToolBarButton(30);
     EXPECT_EQ(threeDCursorShown, 0);
     EXPECT_EQ(toolButtonBarState(30), barEnabled);
 }
@@ -1707,7 +1693,7 @@ TEST_F(CurveDrawing, PointsBehindTheGridPlaneAreNoTargetsAndTheThreeDCursorIs) {
 // With the View menu's cursor aids the drawing tools show where a click would land: the
 // green cursor marker, or the coordinate tip, on the window only.
 TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(4, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -1729,12 +1715,12 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
         return n;
     };
     // Near the line's end the marker sits on the point itself, not under the pointer.
-    PixelPoint end = pixelOf(4, 0);
+    PixelPoint end = pixelOfModelPoint(4, 0);
     ASSERT_TRUE(moveTo(PixelPoint{end.x + 2, end.y + 1}, end));
     Picture window = windowPicture(currentViewWindow), image = capture("hover-marker.png");
     EXPECT_GT(differing(window, image, end), 0);
     // Elsewhere it moves to the grid point there and leaves the end as the image has it.
-    PixelPoint grid = pixelOf(2, 3);
+    PixelPoint grid = pixelOfModelPoint(2, 3);
     ASSERT_TRUE(moveTo(PixelPoint{grid.x - 2, grid.y + 1}, grid));
     window = windowPicture(currentViewWindow);
     EXPECT_EQ(differing(window, image, end), 0);
@@ -1779,7 +1765,7 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     redrawGraphicView(0, false, true);
     pumpFor(50);
     image = capture("hover-subdivision-image.png");
-    PixelPoint quarter = pixelOf(2.25, 3.5);
+    PixelPoint quarter = pixelOfModelPoint(2.25, 3.5);
     static PixelRect firstTip;
     firstTip = objectTipRect;
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, quarter.x + 1, quarter.y + 1));
@@ -1787,13 +1773,13 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     window = windowPicture(currentViewWindow);
     saveScreenshot(mainFrameWindow, "hover-tip-subdivisions");
     firstTip = objectTipRect;
-    const PixelPoint onLines[] = {pixelOf(2.75, 3.7), pixelOf(2.1, 3.25), pixelOf(2.5, 3.8)};
+    const PixelPoint onLines[] = {pixelOfModelPoint(2.75, 3.7), pixelOfModelPoint(2.1, 3.25), pixelOfModelPoint(2.5, 3.8)};
     for (PixelPoint q : onLines) EXPECT_NE(window.at(q.x, q.y), image.at(q.x, q.y)) << q.x << "," << q.y;
     // Off the cell, nothing changed.
-    PixelPoint outside = pixelOf(3.5, 3.5);
+    PixelPoint outside = pixelOfModelPoint(3.5, 3.5);
     EXPECT_EQ(window.at(outside.x, outside.y), image.at(outside.x, outside.y));
     // Moved on, the lines go with the tip.
-    PixelPoint elsewhere = pixelOf(6, 6);
+    PixelPoint elsewhere = pixelOfModelPoint(6, 6);
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, elsewhere.x + 1, elsewhere.y + 1));
     ASSERT_TRUE(pumpUntil([] { return objectTipRect.left > firstTip.left + 20; }, 3000));
     window = windowPicture(currentViewWindow);
@@ -1831,7 +1817,7 @@ TEST_F(CurveDrawing, TheCoordinateTipMarksItsPointOnTheRulers) {
             n += (window.at(at.x + d, top) != image.at(at.x + d, top)) + (window.at(left, at.y + d) != image.at(left, at.y + d));
         return n;
     };
-    PixelPoint first = pixelOf(2.25, 3.5), second = pixelOf(6.5, 5.75);
+    PixelPoint first = pixelOfModelPoint(2.25, 3.5), second = pixelOfModelPoint(6.5, 5.75);
     ASSERT_TRUE(tipMovesTo(first));
     Picture window = windowPicture(currentViewWindow);
     saveScreenshot(mainFrameWindow, "ruler-marks");
@@ -1941,7 +1927,7 @@ TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
     ASSERT_TRUE(computeCurveChainMidpoint(lastCurve(), m));
     expectPoint(m, 10, 7, 1e-9);
 
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     Picture before = windowPicture(currentViewWindow);
     char text[64] = "";
@@ -1963,8 +1949,8 @@ TEST_F(CurveDrawing, CurveNumbersStandHalfwayAlongTheCurve) {
             for (int32_t x = at.x - 12; x <= at.x + 12; ++x) n += red(after.at(x, y)) && !red(before.at(x, y));
         return n;
     };
-    EXPECT_GT(newRed(pixelOf(10, 7)), 3);
-    EXPECT_EQ(newRed(pixelOf(10, 5)), 0);
+    EXPECT_GT(newRed(pixelOfModelPoint(10, 7)), 3);
+    EXPECT_EQ(newRed(pixelOfModelPoint(10, 5)), 0);
 }
 
 // Another tool chosen with the picks of a whole curve makes that curve; picks that make
@@ -1975,7 +1961,7 @@ TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
     const double picks[3][2] = {{0, 0}, {2, 3}, {4, 1}};
     for (const auto& p : picks) clickNear(p[0], p[1]);
     ASSERT_EQ(modelTables.curveCount, 0);
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     ASSERT_EQ(modelTables.curveCount, 1);
     Curve* curve = lastCurve();
@@ -1991,14 +1977,14 @@ TEST_F(CurveDrawing, LeavingAToolWithThePicksOfAWholeCurveMakesIt) {
     chooseToolOption(toolCircle, "Arc");
     clickNear(10, 5);
     clickNear(12, 5);
-    clickButton(toolRectangle);
+    clickToolBarButton(toolRectangle);
     EXPECT_EQ(modelTables.curveCount, 1);
 
     // The centre of a "Center & Radius Circle" makes the circle of the window's radius.
     chooseToolOption(toolCircle, "Center & Radius Circle");
     ASSERT_NE(circleRadiusWindow, nullptr);
     clickNear(6, 6);
-    clickButton(toolRectangle);
+    clickToolBarButton(toolRectangle);
     ASSERT_EQ(modelTables.curveCount, 2);
     Curve* circle = lastCurve();
     EXPECT_EQ(circle->kind, curveCentreRadiusCircle);
@@ -2054,7 +2040,7 @@ TEST_F(CurveDrawing, FunctionKeysSetTheGridSubdivisionsAndDivideTheSelectedCurve
     // With F2 the picks land on the half points of the cells.
     releaseFunctionKey(2);
     ASSERT_TRUE(pumpUntil([] { return subdivisionCount == 2; }, 5000));
-    ASSERT_GE(pixelOf(0.5, 0).x - pixelOf(0, 0).x, 7) << "the view is too small for half cells";
+    ASSERT_GE(pixelOfModelPoint(0.5, 0).x - pixelOfModelPoint(0, 0).x, 7) << "the view is too small for half cells";
     clickNear(0.5, 1.5);
     clickNear(2.5, 0.5);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -2072,10 +2058,10 @@ TEST_F(CurveDrawing, FunctionKeysSetTheGridSubdivisionsAndDivideTheSelectedCurve
     Curve* first = modelTables.curveTable[1];
     Curve* second = modelTables.curveTable[2];
     setDivisionWeights(1, 1);
-    clickButton(toolSelectCurve);
+    clickToolBarButton(toolSelectCurve);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     clickNear(5, 0);
-    PixelPoint p = pixelOf(12.5, 0);
+    PixelPoint p = pixelOfModelPoint(12.5, 0);
     clickInView(p.x + 2, p.y - 1, simulatedShift);
     ASSERT_EQ(first->selected, 1);
     ASSERT_EQ(second->selected, 1);
@@ -2113,7 +2099,7 @@ TEST_F(CurveDrawing, TheAerialViewFitsTheCurvesAndMapsTheMainViewIntoIt) {
     }
     EXPECT_EQ(aerialWindow, nullptr);
 
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(10, 0);
     ASSERT_EQ(modelTables.curveCount, 1);

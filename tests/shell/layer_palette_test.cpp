@@ -31,12 +31,6 @@ namespace {
 
 ColorRef curveColour = 0;
 
-void clickButton(int16_t button) {
-    PixelRect r = toolButtonRect(button);
-    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pumpFor(80);
-}
-
 void clickPaletteButton(int16_t command) {
     PixelRect r;
     ASSERT_TRUE(getToolBarButtonRect(layerPaletteButtons, command, &r));
@@ -51,15 +45,8 @@ void clickWindow(WindowRef window) {
     pumpFor(80);
 }
 
-PixelPoint pixelOf(double x, double y) {
-    double p[3] = {x, y, 0};
-    int32_t w[2];
-    projectPointToWindow(p, w);
-    return PixelPoint{w[0], w[1]};
-}
-
 void clickNear(double x, double y) {
-    PixelPoint p = pixelOf(x, y);
+    PixelPoint p = pixelOfModelPoint(x, y);
     clickInView(p.x + 2, p.y - 1);
 }
 
@@ -69,7 +56,7 @@ int32_t inkAlong(const Picture& picture, double x0, double y0, double x1, double
     int32_t ink = 0;
     for (int i = 2; i <= 8; ++i) {
         double t = i / 10.0;
-        PixelPoint p = pixelOf(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
+        PixelPoint p = pixelOfModelPoint(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
         ink += picture.near(p.x, p.y, 1, curveColour);
     }
     return ink;
@@ -83,7 +70,7 @@ protected:
         stickToGrid = 0;
         redrawGraphicView(0, true, true);
         pumpFor(50);
-        clickButton(31);   // the XY grid to pick on
+        clickToolBarButton(31);   // the XY grid to pick on
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
         pumpFor(50);
     }
@@ -103,7 +90,7 @@ TEST_F(LayerPalette, NewCurvesGoToTheCurrentLayerAndAHiddenLayerIsNotDrawn) {
     EXPECT_FALSE(isWindowVisible(layerPaletteWindow));
     EXPECT_FALSE(isWindowVisible(hideDimmedBox));
 
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(4, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
@@ -134,7 +121,7 @@ TEST_F(LayerPalette, NewCurvesGoToTheCurrentLayerAndAHiddenLayerIsNotDrawn) {
     EXPECT_EQ(base->layer, objectLayerTable[0]);
 
     Picture shown = capture("layer-palette-both-shown");
-    PixelPoint middle = pixelOf(2, 0);
+    PixelPoint middle = pixelOfModelPoint(2, 0);
     curveColour = shown.at(middle.x, middle.y);
     EXPECT_EQ(inkAlong(shown, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlong(shown, 0, 2, 4, 2), 7);
@@ -175,7 +162,7 @@ TEST_F(LayerPalette, NewCurvesGoToTheCurrentLayerAndAHiddenLayerIsNotDrawn) {
 // The model file keeps the layers' states and each curve's layer: a hidden layer saved
 // with Save As is hidden again after Open, once the palette is switched on.
 TEST_F(LayerPalette, SavedLayersComeBackWithTheirStatesAndCurves) {
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     clickNear(0, 0);
     clickNear(4, 0);
     clickWindow(layerSwitchBox);
@@ -226,7 +213,7 @@ TEST_F(LayerPalette, SavedLayersComeBackWithTheirStatesAndCurves) {
     EXPECT_TRUE(isWindowVisible(layerPaletteItem(layerCommandShown + 2)));
     EXPECT_FALSE(isWindowVisible(layerPaletteItem(layerCommandShown + 3)));
     Picture picture = capture("layer-palette-reopened");
-    PixelPoint middle = pixelOf(2, 0);
+    PixelPoint middle = pixelOfModelPoint(2, 0);
     curveColour = picture.at(middle.x, middle.y);
     EXPECT_EQ(inkAlong(picture, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlong(picture, 0, 2, 4, 2), 0);

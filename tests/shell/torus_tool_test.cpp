@@ -31,22 +31,9 @@
 
 namespace {
 
-void clickButton(int16_t button) {
-    PixelRect r = toolButtonRect(button);
-    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pumpFor(80);
-}
-
-PixelPoint pixelOf(double x, double y) {
-    double p[3] = {x, y, 0};
-    int32_t w[2];
-    projectPointToWindow(p, w);
-    return PixelPoint{w[0], w[1]};
-}
-
 // A click a few pixels off the grid point: the pick snaps to it.
 void clickNear(double x, double y) {
-    PixelPoint p = pixelOf(x, y);
+    PixelPoint p = pixelOfModelPoint(x, y);
     clickInView(p.x + 2, p.y - 1);
     pumpFor(30);
 }
@@ -65,7 +52,7 @@ protected:
         stickToGrid = 0;
         redrawGraphicView(0, true, true);
         pumpFor(50);
-        clickButton(31);  // the XY plane of the grid
+        clickToolBarButton(31);  // the XY plane of the grid
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
         pumpFor(50);
     }
@@ -79,7 +66,7 @@ protected:
 };
 
 TEST_F(TorusTool, TypedRadiiAndTwoPicksMakeATorusAboutTheAxisFromItsCentre) {
-    clickButton(toolTorus);
+    clickToolBarButton(toolTorus);
     ASSERT_EQ(toolState[wordCurrentTool], toolTorus);
     ASSERT_NE(torusPanel, nullptr);
     char title[32] = {};
@@ -117,7 +104,7 @@ TEST_F(TorusTool, TypedRadiiAndTwoPicksMakeATorusAboutTheAxisFromItsCentre) {
     const Picture picture = capture("torus-tool.png");
     const ColorRef black = rgbColor(0, 0, 0);
     auto inked = [&](double x, double y) {
-        PixelPoint p = pixelOf(x, y);
+        PixelPoint p = pixelOfModelPoint(x, y);
         return picture.near(p.x, p.y, 1, black);
     };
     const double outline[][2] = {{5, 4.5}, {5, 3.5}, {3.3, 4.5}, {8, 4}, {2, 4}, {7.5 + 0.5 * std::cos(1.0), 4 + 0.5 * std::sin(1.0)},
@@ -143,13 +130,13 @@ TEST_F(TorusTool, TypedRadiiAndTwoPicksMakeATorusAboutTheAxisFromItsCentre) {
     EXPECT_EQ(again->radius2, 2.5);
 
     // Leaving the tool closes the panel; a lone pick made next time is dropped on leaving.
-    clickButton(toolSelectNode);
+    clickToolBarButton(toolSelectNode);
     EXPECT_EQ(torusPanel, nullptr);
-    clickButton(toolTorus);
+    clickToolBarButton(toolTorus);
     ASSERT_NE(torusPanel, nullptr);
     EXPECT_EQ(fieldValue(1), 0.5) << "the panel opens with the last radii";
     clickNear(12, 10);
-    clickButton(toolSelectNode);
+    clickToolBarButton(toolSelectNode);
     EXPECT_EQ(modelTables.surfacePrimitiveCount, before + 1);
     EXPECT_EQ(torusPanel, nullptr);
 }

@@ -47,12 +47,6 @@
 
 namespace {
 
-void clickButton(int16_t button) {
-    PixelRect r = toolButtonRect(button);
-    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    pumpFor(80);
-}
-
 PixelPoint pixelOfModel(const double p[3]) {
     int32_t w[2];
     projectPointToWindow(p, w);
@@ -140,7 +134,7 @@ protected:
         stickToGrid = 0;
         redrawGraphicView(0, true, true);
         pumpFor(50);
-        clickButton(31);
+        clickToolBarButton(31);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
         pumpFor(50);
     }
@@ -210,13 +204,13 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     }
 
     // The grid-plane buttons leave the grid alone while a plane is set.
-    clickButton(32);
-    clickButton(31);
+    clickToolBarButton(32);
+    clickToolBarButton(31);
     EXPECT_EQ(gridPlanes.planeShown[0], 1);
     EXPECT_EQ(gridPlanes.planeShown[1], 0);
 
     // Typed points of the Straight Line tool are plane coordinates.
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     EXPECT_EQ(coordinateBar.coordinateLabel % horizontalLabelOffset, labelUvw % horizontalLabelOffset);
     typePointIntoBar("2", "1", "0");
@@ -419,7 +413,7 @@ TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoi
 
     // Stick To Grid is on: a click a few pixels off the plane's grid point (3, 1) lands on
     // it; the plane keeps (3, 1, 0), the line starts at O + 3x + y = (2.8, 3, 2.4).
-    clickButton(toolStraightLine);
+    clickToolBarButton(toolStraightLine);
     ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
     double a[3], b[3];
     planePoint(3, 1, a);

@@ -9,11 +9,13 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include "graphics/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
 #include "tests/platform/simulated_input.h"
 
 #include <algorithm>
@@ -182,4 +184,17 @@ void actWhenTrue(std::function<bool()> condition, std::function<void()> action, 
         }
     });
     timer->start();
+}
+
+void clickToolBarButton(int16_t button) {
+    PixelRect r = toolButtonRect(button);
+    simulateClick(toolBarWindowOfButton(button), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    pumpFor(80);
+}
+
+PixelPoint pixelOfModelPoint(double x, double y) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
 }
