@@ -209,6 +209,28 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
 
 }  // namespace
 
+bool openStageCatalogueForRun(int16_t first, int32_t steps) {
+    currentStepIndex = currentIterationIndex = 0;
+    resultOutputEnabled = 1;
+    ResultStepList* list = stageCatalogue();
+    if (first == 0) resizeResultStepList(list, 0);
+    int32_t storedBefore = list->count;
+    resizeResultStepList(list, storedBefore + steps);
+    list->position = 0;
+    elapsedTime = 0.0;
+    if (first == 0) {
+        clearNodeSettlementTotals();
+        return true;
+    }
+    if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
+        reportNotice("Improper output in the last processing.");
+        return false;
+    }
+    list->position = restartCatalogueIndex;
+    elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
+    return true;
+}
+
 // A stored step: its stage (which tells the stage result file it lies in) and its time.
 void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double factor, int16_t code) {
     ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];

@@ -19,5 +19,10 @@ int32_t countStagedConsolidationSteps();
 // in). The stage's first entry also lists the stage's sub-steps: their time-step indices
 // (timeStep), offsets, times and result codes, its committed count the sub-steps stored.
 void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double factor = 1.0, int16_t code = 0);
+// Opens the stage catalogue for a staged field or coupled run from stage `first` with
+// room for `steps` more entries: a run from the first stage starts it afresh, a later
+// session continues where the stored run's restart record left it. False, after the
+// notice, when the stored run cannot be continued.
+bool openStageCatalogueForRun(int16_t first, int32_t steps);
 // The sub-step list of a stage in the stage catalogue; null when the stage stored none.
 const ResultStepList* findStageSubSteps(int16_t stage);

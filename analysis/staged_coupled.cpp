@@ -26,6 +26,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
+#include "analysis/staged_consolidation.h"
 #include "analysis/staged_construction.h"
 #include "analysis/staged_field.h"
 #include "analysis/time_log.h"
@@ -157,29 +158,15 @@ int16_t runCoupledStagedAnalysis() {
     currentStageIndex = savedIndex;
     storeStagesAsSubSteps(true);
     clearCoupledReferencePressures();
-    currentStepIndex = currentIterationIndex = 0;
-    resultOutputEnabled = 1;
-    ResultStepList* list = stageCatalogue();
-    if (first == 0) resizeResultStepList(list, 0);
-    int32_t storedBefore = list->count;
-    resizeResultStepList(list, storedBefore + countCoupledStagedSteps());
-    list->position = 0;
-    elapsedTime = 0.0;
     int16_t status = statusSolved;
-    if (first > 0) {
+    if (!openStageCatalogueForRun(first, countCoupledStagedSteps())) {
+        status = statusRunRefused;
+    } else if (first > 0) {
         // A later session starts from the structure and the field the stored run ended with.
-        if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
-            reportNotice("Improper output in the last processing.");
-            status = statusRunRefused;
-        } else {
-            list->position = restartCatalogueIndex;
-            elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
-            markLoadsOfEarlierStagesApplied(first);
-            takeReferenceOfStoredStage((int16_t)(first - 1));
-        }
-    } else {
-        clearNodeSettlementTotals();
+        markLoadsOfEarlierStagesApplied(first);
+        takeReferenceOfStoredStage((int16_t)(first - 1));
     }
+    ResultStepList* list = stageCatalogue();
     nextOutputIndex = 0;
     uint32_t input = (uint32_t)getTicks();
     bool failedToCarry = false;

@@ -133,29 +133,14 @@ int16_t runStagedFieldAnalysis() {
     currentStage = savedStage;
     currentStageIndex = savedIndex;
     allocateNodeHistoryRecords();
-    currentStepIndex = currentIterationIndex = 0;
-    resultOutputEnabled = 1;
-    ResultStepList* list = stageCatalogue();
-    if (first == 0) resizeResultStepList(list, 0);
-    int32_t storedBefore = list->count;
-    resizeResultStepList(list, storedBefore + countStagedFieldSteps());
-    list->position = 0;
-    elapsedTime = 0.0;
     int16_t status = statusSolved;
-    if (first > 0) {
-        // A later session starts from the field the stored run ended with.
-        if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
-            reportNotice("Improper output in the last processing.");
-            status = statusRunRefused;
-        } else {
-            list->position = restartCatalogueIndex;
-            elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
-            // A heat record keeps the values reached only: the next step starts from them.
-            if (isHeatRun()) advanceNodeFieldHistory();
-        }
-    } else {
-        clearNodeSettlementTotals();
+    if (!openStageCatalogueForRun(first, countStagedFieldSteps())) {
+        status = statusRunRefused;
+    } else if (first > 0 && isHeatRun()) {
+        // A heat record keeps the values reached only: the next step starts from them.
+        advanceNodeFieldHistory();
     }
+    ResultStepList* list = stageCatalogue();
     nextOutputIndex = 0;
     uint32_t input = (uint32_t)getTicks();
     for (int16_t s = first; status == statusSolved && s <= last; ++s) {
