@@ -619,6 +619,54 @@ int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[5][4]) {
     return count;
 }
 
+void separateSharedSurfacesOfPickedVolumes() {
+    bool anyPicked = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) anyPicked = anyPicked || modelTables.volumeMeshTable[v]->selected;
+    if (!anyPicked) return;
+    // Bit 1: a picked volume lists the surface; bit 2: an unpicked one does.
+    std::unordered_map<const SurfaceMesh*, uint8_t> listers;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int16_t i = 0; i < volume->surfaceCount; ++i) listers[volume->surfaces[i]] |= volume->selected ? 1 : 2;
+    }
+    std::unordered_map<const SurfaceMesh*, SurfaceMesh*> copies;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume->selected) continue;
+        for (int16_t i = 0; i < volume->surfaceCount; ++i) {
+            SurfaceMesh* s = volume->surfaces[i];
+            if (listers[s] != 3) continue;
+            SurfaceMesh*& copy = copies[s];
+            if (!copy) {
+                copy = createSurfaceMeshRecord();
+                copy->layer = s->layer;
+                copy->visible = s->visible, copy->shown = s->shown, copy->followsParent = s->followsParent;
+                copy->isStandalone = s->isStandalone, copy->inVolume = s->inVolume;
+                copy->styleWord = s->styleWord, copy->hideable = s->hideable;
+                copy->elementCount = s->elementCount;
+                copy->elements = allocateArray<Element*>(s->elementCount);
+                for (int32_t f = 0; f < s->elementCount; ++f) {
+                    const Element* e = s->elements[f];
+                    Element* c = createElementRecord(e->nodeCount, 2);
+                    std::copy(e->nodes, e->nodes + e->nodeCount, c->nodes);
+                    c->propertySet = e->propertySet;
+                    copy->elements[f] = c;
+                }
+                copy->nodeCount = s->nodeCount;
+                copy->nodes = allocateArray<Node*>(s->nodeCount);
+                std::copy(s->nodes, s->nodes + s->nodeCount, copy->nodes);
+                copy->edgeCount = s->edgeCount;
+                copy->edges = s->edgeCount ? allocateArray<SurfaceEdge*>(s->edgeCount) : nullptr;
+                for (int32_t k = 0; k < s->edgeCount; ++k)
+                    copy->edges[k] = createSurfaceEdgeRecord(s->edges[k]->nodes[0], s->edges[k]->nodes[1]);
+                appendSurfaceMesh(copy);
+            }
+            if (s->owningVolume == volume) copy->owningVolume = volume, s->owningVolume = nullptr;
+            volume->surfaces[i] = copy;
+        }
+    }
+}
+
 bool hasSelectedVolumeToSlice() {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
         if (modelTables.volumeMeshTable[v]->selected) return true;
@@ -631,6 +679,9 @@ void sliceVolumesByClipPlane() {
     work = SliceWork();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (sideOf(modelTables.nodeTable[i]) == 0) work.onPlaneNodes.push_back(modelTables.nodeTable[i]);
+    // The cut splits the sides of the picked volumes only: a neighbour left uncut keeps its
+    // side whole and closed.
+    separateSharedSurfacesOfPickedVolumes();
     std::vector<const VolumeMesh*> chosen;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
         if (modelTables.volumeMeshTable[v]->selected) chosen.push_back(modelTables.volumeMeshTable[v]);

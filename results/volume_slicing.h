@@ -27,3 +27,7 @@ int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[5][4]);
 // each connected group of hexahedra seeded at its first one's node 0 with +1.
 void assignHexahedronNodeParity();
 int8_t hexahedronNodeParity(const Node* node);
+// When volumes are picked, each surface a picked volume shares with an unpicked one is
+// copied (new face records on the same nodes, its node and edge lists, colour word) into
+// the surface table, and the copy takes its place in the picked volumes.
+void separateSharedSurfacesOfPickedVolumes();

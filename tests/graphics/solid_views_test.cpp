@@ -2756,6 +2756,156 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
 }
 
 
+// Two four-brick blocks side by side across y = 1 on shared nodes, the side between them
+// one surface that both list. The front block alone is picked and cut at
+// x = 1.5: its parts are closed with volumes 2.5 and 1.5, while the back block keeps its
+// four bricks (volume 4) and the shared side whole, four unit quadrilaterals with no node
+// on the plane, so every edge of its surfaces is still held by two faces.
+TEST_F(SolidView, ClipObjectOnOneOfTwoBlocksLeavesTheSideItSharesWholeForTheOther) {
+    static VolumeMesh *front, *back;
+    static SurfaceMesh* between;
+    auto build = [](PropertySet* solid, PropertySet* face) {
+        const double a[3] = {0, 0, 0}, b[3] = {0, 1, 0};
+        VolumeMesh* first = brickBlock(a, 4, solid, face, true);
+        VolumeMesh* second = brickBlock(b, 4, solid, face, true);
+        // The second block's front side gives way to the first block's back side.
+        SurfaceMesh* coincident = second->surfaces[2];
+        second->surfaces[2] = first->surfaces[3];
+        int32_t k = 0;
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i] != coincident) {
+                modelTables.surfaceMeshTable[i]->index = (int16_t)k;
+                modelTables.surfaceMeshTable[k++] = modelTables.surfaceMeshTable[i];
+            }
+        modelTables.surfaceMeshTable[k] = nullptr;
+        modelTables.surfaceMeshCount = k;
+        destroySurfaceMeshRecord(coincident);
+    };
+    openBuiltModel("clip-object-shared-side-picked.mtr", build);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    front = modelTables.volumeMeshTable[0], back = modelTables.volumeMeshTable[1];
+    between = sharedSurface(front, back);
+    ASSERT_NE(between, nullptr) << "the stored model keeps the side shared";
+    ASSERT_EQ(between->elementCount, 4);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    // Leaving the volume tool clears its pick, so the clipping tool starts with both blocks
+    // taken; the front block alone is left picked here.
+    back->selected = 0;
+    ASSERT_EQ(front->selected, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return modelTables.volumeMeshCount == 3; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    pumpFor(50);
+    saveWindowImage(currentViewWindow, testArtifactPath("clip-object-shared-side-picked.png").c_str());
+
+    ASSERT_EQ(modelTables.volumeMeshTable[2], back);
+    VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+    SurfaceMesh* cut = sharedSurface(above, below);
+    ASSERT_NE(cut, nullptr);
+    const double acrossX[3] = {1, 0, 0};
+    {
+        SCOPED_TRACE("above");
+        expectClosedPart(above, cut, acrossX, 1.5, 1, 2.5);
+    }
+    {
+        SCOPED_TRACE("below");
+        expectClosedPart(below, cut, acrossX, 1.5, -1, 1.5);
+    }
+    EXPECT_EQ(sharedFaceRecords(), 0);
+
+    // The back block as it was: its solids, its sides closing it, the shared side whole.
+    int inverted = 0;
+    double solids = 0;
+    ASSERT_EQ(back->elementCount, 4);
+    for (int32_t e = 0; e < back->elementCount; ++e) solids += solidVolume(back->elements[e], &inverted);
+    EXPECT_NEAR(solids, 4.0, 1e-12);
+    EdgeCounts edges;
+    bool listsBetween = false;
+    for (int16_t s = 0; s < back->surfaceCount; ++s) {
+        const SurfaceMesh* surface = back->surfaces[s];
+        listsBetween = listsBetween || surface == between;
+        for (int32_t f = 0; f < surface->elementCount; ++f) countEdges(surface->elements[f], edges);
+    }
+    EXPECT_TRUE(listsBetween);
+    int open = 0;
+    for (auto& [edge, holders] : edges) open += holders != 2;
+    EXPECT_EQ(open, 0) << "edges of the back block held by other than two faces";
+    ASSERT_EQ(between->elementCount, 4);
+    double area = 0;
+    for (int32_t f = 0; f < between->elementCount; ++f) {
+        const Element* e = between->elements[f];
+        ASSERT_EQ(e->nodeCount, 4);
+        auto a = areaVector(e);
+        area += std::hypot(a[0], a[1], a[2]);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(e->nodes[c]->coordinates[1], 1.0, 1e-12);
+            EXPECT_GT(std::fabs(e->nodes[c]->coordinates[0] - 1.5), 0.4);
+        }
+    }
+    EXPECT_NEAR(area, 4.0, 1e-12);
+    // The parts do not list the back block's side: theirs are their own.
+    for (const VolumeMesh* part : {above, below})
+        for (int16_t s = 0; s < part->surfaceCount; ++s) EXPECT_NE(part->surfaces[s], between);
+
+    // The separation itself: with the back block picked alone its shared side becomes a
+    // copy in the table (faces of their own on the same nodes, the same node and edge
+    // lists and colour word); with both or neither picked nothing is copied.
+    struct Pick {
+        const char* name;
+        uint8_t front, back;
+        bool copied;
+    };
+    for (const Pick& pick : {Pick{"neither", 0, 0, false}, Pick{"both", 1, 1, false}, Pick{"back", 0, 1, true}}) {
+        SCOPED_TRACE(pick.name);
+        openBuiltModel("clip-object-shared-side-copied.mtr", build);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        VolumeMesh* first = modelTables.volumeMeshTable[0];
+        back = modelTables.volumeMeshTable[1];
+        SurfaceMesh* side = sharedSurface(first, back);
+        ASSERT_NE(side, nullptr);
+        side->styleWord = 7;
+        const int32_t surfaces = modelTables.surfaceMeshCount;
+        first->selected = pick.front, back->selected = pick.back;
+        separateSharedSurfacesOfPickedVolumes();
+        SurfaceMesh* now = sharedSurface(first, back);
+        if (!pick.copied) {
+            EXPECT_EQ(now, side);
+            EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+            continue;
+        }
+        EXPECT_EQ(now, nullptr);
+        ASSERT_EQ(modelTables.surfaceMeshCount, surfaces + 1);
+        SurfaceMesh* copy = modelTables.surfaceMeshTable[surfaces];
+        bool inBack = false, inFirst = false;
+        for (int16_t s = 0; s < back->surfaceCount; ++s) inBack = inBack || back->surfaces[s] == copy;
+        for (int16_t s = 0; s < first->surfaceCount; ++s) inFirst = inFirst || first->surfaces[s] == side;
+        EXPECT_TRUE(inBack);
+        EXPECT_TRUE(inFirst);
+        EXPECT_EQ(copy->styleWord, 7);
+        ASSERT_EQ(copy->elementCount, side->elementCount);
+        for (int32_t f = 0; f < side->elementCount; ++f) {
+            EXPECT_NE(copy->elements[f], side->elements[f]);
+            ASSERT_EQ(copy->elements[f]->nodeCount, side->elements[f]->nodeCount);
+            for (int c = 0; c < side->elements[f]->nodeCount; ++c)
+                EXPECT_EQ(copy->elements[f]->nodes[c], side->elements[f]->nodes[c]);
+        }
+        ASSERT_EQ(copy->nodeCount, side->nodeCount);
+        for (int32_t k = 0; k < side->nodeCount; ++k) EXPECT_EQ(copy->nodes[k], side->nodes[k]);
+        ASSERT_EQ(copy->edgeCount, side->edgeCount);
+        for (int32_t k = 0; k < side->edgeCount; ++k) {
+            EXPECT_NE(copy->edges[k], side->edges[k]);
+            EXPECT_EQ(copy->edges[k]->nodes[0], side->edges[k]->nodes[0]);
+            EXPECT_EQ(copy->edges[k]->nodes[1], side->edges[k]->nodes[1]);
+        }
+        EXPECT_EQ(sharedFaceRecords(), 0);
+    }
+}
+
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
 // the cut's outer sides.
