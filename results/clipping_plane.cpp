@@ -501,6 +501,8 @@ void trackClipPlaneMouse() {
 }
 
 bool ensureSectionSelection() {
+    // Leaving the volume tool for this one cleared its pick into the saved flags.
+    restorePreviousVolumeSelection();
     bool volumes = modelTables.volumeMeshCount > 0, any = false;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) any = any || modelTables.volumeMeshTable[v]->selected;
     for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s)

@@ -2791,11 +2791,15 @@ TEST_F(SolidView, ClipObjectOnOneOfTwoBlocksLeavesTheSideItSharesWholeForTheOthe
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
 
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
-    // Leaving the volume tool clears its pick, so the clipping tool starts with both blocks
-    // taken; the front block alone is left picked here.
+    // The front block alone picked, then the volume tool left, which clears the pick into
+    // the saved flags: the clipping tool takes the pick back instead of every volume.
+    front->selected = 1;
     back->selected = 0;
+    saveAndClearVolumeSelection();
+    ASSERT_EQ(front->selected, 0);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
     ASSERT_EQ(front->selected, 1);
+    ASSERT_EQ(back->selected, 0);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
     pumpUntil([] { return modelTables.volumeMeshCount == 3; }, 3000);
     ASSERT_EQ(modelTables.volumeMeshCount, 3);
