@@ -7,6 +7,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_layers.h"
+#include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -290,4 +291,39 @@ TEST_F(LayerPalette, ADimmedLayerIsDrawnInTheDimmedPenAndComesBackWhenShown) {
             pumpFor(30);
         }
     }
+}
+
+// "Hidden Removed" draws each layer pass with its own faces: the dimmed layer's line in the
+// dimmed pen, the shown layer's in the foreground colour, and "Hide Dimmed" drops it.
+TEST_F(LayerPalette, HiddenLinesDrawADimmedLayerInTheDimmedPen) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    clickWindow(layerSwitchBox);
+    clickPaletteButton(layerCommandNew);
+    clickNear(0, 2);
+    clickNear(4, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    clickToolBarButton(31);   // the silver grid off
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    const ColorRef dim = isLightBackground() ? rgbColor(191, 191, 191) : rgbColor(63, 63, 63);
+    clickWindow(layerPaletteItem(layerCommandDimmed + 1));
+    ASSERT_EQ(objectLayerTable[1]->state, layerDimmed);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture hidden = capture("layer-dim-hidden-lines");
+    PixelPoint middle = pixelOfModelPoint(2, 0);
+    curveColour = hidden.at(middle.x, middle.y);
+    ASSERT_NE(curveColour, dim);
+    EXPECT_EQ(inkAlong(hidden, 0, 0, 4, 0), 7);
+    EXPECT_EQ(inkAlongIn(hidden, dim, 0, 2, 4, 2), 7);
+    EXPECT_EQ(inkAlong(hidden, 0, 2, 4, 2), 0);
+
+    clickWindow(hideDimmedBox);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture gone = capture("layer-dim-hidden-lines-hide-dimmed");
+    EXPECT_EQ(inkAlongIn(gone, dim, 0, 2, 4, 2), 0);
+    EXPECT_EQ(inkAlong(gone, 0, 0, 4, 0), 7);
 }
