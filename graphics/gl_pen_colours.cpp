@@ -9,6 +9,7 @@
 #include "graphics/colour_tables.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
+#include "graphics/model_layers.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -168,6 +169,12 @@ void applyElementPenToGl(const RenderFace* face, uint8_t useForeground) {
 }
 
 void applyLineElementPenToGl(const Curve* curve) {
+    // The dimmed layers' pass keeps its pen: their curves are drawn dim whatever their sets.
+    if (layerFilterOn && layerState.layerPassMode == -1) {
+        selectDimmedForegroundPen();
+        applyPenColorToGl();
+        return;
+    }
     selectForegroundPen();
     if (curve && curve->lineElementCount > 0 && curve->lineElements && (colorByPropertySet || propertyColourOn)) {
         const PropertySet* set = getPropertySetInCurrentStage(curve->lineElements[0]);

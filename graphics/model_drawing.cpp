@@ -18,6 +18,7 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/model_layers.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
 #include "graphics/stereo_pairs.h"
@@ -347,6 +348,22 @@ void drawModelViewStereo() {
     redrawSurfacePickMarks();
 }
 
+namespace {
+
+void drawSceneObjects(bool model, void (*pen)()) {
+    if (model) {
+        pen();
+        drawCurveObjects();
+        pen();
+        drawAllSurfacePrimitives();
+        drawSurfacesByAssignedPropertySet();
+    }
+    drawMemberDiagramsInScene();
+    drawShownAttributeOverlays();
+}
+
+}  // namespace
+
 void drawModelScene() {
     projectVisibleNodesToScreen();
     if (frameWorkMode == 1 || frameWorkMode == 3) {
@@ -354,15 +371,19 @@ void drawModelScene() {
         // Inside an OpenGL frame the grid is the frame's, blended in depth with the model.
         if (isGlFrameOpen()) drawGridBoxGl();
         else drawDrawingGrid();
-        if (!(frameWorkMode == 3 && isUndeformedModelHidden())) {
-            selectForegroundPen();
-            drawCurveObjects();
-            selectForegroundPen();
-            drawAllSurfacePrimitives();
-            drawSurfacesByAssignedPropertySet();
+        bool model = !(frameWorkMode == 3 && isUndeformedModelHidden());
+        if (!layerFilterOn) {
+            drawSceneObjects(model, selectForegroundPen);
+            return;
         }
-        drawMemberDiagramsInScene();
-        drawShownAttributeOverlays();
+        // The dimmed layers first, so that the active layers come out on top of them.
+        if (!layerState.hideDimmed) {
+            layerState.layerPassMode = -1;
+            drawSceneObjects(model, selectDimmedForegroundPen);
+        }
+        layerState.layerPassMode = 1;
+        drawSceneObjects(model, selectForegroundPen);
+        layerState.layerPassMode = 2;
     } else if (frameWorkMode == 10) {
         selectForegroundPen();
         drawCurveObjects();

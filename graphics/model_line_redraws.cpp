@@ -1,6 +1,6 @@
 // Whole-model line redraws and the view logo.
-// LEAST: the broken mesh shows the wireframe model; the model layers, the grid planes
-// and the kept edges of the fast redraw are not drawn by the hidden-line redraws.
+// LEAST: the broken mesh shows the wireframe model; the grid planes and the kept edges
+// of the fast redraw are not drawn by the hidden-line redraws.
 #include "graphics/model_line_redraws.h"
 
 #include "graphics/broken_mesh.h"
@@ -8,6 +8,7 @@
 #include "graphics/element_drawing.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
+#include "graphics/model_layers.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/views.h"
@@ -56,17 +57,46 @@ void placeLogo() {
 
 namespace {
 
-// The common frame of the line redraws around their edge passes.
+bool rebuildFaces = true;
+bool dimmedLayerPass = false;
+
+// The foreground pen of a pass; the dimmed layers' pass draws everything dim.
+void passPen() {
+    if (dimmedLayerPass) selectDimmedForegroundPen();
+    else selectForegroundPen();
+}
+
+void edgesAndCurves(void (*edges)()) {
+    edges();
+    passPen();
+    // The edge passes have drawn the free curves where no face hides them.
+    drawCurveObjects(!showCurvesInHiddenLine);
+    passPen();
+    drawAllSurfacePrimitives();
+}
+
+// The common frame of the line redraws around their edge passes. With the layers shown,
+// the dimmed layers first in the dimmed pen, then the shown ones; each pass builds its
+// own faces, as the filter lets other objects through.
 void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
     if (!currentViewWindow) return;
     beginViewDrawing(&ViewCanvas, clear);
     if (logo) drawViewLogo(backgroundTitleShown);
-    edges();
-    selectForegroundPen();
-    // The edge passes have drawn the free curves where no face hides them.
-    drawCurveObjects(!showCurvesInHiddenLine);
-    selectForegroundPen();
-    drawAllSurfacePrimitives();
+    if (!layerFilterOn) {
+        edgesAndCurves(edges);
+    } else {
+        if (!layerState.hideDimmed) {
+            layerState.layerPassMode = -1;
+            dimmedLayerPass = true;
+            rebuildFaces = true;
+            edgesAndCurves(edges);
+            dimmedLayerPass = false;
+        }
+        layerState.layerPassMode = 1;
+        rebuildFaces = true;
+        edgesAndCurves(edges);
+        layerState.layerPassMode = 2;
+    }
     drawShownAttributeOverlays();
     endViewDrawing(&ViewCanvas);
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
@@ -75,14 +105,12 @@ void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
     DisplayMode = mode;
 }
 
-bool rebuildFaces = true;
-
 }  // namespace
 
 void redrawModelHiddenLine(bool rebuild) {
     rebuildFaces = rebuild;
     lineRedraw(displayHiddenLines, !overlayPassActive, true, [] {
-        selectForegroundPen();
+        passPen();
         prepareRenderFacesForMode(true, hiddenKindPlain, rebuildFaces);
     });
 }
@@ -92,7 +120,7 @@ void redrawModelHiddenLineDimmed(bool rebuild) {
     lineRedraw(displayHiddenWithBack, !overlayPassActive, true, [] {
         selectDimmedForegroundPen();
         prepareRenderFacesForMode(false, hiddenKindPlain, rebuildFaces);
-        selectForegroundPen();
+        passPen();
         prepareRenderFacesForMode(true, hiddenKindPlain, false);
     });
 }
@@ -100,7 +128,7 @@ void redrawModelHiddenLineDimmed(bool rebuild) {
 void redrawModelFacePass(bool rebuild) {
     rebuildFaces = rebuild;
     lineRedraw(displayOutline, !overlayPassActive, true, [] {
-        selectForegroundPen();
+        passPen();
         prepareRenderFacesForMode(true, hiddenKindFold, rebuildFaces);
     });
 }
@@ -109,7 +137,7 @@ void redrawModelOutlineWithBack() {
     lineRedraw(displayOutline, true, false, [] {
         selectSilverPen();
         prepareRenderFacesForMode(false, hiddenKindFold, true);
-        selectForegroundPen();
+        passPen();
         prepareRenderFacesForMode(true, hiddenKindFold, true);
     });
 }

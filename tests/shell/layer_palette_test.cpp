@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "graphics/drawing_grid.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_layers.h"
+#include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
@@ -52,14 +55,17 @@ void clickNear(double x, double y) {
 
 // Points of the segment's middle part (its ends share points with other curves) that
 // have a pixel of the curves' colour next to them; the grid lines under them are grey.
-int32_t inkAlong(const Picture& picture, double x0, double y0, double x1, double y1) {
+int32_t inkAlongIn(const Picture& picture, ColorRef colour, double x0, double y0, double x1, double y1) {
     int32_t ink = 0;
     for (int i = 2; i <= 8; ++i) {
         double t = i / 10.0;
         PixelPoint p = pixelOfModelPoint(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
-        ink += picture.near(p.x, p.y, 1, curveColour);
+        ink += picture.near(p.x, p.y, 1, colour);
     }
     return ink;
+}
+int32_t inkAlong(const Picture& picture, double x0, double y0, double x1, double y1) {
+    return inkAlongIn(picture, curveColour, x0, y0, x1, y1);
 }
 
 class LayerPalette : public NewModelView {
@@ -135,10 +141,10 @@ TEST_F(LayerPalette, NewCurvesGoToTheCurrentLayerAndAHiddenLayerIsNotDrawn) {
     EXPECT_EQ(inkAlong(hidden, 0, 2, 4, 2), 0);
     EXPECT_GT(inkAlong(hidden, 0, 0, 4, 0), 0);
 
-    // Dimmed layers are drawn until "Hide Dimmed" is ticked.
+    // Dimmed layers are drawn in the dimmed pen (the next test) until "Hide Dimmed" is ticked.
     clickWindow(layerPaletteItem(layerCommandDimmed + 1));
     EXPECT_EQ(second->state, layerDimmed);
-    EXPECT_GT(inkAlong(capture("layer-palette-second-dimmed"), 0, 2, 4, 2), 0);
+    EXPECT_EQ(inkAlong(capture("layer-palette-second-dimmed"), 0, 2, 4, 2), 0);
     clickWindow(hideDimmedBox);
     EXPECT_EQ(layerState.hideDimmed, 1);
     saveWindowImage(toolBarWindow, testArtifactPath("layer-palette-bar").c_str());
@@ -217,4 +223,107 @@ TEST_F(LayerPalette, SavedLayersComeBackWithTheirStatesAndCurves) {
     curveColour = picture.at(middle.x, middle.y);
     EXPECT_EQ(inkAlong(picture, 0, 0, 4, 0), 7);
     EXPECT_EQ(inkAlong(picture, 0, 2, 4, 2), 0);
+}
+
+// A dimmed layer's curves come out in the dimmed pen (silver on a light background, dark
+// grey on a dark one) under the shown layers' curves in the foreground colour, in the
+// window-system drawing and in the OpenGL wireframe alike.
+TEST_F(LayerPalette, ADimmedLayerIsDrawnInTheDimmedPenAndComesBackWhenShown) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    clickWindow(layerSwitchBox);
+    clickPaletteButton(layerCommandNew);
+    clickNear(0, 2);
+    clickNear(4, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    // The grid's lines are silver too: off, so that only the curves carry that colour.
+    clickToolBarButton(31);
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    ObjectLayer* second = objectLayerTable[1];
+    const ColorRef dim = isLightBackground() ? rgbColor(191, 191, 191) : rgbColor(63, 63, 63);
+
+    for (bool openGl : {false, true}) {
+        SCOPED_TRACE(openGl ? "OpenGL" : "window system");
+        const std::string tag = openGl ? "-opengl" : "";
+        if (openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL on this display";
+        }
+        redrawGraphicView(0, false, true);
+        pumpFor(50);
+        Picture shown = capture("layer-dim-shown" + tag);
+        PixelPoint middle = pixelOfModelPoint(2, 0);
+        curveColour = shown.at(middle.x, middle.y);
+        ASSERT_NE(curveColour, dim);
+        EXPECT_EQ(inkAlong(shown, 0, 2, 4, 2), 7);
+        EXPECT_EQ(inkAlongIn(shown, dim, 0, 2, 4, 2), 0);
+
+        clickWindow(layerPaletteItem(layerCommandDimmed + 1));
+        ASSERT_EQ(second->state, layerDimmed);
+        Picture dimmed = capture("layer-dim-dimmed" + tag);
+        EXPECT_EQ(inkAlongIn(dimmed, dim, 0, 2, 4, 2), 7);
+        EXPECT_EQ(inkAlong(dimmed, 0, 2, 4, 2), 0);
+        EXPECT_EQ(inkAlong(dimmed, 0, 0, 4, 0), 7);              // the base layer as before
+        EXPECT_EQ(inkAlongIn(dimmed, dim, 0, 0, 4, 0), 0);
+
+        clickWindow(hideDimmedBox);
+        ASSERT_EQ(layerState.hideDimmed, 1);
+        Picture gone = capture("layer-dim-hide-dimmed" + tag);
+        EXPECT_EQ(inkAlongIn(gone, dim, 0, 2, 4, 2), 0);
+        EXPECT_EQ(inkAlong(gone, 0, 2, 4, 2), 0);
+        EXPECT_EQ(inkAlong(gone, 0, 0, 4, 0), 7);
+        clickWindow(hideDimmedBox);
+        ASSERT_EQ(layerState.hideDimmed, 0);
+
+        // Dimmed again becomes hidden, and the shown mark brings the normal pen back.
+        clickWindow(layerPaletteItem(layerCommandDimmed + 1));
+        clickWindow(layerPaletteItem(layerCommandShown + 1));
+        ASSERT_EQ(second->state, layerShown);
+        Picture back = capture("layer-dim-back" + tag);
+        EXPECT_EQ(inkAlong(back, 0, 2, 4, 2), 7);
+        EXPECT_EQ(inkAlongIn(back, dim, 0, 2, 4, 2), 0);
+        EXPECT_EQ(layerState.layerPassMode, 2);
+
+        if (openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+        }
+    }
+}
+
+// "Hidden Removed" draws each layer pass with its own faces: the dimmed layer's line in the
+// dimmed pen, the shown layer's in the foreground colour, and "Hide Dimmed" drops it.
+TEST_F(LayerPalette, HiddenLinesDrawADimmedLayerInTheDimmedPen) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    clickWindow(layerSwitchBox);
+    clickPaletteButton(layerCommandNew);
+    clickNear(0, 2);
+    clickNear(4, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    clickToolBarButton(31);   // the silver grid off
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    const ColorRef dim = isLightBackground() ? rgbColor(191, 191, 191) : rgbColor(63, 63, 63);
+    clickWindow(layerPaletteItem(layerCommandDimmed + 1));
+    ASSERT_EQ(objectLayerTable[1]->state, layerDimmed);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture hidden = capture("layer-dim-hidden-lines");
+    PixelPoint middle = pixelOfModelPoint(2, 0);
+    curveColour = hidden.at(middle.x, middle.y);
+    ASSERT_NE(curveColour, dim);
+    EXPECT_EQ(inkAlong(hidden, 0, 0, 4, 0), 7);
+    EXPECT_EQ(inkAlongIn(hidden, dim, 0, 2, 4, 2), 7);
+    EXPECT_EQ(inkAlong(hidden, 0, 2, 4, 2), 0);
+
+    clickWindow(hideDimmedBox);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture gone = capture("layer-dim-hidden-lines-hide-dimmed");
+    EXPECT_EQ(inkAlongIn(gone, dim, 0, 2, 4, 2), 0);
+    EXPECT_EQ(inkAlong(gone, 0, 0, 4, 0), 7);
 }
