@@ -1,11 +1,11 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the panels of the flat plane and the sphere are not built yet: asking for one
-// says so.
+// LEAST: the panel of the flat plane is not built yet: asking for it says so.
 #include "geometry/drawing_tool_modes.h"
 
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_tools.h"
 #include "geometry/relative_lines.h"
 #include "shell/command_dispatch.h"
 
@@ -44,6 +44,6 @@ void leaveCurveKind(int16_t kind) {
 }
 void createFlatPlanePanel() {}
 void destroyFlatPlanePanel() {}
-void openSphereRadiusPanel() { reportCommandNotAvailable("The sphere radius panel"); }
-void closeSphereRadiusPanel() {}
+void openSphereRadiusPanel() { openSpherePanel(); }
+void closeSphereRadiusPanel() { closeSpherePanel(); }
 void rebuildSphereForMode() {}

@@ -74,7 +74,7 @@ void undoLastStep() {
         stepBackInCurveTool();
         return;
     }
-    if (toolState[wordCurrentTool] == toolTorus) {
+    if (isPrimitiveToolCode(toolState[wordCurrentTool])) {
         stepBackPrimitiveCreation();
         return;
     }
@@ -96,7 +96,7 @@ void redoLastStep() {
         stepForwardInCurveTool();
         return;
     }
-    if (toolState[wordCurrentTool] == toolTorus) {
+    if (isPrimitiveToolCode(toolState[wordCurrentTool])) {
         stepForwardPrimitiveCreation();
         return;
     }
