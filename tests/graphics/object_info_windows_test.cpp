@@ -42,26 +42,7 @@ std::string itemText(int16_t item) {
 
 bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(curveInfoWindow, item)); }
 
-class CurveInfo : public NewModelView {
-protected:
-    void SetUp() override {
-        NewModelView::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        stickToGrid = 0;
-        redrawGraphicView(0, true, true);
-        pumpFor(50);
-        clickToolBarButton(31);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
-        pumpFor(50);
-    }
-    void TearDown() override {
-        stickToGrid = 0;
-        gridPlanes.gridShown = 0;
-        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
-        setGridSettingDefaults();
-        NewModelView::TearDown();
-    }
-};
+class CurveInfo : public GridPicksView {};
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/drawing_grid.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
@@ -22,6 +24,7 @@
 #include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <cstdlib>
 #include <string>
@@ -152,5 +155,27 @@ protected:
     void TearDown() override {
         ViewFixture::TearDown();
         unsetenv("QUADRIVEL_VARIANT");
+    }
+};
+
+// A new model whose picks land on the points of the XY grid (Edit > Stick To Grid).
+class GridPicksView : public NewModelView {
+protected:
+    void SetUp() override {
+        NewModelView::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        stickToGrid = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        clickToolBarButton(31);  // the XY plane of the grid
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+        pumpFor(50);
+    }
+    void TearDown() override {
+        stickToGrid = 0;
+        gridPlanes.gridShown = 0;
+        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
+        setGridSettingDefaults();
+        NewModelView::TearDown();
     }
 };

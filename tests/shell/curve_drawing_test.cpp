@@ -80,26 +80,11 @@ void typeInto(WindowRef dialog, int16_t item, const char* text) {
 
 Curve* lastCurve() { return modelTables.curveCount ? modelTables.curveTable[modelTables.curveCount - 1] : nullptr; }
 
-class CurveDrawing : public NewModelView {
+class CurveDrawing : public GridPicksView {
 protected:
-    void SetUp() override {
-        NewModelView::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        stickToGrid = 0;
-        redrawGraphicView(0, true, true);
-        pumpFor(50);
-        // The XY plane of the grid, and every pick on a grid point.
-        clickToolBarButton(31);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
-        pumpFor(50);
-    }
     void TearDown() override {
-        stickToGrid = 0;
         threeDCursorShown = 0;
-        gridPlanes.gridShown = 0;
-        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
-        setGridSettingDefaults();
-        NewModelView::TearDown();
+        GridPicksView::TearDown();
     }
     // A second click on the current tool's button opens its options: a tool kept from an
     // earlier test in the same process is left as it is.

@@ -68,26 +68,7 @@ int32_t inkAlong(const Picture& picture, double x0, double y0, double x1, double
     return inkAlongIn(picture, curveColour, x0, y0, x1, y1);
 }
 
-class LayerPalette : public NewModelView {
-protected:
-    void SetUp() override {
-        NewModelView::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        stickToGrid = 0;
-        redrawGraphicView(0, true, true);
-        pumpFor(50);
-        clickToolBarButton(31);   // the XY grid to pick on
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
-        pumpFor(50);
-    }
-    void TearDown() override {
-        stickToGrid = 0;
-        gridPlanes.gridShown = 0;
-        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
-        setGridSettingDefaults();
-        NewModelView::TearDown();
-    }
-};
+class LayerPalette : public GridPicksView {};
 
 }  // namespace
 

@@ -57,25 +57,11 @@ bool chooseEditItem(const char* item) {
     return chosen;
 }
 
-class PrimitiveTools : public NewModelView {
+class PrimitiveTools : public GridPicksView {
 protected:
-    void SetUp() override {
-        NewModelView::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        stickToGrid = 0;
-        redrawGraphicView(0, true, true);
-        pumpFor(50);
-        clickToolBarButton(31);  // the XY plane of the grid
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
-        pumpFor(50);
-    }
     void TearDown() override {
-        stickToGrid = 0;
         sphereMode = sphereByRadius;
-        gridPlanes.gridShown = 0;
-        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
-        setGridSettingDefaults();
-        NewModelView::TearDown();
+        GridPicksView::TearDown();
     }
 };
 
