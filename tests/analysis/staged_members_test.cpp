@@ -868,9 +868,9 @@ protected:
         openSavedModelInView();
     }
 
-    // File > Export... of one stage into the file, then the staged model in memory checked
-    // to be as it was.
-    void exportStage(const std::string& exported, const char* stage) {
+    // File > Export... of one stage into the file, its dialogs answered and no message box shown.
+    void exportStageByMenu(const std::string& exported, const char* stage) {
+        AnsweredMessageBoxes boxes(answerOk);
         exportedStageNumber = stage;
         exportDialogAnswered = false;
         setModalDialogObserver(exportOneStage);
@@ -884,6 +884,14 @@ protected:
         setModalDialogObserver(nullptr);
         ASSERT_TRUE(exportDialogAnswered);
         ASSERT_TRUE(std::filesystem::exists(exported));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // The post and tie's stage exported, then the staged model in memory checked to be as
+    // it was.
+    void exportStage(const std::string& exported, const char* stage) {
+        exportStageByMenu(exported, stage);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(stageCount, 2);
         EXPECT_EQ(analysisSettings.staged, 1);
         EXPECT_EQ(modelTables.curveCount, 2);
@@ -892,6 +900,34 @@ protected:
         EXPECT_EQ(loadSetCount, 1);
         EXPECT_EQ(memberOf(post)->propertySet, soft);
         EXPECT_EQ(inSituStressesImported, 0);
+    }
+
+    // A plane-stress square A (one eight-node element, side 1) on rollers, pulled up by F
+    // in stage 1 (edge shares F/6, 2F/3, F/6); square B, made first, joins in stage 2,
+    // loaded by F of its own there when asked. Opened in the view and solved by the menu.
+    void buildAndSolveTwoSquares(double Es, double F, bool loadB) {
+        analysisSettings.staged = 1;
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, Es, 0.25);
+        QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
+        QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+        SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
+        SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
+        for (const QuadraticMesh* m : {&a, &b}) {
+            for (Node* n : m->row(0)) n->boundarySet = support(2);
+            m->at(0, 0)->boundarySet = support(3);
+        }
+        const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
+        for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
+        if (loadB) load(loadNodalForce, loadDirectionY, F, loadObjectNodes, {b.at(1, 2)})->stageIndex = 1;
+        makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+        if (HasFatalFailure()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        solveFromTheMenu(nullptr, false);
+        if (HasFatalFailure()) return;
+        setModalDialogObserver(nullptr);
     }
 
     void openFromTheFileMenu(const std::string& file) {
@@ -1070,41 +1106,11 @@ TEST_F(OneStageExport, WithItsSolvedDataCarriesTheStageEndAsItsInitialState) {
 // the uniform sigma_y = F, the others 0, and the top of A has risen by F/E.
 TEST_F(OneStageExport, APlaneStageCarriesItsElementNodeStresses) {
     const double Es = 1000.0, F = 6.0;
-    analysisSettings.staged = 1;
-    useKind(elementPlaneStress);
-    PropertySet* set = material(elementPlaneStress, Es, 0.25);
-    QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
-    QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
-    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
-    SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
-    SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
-    for (const QuadraticMesh* m : {&a, &b}) {
-        for (Node* n : m->row(0)) n->boundarySet = support(2);
-        m->at(0, 0)->boundarySet = support(3);
-    }
-    const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
-    for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
-    makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+    buildAndSolveTwoSquares(Es, F, false);
     if (HasFatalFailure()) return;
-    openSavedModelInView();
-    if (HasFatalFailure()) return;
-    solveFromTheMenu(nullptr, false);
-    if (HasFatalFailure()) return;
-    setModalDialogObserver(nullptr);
     const std::string exported = folder + "/plane-stage-1.mtr";
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        exportedStageNumber = "1";
-        exportDialogAnswered = false;
-        setModalDialogObserver(exportOneStage);
-        FileDialogTyping typing(exported);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
-        pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
-        pumpProgramUntil([] { return false; }, 300);
-        setModalDialogObserver(nullptr);
-        ASSERT_TRUE(exportDialogAnswered);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    exportStageByMenu(exported, "1");
+    if (HasFatalFailure()) return;
     openFromTheFileMenu(exported);
     if (HasFatalFailure()) return;
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
@@ -1227,44 +1233,13 @@ TEST_F(OneStageExport, AsResultDataOpensSolvedWithTheStageResults) {
 // of the stage), and the top of A has risen by F/E.
 TEST_F(OneStageExport, AsResultDataAPlaneStageKeepsItsElementNodeStresses) {
     const double Es = 1000.0, F = 6.0;
-    analysisSettings.staged = 1;
-    useKind(elementPlaneStress);
-    PropertySet* set = material(elementPlaneStress, Es, 0.25);
-    QuadraticMesh b = quadraticMesh(set, 2.0, 3.0, 0.0, 1.0, 1, 1);
-    QuadraticMesh a = quadraticMesh(set, 0.0, 1.0, 0.0, 1.0, 1, 1);
-    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
-    SurfaceMesh* meshB = modelTables.surfaceMeshTable[0];
-    SurfaceMesh* meshA = modelTables.surfaceMeshTable[1];
-    for (const QuadraticMesh* m : {&a, &b}) {
-        for (Node* n : m->row(0)) n->boundarySet = support(2);
-        m->at(0, 0)->boundarySet = support(3);
-    }
-    const double shares[3] = {F / 6.0, 2.0 * F / 3.0, F / 6.0};
-    for (int i = 0; i < 3; i++) load(loadNodalForce, loadDirectionY, shares[i], loadObjectNodes, {a.at(i, 2)})->stageIndex = 0;
     // B takes a load of its own in stage 2, so that its stored values are not 0 there.
-    load(loadNodalForce, loadDirectionY, F, loadObjectNodes, {b.at(1, 2)})->stageIndex = 1;
-    makeStages({{}, {}}, {{meshA}, {meshA, meshB}});
+    buildAndSolveTwoSquares(Es, F, true);
     if (HasFatalFailure()) return;
-    openSavedModelInView();
-    if (HasFatalFailure()) return;
-    solveFromTheMenu(nullptr, false);
-    if (HasFatalFailure()) return;
-    setModalDialogObserver(nullptr);
     const std::string exported = folder + "/plane-result-stage-1.mtr";
     exportAsResultData = true;
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        exportedStageNumber = "1";
-        exportDialogAnswered = false;
-        setModalDialogObserver(exportOneStage);
-        FileDialogTyping typing(exported);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
-        pumpProgramUntil([] { return exportDialogAnswered; }, 20000);
-        pumpProgramUntil([] { return false; }, 300);
-        setModalDialogObserver(nullptr);
-        ASSERT_TRUE(exportDialogAnswered);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    exportStageByMenu(exported, "1");
+    if (HasFatalFailure()) return;
     openFromTheFileMenu(exported);
     if (HasFatalFailure()) return;
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);

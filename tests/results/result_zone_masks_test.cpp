@@ -153,24 +153,34 @@ void answerStripDialogs(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
-class PlasticZonePicture : public InRunningFrame<YieldingStrip> {
+// The fixture's model opened in the view and solved from the Solve menu, the run's
+// dialogs answered by `answerer` and its message boxes by OK.
+template <class Model>
+class SolvedFromTheMenu : public InRunningFrame<Model> {
 protected:
-    void SetUp() override {
-        InRunningFrame<YieldingStrip>::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-        if (HasFatalFailure()) return;
+    void openAndSolve(ModalDialogObserver answerer) {
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return;
         acceptRunOptionsAsTheyOpen(false);
-        setModalDialogObserver(answerStripDialogs);
+        setModalDialogObserver(answerer);
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(200);
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        InRunningFrame<YieldingStrip>::TearDown();
+        InRunningFrame<Model>::TearDown();
+    }
+};
+
+class PlasticZonePicture : public SolvedFromTheMenu<YieldingStrip> {
+protected:
+    void SetUp() override {
+        SolvedFromTheMenu<YieldingStrip>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(openAndSolve(answerStripDialogs));
+        ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
     }
     static void contour(const ZoneChoice& c) {
         choice = c;
@@ -392,23 +402,12 @@ protected:
     }
 };
 
-class UniformStripPlasticStrain : public InRunningFrame<UniformStrip> {
+class UniformStripPlasticStrain : public SolvedFromTheMenu<UniformStrip> {
 protected:
     void SetUp() override {
-        InRunningFrame<UniformStrip>::SetUp();
+        SolvedFromTheMenu<UniformStrip>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-        if (HasFatalFailure()) return;
-        acceptRunOptionsAsTheyOpen(false);
-        setModalDialogObserver(answerStripDialogs);
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
-    }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        InRunningFrame<UniformStrip>::TearDown();
+        ASSERT_NO_FATAL_FAILURE(openAndSolve(answerStripDialogs));
     }
 };
 
@@ -517,24 +516,13 @@ protected:
     }
 };
 
-class ThreeIncrementReport : public InRunningFrame<ThreeIncrementStrip> {
+class ThreeIncrementReport : public SolvedFromTheMenu<ThreeIncrementStrip> {
 protected:
     void SetUp() override {
-        InRunningFrame<ThreeIncrementStrip>::SetUp();
+        SolvedFromTheMenu<ThreeIncrementStrip>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-        if (HasFatalFailure()) return;
-        acceptRunOptionsAsTheyOpen(false);
-        setModalDialogObserver(answer);
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_NO_FATAL_FAILURE(openAndSolve(answer));
         ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 3);
-    }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        InRunningFrame<ThreeIncrementStrip>::TearDown();
     }
     // The number dialog of the nonlinear-step menu takes the typed step.
     static inline std::string typed;
@@ -708,23 +696,12 @@ protected:
     }
 };
 
-class SolidPlasticZonePicture : public InRunningFrame<YieldingBar> {
+class SolidPlasticZonePicture : public SolvedFromTheMenu<YieldingBar> {
 protected:
     void SetUp() override {
-        InRunningFrame<YieldingBar>::SetUp();
+        SolvedFromTheMenu<YieldingBar>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-        if (HasFatalFailure()) return;
-        acceptRunOptionsAsTheyOpen(false);
-        setModalDialogObserver(answerStripDialogs);
-        AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
-    }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        InRunningFrame<YieldingBar>::TearDown();
+        ASSERT_NO_FATAL_FAILURE(openAndSolve(answerStripDialogs));
     }
     static Picture contour(const ZoneChoice& c) {
         choice = c;
