@@ -76,12 +76,21 @@ protected:
             currentStage = s;
             applyStageActivation(0);
         }
+        takeColumnNodeIndices();
+        setVariableStepProcessing(false);
+        saveModel();
+    }
+
+    // The table places of the column's top and base, kept in topIndex and baseIndex, and
+    // of its middle, returned.
+    int32_t takeColumnNodeIndices() {
+        int32_t midIndex = -1;
         for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
             if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
             if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
+            if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
         }
-        setVariableStepProcessing(false);
-        saveModel();
+        return midIndex;
     }
 
     // Solve, 832 answered: 40 steps a stage from dt0 = 0.001 growing by 1.2, each stored;
@@ -299,12 +308,7 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
         currentStage = s;
         applyStageActivation(0);
     }
-    int32_t midIndex = -1;
-    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
-        if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
-        if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
-        if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
-    }
+    int32_t midIndex = takeColumnNodeIndices();
     setVariableStepProcessing(false);
     saveModel();
     chooseSolve();
@@ -489,12 +493,7 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
                 n->stageBoundarySets[0] = prop;
                 n->stageBoundarySets[1] = sideways;
             }
-        int32_t midIndex = -1;
-        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
-            if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
-            if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
-            if (modelTables.nodeTable[k] == g.node(0, cells)) midIndex = k;
-        }
+        int32_t midIndex = takeColumnNodeIndices();
         setVariableStepProcessing(false);
         saveModel();
         chooseSolve();

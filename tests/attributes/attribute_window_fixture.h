@@ -125,6 +125,19 @@ protected:
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item)) << menu << " > " << item;
         pumpFor(200);
     }
+    // The side at x = 2 the two meshes share, and each mesh's own top and bottom curves,
+    // laid on their nodes and listed as the meshes' boundaries as a mesher leaves them.
+    static Curve* layBoundaryCurvesWithSharedSide() {
+        Curve* shared = layCurve({nodeAt(2, 0), nodeAt(2, 1), nodeAt(2, 2)});
+        for (int32_t s = 0; s < 2; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            double x = 2.0 * s;
+            listAsBoundary(surface, shared);
+            listAsBoundary(surface, layCurve({nodeAt(x, 0), nodeAt(x + 1, 0), nodeAt(x + 2, 0)}));
+            listAsBoundary(surface, layCurve({nodeAt(x, 2), nodeAt(x + 1, 2), nodeAt(x + 2, 2)}));
+        }
+        return shared;
+    }
     static Node* nodeAt(double x, double y) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             Node* n = modelTables.nodeTable[i];

@@ -39,15 +39,7 @@ protected:
         if (HasFatalFailure()) return;
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
-        // Each mesh is bounded by its own top and bottom curves, as a mesher leaves them.
-        shared = layCurve({nodeAt(2, 0), nodeAt(2, 1), nodeAt(2, 2)});
-        for (int32_t s = 0; s < 2; ++s) {
-            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-            double x = 2.0 * s;
-            listAsBoundary(surface, shared);
-            listAsBoundary(surface, layCurve({nodeAt(x, 0), nodeAt(x + 1, 0), nodeAt(x + 2, 0)}));
-            listAsBoundary(surface, layCurve({nodeAt(x, 2), nodeAt(x + 1, 2), nodeAt(x + 2, 2)}));
-        }
+        shared = layBoundaryCurvesWithSharedSide();
         nodesBefore = modelTables.nodeCount;
         curvesBefore = modelTables.curveCount;
         redrawModelView();
