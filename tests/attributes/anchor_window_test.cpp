@@ -52,20 +52,6 @@ protected:
         leaveCurrentCommand(commandNone);
         TwoSurfacesInFrame::TearDown();
     }
-    static Node* node(double x, double y) {
-        double at[3] = {x, y, 0};
-        return addNodeAt(at);
-    }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
-    static void pick(const Curve* curve, double x, double y) {
-        static const Curve* wanted;
-        wanted = curve;
-        clickAt(x, y);
-        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
-    }
     // Holds the nodes with the restraint mask (1 x, 2 y) from the boundary panel.
     static void restrainFromPanel(const std::vector<Node*>& nodes, int mask) {
         if (!boundaryConditionPanel) choose("Assign", "Boundary Condition (Structure)");

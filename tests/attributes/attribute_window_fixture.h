@@ -24,6 +24,7 @@
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
+#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -154,6 +155,21 @@ protected:
         double px = a->screenCoordinates[0] + (b->screenCoordinates[0] - a->screenCoordinates[0]) * x / 4;
         double py = a->screenCoordinates[1] + (b->screenCoordinates[1] - a->screenCoordinates[1]) * y / 2;
         return PixelPoint{(int32_t)std::lround(px), (int32_t)std::lround(py)};
+    }
+    static void useTool(int16_t tool) {
+        selectTool(tool);
+        pumpFor(50);
+    }
+    static Node* node(double x, double y) {
+        double at[3] = {x, y, 0};
+        return addNodeAt(at);
+    }
+    // Clicks the model point and waits for the curve to be picked.
+    static void pick(const Curve* curve, double x, double y) {
+        static const Curve* wanted;
+        wanted = curve;
+        clickAt(x, y);
+        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
     }
     static void clickAt(double x, double y, uint32_t modifiers = 0) {
         PixelPoint p = pixelOf(x, y);

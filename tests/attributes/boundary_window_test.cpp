@@ -69,10 +69,6 @@ protected:
 
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(boundaryConditionPanel, item)); }
     static void pressAssign() { press(boundaryConditionPanel, attributeAssign); }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
     // Support symbols in the view, left among the artifacts.
     static void menuMode3AndScreenshot() {
         choose("Assign", "Mark by Symbol");

@@ -51,10 +51,6 @@ protected:
         leaveCurrentCommand(commandNone);
         TwoSurfacesInFrame::TearDown();
     }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
     // A new interface set from the family list, its rows typed: En, Gs, gap, thickness.
     static PropertySet* newInterfaceSet(WindowRef property, const char* family, bool rows = true) {
         press(property, attributeNew);

@@ -45,25 +45,11 @@ protected:
         leaveCurrentCommand(commandNone);
         TwoSurfacesInFrame::TearDown();
     }
-    static Node* node(double x, double y) {
-        double at[3] = {x, y, 0};
-        return addNodeAt(at);
-    }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
     // Clicks the line element with the element tool and waits for it to be picked.
     static void pickElement(const Element* element, double x, double y) {
         static const Element* wanted;
         wanted = element;
         useTool(toolSelectLineElement);
-        clickAt(x, y);
-        ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
-    }
-    static void pick(const Curve* curve, double x, double y) {
-        static const Curve* wanted;
-        wanted = curve;
         clickAt(x, y);
         ASSERT_TRUE(pumpUntil([] { return wanted->selected != 0; }, 3000));
     }

@@ -125,10 +125,6 @@ protected:
     }
     static void pressAssign() { press(loadConditionPanel, attributeAssign); }
     static void pressNew() { press(loadConditionPanel, attributeNew); }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
     static Curve* curveFrom(double x0, double y0, double x1, double y1) {
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             Curve* curve = modelTables.curveTable[c];

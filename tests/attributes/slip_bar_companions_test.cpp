@@ -36,10 +36,6 @@ protected:
         leaveCurrentCommand(commandNone);
         TwoSurfacesInFrame::TearDown();
     }
-    static Node* node(double x, double y) {
-        double at[3] = {x, y, 0};
-        return addNodeAt(at);
-    }
     // A straight curve through the nodes with the elements given, node lists as listed.
     static Curve* curveOf(const std::vector<Node*>& nodes, const std::vector<std::vector<Node*>>& elements,
                           PropertySet* set) {

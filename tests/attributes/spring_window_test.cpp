@@ -53,10 +53,6 @@ protected:
         acceptRunOptionsAsTheyOpen(false);
         TwoSurfacesInFrame::TearDown();
     }
-    static void useTool(int16_t tool) {
-        selectTool(tool);
-        pumpFor(50);
-    }
     static bool checkedIn(WindowRef dialog, int16_t item) {
         return getButtonCheckState(getDialogItem(dialog, item)) == 1;
     }
