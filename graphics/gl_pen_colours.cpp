@@ -197,9 +197,3 @@ void applyPropertySetPenToGl(const PropertySet* set) {
     }
 }
 
-// One pass: the layer filter of the view aids is not built, so layerFilterOn stays off.
-void drawSurfacePrimitivesByLayer() {
-    selectForegroundPenAndFill();
-    drawCurveObjects();
-    drawAllSurfacePrimitives();
-}

@@ -27,5 +27,3 @@ void setGlLineWidth(int16_t width);
 void applyElementPenToGl(const RenderFace* face, uint8_t useForeground);
 void applyLineElementPenToGl(const Curve* curve);
 void applyPropertySetPenToGl(const PropertySet* set);
-// Curves and surface primitives, in two layer passes when layers are filtered.
-void drawSurfacePrimitivesByLayer();
