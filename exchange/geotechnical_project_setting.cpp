@@ -98,8 +98,9 @@ void initSettingDialog(WindowRef dialog) {
     if (!s.dimensionMayChange && modelTables.volumeMeshCount > 0) disableDialogItem(dialog, settingDimension);
     setDialogItemInt(dialog, settingMaximumIterations, s.maximumIterations);
     setDialogItemReal(dialog, settingTolerance, s.tolerance);
-    // Only the edition with both solvers has the structural one to turn to.
-    if (editionBrand != structuralBrand) hideDialogItem(dialog, settingSwitchToStructural);
+    // Only the edition with both solvers has the structural one to turn to, and only
+    // while it does not run already (the setting was opened from its Project Setup).
+    if (editionBrand != structuralBrand || !isGeotechnicalVariant()) hideDialogItem(dialog, settingSwitchToStructural);
     kept = KeptValues{s, kind};
     s.keptDimension = kind;
     s.keptAnalysisType = s.analysisType;

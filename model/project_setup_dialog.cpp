@@ -1,8 +1,7 @@
 // The Project Setup dialog of the structural editions, the dual edition and the flow
 // variant. The dialog edits the live analysis settings; the caller applies them after a
 // change or restores the copy taken when the dialog opened.
-// LEAST: "Method" (destructive modelling options) and "Switch to Talmuro" wait for their
-// dialogs and say so.
+// LEAST: "Method" (destructive modelling options) waits for its dialog and says so.
 #include "model/project_setup_dialog.h"
 
 #include "analysis/solution_storage.h"
@@ -465,10 +464,33 @@ void initProjectSetupDialog(WindowRef dialog) {
     updateGravityControls(dialog);
     updateGeotechnicalModeControls(dialog);
     setUnitsLabel(dialog, setupUnitsLabel, true);
+    // Run from the geotechnical setting, whose Cancel already goes back to it.
+    if (isGeotechnicalVariant()) hideDialogItem(dialog, setupSwitchEdition);
     takeBeforeCopy();
     projectSetup.lastStructuralKind = s.structuralKind;
     projectSetup.lastFieldKind = s.fieldKind;
 }
+
+namespace {
+
+// "Switch to Talmuro": the geotechnical setting over the hidden dialog, from the settings
+// as the dialog opened. Its O.K. ends this dialog; its Cancel brings back this dialog
+// with the choices made in it.
+int32_t switchToGeotechnicalSetting(WindowRef dialog) {
+    const AnalysisSettings chosen = analysisSettings;
+    const UnitSystem chosenUnits = currentUnitSystem;
+    showWindow(dialog, showHide);
+    restoreAnalysisSettings();
+    if (showGeotechnicalProjectSettingDialog(projectSetup.newModelMode ? 1 : 0) == 1) return setupSwitchedToGeotechnical;
+    analysisSettings = chosen;
+    currentUnitSystem = chosenUnits;
+    geotechnicalSettingActive = 0;
+    projectSetup.temperatureUnitHidden = 0;
+    showWindow(dialog, showNormal);
+    return 0;
+}
+
+}  // namespace
 
 int32_t handleProjectSetupCommand(WindowRef dialog, int16_t id) {
     AnalysisSettings& s = settings();
@@ -541,7 +563,7 @@ int32_t handleProjectSetupCommand(WindowRef dialog, int16_t id) {
     case 60: s.gravityDirection = (int16_t)(id - setupGravityX); break;
     case setupCoupled: toggleCoupled(dialog); break;
     case setupChangeUnits: changeUnits(dialog, setupUnitsLabel, true); break;
-    case setupSwitchEdition: reportCommandNotAvailable("Switch to Talmuro"); break;
+    case setupSwitchEdition: return switchToGeotechnicalSetting(dialog);
     default: return 0;
     }
     if (clearDynamicAndGeometric) s.dynamic = s.geometricNonlinear = 0;
@@ -619,11 +641,12 @@ int32_t showProjectSetupDialog(bool newModel) {
     projectSetup.newModelMode = newModel ? 1 : 0;
     // Cancel and a dialog that cannot be made both leave the copy to restore from.
     takeBeforeCopy();
-    uint16_t number = isFlowVariant() ? flowProjectSetupTemplate
-                      : isGeotechnicalVariant() ? dualProjectSetupTemplate
-                                                : projectSetupTemplate;
+    uint16_t number = isFlowVariant()                                            ? flowProjectSetupTemplate
+                      : isGeotechnicalVariant() || editionBrand == structuralBrand ? dualProjectSetupTemplate
+                                                                                   : projectSetupTemplate;
     WindowProc procedure = isFlowVariant() ? flowProjectSetupDialogProc : projectSetupDialogProc;
     intptr_t answer = runModalDialog(number, mainFrameWindow, procedure);
+    if (answer == setupSwitchedToGeotechnical) return setupSwitchedToGeotechnical;
     if (answer != 1) return 0;
     if (!settingsDiffer(analysisSettings, projectSetup.before) && !projectSetup.unitsChanged &&
         sameUnitSystem(currentUnitSystem, projectSetup.unitsBefore))

@@ -42,10 +42,14 @@ struct ProjectSetupState {
 extern ProjectSetupState projectSetup;
 
 // Runs the dialog: 0 cancelled (or the dialog could not be made), -1 O.K. without a
-// change, 1 O.K. with a change (the model has then been adjusted to it).
+// change, 1 O.K. with a change (the model has then been adjusted to it), and
+// setupSwitchedToGeotechnical when the user accepted the geotechnical setting through
+// "Switch to Talmuro" (the caller then turns the program to that solver).
+constexpr int32_t setupSwitchedToGeotechnical = 2;
 int32_t showProjectSetupDialog(bool newModel);
 void initProjectSetupDialog(WindowRef dialog);
-// 1 for O.K., -1 for Cancel, 0 otherwise.
+// 1 for O.K., -1 for Cancel, setupSwitchedToGeotechnical after "Switch to Talmuro"
+// accepted, 0 otherwise.
 int32_t handleProjectSetupCommand(WindowRef dialog, int16_t id);
 void initFlowProjectSetupDialog(WindowRef dialog);
 int32_t handleFlowProjectSetupCommand(WindowRef dialog, int16_t id);

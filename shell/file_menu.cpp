@@ -39,6 +39,8 @@
 #include "shell/view_windows.h"
 
 #include "exchange/geotechnical_project_setting.h"
+#include "exchange/module_selection.h"
+#include "shell/solver_switch.h"
 
 #include <cstdio>
 #include <ctime>
@@ -61,31 +63,48 @@ void newModelByMenu() {
     if (!confirmCloseModel()) return;
     std::string keptName = modelFileName;
     modelFileName[0] = 0;
+    // The edition with both solvers asks which one the new model is for. Its set-up runs
+    // under the module chosen; the program turns only once the new model is accepted, so
+    // that a Cancel leaves the old model and the solver running as they were.
+    ProductVariant running = productVariant;
+    if (editionBrand == structuralBrand) productVariant = showModuleSelectionDialog();
+    auto keepOldModel = [&] {
+        snprintf(modelFileName, sizeof modelFileName, "%s", keptName.c_str());
+        productVariant = running;
+    };
     // Families without a set-up dialog of their own go on as confirmed.
     bool withDialog = isStandardVariant() || isFlowVariant();
-    if (withDialog && showProjectSetupDialog(true) == 0) {
-        snprintf(modelFileName, sizeof modelFileName, "%s", keptName.c_str());
+    const int32_t setup = withDialog ? showProjectSetupDialog(true) : 1;
+    if (setup == 0) {
+        keepOldModel();
         restoreAnalysisSettings();
         return;
     }
     // The geotechnical edition sets a new model up in its Project Setting, where the
     // dimension may change whatever the old model holds; Cancel keeps the old model.
     // Turned to the structural solver from it, the new model takes that solver's setup.
-    bool geotechnical = isGeotechnicalVariant();
-    if (geotechnical) {
+    bool geotechnical = isGeotechnicalVariant() || setup == setupSwitchedToGeotechnical;
+    if (isGeotechnicalVariant()) {
         int32_t answer = showGeotechnicalProjectSettingDialog(1);
         if (answer != 1 && answer != -2) {
-            snprintf(modelFileName, sizeof modelFileName, "%s", keptName.c_str());
+            keepOldModel();
             return;
         }
         geotechnical = answer == 1;
+        // "Switch to Trelvane" has turned the program already.
+        if (!geotechnical) running = productVariant;
     }
     // Closing the old model puts every setting at its default: the chosen ones come back.
     AnalysisSettings chosen = analysisSettings;
     UnitSystem units = currentUnitSystem;
     GeotechnicalProjectSettingRecord setting = GeotechnicalProjectSetting;
     const InSituStressField inSitu = inSituStressField;
+    productVariant = running;
     closeAllForQuit();
+    // The old model is gone: the turn asks nothing about its sets.
+    const bool turn = editionBrand == structuralBrand && (geotechnical ? variantGeotechnical : variantStandard) != running;
+    if (turn && geotechnical) switchToGeotechnicalSolver();
+    else if (turn) switchToStructuralSolver();
     analysisSettings = chosen;
     currentUnitSystem = units;
     if (geotechnical) {
@@ -98,6 +117,8 @@ void newModelByMenu() {
     } else {
         applyAnalysisSettings();
     }
+    // The turn rebuilt the result units from the preferred ones: they follow the chosen.
+    if (turn) initResultUnits(false);
     modelFilePath[0] = 0;
     currentModelName[0] = 0;
     modelFileState.modelFileByteSwap = false;
@@ -124,7 +145,12 @@ void projectSetupByMenu() {
         reportCommandNotAvailable("Project Setup");
         return;
     }
-    if (showProjectSetupDialog(false) > 0) {
+    const int32_t setup = showProjectSetupDialog(false);
+    if (setup == setupSwitchedToGeotechnical) {
+        // The geotechnical setting was accepted in it: the program turns to that solver.
+        switchToGeotechnicalSolver();
+        updateWindowTitles();
+    } else if (setup > 0) {
         applyAnalysisSettings();
         updateWindowTitles();
     } else {

@@ -1,12 +1,18 @@
 #include "shell/solver_switch.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/field_conditions.h"
+#include "attributes/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
+#include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 #include "shell/menu_bar.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
 
 #include <cstdio>
@@ -25,6 +31,21 @@ void switchSolver(ProductVariant variant, const char* titlePrefix) {
     installSolveMenuForVariant();
     snprintf(frameTitlePrefix, sizeof frameTitlePrefix, "%s", titlePrefix);
     setFrameTitle(currentModelName[0] ? currentModelName : "");
+}
+
+// "property sets and field-condition sets", as far as the model holds them; empty for none.
+std::string describeGeotechnicalSets() {
+    bool properties = attributeSetTables.propertySetCount > 0, conditions = false;
+    for (const FieldConditionTable& table : fieldConditionTables) conditions = conditions || table.count > 0;
+    if (properties && conditions) return "property sets and field-condition sets";
+    return properties ? "property sets" : conditions ? "field-condition sets" : "";
+}
+
+// Every Solve item on, but Auto Solve and Solve, which wait for the menu's own state
+// update to see whether the model is ready.
+void enableStructuralSolveItems() {
+    enableMenuItemAt(menuHandles.solve, 0);
+    disableMenuItemRange(menuHandles.solve, 13, 14);
 }
 
 }  // namespace
@@ -48,7 +69,21 @@ void switchToGeotechnicalSolver() {
 
 void switchToStructuralSolver() {
     if (editionBrand != structuralBrand || productVariant == variantStandard) return;
+    // The geotechnical property and field-condition sets mean nothing to the structural
+    // solver, but they are the user's work: they go only when the user says so.
+    bool clearSets = false;
+    const std::string held = describeGeotechnicalSets();
+    if (!held.empty()) {
+        const std::string question = "Trelvane takes property sets of its own. Clear the model's " + held + "?";
+        clearSets = askYesNo(question.c_str());
+    }
     switchSolver(variantStandard, "Trelvane :  ");
+    if (clearSets) {
+        clearAllPropertySets();
+        for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
+    }
     // The structural solver takes the preferred units in its own form.
     initResultUnits(true);
+    relabelAttributeMenuItems();
+    enableStructuralSolveItems();
 }

@@ -9,12 +9,14 @@
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
+#include "exchange/module_selection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
@@ -24,6 +26,7 @@
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
+#include "shell/view_windows.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -47,37 +50,73 @@ void (*settingSteps)(WindowRef) = nullptr;
 void (*unitsSteps)(WindowRef) = nullptr;
 std::string labelBefore, labelAfter;
 
-// The answer of the structural Project Setup run from the setting.
+// The answer of the structural Project Setup run from the setting, unless steps are given.
 int16_t structuralAnswer = itemCancel;
+void (*structuralSteps)(WindowRef) = nullptr;
+void (*moduleSteps)(WindowRef) = nullptr;
 
 void answer(WindowRef dialog, uint16_t number) {
     seen.push_back(number);
-    if (number == dualProjectSetupTemplate) pressDialogItem(dialog, structuralAnswer);
+    if (number == dualProjectSetupTemplate && structuralSteps) structuralSteps(dialog);
+    else if (number == dualProjectSetupTemplate) pressDialogItem(dialog, structuralAnswer);
+    else if (number == moduleSelectionDialog && moduleSteps) moduleSteps(dialog);
     else if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
     else if ((number == unitsOptionSettingTemplate || number == unitsSettingTemplate) && unitsSteps) unitsSteps(dialog);
     else pressDialogItem(dialog, itemCancel);
 }
 
+std::string frameTitle() {
+    char title[256] = {};
+    getWindowTitle(mainFrameWindow, title, sizeof title);
+    return title;
+}
+
+// The structural Solve menu has "Auto Solve"; the geotechnical one has not.
+bool structuralSolveMenuShown() {
+    MenuRef solve = menuUnderBarEntry(mainFrameWindow, "Solve");
+    return solve && findMenuItem(solve, "Auto Solve") >= 0;
+}
+
+// The pointer over the dialog a few pixels below the button, in the area that counts as
+// on it though it lies outside the button.
+void movePointerBelow(WindowRef dialog, int16_t button) {
+    PixelRect client, r;
+    getClientRectOnScreen(dialog, &client);
+    getWindowRect(getDialogItem(dialog, button), &r);
+    EXPECT_TRUE(simulateMouseMove(dialog, (r.left + r.right) / 2 - client.left, r.bottom - client.top + 12));
+}
+
 class GeotechnicalProjectSettingFixture : public testing::Test {
 protected:
-    void startEdition(const char* brand) {
+    // The geotechnical edition, or with variant "0" the edition with both solvers running
+    // the structural one.
+    void startEdition(const char* brand, const char* variant = "3") {
         REQUIRE_WINDOW_SYSTEM();
         if (brand) setenv("QUADRIVEL_BRAND", brand, 1);
-        setenv("QUADRIVEL_VARIANT", "3", 1);
+        setenv("QUADRIVEL_VARIANT", variant, 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-        ASSERT_TRUE(isGeotechnicalVariant());
+        ASSERT_EQ(productVariant, atoi(variant));
+        // The title card names the edition by the variant when it paints: it is done first.
+        pumpProgramUntil([] { return !titleWindow || titleWindowState.painted; }, 5000);
         enableMenusForModel(true);
         seen.clear();
         setModalDialogObserver(answer);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        settingSteps = unitsSteps = nullptr;
+        settingSteps = unitsSteps = structuralSteps = moduleSteps = nullptr;
+        structuralAnswer = itemCancel;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
         unsetenv("QUADRIVEL_BRAND");
         setGeotechnicalProjectSettingDefaults();
         geotechnicalSettingActive = 0;
+    }
+    static void runNewModel() {
+        seen.clear();
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return seen.size() >= 2; }, 10000);
+        pumpProgramFor(100);
     }
     static void runProjectSetup() {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
@@ -295,6 +334,172 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewRunsTheSettingWithTheDimensionF
     EXPECT_EQ(GeotechnicalProjectSetting.solverType, 1);
     EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
     EXPECT_EQ(inSituStressField.valuesPerRow, 8);
+}
+
+// In the edition with both solvers File > New... asks for the module first. The pointer
+// below a button shows its hover picture; the set-up of the module chosen follows, and
+// the program turns to that module only when the set-up is accepted: Cancel leaves the
+// old model and the solver running as they were. Escape chooses the structural module.
+TEST_F(GeotechnicalProjectSettingFixture, FileNewAsksForTheModuleAndTurnsToItWhenItsSetupIsAccepted) {
+    startEdition("3");
+    ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
+    modelModifiedFlag = 0;
+    const std::string titleBefore = frameTitle();
+    ASSERT_EQ(titleBefore.rfind("Talmuro :  ", 0), 0u) << titleBefore;
+
+    static int16_t pictures[3][2];
+    moduleSteps = [](WindowRef dialog) {
+        pumpProgramUntil([] { return moduleButtonPicture(1) != 0; }, 5000);
+        pictures[0][0] = moduleButtonPicture(1);
+        pictures[0][1] = moduleButtonPicture(2);
+        movePointerBelow(dialog, moduleStructuralButton);
+        pumpProgramUntil([] { return moduleButtonPicture(2) == pictureStructuralModuleHover; }, 5000);
+        pictures[1][0] = moduleButtonPicture(1);
+        pictures[1][1] = moduleButtonPicture(2);
+        saveScreenshot(dialog, "module-selection-hover");
+        movePointerBelow(dialog, moduleGeotechnicalButton);
+        pumpProgramUntil([] { return moduleButtonPicture(1) == pictureGeotechnicalModuleHover; }, 5000);
+        pictures[2][0] = moduleButtonPicture(1);
+        pictures[2][1] = moduleButtonPicture(2);
+        EXPECT_TRUE(clickDialogItem(dialog, moduleStructuralButton));
+    };
+    structuralSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(isStandardVariant());
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runNewModel();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], moduleSelectionDialog);
+    EXPECT_EQ(seen[1], dualProjectSetupTemplate);
+    const int16_t expected[3][2] = {{pictureGeotechnicalModule, pictureStructuralModule},
+                                    {pictureGeotechnicalModule, pictureStructuralModuleHover},
+                                    {pictureGeotechnicalModuleHover, pictureStructuralModule}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(pictures[k][0], expected[k][0]) << k;
+        EXPECT_EQ(pictures[k][1], expected[k][1]) << k;
+    }
+    // Cancelled: the old model under the geotechnical solver.
+    EXPECT_TRUE(isGeotechnicalVariant());
+    EXPECT_EQ(frameTitle(), titleBefore);
+    EXPECT_FALSE(structuralSolveMenuShown());
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+
+    // Escape, then O.K.: an empty model under the structural solver, asked nothing.
+    AnsweredMessageBoxes boxes(answerYes);
+    moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(simulateKeyIn(dialog, vkEscape)); };
+    structuralSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, itemOk)); };
+    runNewModel();
+    pumpProgramUntil([] { return isStandardVariant(); }, 5000);
+    EXPECT_EQ(seen[0], moduleSelectionDialog);
+    EXPECT_TRUE(isStandardVariant());
+    EXPECT_EQ(frameTitle().rfind("Trelvane :  ", 0), 0u) << frameTitle();
+    EXPECT_TRUE(structuralSolveMenuShown());
+    EXPECT_EQ(attributeSetTables.propertySetCount, 0);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    // Button 1: the geotechnical setting of the new model, its dimension taken.
+    moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(clickDialogItem(dialog, moduleGeotechnicalButton)); };
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, settingDimension)));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "Axisymmetric"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runNewModel();
+    pumpProgramUntil([] { return isGeotechnicalVariant(); }, 5000);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], geotechnicalProjectSettingDialog);
+    EXPECT_TRUE(isGeotechnicalVariant());
+    EXPECT_EQ(frameTitle().rfind("Talmuro :  ", 0), 0u) << frameTitle();
+    EXPECT_FALSE(structuralSolveMenuShown());
+    EXPECT_EQ(analysisSettings.structuralKind, elementAxisymmetric);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementAxisymmetric);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+constexpr int16_t setupShell = 7;
+
+// "Switch to Talmuro" in the structural Project Setup runs the geotechnical setting over
+// it: Cancel comes back with the choices made in the setup; O.K. drops them and turns the
+// program to the geotechnical solver with the dimension chosen in the setting, after the
+// question about the model's sets (No keeps them).
+TEST_F(GeotechnicalProjectSettingFixture, SwitchToTalmuroRunsTheSettingAndTurnsToItsSolver) {
+    startEdition("3", "0");
+    ASSERT_NE(createPropertySet(elementPlaneStress, 0), nullptr);
+    AnsweredMessageBoxes boxes(answerNo);
+    static int settingRuns;
+    static bool backInSetup, choiceKept;
+    settingRuns = 0;
+    backInSetup = choiceKept = false;
+    structuralSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(isWindowVisible(getDialogItem(dialog, setupSwitchEdition)));
+        EXPECT_TRUE(pressDialogItem(dialog, setupShell));
+        EXPECT_EQ(analysisSettings.structuralKind, elementShell);
+        EXPECT_TRUE(pressDialogItem(dialog, setupStaged));
+        EXPECT_EQ(analysisSettings.staged, 1);
+        EXPECT_TRUE(pressDialogItem(dialog, setupSwitchEdition));
+        backInSetup = isWindowVisible(dialog);
+        choiceKept = analysisSettings.structuralKind == elementShell && analysisSettings.staged == 1;
+        saveScreenshot(dialog, "project-setup-switch-to-talmuro");
+        EXPECT_TRUE(pressDialogItem(dialog, setupSwitchEdition));
+    };
+    settingSteps = [](WindowRef dialog) {
+        // The structural solver runs: there is nothing to switch back to.
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, settingSwitchToStructural)));
+        if (settingRuns++ == 0) {
+            EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+            return;
+        }
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "Axisymmetric"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+    pumpProgramUntil([] { return isGeotechnicalVariant(); }, 10000);
+    pumpProgramFor(50);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], dualProjectSetupTemplate);
+    EXPECT_EQ(seen[1], geotechnicalProjectSettingDialog);
+    EXPECT_EQ(seen[2], geotechnicalProjectSettingDialog);
+    EXPECT_TRUE(backInSetup);
+    EXPECT_TRUE(choiceKept);
+    ASSERT_TRUE(isGeotechnicalVariant());
+    EXPECT_EQ(frameTitle().rfind("Talmuro :  ", 0), 0u) << frameTitle();
+    EXPECT_FALSE(structuralSolveMenuShown());
+    EXPECT_EQ(analysisSettings.structuralKind, elementAxisymmetric);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementAxisymmetric);
+    EXPECT_EQ(analysisSettings.staged, 0);
+    EXPECT_EQ(geotechnicalSettingActive, 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("property sets"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_EQ(attributeSetTables.propertySetCount, 1);
+}
+
+// Turning to the structural solver through "Switch to Trelvane" asks before the
+// geotechnical property and field-condition sets go: Yes clears both, No keeps both.
+TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneClearsTheSetsOnlyWhenTheUserSaysYes) {
+    const struct {
+        int32_t answer;
+        int16_t propertySets, fieldConditionSets;
+    } cases[] = {{answerYes, 0, 0}, {answerNo, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == answerYes ? "Yes" : "No");
+        if (mainFrameWindow) shutDownProgram();
+        startEdition("3");
+        ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
+        ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
+        AnsweredMessageBoxes boxes(c.answer);
+        seen.clear();
+        structuralAnswer = itemOk;
+        settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, settingSwitchToStructural)); };
+        runProjectSetup();
+        pumpProgramUntil([] { return isStandardVariant(); }, 5000);
+        ASSERT_TRUE(isStandardVariant());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "Trelvane takes property sets of its own. Clear the model's property sets and field-condition sets?");
+        EXPECT_EQ(attributeSetTables.propertySetCount, c.propertySets);
+        EXPECT_EQ(fieldConditionTables[0].count, c.fieldConditionSets);
+        EXPECT_TRUE(structuralSolveMenuShown());
+    }
 }
 
 // Without the second solver the units dialog keeps its single units.
