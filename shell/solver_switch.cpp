@@ -11,6 +11,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
+#include "shell/analysis_menus.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
@@ -41,11 +42,11 @@ std::string describeGeotechnicalSets() {
     return properties ? "property sets" : conditions ? "field-condition sets" : "";
 }
 
-// Every Solve item on, but Auto Solve and Solve, which wait for the menu's own state
-// update to see whether the model is ready.
+// Every Solve item on; Auto Solve and Solve then follow the model's readiness, as the
+// menu's own state update sets them.
 void enableStructuralSolveItems() {
     enableMenuItemAt(menuHandles.solve, 0);
-    disableMenuItemRange(menuHandles.solve, 13, 14);
+    updateSolveMenuState();
 }
 
 }  // namespace
