@@ -16,7 +16,11 @@
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/sketch_strokes.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/analysis_menus.h"
@@ -25,8 +29,9 @@
 #include "shell/solver_switch.h"
 #include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
+#include "shell/view_windows.h"
 
-GeotechnicalProjectSettingRecord GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0.01, 0};
+GeotechnicalProjectSettingRecord GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0, 0.01, 0};
 uint8_t geotechnicalSettingActive = 0;
 
 namespace {
@@ -38,7 +43,11 @@ const DialogItemTemplate settingItems[] = {
     {settingAnalysisType, itemComboBox, "", 92, 22, 100, 40, 0},
     {-1, itemStaticText, "Solver Type", 8, 40, 80, 10, 0},
     {settingSolverType, itemComboBox, "", 92, 38, 100, 110, 0},
+    {settingFirstHelp, itemPushButton, "?", 198, 6, 14, 12, 0},
+    {settingFirstHelp + 1, itemPushButton, "?", 198, 22, 14, 12, 0},
+    {settingFirstHelp + 2, itemPushButton, "?", 198, 38, 14, 12, 0},
     {-1, itemGroupBox, "Out-of-balance Load", 4, 56, 232, 46, 0},
+    {settingFirstHelp + 3, itemPushButton, "?", 216, 66, 14, 12, 0},
     {settingFirstOutOfBalance, itemRadioButton, "No correcting load applied", 10, 67, 200, 10, itemStyleGroup},
     {settingFirstOutOfBalance + 1, itemRadioButton, "Apply correcting load in next increment", 10, 78, 200, 10, 0},
     {settingFirstOutOfBalance + 2, itemRadioButton, "Newton-Raphson's scheme", 10, 89, 200, 10, 0},
@@ -47,6 +56,7 @@ const DialogItemTemplate settingItems[] = {
     {-1, itemStaticText, "Tolerance", 118, 110, 46, 10, 0},
     {settingTolerance, itemEdit, "", 166, 108, 50, 12, 0},
     {-1, itemGroupBox, "Geometry Update", 4, 126, 232, 46, 0},
+    {settingFirstHelp + 4, itemPushButton, "?", 216, 136, 14, 12, 0},
     {settingFirstGeometryUpdate, itemRadioButton, "Coordinates not updated", 10, 137, 200, 10, itemStyleGroup},
     {settingFirstGeometryUpdate + 1, itemRadioButton, "Coordinates updated", 10, 148, 200, 10, 0},
     {settingFirstGeometryUpdate + 2, itemRadioButton, "Apply Updated Lagrangian scheme", 10, 159, 200, 10, 0},
@@ -56,10 +66,17 @@ const DialogItemTemplate settingItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 126, 200, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 182, 200, 50, 14, 0},
 };
+// The help picture item's size, dialog units.
+constexpr int16_t helpWidth = 220, helpHeight = 120;
+const DialogItemTemplate helpItems[] = {
+    {projectSettingHelpPictureItem, itemPicture, "", 6, 6, helpWidth, helpHeight, 0},
+    {itemOk, itemDefaultButton, "Close", 91, helpHeight + 12, 50, 14, 0},
+};
 const DialogTemplate settingTemplates[] = {
     {geotechnicalProjectSettingDialog, "Project Setting", 240, 220, DIALOG_ITEMS(settingItems), nullptr},
+    {projectSettingHelpDialog, "Help", 232, helpHeight + 32, DIALOG_ITEMS(helpItems), nullptr},
 };
-DialogTemplateTable settingTemplateTable(settingTemplates, 1);
+DialogTemplateTable settingTemplateTable(settingTemplates, 2);
 
 const char* const dimensionNames[] = {"Plane Strain", "Axisymmetric", "3-dimensional"};
 const int16_t dimensionKinds[] = {elementPlaneStrain, elementAxisymmetric, elementSolid};
@@ -160,6 +177,11 @@ intptr_t settingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
         return 1;
     }
     case settingChangeUnits: changeUnits(dialog); return 1;
+    case settingFirstHelp:
+    case settingFirstHelp + 1:
+    case settingFirstHelp + 2:
+    case settingFirstHelp + 3:
+    case settingFirstHelp + 4: showProjectSettingHelp((int16_t)(item - settingFirstHelp + 1)); return 1;
     case settingSwitchToStructural: {
         // The structural Project Setup over the hidden setting; its Cancel comes back here.
         showWindow(dialog, showHide);
@@ -208,7 +230,122 @@ void unlinkLineElements(const PropertySet* set) {
             for (int16_t e = 0; e < c->lineElementCount; ++e) unlinkElement(c->lineElements[e], set);
 }
 
+// The help sketches, one a topic.
+void drawDimensionHelp(int32_t w, int32_t h) {
+    drawTextAt(6, 14, "Analysis Dimension");
+    const int32_t y = h - 30, third = w / 3;
+    sketchBox(10, y - 40, third - 10, y);
+    drawTextAt(10, h - 10, "Plane Strain");
+    sketchLine(third + 10, y - 50, third + 10, y + 6);
+    sketchBox(third + 10, y - 40, 2 * third - 20, y);
+    sketchArcArrow(third + 10, y - 48, 10, 200, 340);
+    drawTextAt(third + 10, h - 10, "Axisymmetric");
+    sketchBox(2 * third + 10, y - 34, w - 24, y);
+    sketchLine(2 * third + 10, y - 34, 2 * third + 24, y - 46);
+    sketchLine(w - 24, y - 34, w - 10, y - 46);
+    sketchLine(2 * third + 24, y - 46, w - 10, y - 46);
+    sketchLine(w - 24, y, w - 10, y - 12);
+    sketchLine(w - 10, y - 12, w - 10, y - 46);
+    drawTextAt(2 * third + 10, h - 10, "3-dimensional");
+}
+
+void drawAnalysisTypeHelp(int32_t w, int32_t h) {
+    drawTextAt(6, 14, "Analysis Type");
+    const int32_t left = 30, top = 30, bottom = h - 24;
+    sketchArrow(left, top - 6, left, bottom);
+    sketchArrow(left, top - 6, w - 10, top - 6);
+    drawTextAt(w - 40, top + 8, "time");
+    drawTextAt(4, bottom + 14, "settlement");
+    // Drained/undrained: the settlement at once; consolidation: growing with time.
+    sketchLine(left, bottom - 30, w - 20, bottom - 30);
+    drawTextAt(left + 8, bottom - 36, "Drained/Undrained");
+    int32_t px = left, py = top - 6;
+    for (int32_t k = 1; k <= 20; ++k) {
+        const int32_t x = left + k * (w - 30 - left) / 20;
+        const int32_t y = top - 6 + (int32_t)((bottom - 36 - top) * (1.0 - 1.0 / (1.0 + 0.3 * k)));
+        sketchLine(px, py, x, y);
+        px = x;
+        py = y;
+    }
+    drawTextAt(w / 2, top + 24, "Consolidation");
+}
+
+void drawSolverHelp(int32_t, int32_t h) {
+    drawTextAt(6, 14, "Solver Type");
+    sketchBox(10, 24, 70, h - 14);
+    for (int32_t k = 0; k < 6; ++k) sketchDot(16 + k * 10, 30 + k * (h - 50) / 6);
+    drawTextAt(80, 40, "Frontal: direct elimination");
+    drawTextAt(80, 58, "PCG, SQMR, BiCGStab, GMRES(m):");
+    drawTextAt(80, 72, "iterations with a preconditioner");
+    drawTextAt(80, 90, "Auto Select: by the model's size");
+}
+
+void drawOutOfBalanceHelp(int32_t w, int32_t h) {
+    drawTextAt(6, 14, "Out-of-balance Load");
+    const int32_t left = 20, bottom = h - 14;
+    sketchArrow(left, bottom, left, 20);
+    sketchArrow(left, bottom, w - 10, bottom);
+    int32_t px = left, py = bottom;
+    for (int32_t k = 1; k <= 4; ++k) {
+        const int32_t x = left + k * (w - 40) / 4, y = bottom - k * (h - 50) / 4;
+        sketchLine(px, py, x, y);
+        // The correcting load of each increment brings the path back to the curve.
+        sketchArrow(x, y, x - 8, y + 10);
+        px = x - 8;
+        py = y + 10;
+    }
+    drawTextAt(left + 8, 34, "load");
+    drawTextAt(w - 80, bottom - 6, "displacement");
+}
+
+void drawGeometryUpdateHelp(int32_t w, int32_t h) {
+    drawTextAt(6, 14, "Geometry Update");
+    const int32_t top = 30, bottom = h - 20, mid = w / 2;
+    sketchBox(16, top, mid - 16, bottom);
+    sketchLine((16 + mid - 16) / 2, top, (16 + mid - 16) / 2, bottom);
+    drawTextAt(16, h - 6, "original");
+    sketchLine(mid + 16, bottom, w - 16, bottom);
+    sketchLine(mid + 16, bottom, mid + 26, top + 10);
+    sketchLine(w - 16, bottom, w - 26, top + 10);
+    sketchLine(mid + 26, top + 10, w - 26, top + 10);
+    sketchArrow(mid - 8, (top + bottom) / 2, mid + 10, (top + bottom) / 2);
+    drawTextAt(mid + 16, h - 6, "coordinates updated");
+}
+
+BitmapRef helpBitmap = nullptr;
+uint8_t helpOpening = 0;   // set while the picture is put in: a Close then is ignored
+
+intptr_t helpDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        helpOpening = 1;
+        if (helpBitmap) {
+            setStaticItemBitmap(dialog, projectSettingHelpPictureItem, helpBitmap);
+            refreshDialogItemBitmap(dialog, projectSettingHelpPictureItem);
+        }
+        helpOpening = 0;
+        return 1;
+    }
+    if (message != msgCommand || helpOpening) return 0;
+    // Close, and Escape or the close box, which come as Cancel.
+    const int16_t item = lowWordSigned((intptr_t)word);
+    if (item == itemOk || item == itemCancel) endDialog(dialog, 1);
+    return 1;
+}
+
 }  // namespace
+
+void showProjectSettingHelp(int16_t topic) {
+    void (*const sketches[])(int32_t, int32_t) = {drawDimensionHelp, drawAnalysisTypeHelp, drawSolverHelp,
+                                                   drawOutOfBalanceHelp, drawGeometryUpdateHelp};
+    if (topic < 1 || topic > 5) return;
+    GeotechnicalProjectSetting.helpPicture = (int16_t)(firstProjectSettingHelpPicture + topic - 1);
+    helpBitmap = drawSketchBitmap(dialogUnitsToPixelsX(helpWidth), dialogUnitsToPixelsY(helpHeight), sketches[topic - 1]);
+    runModalDialog(projectSettingHelpDialog, currentViewWindow ? currentViewWindow : mainFrameWindow, helpDialogProc);
+    // The item keeps its own copy of the image.
+    if (helpBitmap) deleteGdiObject(helpBitmap);
+    helpBitmap = nullptr;
+}
 
 void convertPropertySetTypesToDimension() {
     const int16_t kind = analysisSettings.activeAnalysisKind;
@@ -241,7 +378,7 @@ void convertPropertySetTypesToDimension() {
 }
 
 void setGeotechnicalProjectSettingDefaults() {
-    GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0.01, 0};
+    GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0, 0.01, 0};
 }
 
 int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {

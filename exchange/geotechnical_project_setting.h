@@ -13,6 +13,7 @@ struct GeotechnicalProjectSettingRecord {
     int16_t analysisType;           // 2 drained/undrained, 3 consolidation
     int16_t keptDimension, keptAnalysisType;
     int16_t maximumIterations;
+    int16_t helpPicture;            // the picture the help dialog shows
     double tolerance;
     uint8_t dimensionMayChange;     // the dialog's mode: a new model may change its dimension
 };
@@ -29,10 +30,16 @@ constexpr uint16_t geotechnicalProjectSettingDialog = 175;
 enum GeotechnicalProjectSettingItem : int16_t {
     settingDimension = 3, settingAnalysisType = 4, settingSolverType = 5, settingFirstOutOfBalance = 6,
     settingFirstGeometryUpdate = 9, settingMaximumIterations = 13, settingTolerance = 14, settingUnitsLabel = 33,
-    settingChangeUnits = 34, settingSwitchToStructural = 20
+    settingChangeUnits = 34, settingSwitchToStructural = 20, settingFirstHelp = 15
 };
+// The help of the setting's "?" buttons: dialog 1213 with a picture a topic.
+constexpr uint16_t projectSettingHelpDialog = 1213;
+constexpr int16_t projectSettingHelpPictureItem = 3, firstProjectSettingHelpPicture = 4101;
 
 void setGeotechnicalProjectSettingDefaults();
+// Topics 1 to 5 (dimension, analysis type, solver, out-of-balance load, geometry update):
+// dialog 1213 over the graphic window with pictures 4101 to 4105.
+void showProjectSettingHelp(int16_t topic);
 // Runs dialog 175 (mode 1 for a new model): 1 accepted, -1 cancelled, 0 when it cannot be
 // made, -2 when the user turned to the structural solver from it (its own Project Setup
 // then set the model up). An accepted change of the analysis type drops the results, the

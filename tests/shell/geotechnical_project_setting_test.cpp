@@ -54,12 +54,14 @@ std::string labelBefore, labelAfter;
 int16_t structuralAnswer = itemCancel;
 void (*structuralSteps)(WindowRef) = nullptr;
 void (*moduleSteps)(WindowRef) = nullptr;
+void (*helpSteps)(WindowRef) = nullptr;
 
 void answer(WindowRef dialog, uint16_t number) {
     seen.push_back(number);
     if (number == dualProjectSetupTemplate && structuralSteps) structuralSteps(dialog);
     else if (number == dualProjectSetupTemplate) pressDialogItem(dialog, structuralAnswer);
     else if (number == moduleSelectionDialog && moduleSteps) moduleSteps(dialog);
+    else if (number == projectSettingHelpDialog && helpSteps) helpSteps(dialog);
     else if (number == geotechnicalProjectSettingDialog && settingSteps) settingSteps(dialog);
     else if ((number == unitsOptionSettingTemplate || number == unitsSettingTemplate) && unitsSteps) unitsSteps(dialog);
     else pressDialogItem(dialog, itemCancel);
@@ -104,7 +106,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        settingSteps = unitsSteps = structuralSteps = moduleSteps = nullptr;
+        settingSteps = unitsSteps = structuralSteps = moduleSteps = helpSteps = nullptr;
         structuralAnswer = itemCancel;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
@@ -500,6 +502,41 @@ TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneClearsTheSetsOnlyWhenT
         EXPECT_EQ(fieldConditionTables[0].count, c.fieldConditionSets);
         EXPECT_TRUE(structuralSolveMenuShown());
     }
+}
+
+// Each "?" of the setting opens the help with its topic's picture over the setting, and
+// its Close comes back to the setting.
+TEST_F(GeotechnicalProjectSettingFixture, EachQuestionMarkShowsItsTopicsPictureUntilClose) {
+    startEdition("3");
+    static std::vector<int16_t> pictures;
+    static std::vector<bool> drawn;
+    pictures.clear();
+    drawn.clear();
+    helpSteps = [](WindowRef help) {
+        pictures.push_back(GeotechnicalProjectSetting.helpPicture);
+        drawn.push_back(getDialogItemBitmap(help, projectSettingHelpPictureItem) != nullptr);
+        const std::string name = "project-setting-help-" + std::to_string(pictures.size());
+        saveScreenshot(help, name.c_str());
+        EXPECT_TRUE(pressDialogItem(help, itemOk));
+    };
+    static bool settingShownAfterEach;
+    settingShownAfterEach = true;
+    settingSteps = [](WindowRef dialog) {
+        for (int16_t k = 0; k < 5; ++k) {
+            EXPECT_TRUE(pressDialogItem(dialog, (int16_t)(settingFirstHelp + k)));
+            static size_t wanted;
+            wanted = (size_t)k + 1;
+            pumpProgramUntil([] { return pictures.size() >= wanted; }, 5000);
+            settingShownAfterEach = settingShownAfterEach && isWindowVisible(dialog);
+        }
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t k = 1; k < seen.size(); ++k) EXPECT_EQ(seen[k], projectSettingHelpDialog);
+    EXPECT_EQ(pictures, (std::vector<int16_t>{4101, 4102, 4103, 4104, 4105}));
+    EXPECT_EQ(drawn, std::vector<bool>(5, true));
+    EXPECT_TRUE(settingShownAfterEach);
 }
 
 // Without the second solver the units dialog keeps its single units.
