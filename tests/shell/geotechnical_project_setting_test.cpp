@@ -418,6 +418,38 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewAsksForTheModuleAndTurnsToItWhe
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A new model set up through "Switch to Talmuro": the setting runs for a new model (its
+// dimension free) and the empty model starts under the geotechnical solver from it.
+TEST_F(GeotechnicalProjectSettingFixture, FileNewThroughSwitchToTalmuroStartsTheModelUnderTheGeotechnicalSolver) {
+    startEdition("3", "0");
+    modelModifiedFlag = 0;
+    AnsweredMessageBoxes boxes(answerNo);
+    moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(simulateKeyIn(dialog, vkEscape)); };
+    structuralSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, setupSwitchEdition)); };
+    static bool dimensionFree;
+    dimensionFree = false;
+    settingSteps = [](WindowRef dialog) {
+        dimensionFree = GeotechnicalProjectSetting.dimensionMayChange == 1;
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runNewModel();
+    pumpProgramUntil([] { return isGeotechnicalVariant(); }, 5000);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], moduleSelectionDialog);
+    EXPECT_EQ(seen[1], dualProjectSetupTemplate);
+    EXPECT_EQ(seen[2], geotechnicalProjectSettingDialog);
+    EXPECT_TRUE(dimensionFree);
+    EXPECT_TRUE(isGeotechnicalVariant());
+    EXPECT_EQ(frameTitle().rfind("Talmuro :  ", 0), 0u) << frameTitle();
+    EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
+    EXPECT_EQ(inSituStressField.tableColumnCapacity, 11);
+    EXPECT_EQ(inSituStressField.valuesPerRow, 10);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(modelModifiedFlag, 0);
+}
+
 constexpr int16_t setupShell = 7;
 
 // "Switch to Talmuro" in the structural Project Setup runs the geotechnical setting over
