@@ -1072,6 +1072,95 @@ TEST_F(SeeingResults, WhiteMiddleBandFollowsTheColourSchemeAndCancelRestoresIt) 
     EXPECT_EQ(ContourSettings.whiteMiddle, 0);
 }
 
+// The Contour Display dialog in a palette display offers only the first five colour
+// schemes; with more colours asked for than the display has it refuses O.K. with a
+// notice and stays open; and it steps out of sight while the Contour Scale dialog is up.
+TEST_F(SeeingResults, TheDisplayDialogKeepsToThePaletteRefusesTooManyColoursAndStepsAsideForTheScale) {
+    solveFromMenu();
+    static std::vector<int16_t> enabledSchemes;
+    static bool rainbowChecked = false;
+    script.display = [](WindowRef dialog) {
+        enabledSchemes.clear();
+        for (int16_t radio = 6; radio <= 14; ++radio)
+            if (isWindowEnabled(getDialogItem(dialog, radio))) enabledSchemes.push_back(radio);
+        rainbowChecked = isCheckBoxChecked(dialog, 6);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    const struct {
+        int16_t paletteMode, scheme;
+        std::vector<int16_t> enabled;
+        bool rainbow;
+        int16_t schemeAfter;
+    } palettes[] = {
+        {1, 6, {6, 7, 8, 9, 10}, true, 0},   // Blue-green is not on offer: Rainbow instead
+        {1, 3, {6, 7, 8, 9, 10}, false, 3},
+        {0, 6, {6, 7, 8, 9, 10, 11, 12, 13, 14}, false, 6},
+    };
+    for (const auto& c : palettes) {
+        SCOPED_TRACE(testing::Message() << "palette mode " << c.paletteMode << ", scheme " << c.scheme);
+        paletteColorMode = c.paletteMode;
+        ContourSettings.colorScheme = c.scheme;
+        choosePost(0);
+        paletteColorMode = 0;
+        EXPECT_EQ(enabledSchemes, c.enabled);
+        EXPECT_EQ(rainbowChecked, c.rainbow);
+        EXPECT_EQ(ContourSettings.colorScheme, c.schemeAfter);
+    }
+    ContourSettings.colorScheme = 0;
+
+    // O.K. with more colours than 256: the notice, and the dialog stays for Cancel.
+    static int okClicks = 0;
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        ++okClicks;
+        pumpUntil([] { return false; }, 30);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    for (int16_t limit : {300, 64}) {
+        SCOPED_TRACE(testing::Message() << "colour limit " << limit);
+        contourColorLimit = limit;
+        DisplayMode = displayHiddenLines;
+        okClicks = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        choosePost(0);
+        contourColorLimit = 64;
+        EXPECT_EQ(okClicks, 1);
+        if (limit > 256) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "Too many contour lines for the currently available colors!");
+            EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+            EXPECT_EQ(boxes.boxes()[0].flags & boxIconInformation, (uint32_t)boxIconInformation);
+            EXPECT_NE(DisplayMode, displayContours) << "Cancel followed the refused O.K.";
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(DisplayMode, displayContours);
+        }
+    }
+
+    // Set Contour Scale: the display dialog stands 5000 pixels right and down while the
+    // scale dialog is up, and back where it was afterwards.
+    static WindowRef displayDialog = nullptr;
+    static PixelRect before{}, during{}, after{};
+    script.scale = [](WindowRef dialog) {
+        getWindowRect(displayDialog, &during);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        displayDialog = dialog;
+        getWindowRect(dialog, &before);
+        clickDialogButton(getDialogItem(dialog, 3));
+        pumpUntil([] { return false; }, 30);
+        getWindowRect(dialog, &after);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    ASSERT_LT(before.left, 2500);
+    EXPECT_EQ(during.left, before.left + 5000);
+    EXPECT_EQ(during.top, before.top + 5000);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
 // A level typed into the Contour Scale dialog's list is kept when it is a real within
 // the list's bounds; 1e30 is dropped.
 int16_t editedRow = 0;
@@ -3055,6 +3144,44 @@ protected:
 // every pixel as a ray cast through it from the viewer does, within one pixel, the far bar
 // showing only where the near one leaves it (beside the near bar's end, a line of the far
 // bar's band 8 half a pixel wide).
+// A selected volume mesh offers "Selected Objects" in the Contour Display dialog even
+// when none of its elements is selected; chosen, it takes the polygon algorithm away.
+TEST_F(SolidContours, ASelectedVolumeOffersSelectedObjectsWhichRefusesThePolygonAlgorithm) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    static std::vector<std::string> objects;
+    static bool polygonWhileSelected = true;
+    script.display = [](WindowRef dialog) {
+        WindowRef combo = getDialogItem(dialog, 5);
+        objects.clear();
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            getControlString(combo, i, text, sizeof text);
+            objects.push_back(text);
+        }
+        auto at = std::find(objects.begin(), objects.end(), "Selected Objects");
+        if (at != objects.end()) {
+            clickDialogButton(getDialogItem(dialog, 20));   // Polygon first
+            setControlSelection(combo, (int32_t)(at - objects.begin()));
+            sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+            polygonWhileSelected = isWindowEnabled(getDialogItem(dialog, 20)) || isCheckBoxChecked(dialog, 20);
+        }
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    ASSERT_GE(modelTables.volumeMeshCount, 1);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->selected = 0;
+    for (uint8_t selected : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "volume selected " << (int)selected);
+        modelTables.volumeMeshTable[0]->selected = selected;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+        pumpFor(30);
+        std::vector<std::string> expected = {"All Objects", "Clipping Plane", "Cross Planes"};
+        if (selected) expected.insert(expected.begin() + 1, "Selected Objects");
+        EXPECT_EQ(objects, expected);
+    }
+    modelTables.volumeMeshTable[0]->selected = 0;
+    EXPECT_FALSE(polygonWhileSelected);
+}
+
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("solid-contour-names"));
     const int16_t radios[3] = {21, 20, 22};
