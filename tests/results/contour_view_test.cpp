@@ -4101,6 +4101,42 @@ TEST_F(ThinQuad8PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStr
     checkUniformBending(*this, true, "contour-thin-quad8-plate-uniform-bending");
 }
 
+// The skins of the uniformly bent plate carry +6 M / t^2 (the first, stored first) and
+// -6 M / t^2 with M = E t^3 k / 12. Seen from the side its elements face, the contour of
+// "Skin Stress X" shows the second skin, in the lowest band; "Display Skin Surface
+// Inside Out" shows the first, in the highest.
+TEST_F(ThinQuad8PlateBentContours, TheSkinContourShowsTheSecondSkinOnTheFacingSideAndTheFirstInsideOut) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ContourSettings.bandCount = 10;
+    ContourSettings.withShading = 0;
+    ContourSettings.whiteMiddle = 0;
+    const double skin = stripE * stripT * stripK / 2;
+    double centre[3] = {0, 0, 0};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m) centre[m] += modelTables.nodeTable[i]->coordinates[m] / modelTables.nodeCount;
+    const struct {
+        int16_t switchItem;
+        uint8_t insideOut;
+        int16_t band;
+        const char* shot;
+    } cases[] = {{0, 0, 0, "contour-skin-stress-facing"}, {36, 1, 9, "contour-skin-stress-inside-out"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        std::array<double, 2> range = contourOf("Skin Stress X", c.switchItem);
+        EXPECT_EQ(ContourSettings.skinInsideOut, c.insideOut);
+        EXPECT_NEAR(range[0], -skin, 1e-6 * skin);
+        EXPECT_NEAR(range[1], skin, 1e-6 * skin);
+        ASSERT_GT(ViewState.orientation[2][2], 0.5) << "the plate is seen from +z, the side its elements face";
+        int32_t w[2];
+        projectPointToWindow(centre, w);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        uint8_t rgb[3];
+        contourBandColour(c.band, 10, rgb);
+        EXPECT_EQ(Picture::of(ViewCanvas.dc).at(w[0], w[1] + 2), (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16))
+            << shot;
+    }
+}
+
 TEST_F(ThinTri6PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
     checkUniformBending(*this, true, "contour-thin-tri6-plate-uniform-bending");
 }
