@@ -818,6 +818,7 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         s.withShading = 0;
         setCheckBox(displayDialog, 29, false);
         if (s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+        checkRadioButton(displayDialog, 20, 22, s.contourAlgorithm == 2 ? 22 : 21);
         lockLastScale();
         return 0;
     case 20:

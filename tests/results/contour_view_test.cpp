@@ -1161,6 +1161,82 @@ TEST_F(SeeingResults, TheDisplayDialogKeepsToThePaletteRefusesTooManyColoursAndS
     EXPECT_EQ(after.top, before.top);
 }
 
+// "Max" takes 100 bands, turns shading off and the polygon algorithm into the quad tree,
+// which it keeps until the bands are 30 or fewer; a change of item, band count, sign or
+// visible-part range locks "Use the Last Contour Scale" (cleared and greyed), the
+// reversed band order does not; Cancel gives every field back.
+TEST_F(SeeingResults, MaxBandsAndTheChangesThatLockTheLastScale) {
+    solveFromMenu();
+    struct Seen {
+        int16_t bands, algorithm;
+        uint8_t shading, lastScale;
+        bool lastScaleChecked, lastScaleEnabled, polygonChecked;
+    };
+    static std::vector<int16_t> clicks;
+    static Seen seen;
+    script.display = [](WindowRef dialog) {
+        for (int16_t control : clicks) {
+            if (control == 4) {
+                WindowRef items = getDialogItem(dialog, 4);
+                setControlSelection(items, 1);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            } else if (control >= 15 && control <= 22) {
+                // The radio as a click leaves it, and its command at once.
+                checkRadioButton(dialog, control <= 19 ? 15 : 20, control <= 19 ? 19 : 22, control);
+                sendMessage(dialog, msgCommand, (uintptr_t)control, (intptr_t)getDialogItem(dialog, control));
+            } else {
+                setCheckBox(dialog, control, !isCheckBoxChecked(dialog, control));
+                sendMessage(dialog, msgCommand, (uintptr_t)control, (intptr_t)getDialogItem(dialog, control));
+            }
+        }
+        const ContourSettingsRecord& s = ContourSettings;
+        seen = {s.bandCount, s.contourAlgorithm, s.withShading, s.useLastScale, isCheckBoxChecked(dialog, 39),
+                isWindowEnabled(getDialogItem(dialog, 39)), isCheckBoxChecked(dialog, 20)};
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    const struct {
+        const char* what;
+        std::vector<int16_t> clicks;
+        Seen expected;
+    } cases[] = {
+        {"Max", {19}, {100, 0, 0, 0, false, false, false}},
+        {"polygon refused under Max", {19, 20}, {100, 0, 0, 0, false, false, false}},
+        {"polygon again at 30 bands", {19, 18, 20}, {30, 1, 0, 0, false, false, true}},
+        {"another band count", {17}, {20, 1, 1, 0, false, false, true}},
+        {"another item", {4}, {10, 1, 1, 0, false, false, true}},
+        {"reverse sign", {37}, {10, 1, 1, 0, false, false, true}},
+        {"range on visible parts", {34}, {10, 1, 1, 0, false, false, true}},
+        {"reversed band order keeps it", {38}, {10, 1, 1, 1, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContourSettingsRecord& s = ContourSettings;
+        s.bandCount = 10, s.whiteMiddle = 0, s.withShading = 1, s.contourAlgorithm = 1, s.useLastScale = 1;
+        s.reverseSign = s.reverseScaleBand = s.rangeOnVisibleParts = 0;
+        s.contourItem = s.currentItem = 1;
+        toolState[wordPreviewOption] = 1;
+        clicks = c.clicks;
+        choosePost(0);
+        const Seen& e = c.expected;
+        EXPECT_EQ(seen.bands, e.bands);
+        EXPECT_EQ(seen.algorithm, e.algorithm);
+        EXPECT_EQ(seen.shading, e.shading);
+        EXPECT_EQ(seen.lastScale, e.lastScale);
+        EXPECT_EQ(seen.lastScaleChecked, e.lastScaleChecked);
+        EXPECT_EQ(seen.lastScaleEnabled, e.lastScaleEnabled);
+        EXPECT_EQ(seen.polygonChecked, e.polygonChecked);
+        // Cancel: as before the dialog.
+        EXPECT_EQ(s.bandCount, 10);
+        EXPECT_EQ(s.contourAlgorithm, 1);
+        EXPECT_EQ(s.withShading, 1);
+        EXPECT_EQ(s.useLastScale, 1);
+        EXPECT_EQ(s.currentItem, 1);
+        EXPECT_EQ(s.reverseSign + s.reverseScaleBand + s.rangeOnVisibleParts, 0);
+    }
+    toolState[wordPreviewOption] = 0;
+    ContourSettings.useLastScale = 0;
+}
+
 // A level typed into the Contour Scale dialog's list is kept when it is a real within
 // the list's bounds; 1e30 is dropped.
 int16_t editedRow = 0;
