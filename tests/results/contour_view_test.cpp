@@ -4210,6 +4210,10 @@ TEST_F(ThinQuad8PlateBentContours, TheSkinContourShowsTheSecondSkinOnTheFacingSi
         contourBandColour(c.band, 10, rgb);
         EXPECT_EQ(Picture::of(ViewCanvas.dc).at(w[0], w[1] + 2), (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16))
             << shot;
+        // The value under the pointer is the shown skin's.
+        double value = 0;
+        ASSERT_TRUE(contourValueAtPixel(w[0], w[1] + 2, &value));
+        EXPECT_NEAR(value, c.insideOut ? skin : -skin, 1e-6 * skin);
     }
 }
 
