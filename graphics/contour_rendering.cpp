@@ -33,10 +33,12 @@
 #include "platform/memory_blocks.h"
 #include "graphics/zbuffer_rendering.h"
 #include <GL/gl.h>
+#include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "graphics/face_shading.h"
 #include "graphics/lit_colours.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -165,18 +167,46 @@ bool facesAwayFromViewer(const ContourPatch& patch) {
     return sense * facing < 0;
 }
 
+// The third component of the element's normal in view space (its nodes' turning sense).
+double viewNormalZ(const Element* e) {
+    double normal[3] = {0, 0, 0};
+    for (int32_t k = 0; k < e->nodeCount; ++k) {
+        const double* a = e->nodes[k]->coordinates;
+        const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double z = 0;
+    for (int m = 0; m < 3; ++m) z += normal[m] * ViewState.orientation[m][2];
+    return z;
+}
+
+// Plates and shells under a two-skin item show the second skin on the side that faces
+// the viewer, the first on the other; "Display Skin Surface Inside Out" swaps them.
+bool showsSecondSkin(const Element* e, int32_t slots) {
+    if (!contourValuesHaveTwoSkins || !isShellContourKind() || contourValueLocation != resultAtElementNodes ||
+        contourValueCount < 2 * slots)
+        return false;
+    const PropertySet* set = getPropertySetInCurrentStage(e);
+    if (!set || !isPlateOrShellType(set->elementType)) return false;
+    double z = viewNormalZ(e);
+    return ContourSettings.skinInsideOut ? z < 0 : z >= 0;
+}
+
 std::vector<ContourPatch> contourPatches() {
     std::vector<ContourPatch> patches;
     std::vector<int32_t> firsts((size_t)modelTables.elementCount);
-    for (int32_t i = 0, running = 0; i < modelTables.elementCount; ++i) {
-        firsts[(size_t)i] = running;
-        running += modelTables.elementTable[i]->nodeCount;
+    int32_t slots = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        firsts[(size_t)i] = slots;
+        slots += modelTables.elementTable[i]->nodeCount;
     }
     if (analysisSettings.modelClass != modelVolume) {
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             const Element* e = modelTables.elementTable[i];
             if (!e->contourFlag || e->nodeCount < 3) continue;
-            ContourPatch patch{e, e, firsts[(size_t)i], {}};
+            ContourPatch patch{e, e, firsts[(size_t)i] + (showsSecondSkin(e, slots) ? slots : 0), {}};
             for (int8_t k = 0; k < 8; ++k) patch.place[(size_t)k] = k;
             patches.push_back(patch);
         }

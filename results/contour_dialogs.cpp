@@ -5,6 +5,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "graphics/colour_maps.h"
 #include "graphics/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -12,8 +13,10 @@
 #include "platform/notices.h"
 #include "graphics/result_overlay_masks.h"
 #include "results/contours_animation.h"
+#include "results/member_section_results.h"
 #include "results/result_items.h"
 #include "shell/dialog_procedures.h"
+#include "shell/preferences.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
@@ -229,6 +232,8 @@ bool anyObjectSelected() {
         if (modelTables.elementTable[i]->selected) return true;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
         if (modelTables.surfaceMeshTable[i] && modelTables.surfaceMeshTable[i]->selected) return true;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i)
+        if (modelTables.volumeMeshTable[i] && modelTables.volumeMeshTable[i]->selected) return true;
     return false;
 }
 
@@ -249,10 +254,27 @@ void lockLastScale() {
     disableDialogItem(displayDialog, 39);
 }
 
+// Member sections: the components of the analysis kind, over all members or the selected ones.
+void fillSectionCombos(WindowRef items, WindowRef objects) {
+    const char* names[memberComponentListRoom] = {};
+    int16_t count = 0;
+    listMemberComponentNames(names, &count);
+    for (int16_t k = 0; k < count; ++k) addControlString(items, names[k]);
+    ContourSettings.currentItem = count > 0 ? std::min<int16_t>(std::max<int16_t>(memberComponentChoice, 1), count) : 1;
+    setControlSelection(items, ContourSettings.currentItem - 1);
+    addControlString(objects, "Frame Members");
+    addControlString(objects, "Selected Members");
+    setControlSelection(objects, sectionSelectedMembers ? 1 : 0);
+}
+
 void fillDisplayCombos(WindowRef dialog) {
     WindowRef items = getDialogItem(dialog, 4), objects = getDialogItem(dialog, 5);
     clearControlStrings(items);
     clearControlStrings(objects);
+    if (memberSectionMode) {
+        fillSectionCombos(items, objects);
+        return;
+    }
     bool filled = fillContourItemCatalogue();
     ContourSettings.currentItem = ContourSettings.contourItem;
     if (!filled) return;
@@ -301,6 +323,7 @@ void showItemIf(WindowRef dialog, int16_t item, bool on) {
 
 // A plane object is contoured on its planes alone: no mesh or border lines over it.
 void updateOverlayChecks() {
+    if (memberSectionMode) return;
     if (!isPlaneObject()) {
         enableDialogItem(displayDialog, 30);
         enableDialogItem(displayDialog, 31);
@@ -318,7 +341,7 @@ void updateObjectDependentControls() {
     if (s.contourObject == 1) {
         if (s.contourAlgorithm == 1) s.contourAlgorithm = 0;
         disableDialogItem(displayDialog, 20);
-    } else {
+    } else if (!memberSectionMode) {
         enableDialogItem(displayDialog, 20);
     }
     checkRadioButton(displayDialog, 20, 22, s.contourAlgorithm == 1 ? 20 : s.contourAlgorithm == 2 ? 22 : 21);
@@ -359,24 +382,40 @@ void initWaterAndPlasticRows(WindowRef dialog) {
 
 void initDisplayDialog(WindowRef dialog) {
     ContourSettingsRecord& s = ContourSettings;
+    const bool section = memberSectionMode != 0;
     selectedObjectsOffered = anyObjectSelected();
+    // A palette display has no room for the one-hue ramps of the last five schemes.
+    if (paletteColorMode == 1 && s.colorScheme >= 5) s.colorScheme = 0;
     if (toolState[wordPreviewOption] >= 0 && toolState[wordPreviewOption] <= 2) s.contourAlgorithm = toolState[wordPreviewOption];
     if (s.bandCount > 30) s.contourAlgorithm = 0;
     if (s.bandCount == 100) s.withShading = 0;
-    // The plane tools contour their own planes.
+    if (section) s.contourAlgorithm = 0;
     int16_t tool = toolState[wordCurrentTool];
-    if (tool == toolParallelPlanes) s.contourObject = 4;
-    else if (tool == toolOrthogonalPlanes) s.contourObject = 3;
-    else if (tool == toolClippingPlane) s.contourObject = 2;
-    else if (tool >= 14 && tool <= 18) s.contourObject = 0;
-    bool volume = analysisSettings.modelClass == modelVolume;
-    if ((s.contourObject == 1 && !selectedObjectsOffered) || (s.contourObject >= 2 && !volume) ||
-        (s.contourObject == 4 && tool != toolParallelPlanes))
-        s.contourObject = 0;
+    if (section) {
+        s.showSectionPlanes = s.showSurroundingCube = 0;
+    } else {
+        // The plane tools contour their own planes.
+        if (tool == toolParallelPlanes) s.contourObject = 4;
+        else if (tool == toolOrthogonalPlanes) s.contourObject = 3;
+        else if (tool == toolClippingPlane) s.contourObject = 2;
+        else if (tool >= 14 && tool <= 18) s.contourObject = 0;
+        bool volume = analysisSettings.modelClass == modelVolume;
+        if ((s.contourObject == 1 && !selectedObjectsOffered) || (s.contourObject >= 2 && !volume) ||
+            (s.contourObject == 4 && tool != toolParallelPlanes))
+            s.contourObject = 0;
+    }
     s.whiteBandPreference = s.whiteMiddle;
     checkRadioButton(dialog, 6, 14, 6 + s.colorScheme);
+    if (paletteColorMode == 1)
+        for (int16_t radio = 11; radio <= 14; ++radio) disableDialogItem(dialog, radio);
     checkRadioButton(dialog, 15, 19, bandRadio(s.bandCount));
     checkRadioButton(dialog, 20, 22, s.contourAlgorithm == 1 ? 20 : s.contourAlgorithm == 2 ? 22 : 21);
+    if (section) {
+        // Member sections are banded by the quad tree only, and have no boundary surfaces or planes.
+        disableDialogItem(dialog, 20);
+        disableDialogItem(dialog, 22);
+        for (int16_t item : {23, 24, 25, 26, 27, 28, 30, 31, 32, 33}) disableDialogItem(dialog, item);
+    }
     setCheckBox(dialog, 29, s.withShading != 0);
     setCheckBox(dialog, 34, s.rangeOnVisibleParts != 0);
     setCheckBox(dialog, 37, s.reverseSign != 0);
@@ -417,6 +456,8 @@ void initDisplayDialog(WindowRef dialog) {
     setCheckBox(dialog, 30, s.meshOverlay != 0);
     setCheckBox(dialog, 31, s.borderOverlay != 0);
     fillDisplayCombos(dialog);
+    // The member sections' own levels are not computed, so their scale cannot be set.
+    if (section) disableDialogItem(dialog, 3);
 }
 
 // The item list again in the wording of the switches, the current item kept.
@@ -706,15 +747,26 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     if (control != itemOk) valuesPrepared = 0;
     switch (control) {
     case itemOk:
+        if (contourColorLimit > 256) {
+            messageBox(displayDialog, "Too many contour lines for the currently available colors!", "Notice",
+                       boxOk | boxIconInformation);
+            return 0;
+        }
         s.contourItem = s.currentItem;
         // The shaded views paint by the same choice.
         toolState[wordPreviewOption] = s.contourAlgorithm;
         return 1;
     case itemCancel: return -1;
-    case 3:
+    case 3: {
+        // Out of sight while the scale dialog is up, so that it does not hide the picture.
+        PixelRect at;
+        getWindowRect(displayDialog, &at);
+        const int32_t aside = at.left < 2500 ? 5000 : 0;
+        if (aside) setWindowPosition(displayDialog, at.left + aside, at.top + aside);
         if (prepareContourValues() && editContourScale()) {
             keptSettings.useLastScale = s.useLastScale;
         }
+        if (aside) setWindowPosition(displayDialog, at.left, at.top);
         // The scale dialog may have changed the white band of a colourful scheme.
         if (s.colorScheme <= 3) s.whiteBandPreference = s.whiteMiddle;
         valuesPrepared = 1;
@@ -723,6 +775,7 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
             disableDialogItem(displayDialog, 39);
         }
         return 0;
+    }
     case 4:
         if (notification == notifySelectionChange) {
             s.currentItem = (int16_t)(getControlSelection(getDialogItem(displayDialog, 4)) + 1);
@@ -732,6 +785,10 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     case 5:
         if (notification == notifySelectionChange) {
             int32_t at = getControlSelection(getDialogItem(displayDialog, 5));
+            if (memberSectionMode) {
+                sectionSelectedMembers = at == 1 ? 1 : 0;
+                return 0;
+            }
             s.contourObject = at >= 0 && at < (int32_t)offeredObjects.size() ? offeredObjects[(size_t)at] : 0;
             updateObjectDependentControls();
             updateBoundaryRenderingControls();
@@ -761,6 +818,7 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         s.withShading = 0;
         setCheckBox(displayDialog, 29, false);
         if (s.contourAlgorithm == 1) s.contourAlgorithm = 0;
+        checkRadioButton(displayDialog, 20, 22, s.contourAlgorithm == 2 ? 22 : 21);
         lockLastScale();
         return 0;
     case 20:

@@ -65,6 +65,7 @@ char contourItemUnit[32] = "";
 uint8_t valuesPrepared = 0;
 uint8_t stepHasPlasticData = 0;
 double* contourValues = nullptr;
+uint8_t contourValuesHaveTwoSkins = 0;
 int32_t contourValueCount = 0;
 int32_t contourValueLocation = 0;
 
@@ -463,6 +464,7 @@ bool computeContourItemValues(int32_t* count, bool makeLevels) {
     displayItemUnit = findResultItemUnit(item->name);
     secondDisplayItemUnit = nullptr;
     mapShellResultItem(item->name);
+    contourValuesHaveTwoSkins = item->dataGroup == resultSkinStresses || item->dataGroup == resultSkinStrains;
     if (!loadResultComponent(item->dataGroup, item->component < 0 ? 0 : item->component, 1, item->evaluationCode, count))
         return false;
     if (bendingToStressItem || membraneToForceItem) scalePlateItemValues(*count);

@@ -122,6 +122,8 @@ extern int32_t contourValueCount;
 // Where the prepared values stand (nodes or element nodes), as they were read: later reads
 // of other items change the reader's own notion.
 extern int32_t contourValueLocation;
+// The prepared values hold both skins of plates and shells, the second after the first.
+extern uint8_t contourValuesHaveTwoSkins;
 
 // The plastic-data flag of the current result step (the low byte of its catalogue entry);
 // the plastic zone is drawn only while it is set.

@@ -11,6 +11,7 @@
 #include "model/model_records.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
+#include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
@@ -27,6 +28,7 @@
 uint8_t memberSectionMode = 0;
 int16_t currentMemberComponent = componentAxialForce;
 int16_t memberComponentChoice = 1;
+uint8_t sectionSelectedMembers = 0;
 MemberSectionProbe memberSectionProbe = {nullptr, 0.0, 0.0};
 
 namespace {
@@ -268,16 +270,26 @@ void chooseMemberComponent(int16_t position) {
 
 bool openSectionContourCommand() {
     uint8_t was = memberSectionMode;
+    int16_t filter = ContourSettings.elementTypeFilter;
     memberSectionMode = 1;
+    ContourSettings.elementTypeFilter = 90;
+    if (!openContourDisplayDialog()) {
+        memberSectionMode = was;
+        ContourSettings.elementTypeFilter = filter;
+        return false;
+    }
+    // The dialog's item is the position in the member component list.
+    const int16_t chosen = ContourSettings.contourItem;
     if (!solveForDiagrams()) {
         memberSectionMode = was;
+        ContourSettings.elementTypeFilter = filter;
         if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
         return false;
     }
     loadMemberForcesForStep();
     // The contour display mode is what keeps "Mark contour" current.
     DisplayMode = displayContours;
-    chooseMemberComponent(memberComponentChoice);
+    chooseMemberComponent(chosen);
     toolState[wordLastCommand] = -311;
     return true;
 }

@@ -4,8 +4,8 @@
 // component at the member section under the pointer.
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
-// refused when chosen and read 0; the colour field on shaded members, the contour dialog's component combo, the
-// "Frame Section" panel and the section cut in the view are not built: a probe
+// refused when chosen and read 0; the colour field on shaded members, the scale of the member sections'
+// own levels, the "Frame Section" panel and the section cut in the view are not built: a probe
 // reads the section at its centroid.
 #pragma once
 
@@ -29,6 +29,7 @@ constexpr int16_t memberComponentCount = 20, memberComponentListRoom = 17;
 extern uint8_t memberSectionMode;         // member-section results are shown
 extern int16_t currentMemberComponent;    // MemberComponentCode
 extern int16_t memberComponentChoice;     // 1-based position in the list of the analysis kind
+extern uint8_t sectionSelectedMembers;    // the contour dialog's object: 0 every member, 1 the selected ones
 
 // The components offered for the active analysis kind, in their order; for kinds above
 // 9 nothing is written (names and count keep what they had).
@@ -56,8 +57,10 @@ bool findMemberSectionAtPixel(PixelPoint p, const Element** element, double* pos
 // The press of "Mark contour" while member-section results are shown: reads the
 // component at the member under the pointer while the button is held.
 void probeMemberSectionWithMouse();
-// The frame result menus' "Contour...": solves when needed, turns member-section results
-// on and makes "Mark contour" current; false when there is no solution.
+// The frame result menus' "Contour...": the Contour Display dialog over the member
+// components (Cancel leaves everything as it was), then solves when needed, turns
+// member-section results on and makes "Mark contour" current; false on Cancel or
+// when there is no solution.
 bool openSectionContourCommand();
 // The component chosen from the tool's menu (1-based position of the list); a shear
 // stress is refused with a notice and the component stays.

@@ -21,6 +21,7 @@
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
@@ -86,7 +87,12 @@ void runContourCommand(int16_t domain) {
     if (!isSolutionAvailable()) return;
     postResultDomain = domain;
     valuesPrepared = 0;
-    if (openContourDisplayDialog()) {
+    // The model's own contour, not the member sections.
+    const uint8_t section = memberSectionMode;
+    memberSectionMode = 0;
+    if (!openContourDisplayDialog()) {
+        memberSectionMode = section;
+    } else {
         postResultDomain = domain;
         ContourSettings.elementTypeFilter = 100;
         showContourScale();

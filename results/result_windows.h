@@ -35,6 +35,10 @@ void drawBandValueContourScale(int16_t flag);
 // into the main view image (flag 1) or the view window.
 void drawContourScaleOverlay(int16_t flag);
 void drawContourScale();
+// The fixed legend of the "Recovery & Smoothing" view, into the current surface: the
+// contour settings' bands and levels in a column from x 1 to 15, 300 pixels from y 20,
+// every boundary written beside it at x 19; no captions.
+void drawRecoveryViewContourScale();
 
 // The scale column and the caption origin, in view pixels.
 struct ContourScaleFrameRecord {

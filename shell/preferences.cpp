@@ -26,6 +26,7 @@
 int16_t windowSizeChoice = 0;
 uint8_t keepLastFrameSize = 0;
 int16_t lastFrameWidth = 0, lastFrameHeight = 0;
+int16_t contourColorLimit = 64;
 SolverPreferences solverPreferences = {1, 1, 1, 0, 7, 1, 1, -2, 1, 20};
 int16_t residualIterationCount = 20;
 

@@ -34,6 +34,8 @@ struct EditPreferences {
     int16_t stagedInheritance;       // 1 override, 0 do not override
 };
 extern EditPreferences editPreferences;
+// The colours the contour may ask for; above 256 the Contour Display dialog refuses O.K.
+extern int16_t contourColorLimit;
 
 void initPreferenceDefaults();
 // Reads the preference file, or creates it from the defaults on a first run; false

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/angle_weights.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "model/analysis_kind.h"
@@ -21,6 +22,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
+#include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
@@ -77,11 +79,13 @@ std::vector<const Element*> shownElements() {
     return selected.empty() ? all : selected;
 }
 
+// The contour colours of the view's bands, as its legend shows them.
 ColorRef bandColour(double value) {
     if (R.levels.size() < 2 || R.levels.back() <= R.levels.front()) return rgbColor(0, 160, 0);
-    double f = std::clamp((value - R.levels.front()) / (R.levels.back() - R.levels.front()), 0.0, 1.0);
-    int band = std::min(20, (int)(f * 21));
-    return blueToRedShade(band / 20.0);
+    const int16_t n = (int16_t)(R.levels.size() - 1);
+    uint8_t rgb[3];
+    contourBandColour(contourBandOfValue(value, R.levels.data(), n), n, rgb);
+    return rgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
 struct PictureFit {
@@ -159,16 +163,15 @@ void drawRecoveryPicture(const PixelRect& client) {
             }
         }
     }
-    if (R.scaleBar && R.renderStyle == recoveryContour && R.component != recoveryNone && R.levels.size() > 1) {
-        const int bands = (int)R.levels.size() - 1, height = 300 / bands;
-        for (int j = 0; j < bands; ++j) {
-            int32_t top = 30 + (bands - 1 - j) * height;
-            PixelPoint box[3] = {{5, top}, {15, top}, {15, top + height}};
-            PixelPoint other[3] = {{5, top}, {15, top + height}, {5, top + height}};
-            ColorRef colour = bandColour((R.levels[j] + R.levels[j + 1]) / 2);
-            fillTriangleInColour(box, colour);
-            fillTriangleInColour(other, colour);
-        }
+    if (R.scaleBar && R.renderStyle == recoveryContour && R.component != recoveryNone &&
+        R.levels.size() == (size_t)ContourSettings.bandCount + 1 && R.levels.size() <= (size_t)contourLevelRoom) {
+        // The legend reads the contour levels; the main view keeps its own.
+        const ContourLevelsRecord kept = ContourLevels;
+        std::copy(R.levels.begin(), R.levels.end(), ContourLevels.levels);
+        selectBlackPenBrushAndText();
+        selectFontArial12();
+        drawRecoveryViewContourScale();
+        ContourLevels = kept;
     }
     selectBlackPenBrushAndText();
     selectFontArial12();

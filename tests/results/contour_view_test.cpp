@@ -1072,6 +1072,171 @@ TEST_F(SeeingResults, WhiteMiddleBandFollowsTheColourSchemeAndCancelRestoresIt) 
     EXPECT_EQ(ContourSettings.whiteMiddle, 0);
 }
 
+// The Contour Display dialog in a palette display offers only the first five colour
+// schemes; with more colours asked for than the display has it refuses O.K. with a
+// notice and stays open; and it steps out of sight while the Contour Scale dialog is up.
+TEST_F(SeeingResults, TheDisplayDialogKeepsToThePaletteRefusesTooManyColoursAndStepsAsideForTheScale) {
+    solveFromMenu();
+    static std::vector<int16_t> enabledSchemes;
+    static bool rainbowChecked = false;
+    script.display = [](WindowRef dialog) {
+        enabledSchemes.clear();
+        for (int16_t radio = 6; radio <= 14; ++radio)
+            if (isWindowEnabled(getDialogItem(dialog, radio))) enabledSchemes.push_back(radio);
+        rainbowChecked = isCheckBoxChecked(dialog, 6);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    const struct {
+        int16_t paletteMode, scheme;
+        std::vector<int16_t> enabled;
+        bool rainbow;
+        int16_t schemeAfter;
+    } palettes[] = {
+        {1, 6, {6, 7, 8, 9, 10}, true, 0},   // Blue-green is not on offer: Rainbow instead
+        {1, 3, {6, 7, 8, 9, 10}, false, 3},
+        {0, 6, {6, 7, 8, 9, 10, 11, 12, 13, 14}, false, 6},
+    };
+    for (const auto& c : palettes) {
+        SCOPED_TRACE(testing::Message() << "palette mode " << c.paletteMode << ", scheme " << c.scheme);
+        paletteColorMode = c.paletteMode;
+        ContourSettings.colorScheme = c.scheme;
+        choosePost(0);
+        paletteColorMode = 0;
+        EXPECT_EQ(enabledSchemes, c.enabled);
+        EXPECT_EQ(rainbowChecked, c.rainbow);
+        EXPECT_EQ(ContourSettings.colorScheme, c.schemeAfter);
+    }
+    ContourSettings.colorScheme = 0;
+
+    // O.K. with more colours than 256: the notice, and the dialog stays for Cancel.
+    static int okClicks = 0;
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        ++okClicks;
+        pumpUntil([] { return false; }, 30);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    for (int16_t limit : {300, 64}) {
+        SCOPED_TRACE(testing::Message() << "colour limit " << limit);
+        contourColorLimit = limit;
+        DisplayMode = displayHiddenLines;
+        okClicks = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        choosePost(0);
+        contourColorLimit = 64;
+        EXPECT_EQ(okClicks, 1);
+        if (limit > 256) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "Too many contour lines for the currently available colors!");
+            EXPECT_EQ(boxes.boxes()[0].title, "Notice");
+            EXPECT_EQ(boxes.boxes()[0].flags & boxIconInformation, (uint32_t)boxIconInformation);
+            EXPECT_NE(DisplayMode, displayContours) << "Cancel followed the refused O.K.";
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(DisplayMode, displayContours);
+        }
+    }
+
+    // Set Contour Scale: the display dialog stands 5000 pixels right and down while the
+    // scale dialog is up, and back where it was afterwards.
+    static WindowRef displayDialog = nullptr;
+    static PixelRect before{}, during{}, after{};
+    script.scale = [](WindowRef dialog) {
+        getWindowRect(displayDialog, &during);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        displayDialog = dialog;
+        getWindowRect(dialog, &before);
+        clickDialogButton(getDialogItem(dialog, 3));
+        pumpUntil([] { return false; }, 30);
+        getWindowRect(dialog, &after);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    ASSERT_LT(before.left, 2500);
+    EXPECT_EQ(during.left, before.left + 5000);
+    EXPECT_EQ(during.top, before.top + 5000);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+// "Max" takes 100 bands, turns shading off and the polygon algorithm into the quad tree,
+// which it keeps until the bands are 30 or fewer; a change of item, band count, sign or
+// visible-part range locks "Use the Last Contour Scale" (cleared and greyed), the
+// reversed band order does not; Cancel gives every field back.
+TEST_F(SeeingResults, MaxBandsAndTheChangesThatLockTheLastScale) {
+    solveFromMenu();
+    struct Seen {
+        int16_t bands, algorithm;
+        uint8_t shading, lastScale;
+        bool lastScaleChecked, lastScaleEnabled, polygonChecked;
+    };
+    static std::vector<int16_t> clicks;
+    static Seen seen;
+    script.display = [](WindowRef dialog) {
+        for (int16_t control : clicks) {
+            if (control == 4) {
+                WindowRef items = getDialogItem(dialog, 4);
+                setControlSelection(items, 1);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            } else if (control >= 15 && control <= 22) {
+                // The radio as a click leaves it, and its command at once.
+                checkRadioButton(dialog, control <= 19 ? 15 : 20, control <= 19 ? 19 : 22, control);
+                sendMessage(dialog, msgCommand, (uintptr_t)control, (intptr_t)getDialogItem(dialog, control));
+            } else {
+                setCheckBox(dialog, control, !isCheckBoxChecked(dialog, control));
+                sendMessage(dialog, msgCommand, (uintptr_t)control, (intptr_t)getDialogItem(dialog, control));
+            }
+        }
+        const ContourSettingsRecord& s = ContourSettings;
+        seen = {s.bandCount, s.contourAlgorithm, s.withShading, s.useLastScale, isCheckBoxChecked(dialog, 39),
+                isWindowEnabled(getDialogItem(dialog, 39)), isCheckBoxChecked(dialog, 20)};
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    const struct {
+        const char* what;
+        std::vector<int16_t> clicks;
+        Seen expected;
+    } cases[] = {
+        {"Max", {19}, {100, 0, 0, 0, false, false, false}},
+        {"polygon refused under Max", {19, 20}, {100, 0, 0, 0, false, false, false}},
+        {"polygon again at 30 bands", {19, 18, 20}, {30, 1, 0, 0, false, false, true}},
+        {"another band count", {17}, {20, 1, 1, 0, false, false, true}},
+        {"another item", {4}, {10, 1, 1, 0, false, false, true}},
+        {"reverse sign", {37}, {10, 1, 1, 0, false, false, true}},
+        {"range on visible parts", {34}, {10, 1, 1, 0, false, false, true}},
+        {"reversed band order keeps it", {38}, {10, 1, 1, 1, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContourSettingsRecord& s = ContourSettings;
+        s.bandCount = 10, s.whiteMiddle = 0, s.withShading = 1, s.contourAlgorithm = 1, s.useLastScale = 1;
+        s.reverseSign = s.reverseScaleBand = s.rangeOnVisibleParts = 0;
+        s.contourItem = s.currentItem = 1;
+        toolState[wordPreviewOption] = 1;
+        clicks = c.clicks;
+        choosePost(0);
+        const Seen& e = c.expected;
+        EXPECT_EQ(seen.bands, e.bands);
+        EXPECT_EQ(seen.algorithm, e.algorithm);
+        EXPECT_EQ(seen.shading, e.shading);
+        EXPECT_EQ(seen.lastScale, e.lastScale);
+        EXPECT_EQ(seen.lastScaleChecked, e.lastScaleChecked);
+        EXPECT_EQ(seen.lastScaleEnabled, e.lastScaleEnabled);
+        EXPECT_EQ(seen.polygonChecked, e.polygonChecked);
+        // Cancel: as before the dialog.
+        EXPECT_EQ(s.bandCount, 10);
+        EXPECT_EQ(s.contourAlgorithm, 1);
+        EXPECT_EQ(s.withShading, 1);
+        EXPECT_EQ(s.useLastScale, 1);
+        EXPECT_EQ(s.currentItem, 1);
+        EXPECT_EQ(s.reverseSign + s.reverseScaleBand + s.rangeOnVisibleParts, 0);
+    }
+    toolState[wordPreviewOption] = 0;
+    ContourSettings.useLastScale = 0;
+}
+
 // A level typed into the Contour Scale dialog's list is kept when it is a real within
 // the list's bounds; 1e30 is dropped.
 int16_t editedRow = 0;
@@ -3055,6 +3220,44 @@ protected:
 // every pixel as a ray cast through it from the viewer does, within one pixel, the far bar
 // showing only where the near one leaves it (beside the near bar's end, a line of the far
 // bar's band 8 half a pixel wide).
+// A selected volume mesh offers "Selected Objects" in the Contour Display dialog even
+// when none of its elements is selected; chosen, it takes the polygon algorithm away.
+TEST_F(SolidContours, ASelectedVolumeOffersSelectedObjectsWhichRefusesThePolygonAlgorithm) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    static std::vector<std::string> objects;
+    static bool polygonWhileSelected = true;
+    script.display = [](WindowRef dialog) {
+        WindowRef combo = getDialogItem(dialog, 5);
+        objects.clear();
+        char text[64];
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            getControlString(combo, i, text, sizeof text);
+            objects.push_back(text);
+        }
+        auto at = std::find(objects.begin(), objects.end(), "Selected Objects");
+        if (at != objects.end()) {
+            clickDialogButton(getDialogItem(dialog, 20));   // Polygon first
+            setControlSelection(combo, (int32_t)(at - objects.begin()));
+            sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+            polygonWhileSelected = isWindowEnabled(getDialogItem(dialog, 20)) || isCheckBoxChecked(dialog, 20);
+        }
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    ASSERT_GE(modelTables.volumeMeshCount, 1);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->selected = 0;
+    for (uint8_t selected : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "volume selected " << (int)selected);
+        modelTables.volumeMeshTable[0]->selected = selected;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
+        pumpFor(30);
+        std::vector<std::string> expected = {"All Objects", "Clipping Plane", "Cross Planes"};
+        if (selected) expected.insert(expected.begin() + 1, "Selected Objects");
+        EXPECT_EQ(objects, expected);
+    }
+    modelTables.volumeMeshTable[0]->selected = 0;
+    EXPECT_FALSE(polygonWhileSelected);
+}
+
 TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTheFarOne) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("solid-contour-names"));
     const int16_t radios[3] = {21, 20, 22};
@@ -3972,6 +4175,46 @@ TEST_F(ThickShellStripContours, TheStripInTensionCarriesNOverBWithoutMoments) {
 // one's centre condensed) recover from each sub-element's own nodes.
 TEST_F(ThinQuad8PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {
     checkUniformBending(*this, true, "contour-thin-quad8-plate-uniform-bending");
+}
+
+// The skins of the uniformly bent plate carry +6 M / t^2 (the first, stored first) and
+// -6 M / t^2 with M = E t^3 k / 12. Seen from the side its elements face, the contour of
+// "Skin Stress X" shows the second skin, in the lowest band; "Display Skin Surface
+// Inside Out" shows the first, in the highest.
+TEST_F(ThinQuad8PlateBentContours, TheSkinContourShowsTheSecondSkinOnTheFacingSideAndTheFirstInsideOut) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ContourSettings.bandCount = 10;
+    ContourSettings.withShading = 0;
+    ContourSettings.whiteMiddle = 0;
+    const double skin = stripE * stripT * stripK / 2;
+    double centre[3] = {0, 0, 0};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m) centre[m] += modelTables.nodeTable[i]->coordinates[m] / modelTables.nodeCount;
+    const struct {
+        int16_t switchItem;
+        uint8_t insideOut;
+        int16_t band;
+        const char* shot;
+    } cases[] = {{0, 0, 0, "contour-skin-stress-facing"}, {36, 1, 9, "contour-skin-stress-inside-out"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        std::array<double, 2> range = contourOf("Skin Stress X", c.switchItem);
+        EXPECT_EQ(ContourSettings.skinInsideOut, c.insideOut);
+        EXPECT_NEAR(range[0], -skin, 1e-6 * skin);
+        EXPECT_NEAR(range[1], skin, 1e-6 * skin);
+        ASSERT_GT(ViewState.orientation[2][2], 0.5) << "the plate is seen from +z, the side its elements face";
+        int32_t w[2];
+        projectPointToWindow(centre, w);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        uint8_t rgb[3];
+        contourBandColour(c.band, 10, rgb);
+        EXPECT_EQ(Picture::of(ViewCanvas.dc).at(w[0], w[1] + 2), (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16))
+            << shot;
+        // The value under the pointer is the shown skin's.
+        double value = 0;
+        ASSERT_TRUE(contourValueAtPixel(w[0], w[1] + 2, &value));
+        EXPECT_NEAR(value, c.insideOut ? skin : -skin, 1e-6 * skin);
+    }
 }
 
 TEST_F(ThinTri6PlateBentContours, AUniformCurvatureGivesTheSameMomentAndSkinStressEverywhere) {

@@ -21,10 +21,13 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
+#include "results/contours_animation.h"
 #include "results/member_section_results.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
@@ -190,8 +193,50 @@ protected:
         load->dynamicState = loadStatic;
         appendLoadSetObject(load, object);
     }
-    // "Contour..." of the result menu in the bar (0-based entry index).
-    static void chooseContour(int16_t menuId, int32_t index) {
+    // How the test answers the Contour Display dialog that "Contour..." opens: the
+    // component chosen in its item combo (0 as it stands) and O.K. or Cancel; what the
+    // dialog offered is kept.
+    struct DisplayAnswer {
+        const char* component = nullptr;
+        bool cancel = false;
+        std::vector<std::string> items, objects;
+        std::vector<int16_t> disabled;   // of the items looked at
+        bool opened = false;
+    };
+    static DisplayAnswer& answer() {
+        static DisplayAnswer a;
+        return a;
+    }
+    static std::vector<std::string> comboTexts(WindowRef combo) {
+        std::vector<std::string> texts;
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            getControlString(combo, i, text, sizeof text);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    static void answerDisplayDialog(WindowRef dialog, uint16_t number) {
+        if (number != 650) return;
+        DisplayAnswer& a = answer();
+        a.opened = true;
+        WindowRef items = getDialogItem(dialog, 4);
+        a.items = comboTexts(items);
+        a.objects = comboTexts(getDialogItem(dialog, 5));
+        a.disabled.clear();
+        for (int16_t item : {3, 20, 21, 22, 23, 28, 30, 31, 32, 33})
+            if (!isWindowEnabled(getDialogItem(dialog, item))) a.disabled.push_back(item);
+        for (size_t k = 0; a.component && k < a.items.size(); ++k) {
+            if (a.items[k] != a.component) continue;
+            setControlSelection(items, (int32_t)k);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        }
+        clickDialogButton(getDialogItem(dialog, a.cancel ? itemCancel : itemOk));
+    }
+    // "Contour..." of the result menu in the bar (0-based entry index), its dialog answered.
+    static void chooseContour(int16_t menuId, int32_t index, bool waitForSections = true) {
+        answer().opened = false;
+        setModalDialogObserver(answerDisplayDialog);
         MenuRef menu = getMenuById(menuId);
         ASSERT_NE(menu, nullptr);
         int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), menu);
@@ -202,7 +247,14 @@ protected:
         getMenuEntryText(menu, index, text, sizeof text);
         ASSERT_STREQ(text, "Contour...");
         ASSERT_TRUE(chooseMenuEntry(menu, index));
-        ASSERT_TRUE(pumpUntil([] { return memberSectionMode != 0; }, 5000));
+        ASSERT_TRUE(pumpUntil([] { return answer().opened; }, 5000)) << "the Contour Display dialog opens";
+        if (waitForSections) ASSERT_TRUE(pumpUntil([] { return memberSectionMode != 0; }, 5000));
+        pumpFor(50);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        answer() = DisplayAnswer{};
+        ViewFixture::TearDown();
     }
     // The button of "Mark contour" clicked: its menu's texts, in order.
     static std::vector<std::string> openMarkContourMenu() {
@@ -331,6 +383,56 @@ TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
         probeAt(x);
         EXPECT_NEAR(memberSectionProbe.value, P, 1e-9 * P);
     }
+}
+
+// The dialog of "Contour..." offers the member components and the two member objects,
+// with the quad tree only and no boundary, plane or scale controls; the component
+// chosen there is the one a click reads, and Cancel leaves the view as it was.
+TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCancelKeepsTheLastOne) {
+    openMember(elementFrame2d);
+    memberComponentChoice = 1;
+    answer().component = "Bending Moment";
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::string> components = {"Axial Force",    "Axial Stress",   "Shear Force",
+                                                 "Shear Stress",   "Bending Moment", "Bending Stress",
+                                                 "Combined Normal Stress", "Displacement X", "Displacement Y",
+                                                 "Displacement Norm"};
+    EXPECT_EQ(answer().items, components);
+    EXPECT_EQ(answer().objects, (std::vector<std::string>{"Frame Members", "Selected Members"}));
+    EXPECT_EQ(answer().disabled, (std::vector<int16_t>{3, 20, 22, 23, 28, 30, 31, 32, 33}));
+    EXPECT_EQ(ContourSettings.contourAlgorithm, 0);
+    EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
+    EXPECT_EQ(currentMemberComponent, componentBendingMoment);
+    EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    for (double x : {0.3 * L, 0.5 * L}) {
+        probeAt(x);
+        double X = memberSectionProbe.position * L;
+        EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L);
+    }
+
+    // Cancel with another component chosen: the moment stays and so does the view.
+    answer().component = "Axial Force";
+    answer().cancel = true;
+    chooseContour(614, 11, false);
+    EXPECT_EQ(currentMemberComponent, componentBendingMoment);
+    EXPECT_EQ(memberComponentChoice, 5);
+    EXPECT_EQ(memberSectionMode, 1);
+    probeAt(0.5 * L);
+    double X = memberSectionProbe.position * L;
+    EXPECT_NEAR(memberSectionProbe.value, w * X * (L - X) / 2, 1e-9 * w * L * L);
+
+    // A shear stress chosen in the dialog is refused as from the button's menu.
+    answer().component = "Shear Stress";
+    answer().cancel = false;
+    {
+        ReportRecorder recorder;
+        chooseContour(614, 11);
+        EXPECT_EQ(recorder.notices(),
+                  std::vector<std::string>{"This item is not available in this version of the program yet."});
+    }
+    EXPECT_EQ(currentMemberComponent, componentBendingMoment);
+    saveScreenshot(mainFrameWindow, "member-section-dialog");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "analysis/angle_weights.h"
 #include "analysis/solver_status.h"
 #include "graphics/view_aids.h"
+#include "graphics/contour_rendering.h"
 #include "results/contours_animation.h"
+#include "results/result_windows.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -46,6 +48,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -1252,6 +1255,67 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Recovery"), 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// The legend of "Recovery & Smoothing" in contour style: 21 bands of 300 / 21 = 14
+// pixels from y 20 in the column x 1 to 15, the highest band's colour on top, each
+// boundary written at x 19 four pixels below its band's top, the highest level first;
+// the picture's faces are painted in the same band colours.
+TEST_F(TeachingWindows, TheRecoveryLegendStandsInItsFixedColumnWithEveryLevel) {
+    twoTriangles();
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    chooseTeachingItem(5);
+    ASSERT_NE(recoveryView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));   // the x strain
+    pumpFor(300);
+    ASSERT_EQ(strainRecovery.component, recoveryStrainX);
+    saveScreenshot(recoveryView, "recovery-legend");
+    const int16_t n = 21;
+    const std::vector<double>& levels = strainRecovery.levels;
+    ASSERT_EQ(levels.size(), (size_t)n + 1);
+    ASSERT_EQ(legendTextCount, n + 1);
+    for (int16_t i = 0; i <= n; ++i) {
+        SCOPED_TRACE(testing::Message() << "boundary " << i);
+        char text[64];
+        formatContourNumber(levels[(size_t)(n - i)], text, sizeof text);
+        EXPECT_STREQ(legendTexts[i].text, text);
+        EXPECT_EQ(legendTexts[i].x, 19);
+        EXPECT_EQ(legendTexts[i].y, i < n ? 20 + 14 * i + 4 : 20 + 14 * (n - 1) + 13 + 4);
+    }
+    // The same drawing onto a page: the column's colours, and only band colours in the picture.
+    BitmapRef page = drawStrainRecoveryPage();
+    ASSERT_NE(page, nullptr);
+    DcRef dc = createCompatibleDc(nullptr);
+    BitmapRef kept = selectBitmap(dc, page);
+    std::vector<ColorRef> bands;
+    for (int16_t k = 0; k < n; ++k) {
+        uint8_t rgb[3];
+        contourBandColour(k, n, rgb);
+        bands.push_back((ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16));
+    }
+    for (int16_t i = 0; i < n; ++i) {
+        EXPECT_EQ(getPixelColor(dc, 8, 20 + 14 * i + 6), bands[(size_t)(n - 1 - i)]) << "band " << i;
+        EXPECT_NE(getPixelColor(dc, 8, 20 + 14 * i + 13), bands[(size_t)(n - 1 - i)]) << "the line under band " << i;
+    }
+    std::set<ColorRef> used;
+    const int32_t width = getBitmapWidth(page), height = getBitmapHeight(page);
+    int32_t coloured = 0, inBands = 0;
+    for (int32_t y = 0; y < height; y += 3)
+        for (int32_t x = 100; x < width; x += 3) {
+            ColorRef c = getPixelColor(dc, x, y);
+            int r = c & 0xff, g = c >> 8 & 0xff, b = c >> 16 & 0xff;
+            if (std::max({r, g, b}) - std::min({r, g, b}) <= 60) continue;
+            ++coloured;
+            if (std::find(bands.begin(), bands.end(), c) != bands.end()) ++inBands, used.insert(c);
+        }
+    selectBitmap(dc, kept);
+    deleteDc(dc);
+    deleteGdiObject(page);
+    EXPECT_GT(coloured, 100);
+    EXPECT_EQ(inBands, coloured) << "every coloured pixel of the picture is a band colour";
+    EXPECT_GE(used.size(), 2u);
+    closeFromTitleBar("Recovery & Smoothing");
 }
 
 }  // namespace
