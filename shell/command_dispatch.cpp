@@ -696,8 +696,14 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == nodeInfoWindow)
+        handleNodeInfoCommand(control);
     else if (window == curveInfoWindow)
         handleCurveInfoCommand(control);
+    else if (window == primitiveInfoWindow)
+        handlePrimitiveInfoCommand(control);
+    else if (window == elementInfoWindow)
+        handleElementInfoCommand(control);
     else if (window == surfaceInfoWindow)
         handleSurfaceInfoCommand(control);
     else if (window == volumeInfoWindow)
