@@ -12,6 +12,8 @@
 #include "geometry/division_settings.h"
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection_tools.h"
+#include "graphics/view_projection.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
@@ -362,6 +364,33 @@ const char* formatElementShapeText(int16_t shapeCode) {
     }
 }
 
+bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count) {
+    *count = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->next) {
+            showNotice("Merged curve cannot be modified!");
+            return false;
+        }
+        bool atEnd = false;
+        for (int16_t k = 0; k < curve->nodeCount; ++k) {
+            if (curve->nodes[k] != node) continue;
+            if (k != 0 && k != curve->nodeCount - 1) {
+                showNotice("Node in the middle of a curve cannot be moved!");
+                return false;
+            }
+            atEnd = true;
+        }
+        if (!atEnd) continue;
+        if (*count >= curveEndListRoom) {
+            showNotice("Too many curves are meeting at a node!");
+            return false;
+        }
+        list[(*count)++] = curve;
+    }
+    return true;
+}
+
 void renumberNode(Node* node, int32_t number) {
     moveInTable(modelTables.nodeTable, modelTables.nodeCount, node, number);
 }
@@ -455,9 +484,7 @@ void showNodeInInfoWindow(Node* node, bool raise) {
     for (int16_t k = 0; k < 3; ++k) setCoordinate(w, (int16_t)(2 + k), node->coordinates[k]);
     messageSuppressionFlag = 0;
     bool current = node == infoWindowState.currentNode;
-    enableItem(w, itemNumber, current);
-    // Typed coordinates do not move the node yet: the fields only show them.
-    for (int16_t item = 2; item <= 4; ++item) enableItem(w, item, false);
+    for (int16_t item = itemNumber; item <= 4; ++item) enableItem(w, item, current);
 }
 
 void showPrimitiveInInfoWindow(SurfacePrimitive* primitive, bool raise) {
@@ -668,12 +695,38 @@ void takeTypedWeight(Curve* curve, int16_t item) {
 
 }  // namespace
 
+namespace {
+
+// A typed coordinate moves the node; a node ending curves waits for their reshaping.
+void takeTypedCoordinate(Node* node, int axis) {
+    double typed;
+    if (!getDialogItemReal(nodeInfoWindow, (int16_t)(2 + axis), &typed) || std::fabs(typed) > 1e29) return;
+    Curve* ends[curveEndListRoom];
+    int32_t count;
+    if (!collectCurvesAtMovableNode(node, ends, &count)) return;
+    if (count > 0) {
+        showNotice("Moving a node at the end of a curve is not available yet.");
+        return;
+    }
+    if (node->coordinates[axis] == typed) return;
+    node->coordinates[axis] = typed;
+    projectAllNodesToScreen();
+    redrawGraphicView(0, false, true);
+    highlightSingleNode(node, 0);
+    modelModifiedFlag = 1;
+    infoWindowState.infoChanged = 1;
+}
+
+}  // namespace
+
 void handleNodeInfoCommand(int16_t item) {
     Node* node = infoWindowState.currentNode;
     if (messageSuppressionFlag || !nodeInfoWindow || !node || isKeyDown(keyReturn)) return;
     if (item == itemNumber)
         takeTypedNumber(nodeInfoWindow, modelTables.nodeTable, modelTables.nodeCount, node, "Invalid node number!",
                         showNodeInInfoWindow);
+    else if (item >= 2 && item <= 4)
+        takeTypedCoordinate(node, item - 2);
 }
 
 void handlePrimitiveInfoCommand(int16_t item) {

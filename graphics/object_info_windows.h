@@ -71,6 +71,12 @@ void closeVolumeInfoWindow();
 // window in front); an open window follows every pick.
 void followPickInInfoWindow(int16_t tool, bool doubleClick);
 
+// The curves ending at the node, in table order, up to 30; false with the notice when the
+// node lies inside a curve's node list, more curves meet there, or the model holds a
+// merged curve before the scan is through.
+constexpr int32_t curveEndListRoom = 30;
+bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count);
+
 // Moves the object to the 0-based position, the others between shifting by one.
 void renumberNode(Node* node, int32_t number);
 void renumberSurfacePrimitive(SurfacePrimitive* primitive, int32_t number);

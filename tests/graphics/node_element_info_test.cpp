@@ -17,6 +17,7 @@
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -140,10 +141,64 @@ TEST_F(InfoWindows, ADoubleClickedNodeShowsItsNumberAndCoordinatesAndIsRenumbere
     EXPECT_EQ(textOf(nodeInfoWindow, 2), "4");
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "3");
 
+    // A number typed in the coordinate bar selects that node and the window shows it.
+    expected = middle;
+    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, std::to_string(middle->index + 1).c_str()));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == expected; }, 3000));
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "3");
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "5");
+
     // Another tool closes it and gives back the command word it took.
     clickToolBarButton(toolSelectCurve);
     EXPECT_EQ(nodeInfoWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], wordBefore);
+}
+
+// Typed coordinates move a node that ends no curve; a node inside a curve's node list
+// is refused and keeps its place.
+TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve) {
+    clickToolBarButton(toolSelectNode);
+    Node* corner = nodeAt(4, 3);
+    Node* middle = nodeAt(3, 5);
+    Node* curveEnd = nodeAt(0, 5);
+    ASSERT_TRUE(corner && middle && curveEnd);
+    PixelPoint at = pixelOf(4, 3);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x + 3, at.y + 2));
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+    ASSERT_TRUE(enabled(nodeInfoWindow, 2));
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "4.5"));
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 3, "2.25"));
+    pumpFor(50);
+    EXPECT_EQ(corner->coordinates[0], 4.5);
+    EXPECT_EQ(corner->coordinates[1], 2.25);
+    EXPECT_EQ(corner->coordinates[2], 0.0);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    // The view draws the elements' edges to the node's new place, none through the old one.
+    pumpFor(50);
+    const Picture view = windowPicture(currentViewWindow);
+    const ColorRef background = view.at(2, 2);
+    PixelPoint moved = pixelOf(4.5, 2.25), old = pixelOf(4, 3), between = pixelOf(2.25, 2.625);
+    EXPECT_NE(view.at(moved.x, moved.y), background);
+    EXPECT_NE(view.at(between.x, between.y), background);
+    EXPECT_EQ(view.at(old.x, old.y), background);
+    saveScreenshot(mainFrameWindow, "node-info-moved-corner");
+
+    struct Case {
+        Node* node;
+        const char* notice;
+    } cases[] = {{middle, "Node in the middle of a curve cannot be moved!"},
+                 {curveEnd, "Moving a node at the end of a curve is not available yet."}};
+    for (const Case& c : cases) {
+        openNodeInfoWindow(c.node);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
+        pumpFor(50);
+        ASSERT_FALSE(boxes.boxes().empty()) << c.notice;
+        EXPECT_EQ(boxes.boxes().back().text, c.notice);
+        EXPECT_NE(c.node->coordinates[0], 1.5) << c.notice;
+    }
 }
 
 TEST_F(InfoWindows, ADoubleClickedElementListsItsShapePropertyAndNodes) {
@@ -290,6 +345,83 @@ TEST_F(PrimitiveInfo, ADoubleClickedPrimitiveShowsItsTypeAndIsRenumbered) {
 
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(primitiveInfoWindow, nullptr);
+}
+
+namespace {
+
+class MovableNodes : public NewModelView {
+protected:
+    static Node* node(double x, double y) {
+        double p[3] = {x, y, 0};
+        return addNodeAt(p);
+    }
+    static Curve* line(Node* a, Node* b) {
+        Curve* c = createLineCurveBetween(a, b);
+        appendCurve(c);
+        return c;
+    }
+};
+
+}  // namespace
+
+// Which nodes may move: the curves ending at one are listed in table order; thirty meet
+// at most; a node inside a curve's node list, or any merged curve met in the scan, refuse.
+TEST_F(MovableNodes, TheCurvesEndingAtANodeAreListedAndTheRefusalsNamed) {
+    Node* hub = node(0, 0);
+    std::vector<Curve*> spokes;
+    for (int k = 0; k < curveEndListRoom; ++k) spokes.push_back(line(k % 2 ? hub : node(k + 1, 1), k % 2 ? node(k + 1, 2) : hub));
+    Curve* list[curveEndListRoom];
+    int32_t count = -1;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(collectCurvesAtMovableNode(hub, list, &count));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    ASSERT_EQ(count, curveEndListRoom);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(list[k], spokes[k]) << k;
+    Node* free = node(50, 50);
+    ASSERT_TRUE(collectCurvesAtMovableNode(free, list, &count));
+    EXPECT_EQ(count, 0);
+
+    // A 31st curve at the hub.
+    line(hub, node(-1, -1));
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(hub, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Too many curves are meeting at a node!");
+    }
+    // A node of a curve's list that is not an end.
+    Curve* bent = line(node(0, 10), node(4, 10));
+    ASSERT_GE(bent->nodeCount, 2);
+    Node* inner = node(2, 10);
+    std::vector<Node*> three = {bent->nodes[0], inner, bent->nodes[bent->nodeCount - 1]};
+    Node** kept = bent->nodes;
+    int16_t keptCount = bent->nodeCount;
+    bent->nodes = three.data();
+    bent->nodeCount = 3;
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(inner, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Node in the middle of a curve cannot be moved!");
+        EXPECT_TRUE(collectCurvesAtMovableNode(three[0], list, &count));
+        EXPECT_EQ(count, 1);
+    }
+    bent->nodes = kept;
+    bent->nodeCount = keptCount;
+    // A merged curve anywhere refuses, also for a node that lies on none.
+    Curve* first = line(node(0, 20), node(1, 20));
+    Curve* segment = createLineCurveBetween(first->nodes[first->nodeCount - 1], node(2, 20));
+    first->next = segment;
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(free, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Merged curve cannot be modified!");
+    }
+    first->next = nullptr;
+    destroyCurveRecord(segment);
 }
 
 TEST(InfoWindowTexts, PrimitiveTypesDegreesAndElementShapesAreNamed) {
