@@ -231,7 +231,6 @@ void takeTypedNumber(WindowRef window, T** table, int32_t count, T* object, cons
     }
     if (typed - 1 == positionIn(table, count, object)) return;
     if (!moveInTable(table, count, object, typed - 1)) return;
-    infoWindowState.numberAtOpen = typed - 1;
     infoWindowState.infoChanged = 1;
     modelModifiedFlag = 1;
     // The bar's number follows the object to its new place.
@@ -444,9 +443,57 @@ bool showsInterfaceFacesSwapped(const Element* element) {
 
 }  // namespace
 
+namespace {
+
+// The node's number and coordinates before the last undo, for redo.
+struct NodeEditCopy {
+    Node* node;
+    int32_t number;
+    double coordinates[3];
+} redoCopy = {};
+
+// The window's node takes the number and place; the view, the bar and the window follow.
+void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
+    numberTable(modelTables.nodeTable, modelTables.nodeCount);
+    renumberNode(node, number);
+    for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
+    showNodeInInfoWindow(node, false);
+    projectAllNodesToScreen();
+    redrawGraphicView(0, true, true);
+    highlightSingleNode(node, 0);
+    currentObjectNumber[0] = number + 1;
+    refreshCoordinateValues();
+    resetSolutionState(0);
+    modelModifiedFlag = 1;
+}
+
+}  // namespace
+
+bool undoNodeInfoEdit() {
+    Node* node = infoWindowState.currentNode;
+    if (!nodeInfoWindow || !node) return false;
+    const double* at = infoWindowState.coordinatesAtOpen;
+    bool moved = node->coordinates[0] != at[0] || node->coordinates[1] != at[1] || node->coordinates[2] != at[2];
+    if (!moved && node->index == infoWindowState.numberAtOpen) return false;
+    redoCopy.node = node;
+    redoCopy.number = node->index;
+    for (int k = 0; k < 3; ++k) redoCopy.coordinates[k] = node->coordinates[k];
+    putNodeBack(node, infoWindowState.numberAtOpen, at);
+    return true;
+}
+
+bool redoNodeInfoEdit() {
+    Node* node = infoWindowState.currentNode;
+    if (!nodeInfoWindow || !node || redoCopy.node != node) return false;
+    redoCopy.node = nullptr;
+    putNodeBack(node, redoCopy.number, redoCopy.coordinates);
+    return true;
+}
+
 void openNodeInfoWindow(Node* node) {
     if (!node || !openInfoWindow(&nodeInfoWindow, nodeInfoCommand, nodeInfoTemplate, "Node Info")) return;
     infoWindowState.currentNode = node;
+    redoCopy.node = nullptr;
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
     infoWindowState.numberAtOpen = node->index;
     for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];

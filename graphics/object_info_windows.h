@@ -77,6 +77,12 @@ void followPickInInfoWindow(int16_t tool, bool doubleClick);
 constexpr int32_t curveEndListRoom = 30;
 bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count);
 
+// Edit > Undo and Redo while the Node Info window is open: the node's number and
+// coordinates go back to those it had when the window took it, and forward again; false
+// when there is no such step.
+bool undoNodeInfoEdit();
+bool redoNodeInfoEdit();
+
 // Moves the object to the 0-based position, the others between shifting by one.
 void renumberNode(Node* node, int32_t number);
 void renumberSurfacePrimitive(SurfacePrimitive* primitive, int32_t number);

@@ -160,6 +160,17 @@ void handleEditMenuOfTools(int16_t position) {
         updateEditMenuState();
         return;
     }
+    // With the Node Info window open, Undo and Redo take back the node's edit.
+    if (tool == toolSelectNode && position == editUndoPosition && undoNodeInfoEdit()) {
+        ++redoStepCount;
+        updateEditMenuState();
+        return;
+    }
+    if (tool == toolSelectNode && position == editRedoPosition && redoNodeInfoEdit()) {
+        if (redoStepCount > 0) --redoStepCount;
+        updateEditMenuState();
+        return;
+    }
     // An Include or Exclude of the stage window is taken back first.
     if ((position == editUndoPosition || position == editRedoPosition) &&
         stepStageListChange(position == editRedoPosition)) {

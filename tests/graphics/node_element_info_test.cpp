@@ -185,6 +185,26 @@ TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve)
     EXPECT_EQ(view.at(old.x, old.y), background);
     saveScreenshot(mainFrameWindow, "node-info-moved-corner");
 
+    // Edit > Undo takes the node back to the number and place it had when the window took
+    // it, Redo forward again.
+    const int32_t number = corner->index;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, "1"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.nodeTable[0], corner);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode->coordinates[0] == 4.0; }, 3000));
+    EXPECT_EQ(corner->coordinates[1], 3.0);
+    EXPECT_EQ(corner->index, number);
+    EXPECT_EQ(modelTables.nodeTable[number], corner);
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "4");
+    EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(number + 1));
+    EXPECT_EQ(currentObjectNumber[0], number + 1.0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode->coordinates[0] == 4.5; }, 3000));
+    EXPECT_EQ(corner->coordinates[1], 2.25);
+    EXPECT_EQ(modelTables.nodeTable[0], corner);
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "2.25");
+
     struct Case {
         Node* node;
         const char* notice;
