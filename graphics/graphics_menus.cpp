@@ -39,7 +39,10 @@ void closeCameraView(int16_t code) { closeCameraViewWindow(code); }
 void closeLightSourcePanel(int16_t) { closeLightWindow(); }
 void closeInfoWindow(int16_t code, int16_t) {
     if (code == dataInfoCommand) closeDataInfoWindow();
+    if (code == nodeInfoCommand) closeNodeInfoWindow();
     if (code == curveInfoCommand) closeCurveInfoWindow();
+    if (code == primitiveInfoCommand) closePrimitiveInfoWindow();
+    if (code == elementInfoCommand) closeElementInfoWindow();
     if (code == surfaceInfoCommand) closeSurfaceInfoWindow();
     if (code == volumeInfoCommand) closeVolumeInfoWindow();
     finishCommandExit();

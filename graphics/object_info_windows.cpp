@@ -1,13 +1,19 @@
-// The object information windows of curves, surface meshes and volume meshes.
+// The object information windows of nodes, curves, primitives, surface meshes, volume
+// meshes and elements.
 // LEAST: the curve's "Deleted by surface deletion" box is left out: the curves keep no
 // such flag.
 #include "graphics/object_info_windows.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
+#include "analysis/interface_elements.h"
+#include "attributes/property_set_records.h"
 #include "attributes/attribute_windows.h"
 #include "geometry/division_settings.h"
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection_tools.h"
+#include "graphics/view_projection.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
@@ -17,6 +23,8 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "shell/coordinate_bar.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
@@ -29,14 +37,47 @@
 #include <initializer_list>
 #include <type_traits>
 
-InfoWindowState infoWindowState = {nullptr, nullptr, nullptr, 0, 0, 0};
-WindowRef curveInfoWindow = nullptr, surfaceInfoWindow = nullptr, volumeInfoWindow = nullptr;
+InfoWindowState infoWindowState = {};
+WindowRef nodeInfoWindow = nullptr, curveInfoWindow = nullptr, primitiveInfoWindow = nullptr,
+          surfaceInfoWindow = nullptr, volumeInfoWindow = nullptr, elementInfoWindow = nullptr;
 
 namespace {
 
 constexpr int16_t itemNumber = 1, itemType = 2, itemCurveName = 3, itemDivision = 4, itemFirstWeight = 5,
                   itemSecondWeight = 6, itemHidingDisabled = 7, itemDeletedWithOwner = 8;
 constexpr int16_t itemElements = 3, itemNodes = 4, itemParts = 5, itemMeshName = 6;
+constexpr int16_t itemDegree = 3, itemBoundaryCurves = 4;
+constexpr int16_t itemNodeCount = 3, itemPropertySet = 4;
+
+const DialogItemTemplate nodeItems[] = {
+    {-1, itemStaticText, "Node No.", 6, 8, 40, 10, 0},
+    {itemNumber, itemEdit, "", 50, 6, 60, 12, 0},
+    {-1, itemStaticText, "x", 6, 24, 10, 10, 0},
+    {2, itemEdit, "", 18, 22, 92, 12, 0},
+    {-1, itemStaticText, "y", 6, 40, 10, 10, 0},
+    {3, itemEdit, "", 18, 38, 92, 12, 0},
+    {-1, itemStaticText, "z", 6, 56, 10, 10, 0},
+    {4, itemEdit, "", 18, 54, 92, 12, 0},
+};
+const DialogItemTemplate primitiveItems[] = {
+    {-1, itemStaticText, "Primitive No.", 6, 8, 48, 10, 0},
+    {itemNumber, itemEdit, "", 56, 6, 50, 12, 0},
+    {itemType, itemStaticText, "", 6, 22, 170, 10, 0},
+    {itemDegree, itemStaticText, "", 6, 34, 170, 10, 0},
+    {itemBoundaryCurves, itemStaticText, "", 6, 46, 170, 10, 0},
+};
+#define NODE_LINE(k) {(int16_t)(elementInfoFirstNodeItem + k), itemStaticText, "", 6, (int16_t)(58 + 10 * k), 100, 10, 0}
+const DialogItemTemplate elementItems[] = {
+    {-1, itemStaticText, "Element No.", 6, 8, 44, 10, 0},
+    {itemNumber, itemEdit, "", 52, 6, 54, 12, 0},
+    {itemType, itemStaticText, "", 6, 22, 110, 10, 0},
+    {itemNodeCount, itemStaticText, "", 6, 34, 110, 10, 0},
+    {itemPropertySet, itemStaticText, "", 6, 46, 110, 10, 0},
+    NODE_LINE(0),  NODE_LINE(1),  NODE_LINE(2),  NODE_LINE(3),  NODE_LINE(4),  NODE_LINE(5),  NODE_LINE(6),
+    NODE_LINE(7),  NODE_LINE(8),  NODE_LINE(9),  NODE_LINE(10), NODE_LINE(11), NODE_LINE(12), NODE_LINE(13),
+    NODE_LINE(14), NODE_LINE(15), NODE_LINE(16), NODE_LINE(17), NODE_LINE(18), NODE_LINE(19),
+};
+#undef NODE_LINE
 
 const DialogItemTemplate curveItems[] = {
     {-1, itemStaticText, "Curve No.", 6, 8, 40, 10, 0},
@@ -75,16 +116,21 @@ const DialogItemTemplate volumeItems[] = {
 };
 #define COUNT(a) (int32_t)(sizeof a / sizeof a[0])
 const DialogTemplate infoTemplates[] = {
+    {nodeInfoTemplate, "Node Info", 118, 72, nodeItems, COUNT(nodeItems), nullptr},
+    {primitiveInfoTemplate, "Primitive Info", 182, 60, primitiveItems, COUNT(primitiveItems), nullptr},
+    {elementInfoTemplate, "Element Info", 122, 270, elementItems, COUNT(elementItems), nullptr},
     {curveInfoTemplate, "Curve Info", 156, 102, curveItems, COUNT(curveItems), nullptr},
     {surfaceInfoTemplate, "Surface Info", 162, 118, surfaceItems, COUNT(surfaceItems), nullptr},
     {volumeInfoTemplate, "Volume Info", 162, 92, volumeItems, COUNT(volumeItems), nullptr},
 };
+DialogTemplateTable infoTemplateTable(infoTemplates, COUNT(infoTemplates));
 #undef COUNT
-DialogTemplateTable infoTemplateTable(infoTemplates, 3);
 
 // Opens the window of a command word, leaving the current command first.
 WindowRef openInfoWindow(WindowRef* window, int16_t command, uint16_t templateNumber, const char* title) {
     if (toolState[wordCurrentCommand] != command) {
+        // The Node Info window gives the word back when it closes.
+        if (command == nodeInfoCommand) infoWindowState.savedCommandWord = toolState[wordCurrentCommand];
         leaveCurrentCommand(command);
         toolState[wordCurrentCommand] = command;
     }
@@ -104,24 +150,33 @@ void closeInfoWindowOf(WindowRef* window, int16_t command) {
     *window = nullptr;
     closeWindowQuietly(closing);
     infoWindowState.infoChanged = 0;
-    if (toolState[wordCurrentCommand] == command) toolState[wordCurrentCommand] = 0;
+    if (toolState[wordCurrentCommand] == command)
+        toolState[wordCurrentCommand] = command == nodeInfoCommand ? infoWindowState.savedCommandWord : 0;
 }
 
+// Primitives keep no number of their own: theirs is their table position.
 template <typename T>
 void numberTable(T** table, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) table[i]->index = (decltype(table[i]->index))i;
+    if constexpr (!std::is_same_v<T, SurfacePrimitive>)
+        for (int32_t i = 0; i < count; ++i) table[i]->index = (decltype(table[i]->index))i;
 }
 
 template <typename T>
-void moveInTable(T** table, int32_t count, T* object, int32_t number) {
-    int32_t from = -1;
+int32_t positionIn(T* const* table, int32_t count, const T* object) {
     for (int32_t i = 0; i < count; ++i)
-        if (table[i] == object) from = i;
-    if (from < 0 || number < 0 || number >= count) return;
+        if (table[i] == object) return i;
+    return -1;
+}
+
+template <typename T>
+bool moveInTable(T** table, int32_t count, T* object, int32_t number) {
+    int32_t from = positionIn(table, count, object);
+    if (from < 0 || number < 0 || number >= count) return false;
     for (; from < number; ++from) table[from] = table[from + 1];
     for (; from > number; --from) table[from] = table[from - 1];
     table[number] = object;
     numberTable(table, count);
+    return true;
 }
 
 void enableItem(WindowRef window, int16_t item, bool on) {
@@ -161,22 +216,26 @@ bool takeTypedName(WindowRef window, int16_t item, char* name) {
     return true;
 }
 
-// A typed number: 1 to the count, else the notice and the number shown again.
+// A typed number: 1 to the count, else the notice and the number shown again (a null
+// refusal: the number is ignored silently and the field left as typed).
 template <typename T>
 void takeTypedNumber(WindowRef window, T** table, int32_t count, T* object, const char* refusal,
                      void (*show)(T*, bool)) {
     int32_t typed;
     if (!getDialogItemInt(window, itemNumber, &typed)) return;
     if (typed < 1 || typed > count) {
+        if (!refusal) return;
         showNotice(refusal);
         show(object, false);
         return;
     }
-    if (typed - 1 == object->index) return;
-    moveInTable(table, count, object, typed - 1);
-    infoWindowState.numberAtOpen = typed - 1;
+    if (typed - 1 == positionIn(table, count, object)) return;
+    if (!moveInTable(table, count, object, typed - 1)) return;
     infoWindowState.infoChanged = 1;
     modelModifiedFlag = 1;
+    // The bar's number follows the object to its new place.
+    currentObjectNumber[0] = typed;
+    refreshCoordinateValues();
 }
 
 const char* degreeSuffix(int8_t degree) {
@@ -267,6 +326,80 @@ const char* formatMeshMethodText(int16_t code) {
     }
 }
 
+const char* formatPrimitiveTypeText(int16_t kind) {
+    switch (kind) {
+    case 81: return "Type = NURBS Surface";
+    case 82: return "Type = Sphere";
+    case 83: return "Type = Cylinder";
+    case 84: return "Type = Torus";
+    case 85: return "Type = B-Spline Surface";
+    case 86: return "Type = Bezier Surface";
+    case 87: return "Type = Lagrangian Surface";
+    case 90: return "Type = Flat Plane";
+    default: return "";
+    }
+}
+
+const char* formatDegreeName(int16_t degree) {
+    switch (degree) {
+    case 0: case 1: return "1st (Linear)";
+    case 2: return "2nd (Quadratic)";
+    case 3: return "3rd (Cubic)";
+    case 4: return "4th (Quartic)";
+    case 5: return "5th (Quintic)";
+    default: return "";
+    }
+}
+
+const char* formatElementShapeText(int16_t shapeCode) {
+    switch (shapeCode) {
+    case 1: case 2: return "Shape = Line";
+    case 3: case 4: return "Shape = Triangle";
+    case 5: case 6: return "Shape = Quadrangle";
+    case 7: case 8: return "Shape = Tetrahedron";
+    case 9: case 10: return "Shape = Prism";
+    case 11: case 12: return "Shape = Hexahedron";
+    default: return "";
+    }
+}
+
+bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count) {
+    *count = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->next) {
+            showNotice("Merged curve cannot be modified!");
+            return false;
+        }
+        bool atEnd = false;
+        for (int16_t k = 0; k < curve->nodeCount; ++k) {
+            if (curve->nodes[k] != node) continue;
+            if (k != 0 && k != curve->nodeCount - 1) {
+                showNotice("Node in the middle of a curve cannot be moved!");
+                return false;
+            }
+            atEnd = true;
+        }
+        if (!atEnd) continue;
+        if (*count >= curveEndListRoom) {
+            showNotice("Too many curves are meeting at a node!");
+            return false;
+        }
+        list[(*count)++] = curve;
+    }
+    return true;
+}
+
+void renumberNode(Node* node, int32_t number) {
+    moveInTable(modelTables.nodeTable, modelTables.nodeCount, node, number);
+}
+void renumberSurfacePrimitive(SurfacePrimitive* primitive, int32_t number) {
+    moveInTable(modelTables.surfacePrimitiveTable, (int32_t)modelTables.surfacePrimitiveCount, primitive, number);
+}
+void renumberElement(Element* element, int32_t number) {
+    moveInTable(modelTables.elementTable, modelTables.elementCount, element, number);
+}
+
 void renumberCurve(Curve* curve, int32_t number) {
     moveInTable(modelTables.curveTable, modelTables.curveCount, curve, number);
 }
@@ -275,6 +408,189 @@ void renumberSurfaceMesh(SurfaceMesh* surface, int32_t number) {
 }
 void renumberVolumeMesh(VolumeMesh* volume, int32_t number) {
     moveInTable(modelTables.volumeMeshTable, modelTables.volumeMeshCount, volume, number);
+}
+
+namespace {
+
+// Element numbers: the analysis list first, then the curves' line elements after it.
+void numberElementsForInfo() {
+    int32_t next = modelTables.elementCount;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int16_t e = 0; e < s->lineElementCount; ++e)
+                if (s->lineElements && s->lineElements[e]) s->lineElements[e]->index = next++;
+    numberTable(modelTables.elementTable, modelTables.elementCount);
+}
+
+// A coordinate in "%g" form; values below 1e-15 in size show as 0.
+void setCoordinate(WindowRef window, int16_t item, double value) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", std::fabs(value) < 1e-15 ? 0.0 : value);
+    setDialogItemText(window, item, text);
+}
+
+// Geotechnical interfaces whose faces run the other way show their second face first.
+bool showsInterfaceFacesSwapped(const Element* element) {
+    if (!isGeotechnicalVariant()) return false;
+    const PropertySet* set = getPropertySetOfObject(element);
+    if (!set) return false;
+    if (set->elementType == 23) return true;
+    if (set->elementType != 16) return false;
+    Element* pair[2];
+    double frame[3][3];
+    return findInterfaceNeighbours(element, pair, frame) && frame[2][2] > 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The node's number and coordinates before the last undo, for redo.
+struct NodeEditCopy {
+    Node* node;
+    int32_t number;
+    double coordinates[3];
+} redoCopy = {};
+
+// The window's node takes the number and place; the view, the bar and the window follow.
+void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
+    numberTable(modelTables.nodeTable, modelTables.nodeCount);
+    renumberNode(node, number);
+    for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
+    showNodeInInfoWindow(node, false);
+    projectAllNodesToScreen();
+    redrawGraphicView(0, true, true);
+    highlightSingleNode(node, 0);
+    currentObjectNumber[0] = number + 1;
+    refreshCoordinateValues();
+    resetSolutionState(0);
+    modelModifiedFlag = 1;
+}
+
+}  // namespace
+
+bool undoNodeInfoEdit() {
+    Node* node = infoWindowState.currentNode;
+    if (!nodeInfoWindow || !node) return false;
+    const double* at = infoWindowState.coordinatesAtOpen;
+    bool moved = node->coordinates[0] != at[0] || node->coordinates[1] != at[1] || node->coordinates[2] != at[2];
+    if (!moved && node->index == infoWindowState.numberAtOpen) return false;
+    redoCopy.node = node;
+    redoCopy.number = node->index;
+    for (int k = 0; k < 3; ++k) redoCopy.coordinates[k] = node->coordinates[k];
+    putNodeBack(node, infoWindowState.numberAtOpen, at);
+    return true;
+}
+
+bool redoNodeInfoEdit() {
+    Node* node = infoWindowState.currentNode;
+    if (!nodeInfoWindow || !node || redoCopy.node != node) return false;
+    redoCopy.node = nullptr;
+    putNodeBack(node, redoCopy.number, redoCopy.coordinates);
+    return true;
+}
+
+void openNodeInfoWindow(Node* node) {
+    if (!node || !openInfoWindow(&nodeInfoWindow, nodeInfoCommand, nodeInfoTemplate, "Node Info")) return;
+    infoWindowState.currentNode = node;
+    redoCopy.node = nullptr;
+    numberTable(modelTables.nodeTable, modelTables.nodeCount);
+    infoWindowState.numberAtOpen = node->index;
+    for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];
+    showNodeInInfoWindow(node, true);
+}
+
+void openPrimitiveInfoWindow(SurfacePrimitive* primitive) {
+    if (!primitive || !openInfoWindow(&primitiveInfoWindow, primitiveInfoCommand, primitiveInfoTemplate,
+                                      "Primitive Info"))
+        return;
+    infoWindowState.currentPrimitive = primitive;
+    infoWindowState.numberAtOpen =
+        positionIn(modelTables.surfacePrimitiveTable, (int32_t)modelTables.surfacePrimitiveCount, primitive);
+    showPrimitiveInInfoWindow(primitive, true);
+}
+
+void openElementInfoWindow(Element* element) {
+    if (!element) return;
+    bool first = elementInfoWindow == nullptr;
+    if (!openInfoWindow(&elementInfoWindow, elementInfoCommand, elementInfoTemplate, "Element Info")) return;
+    if (first) collectAnalysisElements();
+    infoWindowState.currentElement = element;
+    numberTable(modelTables.nodeTable, modelTables.nodeCount);
+    numberElementsForInfo();
+    infoWindowState.numberAtOpen = element->index;
+    showElementInInfoWindow(element, true);
+}
+
+void showNodeInInfoWindow(Node* node, bool raise) {
+    WindowRef w = nodeInfoWindow;
+    if (!w || !node) return;
+    if (raise) raiseWindow(w);
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber, node->index + 1);
+    for (int16_t k = 0; k < 3; ++k) setCoordinate(w, (int16_t)(2 + k), node->coordinates[k]);
+    messageSuppressionFlag = 0;
+    bool current = node == infoWindowState.currentNode;
+    for (int16_t item = itemNumber; item <= 4; ++item) enableItem(w, item, current);
+}
+
+void showPrimitiveInInfoWindow(SurfacePrimitive* primitive, bool raise) {
+    WindowRef w = primitiveInfoWindow;
+    if (!w || !primitive) return;
+    if (raise) raiseWindow(w);
+    char text[96] = "";
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber,
+           positionIn(modelTables.surfacePrimitiveTable, (int32_t)modelTables.surfacePrimitiveCount, primitive) + 1);
+    setDialogItemText(w, itemType, formatPrimitiveTypeText(primitive->kind));
+    if (primitive->kind == 81 || primitive->kind == 85 || primitive->kind == 86)
+        snprintf(text, sizeof text, "Degree = %s x %s", formatDegreeName(primitive->degreeU),
+                 formatDegreeName(primitive->degreeV));
+    setDialogItemText(w, itemDegree, text);
+    if (primitive->boundaryCurveCount <= 0) setDialogItemText(w, itemBoundaryCurves, "Number of Boundary Curves = None");
+    else setCount(w, itemBoundaryCurves, "Number of Boundary Curves = %d", primitive->boundaryCurveCount);
+    messageSuppressionFlag = 0;
+    enableItem(w, itemNumber, primitive->selected != 0);
+}
+
+void showElementInInfoWindow(Element* element, bool raise) {
+    WindowRef w = elementInfoWindow;
+    if (!w || !element) return;
+    if (raise) raiseWindow(w);
+    messageSuppressionFlag = 1;
+    setInt(w, itemNumber, element->index + 1);
+    setDialogItemText(w, itemType, formatElementShapeText(element->shapeCode));
+    setCount(w, itemNodeCount, "Number of Nodes = %d", element->nodeCount);
+    if (const PropertySet* set = getPropertySetInCurrentStage(element))
+        setCount(w, itemPropertySet, "Property Set No. = %d", indexOfPropertySet(set) + 1);
+    else
+        setDialogItemText(w, itemPropertySet, "Property not assigned");
+    int32_t lines = element->nodeCount < elementInfoNodeLines ? element->nodeCount : elementInfoNodeLines;
+    int32_t half = showsInterfaceFacesSwapped(element) ? element->nodeCount / 2 : 0;
+    for (int32_t k = 0; k < elementInfoNodeLines; ++k) {
+        int16_t item = (int16_t)(elementInfoFirstNodeItem + k);
+        if (k >= lines) {
+            hideDialogItem(w, item);
+            continue;
+        }
+        const Node* node = element->nodes[(k + half) % element->nodeCount];
+        char text[48];
+        snprintf(text, sizeof text, "Node %2d: %d", k + 1, node ? node->index + 1 : 0);
+        setDialogItemText(w, item, text);
+        showDialogItem(w, item);
+    }
+    messageSuppressionFlag = 0;
+    enableItem(w, itemNumber, element->selected != 0);
+    // The window ends 40 pixels below the last node line and 5 beyond its right side.
+    if (lines > 0) {
+        PixelRect last, client, outer;
+        getDialogItemClientRect(w, (int16_t)(elementInfoFirstNodeItem + lines - 1), &last);
+        getClientRect(w, &client);
+        getWindowRect(w, &outer);
+        int32_t frameWidth = (outer.right - outer.left) - (client.right - client.left);
+        int32_t frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+        setWindowSize(w, last.right + 5 + frameWidth, last.bottom + 40 + frameHeight);
+    }
 }
 
 void openCurveInfoWindow(Curve* curve) {
@@ -426,6 +742,65 @@ void takeTypedWeight(Curve* curve, int16_t item) {
 
 }  // namespace
 
+namespace {
+
+// A typed coordinate moves the node; a node ending curves waits for their reshaping.
+void takeTypedCoordinate(Node* node, int axis) {
+    double typed;
+    if (!getDialogItemReal(nodeInfoWindow, (int16_t)(2 + axis), &typed) || std::fabs(typed) > 1e29) return;
+    Curve* ends[curveEndListRoom];
+    int32_t count;
+    if (!collectCurvesAtMovableNode(node, ends, &count)) return;
+    if (count > 0) {
+        showNotice("Moving a node at the end of a curve is not available yet.");
+        return;
+    }
+    if (node->coordinates[axis] == typed) return;
+    node->coordinates[axis] = typed;
+    projectAllNodesToScreen();
+    redrawGraphicView(0, false, true);
+    highlightSingleNode(node, 0);
+    modelModifiedFlag = 1;
+    infoWindowState.infoChanged = 1;
+}
+
+}  // namespace
+
+void handleNodeInfoCommand(int16_t item) {
+    Node* node = infoWindowState.currentNode;
+    if (messageSuppressionFlag || !nodeInfoWindow || !node || isKeyDown(keyReturn)) return;
+    if (item == itemNumber)
+        takeTypedNumber(nodeInfoWindow, modelTables.nodeTable, modelTables.nodeCount, node, "Invalid node number!",
+                        showNodeInInfoWindow);
+    else if (item >= 2 && item <= 4)
+        takeTypedCoordinate(node, item - 2);
+}
+
+void handlePrimitiveInfoCommand(int16_t item) {
+    SurfacePrimitive* primitive = infoWindowState.currentPrimitive;
+    if (messageSuppressionFlag || !primitiveInfoWindow || !primitive) return;
+    if (item == itemNumber)
+        takeTypedNumber(primitiveInfoWindow, modelTables.surfacePrimitiveTable,
+                        (int32_t)modelTables.surfacePrimitiveCount, primitive, "Invalid primitive number!",
+                        showPrimitiveInInfoWindow);
+}
+
+void handleElementInfoCommand(int16_t item) {
+    Element* element = infoWindowState.currentElement;
+    if (messageSuppressionFlag || !elementInfoWindow || !element || item != itemNumber) return;
+    int32_t typed;
+    // The notice comes once in a run; later numbers out of range are ignored silently.
+    if (getDialogItemInt(elementInfoWindow, itemNumber, &typed) && (typed < 1 || typed > modelTables.elementCount) &&
+        !infoWindowState.elementNumberRefused) {
+        infoWindowState.elementNumberRefused = 1;
+        takeTypedNumber(elementInfoWindow, modelTables.elementTable, modelTables.elementCount, element,
+                        "Invalid element number!", showElementInInfoWindow);
+        return;
+    }
+    takeTypedNumber(elementInfoWindow, modelTables.elementTable, modelTables.elementCount, element,
+                    (const char*)nullptr, showElementInInfoWindow);
+}
+
 void handleCurveInfoCommand(int16_t item) {
     Curve* curve = infoWindowState.currentCurve;
     if (messageSuppressionFlag || !curveInfoWindow || !curve) return;
@@ -475,9 +850,35 @@ void handleVolumeInfoCommand(int16_t item) {
     }
 }
 
+void closeNodeInfoWindow() { closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand); }
+void closePrimitiveInfoWindow() { closeInfoWindowOf(&primitiveInfoWindow, primitiveInfoCommand); }
+void closeElementInfoWindow() { closeInfoWindowOf(&elementInfoWindow, elementInfoCommand); }
 void closeCurveInfoWindow() { closeInfoWindowOf(&curveInfoWindow, curveInfoCommand); }
 void closeSurfaceInfoWindow() { closeInfoWindowOf(&surfaceInfoWindow, surfaceInfoCommand); }
 void closeVolumeInfoWindow() { closeInfoWindowOf(&volumeInfoWindow, volumeInfoCommand); }
+
+namespace {
+
+// The one selected element of the meshes and curves; null for none or several.
+Element* singleSelectedElement() {
+    Element* found = nullptr;
+    int32_t selected = 0;
+    auto visit = [&](Element* e) {
+        if (e && e->selected && ++selected == 1) found = e;
+    };
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        for (int32_t e = 0; e < modelTables.volumeMeshTable[v]->elementCount; ++e)
+            visit(modelTables.volumeMeshTable[v]->elements[e]);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+            visit(modelTables.surfaceMeshTable[s]->elements[e]);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int16_t e = 0; s->lineElements && e < s->lineElementCount; ++e) visit(s->lineElements[e]);
+    return selected == 1 ? found : nullptr;
+}
+
+}  // namespace
 
 void followPickInInfoWindow(int16_t tool, bool doubleClick) {
     bool asked = doubleClick && !activeAttributeWindow;
@@ -494,7 +895,14 @@ void followPickInInfoWindow(int16_t tool, bool doubleClick) {
             }
         return found;
     };
-    if (tool == toolSelectCurve && (asked || curveInfoWindow)) {
+    if (tool == toolSelectNode && (asked || nodeInfoWindow)) {
+        if (Node* n = single(modelTables.nodeTable, modelTables.nodeCount)) openNodeInfoWindow(n);
+    } else if (tool == toolSelectSurface && (asked || primitiveInfoWindow)) {
+        if (SurfacePrimitive* p = single(modelTables.surfacePrimitiveTable, (int32_t)modelTables.surfacePrimitiveCount))
+            openPrimitiveInfoWindow(p);
+    } else if (isElementSelectionTool(tool) && (asked || elementInfoWindow)) {
+        if (Element* e = singleSelectedElement()) openElementInfoWindow(e);
+    } else if (tool == toolSelectCurve && (asked || curveInfoWindow)) {
         if (Curve* c = single(modelTables.curveTable, modelTables.curveCount)) openCurveInfoWindow(c);
     } else if (tool == toolSelectSurfaceMesh && (asked || surfaceInfoWindow)) {
         if (SurfaceMesh* s = single(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount))

@@ -134,7 +134,11 @@ void markCandidateSelected(int16_t row) {
     if (!flag) return;
     *flag = 1;
     switch (toolState[wordCurrentTool]) {
-    case toolSelectNode: selectedNumber = PickCandidates.nodes[row]->index + 1; break;
+    case toolSelectNode:
+        selectedNumber = PickCandidates.nodes[row]->index + 1;
+        if (nodeInfoWindow) infoWindowState.currentNode = PickCandidates.nodes[row];
+        showNodeInInfoWindow(PickCandidates.nodes[row], false);
+        break;
     case toolSelectCurve: {
         Curve* curve = PickCandidates.curves[row];
         curve->selectionOrder = selectionOrderCounter++;
@@ -439,7 +443,10 @@ void hoverPickPopupItem(int32_t command) {
     int16_t row = (int16_t)(command - pickPopupFirstCommand);
     if (row >= PickCandidates.count) return;
     switch (toolState[wordCurrentTool]) {
-    case toolSelectNode: updateNodeHoverHighlight(PickCandidates.nodes[row]); break;
+    case toolSelectNode:
+        updateNodeHoverHighlight(PickCandidates.nodes[row]);
+        showNodeInInfoWindow(PickCandidates.nodes[row], true);
+        break;
     // The hovered row's object shows in its open window, read-only unless selected.
     case toolSelectCurve:
         updateCurveHoverHighlight(PickCandidates.curves[row]);

@@ -160,6 +160,17 @@ void handleEditMenuOfTools(int16_t position) {
         updateEditMenuState();
         return;
     }
+    // With the Node Info window open, Undo and Redo take back the node's edit.
+    if (tool == toolSelectNode && position == editUndoPosition && undoNodeInfoEdit()) {
+        ++redoStepCount;
+        updateEditMenuState();
+        return;
+    }
+    if (tool == toolSelectNode && position == editRedoPosition && redoNodeInfoEdit()) {
+        if (redoStepCount > 0) --redoStepCount;
+        updateEditMenuState();
+        return;
+    }
     // An Include or Exclude of the stage window is taken back first.
     if ((position == editUndoPosition || position == editRedoPosition) &&
         stepStageListChange(position == editRedoPosition)) {
@@ -696,8 +707,14 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleObjectListWindowCommand(control, notification);
     else if (window == dataInfoWindow)
         handleDataInfoCommand(control);
+    else if (window == nodeInfoWindow)
+        handleNodeInfoCommand(control);
     else if (window == curveInfoWindow)
         handleCurveInfoCommand(control);
+    else if (window == primitiveInfoWindow)
+        handlePrimitiveInfoCommand(control);
+    else if (window == elementInfoWindow)
+        handleElementInfoCommand(control);
     else if (window == surfaceInfoWindow)
         handleSurfaceInfoCommand(control);
     else if (window == volumeInfoWindow)

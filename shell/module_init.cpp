@@ -267,7 +267,10 @@ void resetToEmptyModel() {
 
     inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
 
+    RUN(closeNodeInfoWindow());
     RUN(closeCurveInfoWindow());
+    RUN(closePrimitiveInfoWindow());
+    RUN(closeElementInfoWindow());
     RUN(closeSurfaceInfoWindow());
     RUN(closeVolumeInfoWindow());
     RUN(resetLayers());

@@ -2,6 +2,8 @@
 // picture: a full redraw takes them away unless a highlight draws them again.
 #include "shell/object_numbers.h"
 
+#include "graphics/object_info_windows.h"
+
 #include "analysis/analysis_element_list.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/primitive_maps.h"
@@ -9,6 +11,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection_by_number.h"
 #include "graphics/view_projection.h"
@@ -425,6 +428,8 @@ void selectObjectByNumber(int32_t n) {
     case toolSelectVolumeElement: selectElementByNumber(n); break;
     default: break;
     }
+    // An open information window shows the object named.
+    followPickInInfoWindow(toolState[wordCurrentTool], false);
 }
 
 static void selectAndShow(int32_t n) {

@@ -1,0 +1,470 @@
+// The Node, Element and Primitive Info windows as a user reaches them: a double click
+// with the selection tool on the one picked object opens its window, whose fields are
+// read against the model, and a typed number renumbers the object and shows in the bar.
+#include <gtest/gtest.h>
+
+#include "attributes/property_set_records.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
+#include "graphics/object_info_windows.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+PixelPoint pixelOf(double x, double y) {
+    double p[3] = {x, y, 0};
+    int32_t w[2];
+    projectPointToWindow(p, w);
+    return PixelPoint{w[0], w[1]};
+}
+
+std::string textOf(WindowRef window, int16_t item) {
+    char text[256] = "";
+    getDialogItemText(window, item, text);
+    return text;
+}
+
+bool enabled(WindowRef window, int16_t item) { return isWindowEnabled(getDialogItem(window, item)); }
+
+Node* nodeAt(double x, double y) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n->coordinates[0] == x && n->coordinates[1] == y) return n;
+    }
+    return nullptr;
+}
+
+// The drawing fixture: plate set 1 on two quadrilaterals (0..8 x 0..3) and a triangle
+// (8, 0), (10, 0), (8, 3); a curve of two unassigned line elements at y = 5; a spring
+// and a two-bar truss.
+class InfoWindows : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+    void SetUp() override {
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openGlOn = 0;
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    void TearDown() override {
+        openGlOn = 1;
+        ViewFixture::TearDown();
+    }
+    static void doubleClickAt(double x, double y) {
+        PixelPoint p = pixelOf(x, y);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p.x, p.y));
+    }
+};
+
+}  // namespace
+
+TEST_F(InfoWindows, ADoubleClickedNodeShowsItsNumberAndCoordinatesAndIsRenumbered) {
+    clickToolBarButton(toolSelectNode);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    Node* middle = nodeAt(3, 5);
+    Node* corner = nodeAt(4, 3);
+    ASSERT_TRUE(middle && corner);
+    const int16_t wordBefore = toolState[wordCurrentCommand];
+    // A single click selects without opening the window.
+    PixelPoint at = pixelOf(3, 5);
+    clickInView(at.x, at.y);
+    ASSERT_EQ(middle->selected, 1);
+    EXPECT_EQ(nodeInfoWindow, nullptr);
+    doubleClickAt(3, 5);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], nodeInfoCommand);
+    EXPECT_EQ(infoWindowState.currentNode, middle);
+    EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(middle->index + 1));
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "3");
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "5");
+    EXPECT_EQ(textOf(nodeInfoWindow, 4), "0");
+    EXPECT_TRUE(enabled(nodeInfoWindow, 1));
+    saveWindowImage(nodeInfoWindow, testArtifactPath("node-info.png").c_str());
+
+    // Number 1 puts the node first, the others keep their order behind it, and the bar
+    // shows the new number.
+    std::vector<Node*> before(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    const int32_t from = middle->index;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, "1"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.nodeTable[0], middle);
+    for (int32_t i = 0; i < from; ++i) EXPECT_EQ(modelTables.nodeTable[i + 1], before[i]) << i;
+    for (int32_t i = from + 1; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i], before[i]) << i;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
+    EXPECT_EQ(currentObjectNumber[0], 1.0);
+    EXPECT_EQ(infoWindowState.infoChanged, 1);
+    // Back to its old number: the first order again.
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, std::to_string(from + 1).c_str()));
+    pumpFor(50);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i], before[i]) << i;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, std::to_string(modelTables.nodeCount + 1).c_str()));
+        pumpFor(50);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid node number!");
+    }
+    EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(from + 1));
+    EXPECT_EQ(modelTables.nodeTable[from], middle);
+
+    // While it is open a pick shows the picked node (the corner of the two quadrilaterals).
+    at = pixelOf(4, 3);
+    // Inside the element at the corner, within the pick distance of the node.
+    clickInView(at.x + 3, at.y + 2);
+    static Node* expected;
+    expected = corner;
+
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == expected; }, 3000));
+    EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(corner->index + 1));
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "4");
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "3");
+
+    // A number typed in the coordinate bar selects that node and the window shows it.
+    expected = middle;
+    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, std::to_string(middle->index + 1).c_str()));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == expected; }, 3000));
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "3");
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "5");
+
+    // Another tool closes it and gives back the command word it took.
+    clickToolBarButton(toolSelectCurve);
+    EXPECT_EQ(nodeInfoWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], wordBefore);
+}
+
+// Typed coordinates move a node that ends no curve; a node inside a curve's node list
+// is refused and keeps its place.
+TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve) {
+    clickToolBarButton(toolSelectNode);
+    Node* corner = nodeAt(4, 3);
+    Node* middle = nodeAt(3, 5);
+    Node* curveEnd = nodeAt(0, 5);
+    ASSERT_TRUE(corner && middle && curveEnd);
+    PixelPoint at = pixelOf(4, 3);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x + 3, at.y + 2));
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+    ASSERT_TRUE(enabled(nodeInfoWindow, 2));
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "4.5"));
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 3, "2.25"));
+    pumpFor(50);
+    EXPECT_EQ(corner->coordinates[0], 4.5);
+    EXPECT_EQ(corner->coordinates[1], 2.25);
+    EXPECT_EQ(corner->coordinates[2], 0.0);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    // The view draws the elements' edges to the node's new place, none through the old one.
+    pumpFor(50);
+    const Picture view = windowPicture(currentViewWindow);
+    const ColorRef background = view.at(2, 2);
+    PixelPoint moved = pixelOf(4.5, 2.25), old = pixelOf(4, 3), between = pixelOf(2.25, 2.625);
+    EXPECT_NE(view.at(moved.x, moved.y), background);
+    EXPECT_NE(view.at(between.x, between.y), background);
+    EXPECT_EQ(view.at(old.x, old.y), background);
+    saveScreenshot(mainFrameWindow, "node-info-moved-corner");
+
+    // Edit > Undo takes the node back to the number and place it had when the window took
+    // it, Redo forward again.
+    const int32_t number = corner->index;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, "1"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.nodeTable[0], corner);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode->coordinates[0] == 4.0; }, 3000));
+    EXPECT_EQ(corner->coordinates[1], 3.0);
+    EXPECT_EQ(corner->index, number);
+    EXPECT_EQ(modelTables.nodeTable[number], corner);
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), "4");
+    EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(number + 1));
+    EXPECT_EQ(currentObjectNumber[0], number + 1.0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode->coordinates[0] == 4.5; }, 3000));
+    EXPECT_EQ(corner->coordinates[1], 2.25);
+    EXPECT_EQ(modelTables.nodeTable[0], corner);
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "2.25");
+
+    struct Case {
+        Node* node;
+        const char* notice;
+    } cases[] = {{middle, "Node in the middle of a curve cannot be moved!"},
+                 {curveEnd, "Moving a node at the end of a curve is not available yet."}};
+    for (const Case& c : cases) {
+        openNodeInfoWindow(c.node);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
+        pumpFor(50);
+        ASSERT_FALSE(boxes.boxes().empty()) << c.notice;
+        EXPECT_EQ(boxes.boxes().back().text, c.notice);
+        EXPECT_NE(c.node->coordinates[0], 1.5) << c.notice;
+    }
+}
+
+TEST_F(InfoWindows, ADoubleClickedElementListsItsShapePropertyAndNodes) {
+    clickToolBarButton(toolSelectSurfaceElement);
+    ASSERT_TRUE(isElementSelectionTool(toolState[wordCurrentTool]));
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(plate->elementCount, 3);
+    Element* quad = plate->elements[1];
+    Element* triangle = plate->elements[2];
+    doubleClickAt(6, 1.5);
+    ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000));
+    EXPECT_EQ(toolState[wordCurrentCommand], elementInfoCommand);
+    ASSERT_EQ(infoWindowState.currentElement, quad);
+    // The analysis list holds the three plates first, as the meshes come before the curves.
+    ASSERT_GE(modelTables.elementCount, 3);
+    for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(modelTables.elementTable[e], plate->elements[e]) << e;
+    EXPECT_EQ(textOf(elementInfoWindow, 1), std::to_string(quad->index + 1));
+    EXPECT_EQ(modelTables.elementTable[quad->index], quad);
+    EXPECT_EQ(textOf(elementInfoWindow, 2), "Shape = Quadrangle");
+    EXPECT_EQ(textOf(elementInfoWindow, 3), "Number of Nodes = 4");
+    ASSERT_NE(getPropertySetInCurrentStage(quad), nullptr);
+    EXPECT_EQ(indexOfPropertySet(getPropertySetInCurrentStage(quad)), 0);
+    EXPECT_EQ(textOf(elementInfoWindow, 4), "Property Set No. = 1");
+    // Corners (4, 0), (8, 0), (8, 3), (4, 3) in the element's order.
+    const double corners[4][2] = {{4, 0}, {8, 0}, {8, 3}, {4, 3}};
+    for (int16_t k = 0; k < 4; ++k) {
+        char line[32];
+        snprintf(line, sizeof line, "Node %2d: %d", k + 1, nodeAt(corners[k][0], corners[k][1])->index + 1);
+        EXPECT_EQ(textOf(elementInfoWindow, (int16_t)(6 + k)), line) << k;
+        EXPECT_TRUE(isWindowVisible(getDialogItem(elementInfoWindow, (int16_t)(6 + k)))) << k;
+    }
+    for (int16_t item = 10; item <= 25; ++item)
+        EXPECT_FALSE(isWindowVisible(getDialogItem(elementInfoWindow, item))) << item;
+    // The window ends 40 pixels below its last node line.
+    PixelRect last, client;
+    getDialogItemClientRect(elementInfoWindow, 9, &last);
+    getClientRect(elementInfoWindow, &client);
+    EXPECT_EQ(client.bottom - client.top, last.bottom + 40);
+    saveWindowImage(elementInfoWindow, testArtifactPath("element-info.png").c_str());
+
+    // Number 1 moves the element to the head of the list.
+    ASSERT_TRUE(replaceDialogFieldText(elementInfoWindow, 1, "1"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.elementTable[0], quad);
+    EXPECT_EQ(quad->index, 0);
+    EXPECT_EQ(plate->elements[0]->index, 1);
+    EXPECT_EQ(currentObjectNumber[0], 1.0);
+    // A number out of range is refused once with the notice, then ignored silently.
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(
+            replaceDialogFieldText(elementInfoWindow, 1, std::to_string(modelTables.elementCount + 1).c_str()));
+        pumpFor(50);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid element number!");
+        EXPECT_EQ(textOf(elementInfoWindow, 1), "1");
+        ASSERT_TRUE(replaceDialogFieldText(elementInfoWindow, 1, "0"));
+        pumpFor(50);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(textOf(elementInfoWindow, 1), "0");
+    }
+    EXPECT_EQ(modelTables.elementTable[0], quad);
+
+    // The triangle: three node lines, the rest hidden.
+    PixelPoint at = pixelOf(8.6, 0.8);
+    clickInView(at.x, at.y);
+    static Element* expected;
+    expected = triangle;
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentElement == expected; }, 3000));
+    EXPECT_EQ(textOf(elementInfoWindow, 2), "Shape = Triangle");
+    EXPECT_EQ(textOf(elementInfoWindow, 3), "Number of Nodes = 3");
+    EXPECT_TRUE(isWindowVisible(getDialogItem(elementInfoWindow, 8)));
+    for (int16_t item = 9; item <= 25; ++item)
+        EXPECT_FALSE(isWindowVisible(getDialogItem(elementInfoWindow, item))) << item;
+
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(elementInfoWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+namespace {
+
+class PrimitiveInfo : public NewModelView {
+protected:
+    static SurfacePrimitive* make(int16_t kind, const std::vector<std::array<double, 3>>& picks) {
+        ensurePickCapacity((int32_t)picks.size());
+        for (size_t i = 0; i < picks.size(); ++i) DrawingTool.pickedPoints[i] = findOrAddPoint(picks[i].data());
+        DrawingTool.pickCount = (int16_t)picks.size();
+        primitiveShapeKind = kind;
+        createSurfacePrimitiveFromPicks();
+        DrawingTool.pickCount = 0;
+        return modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    }
+};
+
+}  // namespace
+
+TEST_F(PrimitiveInfo, ADoubleClickedPrimitiveShowsItsTypeAndIsRenumbered) {
+    SurfacePrimitive* plane = make(primitiveFlatPlane, {{5, -3, 0}, {9, -3, 0}, {11, 3, 0}});
+    sphereMode = sphereByRadius;
+    primitiveSettings.sphereRadius = 3;
+    SurfacePrimitive* ball = make(primitiveSphere, {{0, 0, 0}});
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomToFit, 0);
+    pumpFor(50);
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    clickToolBarButton(toolSelectSurface);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+    PixelPoint at = pixelOf(0, 0);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return primitiveInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentPrimitive, ball);
+    EXPECT_EQ(toolState[wordCurrentCommand], primitiveInfoCommand);
+    EXPECT_EQ(textOf(primitiveInfoWindow, 1), "2");
+    EXPECT_EQ(textOf(primitiveInfoWindow, 2), "Type = Sphere");
+    EXPECT_EQ(textOf(primitiveInfoWindow, 3), "");
+    EXPECT_EQ(textOf(primitiveInfoWindow, 4), "Number of Boundary Curves = None");
+    EXPECT_TRUE(enabled(primitiveInfoWindow, 1));
+    saveWindowImage(primitiveInfoWindow, testArtifactPath("primitive-info.png").c_str());
+
+    ASSERT_TRUE(replaceDialogFieldText(primitiveInfoWindow, 1, "1"));
+    pumpFor(50);
+    ASSERT_EQ(modelTables.surfacePrimitiveTable[0], ball);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[1], plane);
+    EXPECT_EQ(currentObjectNumber[0], 1.0);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(replaceDialogFieldText(primitiveInfoWindow, 1, "3"));
+        pumpFor(50);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid primitive number!");
+    }
+    EXPECT_EQ(textOf(primitiveInfoWindow, 1), "1");
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[0], ball);
+
+    // The plane, picked while the window is open, shows read as the plane.
+    at = pixelOf(8, 0);
+    clickInView(at.x, at.y);
+    static SurfacePrimitive* expected;
+    expected = plane;
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentPrimitive == expected; }, 3000));
+    EXPECT_EQ(textOf(primitiveInfoWindow, 1), "2");
+    EXPECT_EQ(textOf(primitiveInfoWindow, 2), "Type = Flat Plane");
+
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(primitiveInfoWindow, nullptr);
+}
+
+namespace {
+
+class MovableNodes : public NewModelView {
+protected:
+    static Node* node(double x, double y) {
+        double p[3] = {x, y, 0};
+        return addNodeAt(p);
+    }
+    static Curve* line(Node* a, Node* b) {
+        Curve* c = createLineCurveBetween(a, b);
+        appendCurve(c);
+        return c;
+    }
+};
+
+}  // namespace
+
+// Which nodes may move: the curves ending at one are listed in table order; thirty meet
+// at most; a node inside a curve's node list, or any merged curve met in the scan, refuse.
+TEST_F(MovableNodes, TheCurvesEndingAtANodeAreListedAndTheRefusalsNamed) {
+    Node* hub = node(0, 0);
+    std::vector<Curve*> spokes;
+    for (int k = 0; k < curveEndListRoom; ++k) spokes.push_back(line(k % 2 ? hub : node(k + 1, 1), k % 2 ? node(k + 1, 2) : hub));
+    Curve* list[curveEndListRoom];
+    int32_t count = -1;
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(collectCurvesAtMovableNode(hub, list, &count));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    ASSERT_EQ(count, curveEndListRoom);
+    for (int k = 0; k < count; ++k) EXPECT_EQ(list[k], spokes[k]) << k;
+    Node* free = node(50, 50);
+    ASSERT_TRUE(collectCurvesAtMovableNode(free, list, &count));
+    EXPECT_EQ(count, 0);
+
+    // A 31st curve at the hub.
+    line(hub, node(-1, -1));
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(hub, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Too many curves are meeting at a node!");
+    }
+    // A node of a curve's list that is not an end.
+    Curve* bent = line(node(0, 10), node(4, 10));
+    ASSERT_GE(bent->nodeCount, 2);
+    Node* inner = node(2, 10);
+    std::vector<Node*> three = {bent->nodes[0], inner, bent->nodes[bent->nodeCount - 1]};
+    Node** kept = bent->nodes;
+    int16_t keptCount = bent->nodeCount;
+    bent->nodes = three.data();
+    bent->nodeCount = 3;
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(inner, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Node in the middle of a curve cannot be moved!");
+        EXPECT_TRUE(collectCurvesAtMovableNode(three[0], list, &count));
+        EXPECT_EQ(count, 1);
+    }
+    bent->nodes = kept;
+    bent->nodeCount = keptCount;
+    // A merged curve anywhere refuses, also for a node that lies on none.
+    Curve* first = line(node(0, 20), node(1, 20));
+    Curve* segment = createLineCurveBetween(first->nodes[first->nodeCount - 1], node(2, 20));
+    first->next = segment;
+    {
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(collectCurvesAtMovableNode(free, list, &count));
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().text, "Merged curve cannot be modified!");
+    }
+    first->next = nullptr;
+    destroyCurveRecord(segment);
+}
+
+TEST(InfoWindowTexts, PrimitiveTypesDegreesAndElementShapesAreNamed) {
+    struct Case {
+        const char* (*format)(int16_t);
+        int16_t code;
+        const char* text;
+    } cases[] = {{formatPrimitiveTypeText, 81, "Type = NURBS Surface"},
+                 {formatPrimitiveTypeText, 84, "Type = Torus"},
+                 {formatPrimitiveTypeText, 87, "Type = Lagrangian Surface"},
+                 {formatPrimitiveTypeText, 90, "Type = Flat Plane"},
+                 {formatPrimitiveTypeText, 88, ""},
+                 {formatDegreeName, 0, "1st (Linear)"},
+                 {formatDegreeName, 1, "1st (Linear)"},
+                 {formatDegreeName, 3, "3rd (Cubic)"},
+                 {formatDegreeName, 5, "5th (Quintic)"},
+                 {formatDegreeName, 6, ""},
+                 {formatElementShapeText, 2, "Shape = Line"},
+                 {formatElementShapeText, 4, "Shape = Triangle"},
+                 {formatElementShapeText, 8, "Shape = Tetrahedron"},
+                 {formatElementShapeText, 9, "Shape = Prism"},
+                 {formatElementShapeText, 12, "Shape = Hexahedron"},
+                 {formatElementShapeText, 0, ""},
+                 {formatElementShapeText, 13, ""}};
+    for (const Case& c : cases) EXPECT_STREQ(c.format(c.code), c.text) << c.code;
+}
