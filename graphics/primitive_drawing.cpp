@@ -1,11 +1,14 @@
-// Sphere, flat plane, cylinder and torus lines through the polyline passes, their fills,
-// and the screen box of every primitive kind for the fit of the view.
-// LEAST: the free-form parameter lines, control net and fills are not built; those
-// produce nothing here.
+// Sphere, flat plane, cylinder and torus lines and the parameter lines and control net of
+// Bezier, B-spline and Lagrangian patches through the polyline passes, their fills, and the
+// screen box of every primitive kind for the fit of the view.
+// LEAST: NURBS patches draw only their boundary curves, and patches have no fill.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
@@ -15,6 +18,7 @@
 #include "graphics/view_projection.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 
 #include <GL/gl.h>
@@ -711,8 +715,184 @@ bool drawTorusPrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
+namespace {
+
+bool hasNet(const SurfacePrimitive* p) {
+    return p->controlPoints && p->pointsInU >= 2 && p->pointsInV >= 2 &&
+           p->controlPointCount >= p->pointsInU * p->pointsInV;
+}
+
+const double* netPoint(const SurfacePrimitive* p, int32_t i, int32_t j) { return p->controlPoints[i * p->pointsInV + j]; }
+
+}  // namespace
+
+void drawSurfaceControlNet(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    if (openGlViewFlag && polylinePass == passDraw) {
+        const int16_t pen = currentPenColor;
+        currentPenColor = penCodeSilver;
+        applyPenColorToGl();
+        setGlLineWidth(1);
+        for (int32_t i = 0; i < nu; ++i) {
+            glBegin(GL_LINE_STRIP);
+            for (int32_t j = 0; j < nv; ++j) glVertex3dv(netPoint(p, i, j));
+            glEnd();
+        }
+        for (int32_t j = 0; j < nv; ++j) {
+            glBegin(GL_LINE_STRIP);
+            for (int32_t i = 0; i < nu; ++i) glVertex3dv(netPoint(p, i, j));
+            glEnd();
+        }
+        currentPenColor = pen;
+        applyPenColorToGl();
+        setGlLineWidth(currentPenWidth);
+        return;
+    }
+    // Straight into the view's target: the pen code the OpenGL path reads stays.
+    selectPen(PenTable.pens[penSilver1]);
+    std::vector<PixelPoint> w((size_t)(nu * nv));
+    for (int32_t k = 0; k < nu * nv; ++k) w[(size_t)k] = windowPointOf(p->controlPoints[k]);
+    for (int32_t i = 0; i < nu; ++i)
+        for (int32_t j = 0; j < nv; ++j) {
+            if (j + 1 < nv) submitWindowSegment(w[(size_t)(i * nv + j)], w[(size_t)(i * nv + j + 1)]);
+            if (i + 1 < nu) submitWindowSegment(w[(size_t)(i * nv + j)], w[(size_t)((i + 1) * nv + j)]);
+        }
+    selectPen(PenTable.pens[penBlack1]);
+}
+
+bool drawBezierSurfaceLines(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return false;
+    if (displayControlNet && !outlineOnlyDrawing) drawSurfaceControlNet(p);
+    if (!displayControlCurve) return false;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    std::vector<double> w((size_t)std::max(nu, nv));
+    std::vector<double> q((size_t)std::max(nu, nv) * 3);
+    Curve line{};
+    line.kind = curveBezier;
+    line.controlPoints = reinterpret_cast<double(*)[3]>(q.data());
+    for (int32_t k = 0; k < nu + nv; ++k) {
+        if (outlineOnlyDrawing && k != 0 && k != nu - 1 && k != nu && k != nu + nv - 1) continue;
+        // A line of constant u through the v points, then of constant v through the u points.
+        const bool alongV = k < nu;
+        const int32_t across = alongV ? nu : nv, count = alongV ? nv : nu;
+        const double t = alongV ? (double)k / (nu - 1) : (double)(k - nu) / (nv - 1);
+        evaluatePrimitiveBasis(p, across, t, w.data());
+        for (int32_t c = 0; c < count; ++c)
+            for (int d = 0; d < 3; ++d) {
+                double sum = 0;
+                for (int32_t a = 0; a < across; ++a) sum += w[(size_t)a] * (alongV ? netPoint(p, a, c) : netPoint(p, c, a))[d];
+                q[(size_t)c * 3 + (size_t)d] = sum;
+            }
+        line.controlPointCount = (int16_t)count;
+        if (displayHiddenRemoved && polylinePass != passExtents && polylinePass != passWindowTouch) {
+            drawCurveGeometry(&line);
+        } else {
+            tessellateCurve(&line);
+            submitCurvePolyline();
+        }
+    }
+    return false;
+}
+
+int32_t findBsplineKnotSpan(int32_t m, int32_t p, double x, const double* t) {
+    int32_t lo = p, hi = m - p;
+    while (hi - lo > 1) {
+        const int32_t mid = (lo + hi) / 2;
+        if (x < t[mid]) hi = mid;
+        else lo = mid;
+    }
+    if (lo < p) lo = 0;
+    if (lo >= m - p - 1) lo = lo - 1;
+    return hi < m - p - 1 && std::fabs(x - t[hi]) < 1e-10 ? hi : lo;
+}
+
+void computeBsplineSpanBasis(int32_t p, int32_t span, double x, const double* t, double* n) {
+    // The triangular scheme: degree 0 at the span, raised one degree a row.
+    std::vector<double> left((size_t)p + 1), right((size_t)p + 1);
+    n[0] = 1.0;
+    for (int32_t d = 1; d <= p; ++d) {
+        left[(size_t)d] = x - t[span + 1 - d];
+        right[(size_t)d] = t[span + d] - x;
+        double saved = 0.0;
+        for (int32_t r = 0; r < d; ++r) {
+            const double gap = right[(size_t)r + 1] + left[(size_t)(d - r)];
+            const double term = gap > 1e-20 ? n[r] / gap : 0.0;
+            n[r] = saved + right[(size_t)r + 1] * term;
+            saved = left[(size_t)(d - r)] * term;
+        }
+        n[d] = saved;
+    }
+}
+
+namespace {
+
+std::vector<double> clampedKnots(int32_t n, int32_t p) {
+    std::vector<double> t;
+    for (int32_t i = 0; i < p; ++i) t.push_back(0.0);
+    for (int32_t i = 0; i < n - p; ++i) t.push_back((double)i / (n - p));
+    for (int32_t i = 0; i <= p; ++i) t.push_back(1.0);
+    return t;
+}
+
+}  // namespace
+
+bool drawBsplineSurfaceLines(const SurfacePrimitive* cp) {
+    if (!hasNet(cp)) return false;
+    // The degrees a net too small for them allows are kept.
+    SurfacePrimitive* p = const_cast<SurfacePrimitive*>(cp);
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    p->degreeU = (uint8_t)std::min<int32_t>(p->degreeU, nu - 1);
+    p->degreeV = (uint8_t)std::min<int32_t>(p->degreeV, nv - 1);
+    const int32_t pu = p->degreeU, pv = p->degreeV, s = CurvePointBuffer.splineResolution;
+    const int32_t mu = (nu - 1) * s + 1, mv = (nv - 1) * s + 1;
+    const std::vector<double> tu = clampedKnots(nu, pu), tv = clampedKnots(nv, pv);
+    std::vector<double> bu((size_t)pu + 1), bv((size_t)pv + 1);
+    auto point = [&](double u, double v, double* out) {
+        const int32_t su = findBsplineKnotSpan(nu + pu + 1, pu, u, tu.data());
+        const int32_t sv = findBsplineKnotSpan(nv + pv + 1, pv, v, tv.data());
+        computeBsplineSpanBasis(pu, su, u, tu.data(), bu.data());
+        computeBsplineSpanBasis(pv, sv, v, tv.data(), bv.data());
+        out[0] = out[1] = out[2] = 0.0;
+        for (int32_t a = 0; a <= pu; ++a)
+            for (int32_t b = 0; b <= pv; ++b)
+                for (int d = 0; d < CoordinateCount; ++d)
+                    out[d] += bu[(size_t)a] * bv[(size_t)b] * netPoint(p, su - pu + a, sv - pv + b)[d];
+    };
+    CurvePointBufferRecord& buffer = CurvePointBuffer;
+    for (int family = 0; family < 2; ++family) {
+        const int32_t lines = family == 0 ? nu : nv, points = family == 0 ? mv : mu;
+        buffer.pointCount = points;
+        growCurvePointBuffer();
+        double fixed = 0.0;
+        for (int32_t l = 0; l < lines; ++l, fixed += 1.0 / (lines - 1)) {
+            double running = 0.0;
+            for (int32_t k = 0; k < points; ++k, running += 1.0 / (points - 1))
+                family == 0 ? point(fixed, running, buffer.points[k]) : point(running, fixed, buffer.points[k]);
+            buffer.pointCount = points;
+            if (submitCurvePolyline()) return true;
+        }
+    }
+    return false;
+}
+
+bool testFreeFormSurfaceInBox(const SurfacePrimitive* p) {
+    for (int16_t b = 0; b < p->boundaryCurveCount && p->boundaryCurves; ++b) {
+        const Curve* curve = p->boundaryCurves[b];
+        if (!curve) continue;
+        tessellateCurve(curve);
+        if (submitCurvePolyline()) return true;
+    }
+    return false;
+}
+
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
+    const bool touch = polylinePass == passWindowTouch;
     switch (primitive->kind) {
+    case primitiveBezierPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBezierSurfaceLines(primitive);
+    case primitiveBSplinePatch:
+    case primitiveLagrangianPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBsplineSurfaceLines(primitive);
+    case primitiveNurbsPatch: return touch && testFreeFormSurfaceInBox(primitive);
     case primitiveSphere: return drawSpherePrimitive(primitive);
     case primitiveCylinder: return drawCylinderPrimitive(primitive);
     case primitiveTorus: return drawTorusPrimitive(primitive);

@@ -782,7 +782,8 @@ bool selectSurfaceKind(int16_t position) {
         uint8_t* display[] = {&displayControlCurve, &displayControlNet, &displayHiddenRemoved};
         uint8_t* toggled = display[position - 7];
         *toggled = !*toggled;
-        redrawGraphicView(-1, true, false);
+        // The patches' lines are made again with the switch.
+        redrawGraphicView(0, true, true);
         return true;
     }
     if (position < 1 || position > 5) return false;

@@ -38,6 +38,31 @@
 
 namespace {
 
+// The clamped cubic knots of 6 control points, 0 0 0 0 1/3 2/3 1 1 1 1: the span holding x
+// and the four basis values there, against the recursive definition worked in fractions.
+TEST(BsplineSpanBasis, ClampedCubicSpansAndValuesMatchTheRecursiveDefinition) {
+    const double knots[10] = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+    struct Case {
+        double x;
+        int32_t span;
+        double values[4];
+    };
+    const Case cases[] = {
+        {1.0 / 6, 3, {1.0 / 8, 19.0 / 32, 25.0 / 96, 1.0 / 48}},
+        {1.0 / 3, 4, {1.0 / 4, 7.0 / 12, 1.0 / 6, 0}},  // on an inner knot: the span it starts
+        {0.5, 4, {1.0 / 32, 15.0 / 32, 15.0 / 32, 1.0 / 32}},
+        {1.0, 5, {0, 0, 0, 1}},  // the end: the last span, its last function 1
+        {0.0, 3, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const int32_t span = findBsplineKnotSpan(10, 3, c.x, knots);
+        EXPECT_EQ(span, c.span) << c.x;
+        double n[4];
+        computeBsplineSpanBasis(3, span, c.x, knots, n);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(n[k], c.values[k], 1e-14) << c.x << " " << k;
+    }
+}
+
 constexpr double pi = 3.141592653589793;
 constexpr int16_t editUndo = 201, editRedo = 202;
 const ColorRef silver = rgbColor(191, 191, 191), lightBlue = rgbColor(159, 159, 255), black = rgbColor(0, 0, 0);

@@ -73,6 +73,8 @@ protected:
     void TearDown() override {
         sphereMode = sphereByRadius;
         surfaceKind = primitiveBezierPatch;
+        displayControlCurve = 1;
+        displayControlNet = 0;
         setModalDialogObserver(nullptr);
         GridPicksView::TearDown();
     }
@@ -322,6 +324,84 @@ TEST_F(PrimitiveTools, BezierPatchTakesTheNetSizesAndDegreesOfItsPanelsOverItsTh
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(patchPanel, nullptr);
     EXPECT_EQ(primitiveUnderEdit, nullptr);
+}
+
+// A flat net of 4 x 3 equally spaced points over (2, 1)-(6, 4): every basis kind here
+// reproduces linear functions, so the lines of constant u lie at x = 2 + 4k/3 and those of
+// constant v at y = 1 + 1.5j. Each kind's patch is drawn 6 units further right.
+TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNetOnRequest) {
+    clickToolBarButton(toolSurface);
+    ASSERT_NE(patchPanel, nullptr);
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 1, "3"));
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 2, "2"));
+    pumpFor(30);
+    ASSERT_EQ(primitiveSettings.netSizeU, 3);
+    ASSERT_EQ(primitiveSettings.netSizeV, 2);
+    struct Kind {
+        const char* item;
+        int16_t kind;
+        uint8_t degreeV;  // the cubic setting, cut to what 3 points allow by the point-wise kinds
+        bool switched;    // the control curve and net switches apply
+    };
+    const Kind kinds[] = {
+        {"Bezier Surface", primitiveBezierPatch, 3, true},
+        {"B-Spline Surface", primitiveBSplinePatch, 2, false},
+        {"Lagrangian Surface", primitiveLagrangianPatch, 2, false},
+    };
+    const ColorRef black = rgbColor(0, 0, 0), silver = rgbColor(191, 191, 191);
+    std::vector<const SurfacePrimitive*> made;
+    for (size_t n = 0; n < 3; ++n) {
+        // After the first pick: the kind chosen then is the new patch's, not the last one's.
+        const double x0 = 2 + 6.0 * n;
+        clickNear(x0, 1);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", kinds[n].item));
+        pumpFor(30);
+        clickNear(x0 + 4, 1);
+        clickNear(x0 + 4, 4);
+        ASSERT_EQ(modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1]->kind, kinds[n].kind);
+        made.push_back(modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1]);
+    }
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    const Picture lines = capture("patch-parameter-lines.png");
+    for (size_t n = 0; n < 3; ++n) {
+        const double x0 = 2 + 6.0 * n;
+        auto at = [&](double x, double y) { return pixelOfModelPoint(x0 + x, y); };
+        for (const auto& p : {std::array<double, 2>{4.0 / 3, 2.3}, std::array<double, 2>{8.0 / 3, 3.7},
+                              std::array<double, 2>{1.0, 2.5}, std::array<double, 2>{3.5, 2.5}}) {
+            PixelPoint q = at(p[0], p[1]);
+            EXPECT_TRUE(lines.near(q.x, q.y, 1, black)) << kinds[n].item << " line at " << p[0] << "," << p[1];
+        }
+        PixelPoint between = at(2.0, 1.8);
+        EXPECT_FALSE(lines.near(between.x, between.y, 1, black)) << kinds[n].item;
+        EXPECT_EQ(made[n]->degreeV, kinds[n].degreeV) << kinds[n].item;
+    }
+
+    // Without the control curves a Bezier patch's inner lines go; with the net they come back
+    // in silver. The point-wise kinds keep their lines.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Display Control Curve"));
+    pumpFor(50);
+    EXPECT_FALSE(surfaceItemChecked("Display Control Curve"));
+    const Picture bare = capture("patch-without-lines.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Display Control Net"));
+    pumpFor(50);
+    EXPECT_TRUE(surfaceItemChecked("Display Control Net"));
+    const Picture net = capture("patch-control-net.png");
+    for (size_t n = 0; n < 3; ++n) {
+        const double x0 = 2 + 6.0 * n;
+        PixelPoint inner = pixelOfModelPoint(x0 + 4.0 / 3, 2.3), edge = pixelOfModelPoint(x0 + 4, 2.3);
+        EXPECT_TRUE(bare.near(edge.x, edge.y, 1, black)) << kinds[n].item << ": the boundary stays";
+        if (!kinds[n].switched) {
+            EXPECT_TRUE(bare.near(inner.x, inner.y, 1, black)) << kinds[n].item;
+            EXPECT_TRUE(net.near(inner.x, inner.y, 1, black)) << kinds[n].item;
+            continue;
+        }
+        EXPECT_FALSE(bare.near(inner.x, inner.y, 1, black)) << kinds[n].item;
+        EXPECT_FALSE(bare.near(inner.x, inner.y, 1, silver)) << kinds[n].item;
+        EXPECT_TRUE(net.near(inner.x, inner.y, 1, silver)) << kinds[n].item;
+        EXPECT_FALSE(net.near(inner.x, inner.y, 1, black)) << kinds[n].item;
+    }
+    clickToolBarButton(toolSelectNode);
 }
 
 TEST_F(PrimitiveTools, TheSphereMadeLastTakesTheNextTypedRadiusUntilTheNextOneIsStarted) {
