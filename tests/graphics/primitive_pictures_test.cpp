@@ -576,6 +576,40 @@ TEST_F(PrimitivePictures, WindowsTakeThePrimitivesInsideDownwardAndThoseCrossedU
     }
 }
 
+// A Bezier patch over (5, -3)-(9, 3): a window round it takes it downward, one that
+// crosses only its right edge upward, and the same area downward not.
+TEST_F(PrimitivePictures, WindowsTakeAPatchInsideDownwardAndCrossedUpward) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{5, -3, 0}, {9, -3, 0}, {9, 3, 0}});
+    ASSERT_EQ(patch->boundaryCurveCount, 4);
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    const ScreenPoint low = screenOf(std::array<double, 3>{5, -3, 0}.data());
+    const ScreenPoint high = screenOf(std::array<double, 3>{9, 3, 0}.data());
+    const int32_t left = (int32_t)std::lround(std::fmin(low.x, high.x)), right = (int32_t)std::lround(std::fmax(low.x, high.x));
+    const int32_t top = (int32_t)std::lround(std::fmin(low.y, high.y)), bottom = (int32_t)std::lround(std::fmax(low.y, high.y));
+    const int32_t middleY = (top + bottom) / 2;
+    struct Drag {
+        const char* what;
+        PixelPoint from, to;
+        bool taken;
+    } drags[] = {
+        {"down-right round the patch", {left - 10, top - 10}, {right + 10, bottom + 10}, true},
+        {"up-left across the right edge", {right + 20, middleY + 10}, {right - 20, middleY - 10}, true},
+        {"down-right over the same area", {right - 20, middleY - 10}, {right + 20, middleY + 10}, false},
+    };
+    for (const Drag& d : drags) {
+        const PixelPoint middle{(d.from.x + d.to.x) / 2, (d.from.y + d.to.y) / 2};
+        dragInView({d.from, middle, d.to});
+        pumpFor(20);
+        EXPECT_EQ(patch->selected != 0, d.taken) << d.what;
+    }
+}
+
 namespace {
 
 // A torus of tube radius 1 about a ring of radius 3 in the plane z = 0. Seen in parallel
