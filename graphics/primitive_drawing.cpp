@@ -12,6 +12,7 @@
 #include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
+#include "graphics/marker_drawing.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -874,6 +875,15 @@ bool drawBsplineSurfaceLines(const SurfacePrimitive* cp) {
         }
     }
     return false;
+}
+
+void showPrimitiveControlPointMarks(const SurfacePrimitive* p) {
+    for (const ModelPoint* end : {p->firstPoint, p->secondPoint})
+        if (end) drawMarkerAtModelPoint(end->coordinates, markerHollowSquare);
+    for (int32_t i = 0; i < p->controlPointCount && p->controlPoints; ++i)
+        drawMarkerAtModelPoint(p->controlPoints[i], markerHollowSquare);
+    const bool netKind = p->kind == primitiveNurbsPatch || p->kind == primitiveBSplinePatch || p->kind == primitiveBezierPatch;
+    if (netKind && displayControlNet) drawSurfaceControlNet(p);
 }
 
 bool testFreeFormSurfaceInBox(const SurfacePrimitive* p) {

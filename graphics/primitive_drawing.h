@@ -23,6 +23,8 @@ bool drawTorusPrimitive(const SurfacePrimitive* primitive);
 bool drawBezierSurfaceLines(const SurfacePrimitive* primitive);
 bool drawBsplineSurfaceLines(const SurfacePrimitive* primitive);
 void drawSurfaceControlNet(const SurfacePrimitive* primitive);
+// Marks at the defining points and every control point; patches' nets too while shown.
+void showPrimitiveControlPointMarks(const SurfacePrimitive* primitive);
 // A patch touches the box when one of its boundary curves does.
 bool testFreeFormSurfaceInBox(const SurfacePrimitive* primitive);
 // The span of the clamped knots t (m of them) holding x, and the degree + 1 basis values there.

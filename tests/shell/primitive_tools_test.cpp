@@ -23,9 +23,12 @@
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -71,6 +74,7 @@ protected:
         GridPicksView::SetUp();
     }
     void TearDown() override {
+        showControlPoints = 0;
         sphereMode = sphereByRadius;
         surfaceKind = primitiveBezierPatch;
         displayControlCurve = 1;
@@ -383,6 +387,24 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
     pumpFor(50);
     EXPECT_FALSE(surfaceItemChecked("Display Control Curve"));
     const Picture bare = capture("patch-without-lines.png");
+    // View > Curve Display Option > "Show Control Points": a hollow square, its middle
+    // cleared, at each inner control point of the Bezier net, where no line passes now.
+    MenuRef curves = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curves, nullptr);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curves, "Show Control Points"));
+    pumpFor(50);
+    ASSERT_EQ(showControlPoints, 1);
+    const Picture marked = capture("patch-control-points.png");
+    for (const double x : {2 + 4.0 / 3, 2 + 8.0 / 3}) {
+        const PixelPoint at = pixelOfModelPoint(x, 2.5);
+        EXPECT_EQ(marked.at(at.x + 1, at.y + 1), black) << x;
+        EXPECT_EQ(marked.at(at.x - 1, at.y - 1), black) << x;
+        EXPECT_NE(marked.at(at.x, at.y), black) << x;
+        EXPECT_FALSE(bare.near(at.x, at.y, 1, black)) << "no mark without the switch " << x;
+    }
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curves, "Hide Control Points"));
+    pumpFor(50);
+    ASSERT_EQ(showControlPoints, 0);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Display Control Net"));
     pumpFor(50);
     EXPECT_TRUE(surfaceItemChecked("Display Control Net"));
