@@ -1,7 +1,7 @@
 // Sphere, flat plane, cylinder and torus lines and the parameter lines and control net of
 // Bezier, B-spline and Lagrangian patches through the polyline passes, their fills, and the
 // screen box of every primitive kind for the fit of the view.
-// LEAST: NURBS patches draw only their boundary curves, and patches have no fill.
+// LEAST: patches have no fill.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
@@ -877,6 +877,73 @@ bool drawBsplineSurfaceLines(const SurfacePrimitive* cp) {
     return false;
 }
 
+std::vector<float> makeClampedIntegerKnots(int32_t n, int32_t order) {
+    std::vector<float> t((size_t)(n + order), 0.0f);
+    for (int32_t i = 1; i < n + order; ++i) t[(size_t)i] = i < order || i > n ? t[(size_t)i - 1] : t[(size_t)i - 1] + 1;
+    return t;
+}
+
+void computeSplineBasisByOrder(int32_t order, float x, int32_t n, const float* t, float* out) {
+    std::vector<float> b((size_t)(n + order - 1));
+    for (int32_t i = 0; i + 1 < n + order; ++i) b[(size_t)i] = t[i] <= x && x < t[i + 1] ? 1.0f : 0.0f;
+    for (int32_t r = 2; r <= order; ++r)
+        for (int32_t i = 0; i + r < n + order; ++i) {
+            const float a = b[(size_t)i] != 0 ? (x - t[i]) * b[(size_t)i] / (t[i + r - 1] - t[i]) : 0.0f;
+            const float c = b[(size_t)i + 1] != 0 ? (t[i + r] - x) * b[(size_t)i + 1] / (t[i + r] - t[i + 1]) : 0.0f;
+            b[(size_t)i] = a + c;
+        }
+    // At the last knot the half-open spans hold nothing: the last function is 1 there.
+    if (x == t[n + order - 1]) b[(size_t)n - 1] = 1.0f;
+    for (int32_t i = 0; i < n; ++i) out[i] = b[(size_t)i];
+}
+
+bool drawNurbsSurfacePrimitive(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return false;
+    if (displayControlNet && !outlineOnlyDrawing) drawSurfaceControlNet(p);
+    // Quadratic in both directions with unit weights, whatever the stored degrees.
+    constexpr int32_t order = 3;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV, s = CurvePointBuffer.splineResolution;
+    std::vector<float> net((size_t)(nu * nv) * 3);
+    for (int32_t k = 0; k < nu * nv; ++k)
+        for (int d = 0; d < 3; ++d) net[(size_t)k * 3 + (size_t)d] = (float)p->controlPoints[k][d];
+    const std::vector<float> tu = makeClampedIntegerKnots(nu, order), tv = makeClampedIntegerKnots(nv, order);
+    const float lastU = tu.back(), lastV = tv.back();
+    std::vector<float> bu((size_t)nu), bv((size_t)nv);
+    auto point = [&](float u, float v, double* out) {
+        computeSplineBasisByOrder(order, u, nu, tu.data(), bu.data());
+        computeSplineBasisByOrder(order, v, nv, tv.data(), bv.data());
+        double sum[3] = {0, 0, 0}, weights = 0;
+        for (int32_t i = 0; i < nu; ++i)
+            for (int32_t j = 0; j < nv; ++j) {
+                const double w = (double)bu[(size_t)i] * bv[(size_t)j];
+                weights += w;
+                for (int d = 0; d < 3; ++d) sum[d] += w * net[(size_t)(i * nv + j) * 3 + (size_t)d];
+            }
+        for (int d = 0; d < 3; ++d) out[d] = weights != 0 ? sum[d] / weights : 0.0;
+    };
+    const bool gl = openGlViewFlag && polylinePass == passDraw;
+    CurvePointBufferRecord& buffer = CurvePointBuffer;
+    for (int family = 0; family < 2; ++family) {
+        if (gl) family == 0 ? glColor4f(1, 0, 0, 1) : glColor4f(0, 0, 1, 1);
+        const int32_t lines = family == 0 ? nu : nv, points = (family == 0 ? nv : nu) * s + 1;
+        const float lineEnd = family == 0 ? lastU : lastV, pointEnd = family == 0 ? lastV : lastU;
+        buffer.pointCount = points;
+        growCurvePointBuffer();
+        float fixed = 0.0f;
+        for (int32_t l = 0; l < lines; ++l, fixed += lineEnd / (float)(lines - 1)) {
+            if (l == lines - 1) fixed = lineEnd;
+            float running = 0.0f;
+            for (int32_t k = 0; k < points; ++k, running += pointEnd / (float)(points - 1)) {
+                if (k == points - 1) running = pointEnd;
+                family == 0 ? point(fixed, running, buffer.points[k]) : point(running, fixed, buffer.points[k]);
+            }
+            buffer.pointCount = points;
+            if (submitCurvePolyline()) return true;
+        }
+    }
+    return false;
+}
+
 void showPrimitiveControlPointMarks(const SurfacePrimitive* p) {
     for (const ModelPoint* end : {p->firstPoint, p->secondPoint})
         if (end) drawMarkerAtModelPoint(end->coordinates, markerHollowSquare);
@@ -902,7 +969,7 @@ bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
     case primitiveBezierPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBezierSurfaceLines(primitive);
     case primitiveBSplinePatch:
     case primitiveLagrangianPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBsplineSurfaceLines(primitive);
-    case primitiveNurbsPatch: return touch && testFreeFormSurfaceInBox(primitive);
+    case primitiveNurbsPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawNurbsSurfacePrimitive(primitive);
     case primitiveSphere: return drawSpherePrimitive(primitive);
     case primitiveCylinder: return drawCylinderPrimitive(primitive);
     case primitiveTorus: return drawTorusPrimitive(primitive);

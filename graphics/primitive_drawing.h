@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct SurfacePrimitive;
 
@@ -23,6 +24,12 @@ bool drawTorusPrimitive(const SurfacePrimitive* primitive);
 bool drawBezierSurfaceLines(const SurfacePrimitive* primitive);
 bool drawBsplineSurfaceLines(const SurfacePrimitive* primitive);
 void drawSurfaceControlNet(const SurfacePrimitive* primitive);
+// A NURBS patch is drawn quadratic with unit weights over clamped integer knots; in OpenGL
+// its first family of lines in red, the second in blue.
+bool drawNurbsSurfacePrimitive(const SurfacePrimitive* primitive);
+// Knots 0, 0, 0, 1, ..., n - 2 repeated for the order; the n basis values of that order at x.
+std::vector<float> makeClampedIntegerKnots(int32_t n, int32_t order);
+void computeSplineBasisByOrder(int32_t order, float x, int32_t n, const float* knots, float* out);
 // Marks at the defining points and every control point; patches' nets too while shown.
 void showPrimitiveControlPointMarks(const SurfacePrimitive* primitive);
 // A patch touches the box when one of its boundary curves does.

@@ -330,9 +330,12 @@ TEST_F(PrimitiveTools, BezierPatchTakesTheNetSizesAndDegreesOfItsPanelsOverItsTh
     EXPECT_EQ(primitiveUnderEdit, nullptr);
 }
 
-// A flat net of 4 x 3 equally spaced points over (2, 1)-(6, 4): every basis kind here
-// reproduces linear functions, so the lines of constant u lie at x = 2 + 4k/3 and those of
-// constant v at y = 1 + 1.5j. Each kind's patch is drawn 6 units further right.
+// A flat net of 4 x 3 equally spaced points over (2, 1)-(6, 4). The Bezier, cubic B-spline
+// (one span) and Lagrange bases reproduce linear functions: the lines of constant u lie at
+// x = 2 + 4k/3 and those of constant v at y = 1 + 1.5j. A NURBS patch is quadratic over
+// the knots 0 0 0 1 2 2 2: at u = 2/3 the basis is 1/9, 2/3, 2/9, 0, so its inner lines
+// lie at x = 2 + 40/27 and 2 + 68/27 (along v one span, y = 2.5 again). Each kind's patch
+// is drawn 6 units further right.
 TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNetOnRequest) {
     clickToolBarButton(toolSurface);
     ASSERT_NE(patchPanel, nullptr);
@@ -346,15 +349,18 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
         int16_t kind;
         uint8_t degreeV;  // the cubic setting, cut to what 3 points allow by the point-wise kinds
         bool switched;    // the control curve and net switches apply
+        double inner[2];  // x of the inner lines of constant u, from the patch's left edge
     };
     const Kind kinds[] = {
-        {"Bezier Surface", primitiveBezierPatch, 3, true},
-        {"B-Spline Surface", primitiveBSplinePatch, 2, false},
-        {"Lagrangian Surface", primitiveLagrangianPatch, 2, false},
+        {"Bezier Surface", primitiveBezierPatch, 3, true, {4.0 / 3, 8.0 / 3}},
+        {"B-Spline Surface", primitiveBSplinePatch, 2, false, {4.0 / 3, 8.0 / 3}},
+        {"Lagrangian Surface", primitiveLagrangianPatch, 2, false, {4.0 / 3, 8.0 / 3}},
+        {"NURBS Surface", primitiveNurbsPatch, 3, false, {40.0 / 27, 68.0 / 27}},
     };
+    const size_t kindCount = sizeof kinds / sizeof kinds[0];
     const ColorRef black = rgbColor(0, 0, 0), silver = rgbColor(191, 191, 191);
     std::vector<const SurfacePrimitive*> made;
-    for (size_t n = 0; n < 3; ++n) {
+    for (size_t n = 0; n < kindCount; ++n) {
         // After the first pick: the kind chosen then is the new patch's, not the last one's.
         const double x0 = 2 + 6.0 * n;
         clickNear(x0, 1);
@@ -368,16 +374,20 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
     redrawGraphicView(0, true, true);
     pumpFor(50);
     const Picture lines = capture("patch-parameter-lines.png");
-    for (size_t n = 0; n < 3; ++n) {
+    for (size_t n = 0; n < kindCount; ++n) {
         const double x0 = 2 + 6.0 * n;
         auto at = [&](double x, double y) { return pixelOfModelPoint(x0 + x, y); };
-        for (const auto& p : {std::array<double, 2>{4.0 / 3, 2.3}, std::array<double, 2>{8.0 / 3, 3.7},
+        for (const auto& p : {std::array<double, 2>{kinds[n].inner[0], 2.3}, std::array<double, 2>{kinds[n].inner[1], 3.7},
                               std::array<double, 2>{1.0, 2.5}, std::array<double, 2>{3.5, 2.5}}) {
             PixelPoint q = at(p[0], p[1]);
             EXPECT_TRUE(lines.near(q.x, q.y, 1, black)) << kinds[n].item << " line at " << p[0] << "," << p[1];
         }
         PixelPoint between = at(2.0, 1.8);
         EXPECT_FALSE(lines.near(between.x, between.y, 1, black)) << kinds[n].item;
+        if (n == kindCount - 1) {
+            PixelPoint uniform = at(4.0 / 3, 2.3);
+            EXPECT_FALSE(lines.near(uniform.x, uniform.y, 1, black)) << "the NURBS lines are not the uniform ones";
+        }
         EXPECT_EQ(made[n]->degreeV, kinds[n].degreeV) << kinds[n].item;
     }
 
@@ -409,9 +419,9 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
     pumpFor(50);
     EXPECT_TRUE(surfaceItemChecked("Display Control Net"));
     const Picture net = capture("patch-control-net.png");
-    for (size_t n = 0; n < 3; ++n) {
+    for (size_t n = 0; n < kindCount; ++n) {
         const double x0 = 2 + 6.0 * n;
-        PixelPoint inner = pixelOfModelPoint(x0 + 4.0 / 3, 2.3), edge = pixelOfModelPoint(x0 + 4, 2.3);
+        PixelPoint inner = pixelOfModelPoint(x0 + kinds[n].inner[0], 2.3), edge = pixelOfModelPoint(x0 + 4, 2.3);
         EXPECT_TRUE(bare.near(edge.x, edge.y, 1, black)) << kinds[n].item << ": the boundary stays";
         if (!kinds[n].switched) {
             EXPECT_TRUE(bare.near(inner.x, inner.y, 1, black)) << kinds[n].item;
