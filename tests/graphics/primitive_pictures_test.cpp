@@ -576,6 +576,46 @@ TEST_F(PrimitivePictures, WindowsTakeThePrimitivesInsideDownwardAndThoseCrossedU
     }
 }
 
+// A Bezier net of 3 x 3 points over (0, 0)-(8, 8) with its middle point moved from (4, 4)
+// to (7, 4). The line u = 1/2 weighs the rows 1/4, 1/2, 1/4: its control points are
+// (4, 0), (5.5, 4), (4, 8), so it is the parabola x = 4 + 3s(1 - s), y = 8s. In outline
+// drawing only the four edges stay.
+TEST_F(PrimitivePictures, ABezierPatchShowsItsInnerParameterCurvesExceptInOutlineDrawing) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}});
+    ASSERT_EQ(patch->controlPointCount, 9);
+    patch->controlPoints[4][0] = 7;
+    patch->selected = 0;
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    auto inked = [](const Picture& picture, double x, double y) {
+        const double point[3] = {x, y, 0};
+        const ScreenPoint at = screenOf(point);
+        const ColorRef background = picture.at(2, 2);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at((int32_t)at.x + dx, (int32_t)at.y + dy) != background) return true;
+        return false;
+    };
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture lines = capture("bezier-patch-lines.png");
+    for (const double t : {0.25, 0.5, 0.75}) EXPECT_TRUE(inked(lines, 4 + 3 * t * (1 - t), 8 * t)) << t;
+    EXPECT_FALSE(inked(lines, 4, 2)) << "where the line of a flat net would run";
+    EXPECT_FALSE(inked(lines, 4, 6));
+    EXPECT_TRUE(inked(lines, 6.5, 4)) << "the line v = 1/2";
+    outlineOnlyDrawing = 1;
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture outline = capture("bezier-patch-outline.png");
+    outlineOnlyDrawing = 0;
+    EXPECT_FALSE(inked(outline, 4 + 3 * 0.25 * 0.75, 2));
+    EXPECT_FALSE(inked(outline, 6.5, 4));
+    for (const auto& edge : {std::array<double, 2>{0, 2}, std::array<double, 2>{8, 6}, std::array<double, 2>{3, 0},
+                             std::array<double, 2>{5, 8}})
+        EXPECT_TRUE(inked(outline, edge[0], edge[1])) << edge[0] << "," << edge[1];
+}
+
 // A Bezier patch over (5, -3)-(9, 3): a window round it takes it downward, one that
 // crosses only its right edge upward, and the same area downward not.
 TEST_F(PrimitivePictures, WindowsTakeAPatchInsideDownwardAndCrossedUpward) {

@@ -177,12 +177,15 @@ struct OptionsSeen {
     std::string title, first, last;
     int32_t selectedU = -2, selectedV = -2;
     bool chose = false, cancelled = false;
+    PixelRect dialog{}, panel{};
 } optionsSeen;
 
 void chooseDegreesAndCancel(WindowRef dialog, uint16_t number) {
     OptionsSeen& seen = optionsSeen;
     seen.number = number;
     seen.title = titleOf(dialog);
+    getWindowRect(dialog, &seen.dialog);
+    getWindowRect(patchPanel, &seen.panel);
     char text[32] = {};
     WindowRef u = getDialogItem(dialog, 4), v = getDialogItem(dialog, 5);
     if (!u || !v) {
@@ -246,6 +249,8 @@ TEST_F(PrimitiveTools, BezierPatchTakesTheNetSizesAndDegreesOfItsPanelsOverItsTh
     setModalDialogObserver(nullptr);
     EXPECT_EQ(optionsSeen.number, 484);
     EXPECT_EQ(optionsSeen.title, "Curved Surface Options");
+    EXPECT_EQ(optionsSeen.dialog.right, optionsSeen.panel.right) << "lined up with the panel's right edge";
+    EXPECT_EQ(optionsSeen.dialog.top, optionsSeen.panel.top);
     EXPECT_EQ(optionsSeen.first, "1st (Linear)");
     EXPECT_EQ(optionsSeen.last, "5th (Quintic)");
     EXPECT_EQ(optionsSeen.selectedU, 2) << "the cubic degree at start";
