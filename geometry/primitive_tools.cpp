@@ -205,13 +205,15 @@ intptr_t curvedSurfaceOptionsProc(WindowRef dialog, uint32_t message, uintptr_t 
     return 1;
 }
 
-void showPatchMenuInBar(bool shown) {
-    MenuRef menu = getBoundSubmenu(menuSurfaceKind);
+// The tool's own menu stands in the bar while the tool is current.
+void showToolMenuInBar(int16_t menuId, bool shown) {
+    MenuRef menu = getBoundSubmenu(menuId);
     if (!menu) return;
-    removeMenuFromMenuBar(menuSurfaceKind);
+    removeMenuFromMenuBar(menuId);
     if (shown) {
         insertMenuBarPopup(menu);
-        checkSurfaceKindMenu(menu);
+        if (menuId == menuSurfaceKind) checkSurfaceKindMenu(menu);
+        else checkSphereModeMenu(menu);
     }
     redrawMenuBar();
 }
@@ -300,7 +302,7 @@ const char* patchPanelTitle(int16_t kind) {
 void startPatchTool() {
     primitiveShapeKind = surfaceKind;
     startDrawingTool(primitiveShapeKind, picksNeeded(primitiveShapeKind));
-    showPatchMenuInBar(true);
+    showToolMenuInBar(menuSurfaceKind, true);
     openPatchPanel();
 }
 
@@ -312,7 +314,7 @@ void closePatchPanel() {
 
 void closePatchTool() {
     closePatchPanel();
-    showPatchMenuInBar(false);
+    showToolMenuInBar(menuSurfaceKind, false);
     endObjectEditing();
 }
 
@@ -407,6 +409,7 @@ bool changePatchKind(int16_t kind) {
 
 void startSphereTool() {
     startToolOf(primitiveTools[0]);
+    showToolMenuInBar(menuSphereMode, true);
     if (sphereMode == sphereByRadius) openSpherePanel();
 }
 
@@ -426,7 +429,10 @@ void openSpherePanel() {
 }
 
 void closeSpherePanel() { closePanelOf(primitiveTools[0]); }
-void closeSphereTool() { closeSpherePanel(); }
+void closeSphereTool() {
+    closeSpherePanel();
+    showToolMenuInBar(menuSphereMode, false);
+}
 void closeCylinderTool() { closePanelOf(primitiveTools[1]); }
 void closeTorusTool() { closePanelOf(primitiveTools[2]); }
 
@@ -478,6 +484,7 @@ bool pressPrimitiveTool(int16_t tool) {
 bool leavePrimitiveTool(int16_t tool) {
     const PrimitiveTool* t = toolOfCode(tool);
     if (tool == toolSurface) closePatchTool();
+    else if (tool == toolSphere) closeSphereTool();
     else if (t) closePanelOf(*t);
     else return false;
     endObjectEditing();

@@ -585,9 +585,13 @@ TEST_F(PrimitiveTools, SphereByRadiusIsMadeByOnePickWithTheTypedRadiusAndByTwoPo
     EXPECT_EQ(modelTables.surfacePrimitiveTable[before]->firstPoint->coordinates[1], 4);
     EXPECT_EQ(modelTables.surfacePrimitiveTable[before]->radius1, 1.5);
 
-    // By two points: no panel, the centre and a point on the sphere, radius |(3, 4)| = 5.
-    ASSERT_TRUE(chooseToolOptionByClicks(toolSphere, "Sphere by 2 Points"));
+    // By two points, chosen in the Sphere menu of the bar: no panel, the centre and a point
+    // on the sphere, radius |(3, 4)| = 5.
+    ASSERT_NE(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Sphere", "Sphere by Redius") & menuEntryChecked);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Sphere", "Sphere by 2 Points"));
     pumpFor(30);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Sphere", "Sphere by 2 Points") & menuEntryChecked);
     EXPECT_EQ(sphereMode, sphereByTwoPoints);
     EXPECT_EQ(spherePanel, nullptr);
     clickNear(12, 4);
@@ -608,6 +612,7 @@ TEST_F(PrimitiveTools, SphereByRadiusIsMadeByOnePickWithTheTypedRadiusAndByTwoPo
     EXPECT_NEAR(fieldValue(1, spherePanel), 5, 1e-9) << "the last radius drawn";
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(spherePanel, nullptr);
+    EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
 }
 
 TEST_F(PrimitiveTools, CylinderHasTheTypedRadiiAndTheAxisAndHeightOfItsTwoPicks) {
