@@ -1,5 +1,4 @@
 // Sub-mode words of the drawing tools.
-// LEAST: the panel of the flat plane is not built yet: asking for it says so.
 #include "geometry/drawing_tool_modes.h"
 
 #include "geometry/curve_drawing_feedback.h"
@@ -7,14 +6,15 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_tools.h"
 #include "geometry/relative_lines.h"
+#include "geometry/surface_primitives.h"
 #include "shell/command_dispatch.h"
 
 int16_t& lineConstraintKind = relativeLine.mode;
 int16_t& circleMode = DrawingTool.circleMode;
 int16_t& ellipseMode = DrawingTool.ellipseMode;
 int16_t& curveKind = DrawingTool.curveKind;
-int16_t surfaceKind = primitiveFlatPlane;
-uint8_t displayControlCurve = 0, displayControlNet = 0, displayHiddenRemoved = 0;
+int16_t& surfaceKind = primitiveSettings.patchKind;
+uint8_t displayControlCurve = 1, displayControlNet = 0, displayHiddenRemoved = 0;
 int16_t sphereMode = sphereByRadius;
 int16_t curveReshapeMode = 1;
 int16_t primitiveReshapeMode = 1;
@@ -22,7 +22,6 @@ uint8_t outerSurfacesOnly = 0, intraSurfacesOnly = 0;
 int16_t& drawingCurveType = DrawingTool.drawingCurveType;
 int16_t& drawingToolPointCount = DrawingTool.neededCount;
 uint8_t surfaceBeingDrawn = 0;
-WindowRef surfaceToolPanel = nullptr;
 
 void openLineConstraintPanel(int16_t) { openRelativeLineDialog(); }
 void closeLineConstraintPanel(int16_t) { closeRelativeLineDialog(); }
@@ -42,8 +41,6 @@ void leaveCurveKind(int16_t kind) {
     if (kind == curveBSpline) closeBSplineWindow();
     else if (kind == curveNurbs) closeNurbsWindow();
 }
-void createFlatPlanePanel() {}
-void destroyFlatPlanePanel() {}
 void openSphereRadiusPanel() { openSpherePanel(); }
 void closeSphereRadiusPanel() { closeSpherePanel(); }
 void rebuildSphereForMode() {}

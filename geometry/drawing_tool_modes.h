@@ -15,7 +15,7 @@ extern int16_t& lineConstraintKind;
 extern int16_t& circleMode;             // curveAcuteArc to curveCentreRadiusCircle
 extern int16_t& ellipseMode;            // curveQuarterEllipse, curveHalfEllipse, curveFullEllipse
 extern int16_t& curveKind;              // curveCubicSpline to curvePolyline
-extern int16_t surfaceKind;             // flat plane and the free-form patches
+extern int16_t& surfaceKind;            // flat plane and the free-form patches, Bezier at start
 extern uint8_t displayControlCurve, displayControlNet, displayHiddenRemoved;
 // A sphere drawn by its centre and radius, or by its centre and a surface point.
 constexpr int16_t sphereByRadius = 88, sphereByTwoPoints = 89;
@@ -26,7 +26,6 @@ extern uint8_t outerSurfacesOnly, intraSurfacesOnly;
 extern int16_t& drawingCurveType;       // curve type of the construction in progress
 extern int16_t& drawingToolPointCount;  // points the drawing tool takes
 extern uint8_t surfaceBeingDrawn;       // a surface primitive is under construction
-extern WindowRef surfaceToolPanel;      // the panel of the surface tool, null when closed
 
 // Construction-constraint panels of the line tool (kinds 1 to 5).
 void openLineConstraintPanel(int16_t kind);
@@ -37,9 +36,6 @@ void enterCircleMode(int16_t mode);
 void leaveCircleMode(int16_t mode);
 void enterCurveKind(int16_t kind);
 void leaveCurveKind(int16_t kind);
-// The panel of the flat plane, made and taken down with that kind.
-void createFlatPlanePanel();
-void destroyFlatPlanePanel();
 // The radius panel of a sphere drawn by centre and radius.
 void openSphereRadiusPanel();
 void closeSphereRadiusPanel();

@@ -4,7 +4,9 @@
 
 #include "geometry/division_settings.h"
 #include "geometry/relative_lines.h"
+#include "geometry/surface_primitives.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
 int16_t curveDivisionCount = 0;
@@ -24,3 +26,10 @@ void initAxisLineTools() { resetRelativeLineSettings(); }
 void initFilletSettings() {}
 void initProjectionSettings() {}
 void initCoordinateConversion() {}
+
+void beginEditingLastPrimitive() {
+    const int16_t count = modelTables.surfacePrimitiveCount;
+    primitiveUnderEdit = count > 0 ? modelTables.surfacePrimitiveTable[count - 1] : nullptr;
+}
+
+void endObjectEditing() { primitiveUnderEdit = nullptr; }

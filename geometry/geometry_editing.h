@@ -18,3 +18,7 @@ extern ModelPoint* lastPlacedPoint;     // last point placed by the curve drawin
 extern Curve** copiedCurveList;
 extern int32_t copiedCurveCount;
 void releaseCopiedCurves();
+
+// The object under edit: the last live surface primitive, or none.
+void beginEditingLastPrimitive();
+void endObjectEditing();

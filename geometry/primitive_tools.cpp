@@ -1,12 +1,14 @@
-// The Sphere, Cylinder and Torus tools: their picks (the centre, then a point on the axis
-// or on the sphere) and the panels that set the radii of the next primitive, or of the
-// one under edit.
+// The surface primitive tools: the Surface tool's patches and planes from three picks, with
+// the panel of the net sizes and the "Curved Surface Options" dialog of the degrees; the
+// Sphere, Cylinder and Torus tools from their picks (the centre, then a point on the axis or
+// on the sphere). The panels set the next primitive, or the one under edit.
 #include "geometry/primitive_tools.h"
 
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/drawing_grid.h"
@@ -18,13 +20,21 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
+#include "shell/frame_window.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
 
+WindowRef patchPanel = nullptr;
 WindowRef spherePanel = nullptr;
 WindowRef cylinderPanel = nullptr;
 WindowRef torusPanel = nullptr;
@@ -63,12 +73,53 @@ const PrimitiveTool primitiveTools[] = {
      &primitiveSettings.torusRadius2},
 };
 
+constexpr int16_t netSizeUField = 1, netSizeVField = 2, curveOptionsButton = 3, firstCoordinateField = 5,
+                  applyCoordinatesButton = 8;
+constexpr int16_t degreeUList = 4, degreeVList = 5;
+// 39 intervals, 40 control points a direction.
+constexpr int32_t largestNetSize = 39;
+constexpr uint16_t patchPanelTemplate = 483, curvedSurfaceOptionsTemplate = 484;
+
+const DialogItemTemplate patchPanelItems[] = {
+    {10, itemStaticText, "Control", 6, 4, 30, 9, 0},
+    {11, itemStaticText, "Net", 6, 13, 30, 9, 0},
+    {netSizeUField, itemEdit, "", 38, 6, 24, 12, 0},
+    {12, itemStaticText, "X", 63, 8, 9, 10, itemStyleCentred},
+    {netSizeVField, itemEdit, "", 73, 6, 24, 12, 0},
+    {curveOptionsButton, itemPushButton, "Curve Options", 6, 24, 91, 14, 0},
+    {13, itemStaticText, "X", 6, 45, 10, 10, 0},
+    {firstCoordinateField, itemEdit, "", 18, 43, 79, 12, 0},
+    {14, itemStaticText, "Y", 6, 60, 10, 10, 0},
+    {firstCoordinateField + 1, itemEdit, "", 18, 58, 79, 12, 0},
+    {15, itemStaticText, "Z", 6, 75, 10, 10, 0},
+    {firstCoordinateField + 2, itemEdit, "", 18, 73, 79, 12, 0},
+    {applyCoordinatesButton, itemPushButton, "Apply Coordinates", 6, 90, 91, 14, 0},
+};
+const DialogItemTemplate curvedSurfaceOptionsItems[] = {
+    {itemHeadline, itemStaticText, "Curved Surface Options", 6, 6, 156, 10, 0},
+    {10, itemStaticText, "Degree of Basis Functions in 2 Directions", 6, 22, 156, 10, 0},
+    {degreeUList, itemComboBox, "", 6, 36, 75, 80, 0},
+    {degreeVList, itemComboBox, "", 87, 36, 75, 80, 0},
+    {6, itemCheckBox, "Uniform", 6, 56, 70, 10, 0},
+    {7, itemCheckBox, "Rational", 87, 56, 70, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 74, 50, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 90, 74, 50, 14, 0},
+};
+const char* const degreeTexts[] = {"1st (Linear)", "2nd (Quadratic)", "3rd (Cubic)", "4th (Quartic)", "5th (Quintic)"};
+
 const DialogTemplate primitivePanelTemplates[] = {
     {480, "Sphere", 100, 24, oneRadiusItems, 2, nullptr},
     {481, "Cylinder", 100, 40, twoRadiiItems, 4, nullptr},
     {482, "Torus", 100, 40, twoRadiiItems, 4, nullptr},
+    {patchPanelTemplate, "Bezier Surface", 103, 110, patchPanelItems, 13, nullptr},
+    {curvedSurfaceOptionsTemplate, "Curved Surface Options", 168, 94, curvedSurfaceOptionsItems, 8, nullptr},
 };
-DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 3);
+DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 5);
+
+// Set when the patch panel opens: its net sizes may change before the first pick.
+bool patchPanelFresh = false;
+bool optionsInitialising = false;
+int32_t optionsDialogLeft = 0;
 
 const PrimitiveTool* toolOfCode(int16_t code) {
     for (const PrimitiveTool& t : primitiveTools)
@@ -76,7 +127,96 @@ const PrimitiveTool* toolOfCode(int16_t code) {
     return nullptr;
 }
 
-int16_t picksNeeded(int16_t kind) { return kind == primitiveSphere && sphereMode == sphereByRadius ? 1 : 2; }
+int16_t picksNeeded(int16_t kind) {
+    if (isControlNetKind(kind)) return 3;
+    return kind == primitiveSphere && sphereMode == sphereByRadius ? 1 : 2;
+}
+
+void showQuietly(WindowRef panel, int16_t field, int32_t value) {
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemInt(panel, field, value);
+    messageSuppressionFlag = kept;
+}
+
+intptr_t patchPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgDestroy && window == patchPanel) patchPanel = nullptr;
+    if (messageSuppressionFlag || window != patchPanel) return 0;
+    if (message == msgClose) {
+        closePatchPanel();
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
+    bool button = item == curveOptionsButton || item == applyCoordinatesButton;
+    if (button ? code == (int16_t)notifyClicked : code == (int16_t)notifyEditChange) handlePatchPanelItem(item);
+    return 1;
+}
+
+void takeDegree(WindowRef dialog, int16_t list) {
+    WindowRef combo = getDialogItem(dialog, list);
+    int32_t index = combo ? getControlSelection(combo) : -1;
+    if (index < 0 || index > 4) return;
+    const int16_t degree = (int16_t)(index + 1);
+    selectComboItem(combo, degree);
+    (list == degreeUList ? primitiveSettings.degreeU : primitiveSettings.degreeV) = degree;
+    if (toolState[wordCurrentTool] == toolReshapeSurface && primitiveUnderEdit) {
+        (list == degreeUList ? primitiveUnderEdit->degreeU : primitiveUnderEdit->degreeV) = (uint8_t)degree;
+        redrawGraphicView(0, true, true);
+    } else if (DrawingTool.pickCount > 0) {
+        redrawDrawingFeedback(DrawingTool.pickCount, DrawingTool.pickCount, true, false);
+    }
+}
+
+void initCurvedSurfaceOptions(WindowRef dialog) {
+    optionsInitialising = true;
+    applyHeadlineFont(dialog);
+    // Right and top edges on the patch panel's.
+    if (patchPanel) {
+        PixelRect panel, own;
+        getWindowRect(patchPanel, &panel);
+        getWindowRect(dialog, &own);
+        optionsDialogLeft = panel.right - (own.right - own.left);
+        moveWindowTo(dialog, (int16_t)optionsDialogLeft, (int16_t)panel.top, 0);
+    }
+    const int16_t lists[] = {degreeUList, degreeVList};
+    const int16_t degrees[] = {primitiveSettings.degreeU, primitiveSettings.degreeV};
+    for (int k = 0; k < 2; ++k) {
+        WindowRef combo = getDialogItem(dialog, lists[k]);
+        if (!combo) continue;
+        applyDialogFont(combo);
+        for (const char* text : degreeTexts) addControlString(combo, text);
+        selectComboItem(combo, degrees[k]);
+    }
+    optionsInitialising = false;
+}
+
+intptr_t curvedSurfaceOptionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        initCurvedSurfaceOptions(dialog);
+        return 1;
+    }
+    if (message != msgCommand || optionsInitialising) return 0;
+    int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
+    if (item == itemOk) endDialog(dialog, 1);
+    else if (item == itemCancel) endDialog(dialog, 255);
+    else if ((item == degreeUList || item == degreeVList) && code == (int16_t)notifySelectionChange) takeDegree(dialog, item);
+    return 1;
+}
+
+// The tool's own menu stands in the bar while the tool is current.
+void showToolMenuInBar(int16_t menuId, bool shown) {
+    MenuRef menu = getBoundSubmenu(menuId);
+    if (!menu) return;
+    removeMenuFromMenuBar(menuId);
+    if (shown) {
+        insertMenuBarPopup(menu);
+        if (menuId == menuSurfaceKind) checkSurfaceKindMenu(menu);
+        else checkSphereModeMenu(menu);
+    }
+    redrawMenuBar();
+}
 
 void closePanelOf(const PrimitiveTool& t) {
     WindowRef panel = *t.panel;
@@ -150,8 +290,126 @@ void handleRadiusField(const PrimitiveTool& t, int16_t field) {
 
 }  // namespace
 
+const char* patchPanelTitle(int16_t kind) {
+    switch (kind) {
+    case primitiveNurbsPatch: return "MURBS Surface";
+    case primitiveBSplinePatch: return "B-Spline Surface";
+    case primitiveLagrangianPatch: return "Lagrangian Surface";
+    default: return "Bezier Surface";
+    }
+}
+
+void startPatchTool() {
+    primitiveShapeKind = surfaceKind;
+    startDrawingTool(primitiveShapeKind, picksNeeded(primitiveShapeKind));
+    showToolMenuInBar(menuSurfaceKind, true);
+    openPatchPanel();
+}
+
+void closePatchPanel() {
+    WindowRef panel = patchPanel;
+    patchPanel = nullptr;
+    closeWindowQuietly(panel);
+}
+
+void closePatchTool() {
+    closePatchPanel();
+    showToolMenuInBar(menuSurfaceKind, false);
+    endObjectEditing();
+}
+
+void openPatchPanel() {
+    if (primitiveShapeKind == primitiveFlatPlane) return;
+    const char* title = patchPanelTitle(primitiveShapeKind);
+    if (!patchPanel) patchPanel = createPlacedDialog(patchPanelTemplate, title, &anchorRightOfView, patchPanelProc);
+    else setWindowTitle(patchPanel, title);
+    if (!patchPanel) return;
+    showQuietly(patchPanel, netSizeUField, primitiveSettings.netSizeU);
+    showQuietly(patchPanel, netSizeVField, primitiveSettings.netSizeV);
+    patchPanelFresh = true;
+    refreshPatchPanelEnabling();
+    setCoordinateFieldsEnabled(false, false);
+}
+
+void refreshPatchPanelEnabling() {
+    if (!patchPanel) return;
+    const int16_t n = DrawingTool.pickCount;
+    const bool enable = (patchPanelFresh && n == 0) || n == 1 || n == 2;
+    for (int16_t field : {netSizeUField, netSizeVField})
+        enable ? enableDialogItem(patchPanel, field) : disableDialogItem(patchPanel, field);
+    patchPanelFresh = false;
+}
+
+void setCoordinateFieldsEnabled(bool enable, bool enableApply) {
+    if (!patchPanel) return;
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    for (int16_t k = 0; k < 3; ++k) {
+        const int16_t field = (int16_t)(firstCoordinateField + k);
+        if (enable) {
+            enableDialogItem(patchPanel, field);
+            setDialogItemReal(patchPanel, field, DrawingTool.cursorCoordinates[k]);
+        } else {
+            disableDialogItem(patchPanel, field);
+            setItemWindowText(getDialogItem(patchPanel, field), " ");
+        }
+    }
+    enable && enableApply ? enableDialogItem(patchPanel, applyCoordinatesButton)
+                          : disableDialogItem(patchPanel, applyCoordinatesButton);
+    messageSuppressionFlag = kept;
+}
+
+void handlePatchPanelItem(int16_t field) {
+    if (!patchPanel) return;
+    if (field == curveOptionsButton) {
+        runCurvedSurfaceOptions();
+        return;
+    }
+    // The coordinate fields serve the edit tool's moved point; they stay disabled here.
+    if ((field != netSizeUField && field != netSizeVField) || isKeyDown(keyReturn)) return;
+    int32_t value;
+    if (!getDialogItemInt(patchPanel, field, &value)) return;
+    int16_t& setting = field == netSizeUField ? primitiveSettings.netSizeU : primitiveSettings.netSizeV;
+    const char* refusal = nullptr;
+    if (primitiveUnderEdit || DrawingTool.pickCount >= 3) refusal = "The net size cannot be modified at this stage.";
+    else if (value < 1) refusal = "Zero or negative value of the net size is not allowed.";
+    else if (value > largestNetSize) refusal = "The net size is Too large.";
+    if (!refusal) {
+        setting = (int16_t)value;
+        return;
+    }
+    showNotice(refusal);
+    if (patchPanel) showQuietly(patchPanel, field, setting);
+}
+
+void runCurvedSurfaceOptions() {
+    runModalDialog(curvedSurfaceOptionsTemplate, mainFrameWindow, curvedSurfaceOptionsProc);
+}
+
+bool changePatchKind(int16_t kind) {
+    if (kind == surfaceKind) return true;
+    const bool drawn = surfaceBeingDrawn || primitiveUnderEdit ||
+                       (toolState[wordCurrentTool] == toolSurface && DrawingTool.pickCount > 0);
+    if ((kind == primitiveFlatPlane || surfaceKind == primitiveFlatPlane) && drawn) {
+        showNotice("The curve type cannot be altered at this stage.");
+        return false;
+    }
+    surfaceKind = kind;
+    if (toolState[wordCurrentTool] == toolSurface) {
+        primitiveShapeKind = kind;
+        selectCurveToolKind(kind);
+    }
+    if (primitiveUnderEdit && isFreeFormPatchKind(primitiveUnderEdit->kind)) primitiveUnderEdit->kind = kind;
+    if (kind == primitiveFlatPlane) closePatchPanel();
+    else if (patchPanel) setWindowTitle(patchPanel, patchPanelTitle(kind));
+    else if (toolState[wordCurrentTool] == toolSurface) openPatchPanel();
+    redrawGraphicView(0, true, true);
+    return true;
+}
+
 void startSphereTool() {
     startToolOf(primitiveTools[0]);
+    showToolMenuInBar(menuSphereMode, true);
     if (sphereMode == sphereByRadius) openSpherePanel();
 }
 
@@ -171,14 +429,18 @@ void openSpherePanel() {
 }
 
 void closeSpherePanel() { closePanelOf(primitiveTools[0]); }
-void closeSphereTool() { closeSpherePanel(); }
+void closeSphereTool() {
+    closeSpherePanel();
+    showToolMenuInBar(menuSphereMode, false);
+}
 void closeCylinderTool() { closePanelOf(primitiveTools[1]); }
 void closeTorusTool() { closePanelOf(primitiveTools[2]); }
 
-bool isPrimitiveToolCode(int16_t tool) { return toolOfCode(tool) != nullptr; }
+bool isPrimitiveToolCode(int16_t tool) { return tool == toolSurface || toolOfCode(tool) != nullptr; }
 
 bool startPrimitiveTool(int16_t tool) {
-    if (tool == toolSphere) startSphereTool();
+    if (tool == toolSurface) startPatchTool();
+    else if (tool == toolSphere) startSphereTool();
     else if (tool == toolCylinder) startCylinderTool();
     else if (tool == toolTorus) startTorusTool();
     else return false;
@@ -187,6 +449,7 @@ bool startPrimitiveTool(int16_t tool) {
     primitiveToolStartMark = modelTables.surfacePrimitiveCount;
     purgeDiscardedSurfacePrimitives();
     resetPrimitiveCreation();
+    endObjectEditing();
     return true;
 }
 
@@ -199,12 +462,17 @@ void handlePrimitiveMouseDown() {
     if (tool.pickCount == 1 && tool.pickedPoints[0] == point) return;
     undoAvailable = 1;
     modelModifiedFlag = 1;
-    // A new pick ends what Undo had kept for Redo.
+    // A new pick ends what Undo had kept for Redo, and the first one of a new shape the
+    // edit of the primitive made last.
     dropOwnRedoSteps();
+    if (tool.pickCount == 0) endObjectEditing();
     if (addDrawingPick(point)) {
         primitiveCreationMark = modelTables.surfacePrimitiveCount;
+        beginEditingLastPrimitive();
         redrawGraphicView(0, false, true);
     }
+    refreshPatchPanelEnabling();
+    setCoordinateFieldsEnabled(false, false);
 }
 
 bool pressPrimitiveTool(int16_t tool) {
@@ -215,8 +483,11 @@ bool pressPrimitiveTool(int16_t tool) {
 
 bool leavePrimitiveTool(int16_t tool) {
     const PrimitiveTool* t = toolOfCode(tool);
-    if (!t) return false;
-    closePanelOf(*t);
+    if (tool == toolSurface) closePatchTool();
+    else if (tool == toolSphere) closeSphereTool();
+    else if (t) closePanelOf(*t);
+    else return false;
+    endObjectEditing();
     dropOwnRedoSteps();
     if (DrawingTool.pickCount > 0 && arePicksComplete()) {
         createSurfacePrimitiveFromPicks();
@@ -236,9 +507,11 @@ void stepBackPrimitiveCreation() {
     } else if (count != 0 && count == primitiveCreationMark) {
         // The primitive made last goes and its picks but the last come back.
         reopenLastCurve();
+        endObjectEditing();
     } else if (count > primitiveToolStartMark && count > 0) {
         modelTables.surfacePrimitiveCount--;
         redrawGraphicView(0, false, true);
+        endObjectEditing();
     } else {
         beepWarning();
         return;

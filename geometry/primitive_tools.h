@@ -1,5 +1,6 @@
-// The surface primitive tools of the tool palette. Built so far: the Sphere, Cylinder and
-// Torus tools (their start, press and leave, and the panels of their radii).
+// The surface primitive tools of the tool palette: the Surface tool of free-form patches
+// and flat planes, and the Sphere, Cylinder and Torus tools (their start, press and leave,
+// the panels of the net sizes and radii, and the "Curved Surface Options" dialog).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "platform/window_system.h"
 
 // The tools' panels while open, or null.
+extern WindowRef patchPanel;
 extern WindowRef spherePanel;
 extern WindowRef cylinderPanel;
 extern WindowRef torusPanel;
@@ -16,6 +18,26 @@ bool isPrimitiveToolCode(int16_t tool);
 bool startPrimitiveTool(int16_t tool);
 bool pressPrimitiveTool(int16_t tool);
 bool leavePrimitiveTool(int16_t tool);
+
+// A patch or plane takes three picks: a corner, the far end of its first side and a point
+// toward the opposite side. The "Surface" menu stands in the bar while the tool is current.
+void startPatchTool();
+void closePatchTool();
+// The net-size panel, titled by the patch kind; none for a flat plane.
+void openPatchPanel();
+void closePatchPanel();
+const char* patchPanelTitle(int16_t kind);
+// The net sizes may change before the first pick and between the first and third.
+void refreshPatchPanelEnabling();
+// The X, Y, Z fields and "Apply Coordinates": shown blank and disabled unless enabled.
+void setCoordinateFieldsEnabled(bool enable, bool enableApply);
+// Fields 1 and 2 the net sizes, button 3 the options dialog.
+void handlePatchPanelItem(int16_t field);
+// The modal "Curved Surface Options" dialog: a degree chosen in either list is taken at
+// once, "Cancel" included.
+void runCurvedSurfaceOptions();
+// Refused while a patch is picked or under edit; true when the kind was taken.
+bool changePatchKind(int16_t kind);
 
 // A sphere by its centre and radius takes one pick and the "Sphere" panel's radius; by
 // two points, the centre and a point on the sphere, and no panel.

@@ -442,4 +442,6 @@ void resetSurfacePrimitiveTable() {
     primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1.0;
     primitiveSettings.torusRadius1 = 1.0;
     primitiveSettings.torusRadius2 = 2.0;
+    displayControlCurve = 1;
+    displayControlNet = displayHiddenRemoved = 0;
 }

@@ -29,6 +29,7 @@
 #include "results/sections_isosurfaces.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 #include <vector>
@@ -240,6 +241,7 @@ void drawSurfacePrimitive(const SurfacePrimitive* primitive) {
         drawOutlinedTorusPrimitiveGl(primitive);
     else drawSurfacePrimitiveLines(primitive);
     drawSurfacePrimitiveBoundaryCurves(primitive);
+    if (showControlPoints) showPrimitiveControlPointMarks(primitive);
 }
 
 void drawAllSurfacePrimitives() {

@@ -1,20 +1,25 @@
-// Sphere, flat plane, cylinder and torus lines through the polyline passes, their fills,
-// and the screen box of every primitive kind for the fit of the view.
-// LEAST: the free-form parameter lines, control net and fills are not built; those
-// produce nothing here.
+// Sphere, flat plane, cylinder and torus lines and the parameter lines and control net of
+// Bezier, B-spline and Lagrangian patches through the polyline passes, their fills, and the
+// screen box of every primitive kind for the fit of the view.
+// LEAST: patches have no fill.
 #include "graphics/primitive_drawing.h"
 
 #include "geometry/curve_display_points.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
+#include "graphics/marker_drawing.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 
 #include <GL/gl.h>
@@ -711,8 +716,260 @@ bool drawTorusPrimitive(const SurfacePrimitive* p) {
     return false;
 }
 
+namespace {
+
+bool hasNet(const SurfacePrimitive* p) {
+    return p->controlPoints && p->pointsInU >= 2 && p->pointsInV >= 2 &&
+           p->controlPointCount >= p->pointsInU * p->pointsInV;
+}
+
+const double* netPoint(const SurfacePrimitive* p, int32_t i, int32_t j) { return p->controlPoints[i * p->pointsInV + j]; }
+
+}  // namespace
+
+void drawSurfaceControlNet(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    if (openGlViewFlag && polylinePass == passDraw) {
+        const int16_t pen = currentPenColor;
+        currentPenColor = penCodeSilver;
+        applyPenColorToGl();
+        setGlLineWidth(1);
+        for (int32_t i = 0; i < nu; ++i) {
+            glBegin(GL_LINE_STRIP);
+            for (int32_t j = 0; j < nv; ++j) glVertex3dv(netPoint(p, i, j));
+            glEnd();
+        }
+        for (int32_t j = 0; j < nv; ++j) {
+            glBegin(GL_LINE_STRIP);
+            for (int32_t i = 0; i < nu; ++i) glVertex3dv(netPoint(p, i, j));
+            glEnd();
+        }
+        currentPenColor = pen;
+        applyPenColorToGl();
+        setGlLineWidth(currentPenWidth);
+        return;
+    }
+    // Straight into the view's target: the pen code the OpenGL path reads stays.
+    selectPen(PenTable.pens[penSilver1]);
+    std::vector<PixelPoint> w((size_t)(nu * nv));
+    for (int32_t k = 0; k < nu * nv; ++k) w[(size_t)k] = windowPointOf(p->controlPoints[k]);
+    for (int32_t i = 0; i < nu; ++i)
+        for (int32_t j = 0; j < nv; ++j) {
+            if (j + 1 < nv) submitWindowSegment(w[(size_t)(i * nv + j)], w[(size_t)(i * nv + j + 1)]);
+            if (i + 1 < nu) submitWindowSegment(w[(size_t)(i * nv + j)], w[(size_t)((i + 1) * nv + j)]);
+        }
+    selectPen(PenTable.pens[penBlack1]);
+}
+
+bool drawBezierSurfaceLines(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return false;
+    if (displayControlNet && !outlineOnlyDrawing) drawSurfaceControlNet(p);
+    if (!displayControlCurve) return false;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    std::vector<double> w((size_t)std::max(nu, nv));
+    std::vector<double> q((size_t)std::max(nu, nv) * 3);
+    Curve line{};
+    line.kind = curveBezier;
+    line.controlPoints = reinterpret_cast<double(*)[3]>(q.data());
+    for (int32_t k = 0; k < nu + nv; ++k) {
+        if (outlineOnlyDrawing && k != 0 && k != nu - 1 && k != nu && k != nu + nv - 1) continue;
+        // A line of constant u through the v points, then of constant v through the u points.
+        const bool alongV = k < nu;
+        const int32_t across = alongV ? nu : nv, count = alongV ? nv : nu;
+        const double t = alongV ? (double)k / (nu - 1) : (double)(k - nu) / (nv - 1);
+        evaluatePrimitiveBasis(p, across, t, w.data());
+        for (int32_t c = 0; c < count; ++c)
+            for (int d = 0; d < 3; ++d) {
+                double sum = 0;
+                for (int32_t a = 0; a < across; ++a) sum += w[(size_t)a] * (alongV ? netPoint(p, a, c) : netPoint(p, c, a))[d];
+                q[(size_t)c * 3 + (size_t)d] = sum;
+            }
+        line.controlPointCount = (int16_t)count;
+        if (displayHiddenRemoved && polylinePass != passExtents && polylinePass != passWindowTouch) {
+            drawCurveGeometry(&line);
+        } else {
+            tessellateCurve(&line);
+            submitCurvePolyline();
+        }
+    }
+    return false;
+}
+
+int32_t findBsplineKnotSpan(int32_t m, int32_t p, double x, const double* t) {
+    int32_t lo = p, hi = m - p;
+    while (hi - lo > 1) {
+        const int32_t mid = (lo + hi) / 2;
+        if (x < t[mid]) hi = mid;
+        else lo = mid;
+    }
+    if (lo < p) lo = 0;
+    if (lo >= m - p - 1) lo = lo - 1;
+    return hi < m - p - 1 && std::fabs(x - t[hi]) < 1e-10 ? hi : lo;
+}
+
+void computeBsplineSpanBasis(int32_t p, int32_t span, double x, const double* t, double* n) {
+    // The triangular scheme: degree 0 at the span, raised one degree a row.
+    std::vector<double> left((size_t)p + 1), right((size_t)p + 1);
+    n[0] = 1.0;
+    for (int32_t d = 1; d <= p; ++d) {
+        left[(size_t)d] = x - t[span + 1 - d];
+        right[(size_t)d] = t[span + d] - x;
+        double saved = 0.0;
+        for (int32_t r = 0; r < d; ++r) {
+            const double gap = right[(size_t)r + 1] + left[(size_t)(d - r)];
+            const double term = gap > 1e-20 ? n[r] / gap : 0.0;
+            n[r] = saved + right[(size_t)r + 1] * term;
+            saved = left[(size_t)(d - r)] * term;
+        }
+        n[d] = saved;
+    }
+}
+
+namespace {
+
+std::vector<double> clampedKnots(int32_t n, int32_t p) {
+    std::vector<double> t;
+    for (int32_t i = 0; i < p; ++i) t.push_back(0.0);
+    for (int32_t i = 0; i < n - p; ++i) t.push_back((double)i / (n - p));
+    for (int32_t i = 0; i <= p; ++i) t.push_back(1.0);
+    return t;
+}
+
+}  // namespace
+
+bool drawBsplineSurfaceLines(const SurfacePrimitive* cp) {
+    if (!hasNet(cp)) return false;
+    // The degrees a net too small for them allows are kept.
+    SurfacePrimitive* p = const_cast<SurfacePrimitive*>(cp);
+    const int32_t nu = p->pointsInU, nv = p->pointsInV;
+    p->degreeU = (uint8_t)std::min<int32_t>(p->degreeU, nu - 1);
+    p->degreeV = (uint8_t)std::min<int32_t>(p->degreeV, nv - 1);
+    const int32_t pu = p->degreeU, pv = p->degreeV, s = CurvePointBuffer.splineResolution;
+    const int32_t mu = (nu - 1) * s + 1, mv = (nv - 1) * s + 1;
+    const std::vector<double> tu = clampedKnots(nu, pu), tv = clampedKnots(nv, pv);
+    std::vector<double> bu((size_t)pu + 1), bv((size_t)pv + 1);
+    auto point = [&](double u, double v, double* out) {
+        const int32_t su = findBsplineKnotSpan(nu + pu + 1, pu, u, tu.data());
+        const int32_t sv = findBsplineKnotSpan(nv + pv + 1, pv, v, tv.data());
+        computeBsplineSpanBasis(pu, su, u, tu.data(), bu.data());
+        computeBsplineSpanBasis(pv, sv, v, tv.data(), bv.data());
+        out[0] = out[1] = out[2] = 0.0;
+        for (int32_t a = 0; a <= pu; ++a)
+            for (int32_t b = 0; b <= pv; ++b)
+                for (int d = 0; d < CoordinateCount; ++d)
+                    out[d] += bu[(size_t)a] * bv[(size_t)b] * netPoint(p, su - pu + a, sv - pv + b)[d];
+    };
+    CurvePointBufferRecord& buffer = CurvePointBuffer;
+    for (int family = 0; family < 2; ++family) {
+        const int32_t lines = family == 0 ? nu : nv, points = family == 0 ? mv : mu;
+        buffer.pointCount = points;
+        growCurvePointBuffer();
+        double fixed = 0.0;
+        for (int32_t l = 0; l < lines; ++l, fixed += 1.0 / (lines - 1)) {
+            double running = 0.0;
+            for (int32_t k = 0; k < points; ++k, running += 1.0 / (points - 1))
+                family == 0 ? point(fixed, running, buffer.points[k]) : point(running, fixed, buffer.points[k]);
+            buffer.pointCount = points;
+            if (submitCurvePolyline()) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<float> makeClampedIntegerKnots(int32_t n, int32_t order) {
+    std::vector<float> t((size_t)(n + order), 0.0f);
+    for (int32_t i = 1; i < n + order; ++i) t[(size_t)i] = i < order || i > n ? t[(size_t)i - 1] : t[(size_t)i - 1] + 1;
+    return t;
+}
+
+void computeSplineBasisByOrder(int32_t order, float x, int32_t n, const float* t, float* out) {
+    std::vector<float> b((size_t)(n + order - 1));
+    for (int32_t i = 0; i + 1 < n + order; ++i) b[(size_t)i] = t[i] <= x && x < t[i + 1] ? 1.0f : 0.0f;
+    for (int32_t r = 2; r <= order; ++r)
+        for (int32_t i = 0; i + r < n + order; ++i) {
+            const float a = b[(size_t)i] != 0 ? (x - t[i]) * b[(size_t)i] / (t[i + r - 1] - t[i]) : 0.0f;
+            const float c = b[(size_t)i + 1] != 0 ? (t[i + r] - x) * b[(size_t)i + 1] / (t[i + r] - t[i + 1]) : 0.0f;
+            b[(size_t)i] = a + c;
+        }
+    // At the last knot the half-open spans hold nothing: the last function is 1 there.
+    if (x == t[n + order - 1]) b[(size_t)n - 1] = 1.0f;
+    for (int32_t i = 0; i < n; ++i) out[i] = b[(size_t)i];
+}
+
+bool drawNurbsSurfacePrimitive(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return false;
+    if (displayControlNet && !outlineOnlyDrawing) drawSurfaceControlNet(p);
+    // Quadratic in both directions with unit weights, whatever the stored degrees.
+    constexpr int32_t order = 3;
+    const int32_t nu = p->pointsInU, nv = p->pointsInV, s = CurvePointBuffer.splineResolution;
+    std::vector<float> net((size_t)(nu * nv) * 3);
+    for (int32_t k = 0; k < nu * nv; ++k)
+        for (int d = 0; d < 3; ++d) net[(size_t)k * 3 + (size_t)d] = (float)p->controlPoints[k][d];
+    const std::vector<float> tu = makeClampedIntegerKnots(nu, order), tv = makeClampedIntegerKnots(nv, order);
+    const float lastU = tu.back(), lastV = tv.back();
+    std::vector<float> bu((size_t)nu), bv((size_t)nv);
+    auto point = [&](float u, float v, double* out) {
+        computeSplineBasisByOrder(order, u, nu, tu.data(), bu.data());
+        computeSplineBasisByOrder(order, v, nv, tv.data(), bv.data());
+        double sum[3] = {0, 0, 0}, weights = 0;
+        for (int32_t i = 0; i < nu; ++i)
+            for (int32_t j = 0; j < nv; ++j) {
+                const double w = (double)bu[(size_t)i] * bv[(size_t)j];
+                weights += w;
+                for (int d = 0; d < 3; ++d) sum[d] += w * net[(size_t)(i * nv + j) * 3 + (size_t)d];
+            }
+        for (int d = 0; d < 3; ++d) out[d] = weights != 0 ? sum[d] / weights : 0.0;
+    };
+    const bool gl = openGlViewFlag && polylinePass == passDraw;
+    CurvePointBufferRecord& buffer = CurvePointBuffer;
+    for (int family = 0; family < 2; ++family) {
+        if (gl) family == 0 ? glColor4f(1, 0, 0, 1) : glColor4f(0, 0, 1, 1);
+        const int32_t lines = family == 0 ? nu : nv, points = (family == 0 ? nv : nu) * s + 1;
+        const float lineEnd = family == 0 ? lastU : lastV, pointEnd = family == 0 ? lastV : lastU;
+        buffer.pointCount = points;
+        growCurvePointBuffer();
+        float fixed = 0.0f;
+        for (int32_t l = 0; l < lines; ++l, fixed += lineEnd / (float)(lines - 1)) {
+            if (l == lines - 1) fixed = lineEnd;
+            float running = 0.0f;
+            for (int32_t k = 0; k < points; ++k, running += pointEnd / (float)(points - 1)) {
+                if (k == points - 1) running = pointEnd;
+                family == 0 ? point(fixed, running, buffer.points[k]) : point(running, fixed, buffer.points[k]);
+            }
+            buffer.pointCount = points;
+            if (submitCurvePolyline()) return true;
+        }
+    }
+    return false;
+}
+
+void showPrimitiveControlPointMarks(const SurfacePrimitive* p) {
+    for (const ModelPoint* end : {p->firstPoint, p->secondPoint})
+        if (end) drawMarkerAtModelPoint(end->coordinates, markerHollowSquare);
+    for (int32_t i = 0; i < p->controlPointCount && p->controlPoints; ++i)
+        drawMarkerAtModelPoint(p->controlPoints[i], markerHollowSquare);
+    const bool netKind = p->kind == primitiveNurbsPatch || p->kind == primitiveBSplinePatch || p->kind == primitiveBezierPatch;
+    if (netKind && displayControlNet) drawSurfaceControlNet(p);
+}
+
+bool testFreeFormSurfaceInBox(const SurfacePrimitive* p) {
+    for (int16_t b = 0; b < p->boundaryCurveCount && p->boundaryCurves; ++b) {
+        const Curve* curve = p->boundaryCurves[b];
+        if (!curve) continue;
+        tessellateCurve(curve);
+        if (submitCurvePolyline()) return true;
+    }
+    return false;
+}
+
 bool drawSurfacePrimitiveLines(const SurfacePrimitive* primitive) {
+    const bool touch = polylinePass == passWindowTouch;
     switch (primitive->kind) {
+    case primitiveBezierPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBezierSurfaceLines(primitive);
+    case primitiveBSplinePatch:
+    case primitiveLagrangianPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawBsplineSurfaceLines(primitive);
+    case primitiveNurbsPatch: return touch ? testFreeFormSurfaceInBox(primitive) : drawNurbsSurfacePrimitive(primitive);
     case primitiveSphere: return drawSpherePrimitive(primitive);
     case primitiveCylinder: return drawCylinderPrimitive(primitive);
     case primitiveTorus: return drawTorusPrimitive(primitive);

@@ -22,6 +22,7 @@
 #include "attributes/property_window.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_menus.h"
+#include "geometry/primitive_tools.h"
 #include "graphics/graphics_menus.h"
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
@@ -790,8 +791,6 @@ namespace {
 
 const int16_t surfaceKindByPosition[] = {primitiveFlatPlane, primitiveBSplinePatch, primitiveBezierPatch,
                                          primitiveNurbsPatch, primitiveLagrangianPatch};
-const char* const surfacePanelTitles[] = {nullptr, "B-Spline Surface", "Bezier Surface", "NURBS Surface",
-                                          "Lagrangian Surface"};
 
 }  // namespace
 
@@ -800,25 +799,12 @@ bool selectSurfaceKind(int16_t position) {
         uint8_t* display[] = {&displayControlCurve, &displayControlNet, &displayHiddenRemoved};
         uint8_t* toggled = display[position - 7];
         *toggled = !*toggled;
-        redrawGraphicView(-1, true, false);
+        // The patches' lines are made again with the switch.
+        redrawGraphicView(0, true, true);
         return true;
     }
     if (position < 1 || position > 5) return false;
-    int16_t kind = surfaceKindByPosition[position - 1];
-    if (kind == surfaceKind) return true;
-    bool flatPlaneChange = kind == primitiveFlatPlane || surfaceKind == primitiveFlatPlane;
-    if (flatPlaneChange && surfaceBeingDrawn) {
-        showNotice("The curve type cannot be altered at this stage.");
-        return false;
-    }
-    if (surfaceToolPanel && surfacePanelTitles[position - 1]) setWindowTitle(surfaceToolPanel, surfacePanelTitles[position - 1]);
-    if (kind == primitiveFlatPlane)
-        createFlatPlanePanel();
-    else if (surfaceKind == primitiveFlatPlane)
-        destroyFlatPlanePanel();
-    surfaceKind = kind;
-    redrawGraphicView(-1, true, false);
-    return true;
+    return changePatchKind(surfaceKindByPosition[position - 1]);
 }
 
 void checkSurfaceKindMenu(MenuRef menu) {

@@ -38,6 +38,31 @@
 
 namespace {
 
+// The clamped cubic knots of 6 control points, 0 0 0 0 1/3 2/3 1 1 1 1: the span holding x
+// and the four basis values there, against the recursive definition worked in fractions.
+TEST(BsplineSpanBasis, ClampedCubicSpansAndValuesMatchTheRecursiveDefinition) {
+    const double knots[10] = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+    struct Case {
+        double x;
+        int32_t span;
+        double values[4];
+    };
+    const Case cases[] = {
+        {1.0 / 6, 3, {1.0 / 8, 19.0 / 32, 25.0 / 96, 1.0 / 48}},
+        {1.0 / 3, 4, {1.0 / 4, 7.0 / 12, 1.0 / 6, 0}},  // on an inner knot: the span it starts
+        {0.5, 4, {1.0 / 32, 15.0 / 32, 15.0 / 32, 1.0 / 32}},
+        {1.0, 5, {0, 0, 0, 1}},  // the end: the last span, its last function 1
+        {0.0, 3, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const int32_t span = findBsplineKnotSpan(10, 3, c.x, knots);
+        EXPECT_EQ(span, c.span) << c.x;
+        double n[4];
+        computeBsplineSpanBasis(3, span, c.x, knots, n);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(n[k], c.values[k], 1e-14) << c.x << " " << k;
+    }
+}
+
 constexpr double pi = 3.141592653589793;
 constexpr int16_t editUndo = 201, editRedo = 202;
 const ColorRef silver = rgbColor(191, 191, 191), lightBlue = rgbColor(159, 159, 255), black = rgbColor(0, 0, 0);
@@ -548,6 +573,80 @@ TEST_F(PrimitivePictures, WindowsTakeThePrimitivesInsideDownwardAndThoseCrossedU
         pumpFor(20);
         EXPECT_EQ(ball->selected != 0, d.ball) << d.what;
         EXPECT_EQ(plane->selected != 0, d.plane) << d.what;
+    }
+}
+
+// A Bezier net of 3 x 3 points over (0, 0)-(8, 8) with its middle point moved from (4, 4)
+// to (7, 4). The line u = 1/2 weighs the rows 1/4, 1/2, 1/4: its control points are
+// (4, 0), (5.5, 4), (4, 8), so it is the parabola x = 4 + 3s(1 - s), y = 8s. In outline
+// drawing only the four edges stay.
+TEST_F(PrimitivePictures, ABezierPatchShowsItsInnerParameterCurvesExceptInOutlineDrawing) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}});
+    ASSERT_EQ(patch->controlPointCount, 9);
+    patch->controlPoints[4][0] = 7;
+    patch->selected = 0;
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    auto inked = [](const Picture& picture, double x, double y) {
+        const double point[3] = {x, y, 0};
+        const ScreenPoint at = screenOf(point);
+        const ColorRef background = picture.at(2, 2);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at((int32_t)at.x + dx, (int32_t)at.y + dy) != background) return true;
+        return false;
+    };
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture lines = capture("bezier-patch-lines.png");
+    for (const double t : {0.25, 0.5, 0.75}) EXPECT_TRUE(inked(lines, 4 + 3 * t * (1 - t), 8 * t)) << t;
+    EXPECT_FALSE(inked(lines, 4, 2)) << "where the line of a flat net would run";
+    EXPECT_FALSE(inked(lines, 4, 6));
+    EXPECT_TRUE(inked(lines, 6.5, 4)) << "the line v = 1/2";
+    outlineOnlyDrawing = 1;
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    const Picture outline = capture("bezier-patch-outline.png");
+    outlineOnlyDrawing = 0;
+    EXPECT_FALSE(inked(outline, 4 + 3 * 0.25 * 0.75, 2));
+    EXPECT_FALSE(inked(outline, 6.5, 4));
+    for (const auto& edge : {std::array<double, 2>{0, 2}, std::array<double, 2>{8, 6}, std::array<double, 2>{3, 0},
+                             std::array<double, 2>{5, 8}})
+        EXPECT_TRUE(inked(outline, edge[0], edge[1])) << edge[0] << "," << edge[1];
+}
+
+// A Bezier patch over (5, -3)-(9, 3): a window round it takes it downward, one that
+// crosses only its right edge upward, and the same area downward not.
+TEST_F(PrimitivePictures, WindowsTakeAPatchInsideDownwardAndCrossedUpward) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{5, -3, 0}, {9, -3, 0}, {9, 3, 0}});
+    ASSERT_EQ(patch->boundaryCurveCount, 4);
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    const ScreenPoint low = screenOf(std::array<double, 3>{5, -3, 0}.data());
+    const ScreenPoint high = screenOf(std::array<double, 3>{9, 3, 0}.data());
+    const int32_t left = (int32_t)std::lround(std::fmin(low.x, high.x)), right = (int32_t)std::lround(std::fmax(low.x, high.x));
+    const int32_t top = (int32_t)std::lround(std::fmin(low.y, high.y)), bottom = (int32_t)std::lround(std::fmax(low.y, high.y));
+    const int32_t middleY = (top + bottom) / 2;
+    struct Drag {
+        const char* what;
+        PixelPoint from, to;
+        bool taken;
+    } drags[] = {
+        {"down-right round the patch", {left - 10, top - 10}, {right + 10, bottom + 10}, true},
+        {"up-left across the right edge", {right + 20, middleY + 10}, {right - 20, middleY - 10}, true},
+        {"down-right over the same area", {right - 20, middleY - 10}, {right + 20, middleY + 10}, false},
+    };
+    for (const Drag& d : drags) {
+        const PixelPoint middle{(d.from.x + d.to.x) / 2, (d.from.y + d.to.y) / 2};
+        dragInView({d.from, middle, d.to});
+        pumpFor(20);
+        EXPECT_EQ(patch->selected != 0, d.taken) << d.what;
     }
 }
 
