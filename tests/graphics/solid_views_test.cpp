@@ -248,11 +248,16 @@ protected:
 
     // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
     // then x = 1.5 typed into the coordinate bar.
-    static void placeClippingPlaneAtXOneAndAHalf() {
+    static void placeClippingPlaneAtXOneAndAHalf() { placeClippingPlaneAtX("1.5", 1.5); }
+    // `typed` empty: the plane stays where "Normal to X" puts it, x = 2.
+    static void placeClippingPlaneAtX(const char* typed, double x) {
         ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
         ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
         EXPECT_EQ(ClippingPlane.normal[0], 1.0);
         EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        if (!*typed) return;
+        static double wanted;
+        wanted = x;
         activateWindowForInput(mainFrameWindow);
         PixelRect field;
         ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
@@ -260,10 +265,10 @@ protected:
         pumpFor(30);
         simulateKey(vkEnd);
         for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-        simulateTypedText("1.5");
+        simulateTypedText(typed);
         simulateKey(vkReturn);
-        pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
-        ASSERT_EQ(ClippingPlane.point[0], 1.5);
+        pumpUntil([] { return ClippingPlane.point[0] == wanted; }, 3000);
+        ASSERT_EQ(ClippingPlane.point[0], x);
         pumpFor(50);
     }
 
@@ -2374,10 +2379,20 @@ double signedTetrahedron(const Node* a, const Node* b, const Node* c, const Node
             u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
 }
 
-// The volume of a linear solid: bricks by the five tetrahedra round corners 0, 2, 5, 7,
-// wedges by three; `inverted` counts tetrahedra and wedges that run the wrong way round.
+// The volume of a solid with straight sides: bricks by the five tetrahedra round corners
+// 0, 2, 5, 7, wedges by three, quadratic shapes by their corners; `inverted` counts
+// tetrahedra and wedges that run the wrong way round.
 double solidVolume(const Element* e, int* inverted) {
     Node* const* n = e->nodes;
+    if (e->nodeCount == 10 || e->nodeCount == 20) {
+        Element corners = *e;
+        Node* c[8];
+        const int at10[4] = {0, 2, 4, 9}, at20[8] = {0, 2, 4, 6, 12, 14, 16, 18};
+        corners.nodeCount = e->nodeCount == 10 ? 4 : 8;
+        for (int i = 0; i < corners.nodeCount; ++i) c[i] = n[e->nodeCount == 10 ? at10[i] : at20[i]];
+        corners.nodes = c;
+        return solidVolume(&corners, inverted);
+    }
     double v = 0;
     if (e->nodeCount == 4) v = signedTetrahedron(n[0], n[1], n[2], n[3]);
     else if (e->nodeCount == 6)
@@ -2907,6 +2922,124 @@ TEST_F(SolidView, ClipObjectOnOneOfTwoBlocksLeavesTheSideItSharesWholeForTheOthe
             EXPECT_EQ(copy->edges[k]->nodes[1], side->edges[k]->nodes[1]);
         }
         EXPECT_EQ(sharedFaceRecords(), 0);
+    }
+}
+
+// "Clip Object" from the Clipping menu on a block of four 20-node unit bricks along x,
+// its sides 8-node quadrilaterals. At x = 1.3 typed the brick from x = 1 to 2 is split over
+// its nodes and the centres of its six faces and body, seven new nodes where those centres
+// lie; its pieces are linear tetrahedra and wedges that name it as their parent, and the
+// other bricks stay whole. The parts hold 2.7 and 1.3 and are closed by their sides, the
+// crossed sides triangulated along the brick's own split. On each block side the plane
+// meets the triangles (the four corner triangles and the four round the side's centre) at
+// 0, 0.2, 0.5, 0.8 and 1 along the cut: the long edges from a mid-side node at x = 1.5 to one
+// at x = 1 are crossed six tenths of the way, the centre's spokes at their middle. At the
+// "Normal to X" plane x = 2 between two bricks nothing is crossed: the parts hold two bricks
+// each and share the bricks' whole 8-node face, with no new node.
+TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPiecesOfTheRightVolumes) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        double x, above, below;
+        std::vector<double> alongEachSide;   // the cut's outline points along a side of the square
+    };
+    const std::vector<Case> cases = {
+        {"x = 1.3 through the second brick", "1.3", 1.3, 2.7, 1.3, {0, 0.2, 0.5, 0.8, 1}},
+        {"x = 2 between bricks", "", 2.0, 2.0, 2.0, {0, 0.5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuiltModel("clip-object-quadratic.mtr", [](PropertySet* solid, PropertySet* face) {
+            const double corner[3] = {0, 0, 0};
+            quadraticBrickBlock(corner, 4, solid, face);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        const VolumeMesh* block = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(block->elementCount, 4);
+        Element* crossed = nullptr;
+        for (int32_t e = 0; e < 4; ++e)
+            if (block->elements[e]->nodes[0]->coordinates[0] == 1.0) crossed = block->elements[e];
+        ASSERT_NE(crossed, nullptr);
+        ASSERT_EQ(crossed->nodeCount, 20);
+        const int32_t nodesBefore = modelTables.nodeCount;
+
+        ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtX(c.typed, c.x));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+        pumpUntil([] { return modelTables.volumeMeshCount == 2; }, 3000);
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        pumpFor(50);
+        saveWindowImage(currentViewWindow,
+                        testArtifactPath(*c.typed ? "clip-object-quadratic-1.3.png" : "clip-object-quadratic-2.png").c_str());
+        VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+        SurfaceMesh* cut = sharedSurface(above, below);
+        ASSERT_NE(cut, nullptr);
+        const double normal[3] = {1, 0, 0};
+        EdgeCounts cutEdges;
+        EXPECT_NEAR(cutArea(cut, normal, c.x, cutEdges), 1.0, 1e-12);
+        EXPECT_NEAR(outlineLength(cutEdges), 4.0, 1e-12);
+        // The outline's points on each side of the unit square, by their distance along it.
+        std::map<int, std::set<long>> onSide;   // side 0-3: y = 0, y = 1, z = 0, z = 1
+        for (auto& [edge, holders] : cutEdges) {
+            if (holders != 1) continue;
+            for (const Node* n : {edge.first, edge.second}) {
+                const double y = n->coordinates[1], z = n->coordinates[2];
+                if (y == 0 || y == 1) onSide[y == 0 ? 0 : 1].insert(std::lround(z * 1e6));
+                if (z == 0 || z == 1) onSide[z == 0 ? 2 : 3].insert(std::lround(y * 1e6));
+            }
+        }
+        std::set<long> expected;
+        for (double t : c.alongEachSide) expected.insert(std::lround(t * 1e6));
+        ASSERT_EQ(onSide.size(), 4u);
+        for (auto& [side, points] : onSide) EXPECT_EQ(points, expected) << "side " << side;
+        {
+            SCOPED_TRACE("above");
+            expectClosedPart(above, cut, normal, c.x, 1, c.above);
+        }
+        {
+            SCOPED_TRACE("below");
+            expectClosedPart(below, cut, normal, c.x, -1, c.below);
+        }
+        EXPECT_EQ(sharedFaceRecords(), 0);
+
+        // Whole bricks stay quadratic; the pieces are linear and name the cut brick.
+        int32_t whole = 0, pieces = 0, strays = 0;
+        for (const VolumeMesh* part : {above, below})
+            for (int32_t e = 0; e < part->elementCount; ++e) {
+                const Element* element = part->elements[e];
+                if (element->nodeCount == 20 && !element->parentElement) ++whole;
+                else if ((element->nodeCount == 4 || element->nodeCount == 6) && element->parentElement == crossed) ++pieces;
+                else ++strays;
+            }
+        EXPECT_EQ(strays, 0);
+        const bool through = *c.typed != 0;
+        EXPECT_EQ(whole, through ? 3 : 4);
+        EXPECT_EQ(pieces > 0, through);
+        EXPECT_EQ(crossed->nodeCount, 20) << "the cut brick is kept for its pieces";
+
+        // New nodes: the cut brick's seven centres, the rest on the plane within the square.
+        std::set<std::array<long, 3>> centres;
+        int32_t offPlane = 0;
+        for (int32_t i = nodesBefore; i < modelTables.nodeCount; ++i) {
+            const double* p = modelTables.nodeTable[i]->coordinates;
+            if (std::fabs(p[0] - c.x) < 1e-12) {
+                offPlane += p[1] < -1e-12 || p[1] > 1 + 1e-12 || p[2] < -1e-12 || p[2] > 1 + 1e-12;
+                continue;
+            }
+            if (!centres.insert({std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)}).second)
+                ++offPlane;
+        }
+        EXPECT_EQ(offPlane, 0);
+        std::set<std::array<long, 3>> expectedCentres;
+        if (through)
+            for (auto q : {std::array<double, 3>{1, 0.5, 0.5}, {2, 0.5, 0.5}, {1.5, 0, 0.5}, {1.5, 1, 0.5}, {1.5, 0.5, 0},
+                           {1.5, 0.5, 1}, {1.5, 0.5, 0.5}})
+                expectedCentres.insert({std::lround(q[0] * 1e6), std::lround(q[1] * 1e6), std::lround(q[2] * 1e6)});
+        EXPECT_EQ(centres, expectedCentres);
+        if (!through) {
+            EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+        }
     }
 }
 
