@@ -3043,6 +3043,61 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
     }
 }
 
+// With nothing picked, the parallel-plane, orthogonal-plane and clipping-plane tools take
+// every volume; in a staged model only those of the current stage, here the front one of
+// two blocks after the back one was excluded from the stage. "Clip Object" then cuts the
+// front block alone and the back block keeps its four bricks.
+TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
+    struct Case {
+        const char* name;
+        int16_t tool;
+        bool staged;
+    };
+    const Case cases[] = {
+        {"parallel planes", toolParallelPlanes, false}, {"parallel planes, staged", toolParallelPlanes, true},
+        {"orthogonal planes, staged", toolOrthogonalPlanes, true}, {"clipping plane", toolClippingPlane, false},
+        {"clipping plane, staged", toolClippingPlane, true},
+    };
+    auto open = [this](bool staged) {
+        openBlocks({{{0, 0, 0}, 4}, {{0, 2, 0}, 4}}, "section-tools-stage.mtr");
+        if (HasFatalFailure() || !staged) return;
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_NE(currentStage, nullptr);
+        modelTables.volumeMeshTable[1]->selected = 1;
+        excludeSelectedVolumeMeshes(currentStage, true);
+        ASSERT_TRUE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[0]));
+        ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[1]));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(open(c.staged));
+        for (int32_t v = 0; v < 2; ++v) modelTables.volumeMeshTable[v]->selected = modelTables.volumeMeshTable[v]->previousSelected = 0;
+        ASSERT_TRUE(chooseToolByClick(c.tool));
+        EXPECT_EQ(toolState[wordCurrentTool], c.tool);
+        EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+        EXPECT_EQ(modelTables.volumeMeshTable[1]->selected, c.staged ? 0 : 1);
+        ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+        analysisSettings.staged = 0;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    VolumeMesh* back = modelTables.volumeMeshTable[1];
+    for (int32_t v = 0; v < 2; ++v) modelTables.volumeMeshTable[v]->selected = modelTables.volumeMeshTable[v]->previousSelected = 0;
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return modelTables.volumeMeshCount == 3; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.volumeMeshTable[2], back);
+    EXPECT_EQ(back->elementCount, 4);
+    const double acrossX[3] = {1, 0, 0};
+    SurfaceMesh* cut = sharedSurface(modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]);
+    ASSERT_NE(cut, nullptr);
+    expectClosedPart(modelTables.volumeMeshTable[0], cut, acrossX, 1.5, 1, 2.5);
+    expectClosedPart(modelTables.volumeMeshTable[1], cut, acrossX, 1.5, -1, 1.5);
+    analysisSettings.staged = 0;
+}
+
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
 // the cut's outer sides.
