@@ -2618,13 +2618,15 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
 // the parts' volumes, the cut's area and outline length from the closed forms of the
 // section, both parts closed and facing outward. Volume above a plane z = c through the
 // unit corner tetrahedron is (1 - c)^3 / 6; through the tetrahedron spanned by an x edge at
-// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3.
+// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3. The 10-node tetrahedra, mid-side
+// nodes halfway and sides of 6 nodes, give the same parts.
 TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOfTheRightVolumes) {
     struct Case {
         const char* name;
         std::vector<std::array<double, 3>> tetrahedron;   // empty: the four-brick block
         double normal[3], point[3];
         double above, below, area, outline;
+        bool quadratic = false;
     };
     const double r2 = std::sqrt(2.0), half = std::sqrt(0.5);
     const std::vector<Case> cases = {
@@ -2639,6 +2641,12 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
         {"B on the plane: a wedge with B twice", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0},
          1.0 / 12, 1.0 / 4, 0.25, 1.5 + std::sqrt(1.25)},
         {"bricks", {}, {half, 0, half}, {2.7, 0, 0}, 1.8, 2.2, r2, 2 + 2 * r2},
+        {"A above, 10 nodes, the mid-side nodes to the apex on the plane", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {0, 0, 1}, {0, 0, 0.5}, 1.0 / 48, 7.0 / 48, 0.125, 1 + 0.5 * r2, true},
+        {"A, B above, 10 nodes", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.25}, 9.0 / 64,
+         5.0 / 192, 0.1875, 2, true},
+        {"B on the plane, 10 nodes", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0}, 1.0 / 12,
+         1.0 / 4, 0.25, 1.5 + std::sqrt(1.25), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2650,14 +2658,27 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
             }
             Node* n[4];
             for (int i = 0; i < 4; ++i) n[i] = addNodeAt(c.tetrahedron[i].data());
-            Element* solidElement = elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
+            // The mid-side nodes halfway along the edges between corners i and j.
+            Node* mid[4][4] = {};
+            if (c.quadratic)
+                for (int i = 0; i < 4; ++i)
+                    for (int j = i + 1; j < 4; ++j) {
+                        double p[3];
+                        for (int k = 0; k < 3; ++k) p[k] = 0.5 * (c.tetrahedron[i][k] + c.tetrahedron[j][k]);
+                        mid[i][j] = mid[j][i] = addNodeAt(p);
+                    }
+            Element* solidElement =
+                c.quadratic ? elementOver({n[0], mid[0][1], n[1], mid[1][2], n[2], mid[2][0], mid[0][3], mid[1][3], mid[2][3], n[3]},
+                                          solid, 3)
+                            : elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
             // Its sides turned away from the fourth node.
             std::vector<Element*> sides;
             const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
             for (auto& f : side) {
-                Node *a = n[f[0]], *b = n[f[1]], *e = n[f[2]];
-                if (signedTetrahedron(a, b, e, n[f[3]]) > 0) std::swap(b, e);
-                sides.push_back(elementOver({a, b, e}, face, 2));
+                int a = f[0], b = f[1], e = f[2];
+                if (signedTetrahedron(n[a], n[b], n[e], n[f[3]]) > 0) std::swap(b, e);
+                sides.push_back(c.quadratic ? elementOver({n[a], mid[a][b], n[b], mid[b][e], n[e], mid[e][a]}, face, 2)
+                                            : elementOver({n[a], n[b], n[e]}, face, 2));
             }
             VolumeMesh* volume = createVolumeMeshRecord();
             volume->elementCount = 1;
@@ -2666,9 +2687,9 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
             volume->surfaceCount = 1;
             volume->surfaces = allocateArray<SurfaceMesh*>(1);
             volume->surfaces[0] = surfaceOver(sides);
-            volume->nodeCount = 4;
-            volume->nodes = allocateArray<Node*>(4);
-            for (int i = 0; i < 4; ++i) volume->nodes[i] = n[i];
+            volume->nodeCount = solidElement->nodeCount;
+            volume->nodes = allocateArray<Node*>(solidElement->nodeCount);
+            std::copy(solidElement->nodes, solidElement->nodes + solidElement->nodeCount, volume->nodes);
             appendVolumeMesh(volume);
         });
         ASSERT_FALSE(HasFatalFailure());
