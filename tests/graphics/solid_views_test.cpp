@@ -5195,10 +5195,12 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     resetCrossPlaneNormals();
 }
 
-// Without "Instant Update" a handle drag shows only its marker while the button is held:
-// a green exclusive-or square of 7 pixels round the handle's new place, the earlier ones
-// taken off, the cut unchanged; the release draws the tilted cut.
-TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelease) {
+// Without "Instant Update" a handle drag shows its marker and the planes' outlines while
+// the button is held: a green exclusive-or square of 7 pixels round the handle's new place
+// and the red exclusive-or outlines of the tilted planes, their corners on the planes
+// through P with the normals the pointer's path gives, the earlier squares and outlines
+// taken off and the cut unchanged; the release draws the tilted cut.
+TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutlinesUntilTheRelease) {
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-marker.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -5219,42 +5221,105 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelea
     double t = replayHandleTilt(path, from, to, P, n);
     static double awaited;
     awaited = n[0][0];
+    // The drag in two moves, the second once the first has tilted the plane, so that the
+    // outlines of the first are on the window to be taken off.
+    const std::vector<PixelPoint> firstMoves(path.begin() + 1, path.begin() + 3), secondMoves(path.begin() + 3, path.end());
+    double firstNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    replayHandleTilt(std::vector<PixelPoint>(path.begin(), path.begin() + 3), from, to, P, firstNormals);
+    static double firstAwaited;
+    firstAwaited = firstNormals[0][0];
+    ASSERT_GT(std::fabs(firstAwaited - awaited), 1e-6);
     static Picture held;
-    static bool done;
-    done = false;
+    static double faces[3][4][3], normals[3][3];
+    static bool firstDone, done;
+    firstDone = done = false;
     PixelPoint last = path.back();
-    pressAndMoveInView(path);
-    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
-                [last] {
-                    held = windowPicture(currentViewWindow);
-                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
-                    releaseInView(last.x, last.y);
+    pressAndMoveInView({path.front()});
+    moveInView(firstMoves);
+    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - firstAwaited) < 1e-9; },
+                [secondMoves, last] {
+                    moveInView(secondMoves);
+                    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
+                                [last] {
+                                    held = windowPicture(currentViewWindow);
+                                    std::copy(&CrossPlanes.crossPlaneDisplayFaces[0][0][0],
+                                              &CrossPlanes.crossPlaneDisplayFaces[0][0][0] + 36, &faces[0][0][0]);
+                                    std::copy(&CrossPlanes.crossPlaneNormals[0][0], &CrossPlanes.crossPlaneNormals[0][0] + 9,
+                                              &normals[0][0]);
+                                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
+                                    releaseInView(last.x, last.y);
+                                },
+                                5000, &done);
                 },
-                5000, &done);
-    pumpProgramUntil([] { return done; }, 6000);
+                5000, &firstDone);
+    pumpProgramUntil([] { return done; }, 8000);
+    ASSERT_TRUE(firstDone);
     ASSERT_TRUE(done);
 
     double handle[3] = {4 * t, from[1], from[2]};
     int32_t at[2];
     projectPointToWindow(handle, at);
-    int32_t changed = 0, outside = 0, turned = 0, flipped = -1;
+    // The outlines held: each plane's corners on the plane through P with its normal, the
+    // tilted one's from the pointer's path, the others' square to it.
+    for (int k = 1; k < 3; ++k) EXPECT_NEAR(dot3(normals[k], n[0]), 0, 1e-9);
+    for (int j = 0; j < 3; ++j) normals[0][j] = n[0][j];
+    std::vector<std::array<double, 4>> segments;   // window x, y of both ends
+    for (int k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown((int16_t)k)) continue;
+        double window[4][2];
+        for (int i = 0; i < 4; ++i) {
+            double off = 0;
+            for (int j = 0; j < 3; ++j) off += normals[k][j] * (faces[k][i][j] - P[j]);
+            EXPECT_NEAR(off, 0, 1e-9) << "plane " << k << " corner " << i;
+            double w[3];
+            projectPointToScreen(faces[k][i], w, 2);
+            window[i][0] = w[0], window[i][1] = w[1];
+        }
+        for (int i = 0; i < 4; ++i)
+            segments.push_back({window[i][0], window[i][1], window[(i + 1) % 4][0], window[(i + 1) % 4][1]});
+    }
+    ASSERT_FALSE(segments.empty());
+    auto nearOutline = [&](int32_t x, int32_t y) {
+        for (auto& g : segments) {
+            double ex = g[2] - g[0], ey = g[3] - g[1], length = ex * ex + ey * ey;
+            double u = length > 0 ? std::clamp(((x - g[0]) * ex + (y - g[1]) * ey) / length, 0.0, 1.0) : 0.0;
+            if (std::hypot(x - (g[0] + u * ex), y - (g[1] + u * ey)) <= 1.5) return true;
+        }
+        return false;
+    };
+    int32_t marker = 0, outline = 0, elsewhere = 0, notTurned = 0;
     for (int32_t y = 0; y < held.height(); ++y)
         for (int32_t x = 0; x < held.width(); ++x) {
             if (held.at(x, y) == start.at(x, y)) continue;
-            ++changed;
             int32_t dx = std::abs(x - at[0]), dy = std::abs(y - at[1]);
-            if (!(dx <= 3 && dy <= 3 && (dx == 3 || dy == 3))) ++outside;
+            bool onMarker = dx <= 3 && dy <= 3 && (dx == 3 || dy == 3);
+            if (onMarker) ++marker;
+            else if (nearOutline(x, y)) ++outline;
+            else ++elsewhere;
             uint16_t r0, g0, b0, r1, g1, b1;
             splitColorRef(start.at(x, y), &r0, &g0, &b0);
             splitColorRef(held.at(x, y), &r1, &g1, &b1);
-            // Exclusive-or by a green pen turns over the same green bits everywhere.
-            if (flipped < 0) flipped = g0 ^ g1;
-            turned += r1 == r0 && b1 == b0 && (g0 ^ g1) == flipped ? 1 : 0;
+            // Exclusive-or by the red pen turns over red only, by the green pen green only.
+            bool red = r1 == (r0 ^ 255) && g1 == g0 && b1 == b0, green = r1 == r0 && g1 != g0 && b1 == b0;
+            notTurned += !(red || green || (onMarker && nearOutline(x, y)));
         }
-    EXPECT_EQ(changed, 24) << "one square of 7 by 7 pixels";
-    EXPECT_GT(flipped, 0);
-    EXPECT_EQ(outside, 0) << "round the handle's new place, the cut not yet redrawn";
-    EXPECT_EQ(turned, changed) << "green turned over";
+    EXPECT_GT(marker, 20) << "the square of 7 by 7 pixels round the handle's new place";
+    EXPECT_GT(outline, 200) << "the tilted planes' outlines";
+    EXPECT_EQ(elsewhere, 0) << "earlier outlines and squares taken off, the cut not yet redrawn";
+    EXPECT_EQ(notTurned, 0) << "red or green turned over";
+    // The tilted plane's own outline is drawn along most of its length.
+    int32_t samples = 0, inked = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto& g = segments[i];
+        for (int s = 2; s <= 18; ++s, ++samples) {
+            auto x = (int32_t)std::lround(g[0] + s / 20.0 * (g[2] - g[0])), y = (int32_t)std::lround(g[1] + s / 20.0 * (g[3] - g[1]));
+            bool changedNear = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) changedNear = changedNear || held.at(x + dx, y + dy) != start.at(x + dx, y + dy);
+            inked += changedNear;
+        }
+    }
+    EXPECT_GT(inked, samples / 2) << "plane 0's outline";
 
     pumpFor(200);
     Picture after = capture("cross-planes-marker-released.png");
