@@ -2384,12 +2384,13 @@ double signedTetrahedron(const Node* a, const Node* b, const Node* c, const Node
 // tetrahedra and wedges that run the wrong way round.
 double solidVolume(const Element* e, int* inverted) {
     Node* const* n = e->nodes;
-    if (e->nodeCount == 10 || e->nodeCount == 20) {
+    if (e->nodeCount == 10 || e->nodeCount == 15 || e->nodeCount == 20) {
         Element corners = *e;
         Node* c[8];
-        const int at10[4] = {0, 2, 4, 9}, at20[8] = {0, 2, 4, 6, 12, 14, 16, 18};
-        corners.nodeCount = e->nodeCount == 10 ? 4 : 8;
-        for (int i = 0; i < corners.nodeCount; ++i) c[i] = n[e->nodeCount == 10 ? at10[i] : at20[i]];
+        const int at10[4] = {0, 2, 4, 9}, at15[6] = {0, 2, 4, 9, 11, 13}, at20[8] = {0, 2, 4, 6, 12, 14, 16, 18};
+        const int* at = e->nodeCount == 10 ? at10 : e->nodeCount == 15 ? at15 : at20;
+        corners.nodeCount = e->nodeCount == 10 ? 4 : e->nodeCount == 15 ? 6 : 8;
+        for (int i = 0; i < corners.nodeCount; ++i) c[i] = n[at[i]];
         corners.nodes = c;
         return solidVolume(&corners, inverted);
     }
@@ -3062,6 +3063,70 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
             EXPECT_EQ(modelTables.nodeCount, nodesBefore);
         }
     }
+
+    // A 15-node wedge over the unit right triangle, one unit high, its ends 6-node triangles
+    // and its sides 8-node quadrilaterals, cut at z = 0.3: parts of 0.35 and 0.15, the cut the
+    // triangle of area 0.5 and outline 2 + sqrt 2.
+    SCOPED_TRACE("15-node wedge");
+    openBuiltModel("clip-object-quadratic-wedge.mtr", [](PropertySet* solid, PropertySet* face) {
+        const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+        // Base, vertical mid-side and top levels of the 15-node order.
+        Node* n[15];
+        for (int level = 0; level < 3; ++level) {
+            const double z = 0.5 * level;
+            for (int c = 0; c < 3; ++c) {
+                const double* a = corners[c];
+                const double* b = corners[(c + 1) % 3];
+                double p[3] = {a[0], a[1], z}, m[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), z};
+                if (level == 1) {
+                    n[6 + c] = addNodeAt(p);
+                    continue;
+                }
+                int first = level == 0 ? 0 : 9;
+                n[first + 2 * c] = addNodeAt(p);
+                n[first + 2 * c + 1] = addNodeAt(m);
+            }
+        }
+        Element* wedge = createElementRecord(15, 3);
+        std::copy(n, n + 15, wedge->nodes);
+        wedge->propertySet = solid;
+        const std::vector<std::vector<int>> sides = {{0, 5, 4, 3, 2, 1},        {9, 10, 11, 12, 13, 14},
+                                                     {0, 1, 2, 7, 11, 10, 9, 6}, {2, 3, 4, 8, 13, 12, 11, 7},
+                                                     {4, 5, 0, 6, 9, 14, 13, 8}};
+        std::vector<Element*> faces;
+        for (auto& side : sides) {
+            Element* f = createElementRecord((int32_t)side.size(), 2);
+            for (size_t i = 0; i < side.size(); ++i) f->nodes[i] = n[side[i]];
+            f->propertySet = face;
+            faces.push_back(f);
+        }
+        VolumeMesh* volume = createVolumeMeshRecord();
+        volume->elementCount = 1;
+        volume->elements = allocateArray<Element*>(1);
+        volume->elements[0] = wedge;
+        volume->surfaceCount = 1;
+        volume->surfaces = allocateArray<SurfaceMesh*>(1);
+        volume->surfaces[0] = surfaceOver(faces);
+        volume->nodeCount = 15;
+        volume->nodes = allocateArray<Node*>(15);
+        std::copy(n, n + 15, volume->nodes);
+        appendVolumeMesh(volume);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ClippingPlane = {{0, 0, 1}, {0, 0, 0.3}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+    SurfaceMesh* cut = sharedSurface(above, below);
+    ASSERT_NE(cut, nullptr);
+    const double up[3] = {0, 0, 1};
+    EdgeCounts edges;
+    EXPECT_NEAR(cutArea(cut, up, 0.3, edges), 0.5, 1e-12);
+    EXPECT_NEAR(outlineLength(edges), 2 + std::sqrt(2.0), 1e-12);
+    expectClosedPart(above, cut, up, 0.3, 1, 0.35);
+    expectClosedPart(below, cut, up, 0.3, -1, 0.15);
+    EXPECT_EQ(sharedFaceRecords(), 0);
 }
 
 // With nothing picked, the parallel-plane, orthogonal-plane and clipping-plane tools take
