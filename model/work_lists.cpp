@@ -213,8 +213,6 @@ void appendReplacedVolume(VolumeMesh* volume) {
     replacedVolumes[replacedCount++] = volume;
 }
 
-int32_t replacedVolumeCount() { return replacedCount; }
-
 void freeReplacedVolumes() {
     for (int32_t i = 0; i < replacedCount; i++) destroyVolumeMeshRecord(replacedVolumes[i]);
     freeBlock(replacedVolumes);

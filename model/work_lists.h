@@ -115,7 +115,6 @@ void freeSectionMeshTables();
 // Volume meshes a cut replaced, kept with the elements it cut so that the pieces' parent
 // links stay sound until the model is cleared.
 void appendReplacedVolume(VolumeMesh* volume);
-int32_t replacedVolumeCount();
 void freeReplacedVolumes();
 
 // Auxiliary tables of the render face list: face records and node-sized records.
