@@ -569,6 +569,7 @@ void clearModelTables() {
         clearImportedInSituStresses();
         freeAuxiliaryMeshTables();
         freeSectionMeshTables();
+        freeReplacedVolumes();
         reserveResultBuffer(0);
         resetVectorDisplay();
         // Nodes and points have no other owner once the meshes and curves are gone.

@@ -203,6 +203,23 @@ void freeSectionMeshTables() {
     t = SectionMeshTables{};
 }
 
+namespace {
+VolumeMesh** replacedVolumes = nullptr;
+int32_t replacedCount = 0;
+}
+
+void appendReplacedVolume(VolumeMesh* volume) {
+    replacedVolumes = reallocateArray(replacedVolumes, replacedCount + 1);
+    replacedVolumes[replacedCount++] = volume;
+}
+
+void freeReplacedVolumes() {
+    for (int32_t i = 0; i < replacedCount; i++) destroyVolumeMeshRecord(replacedVolumes[i]);
+    freeBlock(replacedVolumes);
+    replacedVolumes = nullptr;
+    replacedCount = 0;
+}
+
 void freeAuxiliaryMeshTables() {
     AuxiliaryMeshTables& t = auxiliaryMeshTables;
     for (int32_t i = 0; t.faces && i < t.faceCount; i++) freeBlock(t.faces[i]);

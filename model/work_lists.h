@@ -10,6 +10,7 @@ struct Node;
 struct Element;
 struct SurfaceEdge;
 struct SeedPoint;
+struct VolumeMesh;
 
 constexpr int32_t workListSpare = 50;
 constexpr int32_t workListStep = 200;
@@ -110,6 +111,11 @@ void ensureSectionNodeTableCapacity();
 // A new node record with room kept for it; the caller stores it in the table.
 Node* createSectionNode();
 void freeSectionMeshTables();
+
+// Volume meshes a cut replaced, kept with the elements it cut so that the pieces' parent
+// links stay sound until the model is cleared.
+void appendReplacedVolume(VolumeMesh* volume);
+void freeReplacedVolumes();
 
 // Auxiliary tables of the render face list: face records and node-sized records.
 struct AuxiliaryMeshTables {

@@ -13,6 +13,7 @@
 #include "geometry/point_in_shape.h"
 #include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
+#include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "platform/dialog_item_count.h"
@@ -26,6 +27,8 @@
 #include "results/cross_planes.h"
 #include "graphics/selection.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "results/volume_slicing.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
@@ -508,9 +511,16 @@ bool ensureSectionSelection() {
     for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s)
         any = any || modelTables.surfaceMeshTable[s]->selected;
     if (!any) {
-        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 1;
-        for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s)
-            modelTables.surfaceMeshTable[s]->selected = 1;
+        // In a staged model the objects of the current stage only.
+        const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!stage || stageHoldsVolumeMesh(stage, volume)) volume->selected = 1;
+        }
+        for (int32_t s = 0; !volumes && s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+            if (!stage || stageHoldsSurfaceMesh(stage, surface)) surface->selected = 1;
+        }
     }
     if (volumes) collectSelectedVolumes();
     else collectSelectedSurfaces();

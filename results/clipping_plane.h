@@ -52,8 +52,10 @@ int16_t splitElementIntoTetrahedra(const Element* element, Node* tetrahedra[6][4
 // The triangles of a volume element's sides (corner nodes only), at most 12.
 int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 
-// At the start of the section tools: when no volume mesh is selected all are (in a model
-// without volumes, all surface meshes when none is), and the selection is collected.
+// At the start of the section tools (parallel planes, orthogonal planes, clipping plane):
+// when no volume mesh is selected all are (in a model without volumes, all surface meshes
+// when none is), in a staged model those of the current stage only, and the selection is
+// collected.
 bool ensureSectionSelection();
 // The tool: its start puts the plane normal to the model's longest axis through the
 // middle and shows the model cut by it; its end shows the whole model again.

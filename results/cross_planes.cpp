@@ -225,16 +225,24 @@ void projectCrossPlaneSegments() {
     }
 }
 
-void drawCrossPlaneOutline(int16_t k) {
+void drawCrossPlaneOutline(int16_t k, bool exclusiveOr = false) {
     if (!isCrossPlaneShown(k) || !currentViewWindow) return;
     projectCrossPlaneSegments();
     beginWindowDrawing(currentViewWindow, 0);
+    if (exclusiveOr) setXorPenMode();
     selectRedPen();
     for (int i = 0; i < 4; ++i) {
         moveToPoint(sectionEdgeSegments[4 * k + i][0][0], sectionEdgeSegments[4 * k + i][0][1]);
         lineToPoint(sectionEdgeSegments[4 * k + i][1][0], sectionEdgeSegments[4 * k + i][1][1]);
     }
+    if (exclusiveOr) setCopyPenMode();
     endWindowDrawing();
+}
+
+// The three planes' outlines in exclusive-or: drawn a second time at the same place they
+// are taken off again.
+void toggleCrossPlaneOutlinesXor() {
+    for (int16_t k = 0; k < 3; ++k) drawCrossPlaneOutline(k, true);
 }
 
 // One pointer step: its share of axis k's extent on the screen moves the plane's ratio.
@@ -256,6 +264,7 @@ void dragCrossPlane(PixelPoint now, PixelPoint before, int16_t k) {
 namespace {
 
 bool draggingHandle = false;
+bool handleOutlinesShown = false;   // the exclusive-or outlines of a handle drag are on the window
 
 // The box edge through the near corner along axis k.
 int16_t nearBoxEdge(int16_t k) {
@@ -309,6 +318,7 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
     }
     draggedCrossPlane = k;
     draggingHandle = true;
+    handleOutlinesShown = false;
     drawCrossPlaneHandleMarker(-1);
     drawCrossPlaneHandleMarker(k);
     PixelPoint last = pointerState.position;
@@ -317,7 +327,16 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
         PixelPoint now = pollPointerInView();
         if (!onEdge || (now.x == last.x && now.y == last.y)) continue;
         last = now;
+        // Without "Instant Update" the tilted planes show as outlines only: the last ones
+        // are taken off before the tilt and the new ones drawn after it.
+        // A pointer off the edge leaves the plane, and its outlines, as they were.
+        bool shown = !sectionInstantUpdate && handleOutlinesShown;
+        if (shown) toggleCrossPlaneOutlinesXor();
         onEdge = tiltCrossPlaneAlongBoxEdge(now, edge, false);
+        if (!sectionInstantUpdate && (onEdge || shown)) {
+            toggleCrossPlaneOutlinesXor();
+            handleOutlinesShown = true;
+        }
         if (!onEdge) continue;
         if (sectionInstantUpdate) {
             redrawDuringDrag();
@@ -327,6 +346,7 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
     }
     drawCrossPlaneHandleMarker(-1);
     draggingHandle = false;
+    handleOutlinesShown = false;
     draggedCrossPlane = -1;
     dragRedrawing = 0;
     redrawCut();
@@ -436,7 +456,8 @@ void redrawCrossPlaneDragOutline() {
         drawCrossPlaneOutline(draggedCrossPlane);
         return;
     }
-    // The repaint put the picture back without the marker.
+    // The repaint put the picture back without the marker and the outlines.
+    if (handleOutlinesShown) toggleCrossPlaneOutlinesXor();
     drawCrossPlaneHandleMarker(-1);
     drawCrossPlaneHandleMarker(draggedCrossPlane);
 }

@@ -2,14 +2,18 @@
 // boundary surfaces split to match and a new surface on the plane that both parts share.
 #include "results/volume_slicing.h"
 
+#include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/model_change_record.h"
+#include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "results/clipping_plane.h"
@@ -65,6 +69,7 @@ int8_t classifyFaceSide(const Element* e) {
 struct SliceWork {
     std::vector<Node*> onPlaneNodes;    // model nodes on the plane before the cut
     std::vector<Node*> newNodes;
+    std::unordered_map<const Node*, std::pair<const Node*, const Node*>> parents;   // of new nodes
     struct Generated {
         Element* element;
         int8_t side;
@@ -88,7 +93,34 @@ Node* intersectEdgeWithSlicePlane(Node* a, Node* b) {
         if (coincide(n->coordinates, p)) return n;
     Node* n = addNodeAt(p);
     work.newNodes.push_back(n);
+    work.parents[n] = {a, b};
     return n;
+}
+
+// The lattice points of quadratic shapes and the centres of their faces: one node for
+// each point, shared by the elements around it.
+Node* findOrCreateMidpointNode(Node* a, Node* b) {
+    double p[3];
+    for (int j = 0; j < 3; ++j) p[j] = 0.5 * (a->coordinates[j] + b->coordinates[j]);
+    for (Node* n : work.onPlaneNodes)
+        if (coincide(n->coordinates, p)) return n;
+    for (Node* n : work.newNodes)
+        if (coincide(n->coordinates, p)) return n;
+    Node* n = addNodeAt(p);
+    work.newNodes.push_back(n);
+    work.parents[n] = {a, b};
+    return n;
+}
+
+// The new node made from a and b, in either order; null when there is none.
+Node* newNodeOfParents(const Node* a, const Node* b) {
+    for (Node* n : work.newNodes) {
+        auto found = work.parents.find(n);
+        if (found == work.parents.end()) continue;
+        auto [p, q] = found->second;
+        if ((p == a && q == b) || (p == b && q == a)) return n;
+    }
+    return nullptr;
 }
 
 double tetrahedronVolume(const Node* a, const Node* b, const Node* c, const Node* d) {
@@ -124,6 +156,7 @@ void addSolid(std::initializer_list<Node*> nodes, const Element* parent, int8_t 
     for (Node* n : nodes) e->nodes[i++] = n;
     e->propertySet = parent->propertySet;
     e->secondFieldPropertySet = parent->secondFieldPropertySet;
+    e->parentElement = const_cast<Element*>(parent);
     orientSolid(e);
     work.generated.push_back({e, side});
 }
@@ -185,25 +218,45 @@ void splitTetrahedronBySlicePlane(Node* const tetrahedron[4], const Element* par
 const int8_t tetrahedronFaces[4][4] = {{0, 1, 2, -1}, {1, 3, 2, -1}, {0, 3, 1, -1}, {0, 2, 3, -1}};
 const int8_t wedgeFaces[5][4] = {{0, 2, 1, -1}, {3, 4, 5, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {0, 3, 5, 2}};
 const int8_t hexahedronFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {0, 4, 7, 3}};
+// The faces of the quadratic shapes, corners and mid-side nodes in turn.
+const int8_t quadraticTetrahedronFaces[4][8] = {{0, 1, 2, 3, 4, 5, -1, -1}, {0, 6, 9, 7, 2, 1, -1, -1},
+                                                {2, 7, 9, 8, 4, 3, -1, -1}, {4, 8, 9, 6, 0, 5, -1, -1}};
+const int8_t quadraticWedgeFaces[5][8] = {{0, 5, 4, 3, 2, 1, -1, -1}, {9, 10, 11, 12, 13, 14, -1, -1},
+                                          {0, 1, 2, 7, 11, 10, 9, 6}, {2, 3, 4, 8, 13, 12, 11, 7},
+                                          {4, 5, 0, 6, 9, 14, 13, 8}};
+const int8_t quadraticHexahedronFaces[6][8] = {{0, 7, 6, 5, 4, 3, 2, 1},        {12, 13, 14, 15, 16, 17, 18, 19},
+                                               {0, 1, 2, 9, 14, 13, 12, 8},     {2, 3, 4, 10, 16, 15, 14, 9},
+                                               {4, 5, 6, 11, 18, 17, 16, 10},   {6, 7, 0, 8, 12, 19, 18, 11}};
 
-// An uncut element lying on the plane with a face gives that face to the cut surface.
+// An uncut element lying on the plane with a face gives that face to the cut surface; a
+// quadratic one only when the whole face, mid-side nodes too, lies on the plane.
 void addElementFaceOnSlicePlane(const Element* e) {
     std::vector<int> on;
     for (int i = 0; i < e->nodeCount; ++i)
         if (sideOf(e->nodes[i]) == 0) on.push_back(i);
-    const int8_t(*faces)[4] = nullptr;
-    int faceCount = 0;
     int n = (int)on.size();
-    if (e->nodeCount == 4 && n == 3) faces = tetrahedronFaces, faceCount = 4;
-    else if (e->nodeCount == 6 && (n == 3 || n == 4)) faces = wedgeFaces, faceCount = 5;
-    else if (e->nodeCount == 8 && n == 4) faces = hexahedronFaces, faceCount = 6;
-    for (int f = 0; f < faceCount; ++f) {
+    std::vector<const int8_t*> faces;
+    int width = 4;
+    auto take = [&](const auto& table) {
+        for (const auto& face : table) faces.push_back(face);
+        width = (int)(sizeof(table[0]) / sizeof(table[0][0]));
+    };
+    if (e->nodeCount == 4 && n == 3) take(tetrahedronFaces);
+    else if (e->nodeCount == 6 && (n == 3 || n == 4)) take(wedgeFaces);
+    else if (e->nodeCount == 8 && n == 4) take(hexahedronFaces);
+    else if (e->nodeCount == 10 && n == 6) take(quadraticTetrahedronFaces);
+    else if (e->nodeCount == 15 && (n == 6 || n == 8)) take(quadraticWedgeFaces);
+    else if (e->nodeCount == 20 && n == 8) take(quadraticHexahedronFaces);
+    for (const int8_t* f : faces) {
         int held = 0;
-        for (int i : on) held += std::find(faces[f], faces[f] + 4, i) != faces[f] + 4;
+        for (int i : on) held += std::find(f, f + width, i) != f + width;
         if (held != n) continue;
+        int size = 0;
+        while (size < width && f[size] >= 0) ++size;
+        if (e->nodeCount > 8 && size != n) continue;
         std::vector<Node*> face;
-        for (int c = 0; c < 4 && faces[f][c] >= 0; ++c)
-            if (sideOf(e->nodes[faces[f][c]]) == 0) face.push_back(e->nodes[faces[f][c]]);
+        for (int c = 0; c < size; ++c)
+            if (sideOf(e->nodes[f[c]]) == 0) face.push_back(e->nodes[f[c]]);
         addCutFace(face);
         return;
     }
@@ -233,6 +286,15 @@ std::vector<std::vector<Node*>> triangulateSurfaceElementForSlicing(const Elemen
     Node* const* n = face->nodes;
     if (face->nodeCount == 3) return {{n[0], n[1], n[2]}};
     if (face->nodeCount == 6) return {{n[0], n[1], n[5]}, {n[1], n[3], n[5]}, {n[1], n[2], n[3]}, {n[3], n[4], n[5]}};
+    if (face->nodeCount == 8) {
+        // The centre its owner's split made; a face whose owner was not split takes the
+        // midpoint of its first pair of opposite mid-side nodes.
+        Node* c = newNodeOfParents(n[1], n[5]);
+        if (!c) c = newNodeOfParents(n[3], n[7]);
+        if (!c) c = findOrCreateMidpointNode(n[1], n[5]);
+        return {{n[0], n[1], n[7]}, {n[1], c, n[7]}, {n[1], n[2], n[3]}, {n[1], n[3], c},
+                {n[5], n[6], n[7]}, {n[5], n[7], c}, {n[3], n[5], c}, {n[3], n[4], n[5]}};
+    }
     if (face->nodeCount != 4) return {};
     auto flagged = [&](const Node* node) {
         if (!owner) return false;
@@ -468,10 +530,10 @@ bool sliceVolume(int32_t at, std::vector<SurfaceMesh*>& replaced) {
             if (side[e] == 2 || side[e] == -2) addElementFaceOnSlicePlane(element);
             continue;
         }
-        Node* tetrahedra[5][4];
+        Node* tetrahedra[40][4];
         int16_t count = splitElementForSlicing(element, tetrahedra);
         if (count == 0) {
-            // No linear split: the element stays whole with its first node's side.
+            // No split for its shape: the element stays whole with its first node's side.
             (sideOf(element->nodes[0]) >= 0 ? up : down).push_back(element);
             side[e] = 1;
             continue;
@@ -509,9 +571,18 @@ bool sliceVolume(int32_t at, std::vector<SurfaceMesh*>& replaced) {
     table[at + 1] = below;
     ++modelTables.volumeMeshCount;
     replaceVolumeInStages(volume, above, below);
-    for (Element* e : crossed) destroyElementRecord(e);
-    volume->elementCount = 0;
-    destroyVolumeMeshRecord(volume);
+    // The sliced volume is kept with the elements it cut, which the pieces name as their
+    // parents; loads and embedded bars on those elements go with them.
+    forgetModelChangeBeforeFreeing(volume);
+    for (Element* e : crossed) {
+        removeElementFromLoadSets(e);
+        discardEmbeddedBarsOfElement(e);
+    }
+    std::copy(crossed.begin(), crossed.end(), volume->elements);
+    volume->elementCount = (int32_t)crossed.size();
+    volume->surfaceCount = 0;
+    volume->selected = 0;
+    appendReplacedVolume(volume);
     return true;
 }
 
@@ -597,25 +668,58 @@ void assignHexahedronNodeParity() {
     }
 }
 
-int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[5][4]) {
+int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[40][4]) {
     static const int8_t wedge[3][4] = {{0, 1, 2, 4}, {0, 2, 3, 4}, {2, 3, 4, 5}};
     static const int8_t formA[5][4] = {{0, 2, 5, 1}, {0, 5, 2, 7}, {0, 5, 7, 4}, {2, 5, 6, 7}, {0, 2, 3, 7}};
     static const int8_t formB[5][4] = {{0, 1, 3, 4}, {1, 4, 5, 6}, {1, 3, 6, 2}, {1, 6, 3, 4}, {3, 4, 6, 7}};
+    static const int8_t quadraticTetrahedron[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {3, 4, 5, 8}, {1, 3, 5, 6},
+                                                      {3, 5, 6, 8}, {1, 3, 6, 7}, {3, 7, 8, 6}, {6, 7, 8, 9}};
+    static const int8_t wedgeLattice[24][4] = {
+        {3, 4, 5, 8},    {5, 16, 8, 17},  {3, 8, 5, 16},   {0, 1, 5, 6},    {1, 15, 5, 6},   {5, 6, 15, 17},
+        {1, 2, 3, 7},    {1, 7, 3, 16},   {1, 7, 16, 15},  {8, 17, 16, 14}, {12, 8, 16, 14}, {8, 14, 12, 13},
+        {6, 15, 17, 14}, {6, 15, 14, 10}, {6, 10, 14, 9},  {7, 16, 15, 10}, {7, 16, 10, 12}, {7, 12, 10, 11},
+        {1, 3, 5, 16},   {1, 16, 5, 15},  {5, 15, 16, 17}, {15, 16, 17, 14}, {14, 15, 16, 10}, {10, 16, 14, 12}};
+    static const int8_t hexahedronLattice[40][4] = {
+        {0, 1, 7, 8},     {1, 25, 8, 21},   {1, 20, 7, 25},   {7, 8, 25, 24},   {1, 8, 25, 7},
+        {1, 2, 3, 9},     {1, 3, 25, 9},    {3, 25, 9, 22},   {1, 9, 25, 21},   {1, 25, 3, 20},
+        {5, 7, 20, 25},   {5, 11, 7, 25},   {5, 11, 25, 23},  {7, 25, 11, 24},  {5, 7, 11, 6},
+        {3, 5, 20, 25},   {3, 10, 25, 22},  {3, 4, 5, 10},    {5, 25, 10, 23},  {3, 25, 10, 5},
+        {8, 21, 25, 13},  {8, 25, 19, 13},  {13, 25, 19, 26}, {8, 13, 19, 12},  {8, 19, 25, 24},
+        {9, 25, 21, 13},  {9, 15, 13, 14},  {9, 22, 25, 15},  {13, 15, 25, 26}, {9, 13, 15, 25},
+        {11, 24, 25, 19}, {17, 19, 25, 26}, {11, 25, 23, 17}, {11, 19, 17, 18}, {17, 25, 19, 11},
+        {10, 25, 22, 15}, {10, 17, 25, 15}, {10, 17, 15, 16}, {15, 17, 25, 26}, {10, 25, 17, 23}};
+    // Lattice points past the nodes of the quadratic shapes: midpoints of two of their nodes.
+    static const int8_t wedgeCentres[3][2] = {{6, 7}, {7, 8}, {8, 6}};
+    static const int8_t hexahedronCentres[7][2] = {{3, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 8}, {8, 10}, {15, 19}};
+    Node* const* nodes = element->nodes;
+    Node* lattice[27];
     const int8_t(*table)[4] = nullptr;
     int16_t count = 0;
     switch (element->nodeCount) {
     case 4:
-        for (int c = 0; c < 4; ++c) tetrahedra[0][c] = element->nodes[c];
+        for (int c = 0; c < 4; ++c) tetrahedra[0][c] = nodes[c];
         return 1;
     case 6: table = wedge, count = 3; break;
     case 8:
-        table = hexahedronNodeParity(element->nodes[0]) < 1 ? formB : formA;
+        table = hexahedronNodeParity(nodes[0]) < 1 ? formB : formA;
         count = 5;
+        break;
+    case 10: table = quadraticTetrahedron, count = 8; break;
+    case 15:
+        std::copy(nodes, nodes + 15, lattice);
+        for (int k = 0; k < 3; ++k) lattice[15 + k] = findOrCreateMidpointNode(nodes[wedgeCentres[k][0]], nodes[wedgeCentres[k][1]]);
+        nodes = lattice, table = wedgeLattice, count = 24;
+        break;
+    case 20:
+        std::copy(nodes, nodes + 20, lattice);
+        for (int k = 0; k < 7; ++k)
+            lattice[20 + k] = findOrCreateMidpointNode(nodes[hexahedronCentres[k][0]], nodes[hexahedronCentres[k][1]]);
+        nodes = lattice, table = hexahedronLattice, count = 40;
         break;
     default: return 0;
     }
     for (int16_t t = 0; t < count; ++t)
-        for (int c = 0; c < 4; ++c) tetrahedra[t][c] = element->nodes[table[t][c]];
+        for (int c = 0; c < 4; ++c) tetrahedra[t][c] = nodes[table[t][c]];
     return count;
 }
 

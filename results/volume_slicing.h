@@ -2,8 +2,8 @@
 // replaced by the part above the plane and the part below it. Crossed elements become
 // linear tetrahedra and wedges, crossed boundary surfaces are split along the same
 // diagonals, and a new surface on the plane closes both parts.
-// LEAST: linear tetrahedra, wedges and hexahedra are cut; quadratic shapes are left whole
-// in the part their first node lies in.
+// Quadratic shapes are split over their nodes and the midpoints of their faces and body,
+// so their pieces are linear too. Every piece names the element it was cut from.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,13 @@ bool hasSelectedVolumeToSlice();
 // Cuts every selected volume the plane crosses; volumes wholly on one side are
 // deselected and left as they are. Redraws the view.
 void sliceVolumesByClipPlane();
-// The tetrahedra of the slicing split of a linear element: 1 of a tetrahedron, 3 of a
+// The tetrahedra of the slicing split of a solid element: 1 of a tetrahedron, 3 of a
 // wedge, 5 of a hexahedron whose inner tetrahedron joins the corners of parity +1 (so
-// neighbouring hexahedra split a shared face along one diagonal); 0 for other shapes.
-// The parities are those of the last slicing.
-int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[5][4]);
+// neighbouring hexahedra split a shared face along one diagonal), 8 of a 10-node
+// tetrahedron, 24 of a 15-node wedge and 40 of a 20-node hexahedron over their nodes and
+// the centres of their faces (and body); 0 for other shapes. The parities are those of the
+// last slicing; the centres are made and shared during a slicing only.
+int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[40][4]);
 // Gives the hexahedron corners of every volume mesh alternating parities +1 and -1,
 // each connected group of hexahedra seeded at its first one's node 0 with +1.
 void assignHexahedronNodeParity();

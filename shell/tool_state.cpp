@@ -67,6 +67,7 @@ void startTool(int16_t code) {
     if (code == toolSelectRegionBoundary) startRegionTool();
     else if (code == toolClippingPlane) startClipPlaneTool();
     else if (code == toolOrthogonalPlanes) startCrossPlaneTool();
+    else if (code == toolParallelPlanes) ensureSectionSelection();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (startPrimitiveTool(code)) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);

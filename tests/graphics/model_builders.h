@@ -6,6 +6,7 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -95,6 +96,68 @@ inline VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* so
     volume->nodeCount = (int32_t)nodes.size();
     volume->nodes = allocateArray<Node*>(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) volume->nodes[i] = nodes[i];
+    appendVolumeMesh(volume);
+    return volume;
+}
+
+// A volume mesh of `count` straight-sided 20-node unit bricks along x from the corner (mid-
+// side nodes halfway), with its six outer sides as surface meshes of 8-node quadrilaterals
+// turned outward, each starting at a corner.
+inline VolumeMesh* quadraticBrickBlock(const double corner[3], int count, PropertySet* solid, PropertySet* face) {
+    // Nodes on the half-unit lattice where at most one index is odd.
+    std::vector<Node*> nodes;
+    std::vector<std::array<int, 3>> at;
+    auto node = [&](int i, int j, int k) {
+        for (size_t n = 0; n < at.size(); ++n)
+            if (at[n] == std::array<int, 3>{i, j, k}) return nodes[n];
+        double p[3] = {corner[0] + 0.5 * i, corner[1] + 0.5 * j, corner[2] + 0.5 * k};
+        nodes.push_back(addNodeAt(p));
+        at.push_back({i, j, k});
+        return nodes.back();
+    };
+    // A ring of eight around a square of two half units: corners and mid-sides in turn.
+    const int ring[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<Element*> bricks, bottom, top, front, back;
+    for (int b = 0; b < count; ++b) {
+        const int x = 2 * b;
+        std::vector<Node*> n;
+        for (auto& r : ring) n.push_back(node(x + r[0], r[1], 0));
+        for (int c = 0; c < 8; c += 2) n.push_back(node(x + ring[c][0], ring[c][1], 1));
+        for (auto& r : ring) n.push_back(node(x + r[0], r[1], 2));
+        Element* e = createElementRecord(20, 3);
+        std::copy(n.begin(), n.end(), e->nodes);
+        e->propertySet = solid;
+        bricks.push_back(e);
+    }
+    // A side through the lattice point o spanned by half-unit steps s and t, s x t outward.
+    auto side = [&](std::array<int, 3> o, std::array<int, 3> s, std::array<int, 3> t) {
+        Element* e = createElementRecord(8, 2);
+        for (int c = 0; c < 8; ++c)
+            e->nodes[c] = node(o[0] + ring[c][0] * s[0] + ring[c][1] * t[0], o[1] + ring[c][0] * s[1] + ring[c][1] * t[1],
+                               o[2] + ring[c][0] * s[2] + ring[c][1] * t[2]);
+        e->propertySet = face;
+        return e;
+    };
+    for (int b = 0; b < count; ++b) {
+        const int x = 2 * b;
+        bottom.push_back(side({x, 0, 0}, {0, 1, 0}, {1, 0, 0}));
+        top.push_back(side({x, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+        front.push_back(side({x, 0, 0}, {1, 0, 0}, {0, 0, 1}));
+        back.push_back(side({x, 2, 0}, {0, 0, 1}, {1, 0, 0}));
+    }
+    std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
+                                       surfaceOver({side({0, 0, 0}, {0, 0, 1}, {0, 1, 0})}),
+                                       surfaceOver({side({2 * count, 0, 0}, {0, 1, 0}, {0, 0, 1})})};
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    std::copy(bricks.begin(), bricks.end(), volume->elements);
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    std::copy(sides.begin(), sides.end(), volume->surfaces);
+    volume->nodeCount = (int32_t)nodes.size();
+    volume->nodes = allocateArray<Node*>(nodes.size());
+    std::copy(nodes.begin(), nodes.end(), volume->nodes);
     appendVolumeMesh(volume);
     return volume;
 }

@@ -248,11 +248,16 @@ protected:
 
     // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
     // then x = 1.5 typed into the coordinate bar.
-    static void placeClippingPlaneAtXOneAndAHalf() {
+    static void placeClippingPlaneAtXOneAndAHalf() { placeClippingPlaneAtX("1.5", 1.5); }
+    // `typed` empty: the plane stays where "Normal to X" puts it, x = 2.
+    static void placeClippingPlaneAtX(const char* typed, double x) {
         ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
         ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
         EXPECT_EQ(ClippingPlane.normal[0], 1.0);
         EXPECT_EQ(ClippingPlane.point[0], 2.0);
+        if (!*typed) return;
+        static double wanted;
+        wanted = x;
         activateWindowForInput(mainFrameWindow);
         PixelRect field;
         ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
@@ -260,10 +265,10 @@ protected:
         pumpFor(30);
         simulateKey(vkEnd);
         for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
-        simulateTypedText("1.5");
+        simulateTypedText(typed);
         simulateKey(vkReturn);
-        pumpUntil([] { return ClippingPlane.point[0] == 1.5; }, 3000);
-        ASSERT_EQ(ClippingPlane.point[0], 1.5);
+        pumpUntil([] { return ClippingPlane.point[0] == wanted; }, 3000);
+        ASSERT_EQ(ClippingPlane.point[0], x);
         pumpFor(50);
     }
 
@@ -2374,10 +2379,21 @@ double signedTetrahedron(const Node* a, const Node* b, const Node* c, const Node
             u[2] * (v[0] * w[1] - v[1] * w[0])) / 6.0;
 }
 
-// The volume of a linear solid: bricks by the five tetrahedra round corners 0, 2, 5, 7,
-// wedges by three; `inverted` counts tetrahedra and wedges that run the wrong way round.
+// The volume of a solid with straight sides: bricks by the five tetrahedra round corners
+// 0, 2, 5, 7, wedges by three, quadratic shapes by their corners; `inverted` counts
+// tetrahedra and wedges that run the wrong way round.
 double solidVolume(const Element* e, int* inverted) {
     Node* const* n = e->nodes;
+    if (e->nodeCount == 10 || e->nodeCount == 15 || e->nodeCount == 20) {
+        Element corners = *e;
+        Node* c[8];
+        const int at10[4] = {0, 2, 4, 9}, at15[6] = {0, 2, 4, 9, 11, 13}, at20[8] = {0, 2, 4, 6, 12, 14, 16, 18};
+        const int* at = e->nodeCount == 10 ? at10 : e->nodeCount == 15 ? at15 : at20;
+        corners.nodeCount = e->nodeCount == 10 ? 4 : e->nodeCount == 15 ? 6 : 8;
+        for (int i = 0; i < corners.nodeCount; ++i) c[i] = n[at[i]];
+        corners.nodes = c;
+        return solidVolume(&corners, inverted);
+    }
     double v = 0;
     if (e->nodeCount == 4) v = signedTetrahedron(n[0], n[1], n[2], n[3]);
     else if (e->nodeCount == 6)
@@ -2603,13 +2619,15 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
 // the parts' volumes, the cut's area and outline length from the closed forms of the
 // section, both parts closed and facing outward. Volume above a plane z = c through the
 // unit corner tetrahedron is (1 - c)^3 / 6; through the tetrahedron spanned by an x edge at
-// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3.
+// z = 0 and a y edge at z = 1 it is 1/6 - c^2/2 + c^3/3. The 10-node tetrahedra, mid-side
+// nodes halfway and sides of 6 nodes, give the same parts.
 TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOfTheRightVolumes) {
     struct Case {
         const char* name;
         std::vector<std::array<double, 3>> tetrahedron;   // empty: the four-brick block
         double normal[3], point[3];
         double above, below, area, outline;
+        bool quadratic = false;
     };
     const double r2 = std::sqrt(2.0), half = std::sqrt(0.5);
     const std::vector<Case> cases = {
@@ -2624,6 +2642,12 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
         {"B on the plane: a wedge with B twice", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0},
          1.0 / 12, 1.0 / 4, 0.25, 1.5 + std::sqrt(1.25)},
         {"bricks", {}, {half, 0, half}, {2.7, 0, 0}, 1.8, 2.2, r2, 2 + 2 * r2},
+        {"A above, 10 nodes, the mid-side nodes to the apex on the plane", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {0, 0, 1}, {0, 0, 0.5}, 1.0 / 48, 7.0 / 48, 0.125, 1 + 0.5 * r2, true},
+        {"A, B above, 10 nodes", {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0.25}, 9.0 / 64,
+         5.0 / 192, 0.1875, 2, true},
+        {"B on the plane, 10 nodes", {{0, 0, 1}, {1, 0, 0}, {0, 1, -1}, {0, 0, -1}}, {0, 0, 1}, {0, 0, 0}, 1.0 / 12,
+         1.0 / 4, 0.25, 1.5 + std::sqrt(1.25), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2635,14 +2659,27 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
             }
             Node* n[4];
             for (int i = 0; i < 4; ++i) n[i] = addNodeAt(c.tetrahedron[i].data());
-            Element* solidElement = elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
+            // The mid-side nodes halfway along the edges between corners i and j.
+            Node* mid[4][4] = {};
+            if (c.quadratic)
+                for (int i = 0; i < 4; ++i)
+                    for (int j = i + 1; j < 4; ++j) {
+                        double p[3];
+                        for (int k = 0; k < 3; ++k) p[k] = 0.5 * (c.tetrahedron[i][k] + c.tetrahedron[j][k]);
+                        mid[i][j] = mid[j][i] = addNodeAt(p);
+                    }
+            Element* solidElement =
+                c.quadratic ? elementOver({n[0], mid[0][1], n[1], mid[1][2], n[2], mid[2][0], mid[0][3], mid[1][3], mid[2][3], n[3]},
+                                          solid, 3)
+                            : elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
             // Its sides turned away from the fourth node.
             std::vector<Element*> sides;
             const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
             for (auto& f : side) {
-                Node *a = n[f[0]], *b = n[f[1]], *e = n[f[2]];
-                if (signedTetrahedron(a, b, e, n[f[3]]) > 0) std::swap(b, e);
-                sides.push_back(elementOver({a, b, e}, face, 2));
+                int a = f[0], b = f[1], e = f[2];
+                if (signedTetrahedron(n[a], n[b], n[e], n[f[3]]) > 0) std::swap(b, e);
+                sides.push_back(c.quadratic ? elementOver({n[a], mid[a][b], n[b], mid[b][e], n[e], mid[e][a]}, face, 2)
+                                            : elementOver({n[a], n[b], n[e]}, face, 2));
             }
             VolumeMesh* volume = createVolumeMeshRecord();
             volume->elementCount = 1;
@@ -2651,9 +2688,9 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
             volume->surfaceCount = 1;
             volume->surfaces = allocateArray<SurfaceMesh*>(1);
             volume->surfaces[0] = surfaceOver(sides);
-            volume->nodeCount = 4;
-            volume->nodes = allocateArray<Node*>(4);
-            for (int i = 0; i < 4; ++i) volume->nodes[i] = n[i];
+            volume->nodeCount = solidElement->nodeCount;
+            volume->nodes = allocateArray<Node*>(solidElement->nodeCount);
+            std::copy(solidElement->nodes, solidElement->nodes + solidElement->nodeCount, volume->nodes);
             appendVolumeMesh(volume);
         });
         ASSERT_FALSE(HasFatalFailure());
@@ -2908,6 +2945,243 @@ TEST_F(SolidView, ClipObjectOnOneOfTwoBlocksLeavesTheSideItSharesWholeForTheOthe
         }
         EXPECT_EQ(sharedFaceRecords(), 0);
     }
+}
+
+// "Clip Object" from the Clipping menu on a block of four 20-node unit bricks along x,
+// its sides 8-node quadrilaterals. At x = 1.3 typed the brick from x = 1 to 2 is split over
+// its nodes and the centres of its six faces and body, seven new nodes where those centres
+// lie; its pieces are linear tetrahedra and wedges that name it as their parent, and the
+// other bricks stay whole. The parts hold 2.7 and 1.3 and are closed by their sides, the
+// crossed sides triangulated along the brick's own split. On each block side the plane
+// meets the triangles (the four corner triangles and the four round the side's centre) at
+// 0, 0.2, 0.5, 0.8 and 1 along the cut: the long edges from a mid-side node at x = 1.5 to one
+// at x = 1 are crossed six tenths of the way, the centre's spokes at their middle. At the
+// "Normal to X" plane x = 2 between two bricks nothing is crossed: the parts hold two bricks
+// each and share the bricks' whole 8-node face, with no new node.
+TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPiecesOfTheRightVolumes) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        double x, above, below;
+        std::vector<double> alongEachSide;   // the cut's outline points along a side of the square
+    };
+    const std::vector<Case> cases = {
+        {"x = 1.3 through the second brick", "1.3", 1.3, 2.7, 1.3, {0, 0.2, 0.5, 0.8, 1}},
+        {"x = 2 between bricks", "", 2.0, 2.0, 2.0, {0, 0.5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuiltModel("clip-object-quadratic.mtr", [](PropertySet* solid, PropertySet* face) {
+            const double corner[3] = {0, 0, 0};
+            quadraticBrickBlock(corner, 4, solid, face);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        const VolumeMesh* block = modelTables.volumeMeshTable[0];
+        ASSERT_EQ(block->elementCount, 4);
+        Element* crossed = nullptr;
+        for (int32_t e = 0; e < 4; ++e)
+            if (block->elements[e]->nodes[0]->coordinates[0] == 1.0) crossed = block->elements[e];
+        ASSERT_NE(crossed, nullptr);
+        ASSERT_EQ(crossed->nodeCount, 20);
+        const int32_t nodesBefore = modelTables.nodeCount;
+
+        ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtX(c.typed, c.x));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+        pumpUntil([] { return modelTables.volumeMeshCount == 2; }, 3000);
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        pumpFor(50);
+        saveWindowImage(currentViewWindow,
+                        testArtifactPath(*c.typed ? "clip-object-quadratic-1.3.png" : "clip-object-quadratic-2.png").c_str());
+        VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+        SurfaceMesh* cut = sharedSurface(above, below);
+        ASSERT_NE(cut, nullptr);
+        const double normal[3] = {1, 0, 0};
+        EdgeCounts cutEdges;
+        EXPECT_NEAR(cutArea(cut, normal, c.x, cutEdges), 1.0, 1e-12);
+        EXPECT_NEAR(outlineLength(cutEdges), 4.0, 1e-12);
+        // The outline's points on each side of the unit square, by their distance along it.
+        std::map<int, std::set<long>> onSide;   // side 0-3: y = 0, y = 1, z = 0, z = 1
+        for (auto& [edge, holders] : cutEdges) {
+            if (holders != 1) continue;
+            for (const Node* n : {edge.first, edge.second}) {
+                const double y = n->coordinates[1], z = n->coordinates[2];
+                if (y == 0 || y == 1) onSide[y == 0 ? 0 : 1].insert(std::lround(z * 1e6));
+                if (z == 0 || z == 1) onSide[z == 0 ? 2 : 3].insert(std::lround(y * 1e6));
+            }
+        }
+        std::set<long> expected;
+        for (double t : c.alongEachSide) expected.insert(std::lround(t * 1e6));
+        ASSERT_EQ(onSide.size(), 4u);
+        for (auto& [side, points] : onSide) EXPECT_EQ(points, expected) << "side " << side;
+        {
+            SCOPED_TRACE("above");
+            expectClosedPart(above, cut, normal, c.x, 1, c.above);
+        }
+        {
+            SCOPED_TRACE("below");
+            expectClosedPart(below, cut, normal, c.x, -1, c.below);
+        }
+        EXPECT_EQ(sharedFaceRecords(), 0);
+
+        // Whole bricks stay quadratic; the pieces are linear and name the cut brick.
+        int32_t whole = 0, pieces = 0, strays = 0;
+        for (const VolumeMesh* part : {above, below})
+            for (int32_t e = 0; e < part->elementCount; ++e) {
+                const Element* element = part->elements[e];
+                if (element->nodeCount == 20 && !element->parentElement) ++whole;
+                else if ((element->nodeCount == 4 || element->nodeCount == 6) && element->parentElement == crossed) ++pieces;
+                else ++strays;
+            }
+        EXPECT_EQ(strays, 0);
+        const bool through = *c.typed != 0;
+        EXPECT_EQ(whole, through ? 3 : 4);
+        EXPECT_EQ(pieces > 0, through);
+        EXPECT_EQ(crossed->nodeCount, 20) << "the cut brick is kept for its pieces";
+
+        // New nodes: the cut brick's seven centres, the rest on the plane within the square.
+        std::set<std::array<long, 3>> centres;
+        int32_t offPlane = 0;
+        for (int32_t i = nodesBefore; i < modelTables.nodeCount; ++i) {
+            const double* p = modelTables.nodeTable[i]->coordinates;
+            if (std::fabs(p[0] - c.x) < 1e-12) {
+                offPlane += p[1] < -1e-12 || p[1] > 1 + 1e-12 || p[2] < -1e-12 || p[2] > 1 + 1e-12;
+                continue;
+            }
+            if (!centres.insert({std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)}).second)
+                ++offPlane;
+        }
+        EXPECT_EQ(offPlane, 0);
+        std::set<std::array<long, 3>> expectedCentres;
+        if (through)
+            for (auto q : {std::array<double, 3>{1, 0.5, 0.5}, {2, 0.5, 0.5}, {1.5, 0, 0.5}, {1.5, 1, 0.5}, {1.5, 0.5, 0},
+                           {1.5, 0.5, 1}, {1.5, 0.5, 0.5}})
+                expectedCentres.insert({std::lround(q[0] * 1e6), std::lround(q[1] * 1e6), std::lround(q[2] * 1e6)});
+        EXPECT_EQ(centres, expectedCentres);
+        if (!through) {
+            EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+        }
+    }
+
+    // A 15-node wedge over the unit right triangle, one unit high, its ends 6-node triangles
+    // and its sides 8-node quadrilaterals, cut at z = 0.3: parts of 0.35 and 0.15, the cut the
+    // triangle of area 0.5 and outline 2 + sqrt 2.
+    SCOPED_TRACE("15-node wedge");
+    openBuiltModel("clip-object-quadratic-wedge.mtr", [](PropertySet* solid, PropertySet* face) {
+        const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+        // Base, vertical mid-side and top levels of the 15-node order.
+        Node* n[15];
+        for (int level = 0; level < 3; ++level) {
+            const double z = 0.5 * level;
+            for (int c = 0; c < 3; ++c) {
+                const double* a = corners[c];
+                const double* b = corners[(c + 1) % 3];
+                double p[3] = {a[0], a[1], z}, m[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), z};
+                if (level == 1) {
+                    n[6 + c] = addNodeAt(p);
+                    continue;
+                }
+                int first = level == 0 ? 0 : 9;
+                n[first + 2 * c] = addNodeAt(p);
+                n[first + 2 * c + 1] = addNodeAt(m);
+            }
+        }
+        Element* wedge = createElementRecord(15, 3);
+        std::copy(n, n + 15, wedge->nodes);
+        wedge->propertySet = solid;
+        const std::vector<std::vector<int>> sides = {{0, 5, 4, 3, 2, 1},        {9, 10, 11, 12, 13, 14},
+                                                     {0, 1, 2, 7, 11, 10, 9, 6}, {2, 3, 4, 8, 13, 12, 11, 7},
+                                                     {4, 5, 0, 6, 9, 14, 13, 8}};
+        std::vector<Element*> faces;
+        for (auto& side : sides) {
+            Element* f = createElementRecord((int32_t)side.size(), 2);
+            for (size_t i = 0; i < side.size(); ++i) f->nodes[i] = n[side[i]];
+            f->propertySet = face;
+            faces.push_back(f);
+        }
+        VolumeMesh* volume = createVolumeMeshRecord();
+        volume->elementCount = 1;
+        volume->elements = allocateArray<Element*>(1);
+        volume->elements[0] = wedge;
+        volume->surfaceCount = 1;
+        volume->surfaces = allocateArray<SurfaceMesh*>(1);
+        volume->surfaces[0] = surfaceOver(faces);
+        volume->nodeCount = 15;
+        volume->nodes = allocateArray<Node*>(15);
+        std::copy(n, n + 15, volume->nodes);
+        appendVolumeMesh(volume);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ClippingPlane = {{0, 0, 1}, {0, 0, 0.3}};
+    modelTables.volumeMeshTable[0]->selected = 1;
+    sliceVolumesByClipPlane();
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+    SurfaceMesh* cut = sharedSurface(above, below);
+    ASSERT_NE(cut, nullptr);
+    const double up[3] = {0, 0, 1};
+    EdgeCounts edges;
+    EXPECT_NEAR(cutArea(cut, up, 0.3, edges), 0.5, 1e-12);
+    EXPECT_NEAR(outlineLength(edges), 2 + std::sqrt(2.0), 1e-12);
+    expectClosedPart(above, cut, up, 0.3, 1, 0.35);
+    expectClosedPart(below, cut, up, 0.3, -1, 0.15);
+    EXPECT_EQ(sharedFaceRecords(), 0);
+}
+
+// With nothing picked, the parallel-plane, orthogonal-plane and clipping-plane tools take
+// every volume; in a staged model only those of the current stage, here the front one of
+// two blocks after the back one was excluded from the stage. "Clip Object" then cuts the
+// front block alone and the back block keeps its four bricks.
+TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
+    struct Case {
+        const char* name;
+        int16_t tool;
+        bool staged;
+    };
+    const Case cases[] = {
+        {"parallel planes", toolParallelPlanes, false}, {"parallel planes, staged", toolParallelPlanes, true},
+        {"orthogonal planes, staged", toolOrthogonalPlanes, true}, {"clipping plane", toolClippingPlane, false},
+        {"clipping plane, staged", toolClippingPlane, true},
+    };
+    auto open = [this](bool staged) {
+        openBlocks({{{0, 0, 0}, 4}, {{0, 2, 0}, 4}}, "section-tools-stage.mtr");
+        if (HasFatalFailure() || !staged) return;
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_NE(currentStage, nullptr);
+        modelTables.volumeMeshTable[1]->selected = 1;
+        excludeSelectedVolumeMeshes(currentStage, true);
+        ASSERT_TRUE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[0]));
+        ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[1]));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(open(c.staged));
+        for (int32_t v = 0; v < 2; ++v) modelTables.volumeMeshTable[v]->selected = modelTables.volumeMeshTable[v]->previousSelected = 0;
+        ASSERT_TRUE(chooseToolByClick(c.tool));
+        EXPECT_EQ(toolState[wordCurrentTool], c.tool);
+        EXPECT_EQ(modelTables.volumeMeshTable[0]->selected, 1);
+        EXPECT_EQ(modelTables.volumeMeshTable[1]->selected, c.staged ? 0 : 1);
+        ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+        analysisSettings.staged = 0;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    VolumeMesh* back = modelTables.volumeMeshTable[1];
+    for (int32_t v = 0; v < 2; ++v) modelTables.volumeMeshTable[v]->selected = modelTables.volumeMeshTable[v]->previousSelected = 0;
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return modelTables.volumeMeshCount == 3; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.volumeMeshTable[2], back);
+    EXPECT_EQ(back->elementCount, 4);
+    const double acrossX[3] = {1, 0, 0};
+    SurfaceMesh* cut = sharedSurface(modelTables.volumeMeshTable[0], modelTables.volumeMeshTable[1]);
+    ASSERT_NE(cut, nullptr);
+    expectClosedPart(modelTables.volumeMeshTable[0], cut, acrossX, 1.5, 1, 2.5);
+    expectClosedPart(modelTables.volumeMeshTable[1], cut, acrossX, 1.5, -1, 1.5);
+    analysisSettings.staged = 0;
 }
 
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
@@ -4986,10 +5260,12 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
     resetCrossPlaneNormals();
 }
 
-// Without "Instant Update" a handle drag shows only its marker while the button is held:
-// a green exclusive-or square of 7 pixels round the handle's new place, the earlier ones
-// taken off, the cut unchanged; the release draws the tilted cut.
-TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelease) {
+// Without "Instant Update" a handle drag shows its marker and the planes' outlines while
+// the button is held: a green exclusive-or square of 7 pixels round the handle's new place
+// and the red exclusive-or outlines of the tilted planes, their corners on the planes
+// through P with the normals the pointer's path gives, the earlier squares and outlines
+// taken off and the cut unchanged; the release draws the tilted cut.
+TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutlinesUntilTheRelease) {
     setBackground(false);
     openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-marker.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -5010,42 +5286,105 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsOnlyItsMarkerUntilTheRelea
     double t = replayHandleTilt(path, from, to, P, n);
     static double awaited;
     awaited = n[0][0];
+    // The drag in two moves, the second once the first has tilted the plane, so that the
+    // outlines of the first are on the window to be taken off.
+    const std::vector<PixelPoint> firstMoves(path.begin() + 1, path.begin() + 3), secondMoves(path.begin() + 3, path.end());
+    double firstNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    replayHandleTilt(std::vector<PixelPoint>(path.begin(), path.begin() + 3), from, to, P, firstNormals);
+    static double firstAwaited;
+    firstAwaited = firstNormals[0][0];
+    ASSERT_GT(std::fabs(firstAwaited - awaited), 1e-6);
     static Picture held;
-    static bool done;
-    done = false;
+    static double faces[3][4][3], normals[3][3];
+    static bool firstDone, done;
+    firstDone = done = false;
     PixelPoint last = path.back();
-    pressAndMoveInView(path);
-    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
-                [last] {
-                    held = windowPicture(currentViewWindow);
-                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
-                    releaseInView(last.x, last.y);
+    pressAndMoveInView({path.front()});
+    moveInView(firstMoves);
+    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - firstAwaited) < 1e-9; },
+                [secondMoves, last] {
+                    moveInView(secondMoves);
+                    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlaneNormals[0][0] - awaited) < 1e-9; },
+                                [last] {
+                                    held = windowPicture(currentViewWindow);
+                                    std::copy(&CrossPlanes.crossPlaneDisplayFaces[0][0][0],
+                                              &CrossPlanes.crossPlaneDisplayFaces[0][0][0] + 36, &faces[0][0][0]);
+                                    std::copy(&CrossPlanes.crossPlaneNormals[0][0], &CrossPlanes.crossPlaneNormals[0][0] + 9,
+                                              &normals[0][0]);
+                                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-marker-held.png").c_str());
+                                    releaseInView(last.x, last.y);
+                                },
+                                5000, &done);
                 },
-                5000, &done);
-    pumpProgramUntil([] { return done; }, 6000);
+                5000, &firstDone);
+    pumpProgramUntil([] { return done; }, 8000);
+    ASSERT_TRUE(firstDone);
     ASSERT_TRUE(done);
 
     double handle[3] = {4 * t, from[1], from[2]};
     int32_t at[2];
     projectPointToWindow(handle, at);
-    int32_t changed = 0, outside = 0, turned = 0, flipped = -1;
+    // The outlines held: each plane's corners on the plane through P with its normal, the
+    // tilted one's from the pointer's path, the others' square to it.
+    for (int k = 1; k < 3; ++k) EXPECT_NEAR(dot3(normals[k], n[0]), 0, 1e-9);
+    for (int j = 0; j < 3; ++j) normals[0][j] = n[0][j];
+    std::vector<std::array<double, 4>> segments;   // window x, y of both ends
+    for (int k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown((int16_t)k)) continue;
+        double window[4][2];
+        for (int i = 0; i < 4; ++i) {
+            double off = 0;
+            for (int j = 0; j < 3; ++j) off += normals[k][j] * (faces[k][i][j] - P[j]);
+            EXPECT_NEAR(off, 0, 1e-9) << "plane " << k << " corner " << i;
+            double w[3];
+            projectPointToScreen(faces[k][i], w, 2);
+            window[i][0] = w[0], window[i][1] = w[1];
+        }
+        for (int i = 0; i < 4; ++i)
+            segments.push_back({window[i][0], window[i][1], window[(i + 1) % 4][0], window[(i + 1) % 4][1]});
+    }
+    ASSERT_FALSE(segments.empty());
+    auto nearOutline = [&](int32_t x, int32_t y) {
+        for (auto& g : segments) {
+            double ex = g[2] - g[0], ey = g[3] - g[1], length = ex * ex + ey * ey;
+            double u = length > 0 ? std::clamp(((x - g[0]) * ex + (y - g[1]) * ey) / length, 0.0, 1.0) : 0.0;
+            if (std::hypot(x - (g[0] + u * ex), y - (g[1] + u * ey)) <= 1.5) return true;
+        }
+        return false;
+    };
+    int32_t marker = 0, outline = 0, elsewhere = 0, notTurned = 0;
     for (int32_t y = 0; y < held.height(); ++y)
         for (int32_t x = 0; x < held.width(); ++x) {
             if (held.at(x, y) == start.at(x, y)) continue;
-            ++changed;
             int32_t dx = std::abs(x - at[0]), dy = std::abs(y - at[1]);
-            if (!(dx <= 3 && dy <= 3 && (dx == 3 || dy == 3))) ++outside;
+            bool onMarker = dx <= 3 && dy <= 3 && (dx == 3 || dy == 3);
+            if (onMarker) ++marker;
+            else if (nearOutline(x, y)) ++outline;
+            else ++elsewhere;
             uint16_t r0, g0, b0, r1, g1, b1;
             splitColorRef(start.at(x, y), &r0, &g0, &b0);
             splitColorRef(held.at(x, y), &r1, &g1, &b1);
-            // Exclusive-or by a green pen turns over the same green bits everywhere.
-            if (flipped < 0) flipped = g0 ^ g1;
-            turned += r1 == r0 && b1 == b0 && (g0 ^ g1) == flipped ? 1 : 0;
+            // Exclusive-or by the red pen turns over red only, by the green pen green only.
+            bool red = r1 == (r0 ^ 255) && g1 == g0 && b1 == b0, green = r1 == r0 && g1 != g0 && b1 == b0;
+            notTurned += !(red || green || (onMarker && nearOutline(x, y)));
         }
-    EXPECT_EQ(changed, 24) << "one square of 7 by 7 pixels";
-    EXPECT_GT(flipped, 0);
-    EXPECT_EQ(outside, 0) << "round the handle's new place, the cut not yet redrawn";
-    EXPECT_EQ(turned, changed) << "green turned over";
+    EXPECT_GT(marker, 20) << "the square of 7 by 7 pixels round the handle's new place";
+    EXPECT_GT(outline, 200) << "the tilted planes' outlines";
+    EXPECT_EQ(elsewhere, 0) << "earlier outlines and squares taken off, the cut not yet redrawn";
+    EXPECT_EQ(notTurned, 0) << "red or green turned over";
+    // The tilted plane's own outline is drawn along most of its length.
+    int32_t samples = 0, inked = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto& g = segments[i];
+        for (int s = 2; s <= 18; ++s, ++samples) {
+            auto x = (int32_t)std::lround(g[0] + s / 20.0 * (g[2] - g[0])), y = (int32_t)std::lround(g[1] + s / 20.0 * (g[3] - g[1]));
+            bool changedNear = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) changedNear = changedNear || held.at(x + dx, y + dy) != start.at(x + dx, y + dy);
+            inked += changedNear;
+        }
+    }
+    EXPECT_GT(inked, samples / 2) << "plane 0's outline";
 
     pumpFor(200);
     Picture after = capture("cross-planes-marker-released.png");

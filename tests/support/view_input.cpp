@@ -91,6 +91,11 @@ void pressAndMoveInView(const std::vector<PixelPoint>& path, uint32_t button) {
         sendViewMouse(QEvent::MouseMove, path[i].x, path[i].y, Qt::NoButton, pressed, Qt::NoModifier);
 }
 
+void moveInView(const std::vector<PixelPoint>& path, uint32_t button) {
+    Qt::MouseButton pressed = toolkitButton(button);
+    for (const PixelPoint& p : path) sendViewMouse(QEvent::MouseMove, p.x, p.y, Qt::NoButton, pressed, Qt::NoModifier);
+}
+
 void releaseInView(int32_t x, int32_t y, uint32_t button) {
     Qt::MouseButton pressed = toolkitButton(button);
     sendViewMouse(QEvent::MouseButtonRelease, x, y, pressed, Qt::NoButton, Qt::NoModifier);

@@ -19,6 +19,8 @@ void clickInView(int32_t x, int32_t y, uint32_t modifiers = 0);
 // A press and moves through the points with the button held, not yet released or pumped;
 // the release comes later, from an action of actWhenTrue, say.
 void pressAndMoveInView(const std::vector<PixelPoint>& path, uint32_t button = simulatedLeft);
+// Moves through the points with the button still held from an earlier press.
+void moveInView(const std::vector<PixelPoint>& path, uint32_t button = simulatedLeft);
 void releaseInView(int32_t x, int32_t y, uint32_t button = simulatedLeft);
 // One notch of the wheel (angle 120 away from the user zooms in, -120 out; 0 as it comes).
 void turnWheelInView(int32_t x, int32_t y, int angle);
