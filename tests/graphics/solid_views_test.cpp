@@ -548,7 +548,9 @@ TEST_F(SolidView, TheVolumeInfoWindowShowsTheDoubleClickedBrickAndFollowsThePopu
     EXPECT_TRUE(isWindowEnabled(getDialogItem(volumeInfoWindow, 6)));
     // The name typed goes to the brick the window shows.
     ASSERT_TRUE(replaceDialogFieldText(volumeInfoWindow, 6, "Footing"));
-    pumpFor(50);
+    static VolumeMesh* named;
+    named = lower;
+    EXPECT_TRUE(pumpUntil([] { return std::string(named->name) == "Footing"; }, 3000));
     EXPECT_STREQ(lower->name, "Footing");
     EXPECT_STREQ(upper->name, "");
 }
