@@ -38,6 +38,7 @@
 #include "analysis/step_table_dialogs.h"
 #include "analysis/yield_functions.h"
 #include "attributes/area_volume_loads.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
@@ -221,6 +222,7 @@ void stagePrologue(int16_t s) {
     activateSnapshotMesh(stagedBaseSnapshot);
     applyStageActivation(1);
     resetNewlyActivatedParts(s);
+    markNodesOfCurrentStage();
     activateStageModel(currentStage);
     freeSparseSolverIndexArrays();
 }
@@ -497,29 +499,101 @@ ReleasedForce& releasedForceOfStage(const Node* node, int16_t k) {
     return records.back();
 }
 
-// A removed member lets go of its end forces at the nodes kept: turned into global
-// axes, what the nodes exerted on its ends, member loads included (the member's load
-// leaves with it).
-void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<uint8_t>& keptNode) {
+// A member's end forces of the stages so far in global axes: what the nodes exert on its
+// ends, member loads included. False when it carries none.
+bool memberEndForcesInGlobalAxes(const Element* member, int16_t k, double out[2][6]) {
     auto found = memberEndTotals.find(member);
     const PropertySet* set = setInStage(member, k);
     double axes[3][3], L;
     if (found == memberEndTotals.end() || !set || member->nodeCount < 2 || !computeLineElementGeometry(member, axes, &L))
-        return;
+        return false;
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
     const double* ends = found->second.data();
+    for (int q = 0; q < 2; ++q)
+        for (int m = 0; m < 6; ++m) {
+            double sum = 0.0;
+            for (int c = 0; m < nG && c < nL; ++c) {
+                int t = q * nL + c, g = q * nG + m;
+                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
+            }
+            out[q][m] = sum;
+        }
+    return true;
+}
+
+// A removed member lets go of its end forces at the nodes kept (the member's load leaves
+// with it).
+void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<uint8_t>& keptNode) {
+    double ends[2][6];
+    if (!memberEndForcesInGlobalAxes(member, k, ends)) return;
     for (int q = 0; q < 2; ++q) {
         const Node* node = member->nodes[q];
         if (!keptNode[node->index]) continue;
         ReleasedForce& force = releasedForceOfStage(node, k);
-        for (int m = 0; m < nG && m < 6; ++m) {
-            double sum = 0.0;
-            for (int c = 0; c < nL; ++c) {
-                int t = q * nL + c, g = q * nG + m;
-                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
-            }
-            force.values[m] += sum;
+        for (int m = 0; m < 6; ++m) force.values[m] += ends[q][m];
+    }
+}
+
+// The forces an element's stresses of the stages so far exert on its nodes (up to 20
+// nodes, 6 components); false when it has none kept.
+bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forces[20][10]) {
+    const PropertySet* property = setInStage(element, k);
+    if (property && isTrussOrFrameType(property->elementType)) {
+        double ends[2][6];
+        if (!memberEndForcesInGlobalAxes(element, k, ends)) return false;
+        for (int q = 0; q < 2; ++q)
+            for (int m = 0; m < 6; ++m) forces[q][m] = ends[q][m];
+        return true;
+    }
+    auto found = elementStresses.find(element);
+    LibraryElement* view = getSolveElementView(element->index);
+    if (found == elementStresses.end() || !view || element->nodeCount > 20) return false;
+    const ElementStresses& kept = found->second;
+    double values[20][10] = {};
+    for (int16_t c = 0; c < kept.components && c < 10; ++c)
+        for (int16_t n = 0; n < element->nodeCount; ++n) values[n][c] = kept.nodes[(size_t)c * element->nodeCount + n];
+    return computeContinuumNodalForcesFromStresses(view, values, forces);
+}
+
+bool propertySetChanges(const Element* element, int16_t k) {
+    const PropertySet* after = setInStage(element, (int16_t)(k + 1));
+    return after && after != placeholderPropertySet && after != setInStage(element, k);
+}
+
+// A kept element that the next stage gives another property set and that touches a
+// support the next stage frees lets go of the share (E_k - E_k+1) / E_k of its forces in
+// the freed directions there, beside what the support itself carried.
+void releasePropertyChangeShares(int16_t k) {
+    const std::vector<Element*>& now = stageElements[k];
+    const std::vector<Element*>& next = stageElements[k + 1];
+    std::vector<uint8_t> freedNode(modelTables.nodeCount, 0);
+    std::vector<uint8_t> inNext(modelTables.nodeCount, 0);
+    for (const Node* node : stageNodes[k + 1]) inNext[node->index] = 1;
+    for (const Node* node : stageNodes[k]) {
+        if (!inNext[node->index] || !node->stageBoundarySets ||
+            node->stageBoundarySets[k] == node->stageBoundarySets[k + 1])
+            continue;
+        for (int16_t d = 0; d < 6; ++d)
+            if (isDofReleasedBetweenStages(node, k, (int16_t)(k + 1), d)) freedNode[node->index] = 1;
+    }
+    for (const Element* element : now) {
+        if (!holds(next, element) || !propertySetChanges(element, k)) continue;
+        bool freed = false;
+        for (int32_t n = 0; n < element->nodeCount; ++n) freed = freed || freedNode[element->nodes[n]->index];
+        const PropertySet* before = setInStage(element, k);
+        const PropertySet* after = setInStage(element, (int16_t)(k + 1));
+        double E = before ? before->parameters.modulusX[0] : 0.0;
+        if (!freed || E == 0.0) continue;
+        double share = (E - after->parameters.modulusX[0]) / E;
+        double forces[20][10] = {};
+        if (share == 0.0 || !elementNodalForcesOfStresses(element, k, forces)) continue;
+        for (int32_t n = 0; n < element->nodeCount && n < 20; ++n) {
+            const Node* node = element->nodes[n];
+            if (!freedNode[node->index]) continue;
+            ReleasedForce& released = releasedForceOfStage(node, k);
+            for (int16_t c = 0; c < 6; ++c)
+                if (isDofReleasedBetweenStages(node, k, (int16_t)(k + 1), c)) released.values[c] -= share * forces[n][c];
         }
     }
 }
@@ -618,16 +692,9 @@ void computeStageExcavationForces(int16_t k) {
             releaseAnchorForce(element, k, keptNode);
             continue;
         }
-        auto found = elementStresses.find(element);
-        LibraryElement* view = getSolveElementView(element->index);
-        if (found == elementStresses.end() || !view) continue;
-        const ElementStresses& kept = found->second;
         int16_t nodes = element->nodeCount;
-        double values[20][10] = {}, forces[20][10] = {};
-        if (nodes > 20) continue;
-        for (int16_t c = 0; c < kept.components && c < 10; ++c)
-            for (int16_t n = 0; n < nodes; ++n) values[n][c] = kept.nodes[(size_t)c * nodes + n];
-        if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
+        double forces[20][10] = {};
+        if (!elementNodalForcesOfStresses(element, k, forces)) continue;
         clearNodeLoadSlots();
         addCarriedBodyForces(element, k);
         // In a coupled run its pore pressures loaded it too.
@@ -641,6 +708,28 @@ void computeStageExcavationForces(int16_t k) {
         }
     }
     clearNodeLoadSlots();
+    releasePropertyChangeShares(k);
+}
+
+bool isDofReleasedBetweenStages(const Node* node, int16_t a, int16_t b, int16_t d) {
+    if (!node || !node->stageBoundarySets || a < 0 || b < 0 || a >= stageCount || b >= stageCount || d < 0 ||
+        d >= boundaryDofLimit)
+        return false;
+    const BoundarySet* before = node->stageBoundarySets[a];
+    const BoundarySet* after = node->stageBoundarySets[b];
+    return before && !before->dofFree[d] && (!after || after->dofFree[d]);
+}
+
+void markNodesOfCurrentStage() {
+    if (!stagedBaseSnapshot) return;
+    for (int32_t i = 0; i < stagedBaseSnapshot->tables.nodeCount; ++i) stagedBaseSnapshot->tables.nodeTable[i]->stageMark = 0;
+    for (int32_t e = 0; e < stagedBaseSnapshot->elementCount; ++e) stagedBaseSnapshot->elements[e]->stageMark = 0;
+    int16_t k = findStageIndex(currentStage);
+    if (k < 0 || k >= (int16_t)stageElements.size()) return;
+    for (Element* element : stageElements[k]) {
+        element->stageMark = 1;
+        for (int32_t n = 0; n < element->nodeCount; ++n) element->nodes[n]->stageMark = 1;
+    }
 }
 
 namespace {
