@@ -338,10 +338,40 @@ bool canRunStagedAnalysis() {
     return stagesCarryTheirElements(false);
 }
 
+namespace {
+
+bool listsSurfaceMesh(const Stage* stage, const SurfaceMesh* mesh) {
+    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
+        if (stage->surfaceMeshes[m] == mesh) return true;
+    return false;
+}
+
+// Whether some stage leaves out a plate or shell of the stage before it: the forces such
+// an element would give back to the ones kept are not worked out yet.
+bool aStageRemovesAPlateOrShell() {
+    for (int16_t k = 0; k + 1 < stageCount; ++k) {
+        const Stage* now = stageTable[k];
+        const Stage* next = stageTable[k + 1];
+        for (int32_t m = 0; m < now->surfaceMeshCount; ++m) {
+            const SurfaceMesh* mesh = now->surfaceMeshes[m];
+            for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) {
+                const Element* element = mesh->elements[i];
+                const PropertySet* set = setInStage(element, k);
+                if (!bearsStiffness(set) || !isPlateOrShellType(set->elementType)) continue;
+                if (!listsSurfaceMesh(next, mesh) || !bearsStiffness(setInStage(element, (int16_t)(k + 1)))) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool stagesCarryTheirElements(bool secondTable) {
-    // The continua carry their stresses from stage to stage, trusses and frames their end
-    // forces and anchors their axial forces; plate and shell results would be those of a
-    // stage's change alone.
+    // The continua carry their stresses from stage to stage, plates and shells their
+    // moments and forces, trusses and frames their end forces and anchors their axial
+    // forces. Plates and shells go in linear stages that keep them once they are in.
+    bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const Element* element = modelTables.elementTable[e];
@@ -349,9 +379,14 @@ bool stagesCarryTheirElements(bool secondTable) {
                                      : element->stageSecondFieldPropertySets ? element->stageSecondFieldPropertySets[k]
                                                                              : element->secondFieldPropertySet;
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
+            if (isPlateOrShellType(set->elementType)) {
+                platesOrShells = true;
+                continue;
+            }
             if (!isStagedLineElementType(set->elementType)) return false;
         }
-    return true;
+    if (!platesOrShells) return true;
+    return !secondTable && !analysisSettings.materialNonlinear && !aStageRemovesAPlateOrShell();
 }
 
 void buildStageElementSet(int16_t k) {
