@@ -22,6 +22,7 @@
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/model_snapshot.h"
+#include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/nodal_smoothing.h"
 #include "analysis/nonlinear_static_driver.h"
@@ -44,6 +45,7 @@
 #include "attributes/nodal_loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -346,9 +348,9 @@ bool listsSurfaceMesh(const Stage* stage, const SurfaceMesh* mesh) {
     return false;
 }
 
-// Whether some stage leaves out a plate or shell of the stage before it: the forces such
-// an element would give back to the ones kept are not worked out yet.
-bool aStageRemovesAPlateOrShell() {
+// Whether some stage leaves out a shell of the stage before it: the forces a shell would
+// give back to the elements kept are not worked out yet.
+bool aStageRemovesAShell() {
     for (int16_t k = 0; k + 1 < stageCount; ++k) {
         const Stage* now = stageTable[k];
         const Stage* next = stageTable[k + 1];
@@ -357,7 +359,7 @@ bool aStageRemovesAPlateOrShell() {
             for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) {
                 const Element* element = mesh->elements[i];
                 const PropertySet* set = setInStage(element, k);
-                if (!bearsStiffness(set) || !isPlateOrShellType(set->elementType)) continue;
+                if (!bearsStiffness(set) || set->elementType != elementShell) continue;
                 if (!listsSurfaceMesh(next, mesh) || !bearsStiffness(setInStage(element, (int16_t)(k + 1)))) return true;
             }
         }
@@ -370,7 +372,7 @@ bool aStageRemovesAPlateOrShell() {
 bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, plates and shells their
     // moments and forces, trusses and frames their end forces and anchors their axial
-    // forces. Plates and shells go in linear stages that keep them once they are in.
+    // forces. Plates and shells go in linear stages; a stage may remove plates, not shells.
     bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
@@ -386,7 +388,7 @@ bool stagesCarryTheirElements(bool secondTable) {
             if (!isStagedLineElementType(set->elementType)) return false;
         }
     if (!platesOrShells) return true;
-    return !secondTable && !analysisSettings.materialNonlinear && !aStageRemovesAPlateOrShell();
+    return !secondTable && !analysisSettings.materialNonlinear && !aStageRemovesAShell();
 }
 
 void buildStageElementSet(int16_t k) {
@@ -584,7 +586,14 @@ bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forc
     auto found = elementStresses.find(element);
     LibraryElement* view = getSolveElementView(element->index);
     if (found == elementStresses.end() || !view || element->nodeCount > 20) return false;
+    // The point table may hold the rule of the loads distributed last: the element's own
+    // rule is set afresh.
+    clearConstitutiveCache();
     const ElementStresses& kept = found->second;
+    // A plate's moments and shears from its points: nodal values would not give them back.
+    if (property && property->elementType == elementPlate)
+        return computePlateNodalForcesFromPointStresses(view, kept.points.data(),
+                                                        (int16_t)(kept.points.size() / pointValueStride), forces);
     double values[20][10] = {};
     for (int16_t c = 0; c < kept.components && c < 10; ++c)
         for (int16_t n = 0; n < element->nodeCount; ++n) values[n][c] = kept.nodes[(size_t)c * element->nodeCount + n];
@@ -680,9 +689,15 @@ void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint
 void addCarriedBodyForces(Element* element, int16_t k) {
     currentLoadFactor = 1.0;
     shapeTableKey = LoadShapeTableKey{-1, -1};
+    // A plate also carried the pressures on its surface.
+    const PropertySet* property = setInStage(element, k);
+    bool plate = property && property->elementType == elementPlate;
     for (int16_t l = 0; l < loadSetCount; ++l) {
         LoadSet* set = loadSetTable[l];
-        if (!set || set->loadKind != loadBodyForce || set->stageIndex > k) continue;
+        if (!set || set->stageIndex > k) continue;
+        int16_t kind = set->loadKind;
+        bool pressure = kind == loadUniform || kind == loadBilinear || (kind >= loadHydrostaticX && kind <= loadHydrostaticZ);
+        if (kind != loadBodyForce && !(plate && pressure)) continue;
         bool on = false;
         for (int32_t o = 0; o < set->objectCount && !on; ++o) {
             const void* object = set->objects[o];
@@ -734,12 +749,18 @@ void computeStageExcavationForces(int16_t k) {
         addCarriedBodyForces(element, k);
         // In a coupled run its pore pressures loaded it too.
         if (coupledSeepageForcesOn) addElementCoupledLoads(element);
-        int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+        // A plate gives back a transverse force and two moments, each DOF in the load slot
+        // the load vector reads it from.
+        bool plate = property && property->elementType == elementPlate;
+        int16_t dim = plate ? 3 : analysisSettings.analysisDimension == 3 ? 3 : 2;
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];
             if (!keptNode[node->index]) continue;
             ReleasedForce& released = releasedForceOfStage(node, k);
-            for (int16_t c = 0; c < dim; ++c) released.values[c] += forces[n][c] - node->loadSlots[c];
+            for (int16_t c = 0; c < dim; ++c) {
+                int16_t slot = !plate || c < CoordinateCount ? c : (int16_t)(3 + c - CoordinateCount);
+                released.values[slot] += forces[n][c] - node->loadSlots[slot];
+            }
         }
     }
     clearNodeLoadSlots();
