@@ -340,39 +340,10 @@ bool canRunStagedAnalysis() {
     return stagesCarryTheirElements(false);
 }
 
-namespace {
-
-bool listsSurfaceMesh(const Stage* stage, const SurfaceMesh* mesh) {
-    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
-        if (stage->surfaceMeshes[m] == mesh) return true;
-    return false;
-}
-
-// Whether some stage leaves out a shell of the stage before it: the forces a shell would
-// give back to the elements kept are not worked out yet.
-bool aStageRemovesAShell() {
-    for (int16_t k = 0; k + 1 < stageCount; ++k) {
-        const Stage* now = stageTable[k];
-        const Stage* next = stageTable[k + 1];
-        for (int32_t m = 0; m < now->surfaceMeshCount; ++m) {
-            const SurfaceMesh* mesh = now->surfaceMeshes[m];
-            for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) {
-                const Element* element = mesh->elements[i];
-                const PropertySet* set = setInStage(element, k);
-                if (!bearsStiffness(set) || set->elementType != elementShell) continue;
-                if (!listsSurfaceMesh(next, mesh) || !bearsStiffness(setInStage(element, (int16_t)(k + 1)))) return true;
-            }
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, plates and shells their
     // moments and forces, trusses and frames their end forces and anchors their axial
-    // forces. Plates and shells go in linear stages; a stage may remove plates, not shells.
+    // forces. Plates and shells go in linear stages.
     bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
@@ -388,7 +359,7 @@ bool stagesCarryTheirElements(bool secondTable) {
             if (!isStagedLineElementType(set->elementType)) return false;
         }
     if (!platesOrShells) return true;
-    return !secondTable && !analysisSettings.materialNonlinear && !aStageRemovesAShell();
+    return !secondTable && !analysisSettings.materialNonlinear;
 }
 
 void buildStageElementSet(int16_t k) {
@@ -597,7 +568,16 @@ bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forc
     double values[20][10] = {};
     for (int16_t c = 0; c < kept.components && c < 10; ++c)
         for (int16_t n = 0; n < element->nodeCount; ++n) values[n][c] = kept.nodes[(size_t)c * element->nodeCount + n];
-    return computeContinuumNodalForcesFromStresses(view, values, forces);
+    if (!property || property->elementType != elementShell) return computeContinuumNodalForcesFromStresses(view, values, forces);
+    // An 8-node shell also reads its centre: the quadratic field there, from the corners
+    // (even positions) and the midsides.
+    if (element->nodeCount == 8)
+        for (int16_t c = 0; c < 10; ++c) {
+            double centre = 0.0;
+            for (int16_t a = 0; a < 8; ++a) centre += (a % 2 == 0 ? -0.25 : 0.5) * values[a][c];
+            values[8][c] = centre;
+        }
+    return computeShellNodalForcesFromStresses(view, values, forces);
 }
 
 bool propertySetChanges(const Element* element, int16_t k) {
@@ -689,9 +669,9 @@ void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint
 void addCarriedBodyForces(Element* element, int16_t k) {
     currentLoadFactor = 1.0;
     shapeTableKey = LoadShapeTableKey{-1, -1};
-    // A plate also carried the pressures on its surface.
+    // A plate or shell also carried the pressures on its surface.
     const PropertySet* property = setInStage(element, k);
-    bool plate = property && property->elementType == elementPlate;
+    bool plate = property && isPlateOrShellType(property->elementType);
     for (int16_t l = 0; l < loadSetCount; ++l) {
         LoadSet* set = loadSetTable[l];
         if (!set || set->stageIndex > k) continue;
@@ -712,7 +692,7 @@ void addCarriedBodyForces(Element* element, int16_t k) {
             }
         }
         if (!on) continue;
-        if (analysisSettings.analysisDimension == 3) distributeElementVolumeLoad(set, element);
+        if (analysisSettings.analysisDimension == 3 && !plate) distributeElementVolumeLoad(set, element);
         else distributeElementAreaLoad(set, element);
     }
 }
@@ -749,10 +729,11 @@ void computeStageExcavationForces(int16_t k) {
         addCarriedBodyForces(element, k);
         // In a coupled run its pore pressures loaded it too.
         if (coupledSeepageForcesOn) addElementCoupledLoads(element);
-        // A plate gives back a transverse force and two moments, each DOF in the load slot
-        // the load vector reads it from.
-        bool plate = property && property->elementType == elementPlate;
-        int16_t dim = plate ? 3 : analysisSettings.analysisDimension == 3 ? 3 : 2;
+        // A plate gives back a transverse force and two moments, a shell three forces and
+        // three moments, each DOF in the load slot the load vector reads it from.
+        bool plate = property && isPlateOrShellType(property->elementType);
+        int16_t dim = !plate ? (analysisSettings.analysisDimension == 3 ? 3 : 2)
+                      : property->elementType == elementPlate ? 3 : std::min<int16_t>(getNodeDofCount(element->nodes[0]->index), 6);
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];
             if (!keptNode[node->index]) continue;

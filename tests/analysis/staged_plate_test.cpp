@@ -151,82 +151,95 @@ TEST_F(StagedPlate, ElastoPlasticStagesWithAPlateAreRefused) {
     analysisSettings.materialNonlinear = 0;
 }
 
-// A plate strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
+// A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
 // rigidity D per unit width), under q in stage 1; stage 2 removes its outer half, whose
 // load leaves with it. The shear and moment it held at x = L are given back, and the
 // inner half ends as a cantilever of length L under q alone:
-// w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D, the clamp's moment q L^2 / 2.
-class StagedPlateStrip : public StagedSurfaceModel<SolvedModel> {};
+// w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D, the clamp's moment q L^2 / 2. As plates and as
+// flat shells.
+class StagedStrip : public StagedSurfaceModel<SolvedModel> {};
 
-TEST_F(StagedPlateStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
+TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
     const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
     const int perHalf = 10, across = 2;
-    analysisSettings.staged = 1;
-    useKind(elementPlate);
-    PropertySet* set = material(elementPlate, E, 0.0, t);
-    std::vector<Node*> grid;
-    auto at = [&](int i, int j) { return grid[(size_t)j * (2 * perHalf + 1) + i]; };
-    for (int j = 0; j <= across; ++j)
-        for (int i = 0; i <= 2 * perHalf; ++i) grid.push_back(node(L * i / perHalf, b * j / across));
-    std::vector<Element*> halves[2];
-    for (int j = 0; j < across; ++j)
-        for (int i = 0; i < 2 * perHalf; ++i)
-            halves[i / perHalf].push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
-    SurfaceMesh* inner = surfaceOf(halves[0]);
-    SurfaceMesh* outer = surfaceOf(halves[1]);
-    BoundarySet* clamp = support(7);
-    for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
-    load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {inner, outer})->stageIndex = 0;
-    ASSERT_TRUE(createStage());
-    ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
-    for (int16_t k = 0; k < stageCount; ++k) {
-        currentStageIndex = k;
-        currentStage = stageTable[k];
-        applyStageActivation(0);
-        Stage* s = stageTable[k];
-        ensureStageSurfaceMeshCapacity(s, 2);
-        s->surfaceMeshes[0] = inner;
-        s->surfaceMeshes[1] = outer;
-        s->surfaceMeshCount = k == 0 ? 2 : 1;
-    }
-    saveModel();
-    EXPECT_EQ(chooseStagedSolve("staged-plate-strip-options"), std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
-    auto cantilever = [&](double x, double length) {
-        return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
+    struct Case {
+        const char* name;
+        int16_t type;
+        int clampMask, deflection, moment;   // the held DOFs, w's DOF, the bending moment's component
     };
-    for (int i = 0; i <= 2 * perHalf; ++i) {
-        double x = L * i / perHalf;
-        for (int j = 0; j <= across; ++j) {
-            EXPECT_NEAR(valueOfStage(0, at(i, j), 0), cantilever(x, 2.0 * L), 0.01 * cantilever(2.0 * L, 2.0 * L))
-                << i << " " << j;
-            if (i <= perHalf) {
-                EXPECT_NEAR(valueOfStage(1, at(i, j), 0), cantilever(x, L), 0.01 * cantilever(L, L)) << i << " " << j;
-            } else {
-                EXPECT_EQ(valueOfStage(1, at(i, j), 0), 0.0) << i << " " << j;
+    for (const Case& c : {Case{"plates", elementPlate, 7, 0, 0}, Case{"shells", elementShell, 63, 2, 5}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(c.type);
+        PropertySet* set = material(c.type, E, 0.0, t);
+        std::vector<Node*> grid;
+        auto at = [&](int i, int j) { return grid[(size_t)j * (2 * perHalf + 1) + i]; };
+        for (int j = 0; j <= across; ++j)
+            for (int i = 0; i <= 2 * perHalf; ++i) grid.push_back(node(L * i / perHalf, b * j / across));
+        std::vector<Element*> halves[2];
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < 2 * perHalf; ++i)
+                halves[i / perHalf].push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        SurfaceMesh* inner = surfaceOf(halves[0]);
+        SurfaceMesh* outer = surfaceOf(halves[1]);
+        BoundarySet* clamp = support(c.clampMask);
+        for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {inner, outer})->stageIndex = 0;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            currentStageIndex = k;
+            currentStage = stageTable[k];
+            applyStageActivation(0);
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 2);
+            s->surfaceMeshes[0] = inner;
+            s->surfaceMeshes[1] = outer;
+            s->surfaceMeshCount = k == 0 ? 2 : 1;
+        }
+        saveModel();
+        EXPECT_EQ(chooseStagedSolve("staged-strip-options"), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        auto cantilever = [&](double x, double length) {
+            return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
+        };
+        for (int i = 0; i <= 2 * perHalf; ++i) {
+            double x = L * i / perHalf;
+            for (int j = 0; j <= across; ++j) {
+                EXPECT_NEAR(valueOfStage(0, at(i, j), c.deflection), cantilever(x, 2.0 * L),
+                            0.01 * cantilever(2.0 * L, 2.0 * L))
+                    << i << " " << j;
+                if (i <= perHalf) {
+                    EXPECT_NEAR(valueOfStage(1, at(i, j), c.deflection), cantilever(x, L), 0.01 * cantilever(L, L))
+                        << i << " " << j;
+                } else {
+                    EXPECT_EQ(valueOfStage(1, at(i, j), c.deflection), 0.0) << i << " " << j;
+                }
             }
         }
+        // The largest bending moment of stage 2 is the clamp's, q L^2 / 2 (smoothed at the nodes).
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        double largest = 0.0;
+        for (double v : component(resultStresses, c.moment)) largest = std::max(largest, std::fabs(v));
+        EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
+        grid.clear();
     }
-    // The largest bending moment of stage 2 is the clamp's, q L^2 / 2 (smoothed at the nodes).
-    AnsweredMessageBoxes boxes(answerOk);
-    ASSERT_TRUE(loadResultStep(stageStepList, 1));
-    double largest = 0.0;
-    for (double v : component(resultStresses, 0)) largest = std::max(largest, std::fabs(v));
-    EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
-    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-strip-solved.png").c_str()));
 }
 
 class StagedShell : public StagedSurfaceModel<ShellModel> {
 protected:
     Panel cylinder{0, 0, {}};
 
-    void build(int16_t model, int nodes, int axial, int round, bool secondHoldsIt = true) {
+    void build(int16_t model, int nodes, int axial, int round) {
         cylinder = buildPressurisedCylinder(model, nodes, axial, round);
         PropertySet* stiff = material(elementShell, 4.0 * cylinderModulus, 0.3, cylinderThickness);
         stiff->materialModel = model;
-        stageTheMesh(modelTables.surfaceMeshTable[0], secondHoldsIt, stiff, loadUniform, loadNormalToSurface,
-                     -cylinderPressure);
+        stageTheMesh(modelTables.surfaceMeshTable[0], true, stiff, loadUniform, loadNormalToSurface, -cylinderPressure);
         saveModel();
     }
 };
@@ -260,14 +273,6 @@ TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpan
         expectStressesDoubled(8);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-shell-solved.png").c_str()));
-}
-
-// A stage that leaves out a shell it held would have to give its forces back to what
-// stays: that is refused before anything runs.
-TEST_F(StagedShell, AStageThatRemovesAShellIsRefused) {
-    build(1, 4, 6, 12, false);
-    EXPECT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{refusal});
-    EXPECT_EQ(solutionState, 1);
 }
 
 }  // namespace
