@@ -130,6 +130,35 @@ bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (
     return true;
 }
 
+bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                              double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || set->elementType != elementPlate || computeElementMatricesWithoutRecord(element) == 0) return false;
+    if (pointCount != integrationPointTable.rulePointCount) return false;
+    bool thin = isThin(element);
+    SubElements sub = subElementsOf(element);
+    int16_t n = element->nodeCount, rows = thin ? 3 : 5;
+    int16_t P = integrationPointTable.rulePointCount / sub.count;
+    clearRows(forces, (int16_t)(n + 1));
+    int16_t functions = (int16_t)(n + (!thin && bubbleOption == 1 ? 1 : 0));
+    int32_t columns = thin ? 3 * sub.corners : 3 * functions;
+    int32_t perPoint = rows * columns + 2;
+    for (int16_t e = 0; e < sub.count; ++e)
+        for (int16_t q = 0; q < P; ++q) {
+            const double* B = elementRecordBuffer + (int32_t)(e * P + q) * perPoint;
+            double factor = B[rows * columns] * B[rows * columns + 1];
+            const double* sigma = points + (e * P + q) * rowWidth;
+            for (int16_t o = 0; o < sub.corners; ++o)
+                for (int16_t m = 0; m < 3; ++m) {
+                    double sum = 0.0;
+                    for (int16_t j = 0; j < rows; ++j) sum += sigma[j] * B[j * columns + 3 * o + m];
+                    forces[sub.nodes[e][o]][m] += sum * factor;
+                }
+        }
+    if (thin && n == 8) condenseCentreForces(forces, 3);
+    return true;
+}
+
 bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
     const PropertySet* set = element->propertySet;
     if (!set || set->elementType != elementShell || computeElementMatricesWithoutRecord(element) == 0) return false;

@@ -13,6 +13,10 @@ struct LibraryElement;
 // global axes, turned as the element's stiffness turns them.
 bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]);
 bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]);
+// The same from the stresses at the element's integration points, ten values a point in
+// the order of its rule; false when the rule has another count of points.
+bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
+                                              double (*forces)[10]);
 bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]);
 bool computeFieldNodalFlowsFromGradients(LibraryElement* element, const double (*values)[10], double* flows);
 

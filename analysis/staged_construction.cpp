@@ -22,6 +22,7 @@
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
 #include "analysis/model_snapshot.h"
+#include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_reactions.h"
 #include "analysis/nodal_smoothing.h"
 #include "analysis/nonlinear_static_driver.h"
@@ -38,11 +39,13 @@
 #include "analysis/step_table_dialogs.h"
 #include "analysis/yield_functions.h"
 #include "attributes/area_volume_loads.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/loads.h"
 #include "attributes/nodal_loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -221,6 +224,7 @@ void stagePrologue(int16_t s) {
     activateSnapshotMesh(stagedBaseSnapshot);
     applyStageActivation(1);
     resetNewlyActivatedParts(s);
+    markNodesOfCurrentStage();
     activateStageModel(currentStage);
     freeSparseSolverIndexArrays();
 }
@@ -337,9 +341,10 @@ bool canRunStagedAnalysis() {
 }
 
 bool stagesCarryTheirElements(bool secondTable) {
-    // The continua carry their stresses from stage to stage, trusses and frames their end
-    // forces and anchors their axial forces; plate and shell results would be those of a
-    // stage's change alone.
+    // The continua carry their stresses from stage to stage, plates and shells their
+    // moments and forces, trusses and frames their end forces and anchors their axial
+    // forces. Plates and shells go in linear stages.
+    bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const Element* element = modelTables.elementTable[e];
@@ -347,9 +352,14 @@ bool stagesCarryTheirElements(bool secondTable) {
                                      : element->stageSecondFieldPropertySets ? element->stageSecondFieldPropertySets[k]
                                                                              : element->secondFieldPropertySet;
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
+            if (isPlateOrShellType(set->elementType)) {
+                platesOrShells = true;
+                continue;
+            }
             if (!isStagedLineElementType(set->elementType)) return false;
         }
-    return true;
+    if (!platesOrShells) return true;
+    return !secondTable && !analysisSettings.materialNonlinear;
 }
 
 void buildStageElementSet(int16_t k) {
@@ -497,29 +507,117 @@ ReleasedForce& releasedForceOfStage(const Node* node, int16_t k) {
     return records.back();
 }
 
-// A removed member lets go of its end forces at the nodes kept: turned into global
-// axes, what the nodes exerted on its ends, member loads included (the member's load
-// leaves with it).
-void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<uint8_t>& keptNode) {
+// A member's end forces of the stages so far in global axes: what the nodes exert on its
+// ends, member loads included. False when it carries none.
+bool memberEndForcesInGlobalAxes(const Element* member, int16_t k, double out[2][6]) {
     auto found = memberEndTotals.find(member);
     const PropertySet* set = setInStage(member, k);
     double axes[3][3], L;
     if (found == memberEndTotals.end() || !set || member->nodeCount < 2 || !computeLineElementGeometry(member, axes, &L))
-        return;
+        return false;
     int16_t nL, nG, bL, bG;
     getMemberDofLayout(set->elementType, &nL, &nG, &bL, &bG);
     const double* ends = found->second.data();
+    for (int q = 0; q < 2; ++q)
+        for (int m = 0; m < 6; ++m) {
+            double sum = 0.0;
+            for (int c = 0; m < nG && c < nL; ++c) {
+                int t = q * nL + c, g = q * nG + m;
+                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
+            }
+            out[q][m] = sum;
+        }
+    return true;
+}
+
+// A removed member lets go of its end forces at the nodes kept (the member's load leaves
+// with it).
+void releaseMemberEndForces(const Element* member, int16_t k, const std::vector<uint8_t>& keptNode) {
+    double ends[2][6];
+    if (!memberEndForcesInGlobalAxes(member, k, ends)) return;
     for (int q = 0; q < 2; ++q) {
         const Node* node = member->nodes[q];
         if (!keptNode[node->index]) continue;
         ReleasedForce& force = releasedForceOfStage(node, k);
-        for (int m = 0; m < nG && m < 6; ++m) {
-            double sum = 0.0;
-            for (int c = 0; c < nL; ++c) {
-                int t = q * nL + c, g = q * nG + m;
-                if (t / bL == g / bG) sum += axes[t % bL][g % bG] * ends[q * 6 + c];
-            }
-            force.values[m] += sum;
+        for (int m = 0; m < 6; ++m) force.values[m] += ends[q][m];
+    }
+}
+
+// The forces an element's stresses of the stages so far exert on its nodes (up to 20
+// nodes, 6 components); false when it has none kept.
+bool elementNodalForcesOfStresses(const Element* element, int16_t k, double forces[20][10]) {
+    const PropertySet* property = setInStage(element, k);
+    if (property && isTrussOrFrameType(property->elementType)) {
+        double ends[2][6];
+        if (!memberEndForcesInGlobalAxes(element, k, ends)) return false;
+        for (int q = 0; q < 2; ++q)
+            for (int m = 0; m < 6; ++m) forces[q][m] = ends[q][m];
+        return true;
+    }
+    auto found = elementStresses.find(element);
+    LibraryElement* view = getSolveElementView(element->index);
+    if (found == elementStresses.end() || !view || element->nodeCount > 20) return false;
+    // The point table may hold the rule of the loads distributed last: the element's own
+    // rule is set afresh.
+    clearConstitutiveCache();
+    const ElementStresses& kept = found->second;
+    // A plate's moments and shears from its points: nodal values would not give them back.
+    if (property && property->elementType == elementPlate)
+        return computePlateNodalForcesFromPointStresses(view, kept.points.data(),
+                                                        (int16_t)(kept.points.size() / pointValueStride), forces);
+    double values[20][10] = {};
+    for (int16_t c = 0; c < kept.components && c < 10; ++c)
+        for (int16_t n = 0; n < element->nodeCount; ++n) values[n][c] = kept.nodes[(size_t)c * element->nodeCount + n];
+    if (!property || property->elementType != elementShell) return computeContinuumNodalForcesFromStresses(view, values, forces);
+    // An 8-node shell also reads its centre: the quadratic field there, from the corners
+    // (even positions) and the midsides.
+    if (element->nodeCount == 8)
+        for (int16_t c = 0; c < 10; ++c) {
+            double centre = 0.0;
+            for (int16_t a = 0; a < 8; ++a) centre += (a % 2 == 0 ? -0.25 : 0.5) * values[a][c];
+            values[8][c] = centre;
+        }
+    return computeShellNodalForcesFromStresses(view, values, forces);
+}
+
+bool propertySetChanges(const Element* element, int16_t k) {
+    const PropertySet* after = setInStage(element, (int16_t)(k + 1));
+    return after && after != placeholderPropertySet && after != setInStage(element, k);
+}
+
+// A kept element that the next stage gives another property set and that touches a
+// support the next stage frees lets go of the share (E_k - E_k+1) / E_k of its forces in
+// the freed directions there, beside what the support itself carried.
+void releasePropertyChangeShares(int16_t k) {
+    const std::vector<Element*>& now = stageElements[k];
+    const std::vector<Element*>& next = stageElements[k + 1];
+    std::vector<uint8_t> freedNode(modelTables.nodeCount, 0);
+    std::vector<uint8_t> inNext(modelTables.nodeCount, 0);
+    for (const Node* node : stageNodes[k + 1]) inNext[node->index] = 1;
+    for (const Node* node : stageNodes[k]) {
+        if (!inNext[node->index] || !node->stageBoundarySets ||
+            node->stageBoundarySets[k] == node->stageBoundarySets[k + 1])
+            continue;
+        for (int16_t d = 0; d < 6; ++d)
+            if (isDofReleasedBetweenStages(node, k, (int16_t)(k + 1), d)) freedNode[node->index] = 1;
+    }
+    for (const Element* element : now) {
+        if (!holds(next, element) || !propertySetChanges(element, k)) continue;
+        bool freed = false;
+        for (int32_t n = 0; n < element->nodeCount; ++n) freed = freed || freedNode[element->nodes[n]->index];
+        const PropertySet* before = setInStage(element, k);
+        const PropertySet* after = setInStage(element, (int16_t)(k + 1));
+        double E = before ? before->parameters.modulusX[0] : 0.0;
+        if (!freed || E == 0.0) continue;
+        double share = (E - after->parameters.modulusX[0]) / E;
+        double forces[20][10] = {};
+        if (share == 0.0 || !elementNodalForcesOfStresses(element, k, forces)) continue;
+        for (int32_t n = 0; n < element->nodeCount && n < 20; ++n) {
+            const Node* node = element->nodes[n];
+            if (!freedNode[node->index]) continue;
+            ReleasedForce& released = releasedForceOfStage(node, k);
+            for (int16_t c = 0; c < 6; ++c)
+                if (isDofReleasedBetweenStages(node, k, (int16_t)(k + 1), c)) released.values[c] -= share * forces[n][c];
         }
     }
 }
@@ -571,9 +669,15 @@ void releaseAnchorForce(const Element* anchor, int16_t k, const std::vector<uint
 void addCarriedBodyForces(Element* element, int16_t k) {
     currentLoadFactor = 1.0;
     shapeTableKey = LoadShapeTableKey{-1, -1};
+    // A plate or shell also carried the pressures on its surface.
+    const PropertySet* property = setInStage(element, k);
+    bool plate = property && isPlateOrShellType(property->elementType);
     for (int16_t l = 0; l < loadSetCount; ++l) {
         LoadSet* set = loadSetTable[l];
-        if (!set || set->loadKind != loadBodyForce || set->stageIndex > k) continue;
+        if (!set || set->stageIndex > k) continue;
+        int16_t kind = set->loadKind;
+        bool pressure = kind == loadUniform || kind == loadBilinear || (kind >= loadHydrostaticX && kind <= loadHydrostaticZ);
+        if (kind != loadBodyForce && !(plate && pressure)) continue;
         bool on = false;
         for (int32_t o = 0; o < set->objectCount && !on; ++o) {
             const void* object = set->objects[o];
@@ -588,7 +692,7 @@ void addCarriedBodyForces(Element* element, int16_t k) {
             }
         }
         if (!on) continue;
-        if (analysisSettings.analysisDimension == 3) distributeElementVolumeLoad(set, element);
+        if (analysisSettings.analysisDimension == 3 && !plate) distributeElementVolumeLoad(set, element);
         else distributeElementAreaLoad(set, element);
     }
 }
@@ -618,29 +722,51 @@ void computeStageExcavationForces(int16_t k) {
             releaseAnchorForce(element, k, keptNode);
             continue;
         }
-        auto found = elementStresses.find(element);
-        LibraryElement* view = getSolveElementView(element->index);
-        if (found == elementStresses.end() || !view) continue;
-        const ElementStresses& kept = found->second;
         int16_t nodes = element->nodeCount;
-        double values[20][10] = {}, forces[20][10] = {};
-        if (nodes > 20) continue;
-        for (int16_t c = 0; c < kept.components && c < 10; ++c)
-            for (int16_t n = 0; n < nodes; ++n) values[n][c] = kept.nodes[(size_t)c * nodes + n];
-        if (!computeContinuumNodalForcesFromStresses(view, values, forces)) continue;
+        double forces[20][10] = {};
+        if (!elementNodalForcesOfStresses(element, k, forces)) continue;
         clearNodeLoadSlots();
         addCarriedBodyForces(element, k);
         // In a coupled run its pore pressures loaded it too.
         if (coupledSeepageForcesOn) addElementCoupledLoads(element);
-        int16_t dim = analysisSettings.analysisDimension == 3 ? 3 : 2;
+        // A plate gives back a transverse force and two moments, a shell three forces and
+        // three moments, each DOF in the load slot the load vector reads it from.
+        bool plate = property && isPlateOrShellType(property->elementType);
+        int16_t dim = !plate ? (analysisSettings.analysisDimension == 3 ? 3 : 2)
+                      : property->elementType == elementPlate ? 3 : std::min<int16_t>(getNodeDofCount(element->nodes[0]->index), 6);
         for (int16_t n = 0; n < nodes; ++n) {
             Node* node = element->nodes[n];
             if (!keptNode[node->index]) continue;
             ReleasedForce& released = releasedForceOfStage(node, k);
-            for (int16_t c = 0; c < dim; ++c) released.values[c] += forces[n][c] - node->loadSlots[c];
+            for (int16_t c = 0; c < dim; ++c) {
+                int16_t slot = !plate || c < CoordinateCount ? c : (int16_t)(3 + c - CoordinateCount);
+                released.values[slot] += forces[n][c] - node->loadSlots[slot];
+            }
         }
     }
     clearNodeLoadSlots();
+    releasePropertyChangeShares(k);
+}
+
+bool isDofReleasedBetweenStages(const Node* node, int16_t a, int16_t b, int16_t d) {
+    if (!node || !node->stageBoundarySets || a < 0 || b < 0 || a >= stageCount || b >= stageCount || d < 0 ||
+        d >= boundaryDofLimit)
+        return false;
+    const BoundarySet* before = node->stageBoundarySets[a];
+    const BoundarySet* after = node->stageBoundarySets[b];
+    return before && !before->dofFree[d] && (!after || after->dofFree[d]);
+}
+
+void markNodesOfCurrentStage() {
+    if (!stagedBaseSnapshot) return;
+    for (int32_t i = 0; i < stagedBaseSnapshot->tables.nodeCount; ++i) stagedBaseSnapshot->tables.nodeTable[i]->stageMark = 0;
+    for (int32_t e = 0; e < stagedBaseSnapshot->elementCount; ++e) stagedBaseSnapshot->elements[e]->stageMark = 0;
+    int16_t k = findStageIndex(currentStage);
+    if (k < 0 || k >= (int16_t)stageElements.size()) return;
+    for (Element* element : stageElements[k]) {
+        element->stageMark = 1;
+        for (int32_t n = 0; n < element->nodeCount; ++n) element->nodes[n]->stageMark = 1;
+    }
 }
 
 namespace {

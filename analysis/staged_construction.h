@@ -11,6 +11,7 @@
 #include <vector>
 
 struct Element;
+struct Node;
 struct ElementNodeTable;
 struct Stage;
 
@@ -65,8 +66,15 @@ bool isAssumedInSituStage();
 // The current stage stands for the in-situ field, whatever its method (also one that is solved).
 bool isInSituFieldStage();
 
-// Released forces: computed at a stage's end, applied by the next stage's load vector.
+// The stage marks of the whole model: exactly the current stage's elements and their nodes.
+void markNodesOfCurrentStage();
+
+// Released forces: computed at a stage's end, applied by the next stage's load vector. A
+// kept element whose property set the next stage changes, at a support the next stage
+// frees, also lets go of the share (E_k - E_k+1) / E_k of its forces.
 void computeStageExcavationForces(int16_t stage);
+// Whether the node's own set of stage a holds DOF d and that of stage b, or none, leaves it free.
+bool isDofReleasedBetweenStages(const Node* node, int16_t a, int16_t b, int16_t d);
 // Adds the body forces of the sets that loaded the element up to stage k to its nodes' load slots.
 void addCarriedBodyForces(Element* element, int16_t k);
 // Adds the released forces not applied yet to the nodes' load slots (load mode 5).

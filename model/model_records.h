@@ -83,6 +83,7 @@ struct Node {
     double loadSlots[6];
     int16_t boundaryMark;               // the node lies on a region boundary
     uint8_t nodeMark;                   // mark set along curve chains
+    int16_t stageMark;                  // 1 on the nodes of the stage a staged run is in
     uint8_t visibleMark;                // used by something shown and not hidden behind a shown element
     // Selection marks of the views.
     int16_t keptAtUndo;                 // 0: the last Undo deselected the node (Redo selects it)
@@ -148,6 +149,7 @@ struct Element {
     int16_t colourIndex;
     int16_t markWord;
     int16_t generationMark;             // 1 on elements of a generation; the generators' scratch
+    int16_t stageMark;                  // 1 on the elements of the stage a staged run is in
     int16_t orientationSign;
     int8_t nodeCount;
     int8_t shapeCode;

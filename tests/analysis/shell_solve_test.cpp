@@ -6,7 +6,7 @@
 
 #include "model/element_type_codes.h"
 #include "model/result_groups.h"
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/shell_models.h"
 
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
@@ -14,66 +14,13 @@
 #include "model/model_file_commands.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
-constexpr double degree = 3.141592653589793 / 180.0;
 constexpr double scordelisLoDeflection = 0.3024;
 
-class ShellSolve : public SolvedModel {
+class ShellSolve : public ShellModel {
 protected:
-    // A cylindrical panel of n x m elements of the given node count (4 or 8) over
-    // x in [0, length] and the angle phi in [0, sweep], points (x, R cos phi, R sin phi)
-    // or, for the roof, (x, R sin phi, R cos phi). Returns the grid of (2n+1) x (2m+1)
-    // positions (null at element centres of 8-node meshes).
-    struct Panel {
-        int n, m;
-        std::vector<Node*> grid;
-        Node* at(int i, int j) const { return grid[(size_t)j * (2 * n + 1) + i]; }
-    };
-    Panel panel(PropertySet* set, int nodes, int n, int m, double length, double radius, double sweep, bool roof) {
-        Panel p{n, m, {}};
-        for (int j = 0; j <= 2 * m; ++j)
-            for (int i = 0; i <= 2 * n; ++i) {
-                bool used = nodes == 8 ? !(i % 2 == 1 && j % 2 == 1) : (i % 2 == 0 && j % 2 == 0);
-                double x = length * i / (2 * n), phi = sweep * j / (2 * m);
-                double a = radius * std::cos(phi), b = radius * std::sin(phi);
-                p.grid.push_back(used ? (roof ? node(x, b, a) : node(x, a, b)) : nullptr);
-            }
-        std::vector<Element*> elements;
-        for (int ey = 0; ey < m; ++ey)
-            for (int ex = 0; ex < n; ++ex) {
-                int i = 2 * ex, j = 2 * ey;
-                if (nodes == 4)
-                    elements.push_back(elementOf({p.at(i, j), p.at(i + 2, j), p.at(i + 2, j + 2), p.at(i, j + 2)}, set, 2));
-                else
-                    elements.push_back(elementOf({p.at(i, j), p.at(i + 1, j), p.at(i + 2, j), p.at(i + 2, j + 1),
-                                                  p.at(i + 2, j + 2), p.at(i + 1, j + 2), p.at(i, j + 2), p.at(i, j + 1)},
-                                                 set, 2));
-            }
-        surfaceOf(elements);
-        return p;
-    }
-    // Restrains the masked DOFs (u, v, w, thetaX, thetaY, thetaZ) of the grid nodes that pass.
-    void restrain(const Panel& p, int mask, const std::function<bool(int, int)>& where) {
-        BoundarySet* set = support(mask);
-        for (int j = 0; j <= 2 * p.m; ++j)
-            for (int i = 0; i <= 2 * p.n; ++i) {
-                Node* node = p.at(i, j);
-                if (!node || !where(i, j)) continue;
-                // A node on two lines takes both restraints.
-                if (node->boundarySet) {
-                    BoundarySet* both = support(mask);
-                    for (int k = 0; k < boundaryDofLimit; ++k)
-                        both->dofFree[k] = both->dofFree[k] && node->boundarySet->dofFree[k];
-                    node->boundarySet = both;
-                } else {
-                    node->boundarySet = set;
-                }
-            }
-    }
-
     // The Scordelis-Lo roof: a quarter, symmetric about the midspan x = 0 and the crown.
     // Returns the vertical displacement at the midside of the free edge.
     double scordelisLo(int16_t model, int nodes, int divisions) {
@@ -98,16 +45,7 @@ protected:
     // radial displacements of the nodes away from the free end.
     std::vector<double> pressurisedCylinder(int16_t model, int nodes, int axial, int round) {
         clearModelTables();
-        useKind(elementShell);
-        PropertySet* set = material(elementShell, cylinderModulus, 0.3, cylinderThickness);
-        set->materialModel = model;
-        Panel p = panel(set, nodes, axial, round, 10.0, cylinderRadius, 90.0 * degree, false);
-        int last = 2 * round;
-        restrain(p, 1 | 16 | 32, [](int i, int) { return i == 0; });
-        restrain(p, 4 | 8 | 16, [](int, int j) { return j == 0; });
-        restrain(p, 2 | 8 | 32, [last](int, int j) { return j == last; });
-        // The element normals point inwards: the pressure acts against them.
-        load(loadUniform, loadNormalToSurface, -cylinderPressure, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
+        Panel p = buildPressurisedCylinder(model, nodes, axial, round);
         solve();
         EXPECT_EQ(solutionState, statusSolved);
         // The membrane stresses in the element's own axes sum to the hoop stress p R / t:
@@ -120,16 +58,11 @@ protected:
         for (Node* n : p.grid) {
             if (!n || n->coordinates[0] > 7.5) continue;
             std::vector<double> u = nodeValues(resultNodalValues, n, 3);
-            radial.push_back((u[1] * n->coordinates[1] + u[2] * n->coordinates[2]) / cylinderRadius);
+            radial.push_back(radialDisplacement(u, n));
         }
         return radial;
     }
 
-    static constexpr double cylinderRadius = 10.0, cylinderThickness = 0.1, cylinderModulus = 1.0e6,
-                            cylinderPressure = 1.0;
-    static double membraneExpansion() {
-        return cylinderPressure * cylinderRadius * cylinderRadius / (cylinderModulus * cylinderThickness);
-    }
 };
 
 TEST_F(ShellSolve, ScordelisLoRoofMatchesItsReferenceWithThickAndThinShells) {

@@ -511,6 +511,87 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     }
 }
 
+// The column of the test above, held at its top in stage 1 only, is given another
+// modulus E' in stage 2. A changed element at the freed support lets go of the share
+// (E - E') / E of its force there besides the support's P / 2: F = (2 - E'/E) P / 2 at
+// the top, so stage 2 adds u = -F y / E' when the whole column changes, and
+// -F (min(y, 1) / E + max(y - 1, 0) / E') when only the upper block does (the lower one,
+// unchanged, sheds nothing). Held in both stages, the change releases nothing.
+TEST_F(StagedSolveMenu, AChangedPropertyAtAFreedSupportLetsGoOfTheShareOfItsModulusLost) {
+    const double P = 4.0;
+    struct Case {
+        double modulus;
+        bool freed;
+        bool upperOnly;
+    };
+    for (const Case& c : {Case{0.5 * E, true, false}, Case{2.0 * E, true, false}, Case{E, true, false},
+                          Case{0.5 * E, false, false}, Case{0.25 * E, true, true}}) {
+        SCOPED_TRACE(c.modulus);
+        SCOPED_TRACE(c.freed);
+        SCOPED_TRACE(c.upperOnly);
+        TearDown();
+        SetUp();
+        buildColumn(0.0);
+        holdMeshes(0, {lower, upper});
+        holdMeshes(1, {lower, upper});
+        topLoad(4, P, 0);
+        // A set of its own even at the same modulus: a change of set with nothing to shed.
+        PropertySet* changed = material(elementPlaneStress, c.modulus, 0.0);
+        for (SurfaceMesh* block : {lower, upper})
+            for (int32_t k = 0; k < block->elementCount && !(c.upperOnly && block == lower); ++k) {
+                Element* element = block->elements[k];
+                ASSERT_NE(element->stagePropertySets, nullptr);
+                element->stagePropertySets[1] = changed;
+                element->propertySet = changed;   // stage 2 is the current one
+            }
+        BoundarySet* held = support(2);
+        for (int i = 0; i <= 2; ++i) {
+            Node* top = at(i, 8);
+            top->boundarySet = c.freed ? nullptr : held;
+            top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            top->stageBoundarySets[0] = held;
+            if (!c.freed) top->stageBoundarySets[1] = held;
+        }
+        saveModel();
+        std::vector<int32_t> column = columnNodes();
+        chooseSolve({});
+        ASSERT_EQ(solutionState, statusSolved);
+        double released = c.freed ? (2.0 - c.modulus / E) * P / 2.0 : 0.0;
+        for (int j = 0; j <= 8; ++j) {
+            double y = 0.25 * j;
+            double before = -P * std::min(y, 2.0 - y) / (2.0 * E);
+            EXPECT_NEAR(uy(0, column[j]), before, uTol) << j;
+            double lowerModulus = c.upperOnly ? E : c.modulus;
+            double change = std::min(y, 1.0) / lowerModulus + std::max(y - 1.0, 0.0) / c.modulus;
+            EXPECT_NEAR(uy(1, column[j]), before - released * change, uTol) << j;
+        }
+        grid.clear();
+    }
+}
+
+// The stage marks follow the stage the run is in: after a run ending in the stage that
+// has dropped the upper block, exactly the lower block's elements and nodes are marked;
+// after a session of stage 1 alone, the whole column's.
+TEST_F(StagedSolveMenu, TheStageMarksAreTheElementsOfTheStageAndTheirNodes) {
+    buildExcavatedColumn(6.0, 2.0);
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->stageMark = 7;
+        if (whole) chooseSolve({false, nullptr, nullptr, "staged-options-stage-marks"});
+        else chooseSolve({true, "1"});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            bool inLower = centreY(e) < 1.0;
+            EXPECT_EQ(modelTables.elementTable[e]->stageMark, whole && !inLower ? 0 : 1) << e;
+        }
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            bool below = node->coordinates[1] <= 1.0 + 1e-12;
+            EXPECT_EQ(node->stageMark, whole && !below ? 0 : 1) << i << " y " << node->coordinates[1];
+        }
+    }
+}
+
 // The same under the column's own weight gamma, loads at the freed nodes themselves: held
 // at both ends in stage 1, u = -gamma y (H - y) / 2E; freed at the top, the column hangs
 // on its base, u = -gamma (H y - y^2 / 2) / E. The support lets go of what it carried,

@@ -1,0 +1,278 @@
+// Plates and shells in a staged run, reached as the user reaches it: the model is given
+// two stages and solved by Solve in the Solve menu, the "Sequential Analysis Options"
+// answered. Stage 1 carries a load; stage 2 adds the same load again and makes the
+// material 4 times stiffer. The stage-2 displacements are then 1.25 times stage 1's,
+// while the moments and membrane forces, which the modulus does not enter, double:
+// the quarter of a simply supported square plate under q (centre 0.00406 q a^4 / D) and
+// the quarter of an open cylinder under internal pressure (expansion p R^2 / E t).
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/solver_status.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/result_windows.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/plate_models.h"
+#include "tests/analysis/shell_models.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* optionsShot = nullptr;
+void answerSequentialOptions(WindowRef dialog, uint16_t number) {
+    if (number != sequentialOptions && number != sequentialNonlinearOptions) return;
+    if (optionsShot) saveScreenshot(dialog, optionsShot);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The staging and solving steps shared by the plate and shell cases.
+template <class Model>
+class StagedSurfaceModel : public InRunningFrame<Model> {
+protected:
+    // Two stages over the one surface mesh of the model, whose load set goes to stage 1; the
+    // second stage, unless it leaves the mesh out, has another such load and the stiffer set.
+    static void stageTheMesh(SurfaceMesh* mesh, bool secondHoldsIt, PropertySet* stiffer, int16_t loadKind,
+                             int16_t direction, double value) {
+        analysisSettings.staged = 1;
+        ASSERT_EQ(loadSetCount, 1);
+        loadSetTable[0]->stageIndex = 0;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            currentStageIndex = k;
+            currentStage = stageTable[k];
+            applyStageActivation(0);
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 1);
+            s->surfaceMeshes[0] = mesh;
+            s->surfaceMeshCount = k == 1 && !secondHoldsIt ? 0 : 1;
+        }
+        Model::load(loadKind, direction, value, loadObjectSurfaces, {mesh})->stageIndex = 1;
+        for (int32_t k = 0; k < mesh->elementCount; ++k) {
+            Element* element = mesh->elements[k];
+            ASSERT_NE(element->stagePropertySets, nullptr);
+            element->stagePropertySets[1] = stiffer;
+            element->propertySet = stiffer;   // stage 2 is the current one
+        }
+    }
+
+    static std::vector<std::string> chooseStagedSolve(const char* shot) {
+        optionsShot = shot;
+        setModalDialogObserver(answerSequentialOptions);
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState == 1 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        setModalDialogObserver(nullptr);
+        std::vector<std::string> notices;
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        return notices;
+    }
+
+    // The stored stress components of stage 2 are twice stage 1's, to 1e-9 of the largest.
+    static void expectStressesDoubled(int16_t components) {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        std::vector<std::vector<double>> first;
+        double largest = 0.0;
+        for (int16_t c = 0; c < components; ++c) {
+            first.push_back(Model::component(resultStresses, c));
+            for (double v : first.back()) largest = std::max(largest, std::fabs(v));
+        }
+        ASSERT_GT(largest, 0.0);
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        for (int16_t c = 0; c < components; ++c) {
+            std::vector<double> second = Model::component(resultStresses, c);
+            ASSERT_EQ(second.size(), first[c].size());
+            for (size_t k = 0; k < second.size(); ++k)
+                EXPECT_NEAR(second[k], 2.0 * first[c][k], 1e-9 * largest) << c << " " << k;
+        }
+    }
+
+    static double valueOfStage(int32_t stage, const Node* node, int16_t component) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(loadResultStep(stageStepList, stage));
+        return Model::nodeValues(resultNodalValues, node, 3)[component];
+    }
+};
+
+const char* const refusal = "This analysis is not available in this version of the program yet.";
+
+class StagedPlate : public StagedSurfaceModel<PlateModel> {
+protected:
+    PlateSpec spec{4, 6, false, false, 0.1};
+    Node* centre = nullptr;
+
+    void build(bool secondHoldsIt) {
+        centre = buildPlate(spec);
+        PropertySet* stiff = material(elementPlate, 4.0 * plateModulus, platePoisson, spec.thickness);
+        stageTheMesh(modelTables.surfaceMeshTable[0], secondHoldsIt, stiff, loadUniform, loadDirectionZ, plateLoad);
+        saveModel();
+    }
+};
+
+TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAndDoublesItsMoments) {
+    build(true);
+    EXPECT_EQ(chooseStagedSolve("staged-plate-options"), std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    double w1 = valueOfStage(0, centre, 0), w2 = valueOfStage(1, centre, 0);
+    double kirchhoff = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+    EXPECT_NEAR(w1, kirchhoff, 0.01 * kirchhoff);
+    EXPECT_NEAR(w2, 1.25 * w1, 1e-9 * std::fabs(w1));
+    expectStressesDoubled(3);
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
+}
+
+// Elasto-plastic stages do not carry plate moments: refused before anything runs.
+TEST_F(StagedPlate, ElastoPlasticStagesWithAPlateAreRefused) {
+    build(true);
+    analysisSettings.materialNonlinear = 1;
+    EXPECT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{refusal});
+    EXPECT_EQ(solutionState, 1);
+    analysisSettings.materialNonlinear = 0;
+}
+
+// A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
+// rigidity D per unit width), under q in stage 1; stage 2 removes its outer half, whose
+// load leaves with it. The shear and moment it held at x = L are given back, and the
+// inner half ends as a cantilever of length L under q alone:
+// w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D, the clamp's moment q L^2 / 2. As plates and as
+// flat shells.
+class StagedStrip : public StagedSurfaceModel<SolvedModel> {};
+
+TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
+    const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
+    const int perHalf = 10, across = 2;
+    struct Case {
+        const char* name;
+        int16_t type;
+        int clampMask, deflection, moment;   // the held DOFs, w's DOF, the bending moment's component
+    };
+    for (const Case& c : {Case{"plates", elementPlate, 7, 0, 0}, Case{"shells", elementShell, 63, 2, 5}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        analysisSettings.staged = 1;
+        useKind(c.type);
+        PropertySet* set = material(c.type, E, 0.0, t);
+        std::vector<Node*> grid;
+        auto at = [&](int i, int j) { return grid[(size_t)j * (2 * perHalf + 1) + i]; };
+        for (int j = 0; j <= across; ++j)
+            for (int i = 0; i <= 2 * perHalf; ++i) grid.push_back(node(L * i / perHalf, b * j / across));
+        std::vector<Element*> halves[2];
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < 2 * perHalf; ++i)
+                halves[i / perHalf].push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
+        SurfaceMesh* inner = surfaceOf(halves[0]);
+        SurfaceMesh* outer = surfaceOf(halves[1]);
+        BoundarySet* clamp = support(c.clampMask);
+        for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {inner, outer})->stageIndex = 0;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            currentStageIndex = k;
+            currentStage = stageTable[k];
+            applyStageActivation(0);
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 2);
+            s->surfaceMeshes[0] = inner;
+            s->surfaceMeshes[1] = outer;
+            s->surfaceMeshCount = k == 0 ? 2 : 1;
+        }
+        saveModel();
+        EXPECT_EQ(chooseStagedSolve("staged-strip-options"), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        auto cantilever = [&](double x, double length) {
+            return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
+        };
+        for (int i = 0; i <= 2 * perHalf; ++i) {
+            double x = L * i / perHalf;
+            for (int j = 0; j <= across; ++j) {
+                EXPECT_NEAR(valueOfStage(0, at(i, j), c.deflection), cantilever(x, 2.0 * L),
+                            0.01 * cantilever(2.0 * L, 2.0 * L))
+                    << i << " " << j;
+                if (i <= perHalf) {
+                    EXPECT_NEAR(valueOfStage(1, at(i, j), c.deflection), cantilever(x, L), 0.01 * cantilever(L, L))
+                        << i << " " << j;
+                } else {
+                    EXPECT_EQ(valueOfStage(1, at(i, j), c.deflection), 0.0) << i << " " << j;
+                }
+            }
+        }
+        // The largest bending moment of stage 2 is the clamp's, q L^2 / 2 (smoothed at the nodes).
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+        double largest = 0.0;
+        for (double v : component(resultStresses, c.moment)) largest = std::max(largest, std::fabs(v));
+        EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
+        grid.clear();
+    }
+}
+
+class StagedShell : public StagedSurfaceModel<ShellModel> {
+protected:
+    Panel cylinder{0, 0, {}};
+
+    void build(int16_t model, int nodes, int axial, int round) {
+        cylinder = buildPressurisedCylinder(model, nodes, axial, round);
+        PropertySet* stiff = material(elementShell, 4.0 * cylinderModulus, 0.3, cylinderThickness);
+        stiff->materialModel = model;
+        stageTheMesh(modelTables.surfaceMeshTable[0], true, stiff, loadUniform, loadNormalToSurface, -cylinderPressure);
+        saveModel();
+    }
+};
+
+TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpansionAndDoublesItsForces) {
+    struct Case {
+        const char* name;
+        int16_t model;
+        int nodes, axial, round;
+    };
+    for (const Case& c : {Case{"thick, 8 nodes", 2, 8, 4, 6}, Case{"thin, 4 nodes", 1, 4, 6, 12}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        build(c.model, c.nodes, c.axial, c.round);
+        EXPECT_EQ(chooseStagedSolve("staged-shell-options"), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        int checked = 0;
+        for (const Node* n : cylinder.grid) {
+            if (!n || n->coordinates[0] > 7.5) continue;
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, 0));
+            double u1 = radialDisplacement(nodeValues(resultNodalValues, n, 3), n);
+            ASSERT_TRUE(loadResultStep(stageStepList, 1));
+            double u2 = radialDisplacement(nodeValues(resultNodalValues, n, 3), n);
+            EXPECT_NEAR(u1, membraneExpansion(), 0.01 * membraneExpansion());
+            EXPECT_NEAR(u2, 1.25 * u1, 1e-9 * membraneExpansion());
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+        expectStressesDoubled(8);
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-shell-solved.png").c_str()));
+}
+
+}  // namespace
