@@ -201,11 +201,12 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
 // back on the shared node; a member that goes leaves the interface's list.
 class BeamInterfaceWindow : public JointWindow {
 protected:
+    static inline Curve* firstMember = nullptr;
     void SetUp() override {
         JointWindow::SetUp();
         if (HasFatalFailure()) return;
         shared = node(-0.75, 1.0);
-        first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+        first = firstMember = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
         second = createLineCurveBetween(shared, node(-0.25, 1.0));
         appendCurve(second);
         curves = modelTables.curveCount;
@@ -297,6 +298,22 @@ TEST_F(BeamInterfaceWindow, AMemberThatGoesLeavesTheInterfacesListOfElements) {
     first = nullptr;
     ASSERT_EQ(link->attachedElementCount, 1);
     EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
+}
+
+// F4 in the curve tool divides the picked member again: its old elements are freed, so
+// they leave the interface's list, which keeps the other member's element.
+TEST_F(BeamInterfaceWindow, ARedividedMemberLeavesTheInterfacesListOfElements) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    ASSERT_EQ(link->attachedElementCount, 3);
+    Element* kept = second->lineElements[0];
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+    activateWindowForInput(currentViewWindow);
+    ASSERT_TRUE(simulateKey(vkF4));
+    ASSERT_TRUE(pumpUntil([] { return firstMember->lineElementCount == 4; }, 3000));
+    ASSERT_EQ(link->attachedElementCount, 1);
+    EXPECT_EQ(link->attachedElements[0], kept);
+    EXPECT_EQ(second->lineElements[0], kept);
 }
 
 // In a staged model the interface joins every stage that holds its members, with the set
