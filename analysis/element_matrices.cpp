@@ -64,7 +64,7 @@ bool hasElementRoutine(int16_t type) {
     // Embedded members enter through their hosts, springs through their nodes, and the
     // barriers of seepage models carry no matrix by design.
     return type == elementAnchor || type == elementAxisymmetricShell || isEmbeddedType(type) || isSpringType(type) ||
-           isBarrierType(type) || type == elementJoint;
+           isBarrierType(type) || type == elementJoint || type == elementBeamInterface;
 }
 
 void resetDegenerateElementReport() { degenerateElementCount = 0; }
@@ -137,6 +137,7 @@ int16_t computeElementMatrices(LibraryElement* element, int16_t mode) {
     case elementSlipBar: case elementSlipFrame: n = computeSlipBarStiffness(element); break;
     case elementAnchor: n = computeAnchorStiffness(element); break;
     case elementJoint: n = computeJointInterfaceMatrices(element); break;
+    case elementBeamInterface: n = computeBeamInterfaceMatrices(element); break;
     case elementTruss2d: case elementTruss3d: case elementFrame2d: case elementFrame3d:
         n = computeBeamElementMatrices(element);
         break;

@@ -4,6 +4,7 @@
 
 #include "analysis/element_preparation.h"
 #include "attributes/property_set_records.h"
+#include "exchange/geotechnical_property_lists.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -323,12 +324,15 @@ int16_t getEffectiveElementType(const PropertySet* set) {
 
 int16_t buildPropertyItemList(const PropertySet* set, PropertyItemCode* codes, int16_t capacity) {
     if (!set || set->materialModel == 30) return 0;
+    if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage) {
+        int16_t count = listGeotechnicalPropertyItems(set, codes, capacity);
+        return count < 0 ? 0 : count;
+    }
     ItemListBuilder list{codes, capacity, 0};
     int16_t type = getEffectiveElementType(set);
     if (isPreAndPostProcessingVariant()) buildPreAndPostList(list, set, type);
     else if (isDistributorVariant()) buildDistributorList(list, set, type);
     else if (!isGeotechnicalVariant()) buildStandardList(list, set, type);
-    // The geotechnical variant's lists belong to its own element family.
     return list.count;
 }
 
@@ -346,6 +350,10 @@ void fillCurrentItemList(const PropertySet* set) {
 
 void setPropertyValueCount(PropertySet* set) {
     if (!set || set->materialModel == 30) return;
+    if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage) {
+        countGeotechnicalPropertyValues(set);
+        return;
+    }
     int16_t count = buildPropertyItemList(set, nullptr, 0);
     set->itemCount = count > propertyValueListRoom ? propertyValueListRoom : count;
 }
@@ -353,8 +361,9 @@ void setPropertyValueCount(PropertySet* set) {
 void countStandardPropertyItems(PropertySet* set) { setPropertyValueCount(set); }
 
 void countPropertyItems(PropertySet* set) {
-    if (!set || set->materialModel == 30 || isGeotechnicalVariant()) return;
-    countStandardPropertyItems(set);
+    if (!set || set->materialModel == 30) return;
+    if (isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage) countGeotechnicalPropertyValues(set);
+    else if (!isGeotechnicalVariant()) countStandardPropertyItems(set);
 }
 
 void countAllPropertyItems() {

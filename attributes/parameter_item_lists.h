@@ -24,8 +24,8 @@ void fillCurrentItemList(const PropertySet* set);
 // material 30 keep theirs.
 void setPropertyValueCount(PropertySet* set);
 // The parameter rows of a set are the items of its list, so their count is the list's
-// length. Sets of material 30 keep their count (their named values); so do the sets of
-// the geotechnical variant, whose element family counts its own rows.
+// length. Sets of material 30 keep their count (their named values); the geotechnical
+// module's structural sets count by its own lists.
 void countPropertyItems(PropertySet* set);
 void countAllPropertyItems();
 void countStandardPropertyItems(PropertySet* set);

@@ -3,11 +3,13 @@
 #include "attributes/property_initial_values.h"
 
 #include "attributes/parameter_item_lists.h"
+#include "attributes/property_lists.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
 #include "attributes/soil_defaults.h"
 #include "attributes/unit_factors.h"
+#include "exchange/geotechnical_property_lists.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -255,8 +257,14 @@ double toModelUnitWeight(double value) {
 
 void initialisePropertyValues(PropertySet* templateSet, PropertySet* set) {
     if (!set) return;
-    // The geotechnical variant's own initialiser belongs to its element family; until it
-    // exists its sets start from the standard values.
+    if (usesGeotechnicalLists()) {
+        // The module's values stand in its own list; the record's other fields start as
+        // the standard ones.
+        initialiseStandardValues(nullptr, set);
+        initGeotechnicalPropertyValues(nullptr, set);
+        if (templateSet && templateSet != set) initGeotechnicalPropertyValues(templateSet, set);
+        return;
+    }
     int16_t kind = outsideSolverKind;
     if (isPreAndPostProcessingVariant() && kind != outsidePlaneStress && kind != outsideSolidStress &&
         kind != outsidePlaneSeepage && kind != outsideVolumeSeepage)
@@ -327,6 +335,14 @@ void initialiseSetValuesForType(PropertySet* set, PropertySet* templateSet) {
         if (!templateSet || templateSet->elementType != set->elementType)
             templateSet = lastSetOfType(set, set->elementType);
         initialisePropertyValues(templateSet, set);
+    } else if (usesGeotechnicalLists()) {
+        // Another soil model lists other values at each position: the new model's
+        // defaults, the set's section and reduced integration kept.
+        int16_t section = set->sectionShape;
+        uint8_t reduced = set->optionFlagA;
+        initGeotechnicalPropertyValues(nullptr, set);
+        set->sectionShape = section;
+        set->optionFlagA = reduced;
     }
     applyMaterialDefaults(set);
 }

@@ -1,9 +1,9 @@
-// The family and material lists of the property window.
-// LEAST: the geotechnical edition's fixed lists are not built: it is offered the
-// standard lists.
+// The family and material lists of the property window. The geotechnical module's
+// structural sets take its own fixed lists.
 #include "attributes/property_lists.h"
 
 #include "attributes/soil_defaults.h"
+#include "exchange/geotechnical_property_lists.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
@@ -292,7 +292,12 @@ int32_t buildSoilList(ListEntry* entries, int32_t capacity) {
 
 }  // namespace
 
+bool usesGeotechnicalLists() {
+    return isGeotechnicalVariant() && analysisSettings.analysisFamily != analysisSeepage;
+}
+
 int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity) {
+    if (usesGeotechnicalLists()) return fillGeotechnicalElementTypeList(entries, capacity);
     bool offered[elementFamilyLimit + 1];
     computeOfferedElementFamilies(analysisKind, offered);
     int32_t count = 0;
@@ -311,6 +316,7 @@ int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t
 }
 
 int32_t buildMaterialModelList(int16_t type, ListEntry* entries, int32_t capacity) {
+    if (usesGeotechnicalLists()) return fillGeotechnicalMaterialModelList(type, entries, capacity);
     if (type == 80) type = analysisSettings.activeAnalysisKind;
     bool offered[materialModelLimit + 1];
     computeOfferedMaterialModels(type, offered);

@@ -16,6 +16,9 @@ struct ListEntry {
     int16_t code;
     const char* text;
 };
+// The geotechnical module's structural analyses: its own six element types, whose entry
+// codes are their list numbers, and its own material lists.
+bool usesGeotechnicalLists();
 // Writes at most capacity entries; returns the count.
 int32_t buildElementFamilyList(int16_t analysisKind, ListEntry* entries, int32_t capacity);
 int32_t buildMaterialModelList(int16_t elementType, ListEntry* entries, int32_t capacity);

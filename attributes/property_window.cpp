@@ -2,7 +2,7 @@
 // seepage, fluid and geotechnical editions, the Wet and Dry pages), assignment to the
 // selection, Check, Clear, deletion and condensing with Undo, files and the library.
 // LEAST: the row help editor, the soil function editors, sections, the material axis,
-// tapering, the geotechnical edition's own family lists and rows, and the generators of
+// tapering, and the generators of
 // special elements (interfaces, joints, slip bars, anchors, layers) are not built (springs
 // are, in spring_generation; the relation editor opens from box 18 and button 108): their
 // buttons and assignments say so plainly.
@@ -45,6 +45,7 @@
 #include "attributes/material_local_axes.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/spring_generation.h"
+#include "exchange/geotechnical_property_lists.h"
 #include "geometry/tapered_members.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/vector_math.h"
@@ -213,7 +214,7 @@ const DialogItemTemplate flowItems[] = {
 const DialogItemTemplate geotechnicalItems[] = {
     HEAD, FAMILY_HELP,
     {editButtonB, itemPushButton, "Edit", 164, 70, 30, 13, itemStyleHidden},
-    {optionA, itemCheckBox, "Drained material", 4, 86, 90, 10, 0},
+    {optionA, itemCheckBox, "Undrained material", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "Reduced integration", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
     TAIL,
@@ -511,7 +512,8 @@ void enableItem(int16_t item, bool enabled);
 void fillMaterialList(const PropertySet* set) {
     ListEntry entries[40];
     int32_t count = buildMaterialModelList(set->elementType, entries, 40);
-    fillComboList(materialList, entries, count, set->materialModel);
+    fillComboList(materialList, entries, count,
+                  usesGeotechnicalLists() ? selectGeotechnicalMaterialModelEntry(set) : set->materialModel);
     int8_t enabled = materialListEnabledState(set->elementType);
     if (enabled >= 0) enableItem(materialList, enabled == 1);
 }
@@ -567,15 +569,25 @@ void fillSeepageOptions(const PropertySet* set) {
     enableItem(orthotropicRadio, true);
 }
 
-// The geotechnical page: "Drained material" (flag B) for plane strain and solid sets,
-// "Reduced integration" (flag A) and the yield criterion.
+// The geotechnical page: box 17 says what it means for the type (an undrained soil, a
+// member's section, an interface always drained), box 18 reduced integration of soils;
+// the yield criterion.
 void fillGeotechnicalOptions(const PropertySet* set, int16_t type) {
-    bool drainable = type == elementPlaneStrain || type == elementSolid;
-    setCheck(optionA, drainable && set->drainageFlag);
-    enableItem(optionA, drainable);
+    bool continuum = type == elementPlaneStrain || type == elementSolid;
+    bool member = type == elementTruss3d || type == elementFrame3d;
+    bool interface = type == elementSurfaceInterface || type == elementVolumeInterface;
+    {
+        FillingControls filling;
+        setDialogItemText(window(), optionA,
+                          member ? "Section specified" : interface ? "Drained material" : "Undrained material");
+    }
+    setCheck(optionA, (continuum && set->drainageFlag) || (member && set->sectionShape >= 0));
+    enableItem(optionA, continuum || member);
     setCheck(optionB, set->optionFlagA);
-    enableItem(optionB, true);
-    showItem(editButtonB, isTrussOrFrameType((ElementTypeCode)type));
+    enableItem(optionB, continuum);
+    showItem(optionA, type != elementShell);
+    showItem(optionB, type != elementShell);
+    showItem(editButtonB, member);
     FillingControls filling;
     int16_t criterion = set->relationKind >= 1 && set->relationKind <= 5 ? set->relationKind : 1;
     checkRadioButton(window(), firstYieldRadio, lastYieldRadio, (int16_t)(firstYieldRadio + criterion - 1));
@@ -765,7 +777,9 @@ void refreshPropertyPage() {
 void fillPageRows(PropertySet* set, int16_t type) {
     ListEntry entries[40];
     int32_t count = buildElementFamilyList(analysisSettings.activeAnalysisKind, entries, 40);
-    fillComboList(familyList, entries, count, getElementFamilyNumber(set->elementType));
+    fillComboList(familyList, entries, count,
+                  usesGeotechnicalLists() ? selectGeotechnicalElementTypeEntry(set->elementType)
+                                          : getElementFamilyNumber(set->elementType));
     fillMaterialList(set);
     selectSetNumberComboItem(indexOfPropertySet(set));
     updateCurrentSetUnassignedFlag();
@@ -979,6 +993,14 @@ void changeFamily(int16_t family) {
     PropertySet* set = currentPropertySet;
     if (!set || family <= 0) return;
     int16_t type = elementTypeForFamily(analysisSettings.activeAnalysisKind, family);
+    if (usesGeotechnicalLists()) {
+        // The module's entries are its own: the 3-D interface and cut-off go on the
+        // surfaces between volumes.
+        bool intraSurfaces = false;
+        type = geotechnicalElementTypeOfEntry(family, &intraSurfaces);
+        if (type < 0) return;
+        setIntraSurfaceSelection(intraSurfaces);
+    }
     bool changed = type != set->elementType;
     if (changed) {
         bool annexedMade = false;
@@ -1133,9 +1155,11 @@ void toggleOption(int16_t item) {
     if (isSeepageContinuumType((ElementTypeCode)type) || isSeepageInterfaceType((ElementTypeCode)type)) {
         toggleSoilOption(set, item);
     } else if (isGeotechnicalVariant()) {
-        // "Drained material" is box 17 there, "Reduced integration" box 18.
-        if (item == optionA) set->drainageFlag = set->drainageFlag ? 0 : 1;
-        else set->optionFlagA = set->optionFlagA ? 0 : 1;
+        // "Undrained material" is box 17 there, "Reduced integration" box 18; the water
+        // items an undrained set adds stand among the others.
+        bool continuum = type == elementPlaneStrain || type == elementSolid;
+        if (item == optionA && continuum) toggleGeotechnicalUndrained(set);
+        else if (item == optionB && continuum) set->optionFlagA = set->optionFlagA ? 0 : 1;
     } else if (item == optionA) {
         set->optionFlagA = set->optionFlagA ? 0 : 1;
     } else if (((isHeatKind() && set->materialModel == materialNonlinearConductivity) ||

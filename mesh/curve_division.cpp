@@ -218,6 +218,8 @@ double computeCurveChainLength(const Curve* chain) {
 }
 
 void clearCurveChainDivision(Curve* chain) {
+    // A beam interface beside the chain would list the freed elements.
+    dropChainElementsFromBeamInterfaces(chain);
     for (Curve* s = chain; s; s = s->next) {
         for (int32_t i = 0; i < s->seedPointCount; ++i) releaseBlock(s->seedPoints[i]);
         s->seedPoints = static_cast<SeedPoint**>(releaseBlock(s->seedPoints));
@@ -231,6 +233,7 @@ void clearCurveChainDivision(Curve* chain) {
 }
 
 void createCurveLineElements(Curve* chain) {
+    dropChainElementsFromBeamInterfaces(chain);
     Node* previousLast = nullptr;
     for (Curve* s = chain; s; s = s->next) {
         if (isLineElementModel() && s->kind == curveStraightLine && s->nodeCount == 0) {

@@ -484,8 +484,26 @@ static void removeChainElementsFromTable(const Curve* curve, bool wholeChain) {
     fitElementTable();
 }
 
+void dropChainElementsFromBeamInterfaces(const Curve* chain) {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (!s->attachedElements || s->attachedElementCount <= 0) continue;
+            int8_t kept = 0;
+            for (int8_t k = 0; k < s->attachedElementCount; ++k) {
+                bool goes = false;
+                for (const Curve* gone = chain; gone && !goes; gone = gone->next)
+                    for (int16_t i = 0; i < gone->lineElementCount && !goes; ++i)
+                        goes = gone->lineElements[i] == s->attachedElements[k];
+                if (!goes) s->attachedElements[kept++] = s->attachedElements[k];
+            }
+            s->attachedElementCount = kept;
+        }
+}
+
 // Links of other records to a chain that is about to be freed.
 static void forgetCurveEverywhere(const Curve* curve) {
+    // A beam interface's list of the member elements beside it closes up.
+    dropChainElementsFromBeamInterfaces(curve);
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
         SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
         int32_t kept = 0;
@@ -497,18 +515,6 @@ static void forgetCurveEverywhere(const Curve* curve) {
         for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
             for (const Curve* gone = curve; gone; gone = gone->next)
                 if (s->linkedCurve == gone) s->linkedCurve = nullptr;
-            // A beam interface's list of the member elements beside it closes up.
-            if (s->attachedElements && s->attachedElementCount > 0) {
-                int8_t kept = 0;
-                for (int8_t k = 0; k < s->attachedElementCount; ++k) {
-                    bool goes = false;
-                    for (const Curve* gone = curve; gone && !goes; gone = gone->next)
-                        for (int16_t i = 0; i < gone->lineElementCount && !goes; ++i)
-                            goes = gone->lineElements[i] == s->attachedElements[k];
-                    if (!goes) s->attachedElements[kept++] = s->attachedElements[k];
-                }
-                s->attachedElementCount = kept;
-            }
             for (int32_t i = 0; i < s->lineElementCount; i++) {
                 Element* element = s->lineElements[i];
                 if (element && isAnchorElement(element) && element->anchorAttachment &&

@@ -60,6 +60,9 @@ void removeWaterTableSurface(const SurfaceMesh* surface);
 // boundary sets, water table, surface-mesh and primitive boundary lists, partner and
 // anchor links and the element table, then its segments with their line elements.
 void destroyCurve(Curve* curve);
+// The line elements of the chain leave the beam interfaces' lists of member elements
+// beside them (the lists close up), before the chain's elements are freed.
+void dropChainElementsFromBeamInterfaces(const Curve* chain);
 // Whether anything but the tables and the chain itself names the chain or its line
 // elements (primitive or mesh boundaries, partners, anchors, load, boundary and
 // water-table sets, layers, stage lists, embedded members).

@@ -278,13 +278,14 @@ namespace {
 
 // The element library's own word on which types it serves: the solve command's pre-run
 // check refuses the others.
-TEST(ElementRoutines, EveryTypeOfTheTableHasARoutineAndTheBeamInterfacesWaitForTheirs) {
+TEST(ElementRoutines, EveryTypeOfTheTableHasARoutineAndTheFluidsWaitForTheirs) {
     for (const TypeCase& c : typeCases()) EXPECT_TRUE(hasElementRoutine(c.type)) << c.name;
     for (int16_t type : {elementPlaneStress, elementPlaneStrain, elementAxisymmetric, elementSolid, elementSpring,
                          elementHertzSpring, elementEmbeddedBar, elementEmbeddedFrame, elementCutoff, elementSlipFrame,
-                         elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementJoint})
+                         elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementJoint,
+                         elementBeamInterface})
         EXPECT_TRUE(hasElementRoutine(type)) << type;
-    for (int16_t type : {elementBeamInterface, elementPlaneFluid, elementVolumeFluid, elementNone})
+    for (int16_t type : {elementPlaneFluid, elementVolumeFluid, elementNone})
         EXPECT_FALSE(hasElementRoutine(type)) << type;
 }
 

@@ -87,8 +87,8 @@ TEST_F(UnservedRun, ElementTypesAndLoadsWithoutARoutineAreRefusedBeforeAnythingI
         const char* notice;
     };
     const Case cases[] = {
-        {"beam interface", [](UnservedRun* t) { member(t->top[1], t->top[2], elementBeamInterface); },
-         "Elements of the type \"Beam Interface\" cannot be analysed in this version of the program yet. The model is "
+        {"fluid element", [](UnservedRun* t) { member(t->top[1], t->top[2], elementPlaneFluid); },
+         "Elements of the type \"51\" cannot be analysed in this version of the program yet. The model is "
          "not solved."},
         {"load on an anchor",
          [](UnservedRun* t) {

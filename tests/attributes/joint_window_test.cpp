@@ -11,6 +11,7 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
 #include "attributes/joint_generation.h"
+#include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "graphics/selection.h"
@@ -201,22 +202,23 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
 // back on the shared node; a member that goes leaves the interface's list.
 class BeamInterfaceWindow : public JointWindow {
 protected:
+    static inline Curve* firstMember = nullptr;
     void SetUp() override {
         JointWindow::SetUp();
         if (HasFatalFailure()) return;
         shared = node(-0.75, 1.0);
-        first = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
+        first = firstMember = layCurve({node(-0.75, 0.5), shared, node(-0.75, 1.5)});
         second = createLineCurveBetween(shared, node(-0.25, 1.0));
         appendCurve(second);
         curves = modelTables.curveCount;
         nodes = modelTables.nodeCount;
     }
     // Both steps by clicks: the first member marked, then the second picked.
-    void makeByClicks() {
+    void makeByClicks(const std::vector<const char*>& rows = {}) {
         choose("Assign", "Element Property (Structure)");
         property = elementPropertyWindow;
         ASSERT_NE(property, nullptr);
-        set = newSet(property, "Beam Interface", {});
+        set = newSet(property, "Beam Interface", rows);
         ASSERT_EQ(set->elementType, elementBeamInterface);
         useTool(toolSelectCurve);
         ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
@@ -297,6 +299,88 @@ TEST_F(BeamInterfaceWindow, AMemberThatGoesLeavesTheInterfacesListOfElements) {
     first = nullptr;
     ASSERT_EQ(link->attachedElementCount, 1);
     EXPECT_EQ(link->attachedElements[0], second->lineElements[0]);
+}
+
+// F4 in the curve tool divides the picked member again: its old elements are freed, so
+// they leave the interface's list, which keeps the other member's element.
+TEST_F(BeamInterfaceWindow, ARedividedMemberLeavesTheInterfacesListOfElements) {
+    ASSERT_NO_FATAL_FAILURE(makeByClicks());
+    ASSERT_EQ(link->attachedElementCount, 3);
+    Element* kept = second->lineElements[0];
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+    activateWindowForInput(currentViewWindow);
+    ASSERT_TRUE(simulateKey(vkF4));
+    ASSERT_TRUE(pumpUntil([] { return firstMember->lineElementCount == 4; }, 3000));
+    ASSERT_EQ(link->attachedElementCount, 1);
+    EXPECT_EQ(link->attachedElements[0], kept);
+    EXPECT_EQ(second->lineElements[0], kept);
+}
+
+// The two members as frames (E 2000, A 0.5, I 0.1), the first pinned at both ends, the
+// second a cantilever of b = 0.5 from the interface, whose springs are 300 sliding along
+// the first (y), 400 along the second (x) and 50 twisting. A tip force Px bends the
+// first as a simple beam of L = 1 under its middle, stretches the x spring and the
+// cantilever: Px L^3/(48 EI) + Px/400 + Px b/(EA). A tip force Py shortens and lengthens
+// the halves of the first, stretches the y spring, turns the middle of the first by
+// Py b L/(12 EI) and the twisting spring by Py b/50, and bends the cantilever:
+// Py L/(4 EA) + Py/300 + (Py b L/(12 EI) + Py b/50) b + Py b^3/(3 EI).
+TEST_F(BeamInterfaceWindow, TheInterfacesSpringsStandInSeriesWithTheMembersUnderATipForce) {
+    const double E = 2000.0, A = 0.5, I = 0.1, L = 1.0, b = 0.5, k1 = 300.0, k2 = 400.0, k3 = 50.0;
+    const double Px = 2.0, Py = 1.0;
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef window = elementPropertyWindow;
+    PropertySet* frame = newSet(window, "Frame", {"2000", "0.5", "0.1"});
+    ASSERT_EQ(frame->elementType, elementFrame2d);
+    useTool(toolSelectCurve);
+    ASSERT_NO_FATAL_FAILURE(pick(first, -0.75, 0.7));
+    clickAt(-0.45, 1.0, simulatedShift);
+    ASSERT_TRUE(pumpUntil([] { return firstMember->selected && modelTables.curveTable[modelTables.curveCount - 1]->selected; }, 3000));
+    press(window, attributeAssign);
+    ASSERT_EQ(first->lineElements[1]->propertySet, frame);
+    ASSERT_EQ(second->lineElements[0]->propertySet, frame);
+    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(makeByClicks({"300", "400", "50"}));
+    EXPECT_EQ(set->parameters.springValues[0], k1);
+    EXPECT_EQ(set->parameters.springValues[1], k2);
+    EXPECT_EQ(set->parameters.springValues[5], k3);
+    leaveCurrentCommand(commandNone);
+
+    Node* tip = second->lineElements[0]->nodes[1];
+    ASSERT_EQ(tip->coordinates[0], -0.25);
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    useTool(toolSelectNode);
+    press(boundaryConditionPanel, 9);
+    restrainOnly(3);
+    clickAt(-0.75, 0.5);
+    clickAt(-0.75, 1.5, simulatedShift);
+    clickAt(0.0, 0.0, simulatedShift);
+    clickAt(4.0, 0.0, simulatedShift);
+    press(boundaryConditionPanel, attributeAssign);
+    for (Node* held : {nodeAt(-0.75, 0.5), nodeAt(-0.75, 1.5), nodeAt(0, 0), nodeAt(4, 0)})
+        ASSERT_NE(held->boundarySet, nullptr) << held->coordinates[0] << ", " << held->coordinates[1];
+    leaveCurrentCommand(commandNone);
+    for (int direction : {loadDirectionX, loadDirectionY}) {
+        LoadSet* force = appendLoadSet();
+        force->loadKind = loadNodalForce;
+        force->direction = (int16_t)direction;
+        for (double& v : force->values) v = 0.0;
+        force->values[0] = direction == loadDirectionX ? Px : Py;
+        force->objectKind = loadObjectNodes;
+        force->dynamicState = loadStatic;
+        appendLoadSetObject(force, tip);
+    }
+
+    // The stored values run node by node, DOF by DOF: the tip's x, then its y.
+    std::vector<double> u = solveSavedModelFromMenu("beam-interface-tip");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_LT((size_t)tip->firstDof + 1, u.size());
+    EXPECT_NEAR(u[tip->firstDof], Px * L * L * L / (48 * E * I) + Px / k2 + Px * b / (E * A), 1e-10);
+    EXPECT_NEAR(u[tip->firstDof + 1],
+                Py * L / (4 * E * A) + Py / k1 + (Py * b * L / (12 * E * I) + Py * b / k3) * b +
+                    Py * b * b * b / (3 * E * I),
+                1e-10);
 }
 
 // In a staged model the interface joins every stage that holds its members, with the set

@@ -398,8 +398,9 @@ TEST_F(PropertyPages, TheDryPageOfASetUnderAWaterTableKeepsItsOwnValuesInFiles) 
     saveScreenshot(window, "property-window-dry-page");
 }
 
-// The geotechnical edition's page: "Drained material", "Reduced integration" and the
-// yield criterion radios set the current set's switches.
+// The geotechnical edition's page: "Undrained material", "Reduced integration" and the
+// yield criterion radios set the current set's switches; a new linear soil set starts
+// with the outscribing Drucker-Prager criterion.
 TEST_F(PropertyPages, GeotechnicalPageSetsTheDrainageIntegrationAndYieldCriterion) {
     productVariant = variantGeotechnical;
     clearAllPropertySets();
@@ -409,14 +410,14 @@ TEST_F(PropertyPages, GeotechnicalPageSetsTheDrainageIntegrationAndYieldCriterio
     EXPECT_EQ(getDialogTemplateNumber(window), 1200);
     PropertySet* set = currentPropertySet;
     EXPECT_EQ(set->elementType, elementPlaneStrain);
-    EXPECT_EQ(text(window, 17), "Drained material");
+    EXPECT_EQ(text(window, 17), "Undrained material");
     EXPECT_EQ(text(window, 18), "Reduced integration");
     EXPECT_EQ(getDialogItem(window, 13), nullptr);
-    EXPECT_TRUE(isChecked(window, 202));
+    EXPECT_TRUE(isChecked(window, 204));
     press(window, 205);
     EXPECT_EQ(set->relationKind, 4);
     EXPECT_TRUE(isChecked(window, 205));
-    EXPECT_FALSE(isChecked(window, 202));
+    EXPECT_FALSE(isChecked(window, 204));
     uint8_t drained = set->drainageFlag;
     press(window, 17);
     EXPECT_NE(set->drainageFlag, drained);

@@ -1,0 +1,44 @@
+// The geotechnical module's own lists of the property window: its six element types,
+// the material models each type offers, and the ordered value items of a set, whose
+// order is the order of the set's values and of the page's rows.
+#pragma once
+
+#include "attributes/property_items.h"
+
+#include <cstdint>
+
+struct ListEntry;
+struct PropertySet;
+
+// "Plane Strain", "Axisymmetric" or "3D Solid" by the analysis, "Bar", "Beam", "Shell",
+// "Interface", "Cutoff"; each entry's code is its number in the list, 1 to 6.
+int32_t fillGeotechnicalElementTypeList(ListEntry* entries, int32_t capacity);
+// The nine soil models (codes 1 to 9) of a continuum set, "Mohr Coulomb" of an interface,
+// "No Property" of a cut-off and "Linear Elastic" of the rest (code 1 each).
+int32_t fillGeotechnicalMaterialModelList(int16_t type, ListEntry* entries, int32_t capacity);
+// The entry (1 to 6) of the set's element type; 0 for a type the list does not name.
+int16_t selectGeotechnicalElementTypeEntry(int16_t type);
+// The code of the set's material entry: the model of a continuum set, 1 of the others.
+int16_t selectGeotechnicalMaterialModelEntry(const PropertySet* set);
+// The element type an entry gives in the active analysis, -1 for none; intraSurfaces
+// says whether the type lies on the surfaces between volumes (the 3-D interface and
+// cut-off), so that their picks take those surfaces.
+int16_t geotechnicalElementTypeOfEntry(int16_t entry, bool* intraSurfaces);
+
+// The value items of the set in order: the continuum models carry the water group (the
+// water's weight or bulk modulus of an undrained set, the soil's unit weight, and an
+// undrained set's permeabilities in a consolidation analysis). Writes at most capacity
+// codes and returns the length; -1 for a set that has no list (a type the module does
+// not know, a continuum model outside 1 to 9).
+int16_t listGeotechnicalPropertyItems(const PropertySet* set, PropertyItemCode* codes, int16_t capacity);
+// The set's value count becomes the length of its list; a set without a list keeps its count.
+void countGeotechnicalPropertyValues(PropertySet* set);
+
+// A new set's values in the order of its list (value set 0): the module's defaults, or
+// with a source (the last other set of the type) the source's values of every place the
+// two lists share, the maximum Poisson's ratio, the shear constant and the user values
+// keeping their defaults; the yield criterion, section and the two flags follow it.
+void initGeotechnicalPropertyValues(const PropertySet* source, PropertySet* target);
+// Turns the set's undrained flag over: the water items come and go around the unit
+// weight, and every other value keeps its item (new water items take their defaults).
+void toggleGeotechnicalUndrained(PropertySet* set);
