@@ -76,6 +76,18 @@ struct PropertyRecordBytes {
         insert(valuesEnd(record), block);
     }
 
+    // A copy of plain record n, under a name of the same length, put right behind it; the
+    // set count of the model summary (word 6) counts it.
+    void addCopyOfRecord(int n, const char* name) {
+        const size_t record = recordAt(n);
+        std::string copy = bytes.substr(record, valuesEnd(record) - record);
+        std::memcpy(&copy[4], name, std::strlen(name));
+        insert(valuesEnd(record), copy);
+        const size_t count = (size_t)entry(slotModelHeader) + 4 * 6;
+        const int32_t sets = word32At(count) + 1;
+        std::memcpy(&bytes[count], &sets, 4);
+    }
+
 private:
     int32_t word32At(size_t at) const {
         int32_t v;
