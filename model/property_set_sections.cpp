@@ -22,6 +22,7 @@
 #include "platform/product_variants.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -182,6 +183,42 @@ bool readEmptyFreeformSection(bool* unsupported) {
     return !*unsupported;
 }
 
+// The point pair of an old way of giving a set its axis: read and dropped.
+bool skipOldPointPair() {
+    int16_t words[2];
+    double point[3];
+    if (!readShorts(words, modelFileState.modelFileVersion >= 202 ? 2 : 1)) return false;
+    for (int p = 0; p < 4; p++)
+        if (!readReals(point, CoordinateCount)) return false;
+    return true;
+}
+
+// Three colour words 0 say the set was never given a colour: it takes the default one
+// of its position. Other equal words are a grey chosen in the colour dialog and stay.
+void takeStoredColour(PropertySet* set, const int16_t* head, int32_t position) {
+    const bool none = head[5] == 0 && head[6] == 0 && head[7] == 0;
+    for (int k = 0; k < 3; k++)
+        set->colour[k] = none ? (uint8_t)(propertySetPalette[position % 16][k] & 0xFF) : (uint8_t)head[5 + k];
+}
+
+// Plane geotechnical models kept 3-D frames of four values and 3-D trusses of three in
+// the shorter lists of their time.
+void widenOldPlaneMemberValues(PropertySet* set, double* wet, double* dry) {
+    if (!isGeotechnicalVariant() || analysisSettings.analysisDimension != 2) return;
+    int32_t widened;
+    if (set->elementType == elementFrame3d && set->itemCount == 4) widened = 6;
+    else if (set->elementType == elementTruss3d && set->itemCount == 3) widened = 5;
+    else return;
+    for (double* values : {wet, dry}) {
+        if (!values) continue;
+        const double first = values[0], rest[3] = {values[1], values[2], values[3]};
+        values[1] = 1.0;
+        values[2] = first;
+        for (int k = 0; k < widened - 3; k++) values[3 + k] = rest[k];
+    }
+    set->itemCount = (int16_t)widened;
+}
+
 bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family, PropertySet* const* table,
                            int32_t count, PropertySet** partner, bool* unsupported) {
     if (readsSectionValues(set)) {
@@ -189,6 +226,10 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
         if (!readReals(set->sectionValues, 6) || !readReals(&set->seventhSectionValue, 1) || !readShorts(&direction, 1))
             return false;
         set->directionCode = (uint16_t)direction;
+        // Files before 228 gave every set a section number; one without section values
+        // had no section. Later files keep the number a member set was given.
+        if (modelFileState.modelFileVersion < 228 && set->sectionMode == 0 && set->sectionValues[0] < 0.000001)
+            set->sectionShape = -1;
     } else if (set->elementType == elementSpring) {
         int16_t direction;
         if (!readShorts(&direction, 1)) return false;
@@ -223,6 +264,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
     } else if (set->sectionMode == 2 && freeformSectionsKept() && !readEmptyFreeformSection(unsupported)) {
         return false;
     }
+    if (head[14] != 0 && !skipOldPointPair()) return false;
     if (head[15] != 0) {
         int16_t option;
         if (head[15] < 0 || !fitsInModelData(head[15], 42) || !readShorts(&option, 1)) return false;
@@ -278,9 +320,9 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         set->itemCount = head[0];
         set->elementType = head[1];
         set->materialModel = materialCodeFromFile(head[2]);
-        set->optionFlagA = (uint8_t)head[3];
+        set->optionFlagA = head[3] ? 1 : 0;
         set->sectionShape = head[4];
-        for (int k = 0; k < 3; k++) set->colour[k] = (uint8_t)head[5 + k];
+        takeStoredColour(set, head, i);
         set->dryValuesPresent = head[8] ? 1 : 0;
         set->drainageFlag = (uint8_t)head[9];
         set->choiceFlag = head[10] ? 0 : 1;
@@ -293,6 +335,11 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         set->sectionForceUnit = head[16];
         set->sectionLengthUnit = head[17];
         set->linksInUse = head[18] ? 1 : 0;
+        // Solid geotechnical models read plane strain sets as solids.
+        if (isGeotechnicalVariant() && analysisSettings.analysisDimension == 3 && set->elementType == elementPlaneStrain)
+            set->elementType = elementSolid;
+        if (isInterfaceType(set->elementType) && set->materialModel == 5) set->materialModel = 2;
+        widenOldPlaneMemberValues(set, wet, head[8] ? dry : nullptr);
         // The values are taken once the options that decide their layout are in.
         storePropertyValues(set, wet, 0, currentPropertyDataVersion);
         if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);

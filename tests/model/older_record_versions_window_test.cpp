@@ -21,6 +21,7 @@
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/model/property_record_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -211,6 +212,65 @@ TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndS
         EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
     }
     saveScreenshot(mainFrameWindow, "old-material-code-truss-solved");
+}
+
+// The same bar with its set written as an earlier program wrote it: the point pair of
+// the old axis switch behind its values, a flag word of 5 and no colour, and a second,
+// unused set behind it. File > Open passes the pair over and reads the second set whole,
+// takes the flag as set and the default colour, and Solve > Solve still stretches the
+// bar by P L / (E A).
+TEST_F(OlderRecordVersions, ATrussSetWithTheOldAxisPointPairOpensAndSolves) {
+    PropertyRecordBytes bytes{bytesOf(modelPath("truss-version-213-old-material-code.mtr"))};
+    ASSERT_EQ(bytes.version(), 213);
+    const size_t record = bytes.recordAt(0);
+    ASSERT_EQ(bytes.headWord(record, 1), elementTruss2d);
+    ASSERT_EQ(bytes.headWord(record, 4), -1);   // no section values behind the list
+    for (int k = 5; k <= 7; k++) bytes.setHeadWord(record, k, 0);
+    bytes.setHeadWord(record, 3, 5);
+    bytes.addCopyOfRecord(0, "P2");
+    bytes.addOldPointPair(0);
+    const std::string file = testSettingsFolder() + "/truss-old-point-pair.mtr";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(file, "truss-old-point-pair.mtr");
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    const PropertySet* set = attributeSetTables.propertySetTable[0];
+    EXPECT_STREQ(set->name, "P1");
+    const PropertySet* unused = attributeSetTables.propertySetTable[1];
+    EXPECT_STREQ(unused->name, "P2");
+    EXPECT_EQ(unused->elementType, elementTruss2d);
+    EXPECT_EQ(unused->parameters.modulusX[0], 2.0e5);
+    // Each colourless set takes the palette entry of its own position.
+    const uint8_t secondPaletteColour[3] = {127, 191, 63};
+    for (int k = 0; k < 3; k++) EXPECT_EQ(unused->colour[k], secondPaletteColour[k]) << k;
+    EXPECT_EQ(set->elementType, elementTruss2d);
+    EXPECT_EQ(set->materialModel, materialNonlinearElastic);
+    EXPECT_EQ(set->itemCount, 5);
+    EXPECT_EQ(set->optionFlagA, 1);
+    EXPECT_EQ(set->sectionShape, -1);
+    const uint8_t firstPaletteColour[3] = {63, 191, 255};
+    for (int k = 0; k < 3; k++) EXPECT_EQ(set->colour[k], firstPaletteColour[k]) << k;
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    EXPECT_EQ(set->parameters.modulusX[0], E);
+    EXPECT_EQ(set->parameters.sectionArea[0], A);
+    saveScreenshot(mainFrameWindow, "old-point-pair-truss-opened");
+
+    solveByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof + 1, count);
+        EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
+        EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "old-point-pair-truss-solved");
 }
 
 }  // namespace

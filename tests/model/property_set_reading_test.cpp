@@ -1,0 +1,156 @@
+// Property set records as earlier programs wrote them: the point pair of the old axis
+// switch passed over (one word before version 202, two from it), a flag word of any
+// non-zero value, colour words 0 for the default colour, the interface material code 5,
+// plane strain sets of solid geotechnical models, the shorter member value lists of plane
+// geotechnical models and the section number of sets without section values.
+#include "tests/model/model_file_fixture.h"
+#include "tests/model/property_record_bytes.h"
+
+#include "tests/support/test_support.h"
+
+#include "attributes/element_types.h"
+#include "model/analysis_kind.h"
+#include "platform/product_variants.h"
+
+#include <vector>
+
+namespace {
+
+class PropertySetReading : public ModelFileTest {
+protected:
+    void TearDown() override {
+        writtenModelFileVersion = currentModelFileVersion;
+        ModelFileTest::TearDown();
+    }
+    PropertySet* namedSet(const char* name, int16_t type, int16_t material, std::vector<double> values) {
+        PropertySet* set = propertySet(type, material);
+        std::snprintf(set->name, sizeof set->name, "%s", name);
+        set->itemCount = (int16_t)values.size();
+        double list[storedValueListLength] = {};
+        for (size_t k = 0; k < values.size(); k++) list[k] = values[k];
+        storePropertyValues(set, list, 0, currentPropertyDataVersion);
+        set->sectionShape = -1;
+        return set;
+    }
+    // Written in the layout of the version; the bytes come back for editing.
+    PropertyRecordBytes written(int16_t version) {
+        writtenModelFileVersion = version;
+        const std::string file = path("sets.mtr");
+        EXPECT_TRUE(writeTo(file));
+        writtenModelFileVersion = currentModelFileVersion;
+        return PropertyRecordBytes{bytesOf(file)};
+    }
+    bool reopened(const PropertyRecordBytes& edited) {
+        const std::string file = path("edited.mtr");
+        putBytes(file, edited.bytes);
+        startFreshModel();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        bool read = readModelFile(file.c_str());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        return read;
+    }
+    static std::vector<double> valuesOf(PropertySet* set, int count) {
+        double list[storedValueListLength] = {};
+        extractPropertyValues(set, list, 0);
+        return std::vector<double>(list, list + count);
+    }
+};
+
+TEST_F(PropertySetReading, OldHeadWordsAndThePointPairOfTheOldAxisSwitchAreTaken) {
+    for (int16_t version : {(int16_t)201, (int16_t)213, (int16_t)currentModelFileVersion}) {
+        SCOPED_TRACE(version);
+        startFreshModel();
+        resetModelFileState();
+        namedSet("Ground", elementPlaneStrain, materialLinearElastic, {1000, 0.25, 18});
+        PropertySet* rod = namedSet("Rod", elementTruss2d, materialLinearElastic, {2e5, 0.01});
+        rod->colour[0] = rod->colour[1] = rod->colour[2] = 40;
+        PropertyRecordBytes bytes = written(version);
+        const size_t ground = bytes.recordAt(0);
+        for (int k = 5; k <= 7; k++) bytes.setHeadWord(ground, k, 0);
+        bytes.setHeadWord(ground, 3, 7);
+        ASSERT_EQ(bytes.headWord(bytes.recordAt(1), 1), elementTruss2d);
+        bytes.addOldPointPair(0);
+
+        ASSERT_TRUE(reopened(bytes));
+        ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+        PropertySet* first = attributeSetTables.propertySetTable[0];
+        PropertySet* second = attributeSetTables.propertySetTable[1];
+        EXPECT_STREQ(first->name, "Ground");
+        EXPECT_EQ(first->elementType, elementPlaneStrain);
+        EXPECT_EQ(first->optionFlagA, 1);
+        // No colour: the first entry of the default palette.
+        EXPECT_EQ(first->colour[0], 63);
+        EXPECT_EQ(first->colour[1], 191);
+        EXPECT_EQ(first->colour[2], 255);
+        EXPECT_EQ(valuesOf(first, 4), (std::vector<double>{1000, 0.25, 18, 0}));
+        // The set behind the dropped point pair reads from its own first byte.
+        EXPECT_STREQ(second->name, "Rod");
+        EXPECT_EQ(second->elementType, elementTruss2d);
+        EXPECT_EQ(second->optionFlagA, 0);
+        for (int k = 0; k < 3; k++) EXPECT_EQ(second->colour[k], 40) << k;
+        EXPECT_EQ(valuesOf(second, 3), (std::vector<double>{2e5, 0.01, 0}));
+    }
+}
+
+TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
+    struct Case {
+        const char* what;
+        ProductVariant variant;
+        int16_t modelKind;
+        int16_t version;
+        int16_t type, material;
+        std::vector<double> values;
+        int16_t sectionShape;
+        int16_t readType, readMaterial;
+        std::vector<double> readValues;
+        int16_t readShape;
+    };
+    const Case cases[] = {
+        {"interface of material 5", variantStandard, elementPlaneStrain, currentModelFileVersion,
+         elementSurfaceInterface, 5, {100, 50, 30, 10}, -1, elementSurfaceInterface, 2, {}, -1},
+        {"plane strain set of a solid geotechnical model", variantGeotechnical, elementSolid,
+         currentModelFileVersion, elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementSolid, 1, {1000, 0.3, 20}, -1},
+        {"plane strain set of a solid standard model", variantStandard, elementSolid, currentModelFileVersion,
+         elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementPlaneStrain, 1, {1000, 0.3, 20}, -1},
+        {"3-D frame of four values in a plane geotechnical model", variantGeotechnical, elementPlaneStrain,
+         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame3d, 1,
+         {210, 1, 210, 0.5, 0.25, 0.125}, -1},
+        {"3-D truss of three values in a plane geotechnical model", variantGeotechnical, elementPlaneStrain,
+         currentModelFileVersion, elementTruss3d, 1, {210, 0.5, 0.25}, -1, elementTruss3d, 1,
+         {210, 1, 210, 0.5, 0.25}, -1},
+        {"3-D frame of four values in a plane standard model", variantStandard, elementPlaneStrain,
+         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame3d, 1,
+         {210, 0.5, 0.25, 0.125}, -1},
+        {"section number without section values before 228", variantStandard, elementPlaneStrain, 213,
+         elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, -1},
+        {"section number without section values from 228", variantStandard, elementPlaneStrain,
+         currentModelFileVersion, elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFreshModel();
+        resetModelFileState();
+        productVariant = c.variant;
+        analysisSettings.structuralKind = c.modelKind;
+        resolveAnalysisKind();
+        PropertySet* set = namedSet("Old", c.type, c.material, c.values);
+        set->sectionShape = c.sectionShape;
+        PropertyRecordBytes bytes = written(c.version);
+        ASSERT_EQ(bytes.headWord(bytes.recordAt(0), 0), (int16_t)c.values.size());
+
+        ASSERT_TRUE(reopened(bytes));
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        PropertySet* read = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(read->elementType, c.readType);
+        EXPECT_EQ(read->materialModel, c.readMaterial);
+        // The values of a set whose material changed are laid out by the new one.
+        const std::vector<double>& values = c.readValues.empty() ? c.values : c.readValues;
+        EXPECT_EQ(read->itemCount, (int16_t)values.size());
+        if (!c.readValues.empty()) EXPECT_EQ(valuesOf(read, (int)values.size()), values);
+        EXPECT_EQ(read->sectionShape, c.readShape);
+        productVariant = variantStandard;
+    }
+}
+
+}  // namespace
