@@ -3,6 +3,7 @@
 // its closed form after reopening.
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/model/model_file_fixture.h"
+#include "tests/model/property_record_bytes.h"
 
 #include "tests/support/test_support.h"
 
@@ -38,16 +39,8 @@ protected:
     }
 };
 
-// Directory entries: 32-bit before 214, 64-bit from it.
 int64_t entryOf(const std::string& bytes, int32_t version, int slot) {
-    if (version < 214) {
-        int32_t v;
-        std::memcpy(&v, bytes.data() + 120 + 4 * slot, 4);
-        return v;
-    }
-    int64_t v;
-    std::memcpy(&v, bytes.data() + 120 + 8 * slot, 8);
-    return v;
+    return directoryEntryOf(bytes, version, slot);
 }
 
 // What the built model becomes in files of the version: the parts those files cannot hold

@@ -73,6 +73,20 @@ protected:
         }
         setModalDialogObserver(nullptr);
     }
+    // Solve > Solve, then each of the bar's two nodes moved along x by u x / L and not across.
+    static void expectBarSolvedToStretch(double u, double L) {
+        solveByMenu();
+        ASSERT_TRUE(isSolutionAvailable());
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_LT(n->firstDof + 1, count);
+            EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
+        }
+    }
     // File > Open with the path typed; waits until the model of that name is open.
     static void openByMenu(const std::string& file, const std::string& name) {
         FileDialogTyping typing(file);
@@ -200,17 +214,7 @@ TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndS
     const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
     EXPECT_EQ(set->parameters.modulusX[0], E);
     EXPECT_EQ(set->parameters.sectionArea[0], A);
-    solveByMenu();
-    ASSERT_TRUE(isSolutionAvailable());
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
-    ASSERT_EQ(modelTables.nodeCount, 2);
-    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-        const Node* n = modelTables.nodeTable[i];
-        ASSERT_LT(n->firstDof + 1, count);
-        EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
-        EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
-    }
+    expectBarSolvedToStretch(u, L);
     saveScreenshot(mainFrameWindow, "old-material-code-truss-solved");
 }
 
@@ -259,17 +263,7 @@ TEST_F(OlderRecordVersions, ATrussSetWithTheOldAxisPointPairOpensAndSolves) {
     EXPECT_EQ(set->parameters.sectionArea[0], A);
     saveScreenshot(mainFrameWindow, "old-point-pair-truss-opened");
 
-    solveByMenu();
-    ASSERT_TRUE(isSolutionAvailable());
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
-    ASSERT_EQ(modelTables.nodeCount, 2);
-    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-        const Node* n = modelTables.nodeTable[i];
-        ASSERT_LT(n->firstDof + 1, count);
-        EXPECT_NEAR(getResultValue(n->firstDof), u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
-        EXPECT_NEAR(getResultValue(n->firstDof + 1), 0.0, 1e-15) << "node " << i;
-    }
+    expectBarSolvedToStretch(u, L);
     saveScreenshot(mainFrameWindow, "old-point-pair-truss-solved");
 }
 

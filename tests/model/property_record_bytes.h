@@ -9,6 +9,18 @@
 #include <cstring>
 #include <string>
 
+// Directory entries at byte 120: 32-bit before 214, 64-bit from it.
+inline int64_t directoryEntryOf(const std::string& bytes, int32_t version, int slot) {
+    if (version < 214) {
+        int32_t v;
+        std::memcpy(&v, bytes.data() + 120 + 4 * slot, 4);
+        return v;
+    }
+    int64_t v;
+    std::memcpy(&v, bytes.data() + 120 + 8 * slot, 8);
+    return v;
+}
+
 struct PropertyRecordBytes {
     std::string bytes;
 
@@ -19,17 +31,7 @@ struct PropertyRecordBytes {
     }
     int32_t version() const { return word(1); }
     int32_t directorySize() const { return word(11) == 0 ? sectionDirectoryCapacity : word(11); }
-    // Directory entries at byte 120: 32-bit before 214, 64-bit from it.
-    int64_t entry(int slot) const {
-        if (version() < 214) {
-            int32_t v;
-            std::memcpy(&v, bytes.data() + 120 + 4 * slot, 4);
-            return v;
-        }
-        int64_t v;
-        std::memcpy(&v, bytes.data() + 120 + 8 * slot, 8);
-        return v;
-    }
+    int64_t entry(int slot) const { return directoryEntryOf(bytes, version(), slot); }
     void setEntry(int slot, int64_t value) {
         if (version() < 214) {
             int32_t v = (int32_t)value;
