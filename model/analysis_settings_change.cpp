@@ -29,6 +29,7 @@
 #include "model/work_lists.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
 
@@ -301,6 +302,7 @@ void applyAnalysisSettings() {
     // 3.
     resolveAnalysisKind();
     installAnalysisMenus();
+    updateResultMenus();
     assignNodeDofCounts();
     computeMaxDofCounts();
     // 4. Plane kinds have gravity along Y.

@@ -20,6 +20,7 @@
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "results/result_menus.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -413,6 +414,21 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
     EXPECT_EQ(localAxisSetCount, 0);
     EXPECT_EQ(element->localAxisSet, nullptr);
     EXPECT_TRUE(element->propertySet == nullptr || element->propertySet == placeholderPropertySet);
+}
+
+// O.K. with a change brings the result menu in line at once, before any menu is opened:
+// the results the change dropped can no longer be asked for.
+TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce) {
+    openStrip();
+    solutionState = 2;
+    updateResultMenus();
+    ASSERT_TRUE(isEnabledItem(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
+    {
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    }
+    ASSERT_EQ(solutionState, 1);
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
 }
 
 // The state of the Switch Session item as the user sees it: greyed, ticked.
