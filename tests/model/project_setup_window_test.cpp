@@ -11,6 +11,7 @@
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
@@ -417,11 +418,13 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
 }
 
 // O.K. with a change brings the result menu in line at once, before any menu is opened:
-// the results the change dropped can no longer be asked for.
+// the results the change dropped can no longer be asked for. The Project command goes
+// back to its defaults for the dimension: curves of a plane model onto the XY grid plane.
 TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce) {
     openStrip();
     solutionState = 2;
     updateResultMenus();
+    ProjectionSettings = {2, 4, 0, 0, 0};
     ASSERT_TRUE(isEnabledItem(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
     {
         MessageBoxClick yes("Yes");
@@ -429,6 +432,9 @@ TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce
     }
     ASSERT_EQ(solutionState, 1);
     EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
+    EXPECT_EQ(ProjectionSettings.sourceKind, 1);
+    EXPECT_EQ(ProjectionSettings.target, 1);
+    EXPECT_EQ(ProjectionSettings.deleteOriginal, 1);
 }
 
 // The state of the Switch Session item as the user sees it: greyed, ticked.
