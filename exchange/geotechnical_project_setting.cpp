@@ -7,6 +7,8 @@
 #include "attributes/field_conditions.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
+#include "exchange/sibling_solvers.h"
+#include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/analysis_settings_change.h"
@@ -23,6 +25,7 @@
 #include "platform/sketch_strokes.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
+#include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -86,10 +89,10 @@ const char* const solverNames[] = {"Auto Select", "Frontal",     "MJ-PCG",      
 
 constexpr intptr_t switchedToStructural = -2;
 
-// The values Cancel puts back.
+// The values Cancel puts back; the dimension and analysis type are kept in the record.
 struct KeptValues {
-    GeotechnicalProjectSettingRecord setting;
-    int16_t structuralKind;
+    int16_t solverType, outOfBalanceScheme, geometryUpdateScheme, maximumIterations;
+    double tolerance;
 };
 KeptValues kept{};
 
@@ -118,9 +121,7 @@ void initSettingDialog(WindowRef dialog) {
     // Only the edition with both solvers has the structural one to turn to, and only
     // while it does not run already (the setting was opened from its Project Setup).
     if (editionBrand != structuralBrand || !isGeotechnicalVariant()) hideDialogItem(dialog, settingSwitchToStructural);
-    kept = KeptValues{s, kind};
-    s.keptDimension = kind;
-    s.keptAnalysisType = s.analysisType;
+    keepProjectSetting(0);
 }
 
 // The units dialog runs over the hidden setting.
@@ -145,8 +146,7 @@ intptr_t settingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
     switch (item) {
     case itemOk: endDialog(dialog, 1); return 1;
     case itemCancel:
-        s = kept.setting;
-        analysisSettings.structuralKind = kept.structuralKind;
+        keepProjectSetting(1);
         endDialog(dialog, -1);
         return 1;
     case settingDimension:
@@ -191,7 +191,10 @@ intptr_t settingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, i
             showWindow(dialog, showNormal);
             return 1;
         }
-        s = kept.setting;
+        // The setting's own choices are dropped; the dimension is the structural setup's now.
+        const int16_t structuralKind = analysisSettings.structuralKind;
+        keepProjectSetting(1);
+        analysisSettings.structuralKind = structuralKind;
         switchToStructuralSolver();
         if (answer > 0) applyAnalysisSettings();
         endDialog(dialog, switchedToStructural);
@@ -383,8 +386,7 @@ void setGeotechnicalProjectSettingDefaults() {
 
 int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
     toolState[wordLastAction] = -109;
-    GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
-    s.dimensionMayChange = mode == 1 ? 1 : 0;
+    GeotechnicalProjectSetting.dimensionMayChange = mode == 1 ? 1 : 0;
     geotechnicalSettingActive = 1;
     // The geotechnical solvers take no temperatures: the units label leaves the scale out.
     projectSetup.temperatureUnitHidden = 1;
@@ -392,13 +394,12 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
     if (answer == switchedToStructural) return switchedToStructural;
     if (answer != 1) {
         // Closed otherwise than by O.K.: as Cancel.
-        s = kept.setting;
-        analysisSettings.structuralKind = kept.structuralKind;
+        keepProjectSetting(1);
         return -1;
     }
     analysisSettings.activeAnalysisKind = analysisSettings.structuralKind;
     // The property sets and results of one analysis type do not fit the other.
-    if (s.analysisType != s.keptAnalysisType) {
+    if (keepProjectSetting(2)) {
         resetAllSolutionStates();
         clearAllPropertySets();
         for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
@@ -416,12 +417,48 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
     return 1;
 }
 
+void resetGeotechnicalProjectSetting() {
+    setGeotechnicalProjectSettingDefaults();
+    // The structural module keeps the analysis of its own reset.
+    if (!isGeotechnicalVariant()) return;
+    AnalysisSettings& a = analysisSettings;
+    a.analysisFamily = analysisStructural;
+    a.analysisDimension = 2;
+    a.structuralKind = a.activeAnalysisKind = elementPlaneStrain;
+    a.fieldKind = kindNone;
+    a.materialNonlinear = a.staged = 1;
+    a.geometricNonlinear = a.heatNonlinear = a.dynamic = a.consolidationSettlement = 0;
+    a.transient = a.coupled = a.destructive = 0;
+    WorkFlowOption = 0;
+    resolveAnalysisKind();
+}
+
+bool keepProjectSetting(int16_t what) {
+    GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
+    if (what == 0) {
+        kept = KeptValues{s.solverType, s.outOfBalanceScheme, s.geometryUpdateScheme, s.maximumIterations, s.tolerance};
+        s.keptDimension = analysisSettings.structuralKind;
+        s.keptAnalysisType = s.analysisType;
+    } else if (what == 1) {
+        s.solverType = kept.solverType;
+        s.outOfBalanceScheme = kept.outOfBalanceScheme;
+        s.geometryUpdateScheme = kept.geometryUpdateScheme;
+        s.maximumIterations = kept.maximumIterations;
+        s.tolerance = kept.tolerance;
+        analysisSettings.structuralKind = s.keptDimension;
+        s.analysisType = s.keptAnalysisType;
+    }
+    return s.analysisType != s.keptAnalysisType;
+}
+
 void applyGeotechnicalProjectSetting() {
     resolveAnalysisKind();
     installAnalysisMenus();
+    updateResultMenus();
     assignNodeDofCounts();
     computeMaxDofCounts();
     analysisSettings.activeAnalysisKind = analysisSettings.structuralKind;
+    resetProjectionSettings();
     convertPropertySetTypesToDimension();
     relabelAttributeMenuItems();
     modelModifiedFlag = 1;

@@ -37,6 +37,14 @@ constexpr uint16_t projectSettingHelpDialog = 1213;
 constexpr int16_t projectSettingHelpPictureItem = 3, firstProjectSettingHelpPicture = 4101;
 
 void setGeotechnicalProjectSettingDefaults();
+// The start of the program and of every model: the record's defaults and, while the
+// geotechnical module runs, its analysis (structural plane strain in 2-D, material
+// nonlinearity and staged construction on, every other switch off) and a sibling run
+// that analyses and extracts.
+void resetGeotechnicalProjectSetting();
+// 0 keeps the setting (with the analysis dimension) in the copies, 1 puts the copies
+// back; every mode returns whether the analysis type differs from its kept copy.
+bool keepProjectSetting(int16_t what);
 // Topics 1 to 5 (dimension, analysis type, solver, out-of-balance load, geometry update):
 // dialog 1213 over the graphic window with pictures 4101 to 4105.
 void showProjectSettingHelp(int16_t topic);
@@ -49,5 +57,6 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode);
 // plane and 3-D interfaces and cut-offs; the elements of the mesh kind the sets leave
 // lose their links to them.
 void convertPropertySetTypesToDimension();
-// The accepted setting made the model's: its analysis kind, menus and degrees of freedom.
+// The accepted setting made the model's: its analysis kind, menus (the result menus too),
+// degrees of freedom, the Project command's defaults and the property sets' types.
 void applyGeotechnicalProjectSetting();

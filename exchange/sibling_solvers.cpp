@@ -7,15 +7,16 @@
 #include "exchange/geotechnical_project_setting.h"
 
 int16_t siblingSolverSettings[2] = {0, 0};
+int16_t WorkFlowOption = 0;
 SiblingOutputComponent siblingOutputComponents[siblingComponentRoom] = {};
 int16_t siblingOutputComponentCount = 0;
 SelectedComponentList GeotechnicalOutputItems = {};
 
 void setUnsaturatedFlowProjectDefaults() {}
-void setGeotechnicalProjectDefaults() {}
+void setGeotechnicalProjectDefaults() { resetGeotechnicalProjectSetting(); }
 void resetUnsaturatedFlowData() {}
 // A new or opened model starts from the Project Setting's defaults (files do not keep it).
-void resetGeotechnicalRunState() { setGeotechnicalProjectSettingDefaults(); }
+void resetGeotechnicalRunState() { resetGeotechnicalProjectSetting(); }
 
 int16_t getGeotechnicalItemKind(int32_t code) {
     int32_t at = code - 101;

@@ -10,6 +10,9 @@ void resetGeotechnicalRunState();
 // [0] mode (3 enables the per-stage time increment), [1] switches the first output
 // choice of a new stage on.
 extern int16_t siblingSolverSettings[2];
+// The work flow of a sibling run: 0 analysis and output extraction, 1 analysis only,
+// 2 output extraction from the previous analysis.
+extern int16_t WorkFlowOption;
 
 // The components the sibling programs can extract; a component's result code is
 // 101 + its position. Kind 1 displacements (a vector), 2 to 5 other values, 6 none

@@ -5,6 +5,7 @@
 #include "geometry/division_settings.h"
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
@@ -24,7 +25,15 @@ void releaseCopiedCurves() {
 void initCurveDivisionDefaults() { setDivisionDefaults(); }
 void initAxisLineTools() { resetRelativeLineSettings(); }
 void initFilletSettings() {}
-void initProjectionSettings() {}
+void initProjectionSettings() { resetProjectionSettings(); }
+
+ProjectionSettingsRecord ProjectionSettings = {1, 1, 1, 0, 0};
+
+void resetProjectionSettings() {
+    ProjectionSettings.target = 1;
+    ProjectionSettings.sourceKind = analysisSettings.analysisDimension == 3 ? 2 : 1;
+    ProjectionSettings.deleteOriginal = 1;
+}
 void initCoordinateConversion() {}
 
 void beginEditingLastPrimitive() {

@@ -137,7 +137,7 @@ void composeState(ByteSink& sink, const StoredView& view) {
     }
 }
 
-void composeTogglesAndLayers(ByteSink& sink) {
+void composeToggles(ByteSink& sink) {
     int16_t words[toggleWords + toggleSpareWords] = {primitiveSurfacesHidden, unmeshedCurvesHidden,
                                                      lineElementsHidden,      surfaceElementsHidden,
                                                      showCurvesInHiddenLine,  showControlPoints,
@@ -148,9 +148,25 @@ void composeTogglesAndLayers(ByteSink& sink) {
     std::memcpy(reals, gridBox, sizeof gridBox);
     reals[baseScaleReal] = ViewState.baseScale;
     sink.put(reals, toggleReals, 8);
+}
+
+void composeTogglesAndLayers(ByteSink& sink) {
+    composeToggles(sink);
     sink.putShort(1);
     sink.putShort(objectLayerCount);
     for (int16_t i = 0; i < objectLayerCount; i++) sink.putShort(objectLayerTable[i]->state);
+}
+
+// A view file or a model file read for another model: its display bytes and diagram
+// offsets are passed over to what follows them. False when the counts cannot be a file's.
+bool skipDisplayBytes(FILE* file, const int32_t c[countWords]) {
+    int64_t skip = 0;
+    for (int k = 1; k <= 3; k++) {
+        if (c[k] < 0 || c[k] > 100000000) return false;
+        skip += 2 * (int64_t)c[k];
+    }
+    if (c[10] != 0 && modelFileState.modelFileVersion >= 205) skip += (int64_t)diagramKinds * storedAxes * 8;
+    return fseek(file, (long)skip, SEEK_CUR) == 0;
 }
 
 bool isSoundView(const StoredView& v) {
@@ -191,7 +207,7 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
     int32_t live[countWords];
     objectCounts(live);
     for (int k = 0; k < 6; k++)
-        if (c[k] != live[k]) return true;
+        if (c[k] != live[k]) return source.file ? skipDisplayBytes(source.file, c) : true;
     std::vector<uint8_t> b((size_t)2 * ((size_t)live[1] + live[2] + live[3]));
     if (!source.get(b.data(), (int32_t)b.size(), 1)) return false;
     const uint8_t* at = b.data();
@@ -218,6 +234,14 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
     }
     *matched = true;
     return true;
+}
+
+// The grid box rows and base scale of a toggle block; nothing when it was written without them.
+void takeGridBox(const int16_t words[], const double reals[], StoredGridBox* box) {
+    box->stored = words[gridBoxMarkWord] == gridBoxStoredMark;
+    if (!box->stored) return;
+    std::memcpy(box->rows, reals, sizeof box->rows);
+    box->baseScale = reals[baseScaleReal];
 }
 
 }  // namespace
@@ -286,9 +310,11 @@ bool readViewSection() {
     for (int k = 0; k < 4; k++) pendingHideSwitches[k] = words[k] ? 1 : 0;
     pendingCurveDisplayStored = words[toggleWords + 4] == curveDisplayStoredMark;
     for (int k = 0; k < 4; k++) pendingCurveDisplay[k] = words[4 + k] ? 1 : 0;
-    if (words[gridBoxMarkWord] == gridBoxStoredMark) {
-        std::memcpy(pendingGridBox, reals, sizeof pendingGridBox);
-        pendingBaseScale = reals[baseScaleReal];
+    StoredGridBox box;
+    takeGridBox(words, reals, &box);
+    if (box.stored) {
+        std::memcpy(pendingGridBox, box.rows, sizeof pendingGridBox);
+        pendingBaseScale = box.baseScale;
         pendingGridBoxStored = true;
     }
     int16_t layerHead[2];
@@ -306,10 +332,36 @@ bool readViewSection() {
     return true;
 }
 
-bool readViewStateFrom(FILE* file, bool swapped, StoredView* view) {
+bool readViewStateFrom(FILE* file, bool swapped, StoredView* view, StoredGridBox* box) {
     ByteSource source{file, swapped};
     bool matched = false;
-    return parseState(source, view, &matched);
+    if (box) box->stored = false;
+    if (!parseState(source, view, &matched)) return false;
+    // The toggle block behind the view; view files of earlier builds end before it.
+    int16_t words[toggleWords + toggleSpareWords];
+    double reals[toggleReals];
+    if (box && source.get(words, toggleWords + toggleSpareWords, 2) && source.get(reals, toggleReals, 8))
+        takeGridBox(words, reals, box);
+    return true;
+}
+
+void composeViewToggles(bool swapped, uint8_t** bytes, int32_t* length) {
+    ByteSink sink{{}, swapped};
+    composeToggles(sink);
+    *length = (int32_t)sink.bytes.size();
+    *bytes = static_cast<uint8_t*>(std::malloc(sink.bytes.size()));
+    if (*bytes) std::memcpy(*bytes, sink.bytes.data(), sink.bytes.size());
+}
+
+bool applyStoredViewAndGridBox(const StoredView& view, const StoredGridBox& box) {
+    if (!isSoundView(view)) return false;
+    if (box.stored && isSoundGridBox(box.rows)) {
+        std::memcpy(gridBox, box.rows, sizeof gridBox);
+        markGridShadesStale();
+        if (std::isfinite(box.baseScale) && box.baseScale > 1e-12 && box.baseScale < 1e12)
+            ViewState.baseScale = box.baseScale;
+    }
+    return applyStoredView(view);
 }
 
 bool applyStoredView(const StoredView& v) {
@@ -349,14 +401,10 @@ bool applyPendingModelView(bool withView) {
         showMeshedCurves = pendingCurveDisplay[2];
         showNodesOnCurves = pendingCurveDisplay[3];
     }
-    if (!withView || !isSoundView(pendingModelView)) return false;
+    if (!withView) return false;
     // The grid box and base scale of a model saved with its window, in place of the ones
     // fitted to it.
-    if (pendingGridBoxStored && isSoundGridBox(pendingGridBox)) {
-        std::memcpy(gridBox, pendingGridBox, sizeof gridBox);
-        markGridShadesStale();
-        if (std::isfinite(pendingBaseScale) && pendingBaseScale > 1e-12 && pendingBaseScale < 1e12)
-            ViewState.baseScale = pendingBaseScale;
-    }
-    return applyStoredView(pendingModelView);
+    StoredGridBox box{pendingGridBoxStored, {}, pendingBaseScale};
+    std::memcpy(box.rows, pendingGridBox, sizeof box.rows);
+    return applyStoredViewAndGridBox(pendingModelView, box);
 }

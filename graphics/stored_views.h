@@ -1,6 +1,6 @@
 // The view as the model file and view files keep it: grid, orientation, zoom, angles, pans
 // and window size, the display bytes of curves, surface and volume meshes, the hide
-// switches and the object layers. A view read with a model waits until the model is shown.
+// switches with the grid box, and the object layers. A view read with a model waits until the model is shown.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,16 @@ extern bool pendingGridBoxStored;
 // The view's base scale read with them.
 extern double pendingBaseScale;
 
+// The grid box rows (minimum, maximum, origin) and the base scale that ride behind a
+// stored view, in the toggle block of the model file and of view files.
+struct StoredGridBox {
+    bool stored;
+    double rows[3][3];
+    double baseScale;
+};
+// Where Save Updated View puts them in the toggle block: the mark word and the ten reals.
+constexpr int32_t toggleGridBoxMarkByte = 16, toggleGridBoxRealsByte = 20, toggleGridBoxRealsLength = 80;
+
 // The view-file mark that a view file begins with (a model file begins otherwise).
 constexpr int32_t viewFileMark = 56789012;
 
@@ -57,4 +67,12 @@ bool applyPendingModelView(bool withView = true);
 void composeViewState(const StoredView& view, bool swapped, uint8_t** bytes, int32_t* length);
 // Reads a view state from an open file at its position (values reversed when swapped);
 // display bytes are taken only when the counts match the open model. False when short.
-bool readViewStateFrom(FILE* file, bool swapped, StoredView* view);
+// With box, the grid box of the toggle block behind it (not stored when the file ends
+// before the block or the block was written without one).
+bool readViewStateFrom(FILE* file, bool swapped, StoredView* view, StoredGridBox* box = nullptr);
+// The toggle block of the view (switches, grid box rows and base scale) as bytes, as a
+// view file carries it behind the view state.
+void composeViewToggles(bool swapped, uint8_t** bytes, int32_t* length);
+// A sound view with the grid box and base scale it was stored with (a box with its
+// minimum above its maximum is left out); false, changing nothing, for an unsound view.
+bool applyStoredViewAndGridBox(const StoredView& view, const StoredGridBox& box);

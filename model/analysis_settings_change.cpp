@@ -1,6 +1,5 @@
 // A change of the analysis subject or switches, and what the model keeps through it.
-// LEAST: the slope-stability records and the drawing-plane defaults have no state to
-// reset.
+// LEAST: the slope-stability records have no state to reset.
 #include "model/analysis_settings_change.h"
 
 #include "analysis/analysis_control.h"
@@ -19,6 +18,7 @@
 #include "attributes/local_axis_sets.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -29,6 +29,7 @@
 #include "model/work_lists.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
 
@@ -301,12 +302,15 @@ void applyAnalysisSettings() {
     // 3.
     resolveAnalysisKind();
     installAnalysisMenus();
+    updateResultMenus();
     assignNodeDofCounts();
     computeMaxDofCounts();
     // 4. Plane kinds have gravity along Y.
     if (s.activeAnalysisKind >= elementPlaneStress && s.activeAnalysisKind <= elementAxisymmetric) s.gravityDirection = 1;
     // The in-situ stresses act along the model's gravity: one direction, two names.
     inSituStressField.verticalDirection = s.gravityDirection;
+    // 5. The Project command projects what the dimension's models are made of.
+    resetProjectionSettings();
     // 6. Instant update: line models without nonlinear, dynamic, transient or staged runs.
     bool lineNow = s.modelClass == modelLineElements;
     bool heavyRun = s.materialNonlinear || s.geometricNonlinear || s.dynamic || s.transient || s.staged;

@@ -105,9 +105,13 @@ void newModelByMenu() {
     const bool turn = editionBrand == structuralBrand && (geotechnical ? variantGeotechnical : variantStandard) != running;
     if (turn && geotechnical) switchToGeotechnicalSolver();
     else if (turn) switchToStructuralSolver();
-    analysisSettings = chosen;
     currentUnitSystem = units;
     if (geotechnical) {
+        // The setting chose the dimension; the rest of the analysis is the new model's own
+        // (the reset of the old model ran under the solver it had).
+        resetGeotechnicalProjectSetting();
+        analysisSettings.structuralKind = chosen.structuralKind;
+        analysisSettings.activeAnalysisKind = chosen.activeAnalysisKind;
         GeotechnicalProjectSetting = setting;
         // The in-situ table sized for the chosen dimension.
         inSituStressField.verticalDirection = inSitu.verticalDirection;
@@ -115,6 +119,7 @@ void newModelByMenu() {
         inSituStressField.valuesPerRow = inSitu.valuesPerRow;
         applyGeotechnicalProjectSetting();
     } else {
+        analysisSettings = chosen;
         applyAnalysisSettings();
     }
     // The turn rebuilt the result units from the preferred ones: they follow the chosen.

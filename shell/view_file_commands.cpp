@@ -1,6 +1,6 @@
-// Save Updated View, Import View and Export View: the stored view written into the saved
-// model file in place, read from a view file or another model file, and written to a
-// view file of its own.
+// Save Updated View, Import View and Export View: the stored view with its grid box
+// written into the saved model file in place, read from a view file or another model
+// file, and written to a view file of its own.
 #include "shell/view_file_commands.h"
 
 #include "graphics/model_drawing.h"
@@ -82,10 +82,32 @@ void saveUpdatedView() {
     // Both in the file's byte order: compared as they lie.
     int32_t stored[viewCountWords];
     seekFileFromStart(file, offset + fixedViewBytes);
-    bool sameObjects = bytes && readBytesIfAny(file, stored, sizeof stored) == 0 &&
-                       std::memcmp(stored, bytes + fixedViewBytes, 6 * 4) == 0 && stored[10] == 0;
+    const bool countsRead = bytes && readBytesIfAny(file, stored, sizeof stored) == 0;
+    bool sameObjects = countsRead && std::memcmp(stored, bytes + fixedViewBytes, 6 * 4) == 0 && stored[10] == 0;
     seekFileFromStart(file, offset);
     bool sound = bytes && writeFileBytes(file, bytes, sameObjects ? length : fixedViewBytes);
+    // The grid box rides in the toggle block behind the stored display bytes; the file's
+    // own counts say where that is. Its other switches stay as they were saved.
+    int32_t counts[viewCountWords] = {};
+    if (countsRead) std::memcpy(counts, stored, sizeof counts);
+    if (swapped) reverseValueBytes(counts, viewCountWords, 4);
+    int64_t displayBytes = 0;
+    bool countsSound = countsRead && counts[10] == 0;
+    for (int k = 1; k <= 3; k++) {
+        countsSound = countsSound && counts[k] >= 0 && counts[k] <= 100000000;
+        displayBytes += 2 * (int64_t)counts[k];
+    }
+    uint8_t* toggles = nullptr;
+    int32_t togglesLength = 0;
+    if (sound && countsSound) composeViewToggles(swapped, &toggles, &togglesLength);
+    if (toggles) {
+        const int64_t at = (int64_t)offset + fixedViewBytes + viewCountWords * 4 + displayBytes;
+        seekFileFromStart(file, (int32_t)at + toggleGridBoxMarkByte);
+        sound = writeFileBytes(file, toggles + toggleGridBoxMarkByte, 2);
+        seekFileFromStart(file, (int32_t)at + toggleGridBoxRealsByte);
+        sound = sound && writeFileBytes(file, toggles + toggleGridBoxRealsByte, toggleGridBoxRealsLength);
+        std::free(toggles);
+    }
     sound = fclose(file) == 0 && sound;
     std::free(bytes);
     if (!sound) showNotice("File error in saving the data!");
@@ -101,9 +123,10 @@ void reloadViewFromModelFile() {
     }
     seekFileFromStart(file, offset);
     StoredView view;
-    bool found = readViewStateFrom(file, modelFileState.modelFileByteSwap, &view);
+    StoredGridBox box;
+    bool found = readViewStateFrom(file, modelFileState.modelFileByteSwap, &view, &box);
     fclose(file);
-    if (!found || !applyStoredView(view)) {
+    if (!found || !applyStoredViewAndGridBox(view, box)) {
         showNotice(noViewMessage);
         return;
     }
@@ -130,10 +153,11 @@ void importViewFile() {
         if (found) seekFileFromStart(file, offset);
     }
     StoredView view;
-    found = found && readViewStateFrom(file, swapped, &view);
+    StoredGridBox box;
+    found = found && readViewStateFrom(file, swapped, &view, &box);
     modelFileState.modelFileVersion = keptVersion;
     fclose(file);
-    if (!found || !applyStoredView(view)) {
+    if (!found || !applyStoredViewAndGridBox(view, box)) {
         showNotice(noViewMessage);
         return;
     }
@@ -149,11 +173,17 @@ void exportViewFile() {
     uint8_t* bytes = nullptr;
     int32_t length = 0;
     composeViewState(takeCurrentView(), false, &bytes, &length);
+    // Behind the view, its toggle block with the grid box, as the model file has it.
+    uint8_t* toggles = nullptr;
+    int32_t togglesLength = 0;
+    composeViewToggles(false, &toggles, &togglesLength);
     FILE* file = openFileStream(path.c_str(), "wb");
     int32_t mark = viewFileMark;
-    bool sound = file && bytes && writeFileBytes(file, &mark, 4) && writeFileBytes(file, bytes, length);
+    bool sound = file && bytes && toggles && writeFileBytes(file, &mark, 4) && writeFileBytes(file, bytes, length) &&
+                 writeFileBytes(file, toggles, togglesLength);
     if (file) sound = fclose(file) == 0 && sound;
     std::free(bytes);
+    std::free(toggles);
     if (!sound) showNotice("File error in saving the data!");
     toolState[wordLastCommand] = commandSaveViewFile;
 }

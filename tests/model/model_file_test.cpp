@@ -1057,6 +1057,22 @@ TEST_F(StoredViewFile, SaveUpdatedViewRewritesTheViewInPlaceAndNothingBehindIt) 
     EXPECT_EQ(again.size(), saved.size());
     EXPECT_EQ(valueAt<double>(again, at + 82), 6.0);
     EXPECT_EQ(again.substr(at + viewCountsAt), updated.substr(at + viewCountsAt));
+
+    // The grid box goes into the toggle block the file's own counts place, whatever the
+    // model holds now; the switches beside it and the sections behind stay as saved.
+    const double box[3][3] = {{-3, 1, 0}, {12, 9, 4}, {2, 1, 0.5}};
+    std::memcpy(gridBox, box, sizeof gridBox);
+    saveUpdatedView();
+    std::string boxed = bytesOf(file);
+    ASSERT_EQ(boxed.size(), saved.size());
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(valueAt<double>(boxed, at + viewTogglesAt + 20 + 8 * (3 * row + k)), box[row][k]);
+    EXPECT_EQ(valueAt<int16_t>(boxed, at + viewTogglesAt + 2 * 8), 1);
+    EXPECT_EQ(boxed.substr(at + viewCountsAt, viewTogglesAt - viewCountsAt + 16),
+              again.substr(at + viewCountsAt, viewTogglesAt - viewCountsAt + 16));
+    EXPECT_EQ(boxed.substr(at + viewTogglesAt + 20 + 80), again.substr(at + viewTogglesAt + 20 + 80));
+    std::memset(gridBox, 0, sizeof gridBox);
 }
 
 // A view read from a file of another model takes the view, not the display bytes, which

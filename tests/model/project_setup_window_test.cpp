@@ -11,6 +11,7 @@
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
@@ -20,6 +21,7 @@
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "results/result_menus.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -413,6 +415,26 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
     EXPECT_EQ(localAxisSetCount, 0);
     EXPECT_EQ(element->localAxisSet, nullptr);
     EXPECT_TRUE(element->propertySet == nullptr || element->propertySet == placeholderPropertySet);
+}
+
+// O.K. with a change brings the result menu in line at once, before any menu is opened:
+// the results the change dropped can no longer be asked for. The Project command goes
+// back to its defaults for the dimension: curves of a plane model onto the XY grid plane.
+TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce) {
+    openStrip();
+    solutionState = 2;
+    updateResultMenus();
+    ProjectionSettings = {2, 4, 0, 0, 0};
+    ASSERT_TRUE(isEnabledItem(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
+    {
+        MessageBoxClick yes("Yes");
+        projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
+    }
+    ASSERT_EQ(solutionState, 1);
+    EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
+    EXPECT_EQ(ProjectionSettings.sourceKind, 1);
+    EXPECT_EQ(ProjectionSettings.target, 1);
+    EXPECT_EQ(ProjectionSettings.deleteOriginal, 1);
 }
 
 // The state of the Switch Session item as the user sees it: greyed, ticked.

@@ -15,6 +15,7 @@
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
+#include "graphics/colour_tables.h"
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/light_sources.h"
@@ -417,6 +418,68 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     }
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(ViewState.zoom, updatedZoom);
+}
+
+// The grid box travels with the view: Save Updated View writes it into the saved model,
+// which opens with it; Export View carries it in the view file and Import View brings it
+// back, from a view file or a model file; a view file of an earlier build, which ends
+// with the view, still opens and leaves the grid box as it is.
+TEST_F(FileMenu, TheGridBoxTravelsWithTheViewThroughSaveUpdatedViewAndViewFiles) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const std::string saved = folder + "/boxed.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // The grid box moved and widened after the save, as the Grid Setting dialog leaves it.
+    auto setBox = [](const double (&box)[3][3]) {
+        std::memcpy(gridBox, box, sizeof gridBox);
+        markGridShadesStale();
+    };
+    auto sameBox = [](const double (&box)[3][3]) { return std::memcmp(gridBox, box, sizeof gridBox) == 0; };
+    const double updated[3][3] = {{-4, -2, 0}, {14, 9, 3}, {1, 0.5, 0}};
+    const double other[3][3] = {{0, 0, 0}, {2, 2, 0}, {0, 0, 0}};
+    setBox(updated);
+    const double updatedScale = ViewState.baseScale;
+    const std::string before = bytesOf(saved);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Save Updated View"));
+    pumpProgramFor(100);
+    EXPECT_EQ(bytesOf(saved).size(), before.size());
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    chooseWithTypedPath("Open...", saved, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_TRUE(sameBox(updated));
+    EXPECT_EQ(ViewState.baseScale, updatedScale);
+    saveScreenshot(mainFrameWindow, "grid-box-of-the-updated-view");
+
+    const std::string viewFile = folder + "/boxed.vie";
+    chooseViewItemWithTypedPath("Export View...", viewFile);
+    const std::string exported = bytesOf(viewFile);
+    // An earlier build's view file: the same view without the block behind it.
+    const std::string earlier = folder + "/earlier.vie";
+    {
+        std::ofstream out(earlier, std::ios::binary);
+        out.write(exported.data(), (std::streamsize)exported.size() - (10 * 2 + 80 * 8));
+    }
+    const double zoom = ViewState.zoom;
+    struct Case {
+        const std::string source;
+        bool boxBack;
+    };
+    for (const Case& c : {Case{viewFile, true}, Case{saved, true}, Case{earlier, false}}) {
+        SCOPED_TRACE(c.source);
+        setBox(other);
+        turnWheelInView(300, 250, -120);
+        ASSERT_NE(ViewState.zoom, zoom);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            chooseViewItemWithTypedPath("Import View...", c.source);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        EXPECT_EQ(ViewState.zoom, zoom);
+        EXPECT_TRUE(sameBox(c.boxBack ? updated : other));
+    }
 }
 
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {

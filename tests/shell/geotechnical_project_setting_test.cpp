@@ -4,12 +4,15 @@
 // sets (dialog 1215) and elsewhere the single units (dialog 220).
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/field_conditions.h"
 #include "attributes/in_situ_stress.h"
 #include "attributes/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/module_selection.h"
+#include "exchange/sibling_solvers.h"
+#include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
@@ -21,6 +24,7 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/document_commands.h"
+#include "results/result_menus.h"
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
@@ -86,6 +90,17 @@ void movePointerBelow(WindowRef dialog, int16_t button) {
     getClientRectOnScreen(dialog, &client);
     getWindowRect(getDialogItem(dialog, button), &r);
     EXPECT_TRUE(simulateMouseMove(dialog, (r.left + r.right) / 2 - client.left, r.bottom - client.top + 12));
+}
+
+// A radio button takes a click on its mark or its text, not on the blank rest of its item.
+bool pressRadioButton(WindowRef dialog, int16_t item) {
+    WindowRef control = getDialogItem(dialog, item);
+    PixelRect r;
+    if (!control) return false;
+    getClientRect(control, &r);
+    const bool clicked = simulateClick(control, r.left + 6, (r.top + r.bottom) / 2);
+    pumpProgramFor(40);
+    return clicked;
 }
 
 class GeotechnicalProjectSettingFixture : public testing::Test {
@@ -569,6 +584,113 @@ TEST_F(GeotechnicalProjectSettingFixture, EachQuestionMarkShowsItsTopicsPictureU
     EXPECT_EQ(pictures, (std::vector<int16_t>{4101, 4102, 4103, 4104, 4105}));
     EXPECT_EQ(drawn, std::vector<bool>(5, true));
     EXPECT_TRUE(settingShownAfterEach);
+}
+
+// The program starts, and File > New... starts a model, with the setting's analysis:
+// structural plane strain in 2-D, material nonlinearity and staged construction on, the
+// other switches off, a sibling run that analyses and extracts; the new model keeps only
+// the dimension chosen. O.K. of the Project Setting greys the result menu of the results
+// it dropped at once and puts the Project command back to its defaults for the dimension;
+// Cancel puts back every value changed.
+TEST_F(GeotechnicalProjectSettingFixture, TheSettingResetsTheAnalysisAndItsOkSetsTheMenusAndTheProjection) {
+    startEdition("3");
+    auto expectSettingsAnalysis = [](int16_t kind, int16_t dimension) {
+        const AnalysisSettings& a = analysisSettings;
+        EXPECT_EQ(a.analysisFamily, analysisStructural);
+        EXPECT_EQ(a.analysisDimension, dimension);
+        EXPECT_EQ(a.structuralKind, kind);
+        EXPECT_EQ(a.activeAnalysisKind, kind);
+        EXPECT_EQ(a.fieldKind, kindNone);
+        EXPECT_EQ(a.materialNonlinear, 1);
+        EXPECT_EQ(a.staged, 1);
+        for (int16_t off : {a.geometricNonlinear, a.heatNonlinear, a.dynamic, a.consolidationSettlement, a.transient,
+                            a.coupled, a.destructive})
+            EXPECT_EQ(off, 0);
+        EXPECT_EQ(WorkFlowOption, 0);
+    };
+    {
+        SCOPED_TRACE("start-up");
+        expectSettingsAnalysis(elementPlaneStrain, 2);
+    }
+    analysisSettings.dynamic = analysisSettings.transient = 1;
+    analysisSettings.staged = 0;
+    WorkFlowOption = 2;
+    modelModifiedFlag = 0;
+    moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(clickDialogItem(dialog, moduleGeotechnicalButton)); };
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runNewModel();
+    ASSERT_EQ(seen, (std::vector<uint16_t>{moduleSelectionDialog, geotechnicalProjectSettingDialog}));
+    {
+        SCOPED_TRACE("File > New");
+        expectSettingsAnalysis(elementSolid, 3);
+        EXPECT_EQ(ProjectionSettings.sourceKind, 2);
+    }
+
+    // A solved plane-strain model whose Project command was set otherwise.
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "Plane Strain"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    ASSERT_EQ(analysisSettings.analysisDimension, 2);
+    EXPECT_EQ(ProjectionSettings.sourceKind, 1);
+    solutionState = 2;
+    updateResultMenus();
+    ASSERT_TRUE(menuItemState(mainFrameWindow, "Postpro", "Contour...") >= 0);
+    ASSERT_FALSE(menuItemState(mainFrameWindow, "Postpro", "Contour...") & menuEntryGrayed);
+    ProjectionSettings = {1, 4, 0, 0, 0};
+
+    // Cancel after every kind of change: all put back, results and menus untouched.
+    const GeotechnicalProjectSettingRecord before = GeotechnicalProjectSetting;
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(pressRadioButton(dialog, settingFirstOutOfBalance));
+        EXPECT_TRUE(pressRadioButton(dialog, settingFirstGeometryUpdate + 1));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "Axisymmetric"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingSolverType, "MJ-PCG"));
+        replaceDialogFieldText(dialog, settingMaximumIterations, "75");
+        replaceDialogFieldText(dialog, settingTolerance, "0.002");
+        // Taken as the fields and radios report them.
+        EXPECT_TRUE(pumpProgramUntil(
+            [] {
+                const GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
+                return s.maximumIterations == 75 && s.tolerance == 0.002 && s.geometryUpdateScheme == 1 &&
+                       s.outOfBalanceScheme == 0 && s.solverType == 2 && s.analysisType == drainedUndrainedType;
+            },
+            3000));
+        EXPECT_TRUE(pressDialogItem(dialog, itemCancel));
+    };
+    runProjectSetup();
+    const GeotechnicalProjectSettingRecord& s = GeotechnicalProjectSetting;
+    EXPECT_EQ(s.analysisType, before.analysisType);
+    EXPECT_EQ(s.solverType, before.solverType);
+    EXPECT_EQ(s.outOfBalanceScheme, before.outOfBalanceScheme);
+    EXPECT_EQ(s.geometryUpdateScheme, before.geometryUpdateScheme);
+    EXPECT_EQ(s.maximumIterations, before.maximumIterations);
+    EXPECT_EQ(s.tolerance, before.tolerance);
+    EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
+    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(ProjectionSettings.target, 4);
+
+    // O.K. with another analysis type and dimension.
+    seen.clear();
+    settingSteps = [](WindowRef dialog) {
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
+        EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+    };
+    runProjectSetup();
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Postpro", "Contour...") & menuEntryGrayed);
+    EXPECT_EQ(ProjectionSettings.sourceKind, 2);
+    EXPECT_EQ(ProjectionSettings.target, 1);
+    EXPECT_EQ(ProjectionSettings.deleteOriginal, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);
 }
 
 // Without the second solver the units dialog keeps its single units.

@@ -851,7 +851,9 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
             box = &notice;
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
             pumpProgramUntil([] { return box->answered(); }, 10000);
-            EXPECT_EQ(notice.text(), "Element properties are not assigned!");
+            // The geotechnical setting starts the model staged: with no stage defined
+            // either Solve refuses it first for that.
+            EXPECT_EQ(notice.text(), "No model step defined!");
         }
         EXPECT_EQ(lastSolveMenuSolver, c.variant);
         // The geotechnical Solve menu has "Analysis Output Items..." where the other has more.
