@@ -51,6 +51,8 @@ std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
 // Every record either state holds or the change kept: freeing one of them ends the change.
 std::unordered_set<const void*> namedRecords;
+uint32_t stepClock = 0;
+uint32_t changeStamp = 0, recordedStamp = 0;
 
 void addLists(std::vector<const void*>& out) {
     auto add = [&out](const void* p) { out.push_back(p); };
@@ -253,8 +255,13 @@ bool endModelChangeRecord() {
     for (const Curve* curve : keptCurves)
         for (const Curve* s = curve; s; s = s->next) namedRecords.insert(s);
     namedRecords.insert(keptSegments.begin(), keptSegments.end());
+    changeStamp = recordedStamp = takeEditStepStamp();
     return true;
 }
+
+uint32_t takeEditStepStamp() { return ++stepClock; }
+uint32_t modelChangeStamp() { return changeStamp; }
+uint32_t modelChangeRecordedStamp() { return recordedStamp; }
 
 bool canUndoModelChange() { return state == ChangeState::done && tablesMatch(last); }
 bool canRedoModelChange() { return state == ChangeState::undone && tablesMatch(first); }
@@ -265,6 +272,7 @@ bool undoModelChange() {
         std::memcpy(run->address, run->before.data(), run->before.size());
     putTables(first, last);
     state = ChangeState::undone;
+    changeStamp = takeEditStepStamp();
     return true;
 }
 
@@ -273,12 +281,17 @@ bool redoModelChange() {
     for (ByteRun& run : runs) std::memcpy(run.address, run.after.data(), run.after.size());
     putTables(last, first);
     state = ChangeState::done;
+    changeStamp = takeEditStepStamp();
     return true;
 }
 
 void forgetModelChangeBeforeFreeing(const void* record) {
     if (state != ChangeState::done && state != ChangeState::undone) return;
     if (!record || namedRecords.count(record)) forgetModelChange();
+}
+
+void forgetUndoneModelChange() {
+    if (state == ChangeState::undone) forgetModelChange();
 }
 
 void forgetModelChange() {

@@ -66,6 +66,14 @@ bool undoModelChange();
 bool redoModelChange();
 // Frees the records the current state no longer holds and drops the change.
 void forgetModelChange();
+// A change taken back is dropped when a new step is made: it can no longer be made again.
+void forgetUndoneModelChange();
+// The order of the steps Edit > Undo and Redo may take: each step made, undone or redone
+// takes the next stamp, so that Undo takes the newest and Redo the one undone last.
+uint32_t takeEditStepStamp();
+// The stamp of the change's last recording, Undo or Redo, and of its recording alone.
+uint32_t modelChangeStamp();
+uint32_t modelChangeRecordedStamp();
 // A record of the model (a point, node, curve segment or mesh) is about to be freed
 // outside a recording: when the change names it or may write into it, the change is
 // dropped first. Records made after the change are freed without dropping it. Null

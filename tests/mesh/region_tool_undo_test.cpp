@@ -23,6 +23,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -267,6 +268,118 @@ TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     ASSERT_EQ(undone.nodes.size(), drawn.nodes.size() + 9);
     EXPECT_TRUE(std::equal(drawn.nodes.begin(), drawn.nodes.end(), undone.nodes.begin()));
     EXPECT_FALSE(canUndoModelChange());
+}
+
+// The tables in the state want, the surface meshes live counted: Undo of a mesh leaves
+// its inner nodes behind the others for the purge, so those of want come first.
+static void expectTablesAsIn(const TablesImage& want, int32_t surfaces, const char* step) {
+    const TablesImage now = imageOfTables();
+    EXPECT_TRUE(now.points == want.points) << step;
+    EXPECT_TRUE(now.curves == want.curves) << step;
+    EXPECT_TRUE(now.primitives == want.primitives) << step;
+    ASSERT_GE(now.nodes.size(), want.nodes.size()) << step;
+    EXPECT_TRUE(std::equal(want.nodes.begin(), want.nodes.end(), now.nodes.begin())) << step;
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces) << step;
+}
+
+// Undo takes back the newest step first: the mesh, then the clean-up made before it; Redo
+// makes the clean-up again, then the mesh. Each state equals the one it goes back to, and
+// the mesh that comes back is the same record with the same elements.
+TEST_F(RegionTool, UndoAndRedoTakeTheMeshAndTheCleanUpInTheirOrder) {
+    squareWithATwinCornerAndABall();
+    modelModifiedFlag = 0;
+    const TablesImage drawn = imageOfTables();
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    const TablesImage cleaned = imageOfTables();
+    ASSERT_EQ(cleaned.points.size(), drawn.points.size() - 1);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    const TablesImage meshed = imageOfTables();
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    const std::vector<Element*> elements(mesh->elements, mesh->elements + mesh->elementCount);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    capture("region-tool-mesh-before-undo.png");
+
+    static size_t points;
+    auto step = [](const char* item, size_t pointsAfter, int32_t surfacesAfter) {
+        points = pointsAfter;
+        static int32_t surfaces;
+        surfaces = surfacesAfter;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", item)) << item;
+        EXPECT_TRUE(pumpProgramUntil(
+            [] { return (size_t)modelTables.pointCount == points && modelTables.surfaceMeshCount == surfaces; }, 5000))
+            << item;
+        pumpFor(50);
+    };
+    step("Undo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "first Undo");
+    EXPECT_TRUE(canUndoModelChange());
+    EXPECT_TRUE(canRedoMeshStep());
+    step("Undo", drawn.points.size(), 0);
+    expectTablesAsIn(drawn, 0, "second Undo");
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[0]->firstPoint, drawn.primitives[0].first);
+    capture("region-tool-mesh-and-clean-up-undone.png");
+    step("Redo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "first Redo");
+    step("Redo", cleaned.points.size(), 1);
+    EXPECT_TRUE(imageOfTables() == meshed);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0], mesh);
+    EXPECT_EQ(std::vector<Element*>(mesh->elements, mesh->elements + mesh->elementCount), elements);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    EXPECT_FALSE(canRedoMeshStep());
+    EXPECT_FALSE(canRedoModelChange());
+    capture("region-tool-mesh-and-clean-up-redone.png");
+    // The mesh is the newest step again: Undo takes it back first, as before.
+    step("Undo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "Undo after Redo");
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
+}
+
+// Edit > "Check Line Compatibility" after a mesh, on two lines beside it whose ends miss
+// by 1e-9 (as a model file may hold them): Undo takes back the check first, then the
+// mesh; Redo makes the mesh again, then the check.
+TEST_F(RegionTool, ACheckAfterTheMeshIsUndoneFirst) {
+    using regionmodel::line;
+    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    ModelPoint* b = separatePoint(7, 0);
+    ModelPoint* nearB = separatePoint(7 + 1e-9, 0);
+    standaloneLine(separatePoint(6, 0), b);
+    Curve* second = standaloneLine(nearB, separatePoint(7, 1));
+    static int32_t points;
+    points = modelTables.pointCount;
+    const TablesImage apart = imageOfTables();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points - 1; }, 5000));
+    EXPECT_EQ(second->endPoints[0], b);
+    const TablesImage merged = imageOfTables();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points; }, 5000));
+    EXPECT_TRUE(imageOfTables() == apart);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+    EXPECT_EQ(second->endPoints[0], nearB);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], mesh);
+    EXPECT_TRUE(imageOfTables() == apart);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points - 1; }, 5000));
+    EXPECT_TRUE(imageOfTables() == merged);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    capture("region-tool-check-after-mesh-redone.png");
 }
 
 // A side drawn twice and named by a load set: the tool's clean-up removes the second
