@@ -20,6 +20,7 @@
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
+#include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -27,6 +28,10 @@
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <algorithm>
 #include <ostream>
@@ -109,17 +114,17 @@ int32_t countCurvesOfKind(int16_t kind) {
     return n;
 }
 
-// A 4 x 4 square of divided lines whose last side ends on a point of its own at the first
-// side's start, and a ball standing on that point.
-void squareWithATwinCornerAndABall() {
+// A 4 x 4 square of lines (divided in four, unless 0 is asked) whose last side ends on a
+// point of its own at the first side's start, and a ball standing on that point.
+void squareWithATwinCornerAndABall(int divisions = 4) {
     using regionmodel::line;
-    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4);
+    line(0, 0, 4, 0, divisions), line(4, 0, 4, 4, divisions), line(4, 4, 0, 4, divisions);
     Curve* last = line(0, 4, 0, 0, 0);
     ensurePointTableCapacity(modelTables.pointCount);
     ModelPoint* twin = createModelPointRecord();
     modelTables.pointTable[modelTables.pointCount++] = twin;
     last->endPoints[1] = twin;
-    divideCurveChain(last, 4, 1);
+    if (divisions > 0) divideCurveChain(last, divisions, 1);
     SurfacePrimitive* ball = createSurfacePrimitiveRecord();
     ball->kind = 82;
     ball->firstPoint = ball->secondPoint = twin;
@@ -381,6 +386,45 @@ TEST_F(RegionTool, ACheckAfterTheMeshIsUndoneFirst) {
     EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
     capture("region-tool-check-after-mesh-redone.png");
 }
+
+// File > Quit or Close while the clean-up can still be undone: the change goes with the
+// model and frees what only it held, here the twin point the merge removed (the leak
+// checker would report it when the program ends). The closed square is undivided: no
+// node of it is freed, which would drop the change on the way.
+class RegionToolLeaving : public RegionTool {
+protected:
+    void expectTheCleanUpFreedBy(const char* item, int divisions);
+};
+
+void RegionToolLeaving::expectTheCleanUpFreedBy(const char* item, int divisions) {
+    squareWithATwinCornerAndABall(divisions);
+    const ModelPoint* twin = modelTables.pointTable[modelTables.pointCount - 1];
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(canUndoModelChange());
+    ASSERT_EQ(std::count(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount, twin), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(__asan_address_is_poisoned(twin));
+#endif
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+    if (std::string(item) == "Quit") {
+        EXPECT_EQ(runMainLoopUntilQuit(), 0);
+        shutDownProgram();
+    } else {
+        ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    }
+    EXPECT_FALSE(canUndoModelChange()) << item;
+    EXPECT_FALSE(canRedoModelChange()) << item;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(twin)) << item;
+#endif
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"1 mismatching end point(s) were removed.",
+                                                         "Save changes to the untitled?"}));
+}
+
+TEST_F(RegionToolLeaving, QuittingFreesTheCleanUpKeptForUndo) { expectTheCleanUpFreedBy("Quit", 4); }
+TEST_F(RegionToolLeaving, ClosingTheModelFreesTheCleanUpKeptForUndo) { expectTheCleanUpFreedBy("Close", 0); }
 
 // A side drawn twice and named by a load set: the tool's clean-up removes the second
 // drawing and the load follows the side that is kept; Edit > Undo gives back the line, its
