@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BoundarySet;
 struct Curve;
 struct ModelPoint;
 struct Node;
@@ -54,6 +55,9 @@ bool keepRemovedPoint(ModelPoint* point);
 bool keepRemovedNode(Node* node);
 bool keepRemovedCurve(Curve* curve);
 bool keepRemovedSegment(Curve* segment);
+// While recording: a boundary set the change appended, right behind the sets live before.
+// Undo parks it behind the count; Redo is offered only while it still stands there.
+void keepAppendedBoundarySet(BoundarySet* set);
 // The change did something Undo cannot take back: it ends as a plain edit.
 void markModelChangeNotUndoable();
 // Ends the recording; true when the change can be undone.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/seepage_slope.h"
+#include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_layer_table.h"
@@ -34,6 +35,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -561,6 +563,113 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     EXPECT_TRUE(imageOfSets() == carried);
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     analysisSettings.staged = 0;
+}
+
+namespace {
+
+// Row 1 of the local frame a node at the middle of the curve takes from the set it carries.
+std::vector<double> tangentRowAtMiddle(const Curve* curve) {
+    Node node{};
+    node.boundarySet = curve->boundarySet;
+    for (int k = 0; k < 3; ++k)
+        node.coordinates[k] = (curve->endPoints[0]->coordinates[k] + curve->endPoints[1]->coordinates[k]) / 2;
+    double triad[3][3] = {};
+    if (!computeNodeSkewTriad(&node, 0, triad)) return {};
+    return {triad[0][0], triad[0][1], triad[0][2]};
+}
+
+// A curve on the outline of the box from (0, 0) to (4, 2).
+bool onFirstRectangle(const Curve* c) {
+    const double* a = c->endPoints[0]->coordinates;
+    const double* b = c->endPoints[1]->coordinates;
+    auto onEdge = [](const double* p) { return p[0] == 0 || p[0] == 4 || p[1] == 0 || p[1] == 2; };
+    return a[0] <= 4 && b[0] <= 4 && onEdge(a) && onEdge(b) && (a[0] == b[0] || a[1] == b[1]);
+}
+
+}  // namespace
+
+// A roller in local directions along a drawn rectangle, beside a second rectangle sharing
+// its right side. The region tool's start makes each rectangle four sides and keeps the
+// shared side once: every side of the first rectangle, the shared one too, carries a set
+// whose tangent is that side, so a node on it is restrained across that side and not
+// across the first; Undo gives back the rectangle as the set's tangent, Redo the sides
+// with the same sets, and the rectangle meshes.
+TEST_F(RegionTool, ALocalRollerAlongARectangleFollowsEachOfItsSides) {
+    Curve* first = undividedRectangle();
+    double corners[5][3] = {{4, 0, 0}, {4, 2, 0}, {6, 2, 0}, {6, 0, 0}, {4, 0, 0}};
+    Curve* second = createCurveRecord();
+    second->kind = curveRectangle;
+    second->endPoints[0] = second->endPoints[1] = findOrAddPoint(corners[0]);
+    resizeCurveControlPoints(second, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) second->controlPoints[i][k] = corners[i][k];
+    second->weights[0] = second->weights[1] = 1;
+    appendCurve(second);
+    BoundarySet* roller = appendBoundarySet();
+    roller->localDirections = 1;
+    roller->tangentCurve = first;
+    first->boundarySet = roller;
+    const int32_t setsBefore = attributeSetTables.boundarySetCount;
+
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
+    ASSERT_EQ(modelTables.curveCount, 7);
+    std::vector<const BoundarySet*> carried;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        carried.push_back(curve->boundarySet);
+        if (!onFirstRectangle(curve)) {
+            EXPECT_EQ(curve->boundarySet, nullptr) << "curve " << c;
+            continue;
+        }
+        ASSERT_NE(curve->boundarySet, nullptr) << "curve " << c;
+        EXPECT_EQ(curve->boundarySet->tangentCurve, curve) << "curve " << c;
+        EXPECT_EQ(curve->boundarySet->localDirections, 1) << "curve " << c;
+        const double* a = curve->endPoints[0]->coordinates;
+        const double* b = curve->endPoints[1]->coordinates;
+        double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        std::vector<double> row = tangentRowAtMiddle(curve);
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_NEAR(std::fabs(row[0] * (b[0] - a[0]) + row[1] * (b[1] - a[1])) / length, 1.0, 1e-12) << "curve " << c;
+        EXPECT_NEAR(row[2], 0.0, 1e-12);
+    }
+    // The roller and a copy for each of the three other sides, all different.
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore + 3);
+    std::vector<const BoundarySet*> distinct(carried);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), 5u);  // four sets and none
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), roller), 1);
+    capture("region-tool-local-roller-sides.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    EXPECT_EQ(first->boundarySet, roller);
+    EXPECT_EQ(roller->tangentCurve, first);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, 7);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        EXPECT_EQ(modelTables.curveTable[c]->boundarySet, carried[(size_t)c]) << "curve " << c;
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore + 3);
+    PixelPoint inside = pixelOf(1, 1);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 8.0, 1e-9);
+    // Both taken back, then the model closed: the copies parked behind the live sets and
+    // the sides only the change held go with it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    EXPECT_TRUE(canRedoModelChange());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"1 overlapping curve(s) were removed.",
+                                                         "Save changes to the untitled?"}));
 }
 
 namespace {
