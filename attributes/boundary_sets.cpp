@@ -105,6 +105,18 @@ void growBoundarySetTable() {
     attributeSetTables.boundarySetCapacity = capacity;
 }
 
+void reserveBoundarySetRoom(int32_t extra) {
+    if (extra <= 0) return;
+    freeParkedBoundarySets();
+    AttributeSetTables& a = attributeSetTables;
+    int32_t need = a.boundarySetCount + extra + 1;
+    if (a.boundarySetTable && need <= a.boundarySetCapacity) return;
+    int32_t oldCapacity = a.boundarySetTable ? a.boundarySetCapacity : 0;
+    a.boundarySetTable = reallocateArray(a.boundarySetTable, need);
+    for (int32_t i = oldCapacity; i < need; ++i) a.boundarySetTable[i] = nullptr;
+    a.boundarySetCapacity = need;
+}
+
 BoundarySet* appendBoundarySet() {
     growBoundarySetTable();
     BoundarySet*& slot = attributeSetTables.boundarySetTable[attributeSetTables.boundarySetCount];

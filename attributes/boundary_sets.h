@@ -46,6 +46,9 @@ void copyBoundaryConditions(const BoundarySet* source, BoundarySet* destination)
 void nameBoundarySet(BoundarySet* set, int32_t number);
 int16_t indexOfBoundarySet(const BoundarySet* set);
 void growBoundarySetTable();
+// Before a recorded change appends up to extra sets: the parked records go (as an append
+// would free them) and the table gets room, so that it does not move while recorded.
+void reserveBoundarySetRoom(int32_t extra);
 void condenseBoundarySetTable();
 bool restoreBoundarySetTableOrder();
 // Frees the parked records (from the count up to the first null slot).

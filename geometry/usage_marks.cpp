@@ -188,6 +188,8 @@ void redirectCurveReferences(Curve* from, Curve* to) {
 // Room made in primitive boundary lists before a change began: a list that moved while
 // the change was recorded could not be written back.
 std::vector<std::pair<const Curve* const*, int32_t>> reservedBoundaryRoom;
+// Copies of boundary sets that the reserved changes may append, added up.
+int32_t reservedSetCopies = 0;
 
 template <typename T, typename C>
 bool listsCurve(T* const* list, C count, const Curve* curve) {
@@ -760,6 +762,14 @@ bool checkCurveConsistency(bool reportWhenClean) {
 
 void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
     if (extra <= 0) return;
+    // A set following the curve's directions gets a copy for each further side.
+    int32_t following = 0;
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount; ++b)
+        following += attributeSetTables.boundarySetTable[b]->tangentCurve == curve;
+    if (following > 0) {
+        reservedSetCopies += following * extra;
+        reserveBoundarySetRoom(reservedSetCopies);
+    }
     for (int32_t i = 0; i < loadSetCount; ++i) {
         LoadSet* set = loadSetTable[i];
         if (set->objectKind != loadObjectCurves || !listsCurve(set->objects, set->objectCount, curve)) continue;
@@ -789,7 +799,10 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
     }
 }
 
-void releaseCurveReferenceRoom() { reservedBoundaryRoom.clear(); }
+void releaseCurveReferenceRoom() {
+    reservedBoundaryRoom.clear();
+    reservedSetCopies = 0;
+}
 
 const char* fullFixedListNamingCurve(const Curve* curve, int32_t extra) {
     auto full = [&](Curve* const* list, int32_t count, int32_t limit) {
@@ -838,5 +851,25 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
     // Every side keeps the boundary condition of the outline.
     for (int32_t k = 1; k < n; ++k)
         if (!sides[k]->boundarySet && from->boundarySet) setRecorded(sides[k]->boundarySet, from->boundarySet);
+    // A set whose local directions follow the outline follows each side: a set has one
+    // tangent curve, so every side after the first that carries it takes a copy of it with
+    // that side as tangent, as assigning it to the side would make. The first side takes
+    // the set itself below.
+    for (int32_t b = 0, sets = attributeSetTables.boundarySetCount; b < sets; ++b) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[b];
+        if (set->tangentCurve != from) continue;
+        for (int32_t k = 1; k < n; ++k) {
+            if (sides[k]->boundarySet != set) continue;
+            if (isRecordingModelChange())
+                recordBytesBefore(&attributeSetTables.boundarySetCount, sizeof attributeSetTables.boundarySetCount);
+            BoundarySet* copy = appendBoundarySet();
+            copyBoundaryConditions(set, copy);
+            for (int32_t d = 0; d < boundaryDofLimit; ++d) copy->deformationDofFlag[d] = set->deformationDofFlag[d];
+            copy->unassignedFlag = set->unassignedFlag;
+            copy->tangentCurve = sides[k];
+            keepAppendedBoundarySet(copy);
+            setRecorded(sides[k]->boundarySet, copy);
+        }
+    }
     redirectCurveReferences(from, sides[0]);
 }

@@ -443,7 +443,7 @@ void readEdit(WindowRef panel, int16_t item) {
 
 void afterRun(bool ok) {
     // Undo of volume copies takes the volumes and their faces back.
-    if (ok && !deleteOriginal && duplicationPickKind == highlightVolumeMeshes) meshUndoStep = MeshUndoStep::volumeGeneration;
+    if (ok && !deleteOriginal && duplicationPickKind == highlightVolumeMeshes) recordMeshUndoStep(MeshUndoStep::volumeGeneration);
     // The mesh steps of Undo do not reach primitives: Undo is not offered for their copies.
     if (ok && duplicationPickKind == highlightSurfacePrimitives) {
         meshUndoStep = MeshUndoStep::none;

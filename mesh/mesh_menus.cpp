@@ -474,7 +474,7 @@ void closePanel(MeshCommandPanel* panel, int16_t nextCode) {
     panel->window = nullptr;
     if (activeMeshPanel == window) activeMeshPanel = nullptr;
     destroyWindowIfAny(window);
-    meshUndoStep = MeshUndoStep::none;
+    forgetMeshSteps();
     if (panel->keepsDivision) restoreMeshPanelDivision();
     // A deletion works on the selection of the current tool: putting back the tool the panel
     // was opened from would end that tool and drop the selection to be deleted.
@@ -529,7 +529,7 @@ void openMeshCommandPanel(int16_t code) {
     savedToolMode = toolState[wordCurrentTool];
     if (panel->keepsDivision) saveMeshPanelDivision();
     toolState[wordCurrentCommand] = code;
-    meshUndoStep = MeshUndoStep::none;
+    forgetMeshSteps();
     meshPanelAdjustReady = 0;
     panel->window = createPlacedDialog(panel->templateNumber, panel->caption, &anchorRightOfView, meshPanelProc);
     activeMeshPanel = panel->window;
@@ -559,7 +559,7 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     saveStageListCounts();
     bool ok = generator();
     if (ok) {
-        meshUndoStep = panel && panel->volume ? MeshUndoStep::volumeGeneration : MeshUndoStep::surfaceGeneration;
+        recordMeshUndoStep(panel && panel->volume ? MeshUndoStep::volumeGeneration : MeshUndoStep::surfaceGeneration);
         modelModifiedFlag = 1;
         analysisSettings.inSituStressApplied = 0;
         toolState[wordLastCommand] = panel ? panel->code : 0;
@@ -593,8 +593,63 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
 bool runTransfiniteMappingGenerate() { return runMappedGenerate(meshFourEdgeSurface); }
 bool runTriangularMappingGenerate() { return runMappedGenerate(meshThreeEdgeSurface); }
 
+namespace {
+
+// The tables as a generation's Undo left them: its Redo is offered only while they stay so.
+std::vector<const void*> meshTablesFingerprint() {
+    std::vector<const void*> print;
+    auto add = [&print](void* const* table, int32_t live, int32_t capacity) {
+        print.push_back(reinterpret_cast<const void*>((intptr_t)live));
+        for (int32_t i = 0; table && i < capacity && (i < live || table[i]); ++i) print.push_back(table[i]);
+        print.push_back(nullptr);
+    };
+    add(reinterpret_cast<void* const*>(modelTables.pointTable), modelTables.pointCount, modelTables.pointCount);
+    add(reinterpret_cast<void* const*>(modelTables.curveTable), modelTables.curveCount, modelTables.curveCapacity);
+    add(reinterpret_cast<void* const*>(modelTables.nodeTable), modelTables.nodeCount, modelTables.nodeCount);
+    add(reinterpret_cast<void* const*>(modelTables.surfaceMeshTable), modelTables.surfaceMeshCount,
+        modelTables.surfaceMeshCapacity);
+    add(reinterpret_cast<void* const*>(modelTables.volumeMeshTable), modelTables.volumeMeshCount,
+        modelTables.volumeMeshCapacity);
+    print.push_back(reinterpret_cast<const void*>((intptr_t)modelTables.surfacePrimitiveCount));
+    return print;
+}
+
+// The stamp of the mesh step Undo would take back, and the generation Undo took back
+// with what it parked, for Redo.
+uint32_t meshStepStamp = 0;
+struct MeshRedo {
+    MeshUndoStep step = MeshUndoStep::none;
+    uint32_t stamp = 0;
+    int32_t volumes = 0, surfaces = 0, curves = 0;
+    std::vector<const void*> tables;
+};
+MeshRedo meshRedo;
+
+}  // namespace
+
+void recordMeshUndoStep(MeshUndoStep step) {
+    meshUndoStep = step;
+    meshStepStamp = takeEditStepStamp();
+    // A new step: what Undo took back before can no longer be made again.
+    meshRedo = MeshRedo();
+    forgetUndoneModelChange();
+}
+
+void forgetMeshSteps() {
+    meshUndoStep = MeshUndoStep::none;
+    meshRedo = MeshRedo();
+}
+
+bool canRedoMeshStep() {
+    return meshRedo.step != MeshUndoStep::none && modelChangeRecordedStamp() < meshRedo.stamp &&
+           meshRedo.tables == meshTablesFingerprint();
+}
+
 bool undoLastMeshStep() {
-    switch (meshUndoStep) {
+    MeshUndoStep step = meshUndoStep;
+    int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
+    int32_t curves = modelTables.curveCount;
+    switch (step) {
     case MeshUndoStep::surfaceGeneration: undoSurfaceGeneration(); break;
     case MeshUndoStep::volumeGeneration: undoVolumeGeneration(); break;
     case MeshUndoStep::surfaceDeletion: undoSurfaceDeletion(); break;
@@ -602,6 +657,26 @@ bool undoLastMeshStep() {
     default: return false;
     }
     meshUndoStep = MeshUndoStep::none;
+    meshRedo = MeshRedo();
+    if (step == MeshUndoStep::surfaceGeneration || step == MeshUndoStep::volumeGeneration) {
+        meshRedo.step = step;
+        meshRedo.volumes = volumes - modelTables.volumeMeshCount;
+        meshRedo.surfaces = surfaces - modelTables.surfaceMeshCount;
+        meshRedo.curves = curves - modelTables.curveCount;
+        meshRedo.tables = meshTablesFingerprint();
+        meshRedo.stamp = takeEditStepStamp();
+    }
+    rebuildRegionsOfTool();
+    return true;
+}
+
+bool redoLastMeshStep() {
+    if (!canRedoMeshStep()) return false;
+    MeshRedo redo = std::move(meshRedo);
+    redoMeshGeneration(redo.volumes, redo.surfaces, redo.curves);
+    meshUndoStep = redo.step;
+    meshStepStamp = takeEditStepStamp();
+    modelModifiedFlag = 1;
     rebuildRegionsOfTool();
     return true;
 }
@@ -613,6 +688,17 @@ bool stepRegionToolCleanUp(bool redo) {
     if (toolState[wordCurrentTool] == toolSelectRegionBoundary) rebuildRegionsOfTool();
     else redrawGraphicView(0, false, true);
     return true;
+}
+
+bool stepMeshOrModelChange(bool redo) {
+    if (redo) {
+        bool mesh = canRedoMeshStep();
+        if (canRedoModelChange() && (!mesh || modelChangeStamp() > meshRedo.stamp)) return stepRegionToolCleanUp(true);
+        return mesh && redoLastMeshStep();
+    }
+    bool mesh = meshUndoStep != MeshUndoStep::none;
+    if (canUndoModelChange() && (!mesh || modelChangeStamp() > meshStepStamp)) return stepRegionToolCleanUp(false);
+    return mesh && undoLastMeshStep();
 }
 
 // Delete while the region tool picks for the automatic mesher: the surface meshes that
@@ -642,18 +728,18 @@ bool deleteSelectedMeshObjects() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectRegionBoundary) {
         if (!deleteMeshesOfSelectedRegions()) return false;
-        meshUndoStep = MeshUndoStep::surfaceDeletion;
+        recordMeshUndoStep(MeshUndoStep::surfaceDeletion);
         modelModifiedFlag = 1;
         return true;
     }
     if (tool == toolSelectSurfaceMesh) {
         if (!deleteSurfaceMeshesCommand()) return false;
-        meshUndoStep = MeshUndoStep::surfaceDeletion;
+        recordMeshUndoStep(MeshUndoStep::surfaceDeletion);
         return true;
     }
     if (tool == toolSelectVolumeMesh) {
         if (!deleteVolumeMeshesCommand()) return false;
-        meshUndoStep = MeshUndoStep::volumeDeletion;
+        recordMeshUndoStep(MeshUndoStep::volumeDeletion);
         return true;
     }
     return false;

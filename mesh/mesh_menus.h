@@ -79,11 +79,21 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
 // Generate of the "4 Edge Surf" and "3 Edge Surf" panels, on the picked regions or curves.
 bool runTransfiniteMappingGenerate();
 bool runTriangularMappingGenerate();
+// A mesh generation or deletion that Edit > Undo may take back: it is the newest step.
+void recordMeshUndoStep(MeshUndoStep step);
+// Nothing of the mesh steps is offered any more (a panel opens or closes).
+void forgetMeshSteps();
 // Edit > Undo of the last mesh generation or deletion; false when there is none.
 bool undoLastMeshStep();
+// Edit > Redo of the generation Undo took back, while the tables stay as Undo left them.
+bool canRedoMeshStep();
+bool redoLastMeshStep();
 // Edit > Undo (or Redo) of the curve clean-up the region tool made on its start; false
 // when there is none to take back (or to make again).
 bool stepRegionToolCleanUp(bool redo);
+// Edit > Undo or Redo of whichever comes first, newest first, of the mesh step and the
+// recorded change of the curves; false when neither can be taken.
+bool stepMeshOrModelChange(bool redo);
 // Delete of the selected surface or volume meshes from the Edit menu; with the region
 // tool, of the meshes filling the selected regions.
 bool deleteSelectedMeshObjects();

@@ -412,6 +412,18 @@ void undoSurfaceGeneration() {
     suspendCursorAidsForLargeModels(false);
 }
 
+void redoMeshGeneration(int32_t volumes, int32_t surfaces, int32_t curves) {
+    modelTables.volumeMeshCount += std::max(volumes, 0);
+    modelTables.surfaceMeshCount += std::max(surfaces, 0);
+    modelTables.curveCount += std::max(curves, 0);
+    // A frame model's generation left the stage lists alone; the others parked its entries
+    // there, and the copies of the lists hold them.
+    if (volumes > 0 || !isLineElementModel()) swapStageListBackups();
+    rebuildEmbeddedBarsOfChangedMeshes();
+    redrawModel();
+    suspendCursorAidsForLargeModels(false);
+}
+
 void removeLastSurfaceGeneration() {
     for (int32_t s = modelTables.surfaceMeshCount - 1; s >= firstNewSurfaceIndex && s >= 0; s--) {
         SurfaceMesh* surface = surfaceSlot(s);

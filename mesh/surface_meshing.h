@@ -60,6 +60,9 @@ bool deleteVolumeMeshesCommand();
 bool deleteSelectedVolumeMeshes();
 // Undo of the last generation or deletion.
 void undoSurfaceGeneration();
+// Redo of a generation Undo took back: the volume meshes, surface meshes and curves it
+// parked, which stand right behind the live ones, are live again.
+void redoMeshGeneration(int32_t volumes, int32_t surfaces, int32_t curves);
 void undoVolumeGeneration();
 void undoSurfaceDeletion();
 void undoVolumeDeletion();

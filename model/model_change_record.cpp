@@ -5,6 +5,7 @@
 
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/loads.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/geometry_editing.h"
@@ -49,8 +50,11 @@ TableImage first, last;
 std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
+std::vector<BoundarySet*> appendedSets;
 // Every record either state holds or the change kept: freeing one of them ends the change.
 std::unordered_set<const void*> namedRecords;
+uint32_t stepClock = 0;
+uint32_t changeStamp = 0, recordedStamp = 0;
 
 void addLists(std::vector<const void*>& out) {
     auto add = [&out](const void* p) { out.push_back(p); };
@@ -178,6 +182,7 @@ void clearChange() {
     keptNodes.clear();
     keptCurves.clear();
     keptSegments.clear();
+    appendedSets.clear();
     namedRecords.clear();
 }
 
@@ -231,6 +236,19 @@ bool keepRemovedSegment(Curve* segment) {
     return true;
 }
 
+void keepAppendedBoundarySet(BoundarySet* set) {
+    if (state == ChangeState::recording) appendedSets.push_back(set);
+}
+
+// The sets the change appended stand where Undo parked them, behind the live ones.
+static bool appendedSetsParked() {
+    const AttributeSetTables& a = attributeSetTables;
+    if (appendedSets.empty()) return true;
+    if (!a.boundarySetTable || a.boundarySetCount + (int32_t)appendedSets.size() > a.boundarySetCapacity) return false;
+    return std::equal(appendedSets.begin(), appendedSets.end(), a.boundarySetTable + a.boundarySetCount,
+                      [](const BoundarySet* kept, const BoundarySet* slot) { return kept == slot; });
+}
+
 void markModelChangeNotUndoable() {
     if (state == ChangeState::recording) undoable = false;
 }
@@ -253,11 +271,16 @@ bool endModelChangeRecord() {
     for (const Curve* curve : keptCurves)
         for (const Curve* s = curve; s; s = s->next) namedRecords.insert(s);
     namedRecords.insert(keptSegments.begin(), keptSegments.end());
+    changeStamp = recordedStamp = takeEditStepStamp();
     return true;
 }
 
+uint32_t takeEditStepStamp() { return ++stepClock; }
+uint32_t modelChangeStamp() { return changeStamp; }
+uint32_t modelChangeRecordedStamp() { return recordedStamp; }
+
 bool canUndoModelChange() { return state == ChangeState::done && tablesMatch(last); }
-bool canRedoModelChange() { return state == ChangeState::undone && tablesMatch(first); }
+bool canRedoModelChange() { return state == ChangeState::undone && tablesMatch(first) && appendedSetsParked(); }
 
 bool undoModelChange() {
     if (!canUndoModelChange()) return false;
@@ -265,6 +288,7 @@ bool undoModelChange() {
         std::memcpy(run->address, run->before.data(), run->before.size());
     putTables(first, last);
     state = ChangeState::undone;
+    changeStamp = takeEditStepStamp();
     return true;
 }
 
@@ -273,12 +297,17 @@ bool redoModelChange() {
     for (ByteRun& run : runs) std::memcpy(run.address, run.after.data(), run.after.size());
     putTables(last, first);
     state = ChangeState::done;
+    changeStamp = takeEditStepStamp();
     return true;
 }
 
 void forgetModelChangeBeforeFreeing(const void* record) {
     if (state != ChangeState::done && state != ChangeState::undone) return;
     if (!record || namedRecords.count(record)) forgetModelChange();
+}
+
+void forgetUndoneModelChange() {
+    if (state == ChangeState::undone) forgetModelChange();
 }
 
 void forgetModelChange() {
@@ -289,6 +318,10 @@ void forgetModelChange() {
     std::vector<ModelPoint*> points = std::move(keptPoints);
     std::vector<Node*> nodes = std::move(keptNodes);
     std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
+    // Sets the change appended stay with the table, live or parked for its purge; parked,
+    // they no longer name the sides freed below.
+    if (undone && appendedSetsParked())
+        for (BoundarySet* set : appendedSets) set->tangentCurve = nullptr;
     clearChange();
     // Only records out of every table the current state holds are freed; the tables and
     // the redirected references never name them.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BoundarySet;
 struct Curve;
 struct ModelPoint;
 struct Node;
@@ -54,6 +55,9 @@ bool keepRemovedPoint(ModelPoint* point);
 bool keepRemovedNode(Node* node);
 bool keepRemovedCurve(Curve* curve);
 bool keepRemovedSegment(Curve* segment);
+// While recording: a boundary set the change appended, right behind the sets live before.
+// Undo parks it behind the count; Redo is offered only while it still stands there.
+void keepAppendedBoundarySet(BoundarySet* set);
 // The change did something Undo cannot take back: it ends as a plain edit.
 void markModelChangeNotUndoable();
 // Ends the recording; true when the change can be undone.
@@ -66,6 +70,14 @@ bool undoModelChange();
 bool redoModelChange();
 // Frees the records the current state no longer holds and drops the change.
 void forgetModelChange();
+// A change taken back is dropped when a new step is made: it can no longer be made again.
+void forgetUndoneModelChange();
+// The order of the steps Edit > Undo and Redo may take: each step made, undone or redone
+// takes the next stamp, so that Undo takes the newest and Redo the one undone last.
+uint32_t takeEditStepStamp();
+// The stamp of the change's last recording, Undo or Redo, and of its recording alone.
+uint32_t modelChangeStamp();
+uint32_t modelChangeRecordedStamp();
 // A record of the model (a point, node, curve segment or mesh) is about to be freed
 // outside a recording: when the change names it or may write into it, the change is
 // dropped first. Records made after the change are freed without dropping it. Null

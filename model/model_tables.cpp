@@ -16,6 +16,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
 #include "mesh/mapped_meshing.h"
+#include "model/model_change_record.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -530,6 +531,9 @@ static void destroyLiveAndParked(T**& table, int32_t& count, int32_t capacity, v
 }
 
 void clearModelTables() {
+    // A change kept for Undo names records of these tables and holds those it took out of
+    // them: it goes first, while what it names is still there.
+    forgetModelChange();
     if (modelTransmuted) {
         // The records are shared with the set-aside model: only the counts go.
         modelTables.volumeMeshCount = modelTables.surfaceMeshCount = modelTables.curveCount = 0;

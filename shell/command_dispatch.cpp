@@ -192,11 +192,10 @@ void handleEditMenuOfTools(int16_t position) {
         clearAttributeFromSelection();
         attributeStep = true;
     }
-    // A mesh generation or mesh deletion waiting to be undone comes before the selection.
-    if (!attributeStep && position == editUndoPosition && undoLastMeshStep()) attributeStep = true;
-    // Then the region tool's clean-up of the curves.
+    // A mesh generation or deletion and the recorded clean-up of the curves come before
+    // the selection, the newer of the two first.
     if (!attributeStep && (position == editUndoPosition || position == editRedoPosition) &&
-        stepRegionToolCleanUp(position == editRedoPosition))
+        stepMeshOrModelChange(position == editRedoPosition))
         attributeStep = true;
     if (!attributeStep && position == editClearPosition &&
         (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh)) {

@@ -338,7 +338,7 @@ void updateEditMenuState() {
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
-    if (redoStepCount > 0 || canRedoModelChange())
+    if (redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep())
         enableMenuItemAt(edit, 2);
     else
         disableMenuItemAt(edit, 2);

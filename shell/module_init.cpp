@@ -37,6 +37,7 @@
 #include "mesh/duplication_panels.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_editing.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
@@ -303,6 +304,7 @@ void prepareShellForModel() {
     RUN(forgetCustomViews());
     RUN(switchStereoOff());
     RUN(resetCurveTools());
+    RUN(forgetMeshSteps());
     RUN(resetSurfaceTools());
     RUN(forgetStoredDefiningLine());
     RUN(forgetLastMirrorLine());

@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_views.h"
+#include "model/model_change_record.h"
 #include "model/model_file_commands.h"
 #include "platform/file_primitives.h"
 #include "platform/interface_language.h"
@@ -196,6 +197,9 @@ int runMainLoopUntilQuit() {
 }
 
 void shutDownProgram() {
+    // The model's records are left to the system, but what a change kept for Undo took
+    // out of the tables only that change holds.
+    forgetModelChange();
     closeLogFiles();
     deleteStockPensAndBrushes();
     destroyAllMenus();

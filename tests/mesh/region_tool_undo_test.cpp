@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/seepage_slope.h"
+#include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_layer_table.h"
@@ -20,14 +21,21 @@
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
+#include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "tests/geometry/curve_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -108,17 +116,17 @@ int32_t countCurvesOfKind(int16_t kind) {
     return n;
 }
 
-// A 4 x 4 square of divided lines whose last side ends on a point of its own at the first
-// side's start, and a ball standing on that point.
-void squareWithATwinCornerAndABall() {
+// A 4 x 4 square of lines (divided in four, unless 0 is asked) whose last side ends on a
+// point of its own at the first side's start, and a ball standing on that point.
+void squareWithATwinCornerAndABall(int divisions = 4) {
     using regionmodel::line;
-    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4);
+    line(0, 0, 4, 0, divisions), line(4, 0, 4, 4, divisions), line(4, 4, 0, 4, divisions);
     Curve* last = line(0, 4, 0, 0, 0);
     ensurePointTableCapacity(modelTables.pointCount);
     ModelPoint* twin = createModelPointRecord();
     modelTables.pointTable[modelTables.pointCount++] = twin;
     last->endPoints[1] = twin;
-    divideCurveChain(last, 4, 1);
+    if (divisions > 0) divideCurveChain(last, divisions, 1);
     SurfacePrimitive* ball = createSurfacePrimitiveRecord();
     ball->kind = 82;
     ball->firstPoint = ball->secondPoint = twin;
@@ -269,6 +277,157 @@ TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     EXPECT_FALSE(canUndoModelChange());
 }
 
+// The tables in the state want, the surface meshes live counted: Undo of a mesh leaves
+// its inner nodes behind the others for the purge, so those of want come first.
+static void expectTablesAsIn(const TablesImage& want, int32_t surfaces, const char* step) {
+    const TablesImage now = imageOfTables();
+    EXPECT_TRUE(now.points == want.points) << step;
+    EXPECT_TRUE(now.curves == want.curves) << step;
+    EXPECT_TRUE(now.primitives == want.primitives) << step;
+    ASSERT_GE(now.nodes.size(), want.nodes.size()) << step;
+    EXPECT_TRUE(std::equal(want.nodes.begin(), want.nodes.end(), now.nodes.begin())) << step;
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces) << step;
+}
+
+// Undo takes back the newest step first: the mesh, then the clean-up made before it; Redo
+// makes the clean-up again, then the mesh. Each state equals the one it goes back to, and
+// the mesh that comes back is the same record with the same elements.
+TEST_F(RegionTool, UndoAndRedoTakeTheMeshAndTheCleanUpInTheirOrder) {
+    squareWithATwinCornerAndABall();
+    modelModifiedFlag = 0;
+    const TablesImage drawn = imageOfTables();
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    const TablesImage cleaned = imageOfTables();
+    ASSERT_EQ(cleaned.points.size(), drawn.points.size() - 1);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    pumpFor(100);
+    const TablesImage meshed = imageOfTables();
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    const std::vector<Element*> elements(mesh->elements, mesh->elements + mesh->elementCount);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    capture("region-tool-mesh-before-undo.png");
+
+    static size_t points;
+    auto step = [](const char* item, size_t pointsAfter, int32_t surfacesAfter) {
+        points = pointsAfter;
+        static int32_t surfaces;
+        surfaces = surfacesAfter;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", item)) << item;
+        EXPECT_TRUE(pumpProgramUntil(
+            [] { return (size_t)modelTables.pointCount == points && modelTables.surfaceMeshCount == surfaces; }, 5000))
+            << item;
+        pumpFor(50);
+    };
+    step("Undo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "first Undo");
+    EXPECT_TRUE(canUndoModelChange());
+    EXPECT_TRUE(canRedoMeshStep());
+    step("Undo", drawn.points.size(), 0);
+    expectTablesAsIn(drawn, 0, "second Undo");
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[0]->firstPoint, drawn.primitives[0].first);
+    capture("region-tool-mesh-and-clean-up-undone.png");
+    step("Redo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "first Redo");
+    step("Redo", cleaned.points.size(), 1);
+    EXPECT_TRUE(imageOfTables() == meshed);
+    ASSERT_EQ(modelTables.surfaceMeshTable[0], mesh);
+    EXPECT_EQ(std::vector<Element*>(mesh->elements, mesh->elements + mesh->elementCount), elements);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    EXPECT_FALSE(canRedoMeshStep());
+    EXPECT_FALSE(canRedoModelChange());
+    capture("region-tool-mesh-and-clean-up-redone.png");
+    // The mesh is the newest step again: Undo takes it back first, as before.
+    step("Undo", cleaned.points.size(), 0);
+    expectTablesAsIn(cleaned, 0, "Undo after Redo");
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
+}
+
+// Edit > "Check Line Compatibility" after a mesh, on two lines beside it whose ends miss
+// by 1e-9 (as a model file may hold them): Undo takes back the check first, then the
+// mesh; Redo makes the mesh again, then the check.
+TEST_F(RegionTool, ACheckAfterTheMeshIsUndoneFirst) {
+    using regionmodel::line;
+    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    ModelPoint* b = separatePoint(7, 0);
+    ModelPoint* nearB = separatePoint(7 + 1e-9, 0);
+    standaloneLine(separatePoint(6, 0), b);
+    Curve* second = standaloneLine(nearB, separatePoint(7, 1));
+    static int32_t points;
+    points = modelTables.pointCount;
+    const TablesImage apart = imageOfTables();
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points - 1; }, 5000));
+    EXPECT_EQ(second->endPoints[0], b);
+    const TablesImage merged = imageOfTables();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points; }, 5000));
+    EXPECT_TRUE(imageOfTables() == apart);
+    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+    EXPECT_EQ(second->endPoints[0], nearB);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], mesh);
+    EXPECT_TRUE(imageOfTables() == apart);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.pointCount == points - 1; }, 5000));
+    EXPECT_TRUE(imageOfTables() == merged);
+    EXPECT_NEAR(meshArea(mesh), 16.0, 1e-9);
+    capture("region-tool-check-after-mesh-redone.png");
+}
+
+// File > Quit or Close while the clean-up can still be undone: the change goes with the
+// model and frees what only it held, here the twin point the merge removed (the leak
+// checker would report it when the program ends). The closed square is undivided: no
+// node of it is freed, which would drop the change on the way.
+class RegionToolLeaving : public RegionTool {
+protected:
+    void expectTheCleanUpFreedBy(const char* item, int divisions);
+};
+
+void RegionToolLeaving::expectTheCleanUpFreedBy(const char* item, int divisions) {
+    squareWithATwinCornerAndABall(divisions);
+    const ModelPoint* twin = modelTables.pointTable[modelTables.pointCount - 1];
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(canUndoModelChange());
+    ASSERT_EQ(std::count(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount, twin), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(__asan_address_is_poisoned(twin));
+#endif
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+    if (std::string(item) == "Quit") {
+        EXPECT_EQ(runMainLoopUntilQuit(), 0);
+        shutDownProgram();
+    } else {
+        ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    }
+    EXPECT_FALSE(canUndoModelChange()) << item;
+    EXPECT_FALSE(canRedoModelChange()) << item;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(twin)) << item;
+#endif
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"1 mismatching end point(s) were removed.",
+                                                         "Save changes to the untitled?"}));
+}
+
+TEST_F(RegionToolLeaving, QuittingFreesTheCleanUpKeptForUndo) { expectTheCleanUpFreedBy("Quit", 4); }
+TEST_F(RegionToolLeaving, ClosingTheModelFreesTheCleanUpKeptForUndo) { expectTheCleanUpFreedBy("Close", 0); }
+
 // A side drawn twice and named by a load set: the tool's clean-up removes the second
 // drawing and the load follows the side that is kept; Edit > Undo gives back the line, its
 // nodes and the load set's entry, Redo removes it again, and the square still meshes.
@@ -404,6 +563,113 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     EXPECT_TRUE(imageOfSets() == carried);
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
     analysisSettings.staged = 0;
+}
+
+namespace {
+
+// Row 1 of the local frame a node at the middle of the curve takes from the set it carries.
+std::vector<double> tangentRowAtMiddle(const Curve* curve) {
+    Node node{};
+    node.boundarySet = curve->boundarySet;
+    for (int k = 0; k < 3; ++k)
+        node.coordinates[k] = (curve->endPoints[0]->coordinates[k] + curve->endPoints[1]->coordinates[k]) / 2;
+    double triad[3][3] = {};
+    if (!computeNodeSkewTriad(&node, 0, triad)) return {};
+    return {triad[0][0], triad[0][1], triad[0][2]};
+}
+
+// A curve on the outline of the box from (0, 0) to (4, 2).
+bool onFirstRectangle(const Curve* c) {
+    const double* a = c->endPoints[0]->coordinates;
+    const double* b = c->endPoints[1]->coordinates;
+    auto onEdge = [](const double* p) { return p[0] == 0 || p[0] == 4 || p[1] == 0 || p[1] == 2; };
+    return a[0] <= 4 && b[0] <= 4 && onEdge(a) && onEdge(b) && (a[0] == b[0] || a[1] == b[1]);
+}
+
+}  // namespace
+
+// A roller in local directions along a drawn rectangle, beside a second rectangle sharing
+// its right side. The region tool's start makes each rectangle four sides and keeps the
+// shared side once: every side of the first rectangle, the shared one too, carries a set
+// whose tangent is that side, so a node on it is restrained across that side and not
+// across the first; Undo gives back the rectangle as the set's tangent, Redo the sides
+// with the same sets, and the rectangle meshes.
+TEST_F(RegionTool, ALocalRollerAlongARectangleFollowsEachOfItsSides) {
+    Curve* first = undividedRectangle();
+    double corners[5][3] = {{4, 0, 0}, {4, 2, 0}, {6, 2, 0}, {6, 0, 0}, {4, 0, 0}};
+    Curve* second = createCurveRecord();
+    second->kind = curveRectangle;
+    second->endPoints[0] = second->endPoints[1] = findOrAddPoint(corners[0]);
+    resizeCurveControlPoints(second, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 3; ++k) second->controlPoints[i][k] = corners[i][k];
+    second->weights[0] = second->weights[1] = 1;
+    appendCurve(second);
+    BoundarySet* roller = appendBoundarySet();
+    roller->localDirections = 1;
+    roller->tangentCurve = first;
+    first->boundarySet = roller;
+    const int32_t setsBefore = attributeSetTables.boundarySetCount;
+
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
+    ASSERT_EQ(modelTables.curveCount, 7);
+    std::vector<const BoundarySet*> carried;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        carried.push_back(curve->boundarySet);
+        if (!onFirstRectangle(curve)) {
+            EXPECT_EQ(curve->boundarySet, nullptr) << "curve " << c;
+            continue;
+        }
+        ASSERT_NE(curve->boundarySet, nullptr) << "curve " << c;
+        EXPECT_EQ(curve->boundarySet->tangentCurve, curve) << "curve " << c;
+        EXPECT_EQ(curve->boundarySet->localDirections, 1) << "curve " << c;
+        const double* a = curve->endPoints[0]->coordinates;
+        const double* b = curve->endPoints[1]->coordinates;
+        double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        std::vector<double> row = tangentRowAtMiddle(curve);
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_NEAR(std::fabs(row[0] * (b[0] - a[0]) + row[1] * (b[1] - a[1])) / length, 1.0, 1e-12) << "curve " << c;
+        EXPECT_NEAR(row[2], 0.0, 1e-12);
+    }
+    // The roller and a copy for each of the three other sides, all different.
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore + 3);
+    std::vector<const BoundarySet*> distinct(carried);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), 5u);  // four sets and none
+    EXPECT_EQ(std::count(carried.begin(), carried.end(), roller), 1);
+    capture("region-tool-local-roller-sides.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    EXPECT_EQ(first->boundarySet, roller);
+    EXPECT_EQ(roller->tangentCurve, first);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, 7);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        EXPECT_EQ(modelTables.curveTable[c]->boundarySet, carried[(size_t)c]) << "curve " << c;
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore + 3);
+    PixelPoint inside = pixelOf(1, 1);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 8.0, 1e-9);
+    // Both taken back, then the model closed: the copies parked behind the live sets and
+    // the sides only the change held go with it.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    EXPECT_TRUE(canRedoModelChange());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
+    EXPECT_EQ(boxTexts(boxes), (std::vector<std::string>{"1 overlapping curve(s) were removed.",
+                                                         "Save changes to the untitled?"}));
 }
 
 namespace {
