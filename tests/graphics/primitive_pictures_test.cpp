@@ -810,3 +810,68 @@ TEST_F(TorusPictures, AClickOnTheTubePicksTheTorusAndOneInTheHoleDoesNot) {
         if (t->selected) saveWindowImage(currentViewWindow, testArtifactPath("primitive-torus-picked.png").c_str());
     }
 }
+
+namespace {
+
+// A flat plane and a Bezier patch at z = 0 of a new model, whose view still turns about the
+// centre of the grid box well above them, drawn through OpenGL by Graphic > Use OpenGL: each
+// side and parameter line is inked at its projected pixels seen along z, turned, and turned
+// with the picture zoomed in by the tool bar until the model reaches far out of the window.
+TEST_F(PrimitivePictures, OpenGlDrawsEveryLineOfAFlatModelAlongZTurnedAndZoomedIn) {
+    make(primitiveFlatPlane, {{0, 0, 0}, {4, 0, 0}, {5, 3, 0}});
+    primitiveSettings.netSizeU = 3;
+    primitiveSettings.netSizeV = 2;
+    make(primitiveBezierPatch, {{-5, 0, 0}, {-1, 0, 0}, {-1, 3, 0}});
+    ASSERT_GT(std::fabs(ViewState.viewOrigin[2]), 1) << "the view turns about a centre off the model's plane";
+    struct Segment {
+        double from[2], to[2];
+    };
+    const Segment segments[] = {
+        {{0, 0}, {4, 0}},   {{4, 0}, {5, 3}},   {{5, 3}, {1, 3}},   {{1, 3}, {0, 0}},
+        {{-5, 0}, {-1, 0}}, {{-1, 0}, {-1, 3}}, {{-1, 3}, {-5, 3}}, {{-5, 3}, {-5, 0}},
+        {{-5 + 4.0 / 3, 0}, {-5 + 4.0 / 3, 3}}, {{-5 + 8.0 / 3, 0}, {-5 + 8.0 / 3, 3}},
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    struct View {
+        const char* name;
+        double angles[3];
+        int zoomSteps;
+    };
+    const View views[] = {{"along-z", {0, 0, 0}, 0}, {"turned", {30, 20, 10}, 0}, {"turned-zoomed", {30, 20, 10}, 3}};
+    const PixelRect r = content();
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        turn(view.angles[0], view.angles[1], view.angles[2]);
+        fitByTheToolBar();
+        for (int i = 0; i < view.zoomSteps; ++i) {
+            sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomIn, 0);
+            pumpFor(20);
+        }
+        if (view.zoomSteps) {
+            // The model's middle brought to the window's middle, as a pan would.
+            const double middle[3] = {0, 1.5, 0};
+            const ScreenPoint m = screenOf(middle);
+            ViewState.panOffset[0] += (r.left + r.right) / 2.0 - m.x;
+            ViewState.panOffset[1] += (r.top + r.bottom) / 2.0 - m.y;
+        }
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        const Picture picture = capture(std::string("flat-model-opengl-") + view.name + ".png");
+        int32_t checked = 0, missed = 0;
+        for (const Segment& s : segments)
+            for (int i = 1; i < 40; ++i) {
+                const double t = i / 40.0;
+                const double p[3] = {s.from[0] + t * (s.to[0] - s.from[0]), s.from[1] + t * (s.to[1] - s.from[1]), 0};
+                const ScreenPoint q = screenOf(p);
+                if (q.x < r.left + 2 || q.y < r.top + 2 || q.x > r.right - 3 || q.y > r.bottom - 3) continue;
+                ++checked;
+                missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(missed, 0) << "of " << checked;
+    }
+}
+
+}  // namespace

@@ -441,6 +441,74 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
     clickToolBarButton(toolSelectNode);
 }
 
+// A flat plane and a Bezier patch on the z = 0 grid, whose view still turns about the centre
+// of the new model's grid box, drawn through OpenGL: every edge and parameter line is inked at
+// its projected pixels seen along z and turned, as in the software picture.
+TEST_F(PrimitiveTools, FlatModelsKeepAllTheirLinesInOpenGlSeenAlongZAndTurned) {
+    clickToolBarButton(toolSurface);
+    ASSERT_NE(patchPanel, nullptr);
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 1, "3"));
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 2, "2"));
+    pumpFor(30);
+    clickNear(2, 1);
+    clickNear(6, 1);
+    clickNear(6, 4);
+    // The patch made last is under edit until the tool starts again.
+    clickToolBarButton(toolSelectNode);
+    clickToolBarButton(toolSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+    pumpFor(30);
+    clickNear(8, 1);
+    clickNear(13, 1);
+    clickNear(15, 4);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 2);
+    clickToolBarButton(toolSelectNode);
+    // Segments that the picture must ink: the patch's edges and its inner lines of constant
+    // u, the plane's four sides with its fourth corner (10, 4).
+    struct Segment {
+        double from[2], to[2];
+    };
+    const Segment segments[] = {
+        {{2, 1}, {6, 1}},  {{6, 1}, {6, 4}},   {{6, 4}, {2, 4}},   {{2, 4}, {2, 1}},
+        {{2 + 4.0 / 3, 1}, {2 + 4.0 / 3, 4}},  {{2 + 8.0 / 3, 1}, {2 + 8.0 / 3, 4}},
+        {{8, 1}, {13, 1}}, {{13, 1}, {15, 4}}, {{15, 4}, {10, 4}}, {{10, 4}, {8, 1}},
+    };
+    const ColorRef black = rgbColor(0, 0, 0);
+    auto missedPixels = [&](const Picture& picture, int32_t* checked) {
+        int32_t missed = 0;
+        for (const Segment& s : segments)
+            for (int i = 1; i < 40; ++i) {
+                const double t = i / 40.0;
+                const double p[3] = {s.from[0] + t * (s.to[0] - s.from[0]), s.from[1] + t * (s.to[1] - s.from[1]), 0};
+                double screen[3];
+                projectPointToScreen(p, screen, 3);
+                ++*checked;
+                missed += !picture.near((int32_t)screen[0], (int32_t)screen[1], 1, black);
+            }
+        return missed;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    struct View {
+        const char* name;
+        double angles[3];
+    };
+    for (const View& view : {View{"along z", {0, 0, 0}}, View{"turned", {30, 20, 10}}}) {
+        SCOPED_TRACE(view.name);
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = view.angles[k];
+        makeRotationFromAngles(view.angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomToFit, 0);
+        pumpFor(50);
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        int32_t checked = 0;
+        const Picture picture = capture(std::string("flat-model-opengl-") + (view.angles[0] ? "turned" : "along-z") + ".png");
+        EXPECT_EQ(missedPixels(picture, &checked), 0) << "of " << checked;
+    }
+}
+
 TEST_F(PrimitiveTools, TheSphereMadeLastTakesTheNextTypedRadiusUntilTheNextOneIsStarted) {
     clickToolBarButton(toolSphere);
     ASSERT_NE(spherePanel, nullptr);
