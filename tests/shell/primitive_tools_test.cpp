@@ -734,3 +734,117 @@ TEST_F(PrimitiveTools, CylinderHasTheTypedRadiiAndTheAxisAndHeightOfItsTwoPicks)
 }
 
 }  // namespace
+
+namespace {
+
+// The Reshape surface tool from the tool bar: a click on a primitive puts it under edit with
+// its own panel showing its values, a value typed there changes it, Edit > Undo puts the
+// value it was picked with back and Redo the typed one; a click on empty space lets it go,
+// and leaving the tool takes its Reshape menu out of the bar.
+TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesChangeIt) {
+    // A click on the current tool's button would open its options instead.
+    auto make = [](int16_t tool, std::initializer_list<std::array<double, 2>> picks) {
+        if (toolState[wordCurrentTool] != tool) clickToolBarButton(tool);
+        for (const auto& p : picks) clickNear(p[0], p[1]);
+        clickToolBarButton(toolSelectNode);
+        return modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    };
+    auto typeInto = [](WindowRef panel, int16_t field, const char* text) {
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(replaceDialogFieldText(panel, field, text));
+        pumpFor(30);
+    };
+    clickToolBarButton(toolCylinder);
+    typeInto(cylinderPanel, 1, "0.5");
+    typeInto(cylinderPanel, 2, "0.5");
+    SurfacePrimitive* cylinder = make(toolCylinder, {{1, 2}, {1, 6}});
+    clickToolBarButton(toolTorus);
+    typeInto(torusPanel, 1, "0.5");
+    typeInto(torusPanel, 2, "1.5");
+    SurfacePrimitive* torus = make(toolTorus, {{5, 4}, {5, 7}});
+    clickToolBarButton(toolSphere);
+    typeInto(spherePanel, 1, "1.5");
+    SurfacePrimitive* sphere = make(toolSphere, {{10, 4}});
+    clickToolBarButton(toolSurface);
+    typeInto(patchPanel, 1, "3");
+    typeInto(patchPanel, 2, "2");
+    SurfacePrimitive* patch = make(toolSurface, {{12, 1}, {15, 1}, {15, 3}});
+    clickToolBarButton(toolSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+    pumpFor(30);
+    SurfacePrimitive* plane = make(toolSurface, {{17, 1}, {20, 1}, {21, 3}});
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 5);
+    ASSERT_EQ(cylinder->kind, primitiveCylinder);
+    ASSERT_EQ(plane->kind, primitiveFlatPlane);
+    // Settings that the edits must replace by the picked primitives' own values.
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 7;
+    primitiveSettings.sphereRadius = primitiveSettings.torusRadius1 = 9;
+
+    clickToolBarButton(toolReshapeSurface);
+    ASSERT_EQ(toolState[wordCurrentTool], toolReshapeSurface);
+    EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Reshape"), nullptr);
+    auto pickAt = [](double x, double y) {
+        const PixelPoint p = pixelOfModelPoint(x, y);
+        clickInView(p.x, p.y);
+        pumpFor(50);
+    };
+
+    pickAt(1, 4);
+    ASSERT_EQ(primitiveUnderEdit, cylinder);
+    ASSERT_NE(cylinderPanel, nullptr);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
+    typeInto(cylinderPanel, 1, "2.5");
+    EXPECT_EQ(cylinder->radius1, 2.5);
+    EXPECT_EQ(cylinder->radius2, 0.5);
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    EXPECT_EQ(cylinder->radius1, 0.5);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    EXPECT_EQ(cylinder->radius1, 2.5);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 2.5);
+
+    // The tube of the torus, ring radius 1.5 about (5, 4): the cylinder's panel goes.
+    pickAt(6.5, 4);
+    ASSERT_EQ(primitiveUnderEdit, torus);
+    EXPECT_EQ(cylinderPanel, nullptr);
+    ASSERT_NE(torusPanel, nullptr);
+    EXPECT_EQ(fieldValue(1, torusPanel), 0.5);
+    EXPECT_EQ(fieldValue(2, torusPanel), 1.5);
+    EXPECT_EQ(primitiveSettings.torusRadius1, 0.5);
+    typeInto(torusPanel, 2, "3");
+    EXPECT_EQ(torus->radius2, 3);
+    EXPECT_EQ(torus->radius1, 0.5);
+
+    pickAt(10, 4);
+    ASSERT_EQ(primitiveUnderEdit, sphere);
+    EXPECT_EQ(torusPanel, nullptr);
+    ASSERT_NE(spherePanel, nullptr);
+    EXPECT_EQ(fieldValue(1, spherePanel), 1.5);
+    EXPECT_EQ(sphereMode, sphereByRadius);
+    EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
+    typeInto(spherePanel, 1, "0.5");
+    EXPECT_EQ(sphere->radius1, 0.5);
+
+    pickAt(13.5, 2);
+    ASSERT_EQ(primitiveUnderEdit, patch);
+    EXPECT_EQ(spherePanel, nullptr);
+    EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
+    ASSERT_NE(patchPanel, nullptr);
+    EXPECT_EQ(titleOf(patchPanel), "Bezier Surface");
+    EXPECT_EQ(primitiveSettings.netSizeU, 3);
+    EXPECT_EQ(primitiveSettings.netSizeV, 2);
+    EXPECT_EQ(primitiveSettings.degreeU, patch->degreeU);
+
+    pickAt(19, 2);
+    ASSERT_EQ(primitiveUnderEdit, plane);
+    EXPECT_EQ(patchPanel, nullptr) << "a flat plane has no panel";
+
+    pickAt(8, 9);
+    EXPECT_EQ(primitiveUnderEdit, nullptr) << "empty space lets the plane go";
+    capture("primitive-edit-tool.png");
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Reshape"), nullptr);
+    EXPECT_EQ(cylinder->radius1, 2.5) << "the edits stay";
+}
+
+}  // namespace
