@@ -875,3 +875,55 @@ TEST_F(PrimitivePictures, OpenGlDrawsEveryLineOfAFlatModelAlongZTurnedAndZoomedI
 }
 
 }  // namespace
+
+namespace {
+
+// A cylinder of radius 1 from (0, 0, 0) to (0, 4, 0), without and with OpenGL. Seen along
+// its axis it is the circle x^2 + z^2 = 1; tipped 35 degrees toward the viewer the front
+// half of its far rim (the lens between the silhouette lines) is inked besides the near rim.
+TEST_F(PrimitivePictures, ACylindersRimAlongItsAxisAndTheLensOfItsFarRimAreInkedAlsoInOpenGl) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    auto rim = [](double y) {
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 360; i += 3) out.push_back({std::cos(i * pi / 180), y, std::sin(i * pi / 180)});
+        return out;
+    };
+    struct View {
+        const char* name;
+        double tip;
+    };
+    for (const char* renderer : {"software", "OpenGL"}) {
+        SCOPED_TRACE(renderer);
+        if (std::string(renderer) == "OpenGL") {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const View& view : {View{"along-axis", 90}, View{"tipped", 35}}) {
+            SCOPED_TRACE(view.name);
+            turn(view.tip, 0, 0);
+            fitByTheToolBar();
+            redrawGraphicView(-1, true, true);
+            pumpFor(50);
+            const Picture picture = capture(std::string("cylinder-rims-") + renderer + "-" + view.name + ".png");
+            ASSERT_GT(ViewState.mainScale, 50);
+            const double* base = cylinder->firstPoint->coordinates;
+            const double* top = cylinder->secondPoint->coordinates;
+            const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+            const ScreenPoint farCentre = screenOf(topIsNear ? base : top);
+            int32_t checked = 0, missed = 0;
+            for (const auto& p : rim(topIsNear ? 0 : 4)) {
+                const ScreenPoint q = screenOf(p.data());
+                // Along the axis every point of the rim shows; tipped, the front half.
+                if (view.tip != 90 && q.depth - farCentre.depth < 0.1 * ViewState.mainScale) continue;
+                ++checked;
+                missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+            }
+            EXPECT_GT(checked, 50);
+            EXPECT_EQ(missed, 0) << "of " << checked << " far rim points";
+        }
+    }
+}
+
+}  // namespace
