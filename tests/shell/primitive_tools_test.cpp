@@ -737,6 +737,10 @@ TEST_F(PrimitiveTools, CylinderHasTheTypedRadiiAndTheAxisAndHeightOfItsTwoPicks)
 
 namespace {
 
+SurfacePrimitive* awaitedPrimitive = nullptr;
+const double* awaitedValue = nullptr;
+double awaitedTarget = 0;
+
 // The Reshape surface tool from the tool bar: a click on a primitive puts it under edit with
 // its own panel showing its values, a value typed there changes it, Edit > Undo puts the
 // value it was picked with back and Redo the typed one; a click on empty space lets it go,
@@ -783,28 +787,39 @@ TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesCha
     clickToolBarButton(toolReshapeSurface);
     ASSERT_EQ(toolState[wordCurrentTool], toolReshapeSurface);
     EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Reshape"), nullptr);
-    auto pickAt = [](double x, double y) {
+    // The click and the change it makes are waited for: the suite shares one display.
+    auto pickAt = [](double x, double y, SurfacePrimitive* expected) {
         const PixelPoint p = pixelOfModelPoint(x, y);
+        awaitedPrimitive = expected;
         clickInView(p.x, p.y);
-        pumpFor(50);
+        pumpUntil([] { return primitiveUnderEdit == awaitedPrimitive; }, 3000);
+        pumpFor(30);
+    };
+    auto waitFor = [](const double& value, double expected) {
+        awaitedValue = &value;
+        awaitedTarget = expected;
+        pumpUntil([] { return *awaitedValue == awaitedTarget; }, 3000);
     };
 
-    pickAt(1, 4);
+    pickAt(1, 4, cylinder);
     ASSERT_EQ(primitiveUnderEdit, cylinder);
     ASSERT_NE(cylinderPanel, nullptr);
     EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
     typeInto(cylinderPanel, 1, "2.5");
+    waitFor(cylinder->radius1, 2.5);
     EXPECT_EQ(cylinder->radius1, 2.5);
     EXPECT_EQ(cylinder->radius2, 0.5);
     ASSERT_TRUE(chooseEditItem("Undo"));
+    waitFor(cylinder->radius1, 0.5);
     EXPECT_EQ(cylinder->radius1, 0.5);
     EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
     ASSERT_TRUE(chooseEditItem("Redo"));
+    waitFor(cylinder->radius1, 2.5);
     EXPECT_EQ(cylinder->radius1, 2.5);
     EXPECT_EQ(fieldValue(1, cylinderPanel), 2.5);
 
     // The tube of the torus, ring radius 1.5 about (5, 4): the cylinder's panel goes.
-    pickAt(6.5, 4);
+    pickAt(6.5, 4, torus);
     ASSERT_EQ(primitiveUnderEdit, torus);
     EXPECT_EQ(cylinderPanel, nullptr);
     ASSERT_NE(torusPanel, nullptr);
@@ -812,10 +827,11 @@ TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesCha
     EXPECT_EQ(fieldValue(2, torusPanel), 1.5);
     EXPECT_EQ(primitiveSettings.torusRadius1, 0.5);
     typeInto(torusPanel, 2, "3");
+    waitFor(torus->radius2, 3);
     EXPECT_EQ(torus->radius2, 3);
     EXPECT_EQ(torus->radius1, 0.5);
 
-    pickAt(10, 4);
+    pickAt(10, 4, sphere);
     ASSERT_EQ(primitiveUnderEdit, sphere);
     EXPECT_EQ(torusPanel, nullptr);
     ASSERT_NE(spherePanel, nullptr);
@@ -823,9 +839,10 @@ TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesCha
     EXPECT_EQ(sphereMode, sphereByRadius);
     EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
     typeInto(spherePanel, 1, "0.5");
+    waitFor(sphere->radius1, 0.5);
     EXPECT_EQ(sphere->radius1, 0.5);
 
-    pickAt(13.5, 2);
+    pickAt(13.5, 2, patch);
     ASSERT_EQ(primitiveUnderEdit, patch);
     EXPECT_EQ(spherePanel, nullptr);
     EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
@@ -835,11 +852,11 @@ TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesCha
     EXPECT_EQ(primitiveSettings.netSizeV, 2);
     EXPECT_EQ(primitiveSettings.degreeU, patch->degreeU);
 
-    pickAt(19, 2);
+    pickAt(19, 2, plane);
     ASSERT_EQ(primitiveUnderEdit, plane);
     EXPECT_EQ(patchPanel, nullptr) << "a flat plane has no panel";
 
-    pickAt(8, 9);
+    pickAt(8, 9, nullptr);
     EXPECT_EQ(primitiveUnderEdit, nullptr) << "empty space lets the plane go";
     capture("primitive-edit-tool.png");
     clickToolBarButton(toolSelectNode);
