@@ -19,11 +19,11 @@
 
 WindowRef arcAngleWindow = nullptr, circleRadiusWindow = nullptr, bSplineWindow = nullptr, nurbsWindow = nullptr;
 double arcAngleDegrees = 90;
+uint8_t angleErrorShown = 0;
 
 namespace {
 
 constexpr int16_t makeCircleItem = 1, valueItem = 2;
-uint8_t angleErrorShown = 0;
 
 const DialogItemTemplate arcAngleItems[] = {
     {3, itemStaticText, "Degree", 6, 8, 30, 10, 0},

@@ -12,6 +12,8 @@ constexpr int16_t splineDegreeItem = 3;
 
 extern WindowRef arcAngleWindow, circleRadiusWindow, bSplineWindow, nurbsWindow;
 extern double arcAngleDegrees;
+// Set once "Invalid angle. Out of allowable range." was shown; the tools' starts clear it.
+extern uint8_t angleErrorShown;
 
 void openArcAngleWindow();
 void closeArcAngleWindow();

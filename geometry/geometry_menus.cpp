@@ -78,6 +78,10 @@ void undoLastStep() {
         stepBackPrimitiveCreation();
         return;
     }
+    if (toolState[wordCurrentTool] == toolReshapeSurface) {
+        undoPrimitiveEdit();
+        return;
+    }
     switch (lastEditStep) {
     case EditStep::curvesDeleted:
         restoreParkedCurvesAndRedraw();
@@ -98,6 +102,10 @@ void redoLastStep() {
     }
     if (isPrimitiveToolCode(toolState[wordCurrentTool])) {
         stepForwardPrimitiveCreation();
+        return;
+    }
+    if (toolState[wordCurrentTool] == toolReshapeSurface) {
+        redoPrimitiveEdit();
         return;
     }
     switch (lastEditStep) {

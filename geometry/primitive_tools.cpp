@@ -7,6 +7,7 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/curve_tool_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
@@ -14,6 +15,7 @@
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
+#include "graphics/primitive_picking.h"
 #include "graphics/selection.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -25,6 +27,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_bar.h"
@@ -44,6 +47,15 @@ namespace {
 constexpr int16_t firstRadiusField = 1, secondRadiusField = 2;
 // The Redo steps this tool's Undo gave; they end with the tool.
 int32_t ownRedoSteps = 0;
+// Set by Undo of the edit tool: the primitive under edit has its values from the pick again.
+bool editUndone = false;
+
+// A value typed after Undo, or the primitive let go, ends what Redo could give back.
+void dropEditRedo() {
+    if (!editUndone) return;
+    editUndone = false;
+    if (redoStepCount > 0) --redoStepCount;
+}
 
 const DialogItemTemplate oneRadiusItems[] = {
     {3, itemStaticText, "Radius", 6, 8, 34, 10, 0},
@@ -279,7 +291,10 @@ void handleRadiusField(const PrimitiveTool& t, int16_t field) {
     if (!getDialogItemReal(*t.panel, field, &value)) return;
     (second ? *t.radius2 : *t.radius1) = value;
     if (primitiveUnderEdit && primitiveUnderEdit->kind == t.kind) {
-        (second ? primitiveUnderEdit->radius2 : primitiveUnderEdit->radius1) = value;
+        double& radius = second ? primitiveUnderEdit->radius2 : primitiveUnderEdit->radius1;
+        // The panel shown again by Undo is no new value.
+        if (radius != value) dropEditRedo();
+        radius = value;
         if (t.kind == primitiveCylinder) refreshPrimitiveBoundaryCurves(primitiveUnderEdit);
         redrawGraphicView(0, true, true);
         return;
@@ -543,3 +558,179 @@ void stepForwardPrimitiveCreation() {
 void handleSpherePanelItem(int16_t field) { handleRadiusField(primitiveTools[0], field); }
 void handleCylinderPanelItem(int16_t field) { handleRadiusField(primitiveTools[1], field); }
 void handleTorusPanelItem(int16_t field) { handleRadiusField(primitiveTools[2], field); }
+
+namespace {
+
+// What the edit changes of a primitive, as it was when picked and as typed since.
+struct EditedValues {
+    double radius1, radius2;
+    uint8_t degreeU, degreeV;
+};
+EditedValues valuesOf(const SurfacePrimitive* p) { return {p->radius1, p->radius2, p->degreeU, p->degreeV}; }
+EditedValues pickedValues{}, typedValues{};
+
+void giveValues(SurfacePrimitive* p, const EditedValues& v) {
+    p->radius1 = v.radius1;
+    p->radius2 = v.radius2;
+    p->degreeU = v.degreeU;
+    p->degreeV = v.degreeV;
+    if (p->kind == primitiveCylinder) refreshPrimitiveBoundaryCurves(p);
+}
+
+// The panel of the primitive under edit shows its values again.
+void showEditedValues(const SurfacePrimitive* p) {
+    for (const PrimitiveTool& t : primitiveTools) {
+        if (t.kind != p->kind || !*t.panel) continue;
+        *t.radius1 = p->radius1;
+        showRadius(*t.panel, firstRadiusField, p->radius1);
+        if (t.radius2) {
+            *t.radius2 = p->radius2;
+            showRadius(*t.panel, secondRadiusField, p->radius2);
+        }
+    }
+    if (isFreeFormPatchKind(p->kind)) {
+        primitiveSettings.degreeU = p->degreeU;
+        primitiveSettings.degreeV = p->degreeV;
+    }
+}
+
+// The primitive under edit is let go: its panel closes and its derived curves follow it.
+void finishPrimitiveEdit() {
+    SurfacePrimitive* p = primitiveUnderEdit;
+    if (!p) return;
+    if (p->kind == primitiveFlatPlane) closePlaneEdit();
+    else if (p->kind == primitiveSphere) closeSphereTool();
+    else if (p->kind == primitiveCylinder) closeCylinderTool();
+    else if (p->kind == primitiveTorus) closeTorusTool();
+    else closePatchTool();
+    if (p->kind == primitiveCylinder || p->kind == primitiveFlatPlane || isFreeFormPatchKind(p->kind))
+        refreshPrimitiveBoundaryCurves(p);
+    endObjectEditing();
+    dropEditRedo();
+}
+
+void showReshapeMenu(bool shown) {
+    MenuRef menu = getBoundSubmenu(menuPrimitiveReshape);
+    if (!menu) return;
+    removeMenuFromMenuBar(menuPrimitiveReshape);
+    if (shown) {
+        insertMenuBarPopup(menu);
+        checkPrimitiveReshapeMenu(menu);
+    }
+    redrawMenuBar();
+}
+
+}  // namespace
+
+void editPatchPrimitive(SurfacePrimitive* primitive) {
+    angleErrorShown = 0;
+    showToolInCoordinateBar(toolSurface);
+    if (primitive->kind == primitiveFlatPlane) return;
+    primitiveSettings.netSizeU = (int16_t)(primitive->pointsInU - 1);
+    primitiveSettings.netSizeV = (int16_t)(primitive->pointsInV - 1);
+    primitiveSettings.degreeU = primitive->degreeU;
+    primitiveSettings.degreeV = primitive->degreeV;
+    const char* title = patchPanelTitle(primitive->kind);
+    if (!patchPanel) patchPanel = createPlacedDialog(patchPanelTemplate, title, &anchorRightOfView, patchPanelProc);
+    else setWindowTitle(patchPanel, title);
+    if (!patchPanel) return;
+    showQuietly(patchPanel, netSizeUField, primitiveSettings.netSizeU);
+    showQuietly(patchPanel, netSizeVField, primitiveSettings.netSizeV);
+    setCoordinateFieldsEnabled(false, false);
+}
+
+void editSpherePrimitive(SurfacePrimitive* primitive) {
+    angleErrorShown = 0;
+    showToolInCoordinateBar(toolSphere);
+    primitiveSettings.sphereRadius = primitive->radius1;
+    sphereMode = primitive->firstPoint == primitive->secondPoint ? sphereByRadius : sphereByTwoPoints;
+    if (sphereMode == sphereByRadius) openSpherePanel();
+    showToolMenuInBar(menuSphereMode, true);
+}
+
+void editCylinderPrimitive(SurfacePrimitive* primitive) {
+    angleErrorShown = 0;
+    primitiveSettings.cylinderRadius1 = primitive->radius1;
+    primitiveSettings.cylinderRadius2 = primitive->radius2;
+    openPanelOf(primitiveTools[1]);
+}
+
+void editTorusPrimitive(SurfacePrimitive* primitive) {
+    angleErrorShown = 0;
+    primitiveSettings.torusRadius1 = primitive->radius1;
+    primitiveSettings.torusRadius2 = primitive->radius2;
+    openPanelOf(primitiveTools[2]);
+}
+
+void editPlanePrimitive() {
+    angleErrorShown = 0;
+    showToolInCoordinateBar(toolSurface);
+}
+
+void closePlaneEdit() {
+    showToolMenuInBar(menuSurfaceKind, false);
+    endObjectEditing();
+}
+
+void startPrimitiveReshapeTool() {
+    undoAvailable = 0;
+    primitiveReshapeMode = 1;
+    showReshapeMenu(true);
+    setGridHiddenAndRedraw(0);
+    endObjectEditing();
+    editUndone = false;
+}
+
+void pressPrimitiveReshapeTool() {
+    if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
+    SurfacePrimitive* picked = pickPrimitiveAtCursor();
+    if (picked && picked == primitiveUnderEdit) return;
+    finishPrimitiveEdit();
+    undoAvailable = 0;
+    redrawGraphicView(0, true, true);
+    if (!picked) return;
+    primitiveUnderEdit = picked;
+    pickedValues = typedValues = valuesOf(picked);
+    switch (picked->kind) {
+    case primitiveFlatPlane: editPlanePrimitive(); break;
+    case primitiveSphere: editSpherePrimitive(picked); break;
+    case primitiveCylinder: editCylinderPrimitive(picked); break;
+    case primitiveTorus: editTorusPrimitive(picked); break;
+    default: editPatchPrimitive(picked); break;
+    }
+    // A value typed from now on changes the primitive, and Undo may take it back.
+    undoAvailable = 1;
+}
+
+void leavePrimitiveReshapeTool() {
+    finishPrimitiveEdit();
+    showReshapeMenu(false);
+    redrawGraphicView(0, true, true);
+}
+
+void undoPrimitiveEdit() {
+    SurfacePrimitive* p = primitiveUnderEdit;
+    if (!p || editUndone) {
+        beepWarning();
+        return;
+    }
+    typedValues = valuesOf(p);
+    giveValues(p, pickedValues);
+    showEditedValues(p);
+    editUndone = true;
+    ++redoStepCount;
+    redrawGraphicView(0, true, true);
+}
+
+void redoPrimitiveEdit() {
+    SurfacePrimitive* p = primitiveUnderEdit;
+    if (!p || !editUndone) {
+        beepWarning();
+        return;
+    }
+    giveValues(p, typedValues);
+    showEditedValues(p);
+    editUndone = false;
+    if (redoStepCount > 0) --redoStepCount;
+    redrawGraphicView(0, true, true);
+}

@@ -7,6 +7,8 @@
 
 #include "platform/window_system.h"
 
+struct SurfacePrimitive;
+
 // The tools' panels while open, or null.
 extern WindowRef patchPanel;
 extern WindowRef spherePanel;
@@ -60,3 +62,21 @@ void stepForwardPrimitiveCreation();
 void handleSpherePanelItem(int16_t field);
 void handleCylinderPanelItem(int16_t field);
 void handleTorusPanelItem(int16_t field);
+
+// The edit tool of surface primitives ("Reshape surface"): a click picks a primitive, which
+// is edited in place through its own panel (the patch panel, the sphere, cylinder or torus
+// panel; a flat plane has none) until another is picked, empty space is clicked or the tool
+// is left. Edit > Undo puts back the radii and degrees the primitive had when it was picked,
+// Redo the ones typed since.
+void startPrimitiveReshapeTool();
+void pressPrimitiveReshapeTool();
+void leavePrimitiveReshapeTool();
+void undoPrimitiveEdit();
+void redoPrimitiveEdit();
+// The edit starts of the picked primitive by its kind.
+void editPatchPrimitive(SurfacePrimitive* primitive);
+void editSpherePrimitive(SurfacePrimitive* primitive);
+void editCylinderPrimitive(SurfacePrimitive* primitive);
+void editTorusPrimitive(SurfacePrimitive* primitive);
+void editPlanePrimitive();
+void closePlaneEdit();

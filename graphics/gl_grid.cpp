@@ -129,9 +129,9 @@ void drawGridPlaneGl(int16_t face) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     quad(corners, normal);
-    // Seen along an axis the grid writes no depth, so it never hides the model.
-    glDepthMask(isViewTilted() ? GL_TRUE : GL_FALSE);
     // The lines the window-system grid draws, so that both put them on the same pixels.
+    // They write no depth: the depth-only quad below hides what lies behind a tilted grid,
+    // and lines on the grid plane would break the model's lines there.
     const int16_t axes[2] = {a.u, a.v};
     for (int k = 0; k < 2; ++k) {
         long first = 0, last = -1;
@@ -145,6 +145,7 @@ void drawGridPlaneGl(int16_t face) {
             drawGridLineGl(i, p, q);
         }
     }
+    glDepthMask(isViewTilted() ? GL_TRUE : GL_FALSE);
     if (GridSettings.showAxes) {
         // The two half-axes that bound the face meet at its corner on the origin.
         for (int c = 0; c < 4; ++c) {
@@ -164,9 +165,15 @@ void drawGridPlaneGl(int16_t face) {
         }
     }
     // Depth only: what lies behind a tilted grid stays hidden even where it is transparent.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    quad(corners, normal);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Pushed back a little, so that what lies on the grid plane stays in front of it.
+    if (isViewTilted()) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 4.0f);
+        quad(corners, normal);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

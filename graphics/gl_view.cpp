@@ -63,7 +63,54 @@ void extendViewExtents(const double point[3]) {
     }
 }
 
+// The depth of a model point about the view centre, in pixels toward the viewer.
+double viewDepthOf(const double point[3]) {
+    double depth = 0;
+    for (int j = 0; j < CoordinateCount; ++j)
+        depth += (point[j] - (coordinatesCentred ? 0.0 : ViewState.viewOrigin[j])) * ViewState.scaledView[j][2];
+    return depth;
+}
+
+// How far a primitive's surface reaches from its defining points.
+double primitiveReach(const SurfacePrimitive* primitive) {
+    return std::fabs(primitive->radius1) + std::fabs(primitive->radius2) + std::fabs(primitive->height);
+}
+
 }  // namespace
+
+void computeParallelDepthRange(double* nearDepth, double* farDepth) {
+    double lowest = 1e300, highest = -1e300;
+    auto take = [&](const double* point, double reach) {
+        double depth = viewDepthOf(point);
+        lowest = std::min(lowest, depth - reach);
+        highest = std::max(highest, depth + reach);
+    };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) take(modelTables.nodeTable[i]->coordinates, 0);
+    for (int32_t i = 0; i < modelTables.pointCount; ++i) take(modelTables.pointTable[i]->coordinates, 0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t p = 0; p < segment->controlPointCount && segment->controlPoints; ++p)
+                take(segment->controlPoints[p], 0);
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+        double reach = primitiveReach(primitive) * ViewState.mainScale;
+        if (primitive->firstPoint) take(primitive->firstPoint->coordinates, reach);
+        if (primitive->secondPoint) take(primitive->secondPoint->coordinates, reach);
+        for (int16_t p = 0; p < primitive->controlPointCount && primitive->controlPoints; ++p)
+            take(primitive->controlPoints[p], 0);
+    }
+    // The grid box is drawn with the model; its corners are absolute coordinates.
+    for (int corner = 0; corner < 8; ++corner) {
+        double p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = gridBox[(corner >> k) & 1][k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
+        take(p, 0);
+    }
+    // Never thinner than the slab the overlays and markers were laid out in.
+    double margin = highest >= lowest ? 16 + 0.05 * (highest - lowest) : 0;
+    *nearDepth = std::max(2000.0, highest + margin);
+    *farDepth = std::min(-3000.0, lowest - margin);
+}
 
 bool openViewGlContext(int32_t width, int32_t height) {
     if (!glAvailable) return false;
@@ -181,7 +228,13 @@ void loadGlProjection() {
     if (ViewState.perspectiveOn || cameraOn)
         gluPerspective(perspective.fovY, perspective.aspect, perspective.eyeDistance, perspective.farDistance);
     else
-        glOrtho(0, glView.viewportWidth, 0, glView.viewportHeight, -2000, 3000);
+    {
+        // The slab reaches every depth of the model about the view centre, wherever that
+        // centre lies: a flat model far from it would otherwise fall outside.
+        double nearDepth, farDepth;
+        computeParallelDepthRange(&nearDepth, &farDepth);
+        glOrtho(0, glView.viewportWidth, 0, glView.viewportHeight, -nearDepth, -farDepth);
+    }
     glGetDoublev(GL_PROJECTION_MATRIX, glView.projection);
     glMatrixMode(GL_MODELVIEW);
 }

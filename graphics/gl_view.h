@@ -45,6 +45,10 @@ void setPixelOrthoProjection();
 void loadGlViewMatrices();
 void buildGlModelviewMatrix();
 void computePerspectiveParameters();
+// The depths toward the viewer (pixels, about the view centre) between which the parallel
+// projection keeps what is drawn: the model's nodes, points, control points, surface
+// primitives and the grid box, with a margin, and at least -3000 to 2000.
+void computeParallelDepthRange(double* nearDepth, double* farDepth);
 void loadGlProjection();
 // Window x, y (y from the top) and depth of a model point through the stored matrices.
 double* projectPointToWindowGl(const double point[3], double out[3]);

@@ -69,6 +69,7 @@ void startTool(int16_t code) {
     else if (code == toolOrthogonalPlanes) startCrossPlaneTool();
     else if (code == toolParallelPlanes) ensureSectionSelection();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
+    else if (code == toolReshapeSurface) startPrimitiveReshapeTool();
     else if (startPrimitiveTool(code)) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
@@ -113,6 +114,9 @@ void leaveCurrentTool() {
         toolState[wordCurrentTool] = toolNone;
         if (cubeLockMode == 1) leaveEdgeRotateMode();
         else leaveFaceTurnMode();
+    } else if (tool == toolReshapeSurface) {
+        toolState[wordCurrentTool] = toolNone;
+        leavePrimitiveReshapeTool();
     } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
@@ -150,6 +154,10 @@ void pressCurrentTool() {
     // Before the selection tools' press, which takes the double-click flag.
     if (tool == toolTrackball) {
         pressRotateTool();
+        return;
+    }
+    if (tool == toolReshapeSurface) {
+        pressPrimitiveReshapeTool();
         return;
     }
     if (pressPrimitiveTool(tool) || pressCurveDrawingTool(tool)) {

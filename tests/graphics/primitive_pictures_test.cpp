@@ -810,3 +810,120 @@ TEST_F(TorusPictures, AClickOnTheTubePicksTheTorusAndOneInTheHoleDoesNot) {
         if (t->selected) saveWindowImage(currentViewWindow, testArtifactPath("primitive-torus-picked.png").c_str());
     }
 }
+
+namespace {
+
+// A flat plane and a Bezier patch at z = 0 of a new model, whose view still turns about the
+// centre of the grid box well above them, drawn through OpenGL by Graphic > Use OpenGL: each
+// side and parameter line is inked at its projected pixels seen along z, turned, and turned
+// with the picture zoomed in by the tool bar until the model reaches far out of the window.
+TEST_F(PrimitivePictures, OpenGlDrawsEveryLineOfAFlatModelAlongZTurnedAndZoomedIn) {
+    make(primitiveFlatPlane, {{0, 0, 0}, {4, 0, 0}, {5, 3, 0}});
+    primitiveSettings.netSizeU = 3;
+    primitiveSettings.netSizeV = 2;
+    make(primitiveBezierPatch, {{-5, 0, 0}, {-1, 0, 0}, {-1, 3, 0}});
+    ASSERT_GT(std::fabs(ViewState.viewOrigin[2]), 1) << "the view turns about a centre off the model's plane";
+    struct Segment {
+        double from[2], to[2];
+    };
+    const Segment segments[] = {
+        {{0, 0}, {4, 0}},   {{4, 0}, {5, 3}},   {{5, 3}, {1, 3}},   {{1, 3}, {0, 0}},
+        {{-5, 0}, {-1, 0}}, {{-1, 0}, {-1, 3}}, {{-1, 3}, {-5, 3}}, {{-5, 3}, {-5, 0}},
+        {{-5 + 4.0 / 3, 0}, {-5 + 4.0 / 3, 3}}, {{-5 + 8.0 / 3, 0}, {-5 + 8.0 / 3, 3}},
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    struct View {
+        const char* name;
+        double angles[3];
+        int zoomSteps;
+    };
+    const View views[] = {{"along-z", {0, 0, 0}, 0}, {"turned", {30, 20, 10}, 0}, {"turned-zoomed", {30, 20, 10}, 3}};
+    const PixelRect r = content();
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        turn(view.angles[0], view.angles[1], view.angles[2]);
+        fitByTheToolBar();
+        for (int i = 0; i < view.zoomSteps; ++i) {
+            sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomIn, 0);
+            pumpFor(20);
+        }
+        if (view.zoomSteps) {
+            // The model's middle brought to the window's middle, as a pan would.
+            const double middle[3] = {0, 1.5, 0};
+            const ScreenPoint m = screenOf(middle);
+            ViewState.panOffset[0] += (r.left + r.right) / 2.0 - m.x;
+            ViewState.panOffset[1] += (r.top + r.bottom) / 2.0 - m.y;
+        }
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        const Picture picture = capture(std::string("flat-model-opengl-") + view.name + ".png");
+        int32_t checked = 0, missed = 0;
+        for (const Segment& s : segments)
+            for (int i = 1; i < 40; ++i) {
+                const double t = i / 40.0;
+                const double p[3] = {s.from[0] + t * (s.to[0] - s.from[0]), s.from[1] + t * (s.to[1] - s.from[1]), 0};
+                const ScreenPoint q = screenOf(p);
+                if (q.x < r.left + 2 || q.y < r.top + 2 || q.x > r.right - 3 || q.y > r.bottom - 3) continue;
+                ++checked;
+                missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_EQ(missed, 0) << "of " << checked;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A cylinder of radius 1 from (0, 0, 0) to (0, 4, 0), without and with OpenGL. Seen along
+// its axis it is the circle x^2 + z^2 = 1; tipped 35 degrees toward the viewer the front
+// half of its far rim (the lens between the silhouette lines) is inked besides the near rim.
+TEST_F(PrimitivePictures, ACylindersRimAlongItsAxisAndTheLensOfItsFarRimAreInkedAlsoInOpenGl) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    auto rim = [](double y) {
+        std::vector<std::array<double, 3>> out;
+        for (int i = 0; i < 360; i += 3) out.push_back({std::cos(i * pi / 180), y, std::sin(i * pi / 180)});
+        return out;
+    };
+    struct View {
+        const char* name;
+        double tip;
+    };
+    for (const char* renderer : {"software", "OpenGL"}) {
+        SCOPED_TRACE(renderer);
+        if (std::string(renderer) == "OpenGL") {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const View& view : {View{"along-axis", 90}, View{"tipped", 35}}) {
+            SCOPED_TRACE(view.name);
+            turn(view.tip, 0, 0);
+            fitByTheToolBar();
+            redrawGraphicView(-1, true, true);
+            pumpFor(50);
+            const Picture picture = capture(std::string("cylinder-rims-") + renderer + "-" + view.name + ".png");
+            ASSERT_GT(ViewState.mainScale, 50);
+            const double* base = cylinder->firstPoint->coordinates;
+            const double* top = cylinder->secondPoint->coordinates;
+            const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+            const ScreenPoint farCentre = screenOf(topIsNear ? base : top);
+            int32_t checked = 0, missed = 0;
+            for (const auto& p : rim(topIsNear ? 0 : 4)) {
+                const ScreenPoint q = screenOf(p.data());
+                // Along the axis every point of the rim shows; tipped, the front half.
+                if (view.tip != 90 && q.depth - farCentre.depth < 0.1 * ViewState.mainScale) continue;
+                ++checked;
+                missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+            }
+            EXPECT_GT(checked, 50);
+            EXPECT_EQ(missed, 0) << "of " << checked << " far rim points";
+        }
+    }
+}
+
+}  // namespace

@@ -441,6 +441,74 @@ TEST_F(PrimitiveTools, PatchesAreDrawnByTheirParameterLinesAndShowTheirControlNe
     clickToolBarButton(toolSelectNode);
 }
 
+// A flat plane and a Bezier patch on the z = 0 grid, whose view still turns about the centre
+// of the new model's grid box, drawn through OpenGL: every edge and parameter line is inked at
+// its projected pixels seen along z and turned, as in the software picture.
+TEST_F(PrimitiveTools, FlatModelsKeepAllTheirLinesInOpenGlSeenAlongZAndTurned) {
+    clickToolBarButton(toolSurface);
+    ASSERT_NE(patchPanel, nullptr);
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 1, "3"));
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 2, "2"));
+    pumpFor(30);
+    clickNear(2, 1);
+    clickNear(6, 1);
+    clickNear(6, 4);
+    // The patch made last is under edit until the tool starts again.
+    clickToolBarButton(toolSelectNode);
+    clickToolBarButton(toolSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+    pumpFor(30);
+    clickNear(8, 1);
+    clickNear(13, 1);
+    clickNear(15, 4);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 2);
+    clickToolBarButton(toolSelectNode);
+    // Segments that the picture must ink: the patch's edges and its inner lines of constant
+    // u, the plane's four sides with its fourth corner (10, 4).
+    struct Segment {
+        double from[2], to[2];
+    };
+    const Segment segments[] = {
+        {{2, 1}, {6, 1}},  {{6, 1}, {6, 4}},   {{6, 4}, {2, 4}},   {{2, 4}, {2, 1}},
+        {{2 + 4.0 / 3, 1}, {2 + 4.0 / 3, 4}},  {{2 + 8.0 / 3, 1}, {2 + 8.0 / 3, 4}},
+        {{8, 1}, {13, 1}}, {{13, 1}, {15, 4}}, {{15, 4}, {10, 4}}, {{10, 4}, {8, 1}},
+    };
+    const ColorRef black = rgbColor(0, 0, 0);
+    auto missedPixels = [&](const Picture& picture, int32_t* checked) {
+        int32_t missed = 0;
+        for (const Segment& s : segments)
+            for (int i = 1; i < 40; ++i) {
+                const double t = i / 40.0;
+                const double p[3] = {s.from[0] + t * (s.to[0] - s.from[0]), s.from[1] + t * (s.to[1] - s.from[1]), 0};
+                double screen[3];
+                projectPointToScreen(p, screen, 3);
+                ++*checked;
+                missed += !picture.near((int32_t)screen[0], (int32_t)screen[1], 1, black);
+            }
+        return missed;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    struct View {
+        const char* name;
+        double angles[3];
+    };
+    for (const View& view : {View{"along z", {0, 0, 0}}, View{"turned", {30, 20, 10}}}) {
+        SCOPED_TRACE(view.name);
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = view.angles[k];
+        makeRotationFromAngles(view.angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomToFit, 0);
+        pumpFor(50);
+        redrawGraphicView(-1, true, true);
+        pumpFor(50);
+        int32_t checked = 0;
+        const Picture picture = capture(std::string("flat-model-opengl-") + (view.angles[0] ? "turned" : "along-z") + ".png");
+        EXPECT_EQ(missedPixels(picture, &checked), 0) << "of " << checked;
+    }
+}
+
 TEST_F(PrimitiveTools, TheSphereMadeLastTakesTheNextTypedRadiusUntilTheNextOneIsStarted) {
     clickToolBarButton(toolSphere);
     ASSERT_NE(spherePanel, nullptr);
@@ -663,6 +731,137 @@ TEST_F(PrimitiveTools, CylinderHasTheTypedRadiiAndTheAxisAndHeightOfItsTwoPicks)
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(modelTables.surfacePrimitiveCount, before + 1);
     EXPECT_EQ(cylinderPanel, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+SurfacePrimitive* awaitedPrimitive = nullptr;
+const double* awaitedValue = nullptr;
+double awaitedTarget = 0;
+
+// The Reshape surface tool from the tool bar: a click on a primitive puts it under edit with
+// its own panel showing its values, a value typed there changes it, Edit > Undo puts the
+// value it was picked with back and Redo the typed one; a click on empty space lets it go,
+// and leaving the tool takes its Reshape menu out of the bar.
+TEST_F(PrimitiveTools, TheEditToolOpensThePickedPrimitivesPanelAndTypedValuesChangeIt) {
+    // A click on the current tool's button would open its options instead.
+    auto make = [](int16_t tool, std::initializer_list<std::array<double, 2>> picks) {
+        if (toolState[wordCurrentTool] != tool) clickToolBarButton(tool);
+        for (const auto& p : picks) clickNear(p[0], p[1]);
+        clickToolBarButton(toolSelectNode);
+        return modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    };
+    auto typeInto = [](WindowRef panel, int16_t field, const char* text) {
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(replaceDialogFieldText(panel, field, text));
+        pumpFor(30);
+    };
+    clickToolBarButton(toolCylinder);
+    typeInto(cylinderPanel, 1, "0.5");
+    typeInto(cylinderPanel, 2, "0.5");
+    SurfacePrimitive* cylinder = make(toolCylinder, {{1, 2}, {1, 6}});
+    clickToolBarButton(toolTorus);
+    typeInto(torusPanel, 1, "0.5");
+    typeInto(torusPanel, 2, "1.5");
+    SurfacePrimitive* torus = make(toolTorus, {{5, 4}, {5, 7}});
+    clickToolBarButton(toolSphere);
+    typeInto(spherePanel, 1, "1.5");
+    SurfacePrimitive* sphere = make(toolSphere, {{10, 4}});
+    clickToolBarButton(toolSurface);
+    typeInto(patchPanel, 1, "3");
+    typeInto(patchPanel, 2, "2");
+    SurfacePrimitive* patch = make(toolSurface, {{12, 1}, {15, 1}, {15, 3}});
+    clickToolBarButton(toolSurface);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+    pumpFor(30);
+    SurfacePrimitive* plane = make(toolSurface, {{17, 1}, {20, 1}, {21, 3}});
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 5);
+    ASSERT_EQ(cylinder->kind, primitiveCylinder);
+    ASSERT_EQ(plane->kind, primitiveFlatPlane);
+    // Settings that the edits must replace by the picked primitives' own values.
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 7;
+    primitiveSettings.sphereRadius = primitiveSettings.torusRadius1 = 9;
+
+    clickToolBarButton(toolReshapeSurface);
+    ASSERT_EQ(toolState[wordCurrentTool], toolReshapeSurface);
+    EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Reshape"), nullptr);
+    // The click and the change it makes are waited for: the suite shares one display.
+    auto pickAt = [](double x, double y, SurfacePrimitive* expected) {
+        const PixelPoint p = pixelOfModelPoint(x, y);
+        awaitedPrimitive = expected;
+        clickInView(p.x, p.y);
+        pumpUntil([] { return primitiveUnderEdit == awaitedPrimitive; }, 3000);
+        pumpFor(30);
+    };
+    auto waitFor = [](const double& value, double expected) {
+        awaitedValue = &value;
+        awaitedTarget = expected;
+        pumpUntil([] { return *awaitedValue == awaitedTarget; }, 3000);
+    };
+
+    pickAt(1, 4, cylinder);
+    ASSERT_EQ(primitiveUnderEdit, cylinder);
+    ASSERT_NE(cylinderPanel, nullptr);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
+    typeInto(cylinderPanel, 1, "2.5");
+    waitFor(cylinder->radius1, 2.5);
+    EXPECT_EQ(cylinder->radius1, 2.5);
+    EXPECT_EQ(cylinder->radius2, 0.5);
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    waitFor(cylinder->radius1, 0.5);
+    EXPECT_EQ(cylinder->radius1, 0.5);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 0.5);
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    waitFor(cylinder->radius1, 2.5);
+    EXPECT_EQ(cylinder->radius1, 2.5);
+    EXPECT_EQ(fieldValue(1, cylinderPanel), 2.5);
+
+    // The tube of the torus, ring radius 1.5 about (5, 4): the cylinder's panel goes.
+    pickAt(6.5, 4, torus);
+    ASSERT_EQ(primitiveUnderEdit, torus);
+    EXPECT_EQ(cylinderPanel, nullptr);
+    ASSERT_NE(torusPanel, nullptr);
+    EXPECT_EQ(fieldValue(1, torusPanel), 0.5);
+    EXPECT_EQ(fieldValue(2, torusPanel), 1.5);
+    EXPECT_EQ(primitiveSettings.torusRadius1, 0.5);
+    typeInto(torusPanel, 2, "3");
+    waitFor(torus->radius2, 3);
+    EXPECT_EQ(torus->radius2, 3);
+    EXPECT_EQ(torus->radius1, 0.5);
+
+    pickAt(10, 4, sphere);
+    ASSERT_EQ(primitiveUnderEdit, sphere);
+    EXPECT_EQ(torusPanel, nullptr);
+    ASSERT_NE(spherePanel, nullptr);
+    EXPECT_EQ(fieldValue(1, spherePanel), 1.5);
+    EXPECT_EQ(sphereMode, sphereByRadius);
+    EXPECT_NE(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
+    typeInto(spherePanel, 1, "0.5");
+    waitFor(sphere->radius1, 0.5);
+    EXPECT_EQ(sphere->radius1, 0.5);
+
+    pickAt(13.5, 2, patch);
+    ASSERT_EQ(primitiveUnderEdit, patch);
+    EXPECT_EQ(spherePanel, nullptr);
+    EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Sphere"), nullptr);
+    ASSERT_NE(patchPanel, nullptr);
+    EXPECT_EQ(titleOf(patchPanel), "Bezier Surface");
+    EXPECT_EQ(primitiveSettings.netSizeU, 3);
+    EXPECT_EQ(primitiveSettings.netSizeV, 2);
+    EXPECT_EQ(primitiveSettings.degreeU, patch->degreeU);
+
+    pickAt(19, 2, plane);
+    ASSERT_EQ(primitiveUnderEdit, plane);
+    EXPECT_EQ(patchPanel, nullptr) << "a flat plane has no panel";
+
+    pickAt(8, 9, nullptr);
+    EXPECT_EQ(primitiveUnderEdit, nullptr) << "empty space lets the plane go";
+    capture("primitive-edit-tool.png");
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(menuUnderBarEntry(mainFrameWindow, "Reshape"), nullptr);
+    EXPECT_EQ(cylinder->radius1, 2.5) << "the edits stay";
 }
 
 }  // namespace
