@@ -10,6 +10,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/coupled_drivers.h"
+#include "analysis/plastic_points.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_coupled.h"
 #include "attributes/coupled_property_tables.h"
@@ -164,6 +165,44 @@ TEST_F(StagedHeatStress, EachStageTakesItsTemperatureChangeAsThermalStrain) {
             }
         }
         if (held) saveScreenshot(mainFrameWindow, "staged-heat-stress-held");
+    }
+}
+
+// Elasto-plastic stages of a von Mises steel, the strip held at both ends (E a 40 = 96):
+// far from yield each stage's end carries -E a (T - 20) as the linear stages do; with a
+// yield stress of 60 stage 1 stops at -60 and stage 2's cooling by 30 unloads it
+// elastically by E a 30 = 72, to +12.
+TEST_F(StagedHeatStress, ElastoPlasticStagesYieldUnderTheFirstRiseAndUnloadElasticallyUnderTheCooling) {
+    struct Case {
+        const char* name;
+        double yield, stress[2];
+    } cases[] = {
+        {"far from yield", 1e6, {-modulus * expansion * 40.0, -modulus * expansion * 10.0}},
+        {"past yield", 60.0, {-60.0, -60.0 + modulus * expansion * 30.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        buildStrip(true);
+        makeSkeletonVonMises(g, c.yield);
+        analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+        analysisSettings.loadIncrementCount = 8;
+        saveModel();
+        coupledSolveFromMenu(nullptr);
+        analysisSettings.materialNonlinear = 0;
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "stage " << k + 1);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
+            ASSERT_FALSE(sx.empty());
+            const double scale = modulus * expansion * 40.0;
+            for (double v : sx) EXPECT_NEAR(v, c.stress[k], 1e-5 * scale);
+            for (double v : sy) EXPECT_NEAR(v, 0.0, 1e-5 * scale);
+        }
     }
 }
 
