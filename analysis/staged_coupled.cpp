@@ -82,9 +82,11 @@ int16_t solveStageSeepage() {
     return status;
 }
 
-// The temperatures the structure last took, node by node (the reference temperature
-// before the first stage): a stage's structure takes the rise over them.
-std::vector<double> takenTemperatures;
+// The temperatures the structure took at the end of the stage before, node by node (the
+// reference temperature before the first stage): each coupling step of a stage starts from
+// that stage's start and takes the rise over them. The last coupling step's are kept for
+// the next stage.
+std::vector<double> takenTemperatures, coupledTemperatures;
 
 void startTakenTemperatures() { takenTemperatures.assign((size_t)modelTables.nodeCount, referenceTemperature); }
 
@@ -128,7 +130,7 @@ int16_t solveStageStructure(int16_t s) {
         int16_t status = runStructuralStage(s);
         coupledNodeTemperatures = nullptr;
         coupledTemperatureCount = 0;
-        if (status == statusSolved) takenTemperatures = std::move(temperatures);
+        if (status == statusSolved) coupledTemperatures = std::move(temperatures);
         return status;
     }
     takeSeepagePorePressuresIntoElements();
@@ -171,8 +173,7 @@ bool isCouplingStep(int16_t t, int16_t count, int16_t every) {
 bool canRunCoupledStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (!s.staged || !s.coupled || !coupledRun || stageCount < 1) return false;
-    // Heat stages solve steady temperatures only.
-    if (!isSeepageFieldKind() && !(isHeatFieldKind() && !isTransientFieldAnalysis())) return false;
+    if (!isSeepageFieldKind() && !isHeatFieldKind()) return false;
     if (s.dynamic || s.geometricNonlinear || isGeotechnicalConsolidation() || isFluidAnalysis()) return false;
     if (s.materialNonlinear && s.viscoPlastic) return false;
     return stagesCarryTheirElements(s.coupledPass == fieldPass);
@@ -239,7 +240,8 @@ int16_t runCoupledStagedAnalysis() {
             break;
         }
         if (status != statusSolved) break;
-        if (!isHeatFieldKind()) keepCoupledReferencePressures();
+        if (isHeatFieldKind()) takenTemperatures = coupledTemperatures;
+        else keepCoupledReferencePressures();
         if (!transient && s < last && isStopRequested()) {
             status = statusStopped;
             finishSolutionStep(status);
@@ -262,6 +264,7 @@ int16_t runCoupledStagedAnalysis() {
     releaseElementPorePressures();
     clearCoupledReferencePressures();
     takenTemperatures.clear();
+    coupledTemperatures.clear();
     analysisSettings.transient = transient ? 1 : 0;
     reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
@@ -311,13 +314,14 @@ int16_t runCoupledStageTransient(int16_t s) {
     saveStagedRunState(&stageStart);
     copyLoadSetFlags(true);
     enterFieldPass(s);
-    detectOpenHeadBoundaries();
+    bool heat = isHeatFieldKind();
+    if (!heat) detectOpenHeadBoundaries();
     currentIterationIndex = 0;
     int16_t status = statusSolved;
     // Only the run's first stage starts from initial conditions; later ones from the field
     // the stage before left.
     bool initial = true;
-    if (s == 0 && !prepareTransientSeepageStart(0, &initial)) {
+    if (s == 0 && !(heat ? prepareStagedHeatStart(&initial) : prepareTransientSeepageStart(0, &initial))) {
         reportNotice("Improperly defined initial condition(s).");
         status = statusRunRefused;
     }
@@ -342,7 +346,7 @@ int16_t runCoupledStageTransient(int16_t s) {
         double dt = analysisSettings.transient ? currentTimeIncrement : 0.0;
         double stepEnd = elapsedTime + dt;
         applyFieldConditionSeries(stepEnd);
-        status = solveStageSeepage();
+        status = solveStageField();
         analysisSettings.transient = 1;
         if (status != statusSolved) break;
         if (isCouplingStep(t, steps.count, steps.every)) {

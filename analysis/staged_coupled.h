@@ -3,13 +3,13 @@
 // structural pass of the stage under the change of the pore pressures and seepage forces
 // since the structure last took them (at the stage's end in a steady stage, at every
 // coupling step of a transient one, each from the state the stage began with). Staged
-// heat-stress runs solve each stage's steady temperatures and load its structure by their
-// rise since the structure last took them (the reference temperature before the first).
+// heat-stress runs solve each stage's temperatures the same ways and load its structure by
+// their rise since the end of the stage before (the reference temperature before the first).
 #pragma once
 
 #include <cstdint>
 
-// Whether this driver takes the model: a joint run of a staged seepage-stress or steady
+// Whether this driver takes the model: a joint run of a staged seepage-stress or
 // heat-stress model whose structure the staged structural run can carry.
 bool canRunCoupledStagedAnalysis();
 // The stages runRangeFirst to runRangeLast; returns the status.

@@ -40,6 +40,7 @@ protected:
         setModalDialogObserver(nullptr);
         analysisSettings.staged = 0;
         analysisSettings.coupled = 0;
+        analysisSettings.transient = 0;
         coupledRun = 0;
         referenceTemperature = 0.0;
         InRunningFrame<FieldModel>::TearDown();
@@ -206,14 +207,41 @@ TEST_F(StagedHeatStress, ElastoPlasticStagesYieldUnderTheFirstRiseAndUnloadElast
     }
 }
 
-// A transient heat part is not taken by the staged driver: its stages solve steady
-// temperatures only.
-TEST_F(StagedHeatStress, ATransientHeatPartIsNotTakenByTheStagedDriver) {
+// Transient stages of 30 time steps from 0.1 growing by 1.2 (about 118 in all; the strip's
+// diffusion time L^2 / kappa is 4), every step coupled. Without initial conditions stage 1's
+// first step is the steady state of its ends at 60, which it keeps: -E a 40 = -96. Stage
+// 2's ends at 30 cool the strip from them inward: at its first step, t = 0.1, the cooled
+// layers (about 2 sqrt(t) deep at each end) have taken some but not half of the change
+// +72 the stage ends with, at -E a 10 = -24.
+TEST_F(StagedHeatStress, TransientStagesCoupleEachStepFromTheStagesStart) {
     buildStrip(true);
-    EXPECT_TRUE(canRunCoupledStagedAnalysis());
     analysisSettings.transient = 1;
     resolveAnalysisKind();
-    EXPECT_FALSE(canRunCoupledStagedAnalysis());
+    timeStepCount = 30;
+    initialTimeStep = 0.1;
+    timeIncrementFactor = 1.2;
+    outputStepInterval = 1;
+    saveModel();
+    ASSERT_TRUE(canRunCoupledStagedAnalysis());
+    coupledSolveFromMenu("staged-heat-stress-transient-options");
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 60);
+    auto meanStress = [](int32_t k) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        std::vector<double> sx = component(resultStresses, 0);
+        double sum = 0.0;
+        for (double v : sx) sum += v;
+        return sx.empty() ? 0.0 : sum / (double)sx.size();
+    };
+    const double scale = modulus * expansion * 40.0, change = modulus * expansion * 30.0;
+    EXPECT_NEAR(meanStress(0), -scale, 1e-6 * scale);
+    EXPECT_NEAR(meanStress(29), -scale, 1e-6 * scale);
+    double first = meanStress(30) + scale;
+    EXPECT_GT(first, 0.05 * change);
+    EXPECT_LT(first, 0.5 * change);
+    EXPECT_NEAR(meanStress(59), -modulus * expansion * 10.0, 1e-3 * scale);
 }
 
 }  // namespace
