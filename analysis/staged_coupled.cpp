@@ -16,6 +16,7 @@
 #include "analysis/field_pass.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/destroyed_elements.h"
+#include "analysis/heat_driver.h"
 #include "analysis/nonlinear_static_driver.h"
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
@@ -34,6 +35,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "attributes/nodal_loads.h"
 #include "model/result_area_writer.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -80,12 +82,60 @@ int16_t solveStageSeepage() {
     return status;
 }
 
+// The temperatures the structure took at the end of the stage before, node by node (the
+// reference temperature before the first stage): each coupling step of a stage starts from
+// that stage's start and takes the rise over them. The last coupling step's are kept for
+// the next stage.
+std::vector<double> takenTemperatures, coupledTemperatures;
+
+void startTakenTemperatures() { takenTemperatures.assign((size_t)modelTables.nodeCount, referenceTemperature); }
+
+// The stage's solved temperatures; a node the field left unsolved or outside the stage
+// keeps the one the structure took.
+std::vector<double> collectStageTemperatures() {
+    std::vector<double> temperatures = takenTemperatures;
+    for (int32_t i = 0; i < modelTables.nodeCount && i < (int32_t)temperatures.size(); ++i) {
+        const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        if (h && !isUnsetFieldValue(h->current) && !isNodeOrphanedByDestruction(i)) temperatures[(size_t)i] = h->current;
+    }
+    return temperatures;
+}
+
+// One steady heat solve of the stage under the conditions now applied; solved, the nodes'
+// field histories hold its temperatures.
+int16_t solveStageHeat() {
+    int16_t status = solveHeatPasses();
+    if (status == statusSolved) storeNodeFieldValues();
+    else finishSolutionStep(status);
+    endHeatStep();
+    return status;
+}
+
+int16_t solveStageField() { return isHeatFieldKind() ? solveStageHeat() : solveStageSeepage(); }
+
+int16_t runStructuralStage(int16_t s) {
+    return analysisSettings.materialNonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
+}
+
 // The stage's structure under the change of its coupled loads, stored as the stage's next
-// step at elapsedTime.
+// step at elapsedTime: the pore pressures and seepage forces, or the temperatures' rise
+// since the structure last took them as thermal loads.
 int16_t solveStageStructure(int16_t s) {
+    if (isHeatFieldKind()) {
+        std::vector<double> temperatures = collectStageTemperatures(), rise(temperatures.size());
+        for (size_t i = 0; i < rise.size(); ++i) rise[i] = temperatures[i] - takenTemperatures[i];
+        coupledNodeTemperatures = rise.data();
+        coupledTemperatureCount = (int32_t)rise.size();
+        coupledReferenceTemperature = 0.0;
+        int16_t status = runStructuralStage(s);
+        coupledNodeTemperatures = nullptr;
+        coupledTemperatureCount = 0;
+        if (status == statusSolved) coupledTemperatures = std::move(temperatures);
+        return status;
+    }
     takeSeepagePorePressuresIntoElements();
     coupledSeepageForcesOn = 1;
-    int16_t status = analysisSettings.materialNonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
+    int16_t status = runStructuralStage(s);
     coupledSeepageForcesOn = 0;
     return status;
 }
@@ -96,6 +146,10 @@ bool stageFailedToCarry() { return analysisSettings.materialNonlinear && increme
 // from the field the stored run ended with (the stage's last step coupled).
 void takeReferenceOfStoredStage(int16_t k) {
     clearCoupledReferencePressures();
+    if (isHeatFieldKind()) {
+        takenTemperatures = collectStageTemperatures();
+        return;
+    }
     std::vector<double> pressures;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -118,7 +172,8 @@ bool isCouplingStep(int16_t t, int16_t count, int16_t every) {
 
 bool canRunCoupledStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (!s.staged || !s.coupled || !coupledRun || stageCount < 1 || !isSeepageFieldKind()) return false;
+    if (!s.staged || !s.coupled || !coupledRun || stageCount < 1) return false;
+    if (!isSeepageFieldKind() && !isHeatFieldKind()) return false;
     if (s.dynamic || s.geometricNonlinear || isGeotechnicalConsolidation() || isFluidAnalysis()) return false;
     if (s.materialNonlinear && s.viscoPlastic) return false;
     return stagesCarryTheirElements(s.coupledPass == fieldPass);
@@ -158,6 +213,7 @@ int16_t runCoupledStagedAnalysis() {
     currentStageIndex = savedIndex;
     storeStagesAsSubSteps(true);
     clearCoupledReferencePressures();
+    startTakenTemperatures();
     int16_t status = statusSolved;
     if (!openStageCatalogueForRun(first, countCoupledStagedSteps())) {
         status = statusRunRefused;
@@ -184,7 +240,8 @@ int16_t runCoupledStagedAnalysis() {
             break;
         }
         if (status != statusSolved) break;
-        keepCoupledReferencePressures();
+        if (isHeatFieldKind()) takenTemperatures = coupledTemperatures;
+        else keepCoupledReferencePressures();
         if (!transient && s < last && isStopRequested()) {
             status = statusStopped;
             finishSolutionStep(status);
@@ -206,6 +263,8 @@ int16_t runCoupledStagedAnalysis() {
     // Pore pressures left in the elements would pass for imported ones in later runs.
     releaseElementPorePressures();
     clearCoupledReferencePressures();
+    takenTemperatures.clear();
+    coupledTemperatures.clear();
     analysisSettings.transient = transient ? 1 : 0;
     reuseDecomposedMatrix = savedReuse;
     keepMatrixForReanalysis = savedKeep;
@@ -218,7 +277,7 @@ int16_t runCoupledStageSteady(int16_t s) {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     keepMatrixForReanalysis = reuseDecomposedMatrix = 0;
     enterFieldPass(s);
-    detectOpenHeadBoundaries();
+    if (!isHeatFieldKind()) detectOpenHeadBoundaries();
     currentIterationIndex = 0;
     currentStepIndex = s;
     // Later stages start their open-head iteration from the heads the stage before left.
@@ -227,7 +286,7 @@ int16_t runCoupledStageSteady(int16_t s) {
     applyFieldConditionSeries(0.0);
     uint8_t transient = analysisSettings.transient;
     analysisSettings.transient = 0;
-    int16_t status = solveStageSeepage();
+    int16_t status = solveStageField();
     analysisSettings.transient = transient;
     enterStructuralPass(s);
     if (status == statusSolved) {
@@ -255,13 +314,14 @@ int16_t runCoupledStageTransient(int16_t s) {
     saveStagedRunState(&stageStart);
     copyLoadSetFlags(true);
     enterFieldPass(s);
-    detectOpenHeadBoundaries();
+    bool heat = isHeatFieldKind();
+    if (!heat) detectOpenHeadBoundaries();
     currentIterationIndex = 0;
     int16_t status = statusSolved;
     // Only the run's first stage starts from initial conditions; later ones from the field
     // the stage before left.
     bool initial = true;
-    if (s == 0 && !prepareTransientSeepageStart(0, &initial)) {
+    if (s == 0 && !(heat ? prepareStagedHeatStart(&initial) : prepareTransientSeepageStart(0, &initial))) {
         reportNotice("Improperly defined initial condition(s).");
         status = statusRunRefused;
     }
@@ -286,7 +346,7 @@ int16_t runCoupledStageTransient(int16_t s) {
         double dt = analysisSettings.transient ? currentTimeIncrement : 0.0;
         double stepEnd = elapsedTime + dt;
         applyFieldConditionSeries(stepEnd);
-        status = solveStageSeepage();
+        status = solveStageField();
         analysisSettings.transient = 1;
         if (status != statusSolved) break;
         if (isCouplingStep(t, steps.count, steps.every)) {

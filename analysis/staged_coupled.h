@@ -2,13 +2,15 @@
 // steps of its own, on its own elements and under its own conditions, and then the
 // structural pass of the stage under the change of the pore pressures and seepage forces
 // since the structure last took them (at the stage's end in a steady stage, at every
-// coupling step of a transient one, each from the state the stage began with).
+// coupling step of a transient one, each from the state the stage began with). Staged
+// heat-stress runs solve each stage's temperatures the same ways and load its structure by
+// their rise since the end of the stage before (the reference temperature before the first).
 #pragma once
 
 #include <cstdint>
 
-// Whether this driver takes the model: a joint run of a staged seepage-stress model whose
-// structure the staged structural run can carry.
+// Whether this driver takes the model: a joint run of a staged seepage-stress or
+// heat-stress model whose structure the staged structural run can carry.
 bool canRunCoupledStagedAnalysis();
 // The stages runRangeFirst to runRangeLast; returns the status.
 int16_t runCoupledStagedAnalysis();

@@ -72,9 +72,9 @@ int16_t storeSolvedStep(int16_t s, int16_t status, double dt, int32_t timeStep) 
     return status == statusSolved ? solutionState : status;
 }
 
-// The initial field of a transient run's first stage: the initial-condition sets solved as
-// a steady state, or none. False when the initial state cannot be solved.
-bool prepareHeatStart(bool* initialConditions) {
+}  // namespace
+
+bool prepareStagedHeatStart(bool* initialConditions) {
     *initialConditions = hasInitialFieldConditions();
     if (!*initialConditions) {
         resetNodeHeadHistory();
@@ -91,8 +91,6 @@ bool prepareHeatStart(bool* initialConditions) {
     advanceNodeFieldHistory();
     return true;
 }
-
-}  // namespace
 
 StageTimeSteps stageTimeSteps(int16_t s) {
     const Stage* stage = stageTable[s];
@@ -206,7 +204,7 @@ int16_t runFieldStageTransient(int16_t s) {
     // field the stage before left.
     bool initial = true;
     if (s == 0) {
-        bool ready = isHeatRun() ? prepareHeatStart(&initial) : prepareTransientSeepageStart(0, &initial);
+        bool ready = isHeatRun() ? prepareStagedHeatStart(&initial) : prepareTransientSeepageStart(0, &initial);
         if (!ready) {
             reportNotice("Improperly defined initial condition(s).");
             status = statusRunRefused;

@@ -11,6 +11,10 @@ bool canRunStagedFieldAnalysis();
 int16_t runStagedFieldAnalysis();
 int16_t runFieldStageSteady(int16_t stage);
 int16_t runFieldStageTransient(int16_t stage);
+// The temperatures a transient heat run's first stage starts from: the initial-condition
+// sets solved as a steady state, or none (*initialConditions false). False when the
+// initial state cannot be solved.
+bool prepareStagedHeatStart(bool* initialConditions);
 // A stage's time steps: its own row of the per-stage table when that is in use (an empty
 // row was filled from the constant settings), else the constant settings; every is the
 // output (or coupling) interval.
