@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/field_analysis_options.h"
+#include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_consolidation.h"
@@ -47,6 +48,7 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         analysisSettings.staged = 0;
+        squareTimeOption = 0;
         unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
     }
@@ -715,6 +717,87 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
         EXPECT_NEAR(pressure, run[k].second, 1e-9);
     }
     saveScreenshot(mainFrameWindow, "staged-consolidation-table-reopened-and-solved");
+}
+
+// "Square time option" checked with constant steps, then each stage's steps typed into
+// "Variable step processing"'s table: the option stays in force behind the table, so the
+// k-th step of a stage ends at ((k + 1) dt0)^2 after the stage began, dt0 being the
+// stage's own initial step. Stage 1 (q1) runs 30 steps of 0.04, stage 2 (q2 added) 24 of
+// 0.05, every third stored. Stage 1 is not drained when stage 2 starts, so the settlement
+// is the sum of Terzaghi's (q1 U(t) + q2 U(t - t1)) H / M.
+TEST_F(StagedConsolidation, SquareTimeStepsEachStageByItsOwnTableInRootTime) {
+    struct Row {
+        int16_t steps, every;
+        double dt0;
+        const char* typed[4];
+    };
+    const Row table[2] = {{30, 1, 0.04, {"30", "1", "0.04", "1"}}, {24, 3, 0.05, {"24", "3", "0.05", "1"}}};
+    buildColumn();
+    ASSERT_EQ(squareTimeOption, 0);
+    openedDialogs.clear();
+    setModalDialogObserver(answerDialog);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == stageTimeStepTableDialog) {
+            ASSERT_TRUE(typeStepTableRows(dialog, {{table[0].typed, table[0].typed + 4},
+                                                   {table[1].typed, table[1].typed + 4}}));
+            const StepTableCells typed = {{"1", "30", "1", "0.040000", "1.000000"},
+                                          {"2", "24", "3", "0.050000", "1.000000"}};
+            EXPECT_EQ(waitForStepTableCells(dialog, typed), typed);
+            click(dialog, itemOk);
+            return;
+        }
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        click(dialog, coupledConstantSteps);
+        ASSERT_TRUE(isWindowVisible(getDialogItem(dialog, coupledSquareTime)));
+        click(dialog, coupledSquareTime);
+        for (int turn = 0; turn < 50 && !isChecked(dialog, coupledSquareTime); ++turn) pumpOneMessage();
+        EXPECT_TRUE(isChecked(dialog, coupledSquareTime));
+        saveScreenshot(dialog, "staged-consolidation-square-time");
+        click(dialog, coupledVariableSteps);
+        for (int turn = 0; turn < 50 && openedDialogs.size() < 2; ++turn) pumpOneMessage();
+        // The option steps aside with the other constant controls, still checked.
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, coupledSquareTime)));
+        EXPECT_TRUE(isChecked(dialog, coupledSquareTime));
+        click(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    solutionState = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(squareTimeOption, 1);
+
+    std::vector<int16_t> stages;
+    std::vector<double> times;
+    double stageStart[2] = {0.0, 0.0};
+    for (int16_t s = 0; s < 2; ++s) {
+        const Row& r = table[s];
+        for (int k = 0; k < r.steps; ++k) {
+            if (k % r.every != 0 && k != r.steps - 1) continue;
+            stages.push_back(s);
+            times.push_back(stageStart[s] + (k + 1) * r.dt0 * (k + 1) * r.dt0);
+        }
+        if (s == 0) stageStart[1] = (r.steps * r.dt0) * (r.steps * r.dt0);
+    }
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, (int32_t)times.size());
+    const double unit = height / modulus;
+    int checked = 0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list.stepNumbers[k], stages[k]);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12 * times[k]);
+        double t = times[k], since = t - stageStart[stages[k]];
+        if (since < 0.05) continue;
+        double expected = q1 * degreeOfConsolidation(t) + (stages[k] == 1 ? q2 * degreeOfConsolidation(since) : 0.0);
+        SCOPED_TRACE(testing::Message() << "stage " << stages[k] + 1 << ", t = " << t);
+        EXPECT_NEAR(topAndBase(k).first / unit, expected, 0.01 * q1);
+        ++checked;
+    }
+    EXPECT_GE(checked, 30);
+    saveScreenshot(mainFrameWindow, "staged-consolidation-square-time-solved");
 }
 
 }  // namespace
