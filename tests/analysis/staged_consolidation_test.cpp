@@ -11,6 +11,7 @@
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
@@ -49,6 +50,8 @@ protected:
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         analysisSettings.staged = 0;
         squareTimeOption = 0;
+        analysisSettings.coupled = 0;
+        coupledRun = 0;
         unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
     }
@@ -798,6 +801,145 @@ TEST_F(StagedConsolidation, SquareTimeStepsEachStageByItsOwnTableInRootTime) {
     }
     EXPECT_GE(checked, 30);
     saveScreenshot(mainFrameWindow, "staged-consolidation-square-time-solved");
+}
+
+// Terzaghi's degree of consolidation of a drained-top column whose first excess pressure
+// grows linearly from 0 at the top to its most at the impervious base, as a uniform body
+// force suddenly applied leaves it: 1 - sum 4 (-1)^m / M^3 exp(-M^2 Tv).
+double triangularDegreeOfConsolidation(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 4.0 * (m % 2 ? -1.0 : 1.0) / (M * M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - sum;
+}
+
+// The column coupled with seepage for "Coupled Solve": the field's top head is 0 and its
+// base head h1 in stage 1 and h2 in stage 2, a steady upward flow whose seepage force
+// gamma_w h / H per volume lifts the column as a uniform body force.
+class StagedCoupledConsolidation : public StagedConsolidation {
+protected:
+    static constexpr double h1 = 0.5, h2 = 1.0;
+    // The drained heave of base head h: b H^2 / (2 M) with b = gamma_w h / H, over H / M.
+    static double lift(double h) { return fluidWeight * h / height * height * height / 2; }
+
+    void buildCoupledColumn() {
+        buildColumn();
+        coupleWithSeepage(g, permeability);
+        analysisSettings.coupled = 1;
+        fluidUnitWeight = fluidWeight;
+        verticalAxis = 1;
+        zeroHeadReferenceLevel = 0.0;
+        Curve* top = static_cast<Curve*>(loadSetTable[0]->objects[0]);
+        top->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, 0.0);
+        Curve* base = edge(g.side(0));
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageCurveCapacity(s, 2);
+            s->curves[1] = base;
+            s->curveCount = 2;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        // The stages' own sets, after the activation above kept the shared ones.
+        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, h1);
+        base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        base->fieldSetA = base->stageFieldSetsA[0];
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        saveModel();
+    }
+
+    // Coupled Solve, 832 answered with the steps of chooseSolve; one session, a first one
+    // ending with stage 1, or the one from stage 2.
+    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [=](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.2");
+            type(dialog, coupledCouplingInterval, "1");
+            if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
+            if (fromSecond) EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+            if (firstOnly || fromSecond) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            if (!firstOnly && !fromSecond) saveScreenshot(dialog, "staged-coupled-consolidation-run");
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+};
+
+// Each stage consolidates under its own load and the change of its flow: stage 1 settles by
+// q1 H / M U(Tv) less the lift of h1 by U_tri(Tv); stage 2 adds, from its start, q2 H / M
+// U(Tv) less the further lift of h2 - h1, while stage 1's load and flow go on working.
+TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChangeOfItsFlow) {
+    buildCoupledColumn();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
+    int checked[2] = {0, 0};
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        int16_t s = (int16_t)(k / stepsPerStage);
+        EXPECT_EQ(list.stepNumbers[k], s);
+        double t = list.stepValues[k], since = s == 0 ? t : t - t1;
+        if (since < 0.05 || since > 1.5) continue;
+        double expected = q1 * degreeOfConsolidation(t) - lift(h1) * triangularDegreeOfConsolidation(t);
+        if (s == 1)
+            expected += q2 * degreeOfConsolidation(since) - (lift(h2) - lift(h1)) * triangularDegreeOfConsolidation(since);
+        SCOPED_TRACE(testing::Message() << "stage " << s + 1 << ", Tv = " << since);
+        EXPECT_NEAR(topAndBase(k).first / unit, expected, 0.01 * q1);
+        ++checked[s];
+    }
+    EXPECT_GE(checked[0], 8);
+    EXPECT_GE(checked[1], 8);
+    // Drained at the end: (q1 + q2) H / M less the heave of the last flow.
+    EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * (q1 + q2));
+    saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-solved");
+}
+
+// A first session of stage 1, the file opened again and a session from stage 2: stage 2
+// takes only the change of the flow since stage 1, as in the whole run, step by step.
+TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    buildCoupledColumn();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const int32_t total = 2 * stepsPerStage;
+    std::vector<std::pair<double, double>> whole;
+    for (int32_t k = 0; k < total; ++k) whole.push_back(topAndBase(k));
+
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(true));
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(false, true));
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, total);
+    for (int32_t k = 0; k < total; ++k) {
+        SCOPED_TRACE(k);
+        auto [settlement, pressure] = topAndBase(k);
+        EXPECT_NEAR(settlement, whole[k].first, 1e-12);
+        EXPECT_NEAR(pressure, whole[k].second, 1e-9);
+    }
 }
 
 }  // namespace
