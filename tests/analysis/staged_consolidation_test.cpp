@@ -915,6 +915,98 @@ TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChange
     saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-solved");
 }
 
+// Stage 1: the whole column under its weight (gamma = 20) and an upward flow from the base
+// head h to 0 at the top, b = gamma_w h / H per volume, drained at the top and mid-height;
+// stage 2 removes the upper half and holds the mid-height at the head h / 2 it had, so the
+// lower half's flow stays as it was. The lower half is unloaded by the upper half's weight
+// less its seepage force, (gamma - b) H / 2: the base pressure drops by that at once and the
+// mid-height heaves by (gamma - b) (H / 2)^2 / M once drained, by Terzaghi's U over H / 2.
+TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayWithItsWeight) {
+    constexpr double unitWeight = 20.0, h = 1.0;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
+    g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
+    coupleWithSeepage(g, permeability);
+    analysisSettings.coupled = 1;
+    fluidUnitWeight = fluidWeight;
+    verticalAxis = 1;
+    zeroHeadReferenceLevel = 0.0;
+    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+    SurfaceMesh* lower = g.mesh;
+    releaseBlock(lower->elements);
+    releaseBlock(lower->nodes);
+    fillMesh(lower, lowerHalf);
+    SurfaceMesh* upper = surfaceOf(upperHalf);
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+    ASSERT_NE(drained, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* s = stageTable[k];
+        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+        s->curveCount = 0;
+        currentStageIndex = k;
+        currentStage = s;
+        applyStageActivation(0);
+    }
+    // The field's heads, stage by stage: top, mid-height and base.
+    auto heads = [&](Curve* curve, FieldConditionSet* first, FieldConditionSet* second) {
+        curve->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        curve->stageFieldSetsA[0] = first;
+        curve->stageFieldSetsA[1] = second;
+        curve->fieldSetA = first;
+    };
+    heads(edge(g.side(2)), appendFieldConditionSet(0, seepageConfinedHead, 0.0), nullptr);
+    std::vector<Node*> middle;
+    for (int i = 0; i < 3; ++i)
+        if (Node* n = g.node(i, cells)) middle.push_back(n);
+    heads(edge(middle), nullptr,
+          appendFieldConditionSet(0, seepageConfinedHead, h / 2));
+    FieldConditionSet* bottom = appendFieldConditionSet(0, seepageConfinedHead, h);
+    heads(edge(g.side(0)), bottom, bottom);
+    currentStageIndex = 0;
+    currentStage = stageTable[0];
+    const int32_t midIndex = takeColumnNodeIndices();
+    setVariableStepProcessing(false);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve());
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    auto midAndBase = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        return std::make_pair(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1],
+                              nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
+    };
+    const double half = height / 2, b = fluidWeight * h / height, unloading = (unitWeight - b) * half;
+    const double compression = midAndBase(0).second > 0 ? 1.0 : -1.0;
+    auto [endOfFirst, drainedFirst] = midAndBase(stepsPerStage - 1);
+    EXPECT_LT(std::fabs(drainedFirst), 0.005 * unloading);
+    auto [justRemoved, suction] = midAndBase(stepsPerStage);
+    EXPECT_NEAR(suction, -unloading * compression, 0.01 * unloading);
+    const double heave = unloading * half / modulus, stageStart = list.stepValues[stepsPerStage - 1];
+    int checked = 0;
+    for (int32_t k = stepsPerStage; k < list.count; ++k) {
+        double Tv = (list.stepValues[k] - stageStart) / (half * half);
+        if (Tv < 0.1 || Tv > 1.0) continue;
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR((midAndBase(k).first - endOfFirst) / heave, degreeOfConsolidation(Tv), 0.02);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_NEAR(midAndBase(list.count - 1).first - endOfFirst, heave, 0.005 * heave);
+    EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
+}
+
+
 // A first session of stage 1, the file opened again and a session from stage 2: stage 2
 // takes only the change of the flow since stage 1, as in the whole run, step by step.
 TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
