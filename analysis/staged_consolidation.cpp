@@ -5,6 +5,9 @@
 // A support a stage frees needs nothing: its reaction never joined the total, so the
 // freed node goes free under the same total loads, its own loads included, and the
 // coupled step takes up the release undrained.
+// Coupled with seepage ("Coupled Solve"), each stage first solves its steady seepage field;
+// the change of its seepage forces and buoyancy since the stage before joins the stage's
+// loads, as the staged seepage-stress run takes it (the reference pressures).
 #include "analysis/staged_consolidation.h"
 
 #include "analysis/analysis_control.h"
@@ -18,6 +21,7 @@
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
@@ -28,8 +32,6 @@
 #include "analysis/stage_result_files.h"
 #include "analysis/staged_construction.h"
 #include "analysis/staged_coupled.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/coupled_drivers.h"
 #include "attributes/nodal_loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
