@@ -157,7 +157,8 @@ bool followsDisplacedGeometry() {
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
 // linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua, the staged
-// heat and seepage runs, the staged seepage-stress runs and the staged consolidation of a linear skeleton; the
+// heat and seepage runs, the staged seepage-stress runs and the staged consolidation of a linear skeleton (coupled
+// with a steady seepage field or not); the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;

@@ -5,6 +5,9 @@
 // A support a stage frees needs nothing: its reaction never joined the total, so the
 // freed node goes free under the same total loads, its own loads included, and the
 // coupled step takes up the release undrained.
+// Coupled with seepage ("Coupled Solve"), each stage first solves its steady seepage field;
+// the change of its seepage forces and buoyancy since the stage before joins the stage's
+// loads, as the staged seepage-stress run takes it (the reference pressures).
 #include "analysis/staged_consolidation.h"
 
 #include "analysis/analysis_control.h"
@@ -18,6 +21,7 @@
 #include "analysis/library_element.h"
 #include "analysis/linear_static_driver.h"
 #include "analysis/load_vector.h"
+#include "analysis/pore_pressures.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
 #include "analysis/solution_storage.h"
@@ -27,6 +31,7 @@
 #include "analysis/sparse_solver.h"
 #include "analysis/stage_result_files.h"
 #include "analysis/staged_construction.h"
+#include "analysis/staged_coupled.h"
 #include "attributes/nodal_loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -122,7 +127,7 @@ void addActivationOffsets(int16_t s, const CarriedState& carried) {
 // total. Loads on their own nodes go with the nodes; their weight on the nodes they share
 // with kept elements is found here, with stage s - 1's model in place (six slots a node).
 // Their pore pressures need nothing: the kept elements' flow rows hold the shared nodes'.
-std::vector<double> weightOfRemovedElements(int16_t s) {
+std::vector<double> weightOfRemovedElements(int16_t s, bool coupled) {
     std::vector<double> slots;
     if (s <= 0) return slots;
     std::vector<uint8_t> kept(modelTables.nodeCount, 0);
@@ -137,8 +142,11 @@ std::vector<double> weightOfRemovedElements(int16_t s) {
     clearNodeLoadSlots();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
-        if (!stageHoldsElement(s, element) && stageHoldsElement((int16_t)(s - 1), element))
+        if (!stageHoldsElement(s, element) && stageHoldsElement((int16_t)(s - 1), element)) {
             addCarriedBodyForces(element, (int16_t)(s - 1));
+            // Its seepage forces and buoyancy under stage s - 1's field went into the total too.
+            if (coupled) addElementCoupledLoads(element);
+        }
     }
     slots.assign(6 * (size_t)modelTables.nodeCount, 0.0);
     for (int32_t n = 0; n < modelTables.nodeCount; ++n)
@@ -275,12 +283,18 @@ bool canRunStagedConsolidation() {
     const AnalysisSettings& s = analysisSettings;
     if (!s.staged || !isGeotechnicalConsolidation() || stageCount < 1) return false;
     // The skeleton is linear: the plastic points are not carried from stage to stage.
-    if (s.dynamic || s.materialNonlinear || s.geometricNonlinear || s.viscoPlastic || coupledRun || isFluidAnalysis())
-        return false;
+    if (s.dynamic || s.materialNonlinear || s.geometricNonlinear || s.viscoPlastic || isFluidAnalysis()) return false;
+    // Coupled, each stage's field is a steady seepage one.
+    if (coupledRun && (!s.coupled || !isSeepageFieldKind() || isTransientFieldAnalysis())) return false;
+    // The main table holds the sets of the current pass.
+    bool second = coupledRun && s.coupledPass == fieldPass;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         for (int16_t k = 0; k < stageCount; ++k) {
-            const PropertySet* set = element->stagePropertySets ? element->stagePropertySets[k] : element->propertySet;
+            const PropertySet* set = second ? (element->stageSecondFieldPropertySets ? element->stageSecondFieldPropertySets[k]
+                                                                                     : element->secondFieldPropertySet)
+                                            : element->stagePropertySets ? element->stagePropertySets[k]
+                                                                         : element->propertySet;
             if (set && set != placeholderPropertySet && !isExcludedFromAnalysisType(set->elementType) &&
                 !isContinuumType(set->elementType))
                 return false;
@@ -299,6 +313,8 @@ void runStagedConsolidationAnalysis() {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     Stage* savedStage = currentStage;
     int16_t savedIndex = currentStageIndex;
+    bool coupled = coupledRun != 0;
+    if (coupled) beginStagedConsolidationField();
     openStageModels();
     currentStage = savedStage;
     currentStageIndex = savedIndex;
@@ -315,9 +331,22 @@ void runStagedConsolidationAnalysis() {
     int16_t status = statusSolved;
     for (int16_t s = first; status == statusSolved && s <= last; ++s) {
         // A later session finds the stage before in place first, as the whole run does.
-        if (s == first && s > 0) enterStageModel((int16_t)(s - 1));
-        std::vector<double> removedWeight = weightOfRemovedElements(s);
+        if (s == first && s > 0) {
+            enterStageModel((int16_t)(s - 1));
+            // The field the structure took last: the stage before's steady one.
+            if (coupled) {
+                status = solveStagedConsolidationField((int16_t)(s - 1));
+                if (status != statusSolved) break;
+                keepCoupledReferencePressures();
+            }
+        }
+        std::vector<double> removedWeight = weightOfRemovedElements(s, coupled);
         enterStageModel(s);
+        // The stage's steady seepage, whose change since the stage before loads the skeleton.
+        if (coupled) {
+            status = solveStagedConsolidationField(s);
+            if (status != statusSolved) break;
+        }
         attachSolveDefaultsToNodes();
         buildSolveModelView();
         allocateLoadAndSolutionVectors();
@@ -347,7 +376,9 @@ void runStagedConsolidationAnalysis() {
         takeOffLoads(removedWeight, carried);
         // The loads the stage adds; those of the stages before stay in the total.
         std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+        coupledSeepageForcesOn = coupled ? 1 : 0;
         buildLoadVector(loadModeStaged, 0.0);
+        coupledSeepageForcesOn = 0;
         for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += loadVector[k];
         carried.starts[(size_t)s] = carried.values;
         // The entering elements' share stays with the loads for as long as they are held.
@@ -362,6 +393,7 @@ void runStagedConsolidationAnalysis() {
         freeStageVectors();
         if (status == statusSolved) {
             carried.pack();
+            if (coupled) keepCoupledReferencePressures();
             closeRunOutputFileAfterStep(s, last);
         }
     }
@@ -370,6 +402,7 @@ void runStagedConsolidationAnalysis() {
     consolidationStepValues = nullptr;
     consolidationStepValueCount = 0;
     closeStageModels();
+    if (coupled) endStagedConsolidationField(status);
     currentStage = savedStage;
     currentStageIndex = savedIndex;
     applyStageActivation(1);

@@ -7,7 +7,8 @@
 
 struct ResultStepList;
 
-// Whether the staged consolidation driver takes this model: a linear skeleton of continua.
+// Whether the staged consolidation driver takes this model: a linear skeleton of continua,
+// coupled with a steady seepage field or not.
 bool canRunStagedConsolidation();
 // The stages runRangeFirst to runRangeLast; the status is left in solutionState.
 void runStagedConsolidationAnalysis();

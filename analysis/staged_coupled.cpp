@@ -381,3 +381,38 @@ int16_t runCoupledStageTransient(int16_t s) {
     keepMatrixForReanalysis = savedKeep;
     return status;
 }
+
+void beginStagedConsolidationField() {
+    switchAnalysisPass(true);
+    fieldAnalysis = 1;
+    beginFieldRun();
+    allocateNodeHistoryRecords();
+    switchAnalysisPass(false);
+    fieldAnalysis = 0;
+    clearCoupledReferencePressures();
+}
+
+int16_t solveStagedConsolidationField(int16_t s) {
+    enterFieldPass(s);
+    detectOpenHeadBoundaries();
+    currentIterationIndex = 0;
+    if (s == 0) clearCurrentNodeHeads();
+    fieldIterateAvailable = 0;
+    applyFieldConditionSeries(0.0);
+    // Without its capacity term: the consolidation steps all take the steady field.
+    uint8_t transient = analysisSettings.transient;
+    analysisSettings.transient = 0;
+    int16_t status = solveStageSeepage();
+    analysisSettings.transient = transient;
+    enterStructuralPass(s);
+    if (status == statusSolved) takeSeepagePorePressuresIntoElements();
+    return status;
+}
+
+void endStagedConsolidationField(int16_t status) {
+    freeNodeHistoryRecords();
+    endFieldRun();
+    releaseElementPorePressures();
+    clearCoupledReferencePressures();
+    coupledSolutionState = status;
+}

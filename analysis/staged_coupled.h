@@ -21,3 +21,11 @@ int32_t countCoupledStagedSteps();
 // Whether the transient step t of a stage of count steps, every-th stored, is a coupling
 // step: the stage's last step always is, so that each stage ends balanced.
 bool isCouplingStep(int16_t t, int16_t count, int16_t every);
+
+// A staged consolidation coupled with seepage: the field's run records are opened before
+// the stage models and closed after them; each stage's steady field is solved before its
+// consolidation steps, and its pore pressures are left in the elements in the structural
+// pass, with that stage's model in the tables. The field's status, 3 when solved.
+void beginStagedConsolidationField();
+int16_t solveStagedConsolidationField(int16_t stage);
+void endStagedConsolidationField(int16_t status);

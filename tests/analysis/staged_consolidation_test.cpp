@@ -9,7 +9,9 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/field_analysis_options.h"
+#include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
@@ -47,6 +49,9 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         analysisSettings.staged = 0;
+        squareTimeOption = 0;
+        analysisSettings.coupled = 0;
+        coupledRun = 0;
         unitWeightOfFluid = 9.8;
         InRunningFrame<FieldModel>::TearDown();
     }
@@ -715,6 +720,318 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
         EXPECT_NEAR(pressure, run[k].second, 1e-9);
     }
     saveScreenshot(mainFrameWindow, "staged-consolidation-table-reopened-and-solved");
+}
+
+// "Square time option" checked with constant steps, then each stage's steps typed into
+// "Variable step processing"'s table: the option stays in force behind the table, so the
+// k-th step of a stage ends at ((k + 1) dt0)^2 after the stage began, dt0 being the
+// stage's own initial step. Stage 1 (q1) runs 30 steps of 0.04, stage 2 (q2 added) 24 of
+// 0.05, every third stored. Stage 1 is not drained when stage 2 starts, so the settlement
+// is the sum of Terzaghi's (q1 U(t) + q2 U(t - t1)) H / M.
+TEST_F(StagedConsolidation, SquareTimeStepsEachStageByItsOwnTableInRootTime) {
+    struct Row {
+        int16_t steps, every;
+        double dt0;
+        const char* typed[4];
+    };
+    const Row table[2] = {{30, 1, 0.04, {"30", "1", "0.04", "1"}}, {24, 3, 0.05, {"24", "3", "0.05", "1"}}};
+    buildColumn();
+    ASSERT_EQ(squareTimeOption, 0);
+    openedDialogs.clear();
+    setModalDialogObserver(answerDialog);
+    dialogScript = [&](WindowRef dialog, uint16_t number) {
+        if (number == stageTimeStepTableDialog) {
+            ASSERT_TRUE(typeStepTableRows(dialog, {{table[0].typed, table[0].typed + 4},
+                                                   {table[1].typed, table[1].typed + 4}}));
+            const StepTableCells typed = {{"1", "30", "1", "0.040000", "1.000000"},
+                                          {"2", "24", "3", "0.050000", "1.000000"}};
+            EXPECT_EQ(waitForStepTableCells(dialog, typed), typed);
+            click(dialog, itemOk);
+            return;
+        }
+        ASSERT_EQ(number, stagedSeepageStressOptions);
+        click(dialog, coupledConstantSteps);
+        ASSERT_TRUE(isWindowVisible(getDialogItem(dialog, coupledSquareTime)));
+        click(dialog, coupledSquareTime);
+        for (int turn = 0; turn < 50 && !isChecked(dialog, coupledSquareTime); ++turn) pumpOneMessage();
+        EXPECT_TRUE(isChecked(dialog, coupledSquareTime));
+        saveScreenshot(dialog, "staged-consolidation-square-time");
+        click(dialog, coupledVariableSteps);
+        for (int turn = 0; turn < 50 && openedDialogs.size() < 2; ++turn) pumpOneMessage();
+        // The option steps aside with the other constant controls, still checked.
+        EXPECT_FALSE(isWindowVisible(getDialogItem(dialog, coupledSquareTime)));
+        EXPECT_TRUE(isChecked(dialog, coupledSquareTime));
+        click(dialog, itemOk);
+    };
+    AnsweredMessageBoxes boxes(answerOk);
+    solutionState = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(squareTimeOption, 1);
+
+    std::vector<int16_t> stages;
+    std::vector<double> times;
+    double stageStart[2] = {0.0, 0.0};
+    for (int16_t s = 0; s < 2; ++s) {
+        const Row& r = table[s];
+        for (int k = 0; k < r.steps; ++k) {
+            if (k % r.every != 0 && k != r.steps - 1) continue;
+            stages.push_back(s);
+            times.push_back(stageStart[s] + (k + 1) * r.dt0 * (k + 1) * r.dt0);
+        }
+        if (s == 0) stageStart[1] = (r.steps * r.dt0) * (r.steps * r.dt0);
+    }
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, (int32_t)times.size());
+    const double unit = height / modulus;
+    int checked = 0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(list.stepNumbers[k], stages[k]);
+        EXPECT_NEAR(list.stepValues[k], times[k], 1e-12 * times[k]);
+        double t = times[k], since = t - stageStart[stages[k]];
+        if (since < 0.05) continue;
+        double expected = q1 * degreeOfConsolidation(t) + (stages[k] == 1 ? q2 * degreeOfConsolidation(since) : 0.0);
+        SCOPED_TRACE(testing::Message() << "stage " << stages[k] + 1 << ", t = " << t);
+        EXPECT_NEAR(topAndBase(k).first / unit, expected, 0.01 * q1);
+        ++checked;
+    }
+    EXPECT_GE(checked, 30);
+    saveScreenshot(mainFrameWindow, "staged-consolidation-square-time-solved");
+}
+
+// Terzaghi's degree of consolidation of a drained-top column whose first excess pressure
+// grows linearly from 0 at the top to its most at the impervious base, as a uniform body
+// force suddenly applied leaves it: 1 - sum 4 (-1)^m / M^3 exp(-M^2 Tv).
+double triangularDegreeOfConsolidation(double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 4.0 * (m % 2 ? -1.0 : 1.0) / (M * M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - sum;
+}
+
+// The column coupled with seepage for "Coupled Solve": the field's top head is 0 and its
+// base head h1 in stage 1 and h2 in stage 2, a steady upward flow whose seepage force
+// gamma_w h / H per volume lifts the column as a uniform body force.
+class StagedCoupledConsolidation : public StagedConsolidation {
+protected:
+    static constexpr double h1 = 0.5, h2 = 1.0;
+    // The drained heave of base head h: b H^2 / (2 M) with b = gamma_w h / H, over H / M.
+    static double lift(double h) { return fluidWeight * h / height * height * height / 2; }
+
+    void buildCoupledColumn() {
+        buildColumn();
+        coupleWithSeepage(g, permeability);
+        analysisSettings.coupled = 1;
+        fluidUnitWeight = fluidWeight;
+        verticalAxis = 1;
+        zeroHeadReferenceLevel = 0.0;
+        Curve* top = static_cast<Curve*>(loadSetTable[0]->objects[0]);
+        top->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, 0.0);
+        Curve* base = edge(g.side(0));
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageCurveCapacity(s, 2);
+            s->curves[1] = base;
+            s->curveCount = 2;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        // The stages' own sets, after the activation above kept the shared ones.
+        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, h1);
+        base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        base->fieldSetA = base->stageFieldSetsA[0];
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        saveModel();
+    }
+
+    // Coupled Solve, 832 answered with the steps of chooseSolve; one session, a first one
+    // ending with stage 1, or the one from stage 2.
+    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [=](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
+            type(dialog, fieldInitialStep, "0.001");
+            type(dialog, fieldIncrementFactor, "1.2");
+            type(dialog, coupledCouplingInterval, "1");
+            if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
+            if (fromSecond) EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+            if (firstOnly || fromSecond) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            if (!firstOnly && !fromSecond) saveScreenshot(dialog, "staged-coupled-consolidation-run");
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+};
+
+// Each stage consolidates under its own load and the change of its flow: stage 1 settles by
+// q1 H / M U(Tv) less the lift of h1 by U_tri(Tv); stage 2 adds, from its start, q2 H / M
+// U(Tv) less the further lift of h2 - h1, while stage 1's load and flow go on working.
+TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChangeOfItsFlow) {
+    buildCoupledColumn();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
+    int checked[2] = {0, 0};
+    for (int32_t k = 0; k < list.count; ++k) {
+        SCOPED_TRACE(k);
+        int16_t s = (int16_t)(k / stepsPerStage);
+        EXPECT_EQ(list.stepNumbers[k], s);
+        double t = list.stepValues[k], since = s == 0 ? t : t - t1;
+        if (since < 0.05 || since > 1.5) continue;
+        double expected = q1 * degreeOfConsolidation(t) - lift(h1) * triangularDegreeOfConsolidation(t);
+        if (s == 1)
+            expected += q2 * degreeOfConsolidation(since) - (lift(h2) - lift(h1)) * triangularDegreeOfConsolidation(since);
+        SCOPED_TRACE(testing::Message() << "stage " << s + 1 << ", Tv = " << since);
+        EXPECT_NEAR(topAndBase(k).first / unit, expected, 0.01 * q1);
+        ++checked[s];
+    }
+    EXPECT_GE(checked[0], 8);
+    EXPECT_GE(checked[1], 8);
+    // Drained at the end: (q1 + q2) H / M less the heave of the last flow.
+    EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * (q1 + q2));
+    saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-solved");
+}
+
+// Stage 1: the whole column under its weight (gamma = 20) and an upward flow from the base
+// head h to 0 at the top, b = gamma_w h / H per volume, drained at the top and mid-height;
+// stage 2 removes the upper half and holds the mid-height at the head h / 2 it had, so the
+// lower half's flow stays as it was. The lower half is unloaded by the upper half's weight
+// less its seepage force, (gamma - b) H / 2: the base pressure drops by that at once and the
+// mid-height heaves by (gamma - b) (H / 2)^2 / M once drained, by Terzaghi's U over H / 2.
+TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayWithItsWeight) {
+    constexpr double unitWeight = 20.0, h = 1.0;
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
+    g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
+    coupleWithSeepage(g, permeability);
+    analysisSettings.coupled = 1;
+    fluidUnitWeight = fluidWeight;
+    verticalAxis = 1;
+    zeroHeadReferenceLevel = 0.0;
+    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+    SurfaceMesh* lower = g.mesh;
+    releaseBlock(lower->elements);
+    releaseBlock(lower->nodes);
+    fillMesh(lower, lowerHalf);
+    SurfaceMesh* upper = surfaceOf(upperHalf);
+    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+    ASSERT_NE(drained, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* s = stageTable[k];
+        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
+        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+        s->surfaceMeshCount = (int32_t)meshes.size();
+        s->curveCount = 0;
+        currentStageIndex = k;
+        currentStage = s;
+        applyStageActivation(0);
+    }
+    // The field's heads, stage by stage: top, mid-height and base.
+    auto heads = [&](Curve* curve, FieldConditionSet* first, FieldConditionSet* second) {
+        curve->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        curve->stageFieldSetsA[0] = first;
+        curve->stageFieldSetsA[1] = second;
+        curve->fieldSetA = first;
+    };
+    heads(edge(g.side(2)), appendFieldConditionSet(0, seepageConfinedHead, 0.0), nullptr);
+    std::vector<Node*> middle;
+    for (int i = 0; i < 3; ++i)
+        if (Node* n = g.node(i, cells)) middle.push_back(n);
+    heads(edge(middle), nullptr,
+          appendFieldConditionSet(0, seepageConfinedHead, h / 2));
+    FieldConditionSet* bottom = appendFieldConditionSet(0, seepageConfinedHead, h);
+    heads(edge(g.side(0)), bottom, bottom);
+    currentStageIndex = 0;
+    currentStage = stageTable[0];
+    const int32_t midIndex = takeColumnNodeIndices();
+    setVariableStepProcessing(false);
+    saveModel();
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve());
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    auto midAndBase = [&](int32_t k) {
+        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        return std::make_pair(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1],
+                              nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
+    };
+    const double half = height / 2, b = fluidWeight * h / height, unloading = (unitWeight - b) * half;
+    const double compression = midAndBase(0).second > 0 ? 1.0 : -1.0;
+    auto [endOfFirst, drainedFirst] = midAndBase(stepsPerStage - 1);
+    EXPECT_LT(std::fabs(drainedFirst), 0.005 * unloading);
+    auto [justRemoved, suction] = midAndBase(stepsPerStage);
+    EXPECT_NEAR(suction, -unloading * compression, 0.01 * unloading);
+    const double heave = unloading * half / modulus, stageStart = list.stepValues[stepsPerStage - 1];
+    int checked = 0;
+    for (int32_t k = stepsPerStage; k < list.count; ++k) {
+        double Tv = (list.stepValues[k] - stageStart) / (half * half);
+        if (Tv < 0.1 || Tv > 1.0) continue;
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        EXPECT_NEAR((midAndBase(k).first - endOfFirst) / heave, degreeOfConsolidation(Tv), 0.02);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_NEAR(midAndBase(list.count - 1).first - endOfFirst, heave, 0.005 * heave);
+    EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
+}
+
+
+// A first session of stage 1, the file opened again and a session from stage 2: stage 2
+// takes only the change of the flow since stage 1, as in the whole run, step by step.
+TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    buildCoupledColumn();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const int32_t total = 2 * stepsPerStage;
+    std::vector<std::pair<double, double>> whole;
+    for (int32_t k = 0; k < total; ++k) whole.push_back(topAndBase(k));
+
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(true));
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(false, true));
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, total);
+    for (int32_t k = 0; k < total; ++k) {
+        SCOPED_TRACE(k);
+        auto [settlement, pressure] = topAndBase(k);
+        EXPECT_NEAR(settlement, whole[k].first, 1e-12);
+        EXPECT_NEAR(pressure, whole[k].second, 1e-9);
+    }
 }
 
 }  // namespace
