@@ -3186,6 +3186,108 @@ TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
     analysisSettings.staged = 0;
 }
 
+// Two blocks of four bricks, the back one (y 2 to 3) excluded from the current stage: the
+// cross planes and the clipping plane, shaded, show the front block cut and nothing of the
+// back one, in software and in OpenGL; the same views of the model unstaged show both.
+// The shaded image with lines, a mode the cut views do not draw, leaves the frame empty.
+TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}, {{0, 2, 0}, 4}}, "cut-views-stage.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_NE(currentStage, nullptr);
+    VolumeMesh* back = modelTables.volumeMeshTable[1];
+    back->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    back->selected = back->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, back));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    auto outlineOfBlock = [](double y0) {
+        std::vector<std::array<double, 2>> points;
+        for (double x : {0.0, 4.0})
+            for (double y : {y0, y0 + 1})
+                for (double z : {0.0, 1.0}) {
+                    double p[3] = {x, y, z}, screen[3];
+                    projectPointToScreen(p, screen, 3);
+                    points.push_back({screen[0], screen[1]});
+                }
+        return Outline(points);
+    };
+    // Filled pixels (their whole 3 x 3 square off the background), so that the tools'
+    // one-pixel plane outlines do not count: where only the back block lies, and in the
+    // front block's place.
+    struct Filled {
+        int32_t backOnly = 0, front = 0;
+    };
+    auto filledOf = [&](const Picture& picture) {
+        ColorRef background = picture.at(2, picture.height() / 2);
+        Outline front = outlineOfBlock(0), behind = outlineOfBlock(2);
+        Filled f;
+        for (int32_t y = 1; y + 1 < picture.height(); ++y)
+            for (int32_t x = 1; x + 1 < picture.width(); ++x) {
+                bool filled = true;
+                for (int32_t dy = -1; dy <= 1 && filled; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && filled; ++dx) filled = picture.at(x + dx, y + dy) != background;
+                if (!filled) continue;
+                if (front.depthOf(x, y) > 2) ++f.front;
+                else if (behind.depthOf(x, y) > 2 && front.depthOf(x, y) < -2) ++f.backOnly;
+            }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        int16_t tool;
+        const char* option;
+        int16_t scope;
+    };
+    const Case cases[] = {{"cross planes", toolOrthogonalPlanes, "Reset Planes", 3},
+                          {"clipping plane", toolClippingPlane, "Normal to X", 2}};
+    for (bool gl : {false, true}) {
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const Case& c : cases) {
+            for (bool staged : {true, false}) {
+                std::string name = std::string("cut-views-stage-") + (gl ? "gl-" : "software-") + c.name + (staged ? "-staged" : "-whole");
+                SCOPED_TRACE(name);
+                analysisSettings.staged = staged ? 1 : 0;
+                ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+                ASSERT_EQ(toolState[wordCurrentTool], c.tool);
+                ASSERT_EQ(displayedObjectScope, c.scope);
+                // The planes through the front block.
+                if (c.scope == 3) ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+                pumpFor(50);
+                Filled f = filledOf(capture(name + ".png"));
+                EXPECT_GT(f.front, 1000);
+                if (staged) EXPECT_EQ(f.backOnly, 0);
+                else EXPECT_GT(f.backOnly, 1000);
+                // The stage's narrowing lasts for the drawing only.
+                EXPECT_EQ(back->shown, 1);
+            }
+            // A mode the cut views do not draw: only the frame.
+            // It has no menu item: the style is set as the view options would.
+            analysisSettings.staged = 1;
+            DisplayMode = renderStyle = styleShadedWithLines;
+            redrawGraphicView(0, true, true);
+            pumpFor(50);
+            EXPECT_EQ(DisplayMode, displayShadedWithLines);
+            Filled f = filledOf(capture(std::string("cut-views-stage-") + (gl ? "gl-" : "software-") + c.name + "-mode-16.png"));
+            EXPECT_EQ(f.front, 0) << c.name;
+            EXPECT_EQ(f.backOnly, 0) << c.name;
+            renderStyle = styleShaded;
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+            pumpFor(30);
+            ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+        }
+    }
+    analysisSettings.staged = 0;
+}
+
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
 // the cut's outer sides.
