@@ -57,6 +57,8 @@ class CurrentStageOnly {
 public:
     CurrentStageOnly() {
         if (!analysisSettings.staged || !currentStage) return;
+        keptCutRule = cutShownVolumesOnly;
+        cutShownVolumesOnly = 1;
         std::set<SurfaceMesh*> held, left;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -69,6 +71,7 @@ public:
     }
     ~CurrentStageOnly() {
         for (auto& [mark, was] : taken) *mark = was;
+        cutShownVolumesOnly = keptCutRule;
     }
     CurrentStageOnly(const CurrentStageOnly&) = delete;
     CurrentStageOnly& operator=(const CurrentStageOnly&) = delete;
@@ -80,6 +83,7 @@ private:
         *mark = 0;
     }
     std::vector<std::pair<uint8_t*, uint8_t>> taken;
+    uint8_t keptCutRule = cutShownVolumesOnly;
 };
 
 // The outside faces turned toward the viewer and the cut faces, every node's distance

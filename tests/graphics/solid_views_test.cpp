@@ -3286,6 +3286,21 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
             ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
         }
     }
+    // A stage without volumes: nothing of either block, no cut either.
+    VolumeMesh* front = modelTables.volumeMeshTable[0];
+    front->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    front->selected = front->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, front));
+    analysisSettings.staged = 1;
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    pumpFor(50);
+    Filled none = filledOf(capture("cut-views-stage-empty.png"));
+    EXPECT_EQ(none.front, 0);
+    EXPECT_EQ(none.backOnly, 0);
+    EXPECT_EQ(front->shown, 1);
     analysisSettings.staged = 0;
 }
 
