@@ -26,7 +26,11 @@
 #include "graphics/views.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
@@ -46,6 +50,41 @@
 #include <vector>
 
 namespace {
+
+// In a staged model the cut views show the current stage's volumes only: the others, and
+// the surfaces no volume of the stage holds, are taken off while the picture is drawn.
+class CurrentStageOnly {
+public:
+    CurrentStageOnly() {
+        if (!analysisSettings.staged || !currentStage) return;
+        keptCutRule = cutShownVolumesOnly;
+        cutShownVolumesOnly = 1;
+        std::set<SurfaceMesh*> held, left;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            bool inStage = stageHoldsVolumeMesh(currentStage, volume);
+            if (!inStage) takeOff(&volume->shown);
+            for (int16_t s = 0; s < volume->surfaceCount; ++s) (inStage ? held : left).insert(volume->surfaces[s]);
+        }
+        for (SurfaceMesh* surface : left)
+            if (surface && !held.count(surface)) takeOff(&surface->shown);
+    }
+    ~CurrentStageOnly() {
+        for (auto& [mark, was] : taken) *mark = was;
+        cutShownVolumesOnly = keptCutRule;
+    }
+    CurrentStageOnly(const CurrentStageOnly&) = delete;
+    CurrentStageOnly& operator=(const CurrentStageOnly&) = delete;
+
+private:
+    void takeOff(uint8_t* mark) {
+        if (!*mark) return;
+        taken.emplace_back(mark, *mark);
+        *mark = 0;
+    }
+    std::vector<std::pair<uint8_t*, uint8_t>> taken;
+    uint8_t keptCutRule = cutShownVolumesOnly;
+};
 
 // The outside faces turned toward the viewer and the cut faces, every node's distance
 // from the plane in its workValue.
@@ -137,6 +176,20 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
 }
 
 void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
+
+// A mode the cut views do not draw: the cleared frame and, in OpenGL, the box.
+void drawFrameOnly() {
+    beginViewDrawing(&ViewCanvas, true);
+    if (!isOpenGlDrawing()) {
+        endViewDrawing(&ViewCanvas);
+        return;
+    }
+    beginGlFrame(1, 1);
+    glDisable(GL_LIGHTING);
+    drawViewBoxInGl();
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+}
 
 // The clipping plane made plane k of the cross planes, its side away from the viewer kept.
 void takeCrossPlaneAsClippingPlane(int16_t k) {
@@ -519,6 +572,42 @@ bool isClippingPlaneViewMode(int16_t mode) {
            mode == displayWireframe || mode == displayOutline || mode == displayHiddenWithBack;
 }
 
+namespace {
+
+void drawClippingPlanePicture() {
+    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
+        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
+        else renderInSoftware(&ViewCanvas);
+    } else if (isClippingPlaneViewMode(DisplayMode)) {
+        translucentOn = 0;
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
+        else
+            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
+                                      DisplayMode == displayHiddenWithBack);
+    } else {
+        drawFrameOnly();
+    }
+}
+
+void drawCrossPlanesPicture() {
+    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
+        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
+        else renderInSoftware(&ViewCanvas, true);
+    } else if (isCrossPlanesViewMode(DisplayMode)) {
+        translucentOn = 0;
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+        else
+            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
+                                      DisplayMode == displayHiddenWithBack, true);
+    } else {
+        drawFrameOnly();
+    }
+}
+
+}  // namespace
+
 void renderClippingPlaneView(bool) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     // The side away from the viewer is kept: the normal's depth component in the view.
@@ -526,20 +615,9 @@ void renderClippingPlaneView(bool) {
     rotateToView(ClippingPlane.normal, view, 3);
     toolState[wordClipSide] = view[2] > 0.0 ? 1 : -1;
     selectModelColorMap();
-    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
-        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
-        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
-        else renderInSoftware(&ViewCanvas);
-    } else if (DisplayMode == displayHiddenLines || DisplayMode == displayWireframe || DisplayMode == displayOutline ||
-               DisplayMode == displayHiddenWithBack) {
-        translucentOn = 0;
-        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
-        else
-            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
-                                      DisplayMode == displayHiddenWithBack);
-    } else {
-        beginViewDrawing(&ViewCanvas, true);
-        endViewDrawing(&ViewCanvas);
+    {
+        CurrentStageOnly stageOnly;
+        drawClippingPlanePicture();
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
@@ -550,19 +628,9 @@ bool isCrossPlanesViewMode(int16_t mode) { return isClippingPlaneViewMode(mode);
 void renderCrossPlanesView(bool) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     selectModelColorMap();
-    if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
-        translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
-        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
-        else renderInSoftware(&ViewCanvas, true);
-    } else if (isClippingPlaneViewMode(DisplayMode)) {
-        translucentOn = 0;
-        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
-        else
-            drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
-                                      DisplayMode == displayHiddenWithBack, true);
-    } else {
-        beginViewDrawing(&ViewCanvas, true);
-        endViewDrawing(&ViewCanvas);
+    {
+        CurrentStageOnly stageOnly;
+        drawCrossPlanesPicture();
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
@@ -574,7 +642,7 @@ void renderSectionScopeView(bool rebuild) {
 }
 
 bool isSectionScopeViewMode(int16_t mode) {
-    if (displayedObjectScope == 2) return isClippingPlaneViewMode(mode);
-    if (displayedObjectScope == 3) return isCrossPlanesViewMode(mode);
-    return false;
+    if (displayedObjectScope != 2 && displayedObjectScope != 3) return false;
+    if (mode == displayShadedWithLines) return true;
+    return displayedObjectScope == 2 ? isClippingPlaneViewMode(mode) : isCrossPlanesViewMode(mode);
 }

@@ -13,6 +13,8 @@ bool isClippingPlaneViewMode(int16_t mode);
 // the cut faces: shaded, translucent and the hidden-line pictures.
 void renderCrossPlanesView(bool rebuild);
 bool isCrossPlanesViewMode(int16_t mode);
-// The clipping-plane (scope 2) or cross-plane (scope 3) view, and whether it draws the mode.
+// The clipping-plane (scope 2) or cross-plane (scope 3) view, and whether it takes the
+// mode; the shaded image with lines it takes to draw the frame alone. In a staged model
+// both show the current stage's volumes only.
 void renderSectionScopeView(bool rebuild);
 bool isSectionScopeViewMode(int16_t mode);

@@ -64,7 +64,8 @@ void renderInto(int16_t mode, bool full) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     if (mode == displayShaded && translucentOn) mode = displayTranslucent;
     DisplayMode = mode;
-    if ((displayedObjectScope == 2 || displayedObjectScope == 3) && (mode == displayShaded || mode == displayTranslucent)) {
+    if ((displayedObjectScope == 2 || displayedObjectScope == 3) &&
+        (mode == displayShaded || mode == displayTranslucent || mode == displayShadedWithLines)) {
         renderSectionScopeView(full);
         if (full) toolState[wordLastCommand] = afterFullRender;
         return;

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
+uint8_t cutShownVolumesOnly = 0;
+
 namespace {
 
 constexpr int16_t interfaceVolumeKind = 902;
@@ -55,7 +57,7 @@ bool anyVolumeShown() {
 // Calls the action for every element of the volume meshes a cut takes.
 template <typename Action>
 void forEachTakenElement(Action action) {
-    bool shownOnly = anyVolumeShown();
+    bool shownOnly = cutShownVolumesOnly || anyVolumeShown();
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (volume->kindCode == interfaceVolumeKind || (shownOnly && !volume->shown)) continue;

@@ -44,6 +44,10 @@ void measureNodeDistancesFromClipPlane();
 // is shown, never interface volumes.
 bool isElementCutAtLevel(const Element* element, double level);
 
+// Set while a view has taken volumes off by their shown marks: the cuts then take only
+// shown volumes, none when none is shown.
+extern uint8_t cutShownVolumesOnly;
+
 // The cut faces of the software views: fan triangles of every cut polygon, facing the
 // viewer, distance 0; freed by releaseClipCutFaces.
 RenderFace** buildClipCutFaces(int32_t* count);

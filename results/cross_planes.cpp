@@ -264,7 +264,7 @@ void dragCrossPlane(PixelPoint now, PixelPoint before, int16_t k) {
 namespace {
 
 bool draggingHandle = false;
-bool handleOutlinesShown = false;   // the exclusive-or outlines of a handle drag are on the window
+bool dragOutlinesShown = false;   // the exclusive-or outlines of a drag are on the window
 
 // The box edge through the near corner along axis k.
 int16_t nearBoxEdge(int16_t k) {
@@ -318,7 +318,12 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
     }
     draggedCrossPlane = k;
     draggingHandle = true;
-    handleOutlinesShown = false;
+    dragOutlinesShown = false;
+    // Without "Instant Update" the press itself tilts the plane to its place on the edge.
+    if (!sectionInstantUpdate && tiltCrossPlaneAlongBoxEdge(pointerState.position, edge, false)) {
+        toggleCrossPlaneOutlinesXor();
+        dragOutlinesShown = true;
+    }
     drawCrossPlaneHandleMarker(-1);
     drawCrossPlaneHandleMarker(k);
     PixelPoint last = pointerState.position;
@@ -330,12 +335,12 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
         // Without "Instant Update" the tilted planes show as outlines only: the last ones
         // are taken off before the tilt and the new ones drawn after it.
         // A pointer off the edge leaves the plane, and its outlines, as they were.
-        bool shown = !sectionInstantUpdate && handleOutlinesShown;
+        bool shown = !sectionInstantUpdate && dragOutlinesShown;
         if (shown) toggleCrossPlaneOutlinesXor();
         onEdge = tiltCrossPlaneAlongBoxEdge(now, edge, false);
         if (!sectionInstantUpdate && (onEdge || shown)) {
             toggleCrossPlaneOutlinesXor();
-            handleOutlinesShown = true;
+            dragOutlinesShown = true;
         }
         if (!onEdge) continue;
         if (sectionInstantUpdate) {
@@ -346,7 +351,7 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
     }
     drawCrossPlaneHandleMarker(-1);
     draggingHandle = false;
-    handleOutlinesShown = false;
+    dragOutlinesShown = false;
     draggedCrossPlane = -1;
     dragRedrawing = 0;
     redrawCut();
@@ -354,23 +359,33 @@ void trackCrossPlaneHandle(int16_t k, bool doubleClick) {
 
 // The drag of a tilt by a face edge or of a move through a face: `step` puts the plane
 // for the pointer; without "Instant Update" the step is taken once at the press and the
-// outline follows the pointer, the cut redrawn at the release.
+// three planes' outlines follow the pointer in exclusive-or, each step's taken off before
+// the next, the cut redrawn at the release.
 template <typename Step>
 void trackCrossPlaneFaceDrag(int16_t k, PixelPoint press, Step step) {
     draggedCrossPlane = k;
+    dragOutlinesShown = false;
     if (!sectionInstantUpdate) {
         step(press);
-        drawCrossPlaneOutline(k);
+        toggleCrossPlaneOutlinesXor();
+        dragOutlinesShown = true;
     }
     PixelPoint last = press;
     while (isPointerButtonDown()) {
         PixelPoint now = pollPointerInView();
         if (now.x == last.x && now.y == last.y) continue;
         last = now;
+        if (sectionInstantUpdate) {
+            step(now);
+            redrawDuringDrag();
+            drawCrossPlaneOutline(k);
+            continue;
+        }
+        toggleCrossPlaneOutlinesXor();
         step(now);
-        if (sectionInstantUpdate) redrawDuringDrag();
-        drawCrossPlaneOutline(k);
+        toggleCrossPlaneOutlinesXor();
     }
+    dragOutlinesShown = false;
     draggedCrossPlane = -1;
     dragRedrawing = 0;
     redrawCut();
@@ -452,12 +467,12 @@ void trackCrossPlaneMouse() {
 
 void redrawCrossPlaneDragOutline() {
     if (draggedCrossPlane < 0) return;
+    // The repaint put the picture back without the marker and the outlines.
+    if (dragOutlinesShown) toggleCrossPlaneOutlinesXor();
     if (!draggingHandle) {
-        drawCrossPlaneOutline(draggedCrossPlane);
+        if (!dragOutlinesShown) drawCrossPlaneOutline(draggedCrossPlane);
         return;
     }
-    // The repaint put the picture back without the marker and the outlines.
-    if (handleOutlinesShown) toggleCrossPlaneOutlinesXor();
     drawCrossPlaneHandleMarker(-1);
     drawCrossPlaneHandleMarker(draggedCrossPlane);
 }

@@ -78,6 +78,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -3186,6 +3187,123 @@ TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
     analysisSettings.staged = 0;
 }
 
+// Two blocks of four bricks, the back one (y 2 to 3) excluded from the current stage: the
+// cross planes and the clipping plane, shaded, show the front block cut and nothing of the
+// back one, in software and in OpenGL; the same views of the model unstaged show both.
+// The shaded image with lines, a mode the cut views do not draw, leaves the frame empty.
+TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}, {{0, 2, 0}, 4}}, "cut-views-stage.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_NE(currentStage, nullptr);
+    VolumeMesh* back = modelTables.volumeMeshTable[1];
+    back->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    back->selected = back->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, back));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    auto outlineOfBlock = [](double y0) {
+        std::vector<std::array<double, 2>> points;
+        for (double x : {0.0, 4.0})
+            for (double y : {y0, y0 + 1})
+                for (double z : {0.0, 1.0}) {
+                    double p[3] = {x, y, z}, screen[3];
+                    projectPointToScreen(p, screen, 3);
+                    points.push_back({screen[0], screen[1]});
+                }
+        return Outline(points);
+    };
+    // Filled pixels (their whole 3 x 3 square off the background), so that the tools'
+    // one-pixel plane outlines do not count: where only the back block lies, and in the
+    // front block's place.
+    struct Filled {
+        int32_t backOnly = 0, front = 0;
+    };
+    auto filledOf = [&](const Picture& picture) {
+        ColorRef background = picture.at(2, picture.height() / 2);
+        Outline front = outlineOfBlock(0), behind = outlineOfBlock(2);
+        Filled f;
+        for (int32_t y = 1; y + 1 < picture.height(); ++y)
+            for (int32_t x = 1; x + 1 < picture.width(); ++x) {
+                bool filled = true;
+                for (int32_t dy = -1; dy <= 1 && filled; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && filled; ++dx) filled = picture.at(x + dx, y + dy) != background;
+                if (!filled) continue;
+                if (front.depthOf(x, y) > 2) ++f.front;
+                else if (behind.depthOf(x, y) > 2 && front.depthOf(x, y) < -2) ++f.backOnly;
+            }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        int16_t tool;
+        const char* option;
+        int16_t scope;
+    };
+    const Case cases[] = {{"cross planes", toolOrthogonalPlanes, "Reset Planes", 3},
+                          {"clipping plane", toolClippingPlane, "Normal to X", 2}};
+    for (bool gl : {false, true}) {
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const Case& c : cases) {
+            for (bool staged : {true, false}) {
+                std::string name = std::string("cut-views-stage-") + (gl ? "gl-" : "software-") + c.name + (staged ? "-staged" : "-whole");
+                SCOPED_TRACE(name);
+                analysisSettings.staged = staged ? 1 : 0;
+                ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+                ASSERT_EQ(toolState[wordCurrentTool], c.tool);
+                ASSERT_EQ(displayedObjectScope, c.scope);
+                // The planes through the front block.
+                if (c.scope == 3) ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+                pumpFor(50);
+                Filled f = filledOf(capture(name + ".png"));
+                EXPECT_GT(f.front, 1000);
+                if (staged) EXPECT_EQ(f.backOnly, 0);
+                else EXPECT_GT(f.backOnly, 1000);
+                // The stage's narrowing lasts for the drawing only.
+                EXPECT_EQ(back->shown, 1);
+            }
+            // A mode the cut views do not draw: only the frame.
+            // It has no menu item: the style is set as the view options would.
+            analysisSettings.staged = 1;
+            DisplayMode = renderStyle = styleShadedWithLines;
+            redrawGraphicView(0, true, true);
+            pumpFor(50);
+            EXPECT_EQ(DisplayMode, displayShadedWithLines);
+            Filled f = filledOf(capture(std::string("cut-views-stage-") + (gl ? "gl-" : "software-") + c.name + "-mode-16.png"));
+            EXPECT_EQ(f.front, 0) << c.name;
+            EXPECT_EQ(f.backOnly, 0) << c.name;
+            renderStyle = styleShaded;
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+            pumpFor(30);
+            ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+        }
+    }
+    // A stage without volumes: nothing of either block, no cut either.
+    VolumeMesh* front = modelTables.volumeMeshTable[0];
+    front->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    front->selected = front->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, front));
+    analysisSettings.staged = 1;
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    pumpFor(50);
+    Filled none = filledOf(capture("cut-views-stage-empty.png"));
+    EXPECT_EQ(none.front, 0);
+    EXPECT_EQ(none.backOnly, 0);
+    EXPECT_EQ(front->shown, 1);
+    analysisSettings.staged = 0;
+}
+
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
 // the cut's outer sides.
@@ -5398,6 +5516,67 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutli
     sectionInstantUpdate = 1;
 }
 
+// Without "Instant Update" the press on a handle tilts the plane at once: pressed 2 pixels
+// along the box edge from the handle and held still, the plane takes the normal that
+// point gives (t along the edge's screen line, by hand) and the window shows the planes'
+// outlines and the marker before any move; the release keeps the tilt.
+TEST_F(SolidView, WithoutInstantUpdateAPressOnAHandleTiltsThePlaneToThePressAtOnce) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-press.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    pumpFor(50);
+    Picture start = windowPicture(currentViewWindow);
+    computeCrossPlaneFaces();
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
+    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    double a[3], b[3];
+    projectPointToScreen(from, a, 2);
+    projectPointToScreen(to, b, 2);
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]), s = 0.5 + 2 / length;
+    const PixelPoint press{(int32_t)std::lround(a[0] + s * (b[0] - a[0])), (int32_t)std::lround(a[1] + s * (b[1] - a[1]))};
+    double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    replayHandleTilt({press, press}, from, to, P, n);
+    static double awaited[3];
+    std::copy(n[0], n[0] + 3, awaited);
+    ASSERT_GT(std::fabs(awaited[1]) + std::fabs(awaited[2]), 1e-4) << "the press point tilts the plane";
+    static Picture held;
+    static bool done, tilted;
+    static std::chrono::steady_clock::time_point pressed;
+    done = tilted = false;
+    pressed = std::chrono::steady_clock::now();
+    pressAndMoveInView({press});
+    // Released in any case, after 3 s without the tilt: the drag holds the program until then.
+    actWhenTrue(
+        [] {
+            tilted = true;
+            for (int j = 0; j < 3; ++j)
+                if (std::fabs(CrossPlanes.crossPlaneNormals[0][j] - awaited[j]) > 1e-9) tilted = false;
+            return tilted || std::chrono::steady_clock::now() - pressed > std::chrono::seconds(3);
+        },
+        [press] {
+            pumpFor(50);
+            held = windowPicture(currentViewWindow);
+            saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-press-held.png").c_str());
+            releaseInView(press.x, press.y);
+        },
+        5000, &done);
+    pumpProgramUntil([] { return done; }, 8000);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(tilted) << "the press alone tilts the plane";
+    EXPECT_GT(changedPixels(held, start, {}).changed, 200) << "the outlines and the marker while the button is held";
+    pumpFor(200);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(CrossPlanes.crossPlaneNormals[0][j], awaited[j], 1e-12) << j;
+    resetCrossPlaneNormals();
+    sectionInstantUpdate = 1;
+}
+
 // The hidden-line picture cuts along a tilted plane too: the cut's edge on the near face
 // across z, from the handle's point on the near edge to where n2 from P meets that face,
 // is drawn there (within a pixel), and not where the square plane's edge ran.
@@ -5571,6 +5750,130 @@ TEST_F(SolidView, InOpenGlAnOuterFaceEdgeTiltsACrossPlaneAndAPressOnItsFaceMoves
     redrawGraphicView(-1, false, true);
     pumpFor(50);
     EXPECT_TRUE(capture("cross-planes-opengl-face-moved-by-code.png").pixels() == moved.pixels());
+}
+
+// In OpenGL without "Instant Update" a press inside a cross plane's face and a drag move
+// the plane along its normal by outlines only: while the button is held the window is the
+// picture before the drag with the three planes' red exclusive-or outlines at their new
+// places (the first step's taken off again), x = 2 + (offset . axis image) / scale^2 by
+// hand; the release draws the moved cut.
+TEST_F(SolidView, InOpenGlWithoutInstantUpdateAFaceDragShowsTheThreePlanesOutlinesInExclusiveOr) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-opengl-face-xor.mtr");
+    turnTo(30, 45, 30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    pumpFor(50);
+    Picture start = windowPicture(currentViewWindow);
+    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-face-xor-before.png").c_str());
+    computeCrossPlaneFaces();
+    double inside[3] = {0, 0, 0}, s[3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) inside[j] += 0.25 * CrossPlanes.crossPlaneDisplayFaces[0][i][j];
+    projectPointToScreen(inside, s, 2);
+    const PixelPoint press{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
+    ASSERT_EQ(pickCrossPlaneEdge(press), -1);
+    ASSERT_EQ(pickCrossPlaneFace(press), 0);
+    const double* image = ViewState.scaledView[0];
+    const double imageLength = std::hypot(image[0], image[1]), scale = ViewState.mainScale;
+    auto along = [&](int32_t pixels) {
+        return PixelPoint{press.x + (int32_t)std::lround(pixels * image[0] / imageLength),
+                          press.y + (int32_t)std::lround(pixels * image[1] / imageLength)};
+    };
+    auto xFor = [&](PixelPoint p) { return 2 + ((p.x - press.x) * image[0] + (p.y - press.y) * image[1]) / (scale * scale); };
+    const PixelPoint first = along(15), last = along(45);
+    static double firstX, lastX;
+    firstX = xFor(first);
+    lastX = xFor(last);
+    ASSERT_GT(lastX - firstX, 0.02);
+    static Picture held;
+    static double faces[3][4][3];
+    static bool firstDone, done;
+    firstDone = done = false;
+    pressAndMoveInView({press});
+    moveInView({along(5), first});
+    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - firstX) < 1e-9; },
+                [last] {
+                    moveInView({last});
+                    actWhenTrue([] { return std::fabs(CrossPlanes.crossPlanePositions[0] - lastX) < 1e-9; },
+                                [last] {
+                                    pumpFor(50);
+                                    held = windowPicture(currentViewWindow);
+                                    std::copy(&CrossPlanes.crossPlaneDisplayFaces[0][0][0],
+                                              &CrossPlanes.crossPlaneDisplayFaces[0][0][0] + 36, &faces[0][0][0]);
+                                    saveWindowImage(currentViewWindow, testArtifactPath("cross-planes-face-xor-held.png").c_str());
+                                    releaseInView(last.x, last.y);
+                                },
+                                5000, &done);
+                },
+                5000, &firstDone);
+    pumpProgramUntil([] { return done; }, 8000);
+    ASSERT_TRUE(firstDone);
+    ASSERT_TRUE(done);
+    EXPECT_NEAR(CrossPlanes.crossPlanePositions[0], lastX, 1e-12);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(faces[0][i][0], lastX, 1e-9) << "plane 0 corner " << i;
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(isCrossPlaneUntilted((int16_t)k)) << k;
+
+    // The outlines: each untilted plane's rectangle over the model's extents.
+    std::vector<std::array<double, 4>> segments[3];   // window x, y of both ends, by plane
+    const double P[3] = {lastX, 0.5, 0.5}, high[3] = {4, 1, 1};
+    for (int k = 0; k < 3; ++k) {
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        const double along[4] = {0, 0, high[a], high[a]}, across[4] = {0, high[b], high[b], 0};
+        double window[4][2];
+        for (int i = 0; i < 4; ++i) {
+            double corner[3], w[3];
+            corner[k] = P[k], corner[a] = along[i], corner[b] = across[i];
+            projectPointToScreen(corner, w, 2);
+            window[i][0] = w[0], window[i][1] = w[1];
+        }
+        for (int i = 0; i < 4; ++i) segments[k].push_back({window[i][0], window[i][1], window[(i + 1) % 4][0], window[(i + 1) % 4][1]});
+    }
+    auto nearOutline = [&](int32_t x, int32_t y) {
+        for (auto& plane : segments)
+            for (auto& g : plane) {
+                double ex = g[2] - g[0], ey = g[3] - g[1], length = ex * ex + ey * ey;
+                double u = length > 0 ? std::clamp(((x - g[0]) * ex + (y - g[1]) * ey) / length, 0.0, 1.0) : 0.0;
+                if (std::hypot(x - (g[0] + u * ex), y - (g[1] + u * ey)) <= 1.5) return true;
+            }
+        return false;
+    };
+    int32_t outline = 0, elsewhere = 0, notTurned = 0;
+    for (int32_t y = 0; y < held.height(); ++y)
+        for (int32_t x = 0; x < held.width(); ++x) {
+            if (held.at(x, y) == start.at(x, y)) continue;
+            if (nearOutline(x, y)) ++outline;
+            else ++elsewhere;
+            uint16_t r0, g0, b0, r1, g1, b1;
+            splitColorRef(start.at(x, y), &r0, &g0, &b0);
+            splitColorRef(held.at(x, y), &r1, &g1, &b1);
+            notTurned += !(r1 == (r0 ^ 255) && g1 == g0 && b1 == b0);
+        }
+    EXPECT_GT(outline, 200) << "the moved planes' outlines";
+    EXPECT_EQ(elsewhere, 0) << "the first step's outlines taken off, the cut not yet redrawn";
+    EXPECT_EQ(notTurned, 0) << "red turned over";
+    // Each plane's outline is drawn along most of its length; plane 0's has moved.
+    for (int k = 0; k < 3; ++k) {
+        int32_t samples = 0, inked = 0;
+        for (auto& g : segments[k])
+            for (int q = 2; q <= 18; ++q, ++samples) {
+                auto x = (int32_t)std::lround(g[0] + q / 20.0 * (g[2] - g[0])), y = (int32_t)std::lround(g[1] + q / 20.0 * (g[3] - g[1]));
+                bool changedNear = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) changedNear = changedNear || held.at(x + dx, y + dy) != start.at(x + dx, y + dy);
+                inked += changedNear;
+            }
+        EXPECT_GT(inked, samples / 2) << "plane " << k << "'s outline";
+    }
+    pumpFor(200);
+    Picture after = capture("cross-planes-face-xor-released.png");
+    EXPECT_GT(changedPixels(after, start, {}).changed, 300) << "the release draws the moved cut";
+    CrossPlanes.crossPlanePositions[0] = 2;
+    sectionInstantUpdate = 1;
 }
 
 // The tool shows the box (blue) and the plane's outline (red) over the view in XOR. Without
