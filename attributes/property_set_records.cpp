@@ -203,6 +203,8 @@ PropertySet* appendSet(const PropertyTable& table, int16_t elementType, int16_t 
         forgetLinksTo(&slot, 1);
         slot->annexedSet = nullptr;
         renewSoilFunctions(slot);
+        // Nothing else sets them: a new set starts without material axes.
+        std::memset(slot->materialLocalAxes, 0, sizeof slot->materialLocalAxes);
     }
     PropertySet* set = slot;
     set->dryValuesPresent = 0;

@@ -58,7 +58,7 @@ struct PropertySet {
     int16_t geometryCounts[2];
     int16_t linksInUse;                         // non-zero when an item function link carries data
     PropertyParameters parameters;              // every item's first (wet) and second (dry) value
-    double materialLocalAxes[6];                // Xx, Xy, Xz, XAx, XAy, XAz for the outside stress solver; not stored
+    double materialLocalAxes[6];                // Xx, Xy, Xz, XAx, XAy, XAz for the outside stress solver
     double sectionValues[6];
     double seventhSectionValue;
     void* outlinePoints;

@@ -1,11 +1,11 @@
 // The property tool window: opening and closing, its templates and pages (structural,
 // seepage, fluid and geotechnical editions, the Wet and Dry pages), assignment to the
 // selection, Check, Clear, deletion and condensing with Undo, files and the library.
-// LEAST: the row help editor, the soil function editors, sections, the material axis,
-// tapering, and the generators of
-// special elements (interfaces, joints, slip bars, anchors, layers) are not built (springs
-// are, in spring_generation; the relation editor opens from box 18 and button 108): their
-// buttons and assignments say so plainly.
+// LEAST: the row help editor, the soil function editors, sections, tapering, and
+// interfaces, cut-offs and line interfaces along the curves of models in
+// space are not built (the other special elements and springs are made by their own
+// generators; the relation editor opens from box 18 and button 108): their buttons and
+// assignments say so plainly.
 #include "attributes/property_window.h"
 
 #include "analysis/analysis_control.h"
@@ -1329,7 +1329,9 @@ bool assignToCurves(int16_t type) {
         attachPropertyLayerToSelectedCurves(currentPropertySet);
         return true;
     }
-    if (isSpecialGeneratedType(type)) {
+    // Interfaces and cut-offs along curves of models in space are not made yet; the
+    // volume types belong to surfaces and volumes.
+    if (type == elementSurfaceInterface || type == elementCutoff || type == elementLineInterface) {
         notBuilt("The generation of these elements on curves");
         return false;
     }
@@ -1348,8 +1350,8 @@ bool assignToSurfaces(int16_t type) {
     if (type == elementVolumeInterface || type == elementCutoff3d) return createVolumeInterfaces();
     if (type == elementSurfaceInterface3d) return createSurfaceInterfaces();
     if (!plane) {
-        if (isSpecialGeneratedType(type)) notBuilt("The generation of these elements on surface meshes");
-        else showNotice("This type of element property cannot be assigned to surface meshes.");
+        // Layers of plane models go to curves, as the curve types do.
+        showNotice("This type of element property cannot be assigned to surface meshes.");
         return false;
     }
     if (type != 51) redirectInterfaceFaceSelection();

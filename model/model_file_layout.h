@@ -73,6 +73,7 @@ enum : int16_t {
     slotLocalAxisSets = 30,
     slotStepData = 31,
     slotLightSources = 32,
+    slotMaterialAxes = 33,
     slotResultArea = 99
 };
 

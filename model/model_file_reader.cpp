@@ -665,6 +665,10 @@ bool readModelSections() {
     if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
+    // Files without the section leave every set's material axes at 0.
+    if (base && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
+        (!position(slotMaterialAxes) || !readMaterialAxisSection()))
+        return false;
     if (base && !readStagesStepsAndWaterTables()) return false;
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))

@@ -643,6 +643,10 @@ bool writeModelSections(bool collectElements) {
     }
     recordSectionOffset(slotAnchorLinks);
     sound = sound && writeAnchorLinks();
+    if (anyPropertySetHasMaterialAxes()) {
+        recordSectionOffset(slotMaterialAxes);
+        sound = sound && writeMaterialAxisSection();
+    }
     recordSectionOffset(slotStages);
     if (main && analysisSettings.staged) sound = sound && writeStageSection();
     if (!analysisSettings.staged) {

@@ -289,6 +289,59 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
 
 }  // namespace
 
+namespace {
+
+bool carriesMaterialAxes(const PropertySet* set) {
+    for (double value : set->materialLocalAxes)
+        if (value != 0.0) return true;
+    return false;
+}
+
+// Visits every set with axes of both tables, with its table number and position.
+template <typename Visit>
+void forEachSetWithMaterialAxes(Visit visit) {
+    PropertySet* const* tables[2] = {attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable};
+    const int32_t counts[2] = {attributeSetTables.propertySetCount, attributeSetTables.secondFieldPropertySetCount};
+    for (int32_t t = 0; t < 2; t++)
+        for (int32_t i = 0; tables[t] && i < counts[t]; i++)
+            if (carriesMaterialAxes(tables[t][i])) visit(t, i, tables[t][i]);
+}
+
+}  // namespace
+
+bool anyPropertySetHasMaterialAxes() {
+    bool any = false;
+    forEachSetWithMaterialAxes([&](int32_t, int32_t, const PropertySet*) { any = true; });
+    return any;
+}
+
+bool writeMaterialAxisSection() {
+    int32_t count = 0;
+    forEachSetWithMaterialAxes([&](int32_t, int32_t, const PropertySet*) { count++; });
+    bool sound = writeLong(count);
+    forEachSetWithMaterialAxes([&](int32_t table, int32_t position, const PropertySet* set) {
+        sound = sound && writeLong(table) && writeLong(position) && writeDoubles(set->materialLocalAxes, 6);
+    });
+    return sound;
+}
+
+bool readMaterialAxisSection() {
+    int32_t count;
+    if (!readLongs(&count, 1) || count < 0 || !fitsInModelData(count, 8 + 48)) return false;
+    for (int32_t r = 0; r < count; r++) {
+        int32_t words[2];
+        double axes[6];
+        if (!readLongs(words, 2) || !readReals(axes, 6)) return false;
+        PropertySet** table = words[0] == 0 ? attributeSetTables.propertySetTable
+                            : words[0] == 1 ? attributeSetTables.secondFieldPropertySetTable
+                                            : nullptr;
+        int32_t setCount = words[0] == 0 ? attributeSetTables.propertySetCount : attributeSetTables.secondFieldPropertySetCount;
+        if (!table || words[1] < 0 || words[1] >= setCount) return false;
+        std::memcpy(table[words[1]]->materialLocalAxes, axes, sizeof axes);
+    }
+    return true;
+}
+
 bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
     bool sound = true;
     for (int32_t i = 0; i < count && sound; i++) {

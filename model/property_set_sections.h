@@ -16,6 +16,13 @@ void convertOldPropertyCodes(PropertySet* set);
 // Whether the writer gives the set its section values (a truss or frame set with a section).
 bool carriesSectionValues(const PropertySet* set);
 
+// The material axes of solid, plate and shell sets (the outside stress solver's six
+// values), only for the sets that carry some: the records name their table (0 first,
+// 1 second field) and position. Reading refuses a record that names no set.
+bool anyPropertySetHasMaterialAxes();
+bool writeMaterialAxisSection();
+bool readMaterialAxisSection();
+
 // The property layers behind the property sets: boundaries as surface mesh positions in
 // volume models, else as curve positions; the set as its position in the first table.
 bool writePropertyLayerSection();

@@ -499,4 +499,48 @@ TEST_F(JointWindow, TheMarkedBarIsDrawnGreenAndKeepsItsMarkThroughASave) {
     EXPECT_EQ(modelTables.curveCount, curves + 1) << "the joint curve";
 }
 
+// Sets that the picked kind of object cannot take: the joint, anchor, interface and
+// layer sets of a plane model are refused on a surface mesh with the surface notice, and
+// a plane set on a node goes to the node generator, which makes joints only at nodes of
+// marked curves. Nothing is made, no element takes the set.
+TEST_F(JointWindow, SetsThatThePickedObjectsCannotTakeAreRefusedAndNothingIsMade) {
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    PropertySet* strip = currentPropertySet;
+    ASSERT_NE(strip, nullptr);
+    const struct {
+        const char* family;
+        int16_t tool;
+        double x, y;
+        const char* notice;
+    } cases[] = {
+        {"Joint Interface", toolSelectSurfaceMesh, 0.5, 0.5,
+         "This type of element property cannot be assigned to surface meshes."},
+        {"Anchor Rod", toolSelectSurfaceMesh, 3.5, 0.5,
+         "This type of element property cannot be assigned to surface meshes."},
+        {"Surface Interface", toolSelectSurfaceMesh, 0.5, 1.5,
+         "This type of element property cannot be assigned to surface meshes."},
+        {"Property Layer", toolSelectSurfaceMesh, 3.5, 1.5,
+         "This type of element property cannot be assigned to surface meshes."},
+        {"Plane / Surface", toolSelectNode, 1.0, 1.0, "Joint cannot be created on nodes not on the selected curves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        PropertySet* set = newSet(property, c.family, {});
+        ASSERT_NE(set, strip);
+        const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+        useTool(c.tool);
+        clickAt(c.x, c.y);
+        std::vector<std::string> told = assign(property);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], c.notice);
+        EXPECT_EQ(modelTables.curveCount, curves);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+                EXPECT_EQ(modelTables.surfaceMeshTable[s]->elements[e]->propertySet, strip);
+        clearAllSelectionFlags();
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // The material local coordinate dialog of the pre- and post-processing edition, reached
 // from the property window's second "Edit" of an orthotropic plate set in the running
-// program on two-surfaces.mtr: what it shows, what O.K. and Cancel store.
+// program on two-surfaces.mtr: what it shows, what O.K. and Cancel store, and that the
+// values go through File > Save As and Open.
 #include <gtest/gtest.h>
 
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/material_local_axes.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -13,8 +15,11 @@
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,78 @@ TEST_F(MaterialLocalAxes, APlateSetTakesItsThreeValuesOnOkOnly) {
     press(elementPropertyWindow, 16);
     EXPECT_EQ(openedNumber, plateLocalAxesDialog);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(set->materialLocalAxes[i], afterOk[i]) << i;
+}
+
+// Values typed into the dialog of one set go through File > Save As, Close and Open with
+// that set only; the other set, never given any, comes back without them. A file saved
+// before the program kept the values still opens.
+TEST_F(MaterialLocalAxes, TypedValuesComeBackFromTheSavedFileWithTheirSetOnly) {
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeNew));
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    PropertySet* set = attributeSetTables.propertySetTable[1];
+    ASSERT_EQ(currentPropertySet, set);
+    ASSERT_EQ(set->elementType, elementPlate);
+    chooseOrthotropic();
+    ASSERT_EQ(set->choiceFlag, 0);
+    typing = Typing{{{3, "0.6"}, {4, "-0.8"}, {5, "1e-3"}}, true};
+    press(elementPropertyWindow, 16);
+    ASSERT_EQ(openedNumber, plateLocalAxesDialog);
+    const double typed[6] = {0.6, -0.8, 1e-3, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(set->materialLocalAxes[i], typed[i]) << i;
+    // The solid dialog's half, kept by the plate dialog, goes to the file too.
+    set->materialLocalAxes[3] = noValueMarker;
+    set->materialLocalAxes[5] = 2.5;
+    const double stored[6] = {0.6, -0.8, 1e-3, noValueMarker, 0, 2.5};
+    leaveCurrentCommand(commandNone);
+
+    static std::string file;
+    const std::string folder = testArtifactPath("material-local-axes");
+    std::filesystem::create_directories(folder);
+    file = folder + "/plate-axes.mtr";
+    std::remove(file.c_str());
+    {
+        FileDialogTyping typed(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpProgramUntil([] { return std::filesystem::exists(file); }, 20000);
+        ASSERT_TRUE(typed.typed());
+    }
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    auto openFromMenu = [](const std::string& path) {
+        static std::string name;
+        name = std::filesystem::path(path).filename().string();
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typed(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        EXPECT_TRUE(pumpProgramUntil(
+            [] { return currentViewWindow != nullptr && std::string(currentModelName) == name; }, 20000))
+            << currentModelName;
+        EXPECT_TRUE(typed.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    };
+    openFromMenu(file);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(attributeSetTables.propertySetTable[1]->materialLocalAxes[i], stored[i]) << i;
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->materialLocalAxes[i], 0.0) << i;
+    }
+
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    // The started file, saved before the program kept the values, still opens without a
+    // word (it is of the standard edition, which the other edition does not open).
+    productVariant = kept;
+    openFromMenu(modelPath("two-surfaces.mtr"));
 }
 
 }  // namespace

@@ -91,9 +91,13 @@ TEST_F(PropertySetTable, CondensingParksAndUndoRestoresTheNumberedOrder) {
     condensePropertySetTable();
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
     PropertySet* parkedFirst = attributeSetTables.propertySetTable[1];
+    parkedFirst->materialLocalAxes[0] = 0.6;
+    parkedFirst->materialLocalAxes[5] = -0.8;
     PropertySet* reused = createPropertySet(5, 1);
     EXPECT_EQ(reused, parkedFirst);
     EXPECT_EQ(reused->elementType, elementSolid);
+    // The new set does not inherit the parked one's material axes, which a save would keep.
+    for (double value : reused->materialLocalAxes) EXPECT_EQ(value, 0.0);
     EXPECT_EQ(attributeSetTables.propertySetCount, 2);
     EXPECT_EQ(attributeSetTables.propertySetTable[2], nullptr);
 }

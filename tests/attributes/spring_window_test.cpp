@@ -164,6 +164,77 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     EXPECT_NE(currentPropertySet, spring);
 }
 
+// Springs at picked nodes: k at the two left corners and 2k at the left middle node, all
+// along X, so that the three share the lumped traction 1 : 2 : 1 and the strip stays in
+// its uniform state: the left edge moves P / 4k (P = p H), the right edge P / 4k + p L / E.
+// Each assignment makes one spring per picked node, from that node along +X, with no
+// tributary measure, and takes "Spring const. per area" off the set.
+TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
+    const double p = 10.0, height = 2.0, length = 4.0, modulus = 1000.0, k = 200.0, springLength = 0.5;
+    ASSERT_NO_FATAL_FAILURE(assignStripMaterial());
+    WindowRef property = elementPropertyWindow;
+    const int32_t curvesBefore = modelTables.curveCount;
+    const struct {
+        const char* constant;
+        std::vector<double> ys;
+    } sets[] = {{"200", {0.0, 2.0}}, {"400", {1.0}}};
+    for (const auto& c : sets) {
+        SCOPED_TRACE(c.constant);
+        press(property, attributeNew);
+        chooseListEntry(property, 11, "Spring");
+        pumpFor(150);
+        PropertySet* spring = currentPropertySet;
+        ASSERT_EQ(spring->elementType, elementSpring);
+        typeInto(property, 31, c.constant);
+        typeInto(property, 32, "0.5");
+        press(property, 103);
+        ASSERT_EQ(spring->directionCode, 2);
+        if (!checkedIn(property, 18)) press(property, 18);
+        ASSERT_EQ(spring->drainageFlag, 1);
+        useTool(toolSelectNode);
+        for (size_t i = 0; i < c.ys.size(); ++i) clickAt(0.0, c.ys[i], i ? simulatedShift : 0);
+        const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
+        press(property, attributeAssign);
+        ASSERT_EQ(modelTables.curveCount, curves + (int32_t)c.ys.size());
+        EXPECT_EQ(modelTables.nodeCount, nodes + (int32_t)c.ys.size());
+        for (size_t i = 0; i < c.ys.size(); ++i) {
+            const Curve* curve = modelTables.curveTable[curves + (int32_t)i];
+            ASSERT_EQ(curve->lineElementCount, 1);
+            const Element* e = curve->lineElements[0];
+            EXPECT_EQ(e->propertySet, spring);
+            EXPECT_EQ(e->nodes[0], nodeAt(0.0, c.ys[i]));
+            EXPECT_NEAR(e->nodes[1]->coordinates[0], springLength, 1e-12);
+            EXPECT_NEAR(e->nodes[1]->coordinates[1], c.ys[i], 1e-12);
+            EXPECT_EQ(getSpringTributaryMeasure(curve), 0.0);
+        }
+        EXPECT_EQ(spring->drainageFlag, 0);
+    }
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
+    pumpFor(150);
+    clickAt(0.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
+
+    std::vector<double> displacements = solveSavedModelFromMenu("strip-on-node-springs");
+    ASSERT_EQ(solutionState, statusSolved);
+    const double bed = p * height / (4 * k), stretched = bed + p * length / modulus;
+    for (double y : {0.0, 1.0, 2.0})
+        for (double x : {0.0, 4.0}) {
+            Node* n = nodeAt(x, y);
+            ASSERT_NE(n, nullptr);
+            ASSERT_LT((size_t)n->firstDof, displacements.size());
+            const double expected = x == 0.0 ? bed : stretched;
+            EXPECT_NEAR(displacements[n->firstDof], expected, 1e-9 * expected) << x << ", " << y;
+        }
+}
+
 // "Hertz Spring" is offered only to dynamic structural models. Its set is made from the
 // family list and turned by the direction radios as a spring set is; box 18 stays off (a
 // Hertz constant is not spread over lengths), and the spring acts with k d d' along the

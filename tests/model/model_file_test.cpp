@@ -1102,4 +1102,66 @@ TEST_F(StoredViewFile, AViewOfOtherObjectsKeepsTheDisplayBytesOfTheOpenModel) {
     }
 }
 
+// The material axes of a set go to their own section, by table and position, and come
+// back with that set only; a model without any writes no section, and its file read over
+// a model with axes leaves none behind; a record naming a
+// set the file does not hold, or a count beyond the data, refuses the file.
+TEST_F(ModelFile, MaterialAxesOfASetRoundTripInTheirOwnSection) {
+    buildModel();
+    std::string plain = path("no-axes.mtr");
+    ASSERT_TRUE(writeTo(plain));
+    EXPECT_EQ(slotOf(bytesOf(plain), slotMaterialAxes), 0);
+
+    ASSERT_GE(attributeSetTables.propertySetCount, 2);
+    const double axes[6] = {0.6, -0.8, 0.0, 1e99, 0.25, -3.5};
+    std::memcpy(attributeSetTables.propertySetTable[1]->materialLocalAxes, axes, sizeof axes);
+    std::string file = path("axes.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string bytes = bytesOf(file);
+    const size_t at = (size_t)slotOf(bytes, slotMaterialAxes);
+    ASSERT_GT(at, 920u);
+    EXPECT_EQ(wordAt(bytes, at), 1);
+    EXPECT_EQ(wordAt(bytes, at + 4), 0);
+    EXPECT_EQ(wordAt(bytes, at + 8), 1);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(valueAt<double>(bytes, at + 12 + 8 * i), axes[i]) << i;
+
+    clearModelTables();
+    resetModelFileState();
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    for (int32_t s = 0; s < attributeSetTables.propertySetCount; ++s)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(attributeSetTables.propertySetTable[s]->materialLocalAxes[i], s == 1 ? axes[i] : 0.0) << s;
+    // The file without the section, read over the model with axes: none are left over.
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(plain.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    ASSERT_GE(attributeSetTables.propertySetCount, 2);
+    for (int32_t s = 0; s < attributeSetTables.propertySetCount; ++s)
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(attributeSetTables.propertySetTable[s]->materialLocalAxes[i], 0.0) << s;
+
+    const struct {
+        const char* name;
+        size_t offset;
+        int32_t word;
+    } damages[] = {
+        {"set beyond the table", 8, 99}, {"negative set", 8, -1}, {"third table", 4, 2}, {"count beyond the data", 0, 1 << 28},
+        {"negative count", 0, -1},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::string bad = bytes;
+        setWord(bad, at + d.offset, d.word);
+        std::string damaged = path("bad-axes.mtr");
+        putBytes(damaged, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(damaged.c_str()));
+    }
+}
+
 }  // namespace
