@@ -9,8 +9,12 @@
 #include "analysis/interface_elements.h"
 #include "attributes/property_set_records.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_kinds.h"
 #include "geometry/division_settings.h"
 #include "geometry/usage_marks.h"
+#include "graphics/element_marks.h"
+#include "graphics/selection.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_projection.h"
@@ -497,7 +501,11 @@ void openNodeInfoWindow(Node* node) {
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
     infoWindowState.numberAtOpen = node->index;
     for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];
+    // The elements around the node are marked and drawn in the highlight pen under the node's
+    // own marker; the marks of the node shown before go.
+    selectElementsWithNode(node);
     showNodeInInfoWindow(node, true);
+    drawInfoWindowMarks();
 }
 
 void openPrimitiveInfoWindow(SurfacePrimitive* primitive) {
@@ -520,6 +528,21 @@ void openElementInfoWindow(Element* element) {
     numberElementsForInfo();
     infoWindowState.numberAtOpen = element->index;
     showElementInInfoWindow(element, true);
+    drawInfoWindowMarks();
+}
+
+void drawInfoWindowMarks() {
+    if (nodeInfoWindow && infoWindowState.currentNode) {
+        redrawElementHighlight(0);
+        // The node's marker stays on top of the element edges through it.
+        redrawSelectedNodesHighlight(0);
+    }
+    if (Element* element = elementInfoWindow ? infoWindowState.currentElement : nullptr) {
+        drawElementNodeNumbers(element);
+        if (isShellProperty(element, 1)) drawElementAxisArrows(element, 2);
+        else if (element->localAxisSet && element->localAxisSet->complete)
+            drawElementAxisArrows(element, element->localAxisSet->kind);
+    }
 }
 
 void showNodeInInfoWindow(Node* node, bool raise) {
@@ -850,7 +873,10 @@ void handleVolumeInfoCommand(int16_t item) {
     }
 }
 
-void closeNodeInfoWindow() { closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand); }
+void closeNodeInfoWindow() {
+    if (nodeInfoWindow) saveAndClearElementSelection();
+    closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand);
+}
 void closePrimitiveInfoWindow() { closeInfoWindowOf(&primitiveInfoWindow, primitiveInfoCommand); }
 void closeElementInfoWindow() { closeInfoWindowOf(&elementInfoWindow, elementInfoCommand); }
 void closeCurveInfoWindow() { closeInfoWindowOf(&curveInfoWindow, curveInfoCommand); }
