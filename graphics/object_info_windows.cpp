@@ -1,7 +1,5 @@
 // The object information windows of nodes, curves, primitives, surface meshes, volume
 // meshes and elements.
-// LEAST: the curve's "Deleted by surface deletion" box is left out: the curves keep no
-// such flag.
 #include "graphics/object_info_windows.h"
 
 #include "analysis/analysis_control.h"
@@ -9,8 +7,12 @@
 #include "analysis/interface_elements.h"
 #include "attributes/property_set_records.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_kinds.h"
 #include "geometry/division_settings.h"
 #include "geometry/usage_marks.h"
+#include "graphics/element_marks.h"
+#include "graphics/selection.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_projection.h"
@@ -91,6 +93,7 @@ const DialogItemTemplate curveItems[] = {
     {itemFirstWeight, itemEdit, "", 78, 68, 34, 12, 0},
     {itemSecondWeight, itemEdit, "", 114, 68, 34, 12, 0},
     {itemHidingDisabled, itemCheckBox, "Hiding disabled", 6, 86, 120, 10, 0},
+    {itemDeletedWithOwner, itemCheckBox, "Deleted by surface deletion", 6, 100, 140, 10, 0},
 };
 const DialogItemTemplate surfaceItems[] = {
     {-1, itemStaticText, "Surface No.", 6, 8, 44, 10, 0},
@@ -119,7 +122,7 @@ const DialogTemplate infoTemplates[] = {
     {nodeInfoTemplate, "Node Info", 118, 72, nodeItems, COUNT(nodeItems), nullptr},
     {primitiveInfoTemplate, "Primitive Info", 182, 60, primitiveItems, COUNT(primitiveItems), nullptr},
     {elementInfoTemplate, "Element Info", 122, 270, elementItems, COUNT(elementItems), nullptr},
-    {curveInfoTemplate, "Curve Info", 156, 102, curveItems, COUNT(curveItems), nullptr},
+    {curveInfoTemplate, "Curve Info", 156, 116, curveItems, COUNT(curveItems), nullptr},
     {surfaceInfoTemplate, "Surface Info", 162, 118, surfaceItems, COUNT(surfaceItems), nullptr},
     {volumeInfoTemplate, "Volume Info", 162, 92, volumeItems, COUNT(volumeItems), nullptr},
 };
@@ -497,7 +500,11 @@ void openNodeInfoWindow(Node* node) {
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
     infoWindowState.numberAtOpen = node->index;
     for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];
+    // The elements around the node are marked and drawn in the highlight pen under the node's
+    // own marker; the marks of the node shown before go.
+    selectElementsWithNode(node);
     showNodeInInfoWindow(node, true);
+    drawInfoWindowMarks();
 }
 
 void openPrimitiveInfoWindow(SurfacePrimitive* primitive) {
@@ -520,6 +527,21 @@ void openElementInfoWindow(Element* element) {
     numberElementsForInfo();
     infoWindowState.numberAtOpen = element->index;
     showElementInInfoWindow(element, true);
+    drawInfoWindowMarks();
+}
+
+void drawInfoWindowMarks() {
+    if (nodeInfoWindow && infoWindowState.currentNode) {
+        redrawElementHighlight(0);
+        // The node's marker stays on top of the element edges through it.
+        redrawSelectedNodesHighlight(0);
+    }
+    if (Element* element = elementInfoWindow ? infoWindowState.currentElement : nullptr) {
+        drawElementNodeNumbers(element);
+        if (isShellProperty(element, 1)) drawElementAxisArrows(element, 2);
+        else if (element->localAxisSet && element->localAxisSet->complete)
+            drawElementAxisArrows(element, element->localAxisSet->kind);
+    }
 }
 
 void showNodeInInfoWindow(Node* node, bool raise) {
@@ -641,12 +663,15 @@ void showCurveInInfoWindow(Curve* curve, bool raise) {
     setDialogItemReal(w, itemFirstWeight, curve->weights[0]);
     setDialogItemReal(w, itemSecondWeight, curve->weights[1]);
     setCheckBox(w, itemHidingDisabled, !curve->hideable);
+    // A standalone curve outlives the surfaces it bounds.
+    setCheckBox(w, itemDeletedWithOwner, !curve->standalone);
     messageSuppressionFlag = 0;
     bool selected = curve->selected != 0;
     for (int16_t item : {itemNumber, itemCurveName, itemHidingDisabled}) enableItem(w, item, selected);
-    // A curve that bounds a mesh keeps its division.
+    // A curve that bounds a mesh keeps its division; only such a curve can go with a surface.
     for (int16_t item : {itemDivision, itemFirstWeight, itemSecondWeight})
         enableItem(w, item, selected && !curve->inUse);
+    enableItem(w, itemDeletedWithOwner, selected && curve->inUse);
 }
 
 void showSurfaceInInfoWindow(SurfaceMesh* surface, bool raise) {
@@ -817,6 +842,10 @@ void handleCurveInfoCommand(int16_t item) {
         curve->hideable = !curve->hideable;
         setCheckBox(curveInfoWindow, itemHidingDisabled, !curve->hideable);
         infoWindowState.infoChanged = 1;
+    } else if (item == itemDeletedWithOwner) {
+        curve->standalone = !curve->standalone;
+        setCheckBox(curveInfoWindow, itemDeletedWithOwner, !curve->standalone);
+        infoWindowState.infoChanged = 1;
     }
 }
 
@@ -850,7 +879,10 @@ void handleVolumeInfoCommand(int16_t item) {
     }
 }
 
-void closeNodeInfoWindow() { closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand); }
+void closeNodeInfoWindow() {
+    if (nodeInfoWindow) saveAndClearElementSelection();
+    closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand);
+}
 void closePrimitiveInfoWindow() { closeInfoWindowOf(&primitiveInfoWindow, primitiveInfoCommand); }
 void closeElementInfoWindow() { closeInfoWindowOf(&elementInfoWindow, elementInfoCommand); }
 void closeCurveInfoWindow() { closeInfoWindowOf(&curveInfoWindow, curveInfoCommand); }

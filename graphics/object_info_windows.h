@@ -54,6 +54,9 @@ void showElementInInfoWindow(Element* element, bool raise);
 void showCurveInInfoWindow(Curve* curve, bool raise);
 void showSurfaceInInfoWindow(SurfaceMesh* surface, bool raise);
 void showVolumeInInfoWindow(VolumeMesh* volume, bool raise);
+// Over the view's picture, after every paint: the elements around the Node Info window's
+// node in the highlight pen, the Element Info window's node numbers and axis arrows.
+void drawInfoWindowMarks();
 void handleNodeInfoCommand(int16_t item);
 void handlePrimitiveInfoCommand(int16_t item);
 void handleElementInfoCommand(int16_t item);

@@ -939,9 +939,9 @@ void redrawSelectedVolumesHighlight(uint8_t restore) {
     endSelectionHighlight();
 }
 
-void redrawSelectedElementsHighlight(uint8_t restore) {
-    if (!isElementSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
-    int16_t kind = pickState.highlightKind;
+namespace {
+
+void drawSelectedElements(int16_t kind) {
     auto solids = [] {
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
             for (int32_t e = 0; e < modelTables.volumeMeshTable[v]->elementCount; ++e)
@@ -976,7 +976,25 @@ void redrawSelectedElementsHighlight(uint8_t restore) {
     case highlightSolidElements: solids(); planars(true); lines(true); break;
     default: solids(); planars(false); lines(false); break;
     }
+}
+
+}  // namespace
+
+void redrawSelectedElementsHighlight(uint8_t restore) {
+    if (!isElementSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
+    drawSelectedElements(pickState.highlightKind);
     endSelectionHighlight();
+}
+
+// The other tools' pictures hold no element highlight, so it goes straight on the window.
+void redrawElementHighlight(uint8_t restore) {
+    if (!currentViewWindow) return;
+    if (restore) restoreViewImage();
+    beginWindowDrawing(currentViewWindow, 0);
+    selectHighlightPen();
+    setCopyPenMode();
+    drawSelectedElements(0);
+    endHighlight();
 }
 
 // ---------------------------------------------------------------------------

@@ -52,6 +52,9 @@ void redrawSelectedPrimitivesHighlight(uint8_t restore);
 void redrawSelectedSurfacesHighlight(uint8_t restore);
 void redrawSelectedVolumesHighlight(uint8_t restore);
 void redrawSelectedElementsHighlight(uint8_t restore);
+// The marked (selected) elements of every kind in the highlight pen, whatever the tool:
+// the elements around the Node Info window's node.
+void redrawElementHighlight(uint8_t restore);
 void highlightSingleNode(const Node* node, uint8_t restore);
 // One object's highlight in the current pen and mode: a surface's edges (its outline
 // where a software face picture hides the rest), a volume's surfaces, a line element.

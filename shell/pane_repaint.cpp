@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "graphics/object_info_windows.h"
 #include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
@@ -100,6 +101,7 @@ void repaintWindowByRole(WindowRef window) {
         HoverState hover = takeHoverState();
         presentMainViewImage();
         redrawSelectionHighlight();
+        drawInfoWindowMarks();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();

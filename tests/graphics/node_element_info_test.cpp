@@ -9,6 +9,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/element_marks.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -25,7 +26,11 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include "model/element_type_codes.h"
+#include "platform/drawing_primitives.h"
+
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -467,4 +472,155 @@ TEST(InfoWindowTexts, PrimitiveTypesDegreesAndElementShapesAreNamed) {
                  {formatElementShapeText, 0, ""},
                  {formatElementShapeText, 13, ""}};
     for (const Case& c : cases) EXPECT_STREQ(c.format(c.code), c.text) << c.code;
+}
+
+namespace {
+
+bool isPureBlue(ColorRef c) {
+    uint16_t r, g, b;
+    splitColorRef(c, &r, &g, &b);
+    return b > 200 && r < 40 && g < 40;
+}
+
+bool isRed(ColorRef c) {
+    uint16_t r, g, b;
+    splitColorRef(c, &r, &g, &b);
+    return r > 200 && g < 60 && b < 60;
+}
+
+bool isHighlightBlue(ColorRef c) {
+    uint16_t r, g, b;
+    splitColorRef(c, &r, &g, &b);
+    return b > 180 && r < 120 && g < 120;
+}
+
+// Pixels of the kind in the box around a point.
+int32_t countNear(const Picture& picture, double x, double y, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, bool (*kind)(ColorRef)) {
+    int32_t count = 0;
+    for (int32_t dy = top; dy <= bottom; ++dy)
+        for (int32_t dx = left; dx <= right; ++dx)
+            if (kind(picture.at((int32_t)std::lround(x) + dx, (int32_t)std::lround(y) + dy))) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(InfoWindows, ElementInfoWritesTheNodeNumbersAtTheNodesAndAShellsTangentArrows) {
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    Element* quad = plate->elements[1];
+    PropertySet* set = getPropertySetInCurrentStage(quad);
+    ASSERT_NE(set, nullptr);
+    clickToolBarButton(toolSelectSurfaceElement);
+    const double corners[4][2] = {{4, 0}, {8, 0}, {8, 3}, {4, 3}};
+
+    // Rows: a plate with no local axes gets its numbers only, a shell also the arrows of
+    // its tangents at the centre, which for the rectangle are the model's x and y.
+    struct Case {
+        int16_t type;
+        bool arrows;
+    } cases[] = {{set->elementType, false}, {elementShell, true}};
+    for (const Case& c : cases) {
+        set->elementType = c.type;
+        PixelPoint away = pixelOf(-3, 8);
+        clickInView(away.x, away.y);  // nothing picked: the window stays, the picture is clean
+        closeElementInfoWindow();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        const Picture before = windowPicture(currentViewWindow);
+        doubleClickAt(6, 1.5);
+        ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000)) << c.type;
+        ASSERT_EQ(infoWindowState.currentElement, quad);
+        pumpFor(50);
+        const Picture after = windowPicture(currentViewWindow);
+        // Each node's number in blue just below and around its projected point, none before.
+        for (const auto& corner : corners) {
+            double p[3] = {corner[0], corner[1], 0}, screen[3];
+            projectPointToScreen(p, screen, 2);
+            EXPECT_EQ(countNear(before, screen[0], screen[1], -14, -2, 14, 12, isPureBlue), 0) << corner[0];
+            EXPECT_GT(countNear(after, screen[0], screen[1], -14, -2, 14, 12, isPureBlue), 2) << corner[0];
+        }
+        // The arrows stand at the mean of the corners' screen points along the screen
+        // images of the model's x and y axes.
+        double centre[2] = {0, 0};
+        for (const auto& corner : corners) {
+            double p[3] = {corner[0], corner[1], 0}, screen[3];
+            projectPointToScreen(p, screen, 2);
+            centre[0] += screen[0] / 4;
+            centre[1] += screen[1] / 4;
+        }
+        double o[3] = {6, 1.5, 0}, ex[3] = {7, 1.5, 0}, ey[3] = {6, 2.5, 0}, so[3], sx[3], sy[3];
+        projectPointToScreen(o, so, 2);
+        projectPointToScreen(ex, sx, 2);
+        projectPointToScreen(ey, sy, 2);
+        const double axes[2][2] = {{sx[0] - so[0], sx[1] - so[1]}, {sy[0] - so[0], sy[1] - so[1]}};
+        for (int a = 0; a < 2; ++a) {
+            double length = std::hypot(axes[a][0], axes[a][1]);
+            double ux = axes[a][0] / length, uy = axes[a][1] / length;
+            int32_t inked = 0;
+            for (double t : {8.0, 16.0, 24.0, 32.0, 38.0})
+                if (countNear(after, centre[0] + t * ux, centre[1] + t * uy, -1, -1, 1, 1, isRed)) ++inked;
+            EXPECT_EQ(inked, c.arrows ? 5 : 0) << c.type << " axis " << a;
+            // Beyond the tip the letter in blue, 46 pixels from the centre.
+            int32_t letter =
+                countNear(after, centre[0] + 46 * ux, centre[1] + 46 * uy, -6, -7, 6, 7, isPureBlue);
+            if (c.arrows) EXPECT_GT(letter, 2) << a;
+            else EXPECT_EQ(letter, 0) << a;
+        }
+        if (c.arrows) saveScreenshot(mainFrameWindow, "element-info-node-numbers-and-axes");
+    }
+    double centre[2], directions[2][2];
+    ASSERT_TRUE(computeElementAxisArrows(quad, 2, centre, directions));
+    double o[3] = {6, 1.5, 0}, so[3];
+    projectPointToScreen(o, so, 2);
+    EXPECT_NEAR(centre[0], so[0], 1e-9);
+    EXPECT_NEAR(centre[1], so[1], 1e-9);
+}
+
+TEST_F(InfoWindows, NodeInfoMarksTheElementsAroundItsNodeInTheHighlightPen) {
+    DisplayOptions.highlightLineOption = 1;
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    clickToolBarButton(toolSelectNode);
+    const Picture before = windowPicture(currentViewWindow);
+    // Edge points of the left quadrilateral only, the right one only, and the triangle only.
+    // The nodes clicked lie left of the window, which stands over the view's right side.
+    const double edges[3][2] = {{2, 0}, {6, 0}, {9, 0}};
+    for (const auto& e : edges) {
+        PixelPoint p = pixelOf(e[0], e[1]);
+        ASSERT_EQ(countNear(before, p.x, p.y, -1, -1, 1, 1, isHighlightBlue), 0) << e[0];
+    }
+    struct Case {
+        double x, y;
+        bool marked[3];
+    } cases[] = {{4, 3, {true, true, false}}, {0, 3, {true, false, false}}};
+    bool first = true;
+    for (const Case& c : cases) {
+        // A few pixels off the node, as a hand would press.
+        PixelPoint at = pixelOf(c.x, c.y);
+        if (first) ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x + 3, at.y + 2));
+        else clickInView(at.x + 3, at.y + 2);
+        first = false;
+        static double x, y;
+        x = c.x, y = c.y;
+        ASSERT_TRUE(pumpUntil(
+            [] {
+                const Node* n = nodeInfoWindow ? infoWindowState.currentNode : nullptr;
+                return n && n->coordinates[0] == x && n->coordinates[1] == y;
+            },
+            3000))
+            << c.x << "," << c.y;
+        pumpFor(50);
+        const Picture view = windowPicture(currentViewWindow);
+        for (int e = 0; e < 3; ++e) {
+            EXPECT_EQ(plate->elements[e]->selected, c.marked[e] ? 1 : 0) << c.x << "," << c.y << " element " << e;
+            PixelPoint p = pixelOf(edges[e][0], edges[e][1]);
+            EXPECT_EQ(countNear(view, p.x, p.y, -1, -1, 1, 1, isHighlightBlue) > 0, c.marked[e])
+                << c.x << "," << c.y << " element " << e;
+        }
+    }
+    saveScreenshot(mainFrameWindow, "node-info-element-marks");
+    // Leaving the tool closes the window and takes the marks away.
+    clickToolBarButton(toolSelectCurve);
+    EXPECT_EQ(nodeInfoWindow, nullptr);
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(plate->elements[e]->selected, 0) << e;
 }

@@ -24,7 +24,9 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 namespace {
@@ -285,4 +287,67 @@ TEST_F(CurveInfo, TheObjectListsRowsOpenAndFillTheWindow) {
     rowEvent(0, notifySelectionChange);
     EXPECT_EQ(infoWindowState.currentCurve, modelTables.curveTable[0]);
     EXPECT_EQ(itemText(1), "1");
+}
+
+namespace {
+
+// A model whose surface meshes list the curves around them.
+class CurveKeptOnSurfaceDeletion : public SurfaceInfo {
+protected:
+    const char* startedModel() const override { return "dam.mtr"; }
+};
+
+// The first curve around one surface mesh and no other.
+Curve* curveAroundOneSurface() {
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        for (int16_t c = 0; c < surface->curveCount; ++c) {
+            Curve* curve = surface->curves[c];
+            int32_t users = 0;
+            for (int32_t n = 0; n < modelTables.surfaceMeshCount; ++n)
+                for (int16_t d = 0; d < modelTables.surfaceMeshTable[n]->curveCount; ++d)
+                    users += modelTables.surfaceMeshTable[n]->curves[d] == curve;
+            if (users == 1 && curve->endPoints[0] && curve->endPoints[1]) return curve;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// "Deleted by surface deletion" of a curve around a surface mesh shows and flips the curve's
+// standalone mark, under which the surface deletion leaves the curve.
+TEST_F(CurveKeptOnSurfaceDeletion, TheBoxOfACurveAroundASurfaceFlipsItsStandaloneMark) {
+    openGlOn = 0;
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    static Curve* kept;
+    kept = curveAroundOneSurface();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->standalone, 0);
+
+    clickToolBarButton(toolSelectCurve);
+    double middle[3];
+    for (int k = 0; k < 3; ++k)
+        middle[k] = 0.5 * (kept->endPoints[0]->coordinates[k] + kept->endPoints[1]->coordinates[k]);
+    int32_t w[2];
+    projectPointToWindow(middle, w);
+    clickInView(w[0], w[1] - 1);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, w[0], w[1] - 1));
+    ASSERT_TRUE(pumpUntil([] { return curveInfoWindow && infoWindowState.currentCurve == kept; }, 3000));
+    // The curve bounds a mesh: the box is checked and may be changed, the division not.
+    EXPECT_TRUE(isCheckBoxChecked(curveInfoWindow, 8));
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(curveInfoWindow, 8)));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(curveInfoWindow, 4)));
+    activateWindowForInput(curveInfoWindow);
+    ASSERT_TRUE(simulateClick(getDialogItem(curveInfoWindow, 8), 6, 6));
+    ASSERT_TRUE(pumpUntil([] { return kept->standalone != 0; }, 3000));
+    EXPECT_FALSE(isCheckBoxChecked(curveInfoWindow, 8));
+    saveWindowImage(curveInfoWindow, testArtifactPath("curve-info-kept-on-surface-deletion.png").c_str());
+
+    // Clicked again: checked, the curve goes with its surface again.
+    ASSERT_TRUE(simulateClick(getDialogItem(curveInfoWindow, 8), 6, 6));
+    ASSERT_TRUE(pumpUntil([] { return kept->standalone == 0; }, 3000));
+    EXPECT_TRUE(isCheckBoxChecked(curveInfoWindow, 8));
+    EXPECT_EQ(infoWindowState.infoChanged, 1);
 }
