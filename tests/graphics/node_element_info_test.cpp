@@ -112,22 +112,27 @@ TEST_F(InfoWindows, ADoubleClickedNodeShowsItsNumberAndCoordinatesAndIsRenumbere
     // shows the new number.
     std::vector<Node*> before(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
     const int32_t from = middle->index;
+    static Node* moved;
+    moved = middle;
     ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, "1"));
-    pumpFor(50);
-    ASSERT_EQ(modelTables.nodeTable[0], middle);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.nodeTable[0] == moved; }, 3000));
     for (int32_t i = 0; i < from; ++i) EXPECT_EQ(modelTables.nodeTable[i + 1], before[i]) << i;
     for (int32_t i = from + 1; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i], before[i]) << i;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
     EXPECT_EQ(currentObjectNumber[0], 1.0);
     EXPECT_EQ(infoWindowState.infoChanged, 1);
     // Back to its old number: the first order again.
+    static int32_t home;
+    home = from;
     ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, std::to_string(from + 1).c_str()));
-    pumpFor(50);
+    ASSERT_TRUE(pumpUntil([] { return modelTables.nodeTable[home] == moved; }, 3000));
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i], before[i]) << i;
     {
         AnsweredMessageBoxes boxes;
+        static AnsweredMessageBoxes* shown;
+        shown = &boxes;
         ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 1, std::to_string(modelTables.nodeCount + 1).c_str()));
-        pumpFor(50);
+        EXPECT_TRUE(pumpUntil([] { return !shown->boxes().empty(); }, 3000));
         ASSERT_FALSE(boxes.boxes().empty());
         EXPECT_EQ(boxes.boxes().back().text, "Invalid node number!");
     }
