@@ -201,6 +201,20 @@ protected:
         pumpFor(50);
     }
 
+    // The 4 x 1 x 1 box shaded in software, turned 30/45/30, its cross planes reset and
+    // "Instant Update" turned off from the tool's options.
+    void startShadedCrossPlanesWithoutInstantUpdate(const char* file) {
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, file);
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 30);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+        ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
+        ASSERT_EQ(sectionInstantUpdate, 0);
+        pumpFor(50);
+    }
     // Graphic > Use OpenGL clicked when it is on: the software pictures follow.
     static void turnOpenGlOffByMenu() {
         if (openGlOn) {
@@ -5184,6 +5198,17 @@ void unit3(double v[3]) {
     for (int j = 0; j < 3; ++j) v[j] /= l;
 }
 
+// The near edge of the 4 x 1 x 1 box along x, from its near corner's y and z.
+void nearBoxEdgeAlongX(double from[3], double to[3]) {
+    const int16_t K = CrossPlanes.crossPlaneNearCorner;
+    from[0] = 0;
+    from[1] = (double)((K >> 1) & 1);
+    from[2] = (double)((K >> 2) & 1);
+    to[0] = 4;
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
 // The normals n after a handle drag of plane 0 along the box edge start-end, step by step
 // from each pointer pixel: t along the edge's screen line, corner 2 at t on the edge, d
 // from P to it, n0 the unit part of x across d (on its old side), the others made
@@ -5386,21 +5411,12 @@ TEST_F(SolidView, DraggingACrossPlaneHandleAlongItsBoxEdgeTiltsThePlaneAndTheCut
 // through P with the normals the pointer's path gives, the earlier squares and outlines
 // taken off and the cut unchanged; the release draws the tilted cut.
 TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutlinesUntilTheRelease) {
-    setBackground(false);
-    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-marker.mtr");
-    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
-    turnTo(30, 45, 30);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
-    pumpFor(50);
-    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
-    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
-    ASSERT_EQ(sectionInstantUpdate, 0);
-    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(startShadedCrossPlanesWithoutInstantUpdate("cross-planes-tilt-marker.mtr"));
     Picture start = windowPicture(currentViewWindow);
     computeCrossPlaneFaces();
-    const int16_t K = CrossPlanes.crossPlaneNearCorner;
-    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
-    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    double from[3], to[3];
+    nearBoxEdgeAlongX(from, to);
+    const double P[3] = {2, 0.5, 0.5};
     std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 4);
     double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double t = replayHandleTilt(path, from, to, P, n);
@@ -5521,21 +5537,12 @@ TEST_F(SolidView, WithoutInstantUpdateAHandleDragShowsItsMarkerAndThePlanesOutli
 // point gives (t along the edge's screen line, by hand) and the window shows the planes'
 // outlines and the marker before any move; the release keeps the tilt.
 TEST_F(SolidView, WithoutInstantUpdateAPressOnAHandleTiltsThePlaneToThePressAtOnce) {
-    setBackground(false);
-    openBlocks({{{0, 0, 0}, 4}}, "cross-planes-tilt-press.mtr");
-    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
-    turnTo(30, 45, 30);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
-    pumpFor(50);
-    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
-    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Instant Update"));
-    ASSERT_EQ(sectionInstantUpdate, 0);
-    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(startShadedCrossPlanesWithoutInstantUpdate("cross-planes-tilt-press.mtr"));
     Picture start = windowPicture(currentViewWindow);
     computeCrossPlaneFaces();
-    const int16_t K = CrossPlanes.crossPlaneNearCorner;
-    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
-    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    double from[3], to[3];
+    nearBoxEdgeAlongX(from, to);
+    const double P[3] = {2, 0.5, 0.5};
     double a[3], b[3];
     projectPointToScreen(from, a, 2);
     projectPointToScreen(to, b, 2);
@@ -5591,9 +5598,9 @@ TEST_F(SolidView, TheHiddenLinePictureOfATiltedCrossPlaneDrawsTheCutWhereThePlan
     pumpFor(50);
     Picture square = capture("cross-planes-lines-square.png");
     computeCrossPlaneFaces();
-    const int16_t K = CrossPlanes.crossPlaneNearCorner;
-    const double from[3] = {0, (double)((K >> 1) & 1), (double)((K >> 2) & 1)};
-    const double to[3] = {4, from[1], from[2]}, P[3] = {2, 0.5, 0.5};
+    double from[3], to[3];
+    nearBoxEdgeAlongX(from, to);
+    const double P[3] = {2, 0.5, 0.5};
     std::vector<PixelPoint> path = pathAlongEdge(from, to, 0.5, 5);
     dragInView(path);
     double n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
