@@ -102,9 +102,10 @@ bool computeContinuumNodalForcesFromStresses(LibraryElement* element, const doub
     return true;
 }
 
-bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
-    const PropertySet* set = element->propertySet;
-    if (!set || set->elementType != elementPlate || computeElementMatricesWithoutRecord(element) == 0) return false;
+// Bᵀσ over the plate's points, σ interpolated from nodal values or, with points given,
+// taken at each integration point.
+static bool formPlateNodalForces(LibraryElement* element, const double (*values)[10], const double* points,
+                                 double (*forces)[10]) {
     bool thin = isThin(element);
     SubElements sub = subElementsOf(element);
     int16_t n = element->nodeCount, rows = thin ? 3 : 5;
@@ -117,8 +118,12 @@ bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (
         for (int16_t q = 0; q < P; ++q) {
             const double* B = elementRecordBuffer + (int32_t)(e * P + q) * perPoint;
             double factor = B[rows * columns] * B[rows * columns + 1];
-            double sigma[5];
-            interpolate(integrationPointTable.shapeRecords[q], values, sub.nodes[e], sub.corners, rows, sigma);
+            double interpolated[5];
+            const double* sigma = interpolated;
+            if (points)
+                sigma = points + (e * P + q) * rowWidth;
+            else
+                interpolate(integrationPointTable.shapeRecords[q], values, sub.nodes[e], sub.corners, rows, interpolated);
             for (int16_t o = 0; o < sub.corners; ++o)
                 for (int16_t m = 0; m < 3; ++m) {
                     double sum = 0.0;
@@ -130,33 +135,18 @@ bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (
     return true;
 }
 
+bool computePlateNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
+    const PropertySet* set = element->propertySet;
+    if (!set || set->elementType != elementPlate || computeElementMatricesWithoutRecord(element) == 0) return false;
+    return formPlateNodalForces(element, values, nullptr, forces);
+}
+
 bool computePlateNodalForcesFromPointStresses(LibraryElement* element, const double* points, int16_t pointCount,
                                               double (*forces)[10]) {
     const PropertySet* set = element->propertySet;
     if (!set || set->elementType != elementPlate || computeElementMatricesWithoutRecord(element) == 0) return false;
     if (pointCount != integrationPointTable.rulePointCount) return false;
-    bool thin = isThin(element);
-    SubElements sub = subElementsOf(element);
-    int16_t n = element->nodeCount, rows = thin ? 3 : 5;
-    int16_t P = integrationPointTable.rulePointCount / sub.count;
-    clearRows(forces, (int16_t)(n + 1));
-    int16_t functions = (int16_t)(n + (!thin && bubbleOption == 1 ? 1 : 0));
-    int32_t columns = thin ? 3 * sub.corners : 3 * functions;
-    int32_t perPoint = rows * columns + 2;
-    for (int16_t e = 0; e < sub.count; ++e)
-        for (int16_t q = 0; q < P; ++q) {
-            const double* B = elementRecordBuffer + (int32_t)(e * P + q) * perPoint;
-            double factor = B[rows * columns] * B[rows * columns + 1];
-            const double* sigma = points + (e * P + q) * rowWidth;
-            for (int16_t o = 0; o < sub.corners; ++o)
-                for (int16_t m = 0; m < 3; ++m) {
-                    double sum = 0.0;
-                    for (int16_t j = 0; j < rows; ++j) sum += sigma[j] * B[j * columns + 3 * o + m];
-                    forces[sub.nodes[e][o]][m] += sum * factor;
-                }
-        }
-    if (thin && n == 8) condenseCentreForces(forces, 3);
-    return true;
+    return formPlateNodalForces(element, nullptr, points, forces);
 }
 
 bool computeShellNodalForcesFromStresses(LibraryElement* element, const double (*values)[10], double (*forces)[10]) {
