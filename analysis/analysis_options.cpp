@@ -227,17 +227,24 @@ const DialogItemTemplate bucklingItems[] = {
     {bucklingConsistent, itemRadioButton, "Consistent", 12, 65, 100, 10, 0},
     BUTTON_ITEMS(94),
 };
-// The choice between per-stage step tables and the constant settings.
-#define STEP_CHOICE_ITEMS(group, title, variable, variableText, edit, constant, constantText)          \
-    {group, itemGroupBox, title, 6, 92, 284, 30, 0},                                                   \
-    {variable, itemRadioButton, variableText, 12, 102, 100, 10, itemStyleGroup},                       \
-    {edit, itemPushButton, "Edit", 114, 100, 30, 13, 0},                                               \
-    {constant, itemRadioButton, constantText, 150, 102, 110, 10, 0}
+// The constant step settings sit under the choice; the per-stage tables replace them.
 const DialogItemTemplate sequentialTransientItems[] = {
     HEADLINE_ITEM, SOLVER_ITEMS(20),
-    STEP_CHOICE_ITEMS(groupTimeStepping, "Transient Analysis Control", variableTimeStepItem, "Variable step processing",
-                      editTimeStepItem, constantTimeStepItem, "Constant step processing"),
-    BUTTON_ITEMS(128),
+    {groupTimeStepping, itemGroupBox, "Transient Analysis Control", 6, 92, 284, 86, 0},
+    {variableTimeStepItem, itemRadioButton, "Variable step processing", 12, 102, 100, 10, itemStyleGroup},
+    {editTimeStepItem, itemPushButton, "Edit", 114, 100, 30, 13, 0},
+    {constantTimeStepItem, itemRadioButton, "Constant step processing", 150, 102, 110, 10, 0},
+    {396, itemStaticText, "Number of time steps", 12, 118, 90, 10, 0},
+    {stagedStepCountItem, itemEdit, "", 104, 116, 40, 12, 0},
+    {397, itemStaticText, "Initial time step size", 12, 132, 90, 10, 0},
+    {stagedInitialStepItem, itemEdit, "", 104, 130, 40, 12, 0},
+    {398, itemStaticText, "Output interval", 12, 146, 90, 10, 0},
+    {stagedOutputIntervalItem, itemEdit, "", 104, 144, 40, 12, 0},
+    {399, itemStaticText, "Time Increment Factor", 150, 118, 84, 10, 0},
+    {stagedIncrementFactorItem, itemEdit, "", 236, 116, 40, 12, 0},
+    {stagedSquareTimeItem, itemCheckBox, "Square time option", 150, 146, 90, 10, 0},
+    {stagedSquareTimeHelpItem, itemPushButton, "?", 242, 145, 12, 11, 0},
+    BUTTON_ITEMS(184),
 };
 
 // The sequential templates; their labels and groups carry numbers from 390 up.
@@ -504,7 +511,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(coupledStructuralOptions, sequentialItems, 170),
     OPTIONS(seepageOptions, seepageItems, 172),
     OPTIONS(transientSeepageOptions, transientSeepageItems, 380),
-    OPTIONS(sequentialTransientOptions, sequentialTransientItems, 148),
+    OPTIONS(sequentialTransientOptions, sequentialTransientItems, 204),
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, bucklingItems, 114),
@@ -867,9 +874,10 @@ void initAnalysisOptionsDialog(WindowRef dialog) {
     setOptionCheck(dialog, optionAdaptive, s.adaptiveAnalysis);
     setOptionCheck(dialog, optionVisualize, s.visualizeProcess);
     setOptionCheck(dialog, optionKeepMatrix, keepMatrixForReanalysis);
-    // The dynamic, field and coupled templates give these numbers to their own items.
+    // The dynamic, field, staged field and coupled templates give these numbers to their own items.
     AnalysisOptionsFamily familyOfRun = chooseAnalysisOptionsFamily();
-    if (!isDynamicStructural() && familyOfRun != familyField && familyOfRun != familyCoupled) {
+    if (!isDynamicStructural() && familyOfRun != familyField && familyOfRun != familyCoupled &&
+        familyOfRun != familyStagedField) {
         bool porePressure = hasPorePressureCoupling();
         enableOption(dialog, optionEffectiveStress, porePressure);
         setOptionCheck(dialog, optionEffectiveStress, porePressure && s.effectiveStressAnalysis);

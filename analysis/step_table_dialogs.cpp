@@ -4,6 +4,8 @@
 
 #include "analysis/analysis_help_dialogs.h"
 #include "analysis/analysis_options.h"
+#include "analysis/field_time_stepping.h"
+#include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
@@ -12,6 +14,7 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -286,7 +289,67 @@ void editTable(WindowRef dialog, bool (*show)()) {
 
 }  // namespace
 
-void initStagedStepControls(WindowRef dialog) { showStepChoice(dialog); }
+namespace {
+
+bool isStagedTransientTemplate() { return getOpenAnalysisOptionsTemplate() == sequentialTransientOptions; }
+// The square time option is not in the options' kept copy: Cancel puts it back from here.
+uint8_t keptSquareTime = 0;
+
+// The constant settings are greyed while the per-stage tables are in use, and everything
+// of time stepping in a steady run.
+void showConstantTimeSteps(WindowRef dialog) {
+    bool transient = analysisSettings.transient != 0;
+    for (int16_t item : {editTimeStepItem, variableTimeStepItem, constantTimeStepItem, stagedIncrementFactorItem})
+        enableOption(dialog, item, transient && (item != editTimeStepItem || isVariableStepProcessing()));
+    for (int16_t item : {stagedStepCountItem, stagedInitialStepItem, stagedOutputIntervalItem})
+        enableOption(dialog, item, transient && !isVariableStepProcessing());
+}
+
+// O.K. with constant steps: every stage of the run takes the dialog's settings.
+void commitConstantTimeSteps() {
+    if (isVariableStepProcessing() || !analysisSettings.transient) return;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        Stage* stage = stageTable[k];
+        setStageStepCount(stage, timeStepCount);
+        stage->outputInterval = std::max<int16_t>(outputStepInterval, 1);
+        stage->initialTimeStep = initialTimeStep;
+        stage->timeStepFactor = timeIncrementFactor;
+    }
+}
+
+// Entries of the constant settings; the factor must stay above zero, the others are taken
+// as typed.
+void editConstantTimeStep(WindowRef dialog, int16_t item) {
+    double value;
+    if (!readOptionReal(dialog, item, &value)) return;
+    switch (item) {
+    case stagedStepCountItem: timeStepCount = (int16_t)std::clamp(value, 0.0, (double)INT16_MAX); break;
+    case stagedOutputIntervalItem: outputStepInterval = (int16_t)std::clamp(value, 0.0, (double)INT16_MAX); break;
+    case stagedInitialStepItem: initialTimeStep = value; break;
+    default:
+        if (value > 1e-6) {
+            timeIncrementFactor = value;
+            break;
+        }
+        showNotice("The time increment factor should be greater than 0!");
+        showOptionReal(dialog, item, timeIncrementFactor);
+        break;
+    }
+}
+
+}  // namespace
+
+void initStagedStepControls(WindowRef dialog) {
+    showStepChoice(dialog);
+    if (!isStagedTransientTemplate()) return;
+    keptSquareTime = squareTimeOption;
+    showOptionInteger(dialog, stagedStepCountItem, timeStepCount);
+    showOptionReal(dialog, stagedInitialStepItem, initialTimeStep);
+    showOptionInteger(dialog, stagedOutputIntervalItem, std::max<int16_t>(outputStepInterval, 1));
+    showOptionReal(dialog, stagedIncrementFactorItem, timeIncrementFactor);
+    setOptionCheck(dialog, stagedSquareTimeItem, squareTimeOption);
+    showConstantTimeSteps(dialog);
+}
 
 int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notification) {
     struct Choice {
@@ -303,16 +366,36 @@ int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notific
         {sequentialTransientOptions, variableTimeStepItem, editTimeStepItem, constantTimeStepItem,
          setVariableStepProcessing, showStageTimeStepTable},
     };
+    if (isStagedTransientTemplate()) {
+        switch (item) {
+        case itemOk: commitConstantTimeSteps(); break;
+        case itemCancel: squareTimeOption = keptSquareTime; break;
+        case stagedStepCountItem:
+        case stagedInitialStepItem:
+        case stagedOutputIntervalItem:
+        case stagedIncrementFactorItem:
+            if (notification == notifyEditChange) editConstantTimeStep(dialog, item);
+            return 0;
+        case stagedSquareTimeItem:
+            squareTimeOption = !squareTimeOption;
+            setOptionCheck(dialog, item, squareTimeOption);
+            return 0;
+        case stagedSquareTimeHelpItem: showAnalysisHelpDialog(helpSquareTime, dialog, true); return 0;
+        default: break;
+        }
+    }
     for (const Choice& c : choices) {
         if (c.options != getOpenAnalysisOptionsTemplate()) continue;
         if (item == c.variable || item == c.edit) {
             c.set(true);
             editTable(dialog, c.show);
+            if (isStagedTransientTemplate()) showConstantTimeSteps(dialog);
             return 0;
         }
         if (item == c.constant) {
             c.set(false);
             showStepChoice(dialog);
+            if (isStagedTransientTemplate()) showConstantTimeSteps(dialog);
             return 0;
         }
     }

@@ -46,7 +46,10 @@ void setStageStepCount(Stage* stage, int16_t count);
 // is the shared controls.
 enum StagedStepItem : int16_t {
     variableIterationItem = 25, constantIterationItem = 26, editIterationItem = 29,
-    editTimeStepItem = 21, variableTimeStepItem = 22, constantTimeStepItem = 23
+    editTimeStepItem = 21, variableTimeStepItem = 22, constantTimeStepItem = 23,
+    // the staged seepage template's constant time steps
+    stagedIncrementFactorItem = 11, stagedStepCountItem = 34, stagedInitialStepItem = 35,
+    stagedOutputIntervalItem = 36, stagedSquareTimeItem = 37, stagedSquareTimeHelpItem = 38
 };
 void initStagedStepControls(WindowRef dialog);
 int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notification);

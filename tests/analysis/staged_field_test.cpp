@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ protected:
         setModalDialogObserver(nullptr);
         dialogScript = nullptr;
         setVariableStepProcessing(false);
+        squareTimeOption = 0;
         analysisSettings.staged = 0;
         analysisSettings.transient = 0;
         InRunningFrame<FieldModel>::TearDown();
@@ -107,10 +109,7 @@ protected:
     // Solve > Solve with the options dialog answered by O.K.; with per-stage time steps the
     // "Variable step processing" table is opened and confirmed with the stages' rows.
     void chooseSolve(const char* shot, bool perStageSteps = false) {
-        saveModel();
-        openedDialogs.clear();
-        setModalDialogObserver(answerDialog);
-        dialogScript = [shot, perStageSteps](WindowRef dialog, uint16_t number) {
+        std::vector<std::string> boxes = solveAnswering([shot, perStageSteps](WindowRef dialog, uint16_t number) {
             if (number == stageTimeStepTableDialog) {
                 saveScreenshot(dialog, (std::string(shot) + "-steps").c_str());
                 click(dialog, itemOk);
@@ -119,12 +118,20 @@ protected:
             if (perStageSteps) click(dialog, variableTimeStepItem);
             saveScreenshot(dialog, shot);
             click(dialog, itemOk);
-        };
+        });
+        for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
+    }
+    // The texts of the boxes the run showed.
+    std::vector<std::string> solveAnswering(std::function<void(WindowRef, uint16_t)> script) {
+        saveModel();
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = std::move(script);
         AnsweredMessageBoxes boxes(answerOk);
         solutionState = 1;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        return boxTexts(boxes);
     }
 
     double stored(int32_t step, const Node* n) {
@@ -368,6 +375,114 @@ TEST_F(StagedField, AnInitialFieldThatCannotBeSolvedRefusesTheRun) {
     // The first stage, under the base head alone, stands at it.
     for (int j = 0; j <= cells1; ++j) EXPECT_NEAR(stored(2, left[j]), 2.0, 1e-9) << j;
 }
+
+class StagedConstantSteps : public StagedField, public testing::WithParamInterface<bool> {};
+
+// The staged seepage options set every stage's time steps from their constant controls:
+// "Number of time steps" n, "Initial time step size" dt0, "Output interval" and "Time
+// Increment Factor" 1 (0 is refused first). Both stages of a one-layer column (c = k /
+// storage = 1, L = 1) take them; the first stands at h0, the second's base steps to h1.
+// Step k of the second stage ends (k + 1) dt0 after the stage began, or ((k + 1) dt0)^2
+// with "Square time option"; the first stage's step 0 is its steady start, so its step k
+// lies at k dt0 (square time: ((k + 1) dt0)^2 less the start's dt0^2). The column's
+// mean excess head gives the degree of consolidation, 1 - U(c t / L^2) by Terzaghi.
+TEST_P(StagedConstantSteps, EveryStageStepsByTheDialogsConstantSettings) {
+    const bool square = GetParam();
+    const double k = 1e-2, storage = 1e-2, h0 = 3.0, h1 = 8.0, dt0 = square ? 0.02 : 0.005;
+    const int cells = 20, steps = 40;
+    buildColumn(elementPlaneSeepage, k, k, 1.0, 1.0, cells, 1, storage);
+    Stage* second = stageTable[1];
+    ensureStageSurfaceMeshCapacity(second, 1);
+    second->surfaceMeshCount = 1;
+    analysisSettings.transient = 1;
+    // What the dialog opens with, and the per-stage tables it starts on.
+    timeStepCount = 5;
+    initialTimeStep = 9.0;
+    outputStepInterval = 3;
+    timeIncrementFactor = 1.5;
+    squareTimeOption = 0;
+    setVariableStepProcessing(true);
+    conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h0), appendFieldConditionSet(0, seepageConfinedHead, h1));
+    bool greyedWithTables = false, openedOnTables = false;
+    std::vector<std::string> notices = solveAnswering([&](WindowRef dialog, uint16_t number) {
+        if (number != sequentialTransientOptions) return;
+        openedOnTables = isChecked(dialog, variableTimeStepItem) && textOf(dialog, stagedStepCountItem) == "5";
+        greyedWithTables = !isEnabled(dialog, stagedStepCountItem) && !isEnabled(dialog, stagedInitialStepItem) &&
+                           !isEnabled(dialog, stagedOutputIntervalItem);
+        click(dialog, constantTimeStepItem);
+        if (square) click(dialog, stagedSquareTimeItem);
+        EXPECT_EQ(isChecked(dialog, stagedSquareTimeItem), square);
+        EXPECT_EQ(squareTimeOption, square ? 1 : 0);
+        type(dialog, stagedStepCountItem, std::to_string(steps).c_str());
+        type(dialog, stagedInitialStepItem, square ? "0.02" : "0.005");
+        type(dialog, stagedOutputIntervalItem, "1");
+        type(dialog, stagedIncrementFactorItem, "0");
+        EXPECT_EQ(textOf(dialog, stagedIncrementFactorItem), "1.5");
+        type(dialog, stagedIncrementFactorItem, "1");
+        EXPECT_TRUE(isEnabled(dialog, stagedStepCountItem));
+        saveScreenshot(dialog, square ? "staged-constant-steps-square" : "staged-constant-steps");
+        click(dialog, itemOk);
+    });
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_TRUE(openedOnTables);
+    EXPECT_TRUE(greyedWithTables);
+    EXPECT_EQ(notices, (std::vector<std::string>{"The time increment factor should be greater than 0!"}));
+    EXPECT_FALSE(isVariableStepProcessing());
+    EXPECT_EQ(squareTimeOption, square ? 1 : 0);
+    for (int16_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(stageTable[s]->stepCount, steps) << s;
+        EXPECT_EQ(stageTable[s]->outputInterval, 1) << s;
+        EXPECT_EQ(stageTable[s]->initialTimeStep, dt0) << s;
+        EXPECT_EQ(stageTable[s]->timeStepFactor, 1.0) << s;
+    }
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * steps);
+    for (int32_t j = 0; j < steps; ++j) {
+        double a = square ? (j + 1) * dt0 * (j + 1) * dt0 - dt0 * dt0 : j * dt0;
+        EXPECT_NEAR(list.stepValues[j], a, 1e-12) << j;
+    }
+    const double stageStart = list.stepValues[steps - 1];
+    for (int32_t j = 0; j < steps; ++j) {
+        double t = square ? (j + 1) * dt0 * (j + 1) * dt0 : (j + 1) * dt0;
+        EXPECT_NEAR(list.stepValues[steps + j] - stageStart, t, 1e-12) << j;
+    }
+    for (int32_t j : {steps / 2 - 1, steps - 1}) {
+        double t = list.stepValues[steps + j] - stageStart, mean = 0.0;
+        for (int i = 0; i < cells; ++i)
+            mean += 0.5 * (stored(steps + j, left[i]) + stored(steps + j, left[i + 1]) - 2 * h1) / (h0 - h1) / cells;
+        EXPECT_NEAR(1.0 - mean, degreeOfConsolidation(t), 0.01) << "t = " << t;
+    }
+}
+
+// Cancel after changing the constant steps and the square time option keeps the settings
+// the dialog opened with and runs nothing.
+TEST_F(StagedField, CancelKeepsTheConstantStepsAndSquareTime) {
+    buildColumn(elementPlaneSeepage, 1e-2, 1e-2, 1.0, 1.0, 4, 1, 1e-2);
+    analysisSettings.transient = 1;
+    timeStepCount = 5;
+    initialTimeStep = 0.1;
+    timeIncrementFactor = 1.0;
+    squareTimeOption = 0;
+    std::vector<std::string> boxes = solveAnswering([](WindowRef dialog, uint16_t number) {
+        if (number != sequentialTransientOptions) return;
+        click(dialog, stagedSquareTimeItem);
+        type(dialog, stagedStepCountItem, "30");
+        type(dialog, stagedInitialStepItem, "2");
+        type(dialog, stagedIncrementFactorItem, "1.2");
+        EXPECT_EQ(squareTimeOption, 1);
+        click(dialog, itemCancel);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{sequentialTransientOptions});
+    EXPECT_EQ(squareTimeOption, 0);
+    EXPECT_EQ(timeStepCount, 5);
+    EXPECT_EQ(initialTimeStep, 0.1);
+    EXPECT_EQ(timeIncrementFactor, 1.0);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RootAndPlainTime, StagedConstantSteps, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "square" : "plain"); });
 
 INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldTransient,
                          testing::Values(TransientCase{"seepage", elementPlaneSeepage, seepageConfinedHead,
