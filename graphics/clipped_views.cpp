@@ -51,41 +51,6 @@
 
 namespace {
 
-// In a staged model the cut views show the current stage's volumes only: the others, and
-// the surfaces no volume of the stage holds, are taken off while the picture is drawn.
-class CurrentStageOnly {
-public:
-    CurrentStageOnly() {
-        if (!analysisSettings.staged || !currentStage) return;
-        keptCutRule = cutShownVolumesOnly;
-        cutShownVolumesOnly = 1;
-        std::set<SurfaceMesh*> held, left;
-        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-            VolumeMesh* volume = modelTables.volumeMeshTable[v];
-            bool inStage = stageHoldsVolumeMesh(currentStage, volume);
-            if (!inStage) takeOff(&volume->shown);
-            for (int16_t s = 0; s < volume->surfaceCount; ++s) (inStage ? held : left).insert(volume->surfaces[s]);
-        }
-        for (SurfaceMesh* surface : left)
-            if (surface && !held.count(surface)) takeOff(&surface->shown);
-    }
-    ~CurrentStageOnly() {
-        for (auto& [mark, was] : taken) *mark = was;
-        cutShownVolumesOnly = keptCutRule;
-    }
-    CurrentStageOnly(const CurrentStageOnly&) = delete;
-    CurrentStageOnly& operator=(const CurrentStageOnly&) = delete;
-
-private:
-    void takeOff(uint8_t* mark) {
-        if (!*mark) return;
-        taken.emplace_back(mark, *mark);
-        *mark = 0;
-    }
-    std::vector<std::pair<uint8_t*, uint8_t>> taken;
-    uint8_t keptCutRule = cutShownVolumesOnly;
-};
-
 // The outside faces turned toward the viewer and the cut faces, every node's distance
 // from the plane in its workValue.
 struct KeptAndCutFaces {

@@ -1141,6 +1141,8 @@ double valueToColorPosition(double x, const double* B, int16_t n) {
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
+    // The cuts of a staged model, as the cut views, show the current stage's volumes only.
+    CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour());
     // A view change of an OpenGL contour redraws the faces of the last full frame.
     bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
     if (!rebuild && isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == n &&

@@ -1,7 +1,7 @@
 // Cuts of volume elements by a plane at a level of the nodes' distances: crossing points,
 // tetrahedron slices, the closed cut polygon of an element, and the pictures made of them.
-// LEAST: no values are carried to the cut (caps are plain), construction stages do not
-// narrow the meshes, and only tetrahedra, six-node wedges and eight-node bricks are cut.
+// LEAST: no values are carried to the cut (caps are plain), and only tetrahedra, six-node
+// wedges and eight-node bricks are cut.
 #include "graphics/section_caps.h"
 
 #include "geometry/vector_math.h"
@@ -10,8 +10,11 @@
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
@@ -22,8 +25,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 uint8_t cutShownVolumesOnly = 0;
+
+CurrentStageOnly::CurrentStageOnly(bool active) : keptCutRule(cutShownVolumesOnly) {
+    if (!active || !analysisSettings.staged || !currentStage) return;
+    cutShownVolumesOnly = 1;
+    std::set<SurfaceMesh*> held, left;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        bool inStage = stageHoldsVolumeMesh(currentStage, volume);
+        if (!inStage) {
+            takeOff(&volume->shown);
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (volume->elements[e]) takeOff(&volume->elements[e]->contourFlag);
+        }
+        for (int16_t s = 0; s < volume->surfaceCount; ++s) (inStage ? held : left).insert(volume->surfaces[s]);
+    }
+    for (SurfaceMesh* surface : left)
+        if (surface && !held.count(surface)) takeOff(&surface->shown);
+}
+
+CurrentStageOnly::~CurrentStageOnly() {
+    for (auto& [mark, was] : taken) *mark = was;
+    cutShownVolumesOnly = keptCutRule;
+}
+
+void CurrentStageOnly::takeOff(uint8_t* mark) {
+    if (!*mark) return;
+    taken.emplace_back(mark, *mark);
+    *mark = 0;
+}
 
 namespace {
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct Element;
 struct Node;
@@ -47,6 +49,23 @@ bool isElementCutAtLevel(const Element* element, double level);
 // Set while a view has taken volumes off by their shown marks: the cuts then take only
 // shown volumes, none when none is shown.
 extern uint8_t cutShownVolumesOnly;
+
+// In a staged model the cut pictures (the cut views and the contour's cuts) show the
+// current stage's volumes only: while the guard lives the others, their elements' contour
+// marks and the surfaces no volume of the stage holds are taken off, and given back after.
+// Does nothing unstaged, without a current stage, or when not `active`.
+class CurrentStageOnly {
+public:
+    explicit CurrentStageOnly(bool active = true);
+    ~CurrentStageOnly();
+    CurrentStageOnly(const CurrentStageOnly&) = delete;
+    CurrentStageOnly& operator=(const CurrentStageOnly&) = delete;
+
+private:
+    void takeOff(uint8_t* mark);
+    std::vector<std::pair<uint8_t*, uint8_t>> taken;
+    uint8_t keptCutRule;
+};
 
 // The cut faces of the software views: fan triangles of every cut polygon, facing the
 // viewer, distance 0; freed by releaseClipCutFaces.

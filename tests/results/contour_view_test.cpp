@@ -31,6 +31,8 @@
 #include "graphics/view_projection.h"
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -5050,4 +5052,126 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
         }
     }
     EXPECT_GT(between, 0);
+}
+
+// The far bar left out of the current stage: the contour's cross-plane and clipping-plane
+// cuts band the near bar only, with no band pixel where only the far bar would lie on the
+// screen; the model unstaged bands both there. The far bar's marks come back after.
+TEST_F(SolidContours, TheContourCutsOfAStagedModelBandTheCurrentStagesVolumesOnly) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("stage-cut-contour-names"));
+    VolumeMesh* far = bars[0];
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_NE(currentStage, nullptr);
+    far->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    far->selected = far->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, far));
+    ASSERT_TRUE(stageHoldsVolumeMesh(currentStage, bars[1]));
+
+    // A bar's outline on the window: the convex hull of its projected corners.
+    using Point2 = std::array<double, 2>;
+    auto hullOf = [&](const std::array<double, 3>& o) {
+        std::vector<Point2> points;
+        for (double dx : {0.0, length})
+            for (double dy : {0.0, 1.0})
+                for (double dz : {0.0, 1.0}) {
+                    const double p[3] = {o[0] + dx, o[1] + dy, o[2] + dz};
+                    auto w = pixelOf(p);
+                    points.push_back({(double)w[0], (double)w[1]});
+                }
+        std::sort(points.begin(), points.end());
+        auto turn = [](const Point2& a, const Point2& b, const Point2& c) {
+            return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        };
+        std::vector<Point2> hull(2 * points.size());
+        size_t k = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+            hull[k++] = points[i];
+        }
+        for (size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+            while (k >= t && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+            hull[k++] = points[i];
+        }
+        hull.resize(k - 1);
+        return hull;
+    };
+    // Signed distance inside a counter-clockwise hull (negative outside).
+    auto depthIn = [](const std::vector<Point2>& hull, double x, double y) {
+        double depth = 1e30;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const Point2& a = hull[i];
+            const Point2& b = hull[(i + 1) % hull.size()];
+            double ex = b[0] - a[0], ey = b[1] - a[1];
+            depth = std::min(depth, (ex * (y - a[1]) - ey * (x - a[0])) / std::hypot(ex, ey));
+        }
+        return depth;
+    };
+    struct Banded {
+        int32_t farOnly = 0, nearBar = 0;
+    };
+    auto bandedOf = [&](const Picture& picture) {
+        std::set<ColorRef> bands;
+        for (int16_t b = 0; b < 10; ++b) bands.insert(bandColour(b, 10));
+        const std::vector<Point2> nearHull = hullOf(origins[0]), farHull = hullOf(origins[1]);
+        Banded f;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                if (!bands.count(picture.at(x, y))) continue;
+                double inNear = depthIn(nearHull, x, y);
+                if (inNear > 2) ++f.nearBar;
+                else if (inNear < -2 && depthIn(farHull, x, y) > 2) ++f.farOnly;
+            }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        int16_t tool;
+        const char* option;
+        int16_t scope;
+    };
+    const Case cases[] = {{"cross-planes", toolOrthogonalPlanes, "Reset Planes", 3},
+                          {"clipping-plane", toolClippingPlane, "Normal to X", 2}};
+    for (bool gl : {false, true}) {
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const Case& c : cases) {
+            for (bool staged : {true, false}) {
+                std::string name = std::string("stage-cut-contour-") + (gl ? "gl-" : "software-") + c.name +
+                                   (staged ? "-staged" : "-whole");
+                SCOPED_TRACE(name);
+                analysisSettings.staged = staged ? 1 : 0;
+                ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+                ASSERT_EQ(displayedObjectScope, c.scope);
+                if (c.scope == 3) {
+                    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+                } else {
+                    // The kept half banded too, the clipping menu's first boundary style.
+                    ASSERT_EQ(clipBoundaryKind, 4);
+                }
+                Banded f = bandedOf(contour(21, name.c_str()));
+                ASSERT_EQ(displayedObjectScope, c.scope);
+                EXPECT_GT(f.nearBar, 500);
+                if (staged) {
+                    EXPECT_EQ(f.farOnly, 0);
+                } else {
+                    EXPECT_GT(f.farOnly, 200);
+                }
+                // The narrowing lasts for the drawing only.
+                EXPECT_EQ(far->shown, 1);
+                EXPECT_EQ(std::count_if(far->elements, far->elements + far->elementCount,
+                                        [](const Element* e) { return e->contourFlag == 1; }),
+                          far->elementCount);
+            }
+            ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+            pumpFor(30);
+        }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    analysisSettings.staged = 0;
 }
