@@ -52,14 +52,14 @@ void shiftCurveChain(Curve* curve) {
             shiftByCentre(segment->controlPoints[i]);
 }
 
-void extendViewExtents(const double point[3]) {
+void extendViewExtents(const double point[3], double reach = 0) {
     for (int i = 0; i < CoordinateCount; ++i) {
         double q = 0;
         for (int j = 0; j < CoordinateCount; ++j)
             q += (point[j] - (coordinatesCentred ? 0.0 : ViewState.viewOrigin[j])) * ViewState.scaledView[j][i];
         if (i < 2) q += ViewState.panOffset[i];
-        perspective.viewMin[i] = std::min(perspective.viewMin[i], q);
-        perspective.viewMax[i] = std::max(perspective.viewMax[i], q);
+        perspective.viewMin[i] = std::min(perspective.viewMin[i], q - reach);
+        perspective.viewMax[i] = std::max(perspective.viewMax[i], q + reach);
     }
 }
 
@@ -183,11 +183,14 @@ void buildGlModelviewMatrix() {
 }
 
 void computePerspectiveParameters() {
-    if (modelTables.curveCount == 0) {
+    auto takeViewport = [] {
         for (int k = 0; k < 3; ++k) perspective.viewMin[k] = 0;
         perspective.viewMax[0] = glView.viewportWidth;
         perspective.viewMax[1] = glView.viewportHeight;
         perspective.viewMax[2] = glView.viewportWidth;
+    };
+    if (modelTables.curveCount == 0) {
+        takeViewport();
     } else {
         for (int k = 0; k < 3; ++k) {
             perspective.viewMin[k] = 1e29;
@@ -204,6 +207,17 @@ void computePerspectiveParameters() {
                     extendViewExtents(segment->controlPoints[p]);
             }
         for (int32_t p = 0; p < modelTables.pointCount; ++p) extendViewExtents(modelTables.pointTable[p]->coordinates);
+        // Primitives are drawn from their own points, which the tables above need not hold.
+        for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+            const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];
+            const double reach = primitiveReach(primitive) * ViewState.mainScale;
+            if (primitive->firstPoint) extendViewExtents(primitive->firstPoint->coordinates, reach);
+            if (primitive->secondPoint) extendViewExtents(primitive->secondPoint->coordinates, reach);
+            for (int16_t p = 0; p < primitive->controlPointCount && primitive->controlPoints; ++p)
+                extendViewExtents(primitive->controlPoints[p]);
+        }
+        // Curves without nodes or points leave nothing to measure: fall back on the viewport.
+        if (perspective.viewMin[0] > perspective.viewMax[0]) takeViewport();
     }
     // A model flat in the vertical would put the eye on the near plane: keep one pixel.
     perspective.halfHeight = std::max((perspective.viewMax[1] - perspective.viewMin[1]) / 2, 1.0);
@@ -216,7 +230,9 @@ void computePerspectiveParameters() {
         perspective.eyeDistance = perspective.halfHeight / t;
         perspective.depthShift = -perspective.viewMax[2] - perspective.eyeDistance;
     }
-    perspective.farDistance = 1.5 * depth + perspective.eyeDistance;
+    // A model flat along the line of sight would put the far plane on the near one, where
+    // the projection divides by zero and nothing is drawn: keep the model's height deep.
+    perspective.farDistance = std::max(1.5 * depth, perspective.halfHeight) + perspective.eyeDistance;
     // The whole angle the viewport spans at the near plane, so that the nearest model point
     // lands on the pixel of the parallel picture (half of it would double the picture).
     perspective.fovY = 2 * std::atan((glView.viewportHeight / 2.0) / perspective.eyeDistance) * 180 / M_PI;

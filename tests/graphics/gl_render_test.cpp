@@ -210,6 +210,45 @@ TEST_F(GlContext, AModelFlatInTheVerticalStillHasAPerspective) {
     EXPECT_TRUE(std::isfinite(perspective.farDistance));
 }
 
+// The perspective extents of models the tables alone do not measure: a boundary curve
+// without nodes alone, then beside a Bezier patch at z = 0 whose control points no table
+// holds. The extents are the parallel places of the patch's corners (or the
+// viewport), the eye stands (height / 2) / tan 27 degrees before them and the far plane
+// lies beyond the near one even though the flat model has no depth.
+TEST_F(GlContext, PerspectiveExtentsTakePrimitivesAndFallBackOnTheViewport) {
+    ViewState.mainScale = 1;
+    updateScaledViewMatrix();
+    appendCurve(createCurveRecord());
+    const double corners[4][3] = {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {0, 30, 0}};
+    for (bool withPatch : {false, true}) {
+        SCOPED_TRACE(withPatch ? "patch" : "bare curve");
+        double low[3] = {0, 0, 0}, high[3] = {64, 48, 64};
+        if (withPatch) {
+            SurfacePrimitive* patch = createSurfacePrimitiveRecord();
+            patch->controlPointCount = 4;
+            patch->controlPoints = allocateArray<double[3]>(4);
+            std::memcpy(patch->controlPoints, corners, sizeof corners);
+            appendSurfacePrimitive(patch);
+            for (int k = 0; k < 3; ++k) low[k] = 1e300, high[k] = -1e300;
+            for (const auto& c : corners) {
+                double s[3];
+                projectPointToScreen(c, s, 3);
+                for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], s[k]), high[k] = std::max(high[k], s[k]);
+            }
+        }
+        computePerspectiveParameters();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(perspective.viewMin[k], low[k], 1e-9) << k;
+            EXPECT_NEAR(perspective.viewMax[k], high[k], 1e-9) << k;
+        }
+        const double eye = (high[1] - low[1]) / 2 / std::tan(54 * M_PI / 360);
+        EXPECT_NEAR(perspective.eyeDistance, eye, 1e-9);
+        EXPECT_NEAR(perspective.depthShift, -high[2] - eye, 1e-9);
+        EXPECT_NEAR(perspective.fovY, 2 * std::atan(24 / eye) * 180 / M_PI, 1e-9);
+        EXPECT_GT(perspective.farDistance, perspective.eyeDistance + 1);
+    }
+}
+
 // ---- Through the program
 
 class ShadedView : public ViewFixture {

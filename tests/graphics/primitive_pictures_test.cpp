@@ -13,6 +13,7 @@
 #include "geometry/surface_primitives.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
+#include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/primitive_drawing.h"
 #include "graphics/primitive_picking.h"
@@ -922,6 +923,106 @@ TEST_F(PrimitivePictures, ACylindersRimAlongItsAxisAndTheLensOfItsFarRimAreInked
             }
             EXPECT_GT(checked, 50);
             EXPECT_EQ(missed, 0) << "of " << checked << " far rim points";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A flat plane at z = 0 with Graphic > Perspective chosen from the menu, drawn by the
+// program's own renderer and through OpenGL: seen along z about the new model's centre,
+// far off the plane, and turned about the plane's own centre. The own perspective divides
+// a point's offset from the pan by w = 1 - T factor, T its parallel depth; OpenGL puts the
+// eye e = (height of the model / 2) / tan 27 degrees before the model's nearest depth, so a
+// point's offset from the viewport centre shrinks by e / (e + nearest - T).
+TEST_F(PrimitivePictures, PerspectiveFromTheMenuInksAFlatPlaneSidesWhereTheyProject) {
+    make(primitiveFlatPlane, {{0, 0, 0}, {4, 0, 0}, {5, 3, 0}});
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    const double corners[5][2] = {{0, 0}, {4, 0}, {5, 3}, {1, 3}, {0, 0}};
+    auto perspectiveState = [] { return menuItemState(mainFrameWindow, "Graphic", "Perspective"); };
+    const PixelRect r = content();
+    struct View {
+        const char* name;
+        double angles[3];
+        bool centredOnThePlane;
+    };
+    const View views[] = {{"along-z", {0, 0, 0}, false}, {"turned", {30, 20, 10}, true}};
+    // OpenGL first, while the view still turns about the new model's centre.
+    for (const char* renderer : {"OpenGL", "software"}) {
+        const bool gl = std::string(renderer) == "OpenGL";
+        if (gl || openGlOn) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(50);
+        }
+        if (gl && (!glContextReady || !openGlOn)) {
+            ADD_FAILURE() << "no OpenGL context";
+            continue;
+        }
+        ASSERT_EQ(openGlOn != 0, gl);
+        for (const View& view : views) {
+            // Off the plane the own perspective shrinks the picture to a few pixels.
+            if (!gl && !view.centredOnThePlane) continue;
+            SCOPED_TRACE(std::string(renderer) + " " + view.name);
+            turn(view.angles[0], view.angles[1], view.angles[2]);
+            if (view.centredOnThePlane) keepModelCentreFixedOnScreen();
+            fitByTheToolBar();
+            ASSERT_EQ(ViewState.perspectiveOn, 0);
+            if (!view.centredOnThePlane) ASSERT_GT(std::fabs(ViewState.viewOrigin[2]), 1);
+            // The parallel places, and from them the perspective ones by the closed forms.
+            double lowest = 1e300, highest = -1e300, nearest = -1e300;
+            for (int c = 0; c < 4; ++c) {
+                const ScreenPoint s = screenOf(std::array<double, 3>{corners[c][0], corners[c][1], 0}.data());
+                lowest = std::min(lowest, s.y);
+                highest = std::max(highest, s.y);
+                nearest = std::max(nearest, s.depth);
+            }
+            const double eye = (highest - lowest) / 2 / std::tan(54.0 * pi / 360);
+            const double cx = glView.viewportWidth / 2.0, cy = glView.viewportHeight / 2.0;
+            std::vector<ScreenPoint> places;
+            for (int side = 0; side < 4; ++side)
+                for (int i = 1; i < 40; ++i) {
+                    const double t = i / 40.0;
+                    const double p[3] = {corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
+                                         corners[side][1] + t * (corners[side + 1][1] - corners[side][1]), 0};
+                    ScreenPoint s = screenOf(p);
+                    if (gl) {
+                        const double ratio = eye / (eye + nearest - s.depth);
+                        s.x = cx + (s.x - cx) * ratio;
+                        s.y = cy + (s.y - cy) * ratio;
+                    } else {
+                        const double w = 1 - s.depth * ViewState.perspectiveFactor;
+                        const double shiftX = ViewState.panOffset[0] + ViewState.windowOffset[0];
+                        const double shiftY = ViewState.panOffset[1] + ViewState.windowOffset[1];
+                        s.x = (s.x - shiftX) / w + shiftX;
+                        s.y = (s.y - shiftY) / w + shiftY;
+                    }
+                    places.push_back(s);
+                }
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+            pumpFor(50);
+            ASSERT_EQ(ViewState.perspectiveOn, 1);
+            EXPECT_TRUE(perspectiveState() & menuEntryChecked);
+            redrawGraphicView(-1, true, true);
+            pumpFor(50);
+            const Picture picture =
+                capture(std::string("flat-plane-perspective-") + renderer + "-" + view.name + ".png");
+            int32_t checked = 0, missed = 0;
+            for (const ScreenPoint& q : places) {
+                if (q.x < r.left + 2 || q.y < r.top + 2 || q.x > r.right - 3 || q.y > r.bottom - 3) continue;
+                ++checked;
+                missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+            }
+            EXPECT_GT(checked, 120);
+            EXPECT_EQ(missed, 0) << "of " << checked;
+            // Picks go through the same projection as the picture.
+            const ScreenPoint q = screenOf(std::array<double, 3>{3, 3, 0}.data());
+            EXPECT_NEAR(q.x, places[2 * 39 + 19].x, 1.0);
+            EXPECT_NEAR(q.y, places[2 * 39 + 19].y, 1.0);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Perspective"));
+            pumpFor(50);
+            EXPECT_EQ(ViewState.perspectiveOn, 0);
         }
     }
 }
