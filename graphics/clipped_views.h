@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-// LEAST: the shaded, translucent, hidden-line (with and without back lines) and outline
-// displays; the cross planes are not built.
+// The shaded, translucent, hidden-line (with and without back lines) and outline displays.
 void renderClippingPlaneView(bool rebuild);
 // The display modes the clipping-plane view draws.
 bool isClippingPlaneViewMode(int16_t mode);
