@@ -25,6 +25,7 @@
 #include "platform/reporting.h"
 #include "results/member_diagrams.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +345,45 @@ void flattenCurveChain(Curve* curve) {
     for (size_t e = 0; e < elements.size(); ++e) curve->lineElements[e] = elements[e];
 }
 
+namespace {
+
+// The sides of the rectangles split so far, for a partner split later to pair with side by
+// side. An entry counts only while its four sides are live and still close a ring.
+std::vector<std::array<Curve*, 4>> splitRectangleSides;
+
+bool isLiveCurve(const Curve* curve) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c] == curve) return true;
+    return false;
+}
+
+const std::array<Curve*, 4>* sidesBeginningWith(const Curve* first) {
+    for (const auto& sides : splitRectangleSides) {
+        if (sides[0] != first) continue;
+        bool ring = true;
+        for (int32_t k = 0; k < 4 && ring; ++k)
+            ring = isLiveCurve(sides[k]) && sides[k]->kind == curveStraightLine && !sides[k]->next &&
+                   sides[k]->endPoints[1] == sides[(k + 1) % 4]->endPoints[0];
+        if (ring) return &sides;
+    }
+    return nullptr;
+}
+
+// A side's mate is the partner's side on the same two points, else the one in its place.
+void pairSidesWithPartnerSides(Curve* const* sides, const std::array<Curve*, 4>& partners) {
+    for (int32_t k = 0; k < 4; ++k) {
+        Curve* mate = partners[(size_t)k];
+        for (Curve* other : partners)
+            if ((other->endPoints[0] == sides[k]->endPoints[0] && other->endPoints[1] == sides[k]->endPoints[1]) ||
+                (other->endPoints[0] == sides[k]->endPoints[1] && other->endPoints[1] == sides[k]->endPoints[0]))
+                mate = other;
+        setRecorded(sides[k]->linkedCurve, mate);
+        setRecorded(mate->linkedCurve, sides[k]);
+    }
+}
+
+}  // namespace
+
 bool explodeRectangleCurve(Curve* rectangle) {
     if (!rectangle || rectangle->kind != curveRectangle || rectangle->controlPointCount < 5) return false;
     // A list the file stores at a fixed length cannot take the sides: splitting would
@@ -366,9 +406,14 @@ bool explodeRectangleCurve(Curve* rectangle) {
     // boundary) names its four sides; a recorded change made its room before it began.
     bool recording = isRecordingModelChange();
     if (!recording) reserveCurveReferenceRoom(rectangle, 3);
+    Curve* partner = rectangle->linkedCurve;
     redirectCurveReferencesToSides(rectangle, sides, 4);
     if (!recording) releaseCurveReferenceRoom();
+    // A partner split before hands over its first side only: each side pairs with its own.
+    if (const std::array<Curve*, 4>* partnerSides = partner ? sidesBeginningWith(partner) : nullptr)
+        pairSidesWithPartnerSides(sides, *partnerSides);
     destroyCurveInTable(rectangle);
+    splitRectangleSides.push_back({sides[0], sides[1], sides[2], sides[3]});
     return true;
 }
 

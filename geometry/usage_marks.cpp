@@ -689,6 +689,8 @@ void replacePointReferences(const ModelPoint* oldPoint, ModelPoint* newPoint) {
 bool areCurvesEquivalent(const Curve* a, const Curve* b) {
     if (!a || !b || a->kind != curveStraightLine || b->kind != curveStraightLine || a->next || b->next) return false;
     if (a->layer != b->layer || a->lineElementCount != b->lineElementCount) return false;
+    // Partners lie on each other by design: the pair is not a line drawn twice.
+    if (a->linkedCurve == b || b->linkedCurve == a) return false;
     if (a->lineElementCount > 0) {
         const Element* x = a->lineElements[0];
         const Element* y = b->lineElements[0];

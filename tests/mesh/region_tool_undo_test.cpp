@@ -8,6 +8,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/property_layer_table.h"
+#include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
@@ -884,3 +885,50 @@ INSTANTIATE_TEST_SUITE_P(
                       FullListCase{"LayerOneShortOfRoom", FixedList::layer, maxLayerBoundaries - 2, "property layer"},
                       FullListCase{"LayerWithRoomForThree", FixedList::layer, maxLayerBoundaries - 3, nullptr}),
     [](const ::testing::TestParamInfo<FullListCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+bool sameEnds(const Curve* a, const Curve* b) {
+    return (a->endPoints[0] == b->endPoints[0] && a->endPoints[1] == b->endPoints[1]) ||
+           (a->endPoints[0] == b->endPoints[1] && a->endPoints[1] == b->endPoints[0]);
+}
+
+// Each of the eight sides has as partner the other side on its two points, and that one
+// names it back.
+void expectSidesPairedOnTheirPoints() {
+    ASSERT_EQ(modelTables.curveCount, 8);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* side = modelTables.curveTable[c];
+        ASSERT_EQ(side->kind, curveStraightLine) << "curve " << c;
+        ASSERT_NE(side->linkedCurve, nullptr) << "curve " << c;
+        EXPECT_NE(side->linkedCurve, side) << "curve " << c;
+        EXPECT_TRUE(sameEnds(side, side->linkedCurve)) << "curve " << c;
+        EXPECT_EQ(side->linkedCurve->linkedCurve, side) << "curve " << c;
+    }
+}
+
+}  // namespace
+
+// A rectangle and its partner on it, split into sides: each side pairs with the partner's
+// side on the same two points, and the region tool's clean-up keeps each pair instead of
+// merging it as a line drawn twice (paired curves are in use and bound no region).
+TEST_F(RegionTool, PartnerSidesOfASplitRectangleStayPairedSideBySide) {
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn(
+        [] {
+            Curve* first = undividedRectangle();
+            Curve* second = undividedRectangle();
+            first->linkedCurve = second;
+            second->linkedCurve = first;
+            explodeRectangleCurve(first);
+            explodeRectangleCurve(second);
+        },
+        0);
+    if (HasFatalFailure()) return;
+    expectSidesPairedOnTheirPoints();
+    if (HasFatalFailure()) return;
+    std::vector<const Curve*> partners;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) partners.push_back(modelTables.curveTable[c]->linkedCurve);
+    capture("region-tool-partner-sides.png");
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+}
