@@ -56,6 +56,34 @@ protected:
         InRunningFrame<FieldModel>::TearDown();
     }
 
+    // The column's halves as two meshes under their weight, the mid-height drained like the
+    // top; stage 1 holds both, stage 2 the lower half only.
+    void stageTheUpperHalfsRemoval() {
+        std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
+            upperHalf(g.elements.begin() + cells / 2, g.elements.end());
+        SurfaceMesh* lower = g.mesh;
+        releaseBlock(lower->elements);
+        releaseBlock(lower->nodes);
+        fillMesh(lower, lowerHalf);
+        SurfaceMesh* upper = surfaceOf(upperHalf);
+        load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
+        FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
+        ASSERT_NE(drained, nullptr);
+        for (int i = 0; i < 3; ++i)
+            if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
+        for (int16_t k = 0; k < 2; ++k) {
+            Stage* s = stageTable[k];
+            std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
+            ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
+            for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
+            s->surfaceMeshCount = (int32_t)meshes.size();
+            s->curveCount = 0;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+    }
+
     Grid g;
     int32_t topIndex = -1, baseIndex = -1;
     void buildColumn() {
@@ -364,29 +392,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
     g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
-    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
-        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
-    SurfaceMesh* lower = g.mesh;
-    releaseBlock(lower->elements);
-    releaseBlock(lower->nodes);
-    fillMesh(lower, lowerHalf);
-    SurfaceMesh* upper = surfaceOf(upperHalf);
-    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
-    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
-    ASSERT_NE(drained, nullptr);
-    for (int i = 0; i < 3; ++i)
-        if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
-    for (int16_t k = 0; k < 2; ++k) {
-        Stage* s = stageTable[k];
-        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
-        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
-        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
-        s->surfaceMeshCount = (int32_t)meshes.size();
-        s->curveCount = 0;
-        currentStageIndex = k;
-        currentStage = s;
-        applyStageActivation(0);
-    }
+    ASSERT_NO_FATAL_FAILURE(stageTheUpperHalfsRemoval());
     int32_t midIndex = -1;
     for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
         if (modelTables.nodeTable[k] == g.node(0, 0)) baseIndex = k;
@@ -934,29 +940,7 @@ TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayW
     fluidUnitWeight = fluidWeight;
     verticalAxis = 1;
     zeroHeadReferenceLevel = 0.0;
-    std::vector<Element*> lowerHalf(g.elements.begin(), g.elements.begin() + cells / 2),
-        upperHalf(g.elements.begin() + cells / 2, g.elements.end());
-    SurfaceMesh* lower = g.mesh;
-    releaseBlock(lower->elements);
-    releaseBlock(lower->nodes);
-    fillMesh(lower, lowerHalf);
-    SurfaceMesh* upper = surfaceOf(upperHalf);
-    load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
-    FieldConditionSet* drained = g.node(0, 2 * cells)->fieldSetC;
-    ASSERT_NE(drained, nullptr);
-    for (int i = 0; i < 3; ++i)
-        if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
-    for (int16_t k = 0; k < 2; ++k) {
-        Stage* s = stageTable[k];
-        std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
-        ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
-        for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
-        s->surfaceMeshCount = (int32_t)meshes.size();
-        s->curveCount = 0;
-        currentStageIndex = k;
-        currentStage = s;
-        applyStageActivation(0);
-    }
+    ASSERT_NO_FATAL_FAILURE(stageTheUpperHalfsRemoval());
     // The field's heads, stage by stage: top, mid-height and base.
     auto heads = [&](Curve* curve, FieldConditionSet* first, FieldConditionSet* second) {
         curve->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
