@@ -53,6 +53,20 @@ protected:
         acceptRunOptionsAsTheyOpen(false);
         TwoSurfacesInFrame::TearDown();
     }
+    // A boundary set restraining Y only, assigned by the node tool to the node at the
+    // origin, so that the strip cannot slide along the springs' edge.
+    void holdTheOriginNodeAcross() {
+        choose("Assign", "Boundary Condition (Structure)");
+        ASSERT_NE(boundaryConditionPanel, nullptr);
+        restrainOnly(2);
+        useTool(toolSelectNode);
+        ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
+        pumpFor(150);
+        clickAt(0.0, 0.0);
+        press(boundaryConditionPanel, attributeAssign);
+        ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
+        leaveCurrentCommand(commandNone);
+    }
     static bool checkedIn(WindowRef dialog, int16_t item) {
         return getButtonCheckState(getDialogItem(dialog, item)) == 1;
     }
@@ -115,16 +129,7 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
         EXPECT_DOUBLE_EQ(curve->geometry[0][0], 1.0);
     }
 
-    choose("Assign", "Boundary Condition (Structure)");
-    ASSERT_NE(boundaryConditionPanel, nullptr);
-    restrainOnly(2);
-    useTool(toolSelectNode);
-    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
-    pumpFor(150);
-    clickAt(0.0, 0.0);
-    press(boundaryConditionPanel, attributeAssign);
-    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
-    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(holdTheOriginNodeAcross());
 
     // The traction is built in the tables.
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
@@ -210,16 +215,7 @@ TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
         EXPECT_EQ(spring->drainageFlag, 0);
     }
 
-    choose("Assign", "Boundary Condition (Structure)");
-    ASSERT_NE(boundaryConditionPanel, nullptr);
-    restrainOnly(2);
-    useTool(toolSelectNode);
-    ASSERT_TRUE(clickDialogItem(boundaryConditionPanel, 9));
-    pumpFor(150);
-    clickAt(0.0, 0.0);
-    press(boundaryConditionPanel, attributeAssign);
-    ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
-    leaveCurrentCommand(commandNone);
+    ASSERT_NO_FATAL_FAILURE(holdTheOriginNodeAcross());
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-on-node-springs");
