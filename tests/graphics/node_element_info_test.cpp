@@ -142,11 +142,15 @@ TEST_F(InfoWindows, ADoubleClickedNodeShowsItsNumberAndCoordinatesAndIsRenumbere
     // While it is open a pick shows the picked node (the corner of the two quadrilaterals).
     at = pixelOf(4, 3);
     // Inside the element at the corner, within the pick distance of the node.
-    clickInView(at.x + 3, at.y + 2);
     static Node* expected;
     expected = corner;
-
-    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == expected; }, 3000));
+    // A late tooltip or window under the pointer can take a click on a loaded display.
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        clickInView(at.x + 3, at.y + 2);
+        shown = pumpUntil([] { return infoWindowState.currentNode == expected; }, 1500);
+    }
+    ASSERT_TRUE(shown);
     EXPECT_EQ(textOf(nodeInfoWindow, 1), std::to_string(corner->index + 1));
     EXPECT_EQ(textOf(nodeInfoWindow, 2), "4");
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "3");

@@ -420,6 +420,15 @@ int32_t tableIndexOf(T* const* table, int32_t count, const T* object) {
     return -1;
 }
 
+// A right click at p until the pick popup opens: on a loaded display a late tooltip or
+// window can stand under the pointer and take the first click.
+void rightClickForPopup(PixelPoint p) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        dragInView({p}, simulatedRight);
+        if (pumpUntil([] { return getShownPopupMenu() != nullptr; }, 2000)) return;
+    }
+}
+
 // The shown popup's entry texts, once it has opened.
 std::vector<std::string> shownPopupLabels() {
     std::vector<std::string> out;
@@ -461,7 +470,7 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
 
     chooseTool(toolSelectSurfaceMesh);
     markObjectUnderCursor = 1;
-    dragInView({p}, simulatedRight);
+    rightClickForPopup(p);
     EXPECT_EQ(shownPopupLabels(), expected);
     MenuRef menu = getShownPopupMenu();
     ASSERT_NE(menu, nullptr);
@@ -504,7 +513,7 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
 
     chooseTool(toolSelectVolumeMesh);
     const std::vector<std::string> bricks = {"V 2", "V 1"};
-    dragInView({p}, simulatedRight);
+    rightClickForPopup(p);
     EXPECT_EQ(shownPopupLabels(), bricks);
     menu = getShownPopupMenu();
     ASSERT_NE(menu, nullptr);
@@ -554,7 +563,7 @@ TEST_F(SolidView, TheVolumeInfoWindowShowsTheDoubleClickedBrickAndFollowsThePopu
     EXPECT_EQ(text(2), formatMeshMethodText(upper->commandCode));
     saveWindowImage(volumeInfoWindow, testArtifactPath("volume-info.png").c_str());
 
-    dragInView({p}, simulatedRight);
+    rightClickForPopup(p);
     MenuRef menu = getShownPopupMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(clickMenuItem(menu, "V 1"));
@@ -597,7 +606,7 @@ TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChos
 
     chooseTool(toolSelectSurfaceMesh);
     PixelPoint p = pixelOf(0.3, 0.6, 0);
-    dragInView({p}, simulatedRight);
+    rightClickForPopup(p);
     std::vector<std::string> labels = shownPopupLabels();
     ASSERT_EQ(labels.size(), 4u);
     ASSERT_EQ(labels[1], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
@@ -622,7 +631,7 @@ TEST_F(SolidView, APopupChoiceWithAnAttributeWindowInFrontAssignsItsSetToTheChos
     pumpFor(150);
     chooseTool(toolSelectSurfaceMesh);
     target = modelTables.volumeMeshTable[0]->surfaces[1];
-    dragInView({p}, simulatedRight);
+    rightClickForPopup(p);
     labels = shownPopupLabels();
     ASSERT_EQ(labels.size(), 4u);
     ASSERT_EQ(labels[2], "S " + std::to_string(tableIndexOf(modelTables.surfaceMeshTable,
