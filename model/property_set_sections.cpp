@@ -195,8 +195,12 @@ bool skipOldPointPair() {
 
 // Three colour words 0 say the set was never given a colour: it takes the default one
 // of its position. Other equal words are a grey chosen in the colour dialog and stay.
+// A word outside 0-255 is no colour either: cut to a byte it could read as black and
+// come back as the default on the next opening.
 void takeStoredColour(PropertySet* set, const int16_t* head, int32_t position) {
-    const bool none = head[5] == 0 && head[6] == 0 && head[7] == 0;
+    bool none = head[5] == 0 && head[6] == 0 && head[7] == 0;
+    for (int k = 0; k < 3; k++)
+        if (head[5 + k] < 0 || head[5 + k] > 255) none = true;
     for (int k = 0; k < 3; k++)
         set->colour[k] = none ? (uint8_t)(propertySetPalette[position % 16][k] & 0xFF) : (uint8_t)head[5 + k];
 }

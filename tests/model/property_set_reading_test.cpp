@@ -93,6 +93,25 @@ TEST_F(PropertySetReading, OldHeadWordsAndThePointPairOfTheOldAxisSwitchAreTaken
     }
 }
 
+// A colour word beyond a byte is no colour: cut to a byte, 256, 0, 0 would read as black
+// and turn into the default colour on the next opening, so the model would change
+// between two saves. It takes the default at once and keeps it through a save.
+TEST_F(PropertySetReading, AColourWordBeyondAByteTakesTheDefaultColourThatASaveKeeps) {
+    startFreshModel();
+    resetModelFileState();
+    namedSet("Ground", elementPlaneStrain, materialLinearElastic, {1000, 0.25, 18});
+    PropertyRecordBytes bytes = written((int16_t)currentModelFileVersion);
+    const size_t ground = bytes.recordAt(0);
+    bytes.setHeadWord(ground, 5, 256);
+    bytes.setHeadWord(ground, 6, 0);
+    bytes.setHeadWord(ground, 7, 0);
+    const uint8_t palette[3] = {63, 191, 255};
+    ASSERT_TRUE(reopened(bytes));
+    for (int k = 0; k < 3; k++) EXPECT_EQ(attributeSetTables.propertySetTable[0]->colour[k], palette[k]) << k;
+    ASSERT_TRUE(reopened(written((int16_t)currentModelFileVersion)));
+    for (int k = 0; k < 3; k++) EXPECT_EQ(attributeSetTables.propertySetTable[0]->colour[k], palette[k]) << k;
+}
+
 TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
     struct Case {
         const char* what;
