@@ -170,17 +170,6 @@ void editEndStep(WindowRef dialog) {
     lastStep = (int16_t)(value - 1);
 }
 
-void editIncrementFactor(WindowRef dialog) {
-    double value;
-    if (!readOptionReal(dialog, fieldIncrementFactor, &value)) return;
-    if (value > 1e-6) {
-        timeIncrementFactor = value;
-        return;
-    }
-    showNotice("The time increment factor should be greater than 0!");
-    showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
-}
-
 void editSaveInterval(WindowRef dialog) {
     int32_t value;
     if (!readOptionInteger(dialog, fieldSaveInterval, &value)) return;
@@ -311,6 +300,17 @@ bool handleSeepageItem(WindowRef dialog, int16_t item, bool edit, bool stepping,
 
 }  // namespace
 
+void editTimeIncrementFactor(WindowRef dialog, int16_t item) {
+    double value;
+    if (!readOptionReal(dialog, item, &value)) return;
+    if (value > 1e-6) {
+        timeIncrementFactor = value;
+        return;
+    }
+    showNotice("The time increment factor should be greater than 0!");
+    showOptionReal(dialog, item, timeIncrementFactor);
+}
+
 void initFieldOptionsDialog(WindowRef dialog) {
     keepFieldOptions();
     bool transient = analysisSettings.transient != 0;
@@ -357,7 +357,7 @@ bool handleTimeSteppingItem(WindowRef dialog, int16_t item, uint16_t notificatio
         return true;
     case sequentialStagesPerFile: if (edit) editStagesPerFile(dialog); return true;
     case fieldEndStep: if (edit) editEndStep(dialog); return true;
-    case fieldIncrementFactor: if (edit) editIncrementFactor(dialog); return true;
+    case fieldIncrementFactor: if (edit) editTimeIncrementFactor(dialog, fieldIncrementFactor); return true;
     case fieldInitialStep: if (edit) editUnchecked(dialog, item, &initialTimeStep); return true;
     case fieldSaveEvery: toggleSaveEvery(dialog); return true;
     case fieldSaveInterval: if (edit) editSaveInterval(dialog); return true;

@@ -37,6 +37,9 @@ enum CoupledOptionItem : int16_t {
 constexpr int16_t maxFieldTimeSteps = 1000;
 
 void initFieldOptionsDialog(WindowRef dialog);
+// The typed time increment factor taken when above zero, else refused with its notice and
+// the kept value shown again.
+void editTimeIncrementFactor(WindowRef dialog, int16_t item);
 int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 void initCoupledOptionsDialog(WindowRef dialog);
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);

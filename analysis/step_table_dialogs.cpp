@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_help_dialogs.h"
 #include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -320,20 +321,17 @@ void commitConstantTimeSteps() {
 // Entries of the constant settings; the factor must stay above zero, the others are taken
 // as typed.
 void editConstantTimeStep(WindowRef dialog, int16_t item) {
+    if (item == stagedIncrementFactorItem) {
+        editTimeIncrementFactor(dialog, item);
+        return;
+    }
     double value;
     if (!readOptionReal(dialog, item, &value)) return;
     switch (item) {
     case stagedStepCountItem: timeStepCount = (int16_t)std::clamp(value, 0.0, (double)INT16_MAX); break;
     case stagedOutputIntervalItem: outputStepInterval = (int16_t)std::clamp(value, 0.0, (double)INT16_MAX); break;
     case stagedInitialStepItem: initialTimeStep = value; break;
-    default:
-        if (value > 1e-6) {
-            timeIncrementFactor = value;
-            break;
-        }
-        showNotice("The time increment factor should be greater than 0!");
-        showOptionReal(dialog, item, timeIncrementFactor);
-        break;
+    default: break;
     }
 }
 
