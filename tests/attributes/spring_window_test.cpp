@@ -16,6 +16,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/spring_generation.h"
+#include "graphics/selection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -66,6 +67,17 @@ protected:
         press(boundaryConditionPanel, attributeAssign);
         ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
         leaveCurrentCommand(commandNone);
+    }
+    // Picks the left-edge node at y, shift-adding it to the nodes already picked, and
+    // waits for the pick: on a loaded display a click can come late or not at all.
+    static void pickNode(double y, int32_t selectedAfter) {
+        static int32_t wanted;
+        wanted = selectedAfter;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickAt(0.0, y, selectedAfter > 1 ? simulatedShift : 0);
+            if (pumpUntil([] { return countSelectedNodes() == wanted; }, 3000)) return;
+        }
+        FAIL() << "the node at y = " << y << " was not picked";
     }
     static bool checkedIn(WindowRef dialog, int16_t item) {
         return getButtonCheckState(getDialogItem(dialog, item)) == 1;
@@ -197,7 +209,7 @@ TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
         if (!checkedIn(property, 18)) press(property, 18);
         ASSERT_EQ(spring->drainageFlag, 1);
         useTool(toolSelectNode);
-        for (size_t i = 0; i < c.ys.size(); ++i) clickAt(0.0, c.ys[i], i ? simulatedShift : 0);
+        for (size_t i = 0; i < c.ys.size(); ++i) ASSERT_NO_FATAL_FAILURE(pickNode(c.ys[i], (int32_t)i + 1));
         const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
         press(property, attributeAssign);
         ASSERT_EQ(modelTables.curveCount, curves + (int32_t)c.ys.size());
