@@ -12,6 +12,7 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/loads.h"
 #include "graphics/model_drawing.h"
+#include "graphics/selection.h"
 #include "model/model_file_commands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -204,6 +205,19 @@ protected:
         clickAt(0.5, 0.5);
         clickAt(3.5, 0.5, simulatedShift);
         press(property, attributeAssign);
+    }
+    // Clicks the model point until the counter reads the wanted number of picked objects:
+    // on a loaded display a click can come late or not at all.
+    static void clickUntilPicked(double x, double y, uint32_t modifiers, int32_t (*count)(), int32_t wanted) {
+        static int32_t (*counter)();
+        static int32_t target;
+        counter = count;
+        target = wanted;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickAt(x, y, modifiers);
+            if (pumpUntil([] { return counter() == target; }, 3000)) return;
+        }
+        FAIL() << "the click at " << x << ", " << y << " picked " << count() << ", not " << wanted;
     }
     // Types the text into a field as a user does: click, select all, type.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) {

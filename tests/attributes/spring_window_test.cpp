@@ -16,7 +16,6 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
 #include "attributes/spring_generation.h"
-#include "graphics/selection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -68,17 +67,6 @@ protected:
         ASSERT_NE(nodeAt(0, 0)->boundarySet, nullptr);
         leaveCurrentCommand(commandNone);
     }
-    // Picks the left-edge node at y, shift-adding it to the nodes already picked, and
-    // waits for the pick: on a loaded display a click can come late or not at all.
-    static void pickNode(double y, int32_t selectedAfter) {
-        static int32_t wanted;
-        wanted = selectedAfter;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            clickAt(0.0, y, selectedAfter > 1 ? simulatedShift : 0);
-            if (pumpUntil([] { return countSelectedNodes() == wanted; }, 3000)) return;
-        }
-        FAIL() << "the node at y = " << y << " was not picked";
-    }
     static bool checkedIn(WindowRef dialog, int16_t item) {
         return getButtonCheckState(getDialogItem(dialog, item)) == 1;
     }
@@ -109,10 +97,16 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     EXPECT_STREQ(caption, "Spring const. per area");
     typeInto(property, 31, "200");
     typeInto(property, 32, "0.5");
+    // The radios' and the box's clicks reach the window late on a loaded display.
+    static PropertySet* pressed;
+    pressed = spring;
     press(property, 103);   // X first: the Normal radio is then a real choice
+    pumpUntil([] { return pressed->directionCode == 2; }, 3000);
     press(property, 101);
+    pumpUntil([] { return pressed->directionCode == 0; }, 3000);
     EXPECT_EQ(spring->directionCode, 0);
     press(property, 18);
+    pumpUntil([] { return pressed->drainageFlag == 1; }, 3000);
     EXPECT_TRUE(checkedIn(property, 18));
     EXPECT_EQ(spring->drainageFlag, 1);
     int32_t curvesBefore = modelTables.curveCount;
@@ -204,12 +198,17 @@ TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
         ASSERT_EQ(spring->elementType, elementSpring);
         typeInto(property, 31, c.constant);
         typeInto(property, 32, "0.5");
+        static PropertySet* pressed;   // waited for, as in the test above
+        pressed = spring;
         press(property, 103);
+        pumpUntil([] { return pressed->directionCode == 2; }, 3000);
         ASSERT_EQ(spring->directionCode, 2);
         if (!checkedIn(property, 18)) press(property, 18);
+        pumpUntil([] { return pressed->drainageFlag == 1; }, 3000);
         ASSERT_EQ(spring->drainageFlag, 1);
         useTool(toolSelectNode);
-        for (size_t i = 0; i < c.ys.size(); ++i) ASSERT_NO_FATAL_FAILURE(pickNode(c.ys[i], (int32_t)i + 1));
+        for (size_t i = 0; i < c.ys.size(); ++i)
+            ASSERT_NO_FATAL_FAILURE(clickUntilPicked(0.0, c.ys[i], i ? simulatedShift : 0, countSelectedNodes, (int32_t)i + 1));
         const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
         press(property, attributeAssign);
         ASSERT_EQ(modelTables.curveCount, curves + (int32_t)c.ys.size());
