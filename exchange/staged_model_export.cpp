@@ -10,6 +10,7 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -25,7 +26,9 @@
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_primitives.h"
 #include "platform/file_references.h"
+#include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "results/result_reports.h"
 #include "shell/file_types.h"
@@ -314,6 +317,159 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     return sound;
 }
 
+// One stored step of the range: where its directory lies, in which file, and the file's
+// end for a directory that keeps none.
+struct StoredRangeStep {
+    int32_t entry;
+    FILE* file;
+};
+
+// The stored steps of stages first..last: the stage catalogue's entries of those stages.
+// Results of the older result layout keep another directory form, and are left behind
+// as a save leaves them.
+std::vector<int32_t> storedStepsOfRange(int16_t first, int16_t last) {
+    std::vector<int32_t> entries;
+    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    if (!hasStoredSolution() || !stages.offsets || !stages.stepNumbers ||
+        modelFileState.modelFileVersion < firstSummaryBlockVersion)
+        return entries;
+    for (int32_t i = 0; i < stages.position && i < stages.count; i++)
+        if (stages.offsets[i] > 0 && stages.stepNumbers[i] >= first && stages.stepNumbers[i] <= last)
+            entries.push_back(i);
+    return entries;
+}
+
+// The range's stored stages behind the exported staged model's sections at areaStart:
+// each step's directory and blocks copied as they lie, the directory's positions moved
+// with them, under a stage catalogue of the range renumbered from its first stage. The
+// result area, the catalogues and the stored-run table of the model in memory are as
+// they were afterwards.
+bool copyStageResultsToExport(const char* path, int32_t areaStart) {
+    const std::vector<int32_t> entries = storedStepsOfRange(exportFromStage, exportToStage);
+    if (entries.empty()) return true;
+    ResultArea& a = resultArea;
+    // The steps' files are found through the model's own catalogue and run table.
+    std::vector<StoredRangeStep> steps;
+    bool sound = true;
+    for (int32_t i : entries) {
+        FILE* source = nullptr;
+        sound = openModelFileForStep(i, &source) && source;
+        if (!sound) break;
+        steps.push_back({i, source});
+    }
+    FILE* file = sound ? fopen(path, "r+b") : nullptr;
+    sound = sound && file;
+
+    int32_t keptHeader[resultHeaderWordCount], keptDirectory[resultDirectoryCapacity];
+    std::memcpy(keptHeader, a.stepResultHeader, sizeof keptHeader);
+    std::memcpy(keptDirectory, a.resultDirectory, sizeof keptDirectory);
+    const int32_t keptStart = a.resultAreaStart, keptBlocks = a.resultBlocksStart;
+    const int16_t keptVersion = modelFileState.modelFileVersion;
+    ResultStepList keptCatalogues[resultStepListCount];
+    std::memcpy(keptCatalogues, a.resultStepCatalogue, sizeof keptCatalogues);
+    std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
+    const ResultStepList& stages = keptCatalogues[stageStepList];
+    static StageRunTable keptRuns;
+    keptRuns = stageRunTable;
+    resetStageTable();
+    modelFileState.modelFileVersion = writtenModelFileVersion;
+
+    // The exported catalogue, sized before the area is written so that its lists keep
+    // their length when the positions are filled in.
+    const int32_t n = (int32_t)entries.size();
+    const bool nested = keptHeader[19] != 0 && stages.nested;
+    ResultStepList& range = a.resultStepCatalogue[stageStepList];
+    resizeResultStepList(&range, n);
+    if (nested) range.nested = allocateArray<ResultStepList>(n);
+    for (int32_t j = 0; j < n; j++) {
+        const int32_t i = entries[(size_t)j];
+        range.offsets[j] = 0;
+        range.stepNumbers[j] = stages.stepNumbers[i] - exportFromStage;
+        range.stepValues[j] = stages.stepValues[i] - stages.stepValues[0];
+        range.increments[j] = stages.increments[i];
+        range.factors[j] = stages.factors[i];
+        range.stepFlags[j] = stages.stepFlags[i];
+        if (nested) copyResultStepList(&stages.nested[i], &range.nested[j]);
+    }
+    range.position = n;
+    a.resultAreaStart = areaStart;
+    a.resultBlocksStart = 0;
+    a.stepResultHeader[19] = nested ? 1 : 0;
+    sound = sound && writeResultArea(file);
+    long listsEnd = sound ? ftell(file) : -1;
+    int32_t at = listsEnd > 0 ? (int32_t)listsEnd : -1;
+    sound = sound && at > 0;
+    a.resultBlocksStart = at;
+
+    std::vector<std::pair<int32_t, int32_t>> moved;   // old position of each step, new one
+    for (const StoredRangeStep& step : steps) {
+        if (!sound) break;
+        const int32_t from = stages.offsets[step.entry];
+        sound = readResultDirectory(step.file, from);
+        int32_t end = a.resultDirectory[resultDirectoryCapacity - 1];
+        int32_t size = 0;
+        if (sound && end <= from) sound = !getFileSize(step.file, &size) && (end = size) > from;
+        sound = sound && copyFileRange(step.file, file, from, at, end - from);
+        if (!sound) break;
+        for (int32_t& entry : a.resultDirectory)
+            if (entry > 0) entry += at - from;
+        sound = writeResultDirectoryAt(file, at);
+        moved.emplace_back(from, at);
+        at += end - from;
+    }
+    if (sound) {
+        for (int32_t j = 0; j < n; j++) {
+            range.offsets[j] = moved[(size_t)j].second;
+            // A stage's sub-steps are its own stored steps, in its own file.
+            const int32_t stage = stages.stepNumbers[entries[(size_t)j]];
+            ResultStepList* sub = nested ? &range.nested[j] : nullptr;
+            for (int32_t k = 0; sub && k < sub->count; k++) {
+                int32_t found = 0;
+                for (int32_t m = 0; m < n && !found; m++)
+                    if (stages.stepNumbers[entries[(size_t)m]] == stage && moved[(size_t)m].first == sub->offsets[k])
+                        found = moved[(size_t)m].second;
+                sub->offsets[k] = found;
+            }
+        }
+        sound = writeResultArea(file);
+    }
+    if (file) sound = fclose(file) == 0 && sound;
+    for (const StoredRangeStep& step : steps) fclose(step.file);
+
+    for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
+    std::memcpy(a.resultStepCatalogue, keptCatalogues, sizeof keptCatalogues);
+    stageRunTable = keptRuns;
+    modelFileState.modelFileVersion = keptVersion;
+    a.resultAreaStart = keptStart;
+    a.resultBlocksStart = keptBlocks;
+    std::memcpy(a.stepResultHeader, keptHeader, sizeof keptHeader);
+    std::memcpy(a.resultDirectory, keptDirectory, sizeof keptDirectory);
+    return sound;
+}
+
+// The stages of the range as a staged model, with their stored results unless the
+// dialog left them out. The results are copied as they lie, so the sections are written
+// in the byte order of the file that holds them.
+bool writeStageRangeWithResults(const char* path) {
+    const bool withResults = exportIncludesSolvedData && !storedStepsOfRange(exportFromStage, exportToStage).empty();
+    int32_t keptHeader[resultHeaderWordCount];
+    std::memcpy(keptHeader, resultArea.stepResultHeader, sizeof keptHeader);
+    const int32_t keptResultNodes = resultArea.storedResultNodeCount;
+    const bool keptOrder = writeOtherByteOrder;
+    if (withResults) writeOtherByteOrder = modelFileState.modelFileByteSwap;
+    int32_t areaStart = 0;
+    bool sound = writeStageRangeModel(path, true, &areaStart);
+    if (sound && withResults && !copyStageResultsToExport(path, areaStart)) {
+        remove(path);
+        showNotice("File error in saving the data!");
+        sound = false;
+    }
+    writeOtherByteOrder = keptOrder;
+    std::memcpy(resultArea.stepResultHeader, keptHeader, sizeof keptHeader);
+    resultArea.storedResultNodeCount = keptResultNodes;
+    return sound;
+}
+
 // The writer numbers what is in the tables; everything else must read as none, and every
 // record gets its own number back afterwards.
 class KeptIndices {
@@ -483,12 +639,8 @@ bool exportStagedModel() {
     std::string path = chosen.path;
     releaseFileSpecBuffers(&chosen);
     if (savedFileKind == 2) return writeResultsTextReport(path.c_str());
-    if (exportAsStagedModel ? !writeStageRangeModel(path.c_str(), true)
-                            : !writeOneStageModel(path.c_str(), exportFromStage))
-        return false;
     // One stage's solved state goes as its initial data or its own results; a staged
-    // range's results do not yet.
-    if (exportIncludesSolvedData && hasStoredSolution() && exportAsStagedModel)
-        showNotice("The solved data of the stages are not exported by this version of the program yet.");
-    return true;
+    // range's as its results.
+    return exportAsStagedModel ? writeStageRangeWithResults(path.c_str())
+                               : writeOneStageModel(path.c_str(), exportFromStage);
 }

@@ -19,6 +19,7 @@
 #include "model/result_groups.h"
 #include "model/model_purge.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_run_table.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
@@ -1289,4 +1290,147 @@ TEST_F(OneStageExport, AsResultDataAPlaneStageKeepsItsElementNodeStresses) {
     EXPECT_NEAR(ContourLevels.valueMin, F, single * F);
     EXPECT_NEAR(ContourLevels.valueMax, F, single * F);
     saveScreenshot(mainFrameWindow, "one-stage-result-export-plane");
+}
+
+namespace {
+
+// "Staged Model Export" answered for a range: "Save as a staged model" left ticked, the
+// first and last stage typed in, "Include solved data" unticked when asked.
+const char* rangeFrom = "1";
+const char* rangeTo = "2";
+bool rangeWithoutSolvedData = false;
+bool rangeDialogAnswered = false;
+void exportStageRange(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 19));
+    if (rangeWithoutSolvedData) {
+        clickDialogItem(dialog, 20);
+        for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 20); i++) pumpFor(10);
+    }
+    for (auto [item, text] : {std::pair<int16_t, const char*>{16, rangeFrom}, {18, rangeTo}}) {
+        clickDialogItem(dialog, item);
+        activateWindowForInput(dialog);
+        simulateKey('A', simulatedControl);
+        simulateTypedText(text);
+        char shown[64] = {};
+        for (int i = 0; i < 200 && !(getDialogItemText(dialog, item, shown) && std::string(shown) == text); i++)
+            pumpFor(10);
+    }
+    saveScreenshot(dialog, "staged-model-export-range");
+    rangeDialogAnswered = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// The post and tie with P1 down at T in stage 1 and P in stage 2, solved, then stages
+// exported as a staged model with their solved data. File > Open of the export finds it
+// solved without a solve, each stage's stored results those the staged model stored for
+// it: stage 1 u_T = -P1/k_a; stage 2 adds -P/(2k_a + k_b), the tie (stress-free when it
+// joins) carrying k_b P/(2k_a + k_b) in tension. Solved in two sessions, stage 2's
+// results lie in a file of their own and come along the same. Unticked, the export opens
+// unsolved.
+TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
+    const double P1 = 3.0;
+    const double u1 = -P1 / ka, u2 = u1 - P / (2.0 * ka + kb);
+    struct Case {
+        const char *from, *to;
+        bool withSolvedData, twoSessions;
+        std::vector<double> uT;   // per exported stage
+    };
+    const Case cases[] = {
+        {"1", "2", true, false, {u1, u2}},
+        {"2", "2", true, false, {u2}},
+        {"1", "2", true, true, {u1, u2}},
+        {"1", "2", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to + (c.withSolvedData ? " with solved data" : " without"));
+        TearDown();
+        SetUp();
+        buildPostAndTie(1);
+        if (HasFatalFailure()) return;
+        load(loadNodalForce, loadDirectionY, -P1, loadObjectNodes, {nodeAtHeight(2.0)})->stageIndex = 0;
+        if (c.twoSessions) {
+            sessionTo = "1";
+            solveFromTheMenu(nullptr);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(openModelFile(path().c_str()));
+            enableMenusForModel(true);
+            sessionTo = sessionFrom = "2";
+            solveFromTheMenu(nullptr, false);
+            sessionTo = sessionFrom = nullptr;
+            if (HasFatalFailure()) return;
+            bool ownFile = false;
+            for (int16_t e = 0; e < stageRunTable.stageRunCount; e++) ownFile = ownFile || stageRunTable.entries[e].ownFile;
+            ASSERT_TRUE(ownFile);
+        } else {
+            solveFromTheMenu(nullptr);
+            if (HasFatalFailure()) return;
+        }
+        setModalDialogObserver(nullptr);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+
+        const std::string exported = folder + "/range-" + c.from + "-" + c.to + (c.twoSessions ? "-split" : "") + ".mtr";
+        rangeFrom = c.from;
+        rangeTo = c.to;
+        rangeWithoutSolvedData = !c.withSolvedData;
+        rangeDialogAnswered = false;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            setModalDialogObserver(exportStageRange);
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+            pumpProgramUntil([] { return rangeDialogAnswered; }, 20000);
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+            setModalDialogObserver(nullptr);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_TRUE(rangeDialogAnswered);
+        ASSERT_TRUE(std::filesystem::exists(exported));
+        // The staged model keeps its own two stages and their results.
+        ASSERT_EQ(stageCount, 2);
+        ASSERT_TRUE(isSolutionAvailable());
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, 0));
+        }
+        EXPECT_NEAR(nodeValues(resultNodalValues, nodeAtHeight(2.0), 2)[1], u1, 1e-10 * std::fabs(u1));
+
+        modelModifiedFlag = 0;
+        {
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+        }
+        ASSERT_NE(currentViewWindow, nullptr);
+        const int16_t exportedStages = (int16_t)(std::atoi(c.to) - std::atoi(c.from) + 1);
+        ASSERT_EQ(stageCount, exportedStages);
+        ASSERT_EQ(modelTables.curveCount, 2);
+        if (!c.withSolvedData) {
+            EXPECT_FALSE(isSolutionAvailable());
+            continue;
+        }
+        ASSERT_TRUE(isSolutionAvailable());
+        const ResultStepList& steps = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(steps.count, exportedStages);
+        Node* top = nodeAtHeight(2.0);
+        ASSERT_NE(top, nullptr);
+        for (int32_t k = 0; k < exportedStages; k++) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(steps.stepNumbers[k], k);
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            const double u = c.uT[(size_t)k];
+            EXPECT_NEAR(nodeValues(resultNodalValues, top, 2)[1], u, 1e-10 * std::fabs(u));
+            if (u != u2) continue;
+            ASSERT_TRUE(readLineElementResults());
+            const Element* tie = modelTables.curveTable[1]->lineElements[0];
+            EXPECT_NEAR(ends(tie)[6], kb * P / (2.0 * ka + kb), 1e-10 * P);
+        }
+        saveScreenshot(mainFrameWindow,
+                       (std::string("stage-range-export-") + c.from + "-" + c.to + (c.twoSessions ? "-split" : "")).c_str());
+    }
 }
