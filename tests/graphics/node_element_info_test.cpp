@@ -9,7 +9,10 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/view_aids.h"
 #include "graphics/element_marks.h"
+#include "analysis/analysis_control.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -51,6 +54,10 @@ std::string textOf(WindowRef window, int16_t item) {
 }
 
 bool enabled(WindowRef window, int16_t item) { return isWindowEnabled(getDialogItem(window, item)); }
+
+// What the waits of the move tests watch.
+Node* watchedNode = nullptr;
+AnsweredMessageBoxes* watchedBoxes = nullptr;
 
 Node* nodeAt(double x, double y) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -219,20 +226,100 @@ TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve)
     EXPECT_EQ(modelTables.nodeTable[0], corner);
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "2.25");
 
-    struct Case {
-        Node* node;
-        const char* notice;
-    } cases[] = {{middle, "Node in the middle of a curve cannot be moved!"},
-                 {curveEnd, "Moving a node at the end of a curve is not available yet."}};
-    for (const Case& c : cases) {
-        openNodeInfoWindow(c.node);
+    {
+        openNodeInfoWindow(middle);
         AnsweredMessageBoxes boxes;
+        watchedBoxes = &boxes;
         ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
-        pumpFor(50);
-        ASSERT_FALSE(boxes.boxes().empty()) << c.notice;
-        EXPECT_EQ(boxes.boxes().back().text, c.notice);
-        EXPECT_NE(c.node->coordinates[0], 1.5) << c.notice;
+        ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
+        EXPECT_EQ(boxes.boxes().back().text, "Node in the middle of a curve cannot be moved!");
+        EXPECT_EQ(middle->coordinates[0], 3.0);
     }
+    // The end of the curve at y = 5 moves and the curve with it: its middle node goes to
+    // the middle of (1.5, 5) and (6, 5); the stored results are for the old place.
+    openNodeInfoWindow(curveEnd);
+    solutionState = 2;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
+    watchedNode = curveEnd;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 1.5; }, 3000));
+    EXPECT_DOUBLE_EQ(middle->coordinates[0], 3.75);
+    EXPECT_DOUBLE_EQ(middle->coordinates[1], 5.0);
+    EXPECT_EQ(solutionState, 1);
+}
+
+// The node tool drags the Node Info window's node over the grid: it lands on the model
+// point under the pixel it is dropped at, the curve ending at it follows, and Edit > Undo
+// gives both back; a press that does not move changes nothing.
+TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;   // the XY plane at z = 0
+    defaultGridFace = 0;
+    stickToGrid = 1;
+    clickToolBarButton(toolSelectNode);
+    Node* end = nodeAt(0, 5);
+    Node* middle = nodeAt(3, 5);
+    Node* far = nodeAt(6, 5);
+    ASSERT_TRUE(end && middle && far);
+    doubleClickAt(0, 5);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, end);
+
+    // A press on the node without a move keeps it and the results.
+    solutionState = 2;
+    modelModifiedFlag = 0;
+    PixelPoint from = pixelOf(0, 5);
+    dragInView({from});
+    pumpFor(30);
+    EXPECT_EQ(end->coordinates[0], 0.0);
+    EXPECT_EQ(end->coordinates[1], 5.0);
+    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(modelModifiedFlag, 0);
+
+    // The curve's colour along y = 5 off the grid's points, before the drag.
+    PixelPoint onOld = pixelOf(1.5, 5);
+    const ColorRef curveColour = windowPicture(currentViewWindow).at(onOld.x, onOld.y);
+
+    // Dropped at the pixel of (1, 7): the model point there, within half a pixel.
+    const double pixel = 1.0 / std::abs(pixelOf(1, 0).x - pixelOf(0, 0).x);
+    PixelPoint to = pixelOf(1, 7);
+    dragInView({from, pixelOf(0.5, 6), to});
+    watchedNode = end;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] > 6; }, 3000));
+    pumpFor(30);
+    EXPECT_NEAR(end->coordinates[0], 1, pixel / 2 + 1e-12);
+    EXPECT_NEAR(end->coordinates[1], 7, pixel / 2 + 1e-12);
+    EXPECT_EQ(end->coordinates[2], 0.0);
+    // The line's middle node halfway between its moved end and (6, 5).
+    EXPECT_NEAR(middle->coordinates[0], (end->coordinates[0] + 6) / 2, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], (end->coordinates[1] + 5) / 2, 1e-12);
+    EXPECT_EQ(far->coordinates[0], 6.0);
+    char x[32];
+    snprintf(x, sizeof x, "%g", end->coordinates[0]);
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), x);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(stickToGrid, 1);   // set aside for the drag only
+    // The view draws the curve along its new line, (2.5, 6.4) three tenths of the way from
+    // (1, 7) to (6, 5), and no longer along y = 5.
+    pumpFor(50);
+    const Picture view = windowPicture(currentViewWindow);
+    PixelPoint through = pixelOf(2.5, 6.4);
+    bool drawn = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) drawn = drawn || view.at(through.x + dx, through.y + dy) == curveColour;
+    EXPECT_TRUE(drawn);
+    EXPECT_NE(view.at(onOld.x, onOld.y), curveColour);
+    saveScreenshot(mainFrameWindow, "node-info-dragged-curve-end");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] == 5.0; }, 3000));
+    EXPECT_EQ(end->coordinates[0], 0.0);
+    EXPECT_NEAR(middle->coordinates[0], 3, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], 5, 1e-12);
+    stickToGrid = 0;
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
 }
 
 TEST_F(InfoWindows, ADoubleClickedElementListsItsShapePropertyAndNodes) {
