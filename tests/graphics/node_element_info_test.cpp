@@ -3,6 +3,8 @@
 // read against the model, and a typed number renumbers the object and shows in the bar.
 #include <gtest/gtest.h>
 
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/drawing_tool_modes.h"
@@ -671,6 +673,66 @@ TEST_F(InfoWindows, ElementInfoWritesTheNodeNumbersAtTheNodesAndAShellsTangentAr
     projectPointToScreen(o, so, 2);
     EXPECT_NEAR(centre[0], so[0], 1e-9);
     EXPECT_NEAR(centre[1], so[1], 1e-9);
+}
+
+// A plate element with a complete local axis set of the line kind (1) or the volume kind
+// (3) gets the arrows of rows X and Y of its triad. Kind 1, rectangular, reference
+// direction -z: X along the first side (4, 0)-(8, 0), Y = -z × X = -y. Kind 3, rectangular:
+// X along its first axis (1, 1, 0)/√2, Y the part of its second axis (0, 1, 0) across X,
+// (-1, 1, 0)/√2.
+TEST_F(InfoWindows, ElementInfoDrawsTheArrowsOfALineOrVolumeLocalAxisSet) {
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    Element* quad = plate->elements[1];
+    ASSERT_FALSE(isShellProperty(quad, 1));
+    clickToolBarButton(toolSelectSurfaceElement);
+    const double h = std::sqrt(0.5);
+    struct Case {
+        int16_t kind;
+        double axisA[3], axisB[3];
+        double x[3], y[3];
+    } cases[] = {{localAxisLine, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+                 {localAxisVolume, {1, 1, 0}, {0, 1, 0}, {h, h, 0}, {-h, h, 0}}};
+    for (const Case& c : cases) {
+        LocalAxisSet set = {};
+        set.kind = c.kind;
+        set.arrangement = localAxisRectangular;
+        set.complete = 1;
+        for (int k = 0; k < 3; ++k) set.axisA[1][k] = c.axisA[k], set.axisB[1][k] = c.axisB[k];
+        quad->localAxisSet = &set;
+        PixelPoint away = pixelOf(-3, 8);
+        clickInView(away.x, away.y);
+        closeElementInfoWindow();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        doubleClickAt(6, 1.5);
+        ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000)) << c.kind;
+        ASSERT_EQ(infoWindowState.currentElement, quad);
+        pumpFor(50);
+        const Picture after = windowPicture(currentViewWindow);
+        // The screen images of the closed-form axes from the element's centre (6, 1.5).
+        double o[3] = {6, 1.5, 0}, so[3];
+        projectPointToScreen(o, so, 2);
+        double centre[2], directions[2][2];
+        ASSERT_TRUE(computeElementAxisArrows(quad, c.kind, centre, directions)) << c.kind;
+        const double* rows[2] = {c.x, c.y};
+        for (int a = 0; a < 2; ++a) {
+            double tip[3] = {o[0] + rows[a][0], o[1] + rows[a][1], o[2] + rows[a][2]}, st[3];
+            projectPointToScreen(tip, st, 2);
+            double length = std::hypot(st[0] - so[0], st[1] - so[1]);
+            double ux = (st[0] - so[0]) / length, uy = (st[1] - so[1]) / length;
+            EXPECT_NEAR(directions[a][0], ux, 1e-9) << c.kind << " axis " << a;
+            EXPECT_NEAR(directions[a][1], uy, 1e-9) << c.kind << " axis " << a;
+            int32_t inked = 0;
+            for (double t : {8.0, 16.0, 24.0, 32.0, 38.0})
+                if (countNear(after, so[0] + t * ux, so[1] + t * uy, -1, -1, 1, 1, isRed)) ++inked;
+            EXPECT_EQ(inked, 5) << c.kind << " axis " << a;
+            EXPECT_GT(countNear(after, so[0] + 46 * ux, so[1] + 46 * uy, -6, -7, 6, 7, isPureBlue), 2)
+                << c.kind << " axis " << a;
+        }
+        saveScreenshot(mainFrameWindow, c.kind == localAxisLine ? "element-info-line-set-axes" : "element-info-volume-set-axes");
+        closeElementInfoWindow();
+        quad->localAxisSet = nullptr;
+    }
 }
 
 TEST_F(InfoWindows, NodeInfoMarksTheElementsAroundItsNodeInTheHighlightPen) {
