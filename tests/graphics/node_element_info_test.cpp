@@ -319,6 +319,10 @@ TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
     EXPECT_EQ(end->coordinates[0], 0.0);
     EXPECT_NEAR(middle->coordinates[0], 3, 1e-12);
     EXPECT_NEAR(middle->coordinates[1], 5, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] > 6; }, 3000));
+    EXPECT_NEAR(middle->coordinates[0], (end->coordinates[0] + 6) / 2, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], (end->coordinates[1] + 5) / 2, 1e-12);
     stickToGrid = 0;
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
