@@ -9,13 +9,16 @@
 #include "attributes/attribute_windows.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_kinds.h"
+#include "geometry/curve_end_moves.h"
 #include "geometry/division_settings.h"
 #include "geometry/usage_marks.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/element_marks.h"
 #include "graphics/selection.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
@@ -31,7 +34,10 @@
 #include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
 #include "shell/object_list_window.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "teaching/element_stiffness_view.h"
 
 #include <cmath>
 #include <cstdio>
@@ -460,6 +466,10 @@ void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
     renumberNode(node, number);
     for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
+    Curve* ends[curveEndListRoom];
+    int32_t count;
+    if (collectCurvesAtMovableNode(node, ends, &count)) updateCurvesAtMovedNode(node, ends, count);
+    notifyElementViewOfNodeChange(node);
     showNodeInInfoWindow(node, false);
     projectAllNodesToScreen();
     redrawGraphicView(0, true, true);
@@ -494,12 +504,16 @@ bool redoNodeInfoEdit() {
 }
 
 void openNodeInfoWindow(Node* node) {
+    // The node the open window shows, taken again (as after its drag), keeps its undo step.
+    const bool again = nodeInfoWindow && node == infoWindowState.currentNode;
     if (!node || !openInfoWindow(&nodeInfoWindow, nodeInfoCommand, nodeInfoTemplate, "Node Info")) return;
     infoWindowState.currentNode = node;
-    redoCopy.node = nullptr;
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
-    infoWindowState.numberAtOpen = node->index;
-    for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];
+    if (!again) {
+        redoCopy.node = nullptr;
+        infoWindowState.numberAtOpen = node->index;
+        for (int k = 0; k < 3; ++k) infoWindowState.coordinatesAtOpen[k] = node->coordinates[k];
+    }
     // The elements around the node are marked and drawn in the highlight pen under the node's
     // own marker; the marks of the node shown before go.
     selectElementsWithNode(node);
@@ -769,27 +783,79 @@ void takeTypedWeight(Curve* curve, int16_t item) {
 
 namespace {
 
-// A typed coordinate moves the node; a node ending curves waits for their reshaping.
+// A typed coordinate moves the node and reshapes the curves ending at it.
 void takeTypedCoordinate(Node* node, int axis) {
     double typed;
     if (!getDialogItemReal(nodeInfoWindow, (int16_t)(2 + axis), &typed) || std::fabs(typed) > 1e29) return;
     Curve* ends[curveEndListRoom];
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return;
-    if (count > 0) {
-        showNotice("Moving a node at the end of a curve is not available yet.");
-        return;
-    }
     if (node->coordinates[axis] == typed) return;
     node->coordinates[axis] = typed;
+    updateCurvesAtMovedNode(node, ends, count);
     projectAllNodesToScreen();
     redrawGraphicView(0, false, true);
     highlightSingleNode(node, 0);
     modelModifiedFlag = 1;
     infoWindowState.infoChanged = 1;
+    // The results were computed for the node's old place.
+    resetAllSolutionStates();
+    notifyElementViewOfNodeChange(node);
 }
 
 }  // namespace
+
+void notifyElementViewOfNodeChange(const Node* node) { refreshElementTeachingViewForNode(node); }
+
+bool dragNodeInInfoWindow(Node* node) {
+    if (!nodeInfoWindow || !node || node != infoWindowState.currentNode || !currentViewWindow) return false;
+    Curve* ends[curveEndListRoom];
+    int32_t count;
+    if (!collectCurvesAtMovableNode(node, ends, &count)) return true;
+    const int32_t tolerance = pickState.pickTolerance;
+    // Where the press picked the node: the queue may already hold the moves after it.
+    PixelPoint p = pickState.lastCursorPoint;
+    auto near = [&](const double* screen) {
+        return std::abs((int32_t)screen[0] - p.x) <= tolerance && std::abs((int32_t)screen[1] - p.y) <= tolerance;
+    };
+    projectAllNodesToScreen();
+    if (!near(node->screenCoordinates)) return false;
+    // The node follows the pointer over the grid, not the grid's whole cells.
+    const uint8_t stickKept = stickToGrid;
+    stickToGrid = 0;
+    bool moved = false;
+    PixelPoint last = p;
+    while (isPointerButtonDown()) {
+        p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        last = p;
+        double point[3], screen[3];
+        if (!snapPixelToGrid(p.x, p.y, point)) continue;
+        projectPointToScreen(point, screen, 2);
+        if (!near(screen)) continue;
+        if (point[0] == node->coordinates[0] && point[1] == node->coordinates[1] && point[2] == node->coordinates[2])
+            continue;
+        for (int k = 0; k < 3; ++k) node->coordinates[k] = point[k];
+        updateCurvesAtMovedNode(node, ends, count);
+        showNodeInInfoWindow(node, false);
+        projectAllNodesToScreen();
+        redrawGraphicView(0, false, false);
+        drawInfoWindowMarks();
+        modelModifiedFlag = 1;
+        infoWindowState.infoChanged = 1;
+        resetAllSolutionStates();
+        notifyElementViewOfNodeChange(node);
+        moved = true;
+    }
+    stickToGrid = stickKept;
+    // A press that did not move the node changes nothing and keeps the results.
+    if (!moved) return true;
+    redrawGraphicView(0, true, true);
+    highlightSingleNode(node, 0);
+    modelModifiedFlag = 1;
+    resetSolutionState(0);
+    return true;
+}
 
 void handleNodeInfoCommand(int16_t item) {
     Node* node = infoWindowState.currentNode;

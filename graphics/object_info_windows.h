@@ -80,6 +80,13 @@ void followPickInInfoWindow(int16_t tool, bool doubleClick);
 constexpr int32_t curveEndListRoom = 30;
 bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count);
 
+// A press of the node tool on the Node Info window's node: the node follows the pointer
+// over the grid while the button is held (the curves ending at it reshaped), true when the
+// press was taken. False when it is not the window's node or the press is away from it.
+bool dragNodeInInfoWindow(Node* node);
+// The element-matrix teaching view recomputes itself when its element holds the node.
+void notifyElementViewOfNodeChange(const Node* node);
+
 // Edit > Undo and Redo while the Node Info window is open: the node's number and
 // coordinates go back to those it had when the window took it, and forward again; false
 // when there is no such step.

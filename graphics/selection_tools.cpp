@@ -689,6 +689,15 @@ void handleNodeSelectionClick() {
         if (picked && isObjectDisplayed(picked) && assignActiveSetToNode(picked)) return;
         if (!picked) checkAttributeMenuForActiveWindow(false);
     }
+    // With the Node Info window on it, a press on its node drags the node.
+    if (picked && !isKeyDown(keyShift) && nodeInfoWindow && picked == infoWindowState.currentNode) {
+        if (!picked->selected) toggleNodeSelection(picked);
+        if (dragNodeInInfoWindow(picked)) {
+            redrawSelectedNodesHighlight(1);
+            afterNodeChange();
+            return;
+        }
+    }
     if (picked && isObjectDisplayed(picked)) toggleNodeSelection(picked);
     toggleByWindow([](const PixelRect& rect, uint8_t) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {

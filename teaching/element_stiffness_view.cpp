@@ -432,6 +432,17 @@ void onElementSelectionChanged() {
     paintElementStiffnessView();
 }
 
+void refreshElementTeachingViewForNode(const Node* node) {
+    const Element* element = S.currentElement;
+    if (!elementStiffnessView || !element || !teachingRecord || !node) return;
+    bool holds = false;
+    for (int16_t k = 0; k < element->nodeCount; ++k) holds = holds || element->nodes[k] == node;
+    if (!holds) return;
+    fillElementStiffnessTables(element);
+    layoutTableOutline();
+    paintElementStiffnessView();
+}
+
 void paintElementStiffnessView() {
     if (!elementStiffnessView) return;
     PixelRect client;

@@ -13,6 +13,7 @@
 #include "teaching/table_outline.h"
 
 struct Element;
+struct Node;
 
 // Section kinds of the cells.
 enum StiffnessSectionKind : int16_t {
@@ -36,6 +37,8 @@ void closeElementStiffnessView(int16_t newCode);
 void resetElementStiffnessView();
 // The pick tool's notice of a new selection.
 void onElementSelectionChanged();
+// The view's element holds the moved node: its tables are computed again and shown.
+void refreshElementTeachingViewForNode(const Node* node);
 // The single selected element, or null with the reason in selectionState.
 const Element* findSingleSelectedElement();
 // Builds the sections for the record's element kind, and fills their numbers by

@@ -3,13 +3,18 @@
 // read against the model, and a typed number renumbers the object and shows in the bar.
 #include <gtest/gtest.h>
 
+#include "attributes/local_axis_sets.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/view_aids.h"
 #include "graphics/element_marks.h"
+#include "analysis/analysis_control.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
@@ -51,6 +56,10 @@ std::string textOf(WindowRef window, int16_t item) {
 }
 
 bool enabled(WindowRef window, int16_t item) { return isWindowEnabled(getDialogItem(window, item)); }
+
+// What the waits of the move tests watch.
+Node* watchedNode = nullptr;
+AnsweredMessageBoxes* watchedBoxes = nullptr;
 
 Node* nodeAt(double x, double y) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -219,20 +228,104 @@ TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve)
     EXPECT_EQ(modelTables.nodeTable[0], corner);
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "2.25");
 
-    struct Case {
-        Node* node;
-        const char* notice;
-    } cases[] = {{middle, "Node in the middle of a curve cannot be moved!"},
-                 {curveEnd, "Moving a node at the end of a curve is not available yet."}};
-    for (const Case& c : cases) {
-        openNodeInfoWindow(c.node);
+    {
+        openNodeInfoWindow(middle);
         AnsweredMessageBoxes boxes;
+        watchedBoxes = &boxes;
         ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
-        pumpFor(50);
-        ASSERT_FALSE(boxes.boxes().empty()) << c.notice;
-        EXPECT_EQ(boxes.boxes().back().text, c.notice);
-        EXPECT_NE(c.node->coordinates[0], 1.5) << c.notice;
+        ASSERT_TRUE(pumpUntil([] { return !watchedBoxes->boxes().empty(); }, 3000));
+        EXPECT_EQ(boxes.boxes().back().text, "Node in the middle of a curve cannot be moved!");
+        EXPECT_EQ(middle->coordinates[0], 3.0);
     }
+    // The end of the curve at y = 5 moves and the curve with it: its middle node goes to
+    // the middle of (1.5, 5) and (6, 5); the stored results are for the old place.
+    openNodeInfoWindow(curveEnd);
+    solutionState = 2;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
+    watchedNode = curveEnd;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 1.5; }, 3000));
+    EXPECT_DOUBLE_EQ(middle->coordinates[0], 3.75);
+    EXPECT_DOUBLE_EQ(middle->coordinates[1], 5.0);
+    EXPECT_EQ(solutionState, 1);
+}
+
+// The node tool drags the Node Info window's node over the grid: it lands on the model
+// point under the pixel it is dropped at, the curve ending at it follows, and Edit > Undo
+// gives both back; a press that does not move changes nothing.
+TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;   // the XY plane at z = 0
+    defaultGridFace = 0;
+    stickToGrid = 1;
+    clickToolBarButton(toolSelectNode);
+    Node* end = nodeAt(0, 5);
+    Node* middle = nodeAt(3, 5);
+    Node* far = nodeAt(6, 5);
+    ASSERT_TRUE(end && middle && far);
+    doubleClickAt(0, 5);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, end);
+
+    // A press on the node without a move keeps it and the results.
+    solutionState = 2;
+    modelModifiedFlag = 0;
+    PixelPoint from = pixelOf(0, 5);
+    dragInView({from});
+    pumpFor(30);
+    EXPECT_EQ(end->coordinates[0], 0.0);
+    EXPECT_EQ(end->coordinates[1], 5.0);
+    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(modelModifiedFlag, 0);
+
+    // The curve's colour along y = 5 off the grid's points, before the drag.
+    PixelPoint onOld = pixelOf(1.5, 5);
+    const ColorRef curveColour = windowPicture(currentViewWindow).at(onOld.x, onOld.y);
+
+    // Dropped at the pixel of (1, 7): the model point there, within half a pixel.
+    const double pixel = 1.0 / std::abs(pixelOf(1, 0).x - pixelOf(0, 0).x);
+    PixelPoint to = pixelOf(1, 7);
+    dragInView({from, pixelOf(0.5, 6), to});
+    watchedNode = end;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] > 6; }, 3000));
+    pumpFor(30);
+    EXPECT_NEAR(end->coordinates[0], 1, pixel / 2 + 1e-12);
+    EXPECT_NEAR(end->coordinates[1], 7, pixel / 2 + 1e-12);
+    EXPECT_EQ(end->coordinates[2], 0.0);
+    // The line's middle node halfway between its moved end and (6, 5).
+    EXPECT_NEAR(middle->coordinates[0], (end->coordinates[0] + 6) / 2, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], (end->coordinates[1] + 5) / 2, 1e-12);
+    EXPECT_EQ(far->coordinates[0], 6.0);
+    char x[32];
+    snprintf(x, sizeof x, "%g", end->coordinates[0]);
+    EXPECT_EQ(textOf(nodeInfoWindow, 2), x);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(stickToGrid, 1);   // set aside for the drag only
+    // The view draws the curve along its new line, (2.5, 6.4) three tenths of the way from
+    // (1, 7) to (6, 5), and no longer along y = 5.
+    pumpFor(50);
+    const Picture view = windowPicture(currentViewWindow);
+    PixelPoint through = pixelOf(2.5, 6.4);
+    bool drawn = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) drawn = drawn || view.at(through.x + dx, through.y + dy) == curveColour;
+    EXPECT_TRUE(drawn);
+    EXPECT_NE(view.at(onOld.x, onOld.y), curveColour);
+    saveScreenshot(mainFrameWindow, "node-info-dragged-curve-end");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] == 5.0; }, 3000));
+    EXPECT_EQ(end->coordinates[0], 0.0);
+    EXPECT_NEAR(middle->coordinates[0], 3, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], 5, 1e-12);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] > 6; }, 3000));
+    EXPECT_NEAR(middle->coordinates[0], (end->coordinates[0] + 6) / 2, 1e-12);
+    EXPECT_NEAR(middle->coordinates[1], (end->coordinates[1] + 5) / 2, 1e-12);
+    stickToGrid = 0;
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
 }
 
 TEST_F(InfoWindows, ADoubleClickedElementListsItsShapePropertyAndNodes) {
@@ -584,6 +677,66 @@ TEST_F(InfoWindows, ElementInfoWritesTheNodeNumbersAtTheNodesAndAShellsTangentAr
     projectPointToScreen(o, so, 2);
     EXPECT_NEAR(centre[0], so[0], 1e-9);
     EXPECT_NEAR(centre[1], so[1], 1e-9);
+}
+
+// A plate element with a complete local axis set of the line kind (1) or the volume kind
+// (3) gets the arrows of rows X and Y of its triad. Kind 1, rectangular, reference
+// direction -z: X along the first side (4, 0)-(8, 0), Y = -z × X = -y. Kind 3, rectangular:
+// X along its first axis (1, 1, 0)/√2, Y the part of its second axis (0, 1, 0) across X,
+// (-1, 1, 0)/√2.
+TEST_F(InfoWindows, ElementInfoDrawsTheArrowsOfALineOrVolumeLocalAxisSet) {
+    SurfaceMesh* plate = modelTables.surfaceMeshTable[0];
+    Element* quad = plate->elements[1];
+    ASSERT_FALSE(isShellProperty(quad, 1));
+    clickToolBarButton(toolSelectSurfaceElement);
+    const double h = std::sqrt(0.5);
+    struct Case {
+        int16_t kind;
+        double axisA[3], axisB[3];
+        double x[3], y[3];
+    } cases[] = {{localAxisLine, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+                 {localAxisVolume, {1, 1, 0}, {0, 1, 0}, {h, h, 0}, {-h, h, 0}}};
+    for (const Case& c : cases) {
+        LocalAxisSet set = {};
+        set.kind = c.kind;
+        set.arrangement = localAxisRectangular;
+        set.complete = 1;
+        for (int k = 0; k < 3; ++k) set.axisA[1][k] = c.axisA[k], set.axisB[1][k] = c.axisB[k];
+        quad->localAxisSet = &set;
+        PixelPoint away = pixelOf(-3, 8);
+        clickInView(away.x, away.y);
+        closeElementInfoWindow();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        doubleClickAt(6, 1.5);
+        ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000)) << c.kind;
+        ASSERT_EQ(infoWindowState.currentElement, quad);
+        pumpFor(50);
+        const Picture after = windowPicture(currentViewWindow);
+        // The screen images of the closed-form axes from the element's centre (6, 1.5).
+        double o[3] = {6, 1.5, 0}, so[3];
+        projectPointToScreen(o, so, 2);
+        double centre[2], directions[2][2];
+        ASSERT_TRUE(computeElementAxisArrows(quad, c.kind, centre, directions)) << c.kind;
+        const double* rows[2] = {c.x, c.y};
+        for (int a = 0; a < 2; ++a) {
+            double tip[3] = {o[0] + rows[a][0], o[1] + rows[a][1], o[2] + rows[a][2]}, st[3];
+            projectPointToScreen(tip, st, 2);
+            double length = std::hypot(st[0] - so[0], st[1] - so[1]);
+            double ux = (st[0] - so[0]) / length, uy = (st[1] - so[1]) / length;
+            EXPECT_NEAR(directions[a][0], ux, 1e-9) << c.kind << " axis " << a;
+            EXPECT_NEAR(directions[a][1], uy, 1e-9) << c.kind << " axis " << a;
+            int32_t inked = 0;
+            for (double t : {8.0, 16.0, 24.0, 32.0, 38.0})
+                if (countNear(after, so[0] + t * ux, so[1] + t * uy, -1, -1, 1, 1, isRed)) ++inked;
+            EXPECT_EQ(inked, 5) << c.kind << " axis " << a;
+            EXPECT_GT(countNear(after, so[0] + 46 * ux, so[1] + 46 * uy, -6, -7, 6, 7, isPureBlue), 2)
+                << c.kind << " axis " << a;
+        }
+        saveScreenshot(mainFrameWindow, c.kind == localAxisLine ? "element-info-line-set-axes" : "element-info-volume-set-axes");
+        closeElementInfoWindow();
+        quad->localAxisSet = nullptr;
+    }
 }
 
 TEST_F(InfoWindows, NodeInfoMarksTheElementsAroundItsNodeInTheHighlightPen) {

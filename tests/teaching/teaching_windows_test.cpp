@@ -26,6 +26,7 @@
 #include "model/model_records.h"
 #include "mesh/renumbering_dialogs.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/table_outline.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/strain_recovery.h"
 #include "platform/device_contexts.h"
@@ -52,6 +53,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -353,6 +355,31 @@ TEST_F(TeachingWindowsOverTheModel, AssemblyStepsMarkTheElementsInTheModelView) 
 
 // File > Print while the window is open: the whole picture drawn anew for the page, in
 // its colours, and written to the PDF file the save dialog is given where no printer exists.
+// The notice of a moved node: the stiffness view computes its element again when the
+// element holds the node (its coordinate table showing the new place), not otherwise.
+TEST_F(TeachingWindowsOverTheModel, ElementStiffnessFollowsAMovedNodeOfItsElement) {
+    oneQuad();
+    showModel();
+    chooseTeachingItem(1);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuEdit), 21));   // Select All
+    pumpFor(400);
+    ASSERT_NE(teachingRecord, nullptr);
+    const Element* element = elementStiffness.currentElement;
+    ASSERT_NE(element, nullptr);
+    Node* moved = element->nodes[1];
+    ASSERT_EQ(moved->coordinates[0], 2.0);
+    auto shownX = [] { return std::atof(tableSections[0].children[0].children[1].cells[0][0].numberText); };
+    EXPECT_DOUBLE_EQ(shownX(), 2.0);
+    moved->coordinates[0] = 3;
+    Node elsewhere = {};
+    refreshElementTeachingViewForNode(&elsewhere);
+    EXPECT_DOUBLE_EQ(shownX(), 2.0);
+    refreshElementTeachingViewForNode(moved);
+    EXPECT_DOUBLE_EQ(shownX(), 3.0);
+    closeFromTitleBar("Element Stiffness");
+}
+
 TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
     twoTriangles();
     ASSERT_NO_FATAL_FAILURE(showModel());

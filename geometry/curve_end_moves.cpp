@@ -1,0 +1,241 @@
+// Curves rebuilt through an end that follows a moved node.
+#include "geometry/curve_end_moves.h"
+
+#include "geometry/curve_chain_points.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "model/model_records.h"
+#include "platform/notices.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double distance3(const double* a, const double* b) {
+    double s = 0;
+    for (int k = 0; k < 3; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
+    return std::sqrt(s);
+}
+
+void copy3(const double* from, double* to) {
+    for (int k = 0; k < 3; ++k) to[k] = from[k];
+}
+
+// The curve's display polyline, copied out of the shared buffer.
+std::vector<double> displayPolyline(const Curve* curve) {
+    CurvePointBuffer.pointCount = 0;
+    tessellateCurve(curve);
+    std::vector<double> points;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.insert(points.end(), CurvePointBuffer.points[i], CurvePointBuffer.points[i] + 3);
+    return points;
+}
+
+// The fraction of the polyline's length at its point nearest to p.
+double fractionAlong(const std::vector<double>& line, const double* p) {
+    size_t n = line.size() / 3;
+    if (n < 2) return 0;
+    double total = 0, best = searchNone, at = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double* a = &line[3 * (i - 1)];
+        const double* b = &line[3 * i];
+        double ab[3], length2 = 0, t = 0;
+        for (int k = 0; k < 3; ++k) ab[k] = b[k] - a[k], length2 += ab[k] * ab[k];
+        if (length2 > 0) {
+            for (int k = 0; k < 3; ++k) t += (p[k] - a[k]) * ab[k];
+            t = std::fmin(1.0, std::fmax(0.0, t / length2));
+        }
+        double q[3];
+        for (int k = 0; k < 3; ++k) q[k] = a[k] + t * ab[k];
+        double d = distance3(p, q), length = std::sqrt(length2);
+        if (d < best) best = d, at = total + t * length;
+        total += length;
+    }
+    return total > 0 ? at / total : 0;
+}
+
+void pointAtFraction(const std::vector<double>& line, double fraction, double* out) {
+    size_t n = line.size() / 3;
+    if (n == 0) return;
+    double total = 0;
+    for (size_t i = 1; i < n; ++i) total += distance3(&line[3 * (i - 1)], &line[3 * i]);
+    double wanted = fraction * total;
+    for (size_t i = 1; i < n; ++i) {
+        const double* a = &line[3 * (i - 1)];
+        const double* b = &line[3 * i];
+        double length = distance3(a, b);
+        if (wanted <= length || i == n - 1) {
+            double t = length > 0 ? std::fmin(1.0, wanted / length) : 0;
+            for (int k = 0; k < 3; ++k) out[k] = a[k] + t * (b[k] - a[k]);
+            return;
+        }
+        wanted -= length;
+    }
+    copy3(&line[0], out);
+}
+
+// Arcs and circles measure their points by the angle from the start, exactly; the other
+// kinds by the length along their display points.
+bool measuredByAngle(const Curve* curve) {
+    return isArcOrCircleKind(curve->kind) && curve->controlPointCount >= 1 && curve->endPoints[0] &&
+           std::fabs(curve->geometryValues[curveSweepAngle]) > 1e-12;
+}
+
+double fractionOnCurve(const Curve* curve, const std::vector<double>& line, const double* p) {
+    if (!measuredByAngle(curve)) return fractionAlong(line, p);
+    double sweep = curve->geometryValues[curveSweepAngle];
+    double angle = computeAngleOfArcPoint(curve, p);
+    if (sweep < 0 && angle > 0) angle -= twoPi;
+    return angle / sweep;
+}
+
+void pointOnCurve(const Curve* curve, const std::vector<double>& line, double fraction, double* out) {
+    if (measuredByAngle(curve)) computeArcPointAtAngle(curve, fraction * curve->geometryValues[curveSweepAngle], out);
+    else pointAtFraction(line, fraction, out);
+}
+
+void rebuildCircle(Curve* circle) {
+    if (circle->controlPointCount < 1 || !circle->endPoints[0]) return;
+    const double* centre = circle->controlPoints[0];
+    setPlaneFrameFromNormal(centre, circle->endPoints[0]->coordinates, circle->geometry[curvePlaneNormal]);
+    computeUnitCrossProduct(PlaneFrame[0], PlaneFrame[1], circle->geometry[curvePlaneNormal]);
+    circle->geometryValues[curveFirstRadius] = distance3(circle->endPoints[0]->coordinates, centre);
+}
+
+// Ellipse control points: 0 the centre, 1 and 2 the ends of the two semi-axes.
+void rebuildFirstSemiAxis(Curve* e) {
+    double(*p)[3] = e->controlPoints;
+    setPlaneFrameFromPoints(p[0], p[2], p[1]);
+    double r = distance3(p[1], p[0]);
+    e->geometryValues[curveFirstRadius] = r;
+    for (int k = 0; k < 3; ++k) p[1][k] = p[0][k] + r * PlaneFrame[1][k];
+    if (e->endPoints[0]) copy3(p[1], e->endPoints[0]->coordinates);
+    setPlaneFrameFromPoints(p[0], p[1], p[2]);
+    copy3(PlaneFrame[2], e->geometry[curvePlaneNormal]);
+}
+
+void rebuildSecondSemiAxis(Curve* e) {
+    double(*p)[3] = e->controlPoints;
+    setPlaneFrameFromPoints(p[0], p[1], p[2]);
+    copy3(PlaneFrame[2], e->geometry[curvePlaneNormal]);
+    double r = distance3(p[2], p[0]);
+    e->geometryValues[curveSecondRadius] = r;
+    for (int k = 0; k < 3; ++k) p[2][k] = p[0][k] + r * PlaneFrame[1][k];
+    if (e->kind == curveQuarterEllipse && e->endPoints[1]) copy3(p[2], e->endPoints[1]->coordinates);
+}
+
+void rebuildHalfEllipseEnd(Curve* e) {
+    double(*p)[3] = e->controlPoints;
+    const double* end = e->endPoints[1] ? e->endPoints[1]->coordinates : p[1];
+    for (int k = 0; k < 3; ++k) p[0][k] = 0.5 * (p[1][k] + end[k]);
+    setPlaneFrameFromPoints(p[0], p[1], p[2]);
+    copy3(PlaneFrame[2], e->geometry[curvePlaneNormal]);
+    e->geometryValues[curveFirstRadius] = distance3(p[1], p[0]);
+    double r = e->geometryValues[curveSecondRadius];
+    for (int k = 0; k < 3; ++k) p[2][k] = p[0][k] + r * PlaneFrame[1][k];
+}
+
+void rebuildPlainEllipse(Curve* e, int16_t endIndex) {
+    if (e->controlPointCount < 3) return;
+    const double* moved = e->endPoints[endIndex]->coordinates;
+    if (endIndex == 0) {
+        copy3(moved, e->controlPoints[1]);
+        if (e->kind == curveHalfEllipse) rebuildHalfEllipseEnd(e);
+        else rebuildFirstSemiAxis(e);
+    } else if (e->kind == curveQuarterEllipse) {
+        copy3(moved, e->controlPoints[2]);
+        rebuildSecondSemiAxis(e);
+    } else if (e->kind == curveHalfEllipse) {
+        rebuildHalfEllipseEnd(e);
+    } else {
+        copy3(moved, e->controlPoints[1]);
+        rebuildFirstSemiAxis(e);
+    }
+}
+
+// Control-point curves: the end's control point goes with it; a closed curve's
+// first and last control points are one place.
+void moveControlPointEnd(Curve* curve, int16_t endIndex, const double* p) {
+    int32_t n = curve->controlPointCount;
+    if (n < 1) return;
+    if (curve->kind == curvePoint) {
+        for (int32_t i = 0; i < n; ++i) copy3(p, curve->controlPoints[i]);
+        return;
+    }
+    bool closed = curve->endPoints[0] && curve->endPoints[0] == curve->endPoints[1];
+    if (endIndex == 0 || closed) copy3(p, curve->controlPoints[0]);
+    if (endIndex == 1 || closed) copy3(p, curve->controlPoints[n - 1]);
+}
+
+bool endsAtControlPoints(int16_t kind) {
+    return kind == curvePoint || kind == curveStraightLine || isControlPointSplineKind(kind) ||
+           kind == curveParabola || kind == curvePolyline || kind == curveRectangle;
+}
+
+}  // namespace
+
+void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex) {
+    (void)endIndex;
+    if (arc->controlPointCount < 1 || !arc->endPoints[0] || !arc->endPoints[1]) return;
+    const double* start = arc->endPoints[0]->coordinates;
+    const double* end = arc->endPoints[1]->coordinates;
+    double* centre = arc->controlPoints[0];
+    double sweep = arc->geometryValues[curveSweepAngle];
+    double chord = distance3(start, end), mid[3];
+    for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (start[k] + end[k]);
+    if (std::fabs(std::fabs(sweep) - piValue) < 1e-5) {
+        arc->geometryValues[curveFirstRadius] = chord / 2;
+        copy3(mid, centre);
+        return;
+    }
+    setPlaneFrameFromPoints(start, end, centre);
+    double* axis = arc->geometry[curvePlaneNormal];
+    double same = 0;
+    for (int k = 0; k < 3; ++k) same += axis[k] * PlaneFrame[2][k];
+    for (int k = 0; k < 3; ++k) axis[k] = same < 0 ? -PlaneFrame[2][k] : PlaneFrame[2][k];
+    double half = std::fabs(sweep / 2);
+    arc->geometryValues[curveFirstRadius] = (chord / 2) / std::fabs(std::sin(half));
+    double h = (chord / 2) / std::fabs(std::tan(half));
+    for (int k = 0; k < 3; ++k) centre[k] = mid[k] + h * PlaneFrame[1][k];
+}
+
+void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
+    for (int32_t c = 0; c < count; ++c) {
+        Curve* curve = curves[c];
+        if (!curve || curve->nodeCount < 1 || !curve->nodes) continue;
+        int16_t endIndex = curve->nodes[0] == node ? 0 : curve->nodes[curve->nodeCount - 1] == node ? 1 : -1;
+        if (endIndex < 0) {
+            showNotice("Unmatching node!");
+            continue;
+        }
+        // Where the inner nodes and division points lie along the old shape.
+        std::vector<double> before = displayPolyline(curve);
+        std::vector<double> nodeFractions, seedFractions;
+        for (int16_t k = 1; k + 1 < curve->nodeCount; ++k)
+            nodeFractions.push_back(fractionOnCurve(curve, before, curve->nodes[k]->coordinates));
+        for (int16_t k = 0; k < curve->seedPointCount; ++k)
+            seedFractions.push_back(fractionOnCurve(curve, before, curve->seedPoints[k]->coordinates));
+
+        ModelPoint* end = curve->endPoints[endIndex];
+        if (end) copy3(node->coordinates, end->coordinates);
+        bool closed = curve->endPoints[0] && curve->endPoints[0] == curve->endPoints[1];
+        int16_t kind = curve->kind;
+        if (endsAtControlPoints(kind)) moveControlPointEnd(curve, endIndex, node->coordinates);
+        else if (kind >= curveClockwiseCircle && kind <= curveCentreRadiusCircle) rebuildCircle(curve);
+        else if (isArcOrCircleKind(kind) && !closed) rebuildArcKeepingSweep(curve, endIndex);
+        else if (isPlainEllipseKind(kind) && end) rebuildPlainEllipse(curve, endIndex);
+
+        std::vector<double> after = displayPolyline(curve);
+        if (after.size() < 6) continue;
+        for (int16_t k = 1; k + 1 < curve->nodeCount; ++k)
+            pointOnCurve(curve, after, nodeFractions[(size_t)(k - 1)], curve->nodes[k]->coordinates);
+        for (int16_t k = 0; k < curve->seedPointCount; ++k) {
+            SeedPoint* seed = curve->seedPoints[k];
+            pointOnCurve(curve, after, seedFractions[(size_t)k], seed->coordinates);
+            if (seed->node && seed->node != node) copy3(seed->coordinates, seed->node->coordinates);
+        }
+    }
+}

@@ -1,0 +1,21 @@
+// Curves that follow a node moved at one of their ends: each is rebuilt by its kind
+// through the moved end, and its inner nodes keep their relative places along it.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct Node;
+
+// Rebuilds every listed curve (the curves that start or end at the node) so that its end
+// at the node takes the node's coordinates: control-point curves move that control point,
+// arcs keep their sweep, circles their centre and axis, ellipses rebuild the semi-axis
+// the end lies on, rectangles their corners; other kinds only move the end point. The
+// inner nodes and division points of each curve move to the same fraction of its length
+// on the new shape (the records stay, so what refers to them follows). "Unmatching node!"
+// for a curve the node does not end; the other curves are still rebuilt.
+void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count);
+
+// The arc with its end point `endIndex` (0 start, 1 end) moved, its sweep kept: the
+// centre on the chord's perpendicular bisector, on its former side.
+void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex);
