@@ -6,6 +6,7 @@
 
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
+#include "analysis/element_axes.h"
 #include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
@@ -376,6 +377,19 @@ void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const 
     if (!set) return;
     const double* D = getElementElasticMatrix(element, valueSet);
     if (!D) return;
+    // The strain is in the model axes; a continuum's matrix in its material axes is turned
+    // as its stiffness took it.
+    double turned[6][6];
+    int16_t type = set->elementType;
+    bool continuum = type == elementPlaneStress || type == elementPlaneStrain || type == elementAxisymmetric ||
+                     type == elementSolid;
+    if (continuum && isMaterialAxisRotationNeeded(set, element->localAxisSet)) {
+        std::memcpy(turned, D, sizeof turned);
+        double triad[3][3];
+        computeElementLocalAxes(element, set, triad);
+        rotateElementConstitutiveMatrix(set, triad, turned);
+        D = &turned[0][0];
+    }
     int16_t count = getPointVectorComponentCount(element);
     // The modulus the element's stiffness took in a run that follows the temperature.
     double f = structuralSetFollowsTemperature(set) && element->links

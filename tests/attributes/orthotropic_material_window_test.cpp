@@ -1,7 +1,9 @@
 // Orthotropic materials made in the property window of the running program, their axes
 // turned by the typed angles of orthotropy, pulled along x and solved from the Solve
 // menu: a plane-stress strip on two-surfaces.mtr (4 by 2, unit elements) turned about Z,
-// and a unit brick in space turned about Z and Y.
+// and a unit brick in space turned about Z and Y. The displacements follow the turned
+// compliance and the stored stresses are the pull alone in the model axes (the recovery
+// once took the unturned matrix and gave, at 90 degrees, sigma x = 25.4 for p = 10).
 #include <gtest/gtest.h>
 
 #include "analysis/solver_status.h"
@@ -27,6 +29,18 @@ namespace {
 
 void pressOk(WindowRef dialog, uint16_t) {
     if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
+}
+
+// Every stored stress point of the solved model carries (p, 0, ...) in its first
+// components.
+void expectUniaxialStresses(double p, int32_t components) {
+    for (int32_t c = 0; c < components; ++c) {
+        SCOPED_TRACE(c);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultStresses, c, 1, evaluateStoredComponent, &count));
+        ASSERT_GT(count, 0);
+        for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(getResultValue(i), c == 0 ? p : 0.0, 1e-9 * p) << i;
+    }
 }
 
 class OrthotropicStrip : public TwoSurfacesInFrame {
@@ -151,6 +165,8 @@ TEST_F(OrthotropicStrip, TheTypedAngleTurnsTheComplianceOfTheSolvedStrip) {
         }
         Node* top = nodeAt(0, 2);
         EXPECT_NEAR(displacements[top->firstDof + 1], 2 * strain.y, 1e-10 * scale);
+        // The stresses come back in the model axes: the pull alone, whatever the turn.
+        expectUniaxialStresses(p, 3);
     }
     capture("orthotropic-strip.png");
 }
@@ -309,6 +325,7 @@ TEST_F(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
                 EXPECT_NEAR(u[n->firstDof + 1], s[1] * y + s[3] * x + s[4] * z, tolerance);
                 EXPECT_NEAR(u[n->firstDof + 2], s[2] * z + s[5] * x, tolerance);
             }
+    expectUniaxialStresses(pull, 6);
     saveScreenshot(mainFrameWindow, "orthotropic-brick");
 }
 
