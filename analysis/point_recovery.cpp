@@ -6,7 +6,6 @@
 
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
-#include "analysis/element_axes.h"
 #include "analysis/element_kernels.h"
 #include "analysis/element_matrices.h"
 #include "analysis/element_preparation.h"
@@ -375,21 +374,10 @@ int16_t computeCondensedDofValues(LibraryElement* element, double* values) {
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress) {
     const PropertySet* set = element->propertySet;
     if (!set) return;
-    const double* D = getElementElasticMatrix(element, valueSet);
-    if (!D) return;
-    // The strain is in the model axes; a continuum's matrix in its material axes is turned
-    // as its stiffness took it.
+    // The strain is in the model axes, so is the matrix the stiffness took.
     double turned[6][6];
-    int16_t type = set->elementType;
-    bool continuum = type == elementPlaneStress || type == elementPlaneStrain || type == elementAxisymmetric ||
-                     type == elementSolid;
-    if (continuum && isMaterialAxisRotationNeeded(set, element->localAxisSet)) {
-        std::memcpy(turned, D, sizeof turned);
-        double triad[3][3];
-        computeElementLocalAxes(element, set, triad);
-        rotateElementConstitutiveMatrix(set, triad, turned);
-        D = &turned[0][0];
-    }
+    const double* D = getElementElasticMatrixInModelAxes(element, valueSet, turned);
+    if (!D) return;
     int16_t count = getPointVectorComponentCount(element);
     // The modulus the element's stiffness took in a run that follows the temperature.
     double f = structuralSetFollowsTemperature(set) && element->links

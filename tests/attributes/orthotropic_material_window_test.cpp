@@ -174,7 +174,7 @@ TEST_F(OrthotropicStrip, TheTypedAngleTurnsTheComplianceOfTheSolvedStrip) {
 // A unit brick in space pulled by p along x; the nodes of x = 0 held in x, the origin
 // also in y and z and (0, 1, 0) in z, so that the brick strains freely and only the
 // rigid motions are taken: u = ex x, v = ey y + gxy x + gyz z, w = ez z + gzx x.
-class OrthotropicBrick : public InRunningFrame<SolvedModel> {
+class OrthotropicBrick : public InRunningFrame<SolvedModel>, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         InRunningFrame<SolvedModel>::SetUp();
@@ -182,6 +182,7 @@ protected:
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
         useKind(elementSolid);
+        analysisSettings.materialNonlinear = GetParam() ? 1 : 0;
         PropertySet* solid = material(elementSolid, 1.0, 0.0);
         std::vector<Node*> corners;
         for (int k = 0; k < 8; ++k) corners.push_back(node(k & 1, (k >> 1) & 1, (k >> 2) & 1));
@@ -276,7 +277,7 @@ std::array<double, 6> turnedSolidStrains(double p, const double e[3], const doub
     return {m[0][0], m[1][1], m[2][2], 2 * m[0][1], 2 * m[1][2], 2 * m[2][0]};
 }
 
-TEST_F(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
+TEST_P(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
     const double e[3] = {1000, 400, 250}, nu[3] = {0.25, 0.2, 0.1}, g[3] = {150, 90, 120};
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
     pumpFor(200);
@@ -310,7 +311,7 @@ TEST_F(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
     EXPECT_EQ(typed.orthotropyAngle[0], 30.0);
     EXPECT_EQ(typed.orthotropyAngle2[0], -40.0);
 
-    std::vector<double> u = solveFromMenu("orthotropic-brick");
+    std::vector<double> u = solveFromMenu(GetParam() ? "orthotropic-brick-nonlinear" : "orthotropic-brick");
     ASSERT_EQ(solutionState, statusSolved);
     const std::array<double, 6> s = turnedSolidStrains(pull, e, nu, g, 30.0, -40.0);
     const double tolerance = 1e-10 * pull / e[2];
@@ -326,7 +327,12 @@ TEST_F(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
                 EXPECT_NEAR(u[n->firstDof + 2], s[2] * z + s[5] * x, tolerance);
             }
     expectUniaxialStresses(pull, 6);
-    saveScreenshot(mainFrameWindow, "orthotropic-brick");
+    saveScreenshot(mainFrameWindow, GetParam() ? "orthotropic-brick-nonlinear" : "orthotropic-brick");
 }
+
+// A linear elastic set in a material-nonlinear run balances its internal forces with the
+// same turned matrix (with the unturned one the run gave up: "The applied load exceeds
+// the resisting capacity!").
+INSTANTIATE_TEST_SUITE_P(LinearAndNonlinearRuns, OrthotropicBrick, ::testing::Bool());
 
 }  // namespace
