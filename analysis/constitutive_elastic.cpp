@@ -217,6 +217,22 @@ const double* getElementElasticMatrix(const LibraryElement* element, int16_t sta
     return &element->elasticMatrices->valueSet[stateIndex == 1 ? 1 : 0][0][0];
 }
 
+const double* getElementElasticMatrixInModelAxes(const LibraryElement* element, int16_t stateIndex,
+                                                 double buffer[6][6]) {
+    const double* D = getElementElasticMatrix(element, stateIndex);
+    const PropertySet* set = element->propertySet;
+    if (!D || !set) return D;
+    int16_t type = set->elementType;
+    bool continuum = type == elementPlaneStress || type == elementPlaneStrain || type == elementAxisymmetric ||
+                     type == elementSolid;
+    if (!continuum || !isMaterialAxisRotationNeeded(set, element->localAxisSet)) return D;
+    std::memcpy(buffer, D, sizeof(double) * 36);
+    double triad[3][3];
+    computeElementLocalAxes(element, set, triad);
+    rotateElementConstitutiveMatrix(set, triad, buffer);
+    return &buffer[0][0];
+}
+
 const double* getElementElasticMatrix(const LibraryElement* element) {
     const PropertySet* set = element->propertySet;
     double average;

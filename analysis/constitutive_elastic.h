@@ -36,6 +36,10 @@ bool buildSetElasticMatrices(const PropertySet* set, SetElasticMatrices* matrice
 const double* getElementElasticMatrix(const LibraryElement* element);
 // The same for a value set given by the caller.
 const double* getElementElasticMatrix(const LibraryElement* element, int16_t stateIndex);
+// The same in the model axes, which strains and stresses of the recovery use: a plane or
+// solid element whose material axes are turned gets the turned copy kept in buffer.
+const double* getElementElasticMatrixInModelAxes(const LibraryElement* element, int16_t stateIndex,
+                                                 double buffer[6][6]);
 // The isotropic matrix of the set's continuum type from the given modulus and ratio.
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson);
 // pointTangentMatrix for integration point p: the leading block of the elastic

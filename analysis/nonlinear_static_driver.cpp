@@ -453,7 +453,8 @@ bool recoverElementForces(bool firstIteration) {
                 scatterPointForce(view, column, point.accumulated, &run.internal);
                 continue;
             }
-            const double* D = getElementElasticMatrix(view, column);
+            double turned[6][6];
+            const double* D = getElementElasticMatrixInModelAxes(view, column, turned);
             if (!D) continue;
             if (!point.failed) {
                 double ds[6] = {};
@@ -1515,7 +1516,8 @@ bool computeStagedUnloadingFlags(int32_t e, std::vector<uint8_t>* flags) {
     }
     int16_t n = getPointComponentCount(set);
     int16_t column = pointValueSet(view);
-    const double* D = getElementElasticMatrix(view, column);
+    double turned[6][6];
+    const double* D = getElementElasticMatrixInModelAxes(view, column, turned);
     flags->assign((size_t)points, 0);
     for (int16_t p = 0; p < points && D; ++p) {
         const PlasticPointState& point = kept->second[(size_t)p];

@@ -374,7 +374,9 @@ int16_t computeCondensedDofValues(LibraryElement* element, double* values) {
 void computeElasticPointStress(LibraryElement* element, int16_t valueSet, const double* strain, double* stress) {
     const PropertySet* set = element->propertySet;
     if (!set) return;
-    const double* D = getElementElasticMatrix(element, valueSet);
+    // The strain is in the model axes, so is the matrix the stiffness took.
+    double turned[6][6];
+    const double* D = getElementElasticMatrixInModelAxes(element, valueSet, turned);
     if (!D) return;
     int16_t count = getPointVectorComponentCount(element);
     // The modulus the element's stiffness took in a run that follows the temperature.
