@@ -306,10 +306,11 @@ void showConstantTimeSteps(WindowRef dialog) {
         enableOption(dialog, item, transient && !isVariableStepProcessing());
 }
 
-// O.K. with constant steps: every stage of the run takes the dialog's settings.
-void commitConstantTimeSteps() {
+}  // namespace
+
+void commitConstantTimeSteps(int32_t first, int32_t last) {
     if (isVariableStepProcessing() || !analysisSettings.transient) return;
-    for (int16_t k = 0; k < stageCount; ++k) {
+    for (int32_t k = std::max(first, 0); k <= last && k < stageCount; ++k) {
         Stage* stage = stageTable[k];
         setStageStepCount(stage, timeStepCount);
         stage->outputInterval = std::max<int16_t>(outputStepInterval, 1);
@@ -317,6 +318,8 @@ void commitConstantTimeSteps() {
         stage->timeStepFactor = timeIncrementFactor;
     }
 }
+
+namespace {
 
 // Entries of the constant settings; the factor must stay above zero, the others are taken
 // as typed.
@@ -366,7 +369,7 @@ int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notific
     };
     if (isStagedTransientTemplate()) {
         switch (item) {
-        case itemOk: commitConstantTimeSteps(); break;
+        case itemOk: commitConstantTimeSteps(0, stageCount - 1); break;
         case itemCancel: squareTimeOption = keptSquareTime; break;
         case stagedStepCountItem:
         case stagedInitialStepItem:
