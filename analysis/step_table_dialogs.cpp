@@ -269,14 +269,22 @@ void setStageStepCount(Stage* stage, int16_t count) {
 
 namespace {
 
+// Only the templates that offer a choice show it: the same numbers are other controls
+// elsewhere (the staged seepage template's "By elevation" is 29, the staged heat
+// templates' "Save one for every" 22).
 void showStepChoice(WindowRef dialog) {
-    bool iteration = isVariableStepIteration(), processing = isVariableStepProcessing();
-    setOptionCheck(dialog, variableIterationItem, iteration);
-    setOptionCheck(dialog, constantIterationItem, !iteration);
-    enableOption(dialog, editIterationItem, iteration);
-    setOptionCheck(dialog, variableTimeStepItem, processing);
-    setOptionCheck(dialog, constantTimeStepItem, !processing);
-    enableOption(dialog, editTimeStepItem, processing);
+    uint16_t number = getOpenAnalysisOptionsTemplate();
+    if (number == sequentialNonlinearOptions || number == nonlinearCombinationOptions) {
+        bool iteration = isVariableStepIteration();
+        setOptionCheck(dialog, variableIterationItem, iteration);
+        setOptionCheck(dialog, constantIterationItem, !iteration);
+        enableOption(dialog, editIterationItem, iteration);
+    } else if (number == sequentialTransientOptions) {
+        bool processing = isVariableStepProcessing();
+        setOptionCheck(dialog, variableTimeStepItem, processing);
+        setOptionCheck(dialog, constantTimeStepItem, !processing);
+        enableOption(dialog, editTimeStepItem, processing);
+    }
 }
 
 // The options dialog steps aside while the table is open.

@@ -595,6 +595,8 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
             EXPECT_EQ(textOf(dialog, fieldReferenceLevel), "0");
             EXPECT_TRUE(isChecked(dialog, fieldAxisY));
             EXPECT_TRUE(isChecked(dialog, fieldByElevation));
+            for (int16_t item : {fieldByElevation, fieldByPressure, fieldUnitWeight, fieldSeepageIterations})
+                EXPECT_TRUE(isEnabled(dialog, item)) << item;
             EXPECT_FALSE(isEnabled(dialog, fieldGravity));
             click(dialog, fieldVelocityHead);
             EXPECT_TRUE(isEnabled(dialog, fieldGravity));
