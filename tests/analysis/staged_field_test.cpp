@@ -613,6 +613,8 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
             EXPECT_TRUE(isChecked(dialog, fieldAxisZ));
             EXPECT_FALSE(isChecked(dialog, fieldAxisX));
             EXPECT_FALSE(isChecked(dialog, fieldAxisY));
+            click(dialog, fieldMultipleSessions);
+            click(dialog, sequentialNewFile);
             saveScreenshot(dialog, confirm ? "staged-seepage-settings-ok" : "staged-seepage-settings-cancel");
             click(dialog, confirm ? itemOk : itemCancel);
         });
@@ -629,6 +631,8 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
         EXPECT_EQ(verticalAxis, confirm ? 2 : 1);
         EXPECT_EQ(initializeBySteadyState, confirm ? 1 : 0);
         EXPECT_EQ(considerVelocityHead, confirm ? 1 : 0);
+        EXPECT_EQ(sequentialProcessing.continuation, confirm ? 1 : 0);
+        EXPECT_EQ(sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
     }
 
     // In a steady run g stays greyed with the box ticked, and so do the time steps; the
@@ -698,9 +702,16 @@ TEST_F(StagedSeepageOptions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
     };
     transientColumn(3, 0.01);
     saveModel();
-    EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldEndStep, "1"); }), std::vector<std::string>{});
+    // "to" before the last stage leaves the rest to a later session.
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  type(dialog, fieldEndStep, "1");
+                  EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
+                  EXPECT_FALSE(isChecked(dialog, fieldSingleSession));
+              }),
+              std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(stageRunTable.entries[0].lastStage, 0);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
     const StageRunEntry first = stageRunTable.entries[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -783,6 +794,11 @@ TEST_F(StagedSeepageOptions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun
     std::vector<std::string> offered;
     EXPECT_EQ(solveStaged([&](WindowRef dialog) {
                   offered = fromEntries(dialog);
+                  // One session starts again at the first stage.
+                  EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+                  click(dialog, fieldSingleSession);
+                  EXPECT_EQ(getControlSelection(getDialogItem(dialog, fieldStartStep)), 0);
+                  EXPECT_EQ(sequentialProcessing.continuation, 0);
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
                   EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
                   click(dialog, sequentialNewFile);
