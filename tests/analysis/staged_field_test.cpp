@@ -493,7 +493,22 @@ class StagedSeepageOptions : public StagedField {
 protected:
     static constexpr double h0 = 3.0, h1 = 8.0;
     static constexpr int cells = 20;
+    // The seepage settings the dialog edits, put back after each test.
+    double keptLevel = zeroHeadReferenceLevel, keptWeight = fluidUnitWeight, keptTolerance = convergenceTolerance,
+           keptOpenHead = openHeadIncrement, keptGravity = gravitationalAcceleration;
+    int16_t keptIterations = seepageIterationLimit, keptCriterion = openHeadCriterion, keptAxis = verticalAxis;
+    uint8_t keptSteady = initializeBySteadyState, keptVelocityHead = considerVelocityHead;
     void TearDown() override {
+        zeroHeadReferenceLevel = keptLevel;
+        fluidUnitWeight = keptWeight;
+        convergenceTolerance = keptTolerance;
+        openHeadIncrement = keptOpenHead;
+        gravitationalAcceleration = keptGravity;
+        seepageIterationLimit = keptIterations;
+        openHeadCriterion = keptCriterion;
+        verticalAxis = keptAxis;
+        initializeBySteadyState = keptSteady;
+        considerVelocityHead = keptVelocityHead;
         stageRunTable.stageRunCount = 0;
         for (StageRunEntry& e : stageRunTable.entries) clearStageRunEntry(&e);
         sequentialProcessing = SequentialProcessing{};
