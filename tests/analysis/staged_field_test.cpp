@@ -528,7 +528,8 @@ protected:
                    appendFieldConditionSet(0, seepageConfinedHead, h1));
     }
     // Solve > Solve on the model as it stands, stored runs with it: the script answers the
-    // options dialog (on constant steps) before O.K.; the texts of the boxes shown.
+    // options dialog (on constant steps, where a run steps in time) before O.K.; the texts
+    // of the boxes shown.
     std::vector<std::string> solveStaged(const std::function<void(WindowRef)>& script) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
@@ -830,6 +831,43 @@ TEST_F(StagedSeepageOptions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun
     for (int32_t s = steps; s < 2 * steps; ++s) {
         EXPECT_NEAR(list.stepValues[s], times[(size_t)(s - steps)], 1e-12) << s;
         for (int j = 0; j <= cells; ++j, ++at) EXPECT_NEAR(stored(s, left[j]), heads[at], 1e-10) << s << " " << j;
+    }
+}
+
+// A steady staged run goes on from a stage as a transient one does: the two layers in
+// series of the steady test, stage 1 alone in a first session ("to" 1), then stage 2
+// from "From" 2; the second stage's heads are those of the layers in series, the first
+// stage's stay as the first session left them.
+TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
+    const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, top = 14.0, bottom = 9.0;
+    buildColumn(elementPlaneSeepage, k1, k2, L1, L2, 4, 3);
+    stageTable[1]->startTime = 30.0;
+    FieldConditionSet* base1 = appendFieldConditionSet(0, seepageConfinedHead, top);
+    FieldConditionSet* head = appendFieldConditionSet(0, seepageConfinedHead, bottom);
+    conditions(base, base1, base1);
+    conditions(middle, head, nullptr);
+    conditions(this->top, nullptr, head);
+    saveModel();
+    EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldEndStep, "1"); }), std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 1);
+    std::vector<double> first;
+    for (int j = 0; j <= cells1; ++j) first.push_back(stored(0, left[j]));
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+                  saveScreenshot(dialog, "staged-seepage-steady-from-stage-two");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.stepNumbers[1], 1);
+    for (int j = 0; j <= cells1; ++j) EXPECT_EQ(stored(0, left[j]), first[(size_t)j]) << j;
+    const double q = (top - bottom) / (L1 / k1 + L2 / k2), interface = top - q * L1 / k1;
+    for (int j = 0; j <= cells1 + cells2; ++j) {
+        double wanted = j <= cells1 ? top + (interface - top) * y(j) / L1
+                                    : interface + (bottom - interface) * (y(j) - L1) / L2;
+        EXPECT_NEAR(stored(1, left[j]), wanted, 1e-10) << j;
     }
 }
 
