@@ -32,7 +32,7 @@
 double loadStepFactors[500] = {};
 // The families' handlers; the ones still empty show the shared controls.
 AnalysisOptionsFamilyEntry analysisOptionFamilies[analysisOptionsFamilyCount] = {
-    {initCoupledOptionsDialog, handleCoupledOptionsCommand}, {initStagedStepControls, handleStagedStepCommand},
+    {initCoupledOptionsDialog, handleCoupledOptionsCommand}, {initStagedFieldOptionsDialog, handleStagedFieldOptionsCommand},
     {initSequentialOptionsDialog, handleSequentialOptionsCommand}, {initBucklingOptionsDialog, handleBucklingOptionsCommand},
     {initDynamicOptionsDialog, handleDynamicOptionsCommand}, {initFieldOptionsDialog, handleFieldOptionsCommand},
     {initStaticOptionsDialog, handleStaticOptionsCommand}};
@@ -227,26 +227,6 @@ const DialogItemTemplate bucklingItems[] = {
     {bucklingConsistent, itemRadioButton, "Consistent", 12, 65, 100, 10, 0},
     BUTTON_ITEMS(94),
 };
-// The constant step settings sit under the choice; the per-stage tables replace them.
-const DialogItemTemplate sequentialTransientItems[] = {
-    HEADLINE_ITEM, SOLVER_ITEMS(20),
-    {groupTimeStepping, itemGroupBox, "Transient Analysis Control", 6, 92, 284, 86, 0},
-    {variableTimeStepItem, itemRadioButton, "Variable step processing", 12, 102, 100, 10, itemStyleGroup},
-    {editTimeStepItem, itemPushButton, "Edit", 114, 100, 30, 13, 0},
-    {constantTimeStepItem, itemRadioButton, "Constant step processing", 150, 102, 110, 10, 0},
-    {396, itemStaticText, "Number of time steps", 12, 118, 90, 10, 0},
-    {stagedStepCountItem, itemEdit, "", 104, 116, 40, 12, 0},
-    {397, itemStaticText, "Initial time step size", 12, 132, 90, 10, 0},
-    {stagedInitialStepItem, itemEdit, "", 104, 130, 40, 12, 0},
-    {398, itemStaticText, "Output interval", 12, 146, 90, 10, 0},
-    {stagedOutputIntervalItem, itemEdit, "", 104, 144, 40, 12, 0},
-    {399, itemStaticText, "Time Increment Factor", 150, 118, 84, 10, 0},
-    {stagedIncrementFactorItem, itemEdit, "", 236, 116, 40, 12, 0},
-    {stagedSquareTimeItem, itemCheckBox, "Square time option", 150, 146, 90, 10, 0},
-    {stagedSquareTimeHelpItem, itemPushButton, "?", 242, 145, 12, 11, 0},
-    BUTTON_ITEMS(184),
-};
-
 // The sequential templates; their labels and groups carry numbers from 390 up.
 #define PROCESSING_ITEMS(title)                                                                        \
     {390, itemGroupBox, title, 6, 20, 284, 34, 0},                                                     \
@@ -371,6 +351,41 @@ const DialogItemTemplate coupledNonlinearItems[] = {
     {383, itemStaticText, "steps", x + 52, y + 46, 30, 10, 0}
 #define FIELD_OUTPUT_FILE_ITEMS(y) FIELD_OUTPUT_FILE_ITEMS_AT(6, y)
 
+// The staged seepage template: the sessions, result files and solver above; the constant
+// step settings under the choice of per-stage tables, which replace them; the seepage
+// settings below. Its g label takes a number of its own, 34 being the number of steps.
+#define STAGED_STEP_ITEMS(y)                                                                           \
+    {groupTimeStepping, itemGroupBox, "Transient Analysis Control", 6, y, 284, 64, 0},                 \
+    {variableTimeStepItem, itemRadioButton, "Variable step processing", 12, y + 10, 100, 10, itemStyleGroup}, \
+    {editTimeStepItem, itemPushButton, "Edit", 114, y + 8, 30, 13, 0},                                 \
+    {constantTimeStepItem, itemRadioButton, "Constant step processing", 150, y + 10, 110, 10, 0},      \
+    {396, itemStaticText, "Number of time steps", 12, y + 26, 90, 10, 0},                              \
+    {stagedStepCountItem, itemEdit, "", 104, y + 24, 40, 12, 0},                                       \
+    {397, itemStaticText, "Initial time step size", 12, y + 40, 90, 10, 0},                            \
+    {stagedInitialStepItem, itemEdit, "", 104, y + 38, 40, 12, 0},                                     \
+    {398, itemStaticText, "Output interval", 12, y + 52, 90, 10, 0},                               \
+    {stagedOutputIntervalItem, itemEdit, "", 104, y + 50, 40, 12, 0},                                  \
+    {399, itemStaticText, "Time Increment Factor", 150, y + 26, 84, 10, 0},                            \
+    {stagedIncrementFactorItem, itemEdit, "", 236, y + 24, 40, 12, 0},                                 \
+    {stagedSquareTimeItem, itemCheckBox, "Square time option", 150, y + 52, 90, 10, 0},                \
+    {stagedSquareTimeHelpItem, itemPushButton, "?", 242, y + 51, 12, 11, 0}
+const DialogItemTemplate sequentialTransientItems[] = {
+    HEADLINE_ITEM, FIELD_STAGE_ITEMS,
+    {382, itemGroupBox, "Output Files", 6, 58, 128, 58, 0},
+    {sequentialAppendOutput, itemRadioButton, "Append to the end of data", 12, 68, 118, 10, itemStyleGroup},
+    {sequentialNewFile, itemRadioButton, "Save to a new file", 12, 80, 118, 10, 0},
+    {sequentialMultipleFiles, itemRadioButton, "Save to multiple files, 1 for", 12, 92, 118, 10, 0},
+    {sequentialStagesPerFile, itemEdit, "", 24, 102, 30, 12, 0},
+    {383, itemStaticText, "stages", 58, 104, 30, 10, 0},
+    SOLVER_ITEMS(58), STAGED_STEP_ITEMS(130),
+    SEEPAGE_AXIS_ITEMS(198, 18, 19, 20, fieldByElevation, fieldByPressure),
+    {369, itemGroupBox, "Other Analysis Options", 140, 198, 150, 68, 0},
+    {fieldInitializeSteady, itemCheckBox, "Initialize by steady state solution", 146, 210, 140, 10, 0},
+    {fieldVelocityHead, itemCheckBox, "Consider velocity head", 146, 224, 100, 10, 0},
+    {stagedGravityLabel, itemStaticText, "g=", 146, 240, 12, 10, 0},
+    {fieldGravity, itemEdit, "", 160, 238, 40, 12, 0},
+    SEEPAGE_FIELD_ITEMS(270), BUTTON_ITEMS(328),
+};
 const DialogItemTemplate transientHeatItems[] = {
     HEADLINE_ITEM, FIELD_STAGE_ITEMS, FIELD_TIME_ITEMS(fieldSquareTime), SOLVER_ITEMS(134),
     FIELD_OUTPUT_FILE_ITEMS(134), BUTTON_ITEMS(208),
@@ -511,7 +526,7 @@ const DialogTemplate optionTemplates[] = {
     OPTIONS(coupledStructuralOptions, sequentialItems, 170),
     OPTIONS(seepageOptions, seepageItems, 172),
     OPTIONS(transientSeepageOptions, transientSeepageItems, 380),
-    OPTIONS(sequentialTransientOptions, sequentialTransientItems, 204),
+    OPTIONS(sequentialTransientOptions, sequentialTransientItems, 348),
     OPTIONS(nonlinearCombinationOptions, nonlinearCombinationItems, 302),
     OPTIONS(viscoPlasticOptions, viscoPlasticItems, 338),
     OPTIONS(bucklingOptions, bucklingItems, 114),

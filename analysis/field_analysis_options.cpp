@@ -87,7 +87,7 @@ void defaultReferenceLevel() {
 bool isStagedCouplingRun() { return analysisSettings.staged && coupledRun && isSeepageFieldKind(); }
 bool offersSessions(bool stepping) { return (stepping && isContinuableFieldRun()) || isStagedCouplingRun(); }
 
-void showSessions(WindowRef dialog, bool stepping) {
+void showSessions(WindowRef dialog, bool offered) {
     SequentialProcessing& q = sequentialProcessing;
     keptProcessing = q;
     q.continuation = 0;
@@ -97,11 +97,11 @@ void showSessions(WindowRef dialog, bool stepping) {
     setOptionCheck(dialog, fieldMultipleSessions, false);
     // A plastic consolidation run always starts at its first step: its end record would
     // need the points' states.
-    enableOption(dialog, fieldMultipleSessions, offersSessions(stepping));
+    enableOption(dialog, fieldMultipleSessions, offered);
     showOutputMode(dialog);
     for (int16_t item = sequentialAppendOutput; item <= sequentialStagesPerFile; ++item)
-        enableOption(dialog, item, offersSessions(stepping));
-    if (offersSessions(stepping)) {
+        enableOption(dialog, item, offered);
+    if (offered) {
         fillRestartPointList(dialog);
     } else if (WindowRef from = getDialogItem(dialog, fieldStartStep)) {
         clearControlStrings(from);
@@ -126,7 +126,7 @@ void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
     lastStep = (int16_t)(std::clamp<int32_t>(timeStepCount, 2, maxFieldTimeSteps) - 1);
     saveInterval = std::max<int16_t>(outputStepInterval, 1);
     saveEvery = outputStepInterval > 1;
-    showSessions(dialog, stepping);
+    showSessions(dialog, offersSessions(stepping));
     showOptionInteger(dialog, fieldEndStep, lastStep + 1);
     showOptionReal(dialog, fieldInitialStep, initialTimeStep);
     showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
@@ -396,6 +396,107 @@ int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notif
     default: break;
     }
     if (isSeepageKind() && handleSeepageItem(dialog, item, edit, transient, fieldSeepageItems)) return 0;
+    return handleSharedOptionsCommand(dialog, item, notification);
+}
+
+// ---- staged heat and seepage runs ----
+
+namespace {
+
+bool isStagedSeepageTemplate() { return getOpenAnalysisOptionsTemplate() == sequentialTransientOptions; }
+
+// The staged seepage template shows its g label apart from the number of time steps.
+const SeepageItemNumbers stagedSeepageItems{fieldOpenHeadIncrement, fieldInitializeSteady, fieldVelocityHead,
+                                            stagedGravityLabel,     fieldGravity,          fieldByElevation,
+                                            fieldAxisX};
+
+// "to" counts stages; stopping before the last stage leaves the rest to a later session.
+void editStagedEndStage(WindowRef dialog) {
+    int32_t value;
+    if (!readOptionInteger(dialog, fieldEndStep, &value)) return;
+    if (value < 1) {
+        showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+        return;
+    }
+    lastStep = (int16_t)std::min<int32_t>(value - 1, INT16_MAX);
+    if (lastStep < stageCount - 1) chooseSessions(dialog, true);
+}
+
+// O.K.: the session's range is checked, then its stages take the constant time steps
+// unless the per-stage tables are in use. The result files of the range, part-filled
+// ones counted, join those already stored whatever the output mode. False keeps the
+// dialog open.
+bool confirmStagedFieldRun() {
+    SequentialProcessing& q = sequentialProcessing;
+    int32_t last = std::max<int32_t>(stageCount - 1, 0);
+    int32_t start = q.continuation ? q.startStage : 0;
+    int32_t end = q.continuation ? std::min<int32_t>(lastStep, last) : last;
+    const char* notice = nullptr;
+    if (q.continuation && end < start)
+        notice = "The ending stage number should be greater than or equal to the starting stage number!";
+    else if (q.restartPointCount >= 99) notice = "The processing has been splitted into too many files!";
+    else if (q.stagesPerFile <= 0) notice = "The number of stages in a file should be greater than 0!";
+    else if (countStoredResultFiles() + (end - start + q.stagesPerFile) / q.stagesPerFile >= 98)
+        notice = "Too many files for output data!";
+    if (notice) {
+        showNotice(notice);
+        return false;
+    }
+    q.startStage = (int16_t)start;
+    q.endStage = (int16_t)end;
+    commitConstantTimeSteps(start, end);
+    return true;
+}
+
+void initStagedSeepageControls(WindowRef dialog) {
+    keepFieldOptions();
+    bool transient = analysisSettings.transient != 0;
+    // Every staged run can go on from a stage a stored run ended with.
+    showSessions(dialog, true);
+    lastStep = (int16_t)std::max<int32_t>(stageCount - 1, 0);
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    showSeepageSettings(dialog, fieldReferenceLevel, fieldUnitWeight, fieldOpenHeadIncrement, fieldByElevation,
+                        fieldAxisX, true);
+    showOptionInteger(dialog, fieldSeepageIterations, seepageIterationLimit);
+    showOptionReal(dialog, fieldTolerance, convergenceTolerance);
+    setOptionCheck(dialog, fieldInitializeSteady, initializeBySteadyState);
+    setOptionCheck(dialog, fieldVelocityHead, considerVelocityHead);
+    showOptionReal(dialog, fieldGravity, gravitationalAcceleration);
+    enableGravity(dialog, stagedGravityLabel, fieldGravity, transient);
+}
+
+}  // namespace
+
+void initStagedFieldOptionsDialog(WindowRef dialog) {
+    if (isStagedSeepageTemplate()) initStagedSeepageControls(dialog);
+    initStagedStepControls(dialog);
+}
+
+int32_t handleStagedFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    if (!isStagedSeepageTemplate()) return handleStagedStepCommand(dialog, item, notification);
+    bool edit = isEdit(notification);
+    switch (item) {
+    case itemOk: return confirmStagedFieldRun() ? 1 : 0;
+    case itemCancel: restoreFieldOptions(); return handleStagedStepCommand(dialog, item, notification);
+    case fieldEndStep: if (edit) editStagedEndStage(dialog); return 0;
+    // The time steps: the choice of per-stage tables and the constant settings.
+    case stagedIncrementFactorItem:
+    case editTimeStepItem:
+    case variableTimeStepItem:
+    case constantTimeStepItem:
+    case stagedStepCountItem:
+    case stagedInitialStepItem:
+    case stagedOutputIntervalItem:
+    case stagedSquareTimeItem:
+    case stagedSquareTimeHelpItem: return handleStagedStepCommand(dialog, item, notification);
+    case fieldReferenceLevel: if (edit) editUnchecked(dialog, item, &zeroHeadReferenceLevel); return 0;
+    case fieldUnitWeight: if (edit) editUnchecked(dialog, item, &fluidUnitWeight); return 0;
+    case fieldSeepageIterations: if (edit) editFieldIterations(dialog, item, &seepageIterationLimit); return 0;
+    case fieldTolerance: if (edit) editTolerance(dialog, item); return 0;
+    default: break;
+    }
+    if (handleTimeSteppingItem(dialog, item, notification)) return 0;
+    if (handleSeepageItem(dialog, item, edit, analysisSettings.transient != 0, stagedSeepageItems)) return 0;
     return handleSharedOptionsCommand(dialog, item, notification);
 }
 

@@ -17,6 +17,8 @@ enum FieldOptionItem : int16_t {
     fieldSeepageIterations = 26, fieldTolerance = 27, fieldOpenHeadIncrement = 28, fieldByElevation = 29,
     fieldByPressure = 30, fieldInitializeSteady = 31, fieldVelocityHead = 32, fieldGravity = 33,
     fieldGravityLabel = 34, fieldSquareTime = 37, fieldSquareTimeHelp = 38,
+    // the staged seepage template's g label (34 is its number of time steps there)
+    stagedGravityLabel = 386,
     // the fluid template's method of formulation
     fieldPenaltyFormulation = 55, fieldVelocityPressureFormulation = 56
 };
@@ -41,5 +43,10 @@ void initFieldOptionsDialog(WindowRef dialog);
 // the kept value shown again.
 void editTimeIncrementFactor(WindowRef dialog, int16_t item);
 int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
+// The staged heat and seepage runs: in the staged seepage template its sessions, result
+// files, seepage settings and time steps, the O.K. checks of the session's range; the
+// staged heat templates have only the choice of per-stage steps.
+void initStagedFieldOptionsDialog(WindowRef dialog);
+int32_t handleStagedFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 void initCoupledOptionsDialog(WindowRef dialog);
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);

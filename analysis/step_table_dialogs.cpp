@@ -269,14 +269,22 @@ void setStageStepCount(Stage* stage, int16_t count) {
 
 namespace {
 
+// Only the templates that offer a choice show it: the same numbers are other controls
+// elsewhere (the staged seepage template's "By elevation" is 29, the staged heat
+// templates' "Save one for every" 22).
 void showStepChoice(WindowRef dialog) {
-    bool iteration = isVariableStepIteration(), processing = isVariableStepProcessing();
-    setOptionCheck(dialog, variableIterationItem, iteration);
-    setOptionCheck(dialog, constantIterationItem, !iteration);
-    enableOption(dialog, editIterationItem, iteration);
-    setOptionCheck(dialog, variableTimeStepItem, processing);
-    setOptionCheck(dialog, constantTimeStepItem, !processing);
-    enableOption(dialog, editTimeStepItem, processing);
+    uint16_t number = getOpenAnalysisOptionsTemplate();
+    if (number == sequentialNonlinearOptions || number == nonlinearCombinationOptions) {
+        bool iteration = isVariableStepIteration();
+        setOptionCheck(dialog, variableIterationItem, iteration);
+        setOptionCheck(dialog, constantIterationItem, !iteration);
+        enableOption(dialog, editIterationItem, iteration);
+    } else if (number == sequentialTransientOptions) {
+        bool processing = isVariableStepProcessing();
+        setOptionCheck(dialog, variableTimeStepItem, processing);
+        setOptionCheck(dialog, constantTimeStepItem, !processing);
+        enableOption(dialog, editTimeStepItem, processing);
+    }
 }
 
 // The options dialog steps aside while the table is open.
@@ -306,10 +314,11 @@ void showConstantTimeSteps(WindowRef dialog) {
         enableOption(dialog, item, transient && !isVariableStepProcessing());
 }
 
-// O.K. with constant steps: every stage of the run takes the dialog's settings.
-void commitConstantTimeSteps() {
+}  // namespace
+
+void commitConstantTimeSteps(int32_t first, int32_t last) {
     if (isVariableStepProcessing() || !analysisSettings.transient) return;
-    for (int16_t k = 0; k < stageCount; ++k) {
+    for (int32_t k = std::max(first, 0); k <= last && k < stageCount; ++k) {
         Stage* stage = stageTable[k];
         setStageStepCount(stage, timeStepCount);
         stage->outputInterval = std::max<int16_t>(outputStepInterval, 1);
@@ -317,6 +326,8 @@ void commitConstantTimeSteps() {
         stage->timeStepFactor = timeIncrementFactor;
     }
 }
+
+namespace {
 
 // Entries of the constant settings; the factor must stay above zero, the others are taken
 // as typed.
@@ -366,7 +377,7 @@ int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notific
     };
     if (isStagedTransientTemplate()) {
         switch (item) {
-        case itemOk: commitConstantTimeSteps(); break;
+        case itemOk: commitConstantTimeSteps(0, stageCount - 1); break;
         case itemCancel: squareTimeOption = keptSquareTime; break;
         case stagedStepCountItem:
         case stagedInitialStepItem:

@@ -41,9 +41,9 @@ void setVariableStepProcessing(bool on);
 // The stage's number of steps; a stage holding its increment ratios gets uniform ones.
 void setStageStepCount(Stage* stage, int16_t count);
 
-// LEAST: of the staged families' own controls only the choice between the per-stage
-// tables and the constant settings, with "Edit", is handled; the rest of each template
-// is the shared controls.
+// The staged families' choice between the per-stage tables and the constant settings,
+// with "Edit", and the staged seepage template's constant time steps; the rest of each
+// template is its family's.
 enum StagedStepItem : int16_t {
     variableIterationItem = 25, constantIterationItem = 26, editIterationItem = 29,
     editTimeStepItem = 21, variableTimeStepItem = 22, constantTimeStepItem = 23,
@@ -52,4 +52,6 @@ enum StagedStepItem : int16_t {
     stagedOutputIntervalItem = 36, stagedSquareTimeItem = 37, stagedSquareTimeHelpItem = 38
 };
 void initStagedStepControls(WindowRef dialog);
+// With constant steps in a transient run, the stages first..last take the dialog's settings.
+void commitConstantTimeSteps(int32_t first, int32_t last);
 int32_t handleStagedStepCommand(WindowRef dialog, int16_t item, uint16_t notification);

@@ -10,12 +10,17 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_consolidation.h"
 #include "analysis/step_table_dialogs.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
+#include "model/stage_run_table.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -31,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -479,6 +485,390 @@ TEST_F(StagedField, CancelKeepsTheConstantStepsAndSquareTime) {
     EXPECT_EQ(initialTimeStep, 0.1);
     EXPECT_EQ(timeIncrementFactor, 1.0);
     EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+}
+
+// The one-layer column of the constant-step tests stepping n steps of dt0 in each stage:
+// the first stands at h0, the second's base steps to h1 (c = k / storage = 1, L = 1).
+class StagedSeepageOptions : public StagedField {
+protected:
+    static constexpr double h0 = 3.0, h1 = 8.0;
+    static constexpr int cells = 20;
+    // The seepage settings the dialog edits, put back after each test.
+    double keptLevel = zeroHeadReferenceLevel, keptWeight = fluidUnitWeight, keptTolerance = convergenceTolerance,
+           keptOpenHead = openHeadIncrement, keptGravity = gravitationalAcceleration;
+    int16_t keptIterations = seepageIterationLimit, keptCriterion = openHeadCriterion, keptAxis = verticalAxis;
+    uint8_t keptSteady = initializeBySteadyState, keptVelocityHead = considerVelocityHead;
+    void TearDown() override {
+        zeroHeadReferenceLevel = keptLevel;
+        fluidUnitWeight = keptWeight;
+        convergenceTolerance = keptTolerance;
+        openHeadIncrement = keptOpenHead;
+        gravitationalAcceleration = keptGravity;
+        seepageIterationLimit = keptIterations;
+        openHeadCriterion = keptCriterion;
+        verticalAxis = keptAxis;
+        initializeBySteadyState = keptSteady;
+        considerVelocityHead = keptVelocityHead;
+        stageRunTable.stageRunCount = 0;
+        for (StageRunEntry& e : stageRunTable.entries) clearStageRunEntry(&e);
+        sequentialProcessing = SequentialProcessing{};
+        StagedField::TearDown();
+    }
+    void transientColumn(int16_t steps, double dt0) {
+        buildColumn(elementPlaneSeepage, 1e-2, 1e-2, 1.0, 1.0, cells, 1, 1e-2);
+        Stage* second = stageTable[1];
+        ensureStageSurfaceMeshCapacity(second, 1);
+        second->surfaceMeshCount = 1;
+        analysisSettings.transient = 1;
+        timeStepCount = steps;
+        initialTimeStep = dt0;
+        outputStepInterval = 1;
+        timeIncrementFactor = 1.0;
+        conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h0),
+                   appendFieldConditionSet(0, seepageConfinedHead, h1));
+    }
+    // Solve > Solve on the model as it stands, stored runs with it: the script answers the
+    // options dialog (on constant steps, where a run steps in time) before O.K.; the texts
+    // of the boxes shown.
+    std::vector<std::string> solveStaged(const std::function<void(WindowRef)>& script) {
+        openedDialogs.clear();
+        setModalDialogObserver(answerDialog);
+        dialogScript = [&](WindowRef dialog, uint16_t number) {
+            if (number != sequentialTransientOptions) return;
+            click(dialog, constantTimeStepItem);
+            script(dialog);
+            click(dialog, itemOk);
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        return boxTexts(boxes);
+    }
+    // 1 - the column's mean excess head over h1 at a step of the second stage.
+    double degreeAt(int32_t step) {
+        double mean = 0.0;
+        for (int i = 0; i < cells; ++i)
+            mean += 0.5 * (stored(step, left[i]) + stored(step, left[i + 1]) - 2 * h1) / (h0 - h1) / cells;
+        return 1.0 - mean;
+    }
+    static std::vector<std::string> fromEntries(WindowRef dialog) {
+        std::vector<std::string> entries;
+        WindowRef combo = getDialogItem(dialog, fieldStartStep);
+        for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+            char text[32] = {};
+            getControlString(combo, i, text, sizeof text);
+            entries.push_back(text);
+        }
+        return entries;
+    }
+};
+
+// The seepage settings of the staged seepage options: each entry typed is taken, or
+// refused with its notice and the kept value shown again; O.K. keeps them for the run,
+// Cancel puts back what the dialog opened with. The reference level unset opens at the
+// lowest node along the vertical axis; g opens only in a transient run with "Consider
+// velocity head" ticked, and the time steps are greyed in a steady one.
+TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThemBack) {
+    struct Entry {
+        int16_t item;
+        const char* typed;
+        const char* shown;   // after the entry
+        const char* notice;  // "" when taken
+    };
+    const Entry entries[] = {
+        {fieldReferenceLevel, "-2.5", "-2.5", ""},
+        {fieldUnitWeight, "10", "10", ""},
+        {fieldSeepageIterations, "-1", "30", "The number of iterations should be greater than 0!"},
+        {fieldSeepageIterations, "20000", "10000", "The number of iterations should be less than or equal to 10000!"},
+        {fieldSeepageIterations, "40", "40", ""},
+        {fieldTolerance, "150", "0.1", "The allowable convergence error should be between 0 and 100%!"},
+        {fieldTolerance, "0.5", "0.5", ""},
+        {fieldOpenHeadIncrement, "0", "1", "The open head increment should be greater than 0!"},
+        {fieldOpenHeadIncrement, "0.25", "0.25", ""},
+        {fieldGravity, "-9.8", "9.81", "The gravitational acceleration should be greater than 0!"},
+        {fieldGravity, "9.8", "9.8", ""},
+    };
+    transientColumn(4, 0.01);
+    zeroHeadReferenceLevel = -1e29;
+    fluidUnitWeight = 9.81;
+    seepageIterationLimit = 30;
+    convergenceTolerance = 0.1;
+    openHeadIncrement = 1.0;
+    gravitationalAcceleration = 9.81;
+    openHeadCriterion = 0;
+    verticalAxis = 1;
+    initializeBySteadyState = 0;
+    considerVelocityHead = 0;
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "O.K." : "Cancel");
+        std::vector<std::string> wanted;
+        for (const Entry& e : entries)
+            if (*e.notice) wanted.push_back(e.notice);
+        std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
+            if (number != sequentialTransientOptions) return;
+            EXPECT_EQ(textOf(dialog, itemHeadline), "Sequential Transient Analysis Options");
+            EXPECT_EQ(textOf(dialog, fieldReferenceLevel), "0");
+            EXPECT_TRUE(isChecked(dialog, fieldAxisY));
+            EXPECT_TRUE(isChecked(dialog, fieldByElevation));
+            for (int16_t item : {fieldByElevation, fieldByPressure, fieldUnitWeight, fieldSeepageIterations})
+                EXPECT_TRUE(isEnabled(dialog, item)) << item;
+            EXPECT_FALSE(isEnabled(dialog, fieldGravity));
+            click(dialog, fieldVelocityHead);
+            EXPECT_TRUE(isEnabled(dialog, fieldGravity));
+            EXPECT_TRUE(isEnabled(dialog, stagedStepCountItem));
+            for (const Entry& e : entries) {
+                type(dialog, e.item, e.typed);
+                EXPECT_EQ(textOf(dialog, e.item), e.shown) << e.typed;
+            }
+            click(dialog, fieldInitializeSteady);
+            click(dialog, fieldByPressure);
+            EXPECT_FALSE(isChecked(dialog, fieldByElevation));
+            click(dialog, fieldAxisX);
+            click(dialog, fieldAxisZ);
+            EXPECT_TRUE(isChecked(dialog, fieldAxisZ));
+            EXPECT_FALSE(isChecked(dialog, fieldAxisX));
+            EXPECT_FALSE(isChecked(dialog, fieldAxisY));
+            click(dialog, fieldMultipleSessions);
+            click(dialog, sequentialNewFile);
+            saveScreenshot(dialog, confirm ? "staged-seepage-settings-ok" : "staged-seepage-settings-cancel");
+            click(dialog, confirm ? itemOk : itemCancel);
+        });
+        EXPECT_EQ(boxes, wanted);
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, confirm ? 2 * 4 : 0);
+        if (confirm) EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(zeroHeadReferenceLevel, confirm ? -2.5 : -1e29);
+        EXPECT_EQ(fluidUnitWeight, confirm ? 10.0 : 9.81);
+        EXPECT_EQ(seepageIterationLimit, confirm ? 40 : 30);
+        EXPECT_EQ(convergenceTolerance, confirm ? 0.5 : 0.1);
+        EXPECT_EQ(openHeadIncrement, confirm ? 0.25 : 1.0);
+        EXPECT_EQ(gravitationalAcceleration, confirm ? 9.8 : 9.81);
+        EXPECT_EQ(openHeadCriterion, confirm ? 1 : 0);
+        EXPECT_EQ(verticalAxis, confirm ? 2 : 1);
+        EXPECT_EQ(initializeBySteadyState, confirm ? 1 : 0);
+        EXPECT_EQ(considerVelocityHead, confirm ? 1 : 0);
+        EXPECT_EQ(sequentialProcessing.continuation, confirm ? 1 : 0);
+        EXPECT_EQ(sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
+    }
+
+    // In a steady run g stays greyed with the box ticked, and so do the time steps; the
+    // model holds no stored run to go on from.
+    stageRunTable.stageRunCount = 0;
+    clearStageRunEntry(&stageRunTable.entries[0]);
+    analysisSettings.transient = 0;
+    considerVelocityHead = 0;
+    std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
+        if (number != sequentialTransientOptions) return;
+        click(dialog, fieldVelocityHead);
+        EXPECT_TRUE(isChecked(dialog, fieldVelocityHead));
+        EXPECT_FALSE(isEnabled(dialog, fieldGravity));
+        EXPECT_FALSE(isEnabled(dialog, stagedGravityLabel));
+        for (int16_t item : {editTimeStepItem, variableTimeStepItem, constantTimeStepItem, stagedStepCountItem,
+                             stagedInitialStepItem, stagedOutputIntervalItem, stagedIncrementFactorItem})
+            EXPECT_FALSE(isEnabled(dialog, item)) << item;
+        EXPECT_TRUE(isEnabled(dialog, fieldMultipleSessions));
+        saveScreenshot(dialog, "staged-seepage-settings-steady");
+        click(dialog, itemCancel);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(considerVelocityHead, 0);
+}
+
+// O.K. checks the session before any stage runs, and a refusal keeps the dialog open
+// with the model as it was. A first session ran stage 1 alone ("to" 1), so "From" offers
+// 2; the stored runs are then that run and copies of it after it, in files of their own
+// as a case asks. Refused: an end before the chosen start, 99 restart points, no stages in a file,
+// and result files of the range (one a stage here, two stages) that would bring the
+// stored ones to 98, checked even when the results are appended. One file fewer passes.
+TEST_F(StagedSeepageOptions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
+    struct Case {
+        const char* name;
+        int16_t ownFiles, copies;   // stored runs after the first session's, in own files or not
+        std::function<void(WindowRef)> script;
+        const char* notice;   // nullptr: O.K. passes and the stages run
+    };
+    const Case cases[] = {
+        {"end before start", 0, 0,
+         [](WindowRef dialog) {
+             EXPECT_EQ(fromEntries(dialog), (std::vector<std::string>{"1", "2"}));
+             EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+             EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
+             type(dialog, fieldEndStep, "1");
+         },
+         "The ending stage number should be greater than or equal to the starting stage number!"},
+        {"restart points", 0, 97, [](WindowRef) {}, "The processing has been splitted into too many files!"},
+        {"no stages a file", 0, 0, [](WindowRef dialog) { type(dialog, sequentialStagesPerFile, "0"); },
+         "The number of stages in a file should be greater than 0!"},
+        {"files appended", 96, 0,
+         [](WindowRef dialog) {
+             type(dialog, sequentialStagesPerFile, "1");
+             click(dialog, sequentialAppendOutput);
+             EXPECT_TRUE(isChecked(dialog, sequentialAppendOutput));
+         },
+         "Too many files for output data!"},
+        {"files on their own", 96, 0,
+         [](WindowRef dialog) {
+             click(dialog, sequentialAppendOutput);
+             type(dialog, sequentialStagesPerFile, "3");
+             type(dialog, sequentialStagesPerFile, "1");
+             EXPECT_TRUE(isChecked(dialog, sequentialMultipleFiles));
+         },
+         "Too many files for output data!"},
+        {"one file fewer", 95, 0, [](WindowRef dialog) { type(dialog, sequentialStagesPerFile, "1"); }, nullptr},
+    };
+    transientColumn(3, 0.01);
+    saveModel();
+    // "to" before the last stage leaves the rest to a later session.
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  type(dialog, fieldEndStep, "1");
+                  EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
+                  EXPECT_FALSE(isChecked(dialog, fieldSingleSession));
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(stageRunTable.entries[0].lastStage, 0);
+    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    const StageRunEntry first = stageRunTable.entries[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first session's run, then the copies; the last copy's file holds its end
+        // record as the model file does, so that the run goes on from it.
+        int16_t n = (int16_t)(1 + c.ownFiles + c.copies);
+        for (int16_t i = 0; i < n; ++i) {
+            stageRunTable.entries[i] = first;
+            stageRunTable.entries[i].ownFile = i >= 1 && i <= c.ownFiles ? 1 : 0;
+        }
+        stageRunTable.entries[n - 1].ownFile = n > 1 ? 1 : 0;
+        stageRunTable.stageRunCount = n;
+        if (n > 1) {
+            char copy[1400];
+            makeStageResultFilePath(n - 1, copy, sizeof copy);
+            std::filesystem::copy_file(modelFilePath, copy, std::filesystem::copy_options::overwrite_existing);
+        }
+        int32_t count = resultArea.resultStepCatalogue[stageStepList].count;
+        bool refused = false;
+        std::vector<std::string> boxes = solveStaged([&](WindowRef dialog) {
+            c.script(dialog);
+            if (!c.notice) return;
+            click(dialog, itemOk);
+            pumpOneMessage();   // the refused O.K. and its notice
+            refused = isWindowVisible(dialog);
+            saveScreenshot(dialog, (std::string("staged-seepage-refused-") + c.name).c_str());
+            click(dialog, itemCancel);
+        });
+        EXPECT_EQ(boxes, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+        if (c.notice) {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, count);
+            EXPECT_EQ(stageRunTable.stageRunCount, n);
+        } else {
+            EXPECT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * 3);
+        }
+    }
+}
+
+// A staged seepage run saved to multiple files, one a stage, keeps each stage's results
+// and end record in a file of its own; the second stage consolidates by Terzaghi's
+// degree U(c t / L^2). A second session from stage 2, chosen in "From" and saved to a new
+// file, runs that stage alone and gives the same steps as the whole run.
+TEST_F(StagedSeepageOptions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
+    const int16_t steps = 40;
+    const double dt0 = 0.005;
+    transientColumn(steps, dt0);
+    saveModel();
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  click(dialog, sequentialMultipleFiles);
+                  type(dialog, sequentialStagesPerFile, "1");
+                  saveScreenshot(dialog, "staged-seepage-file-a-stage");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(sequentialProcessing.outputMode, outputMultipleFiles);
+    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 2);
+    for (int16_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(t.entries[n].firstStage, n) << n;
+        EXPECT_EQ(t.entries[n].lastStage, n) << n;
+        EXPECT_GT(t.entries[n].recordOffset, 0) << n;
+    }
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * steps);
+    std::vector<double> times, heads;
+    for (int32_t s = steps; s < 2 * steps; ++s) {
+        times.push_back(list.stepValues[s]);
+        for (int j = 0; j <= cells; ++j) heads.push_back(stored(s, left[j]));
+    }
+    const double stageStart = list.stepValues[steps - 1];
+    for (int32_t j : {steps / 2 - 1, steps - 1}) {
+        double t = list.stepValues[steps + j] - stageStart;
+        EXPECT_NEAR(t, (j + 1) * dt0, 1e-12);
+        EXPECT_NEAR(degreeAt(steps + j), degreeOfConsolidation(t), 0.01) << "t = " << t;
+    }
+
+    std::vector<std::string> offered;
+    EXPECT_EQ(solveStaged([&](WindowRef dialog) {
+                  offered = fromEntries(dialog);
+                  // One session starts again at the first stage.
+                  EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+                  click(dialog, fieldSingleSession);
+                  EXPECT_EQ(getControlSelection(getDialogItem(dialog, fieldStartStep)), 0);
+                  EXPECT_EQ(sequentialProcessing.continuation, 0);
+                  EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+                  EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
+                  click(dialog, sequentialNewFile);
+                  saveScreenshot(dialog, "staged-seepage-from-stage-two");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(sequentialProcessing.startStage, 1);
+    EXPECT_EQ(t.entries[1].firstStage, 1);
+    EXPECT_EQ(t.entries[1].lastStage, 1);
+    ASSERT_EQ(list.count, 2 * steps);
+    size_t at = 0;
+    for (int32_t s = steps; s < 2 * steps; ++s) {
+        EXPECT_NEAR(list.stepValues[s], times[(size_t)(s - steps)], 1e-12) << s;
+        for (int j = 0; j <= cells; ++j, ++at) EXPECT_NEAR(stored(s, left[j]), heads[at], 1e-10) << s << " " << j;
+    }
+}
+
+// A steady staged run goes on from a stage as a transient one does: the two layers in
+// series of the steady test, stage 1 alone in a first session ("to" 1), then stage 2
+// from "From" 2; the second stage's heads are those of the layers in series, the first
+// stage's stay as the first session left them.
+TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
+    const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, top = 14.0, bottom = 9.0;
+    buildColumn(elementPlaneSeepage, k1, k2, L1, L2, 4, 3);
+    stageTable[1]->startTime = 30.0;
+    FieldConditionSet* base1 = appendFieldConditionSet(0, seepageConfinedHead, top);
+    FieldConditionSet* head = appendFieldConditionSet(0, seepageConfinedHead, bottom);
+    conditions(base, base1, base1);
+    conditions(middle, head, nullptr);
+    conditions(this->top, nullptr, head);
+    saveModel();
+    EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldEndStep, "1"); }), std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 1);
+    std::vector<double> first;
+    for (int j = 0; j <= cells1; ++j) first.push_back(stored(0, left[j]));
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
+                  saveScreenshot(dialog, "staged-seepage-steady-from-stage-two");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.stepNumbers[1], 1);
+    for (int j = 0; j <= cells1; ++j) EXPECT_EQ(stored(0, left[j]), first[(size_t)j]) << j;
+    const double q = (top - bottom) / (L1 / k1 + L2 / k2), interface = top - q * L1 / k1;
+    for (int j = 0; j <= cells1 + cells2; ++j) {
+        double wanted = j <= cells1 ? top + (interface - top) * y(j) / L1
+                                    : interface + (bottom - interface) * (y(j) - L1) / L2;
+        EXPECT_NEAR(stored(1, left[j]), wanted, 1e-10) << j;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RootAndPlainTime, StagedConstantSteps, testing::Bool(),
