@@ -156,37 +156,17 @@ void drawFrameOnly() {
     endViewDrawingKeepBuffer();
 }
 
-// The clipping plane made plane k of the cross planes, its side away from the viewer kept.
-void takeCrossPlaneAsClippingPlane(int16_t k) {
-    for (int j = 0; j < 3; ++j) {
-        ClippingPlane.normal[j] = CrossPlanes.crossPlaneNormals[k][j];
-        ClippingPlane.point[j] = CrossPlanes.crossPlanePositions[j];
-    }
-    toolState[wordClipSide] = crossPlaneViewerSide(k);
-}
-
-// OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
-void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
-    double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
-    GLdouble equation[4] = {0, 0, 0, 0};
-    for (int j = 0; j < 3; ++j) {
-        double n = CrossPlanes.crossPlaneNormals[k][j];
-        equation[j] = -side * n;
-        equation[3] += side * n * (CrossPlanes.crossPlanePositions[j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0));
-    }
-    glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
-    glEnable((GLenum)(GL_CLIP_PLANE0 + index));
-}
-
 // The model drawn once per shown plane, each pass keeping the far side of its plane and the
 // near side of the planes drawn before it, so that no part is drawn twice (a translucent
 // face would be blended twice); then the open part of each plane's section: its cap, or
-// the faces of the elements it cuts.
+// the faces of the elements it cuts. A translucent model shows its planes' slices first.
 void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
     ClippingPlaneRecord kept = ClippingPlane;
     int16_t keptSide = toolState[wordClipSide];
+    // Behind translucent faces the planes' whole sections show.
+    if (translucentOn) drawCrossPlaneSections();
     bool first = true;
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
@@ -198,24 +178,7 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
         first = false;
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
-    // Each plane's cap only where the other planes lay it open: the rest lies inside the
-    // model, and would show through translucent faces.
-    for (int16_t k = 0; k < 3; ++k) {
-        if (!isCrossPlaneShown(k)) continue;
-        takeCrossPlaneAsClippingPlane(k);
-        // The cut elements' faces of display modes 1 and 2 keep the far side of the plane
-        // by clip plane 0, untrimmed: where a sight line through one plane's cut passes
-        // beyond another plane, the faces it meets are the ones a trim would take away, and
-        // the model hides the rest. Behind translucent faces they would show through, so
-        // the translucent picture keeps the trimmed caps.
-        bool elementFaces = (clipDisplayMode == 1 || clipDisplayMode == 2) && !translucentOn;
-        int planes = elementFaces ? 1 : 0;
-        for (int16_t j = 0; j < 3; ++j)
-            if (j != k && isCrossPlaneShown(j) && !elementFaces) enableCrossClipPlane(planes++, j, true);
-        if (elementFaces) drawClippingPlaneSection();
-        else drawStencilCaps();
-        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
-    }
+    drawCrossPlaneCaps();
     ClippingPlane = kept;
     toolState[wordClipSide] = keptSide;
     glDisable(GL_LIGHTING);

@@ -4671,9 +4671,10 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
 
 // Through OpenGL the orthogonal planes cut the translucent block without blending any
 // part twice: where the view meets the block only beyond x = 1.8 (all drawn in the pass of
-// the plane normal to x; on the viewer's side of it the same) the picture is that of the
-// whole block drawn translucent, each
-// channel within 2; the open cuts stay opaque, in software too. In OpenGL's "Hidden
+// the plane normal to x; on the viewer's side of it the same) and misses the planes' whole
+// sections y = 0.4 and z = 0.7 (by hand), the picture is that of the whole block drawn
+// translucent, each channel within 2; on those sections every pixel differs, as the slices
+// show behind the faces; the open cuts stay opaque, in software too. In OpenGL's "Hidden
 // Removed" the near corner's edges are gone and each open cut is one fill over its rectangle.
 TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike) {
     setBackground(false);
@@ -4711,22 +4712,39 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
         splitColorRef(b, &rb, &gb, &bb);
         return std::max({std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
     };
-    // Pixels away from the part taken away whose colour is off the whole block's.
-    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared) {
+    // The whole sections of the planes along the block, y = 0.4 and z = 0.7, by hand: behind
+    // the translucent faces the slices show.
+    const bool none[3] = {false, false, false};
+    Outline slices[2] = {exposedCutOf(1, p, none), exposedCutOf(2, p, none)};
+    auto inSlice = [&](int32_t x, int32_t y, double margin) {
+        return slices[0].depthOf(x, y) > margin || slices[1].depthOf(x, y) > margin;
+    };
+    // Pixels away from the part taken away whose colour is off the whole block's: off the
+    // slices and, on them, where the slice shows.
+    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared, int32_t* onSlices,
+                           int32_t* changedOnSlices) {
         int32_t changed = 0;
-        *compared = 0;
+        *compared = *onSlices = *changedOnSlices = 0;
         for (int32_t y = 0; y < cut.height(); ++y)
             for (int32_t x = 0; x < cut.width(); ++x) {
                 if (lowEnd.depthOf(x, y) > -2.5 || !isFlatAround(whole, x, y) || whole.at(x, y) == background) continue;
+                bool apart = channelsApart(cut.at(x, y), whole.at(x, y)) > 2;
+                if (inSlice(x, y, 2.5)) {
+                    ++*onSlices;
+                    *changedOnSlices += apart;
+                }
+                if (inSlice(x, y, -2.5)) continue;
                 ++*compared;
-                if (channelsApart(cut.at(x, y), whole.at(x, y)) > 2) ++changed;
+                if (apart) ++changed;
             }
         return changed;
     };
-    int32_t compared = 0;
+    int32_t compared = 0, onSlices = 0, changedOnSlices = 0;
     ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
-    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared), 0);
-    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared, &onSlices, &changedOnSlices), 0);
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(onSlices, 10000);
+    EXPECT_EQ(changedOnSlices, onSlices) << "every pixel of a slice shows it";
 
     ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
     Picture lines = capture("cross-hidden-opengl.png");
