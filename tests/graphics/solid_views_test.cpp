@@ -2640,6 +2640,58 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
     EXPECT_EQ(lowerBlue, 0);
 }
 
+// "Clip Object" keeps the model's curves: a free line beside the block, crossing the
+// plane x = 1.5, is the same record with the same ends after the cut, and the hidden-line
+// picture still draws it on both sides of the plane (samples along its projection by hand).
+TEST_F(SolidView, ClipObjectKeepsTheModelsCurves) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-curves.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    const double a[3] = {-1, -0.5, 0.5}, b[3] = {5, -0.5, 0.5};
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ColorRef white = rgbColor(255, 255, 255);
+    auto inkAlongLine = [&](const Picture& picture, double from, double to) {
+        int32_t ink = 0, samples = 0;
+        for (int i = 1; i < 20; ++i) {
+            double p[3] = {from + (to - from) * i / 20.0, a[1], a[2]}, s[3];
+            projectPointToScreen(p, s, 3);
+            auto x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+            if (x < 3 || y < 3 || x > picture.width() - 4 || y > picture.height() - 4) continue;
+            ++samples;
+            ink += isInkNear(picture, x, y, white);
+        }
+        return samples >= 10 && ink == samples;
+    };
+    Picture before = capture("clip-object-curves-before.png");
+    ASSERT_TRUE(inkAlongLine(before, 0, 1.5) && inkAlongLine(before, 1.5, 4)) << "the line is drawn before the cut";
+
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2) << "the block is cut";
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(modelTables.curveTable[0], line);
+    EXPECT_EQ(line->endPoints[0], findOrAddPoint(a));
+    EXPECT_EQ(line->endPoints[1], findOrAddPoint(b));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(line->controlPoints[0][k], a[k]);
+        EXPECT_EQ(line->controlPoints[1][k], b[k]);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture after = capture("clip-object-curves-after.png");
+    EXPECT_TRUE(inkAlongLine(after, 0, 1.5)) << "below the plane";
+    EXPECT_TRUE(inkAlongLine(after, 1.5, 4)) << "above the plane";
+}
+
 // A tetrahedron cut by the plane z = d, case by case (A, B, C, D by height), and the
 // four-brick block cut by the tilted plane x + z = 2.7 across two neighbouring bricks:
 // the parts' volumes, the cut's area and outline length from the closed forms of the
