@@ -2281,13 +2281,23 @@ TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
     ASSERT_NE(kept, nullptr);
     MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
     ASSERT_NE(curveMenu, nullptr);
+    // Each redraw that rebuilds nothing is waited for by its route.
+    static int32_t redraws;
+    redraws = 0;
+    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, "rerenderShadedView") == 0; };
+    struct ObserverOff {
+        ~ObserverOff() { redrawRouteObserver = nullptr; }
+    } observerOff;
     auto redrawWithoutRebuild = [&] {
         static uint8_t was;
+        static int32_t before;
         was = showControlPoints;
+        before = redraws;
         ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
                                               was ? "Hide Control Points" : "Show Control Points"));
-        pumpUntil([] { return showControlPoints != was; }, 3000);
+        pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
         ASSERT_NE(showControlPoints, was);
+        ASSERT_GT(redraws, before) << "a redraw without a rebuild";
         pumpFor(30);
     };
     ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
