@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -60,11 +61,61 @@ struct KeptAndCutFaces {
     int32_t cutCount;
 };
 
-KeptAndCutFaces buildKeptAndCutFaces(bool crossPlanes = false) {
-    releaseSectionFaceList();
-    markExteriorVolumeSurfaces();
-    projectAllNodesToScreen();
-    RenderFace** faces = buildRenderFaceList(1);
+// What the kept faces were built from: the volume and surface meshes with their marks and
+// sizes, and the nodes' places. A stage change, a hiding or a moved node may redraw without
+// a rebuild, and the faces must then be built again.
+std::vector<uint64_t> faceSourceSignature() {
+    std::vector<uint64_t> signature;
+    auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ULL; };
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        signature.push_back((uint64_t)(uintptr_t)volume);
+        signature.push_back((uint64_t)volume->elementCount << 16 | (uint64_t)volume->shown << 8 | volume->visible);
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
+        signature.push_back((uint64_t)(uintptr_t)surface);
+        signature.push_back((uint64_t)surface->elementCount << 40 | (uint64_t)surface->shown << 32 |
+                            (uint64_t)surface->visible << 24 | (uint64_t)surface->excluded << 16 |
+                            (uint64_t)surface->followsParent << 8 | surface->inVolume);
+    }
+    uint64_t places = 14695981039346656037ULL;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (double c : modelTables.nodeTable[i]->coordinates) {
+            uint64_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            places = mix(places, bits);
+        }
+    signature.push_back(places);
+    signature.push_back((uint64_t)modelTables.nodeCount);
+    return signature;
+}
+
+std::vector<uint64_t> keptFacesSource;
+
+// The kept faces of the last build when `mayKeep` and the model is as it was then.
+bool takeKeptFaces(bool mayKeep) {
+    if (!mayKeep || !sectionFaceList.faces || sectionFaceListBuilder != sectionFacesOfCutViews) return false;
+    if (faceSourceSignature() != keptFacesSource) return false;
+    renderFaceList = sectionFaceList;
+    sectionFaceList = RenderFaceListRecord{};
+    sectionFaceListBuilder = 0;
+    return true;
+}
+
+// The model's faces are built again unless `mayKeep` finds the last build's still true;
+// the cut faces are made at every drawing.
+KeptAndCutFaces buildKeptAndCutFaces(bool crossPlanes = false, bool mayKeep = false) {
+    if (!takeKeptFaces(mayKeep)) {
+        releaseSectionFaceList();
+        markExteriorVolumeSurfaces();
+        projectAllNodesToScreen();
+        buildRenderFaceList(1);
+        keptFacesSource = faceSourceSignature();
+    } else {
+        projectAllNodesToScreen();
+    }
+    RenderFace** faces = renderFaceList.faces;
     int32_t count = renderFaceList.faceCount;
     refreshCentreNodes(faces, count);
     computeFaceScreenBounds(faces, count);
@@ -83,13 +134,14 @@ void releaseKeptAndCutFaces(KeptAndCutFaces& set) {
     freeBlock(set.visible);
     releaseClipCutFaces();
     sectionFaceList = renderFaceList;
+    sectionFaceListBuilder = sectionFacesOfCutViews;
     clearFaceListGlobals();
 }
 
 // Shaded or, with `translucentOn`, translucent: the cut faces have no surface, so each is
 // painted alone and stays opaque.
-void renderInSoftware(OffscreenImage* canvas, bool crossPlanes = false) {
-    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
+void renderInSoftware(OffscreenImage* canvas, bool crossPlanes, bool rebuild) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes, !rebuild);
     assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
     int32_t kept = set.visibleCount, cutCount = set.cutCount;
     transformFaceNormalsToView(set.cut, cutCount);
@@ -156,37 +208,17 @@ void drawFrameOnly() {
     endViewDrawingKeepBuffer();
 }
 
-// The clipping plane made plane k of the cross planes, its side away from the viewer kept.
-void takeCrossPlaneAsClippingPlane(int16_t k) {
-    for (int j = 0; j < 3; ++j) {
-        ClippingPlane.normal[j] = CrossPlanes.crossPlaneNormals[k][j];
-        ClippingPlane.point[j] = CrossPlanes.crossPlanePositions[j];
-    }
-    toolState[wordClipSide] = crossPlaneViewerSide(k);
-}
-
-// OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
-void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
-    double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
-    GLdouble equation[4] = {0, 0, 0, 0};
-    for (int j = 0; j < 3; ++j) {
-        double n = CrossPlanes.crossPlaneNormals[k][j];
-        equation[j] = -side * n;
-        equation[3] += side * n * (CrossPlanes.crossPlanePositions[j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0));
-    }
-    glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
-    glEnable((GLenum)(GL_CLIP_PLANE0 + index));
-}
-
 // The model drawn once per shown plane, each pass keeping the far side of its plane and the
 // near side of the planes drawn before it, so that no part is drawn twice (a translucent
 // face would be blended twice); then the open part of each plane's section: its cap, or
-// the faces of the elements it cuts.
+// the faces of the elements it cuts. A translucent model shows its planes' slices first.
 void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
     ClippingPlaneRecord kept = ClippingPlane;
     int16_t keptSide = toolState[wordClipSide];
+    // Behind translucent faces the planes' whole sections show.
+    if (translucentOn) drawCrossPlaneSections();
     bool first = true;
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
@@ -198,24 +230,7 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
         first = false;
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
-    // Each plane's cap only where the other planes lay it open: the rest lies inside the
-    // model, and would show through translucent faces.
-    for (int16_t k = 0; k < 3; ++k) {
-        if (!isCrossPlaneShown(k)) continue;
-        takeCrossPlaneAsClippingPlane(k);
-        // The cut elements' faces of display modes 1 and 2 keep the far side of the plane
-        // by clip plane 0, untrimmed: where a sight line through one plane's cut passes
-        // beyond another plane, the faces it meets are the ones a trim would take away, and
-        // the model hides the rest. Behind translucent faces they would show through, so
-        // the translucent picture keeps the trimmed caps.
-        bool elementFaces = (clipDisplayMode == 1 || clipDisplayMode == 2) && !translucentOn;
-        int planes = elementFaces ? 1 : 0;
-        for (int16_t j = 0; j < 3; ++j)
-            if (j != k && isCrossPlaneShown(j) && !elementFaces) enableCrossClipPlane(planes++, j, true);
-        if (elementFaces) drawClippingPlaneSection();
-        else drawStencilCaps();
-        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
-    }
+    drawCrossPlaneCaps();
     ClippingPlane = kept;
     toolState[wordClipSide] = keptSide;
     glDisable(GL_LIGHTING);
@@ -539,11 +554,11 @@ bool isClippingPlaneViewMode(int16_t mode) {
 
 namespace {
 
-void drawClippingPlanePicture() {
+void drawClippingPlanePicture(bool rebuild) {
     if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
         translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
-        else renderInSoftware(&ViewCanvas);
+        else renderInSoftware(&ViewCanvas, false, rebuild);
     } else if (isClippingPlaneViewMode(DisplayMode)) {
         translucentOn = 0;
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
@@ -555,11 +570,11 @@ void drawClippingPlanePicture() {
     }
 }
 
-void drawCrossPlanesPicture() {
+void drawCrossPlanesPicture(bool rebuild) {
     if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
         translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
         if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
-        else renderInSoftware(&ViewCanvas, true);
+        else renderInSoftware(&ViewCanvas, true, rebuild);
     } else if (isCrossPlanesViewMode(DisplayMode)) {
         translucentOn = 0;
         if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
@@ -573,7 +588,7 @@ void drawCrossPlanesPicture() {
 
 }  // namespace
 
-void renderClippingPlaneView(bool) {
+void renderClippingPlaneView(bool rebuild) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     // The side away from the viewer is kept: the normal's depth component in the view.
     double view[3];
@@ -582,7 +597,7 @@ void renderClippingPlaneView(bool) {
     selectModelColorMap();
     {
         CurrentStageOnly stageOnly;
-        drawClippingPlanePicture();
+        drawClippingPlanePicture(rebuild);
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
@@ -590,12 +605,12 @@ void renderClippingPlaneView(bool) {
 
 bool isCrossPlanesViewMode(int16_t mode) { return isClippingPlaneViewMode(mode); }
 
-void renderCrossPlanesView(bool) {
+void renderCrossPlanesView(bool rebuild) {
     if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     selectModelColorMap();
     {
         CurrentStageOnly stageOnly;
-        drawCrossPlanesPicture();
+        drawCrossPlanesPicture(rebuild);
     }
     drawActiveToolOverlays();
     redrawSurfacePickMarks();

@@ -9,9 +9,12 @@
 
 #include "graphics/band_polygons.h"
 #include "graphics/face_shading.h"
+#include "graphics/gl_pen_colours.h"
+#include "graphics/gl_shaded_faces.h"
 #include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
 #include "model/model_records.h"
+#include "platform/drawing_primitives.h"
 
 #include <GL/gl.h>
 
@@ -171,6 +174,20 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
 
 void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
     drawFaces(&face, 1, false, bandLineStyle, edgeLineStyle);
+}
+
+void drawPenColouredTriangle(const RenderFace* face) {
+    selectFaceFillColor();
+    currentPenColor = fillColorIndex;
+    applyPenColorToGl();
+    double normals[3][3];
+    computeFaceVertexNormals(face, normals);
+    glBegin(GL_TRIANGLES);
+    for (int j = 0; j < 3; ++j) {
+        glNormal3dv(normals[j]);
+        glVertex3dv(face->vertices[j]->coordinates);
+    }
+    glEnd();
 }
 
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {

@@ -25,6 +25,7 @@
 
 RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
+int16_t sectionFaceListBuilder = 0;
 int16_t faceColorMode = 0;
 int16_t glEdgeMode = glEdgeNormal;
 uint8_t keepBackFaces = 0;
@@ -327,6 +328,7 @@ void releaseSectionFaceList() {
         renderFaceList = current;
     }
     sectionFaceList = RenderFaceListRecord{};
+    sectionFaceListBuilder = 0;
 }
 
 void releaseRenderFaceList() {
@@ -341,6 +343,7 @@ void releaseRenderFaceList() {
         if (list->splitSurfaces && freed.insert(list->splitSurfaces).second) freeBlock(list->splitSurfaces);
         *list = RenderFaceListRecord{};
     }
+    sectionFaceListBuilder = 0;
     forgetFaceEdgeTable();
 }
 

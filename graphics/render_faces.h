@@ -64,6 +64,10 @@ struct RenderFaceListRecord {
 };
 extern RenderFaceListRecord renderFaceList;
 extern RenderFaceListRecord sectionFaceList;
+// Who built the kept list: 0 the shaded or contour render, sectionFacesOfCutViews the cut
+// views (their bare faces); back to 0 when the list is released.
+constexpr int16_t sectionFacesOfCutViews = 1;
+extern int16_t sectionFaceListBuilder;
 extern FaceEdge* faceEdgeTable;
 extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.

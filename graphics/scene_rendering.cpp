@@ -186,7 +186,8 @@ void rerenderShadedScene(OffscreenImage* canvas) {
         return;
     }
     // The members' solids hold their own vertices, projected when they are built.
-    if (!sectionFaceList.faces || memberShadingFaceCount() > 0) {
+    // The cut views keep bare faces of their own.
+    if (!sectionFaceList.faces || sectionFaceListBuilder == sectionFacesOfCutViews || memberShadingFaceCount() > 0) {
         buildAndRenderShadedScene(canvas);
         return;
     }

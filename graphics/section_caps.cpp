@@ -1,14 +1,17 @@
 // Cuts of volume elements by a plane at a level of the nodes' distances: crossing points,
 // tetrahedron slices, the closed cut polygon of an element, and the pictures made of them.
-// LEAST: no values are carried to the cut (caps are plain), and only tetrahedra, six-node
-// wedges and eight-node bricks are cut.
+// LEAST: caps are plain, and only tetrahedra, six-node wedges and eight-node bricks are cut.
 #include "graphics/section_caps.h"
 
 #include "geometry/vector_math.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/face_shading.h"
+#include "graphics/gl_contour_bands.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -18,6 +21,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
 #include "results/cross_planes.h"
 #include "shell/tool_state.h"
 
@@ -419,29 +423,78 @@ void beginCountingStencilPass(GLenum test) {
 
 }  // namespace
 
-void drawStencilCaps() {
-    measureNodeDistancesFromClipPlane();
+void drawCutPolygonWithStencil(const SectionPoint* polygon, int16_t count) {
     double normal[3];
     normalTowardViewer(normal);
+    glBegin(GL_POLYGON);
+    for (int16_t i = 0; i < count; ++i) {
+        glNormal3dv(normal);
+        glVertex3dv(polygon[i].coordinates);
+    }
+    glEnd();
+}
+
+namespace {
+
+// The side's normal turned toward the viewer, so that both sides of a cut face are lit alike.
+void drawCutTriangle(Node* const triangle[3]) {
+    double u[3], v[3], w[3];
+    for (int j = 0; j < 3; ++j) {
+        u[j] = triangle[1]->coordinates[j] - triangle[0]->coordinates[j];
+        v[j] = triangle[2]->coordinates[j] - triangle[0]->coordinates[j];
+    }
+    computeCrossProduct(u, v, w);
+    normalizeVector3(w);
+    double view[3];
+    rotateToView(w, view, 3);
+    if (view[2] < 0)
+        for (double& c : w) c = -c;
+    glBegin(GL_TRIANGLES);
+    for (int j = 0; j < 3; ++j) {
+        glNormal3dv(w);
+        glVertex3dv(triangle[j]->coordinates);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void drawCutFaceWithStencil(Node* const triangle[3]) { drawCutTriangle(triangle); }
+
+void drawCutFaceUnlitWithStencil(Node* const triangle[3]) {
+    glDisable(GL_LIGHTING);
+    drawCutTriangle(triangle);
+}
+
+void drawElementCutPolygon(const Element* element, double level) {
+    SectionPoint polygon[sectionCutLimit];
+    int16_t n = buildElementCutPolygon(element, level, polygon);
+    if (n >= 3) drawCutPolygonWithStencil(polygon, n);
+}
+
+void drawCutElementFaces(const Element* element) {
+    Node* triangles[12][3];
+    int16_t n = getElementFaceTriangles(element, triangles);
+    for (int16_t f = 0; f < n; ++f) {
+        if (clipDisplayMode == 2) drawCutFaceWithStencil(triangles[f]);
+        else drawCutFaceUnlitWithStencil(triangles[f]);
+    }
+}
+
+void drawStencilCaps() {
+    measureNodeDistancesFromClipPlane();
+    flatBandTolerance = 0;
     // Each pixel of the cut is written once: the stencil keeps the first polygon that covers it.
     beginCountingStencilPass(GL_EQUAL);
-    SectionPoint polygon[sectionCutLimit];
     forEachTakenElement([&](Element* e) {
-        if (!isElementCutAtLevel(e, 0.0)) return;
-        int16_t n = buildElementCutPolygon(e, 0.0, polygon);
-        if (n < 3) return;
-        glBegin(GL_POLYGON);
-        for (int16_t i = 0; i < n; ++i) {
-            glNormal3dv(normal);
-            glVertex3dv(polygon[i].coordinates);
-        }
-        glEnd();
+        if (isElementCutAtLevel(e, 0.0)) drawElementCutPolygon(e, 0.0);
     });
     glDisable(GL_STENCIL_TEST);
 }
 
 void drawClippedVolume() {
     measureNodeDistancesFromClipPlane();
+    flatBandTolerance = 0;
     if (clipDisplayMode == 2) {
         setUpGlLights();
         glEnable(GL_LIGHTING);
@@ -449,29 +502,8 @@ void drawClippedVolume() {
         glDisable(GL_LIGHTING);
     }
     beginCountingStencilPass(GL_ALWAYS);
-    Node* triangles[12][3];
     forEachTakenElement([&](Element* e) {
-        if (!isElementCutAtLevel(e, 0.0)) return;
-        int16_t n = getElementFaceTriangles(e, triangles);
-        for (int16_t f = 0; f < n; ++f) {
-            double u[3], v[3], w[3];
-            for (int j = 0; j < 3; ++j) {
-                u[j] = triangles[f][1]->coordinates[j] - triangles[f][0]->coordinates[j];
-                v[j] = triangles[f][2]->coordinates[j] - triangles[f][0]->coordinates[j];
-            }
-            computeCrossProduct(u, v, w);
-            normalizeVector3(w);
-            double view[3];
-            rotateToView(w, view, 3);
-            if (view[2] < 0)
-                for (double& c : w) c = -c;
-            glBegin(GL_TRIANGLES);
-            for (Node* node : triangles[f]) {
-                glNormal3dv(w);
-                glVertex3dv(node->coordinates);
-            }
-            glEnd();
-        }
+        if (isElementCutAtLevel(e, 0.0)) drawCutElementFaces(e);
     });
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_LIGHTING);
@@ -486,5 +518,165 @@ void drawClippingPlaneSection() {
         setGlClipPlanesEnabled(0);
         break;
     default: break;
+    }
+}
+
+// ---- Slices ------------------------------------------------------------------------
+
+namespace {
+
+// The scratch slice triangle: its corners' normals are the plane's, turned to the viewer.
+struct SliceTriangle {
+    Node corners[3];
+    RenderFace face;
+};
+
+SliceTriangle& sliceTriangle() {
+    static SliceTriangle triangle;
+    return triangle;
+}
+
+// The tetrahedron's slice triangles through the emitter, the scratch face carrying them.
+void sliceTetrahedronWith(const SectionPoint tetrahedron[4], double level, void (*emit)(RenderFace*)) {
+    SectionPoint out[2][3];
+    int16_t count = sliceTetrahedronAtLevel(tetrahedron, level, out);
+    SliceTriangle& scratch = sliceTriangle();
+    for (int16_t t = 0; t < count; ++t) {
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 3; ++k) scratch.corners[j].coordinates[k] = out[t][j].coordinates[k];
+            scratch.face.vertexValues[j] = out[t][j].value;
+        }
+        emit(&scratch.face);
+    }
+}
+
+bool isSliceTriangleSound(const RenderFace* triangle) {
+    SectionPoint corners[3];
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) corners[j].coordinates[k] = triangle->vertices[j]->coordinates[k];
+    return isNonDegenerateTriangle(corners);
+}
+
+}  // namespace
+
+void emitSliceTriangleColoured(RenderFace* triangle) {
+    if (!isSliceTriangleSound(triangle)) return;
+    int16_t n = ContourSettings.bandCount;
+    for (int j = 0; j < 3; ++j)
+        triangle->vertexLevels[j] = valueToColorPosition(triangle->vertexValues[j], ContourLevels.levels, n);
+    drawContourBandedTriangle(triangle);
+}
+
+void emitSliceTrianglePlain(RenderFace* triangle) {
+    if (isSliceTriangleSound(triangle)) drawPenColouredTriangle(triangle);
+}
+
+void sliceTetrahedronColoured(const SectionPoint tetrahedron[4], double level) {
+    sliceTetrahedronWith(tetrahedron, level, emitSliceTriangleColoured);
+}
+
+void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level) {
+    sliceTetrahedronWith(tetrahedron, level, emitSliceTrianglePlain);
+}
+
+void drawSectionPlaneSlices(const double* nodeValues) {
+    measureNodeDistancesFromClipPlane();
+    flatBandTolerance = 0;
+    SliceTriangle& scratch = sliceTriangle();
+    scratch.face = RenderFace{};
+    double normal[3];
+    normalTowardViewer(normal);
+    for (int j = 0; j < 3; ++j) {
+        scratch.face.vertices[j] = &scratch.corners[j];
+        scratch.face.normal[j] = normal[j];
+    }
+    forEachTakenElement([&](Element* e) {
+        if (!isElementCutAtLevel(e, 0.0)) return;
+        Node* tetrahedra[6][4];
+        int16_t count = splitElementIntoTetrahedra(e, tetrahedra);
+        bool coloured = nodeValues && e->contourFlag == 1;
+        for (int16_t t = 0; t < count; ++t) {
+            SectionPoint corners[4];
+            for (int c = 0; c < 4; ++c) {
+                corners[c] = pointOfNode(tetrahedra[t][c]);
+                corners[c].value = nodeValues ? nodeValues[tetrahedra[t][c]->index] : 0.0;
+            }
+            if (coloured) sliceTetrahedronColoured(corners, 0.0);
+            else sliceTetrahedronPlain(corners, 0.0);
+        }
+    });
+}
+
+// ---- The cross planes ----------------------------------------------------------------
+
+void takeCrossPlaneAsClippingPlane(int16_t k) {
+    for (int j = 0; j < 3; ++j) {
+        ClippingPlane.normal[j] = CrossPlanes.crossPlaneNormals[k][j];
+        ClippingPlane.point[j] = CrossPlanes.crossPlanePositions[j];
+    }
+    toolState[wordClipSide] = crossPlaneViewerSide(k);
+}
+
+void enableCrossClipPlane(int index, int16_t k, bool nearSide) {
+    double side = crossPlaneViewerSide(k) * (nearSide ? -1.0 : 1.0);
+    GLdouble equation[4] = {0, 0, 0, 0};
+    for (int j = 0; j < 3; ++j) {
+        double n = CrossPlanes.crossPlaneNormals[k][j];
+        equation[j] = -side * n;
+        equation[3] += side * n * (CrossPlanes.crossPlanePositions[j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0));
+    }
+    glClipPlane((GLenum)(GL_CLIP_PLANE0 + index), equation);
+    glEnable((GLenum)(GL_CLIP_PLANE0 + index));
+}
+
+namespace {
+
+// The clipping plane and its side, put back when the cross planes are done with them.
+struct KeptClippingPlane {
+    ClippingPlaneRecord plane = ClippingPlane;
+    int16_t side = toolState[wordClipSide];
+    ~KeptClippingPlane() {
+        ClippingPlane = plane;
+        toolState[wordClipSide] = side;
+    }
+};
+
+}  // namespace
+
+void drawCrossPlaneSections() {
+    KeptClippingPlane kept;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        takeCrossPlaneAsClippingPlane(k);
+        drawSectionPlaneSlices();
+    }
+}
+
+// Each plane's cap only where the other planes lay it open: the rest lies inside the
+// model, and would show through translucent faces.
+void drawCrossPlaneCaps() {
+    KeptClippingPlane kept;
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        takeCrossPlaneAsClippingPlane(k);
+        // The cut elements' faces of display modes 1 and 2 keep the far side of the plane
+        // by clip plane 0, untrimmed: where a sight line through one plane's cut passes
+        // beyond another plane, the faces it meets are the ones a trim would take away, and
+        // the model hides the rest. Behind translucent faces they would show through, so
+        // the translucent picture keeps the trimmed caps.
+        bool elementFaces = (clipDisplayMode == 1 || clipDisplayMode == 2) && !translucentOn;
+        int planes = elementFaces ? 1 : 0;
+        for (int16_t j = 0; j < 3; ++j)
+            if (j != k && isCrossPlaneShown(j) && !elementFaces) enableCrossClipPlane(planes++, j, true);
+        // Over a translucent model's slices the cap lies in their plane: it is drawn a hair
+        // nearer, or the two would fight in the depth buffer.
+        if (translucentOn) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+        }
+        if (elementFaces) drawClippingPlaneSection();
+        else drawStencilCaps();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
 }

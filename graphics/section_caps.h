@@ -76,6 +76,32 @@ void releaseClipCutFaces();
 
 // OpenGL (inside a frame): clip plane 0 keeps the side of ToolState word 11.
 void setGlClipPlanesEnabled(int16_t on);
+// OpenGL clip plane `index` keeping the far side of cross plane k, or with `nearSide` its near side.
+void enableCrossClipPlane(int index, int16_t k, bool nearSide);
+// The clipping plane made cross plane k, its side away from the viewer kept.
+void takeCrossPlaneAsClippingPlane(int16_t k);
+// By clipDisplayMode: 0 the caps, 1 and 2 the cut elements' faces (unlit, lit); others nothing.
 void drawClippingPlaneSection();
 void drawStencilCaps();
 void drawClippedVolume();
+// The slices of every cut element at each shown cross plane, and the open part of each
+// plane's section (its cap, or the faces of the elements it cuts).
+void drawCrossPlaneSections();
+void drawCrossPlaneCaps();
+// The slices of all cut elements at the clipping plane, as triangles of its tetrahedra: in
+// contour bands of the values (one per node, by table position) where the element's
+// contour mark is 1, plain in the face pen otherwise or without values.
+void drawSectionPlaneSlices(const double* nodeValues = nullptr);
+void sliceTetrahedronColoured(const SectionPoint tetrahedron[4], double level);
+void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level);
+// One slice triangle (its values in vertexValues), skipped when two corners coincide.
+void emitSliceTriangleColoured(RenderFace* triangle);
+void emitSliceTrianglePlain(RenderFace* triangle);
+// The element's closed cut polygon through the stencil polygon drawer.
+void drawElementCutPolygon(const Element* element, double level);
+// The element's side triangles, lit (clipDisplayMode 2) or unlit, through the stencil face drawers.
+void drawCutElementFaces(const Element* element);
+// The stencil drawers: the state (test, mask, operation) is the caller's.
+void drawCutPolygonWithStencil(const SectionPoint* polygon, int16_t count);
+void drawCutFaceWithStencil(Node* const triangle[3]);
+void drawCutFaceUnlitWithStencil(Node* const triangle[3]);

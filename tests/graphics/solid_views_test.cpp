@@ -2261,6 +2261,73 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
 }
 
+// The shaded software picture of the clipping plane keeps the model's faces between
+// redraws: a redraw that rebuilds nothing (View > Curve Display Option > "Show Control
+// Points") paints the same picture from the same face list. Once two corners of the block's
+// far end have moved to x = 5 the next such redraw builds the faces again: the slanted end
+// face's normal is (1, -1, 0)/sqrt 2 by hand, not the (1, 0, 0) of the kept faces.
+TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-kept-faces.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    pumpFor(50);
+    Picture built = capture("clipped-kept-faces-built.png");
+    ASSERT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+    RenderFace** kept = sectionFaceList.faces;
+    ASSERT_NE(kept, nullptr);
+    MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+    ASSERT_NE(curveMenu, nullptr);
+    // Each redraw that rebuilds nothing is waited for by its route.
+    static int32_t redraws;
+    redraws = 0;
+    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, "rerenderShadedView") == 0; };
+    struct ObserverOff {
+        ~ObserverOff() { redrawRouteObserver = nullptr; }
+    } observerOff;
+    auto redrawWithoutRebuild = [&] {
+        static uint8_t was;
+        static int32_t before;
+        was = showControlPoints;
+        before = redraws;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                              was ? "Hide Control Points" : "Show Control Points"));
+        pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
+        ASSERT_NE(showControlPoints, was);
+        ASSERT_GT(redraws, before) << "a redraw without a rebuild";
+        pumpFor(30);
+    };
+    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+    EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
+    EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+    Picture again = capture("clipped-kept-faces-again.png");
+    int32_t differing = 0;
+    for (int32_t y = 0; y < built.height(); ++y)
+        for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
+    EXPECT_EQ(differing, 0);
+
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double* c = modelTables.nodeTable[i]->coordinates;
+        if (c[0] == 4 && c[1] == 1) c[0] = 5;
+    }
+    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+    int32_t endFaces = 0;
+    for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
+        const RenderFace* face = sectionFaceList.faces[f];
+        bool atEnd = true;
+        for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
+        if (!atEnd) continue;
+        ++endFaces;
+        EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
+        EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
+    }
+    EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
+    capture("clipped-kept-faces-moved.png");
+}
+
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
 // only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
 // nothing inside it, and away from the removed half the lines are those of the uncut
@@ -2638,6 +2705,58 @@ TEST_F(SolidView, ClipObjectCutsTheBlockIntoTwoClosedVolumesSharingTheSquareOfTh
         }
     EXPECT_GT(upperBlue, 100);
     EXPECT_EQ(lowerBlue, 0);
+}
+
+// "Clip Object" keeps the model's curves: a free line beside the block, crossing the
+// plane x = 1.5, is the same record with the same ends after the cut, and the hidden-line
+// picture still draws it on both sides of the plane (samples along its projection by hand).
+TEST_F(SolidView, ClipObjectKeepsTheModelsCurves) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-curves.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    const double a[3] = {-1, -0.5, 0.5}, b[3] = {5, -0.5, 0.5};
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    line->endPoints[0] = findOrAddPoint(a);
+    line->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(line, 2);
+    for (int k = 0; k < 3; ++k) line->controlPoints[0][k] = a[k], line->controlPoints[1][k] = b[k];
+    appendCurve(line);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ColorRef white = rgbColor(255, 255, 255);
+    auto inkAlongLine = [&](const Picture& picture, double from, double to) {
+        int32_t ink = 0, samples = 0;
+        for (int i = 1; i < 20; ++i) {
+            double p[3] = {from + (to - from) * i / 20.0, a[1], a[2]}, s[3];
+            projectPointToScreen(p, s, 3);
+            auto x = (int32_t)std::lround(s[0]), y = (int32_t)std::lround(s[1]);
+            if (x < 3 || y < 3 || x > picture.width() - 4 || y > picture.height() - 4) continue;
+            ++samples;
+            ink += isInkNear(picture, x, y, white);
+        }
+        return samples >= 10 && ink == samples;
+    };
+    Picture before = capture("clip-object-curves-before.png");
+    ASSERT_TRUE(inkAlongLine(before, 0, 1.5) && inkAlongLine(before, 1.5, 4)) << "the line is drawn before the cut";
+
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2) << "the block is cut";
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(modelTables.curveTable[0], line);
+    EXPECT_EQ(line->endPoints[0], findOrAddPoint(a));
+    EXPECT_EQ(line->endPoints[1], findOrAddPoint(b));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(line->controlPoints[0][k], a[k]);
+        EXPECT_EQ(line->controlPoints[1][k], b[k]);
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture after = capture("clip-object-curves-after.png");
+    EXPECT_TRUE(inkAlongLine(after, 0, 1.5)) << "below the plane";
+    EXPECT_TRUE(inkAlongLine(after, 1.5, 4)) << "above the plane";
 }
 
 // A tetrahedron cut by the plane z = d, case by case (A, B, C, D by height), and the
@@ -4671,9 +4790,10 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
 
 // Through OpenGL the orthogonal planes cut the translucent block without blending any
 // part twice: where the view meets the block only beyond x = 1.8 (all drawn in the pass of
-// the plane normal to x; on the viewer's side of it the same) the picture is that of the
-// whole block drawn translucent, each
-// channel within 2; the open cuts stay opaque, in software too. In OpenGL's "Hidden
+// the plane normal to x; on the viewer's side of it the same) and misses the planes' whole
+// sections y = 0.4 and z = 0.7 (by hand), the picture is that of the whole block drawn
+// translucent, each channel within 2; on those sections every pixel differs, as the slices
+// show behind the faces; the open cuts stay opaque, in software too. In OpenGL's "Hidden
 // Removed" the near corner's edges are gone and each open cut is one fill over its rectangle.
 TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike) {
     setBackground(false);
@@ -4711,22 +4831,39 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
         splitColorRef(b, &rb, &gb, &bb);
         return std::max({std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
     };
-    // Pixels away from the part taken away whose colour is off the whole block's.
-    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared) {
+    // The whole sections of the planes along the block, y = 0.4 and z = 0.7, by hand: behind
+    // the translucent faces the slices show.
+    const bool none[3] = {false, false, false};
+    Outline slices[2] = {exposedCutOf(1, p, none), exposedCutOf(2, p, none)};
+    auto inSlice = [&](int32_t x, int32_t y, double margin) {
+        return slices[0].depthOf(x, y) > margin || slices[1].depthOf(x, y) > margin;
+    };
+    // Pixels away from the part taken away whose colour is off the whole block's: off the
+    // slices and, on them, where the slice shows.
+    auto changedAway = [&](const Picture& cut, const Picture& whole, int32_t* compared, int32_t* onSlices,
+                           int32_t* changedOnSlices) {
         int32_t changed = 0;
-        *compared = 0;
+        *compared = *onSlices = *changedOnSlices = 0;
         for (int32_t y = 0; y < cut.height(); ++y)
             for (int32_t x = 0; x < cut.width(); ++x) {
                 if (lowEnd.depthOf(x, y) > -2.5 || !isFlatAround(whole, x, y) || whole.at(x, y) == background) continue;
+                bool apart = channelsApart(cut.at(x, y), whole.at(x, y)) > 2;
+                if (inSlice(x, y, 2.5)) {
+                    ++*onSlices;
+                    *changedOnSlices += apart;
+                }
+                if (inSlice(x, y, -2.5)) continue;
                 ++*compared;
-                if (channelsApart(cut.at(x, y), whole.at(x, y)) > 2) ++changed;
+                if (apart) ++changed;
             }
         return changed;
     };
-    int32_t compared = 0;
+    int32_t compared = 0, onSlices = 0, changedOnSlices = 0;
     ASSERT_NO_FATAL_FAILURE(show("Transparency", displayTranslucent));
-    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared), 0);
-    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(changedAway(capture("cross-translucent-opengl.png"), wholeGl, &compared, &onSlices, &changedOnSlices), 0);
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(onSlices, 10000);
+    EXPECT_EQ(changedOnSlices, onSlices) << "every pixel of a slice shows it";
 
     ASSERT_NO_FATAL_FAILURE(show("Hidden Removed", displayHiddenLines));
     Picture lines = capture("cross-hidden-opengl.png");
