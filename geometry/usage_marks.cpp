@@ -627,6 +627,10 @@ void markCurvesInUse() {
     markMeshBoundaries(false);
 }
 
+bool isInUseOnlyAsPartner(const Curve* curve) {
+    return curve && curve->linkedCurve && !isMeshBoundary(curve) && !isMeshBoundary(curve->linkedCurve);
+}
+
 void markPickedCurvesInUse() {
     for (int32_t i = 0; i < pickedCurveCount; ++i)
         for (Curve* s = pickedCurveList[i]; s; s = s->next) s->inUse = 0;
@@ -850,9 +854,16 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
     }
     for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
         if (stageTable[s]->curves) insertFollowingSidesInStage(stageTable[s], from, sides, n);
-    // Every side keeps the boundary condition of the outline.
+    // Every side keeps the boundary condition of the outline, stage by stage too. The
+    // sides are new records, so their own stage arrays need no recording: Undo takes the
+    // sides out whole and gives the outline back with its array.
     for (int32_t k = 1; k < n; ++k)
         if (!sides[k]->boundarySet && from->boundarySet) setRecorded(sides[k]->boundarySet, from->boundarySet);
+    for (int32_t k = 0; from->stageBoundarySets && stageCount > 0 && k < n; ++k) {
+        if (sides[k]->stageBoundarySets) continue;
+        sides[k]->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        std::copy(from->stageBoundarySets, from->stageBoundarySets + stageCount, sides[k]->stageBoundarySets);
+    }
     // A set whose local directions follow the outline follows each side: a set has one
     // tangent curve, so every side after the first that carries it takes a copy of it with
     // that side as tangent, as assigning it to the side would make. The first side takes
@@ -861,7 +872,9 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
         BoundarySet* set = attributeSetTables.boundarySetTable[b];
         if (set->tangentCurve != from) continue;
         for (int32_t k = 1; k < n; ++k) {
-            if (sides[k]->boundarySet != set) continue;
+            BoundarySet** stages = sides[k]->stageBoundarySets;
+            bool staged = stages && stageCount > 0 && std::find(stages, stages + stageCount, set) != stages + stageCount;
+            if (sides[k]->boundarySet != set && !staged) continue;
             if (isRecordingModelChange())
                 recordBytesBefore(&attributeSetTables.boundarySetCount, sizeof attributeSetTables.boundarySetCount);
             BoundarySet* copy = appendBoundarySet();
@@ -870,7 +883,8 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
             copy->unassignedFlag = set->unassignedFlag;
             copy->tangentCurve = sides[k];
             keepAppendedBoundarySet(copy);
-            setRecorded(sides[k]->boundarySet, copy);
+            if (sides[k]->boundarySet == set) setRecorded(sides[k]->boundarySet, copy);
+            if (staged) std::replace(stages, stages + stageCount, set, copy);
         }
     }
     redirectCurveReferences(from, sides[0]);
