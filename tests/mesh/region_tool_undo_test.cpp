@@ -7,6 +7,7 @@
 #include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
@@ -972,11 +973,14 @@ TEST_F(RegionTool, PairedRectanglesSplitAtTheStartComeBackPairedOnUndoAndRedo) {
 namespace {
 
 // A staged model of two stages and a rectangle held in the first by a fixed set and in the
-// second by a roller whose local directions follow the rectangle.
+// second by a roller whose local directions follow the rectangle; it has a head given from
+// the second stage on and an initial head.
 struct StagedRectangle {
     Curve* rectangle;
     BoundarySet* fixed;
     BoundarySet* roller;
+    FieldConditionSet* head;
+    FieldConditionSet* initial;
 };
 
 StagedRectangle stagedRectangleRolledInTheSecondStage() {
@@ -991,18 +995,26 @@ StagedRectangle stagedRectangleRolledInTheSecondStage() {
     rectangle->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
     rectangle->stageBoundarySets[0] = fixed;
     rectangle->stageBoundarySets[1] = roller;
-    return {rectangle, fixed, roller};
+    FieldConditionSet* head = appendFieldConditionSet(0, 1, 5.0);
+    FieldConditionSet* initial = appendFieldConditionSet(1, 1, 2.0);
+    rectangle->fieldSetA = head;
+    rectangle->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+    rectangle->stageFieldSetsA[1] = head;
+    rectangle->fieldSetB = initial;
+    return {rectangle, fixed, roller, head, initial};
 }
 
 struct SideSets {
     const Curve* side;
     const BoundarySet* own;
     std::vector<const BoundarySet*> stages;
+    const void* fieldArray;
     bool operator==(const SideSets&) const = default;
 };
 
 // The four sides, each fixed in the first stage and rolled in the second along itself: the
-// first side by the roller, each other by a copy of its own; every side has its own array.
+// first side by the roller, each other by a copy of its own; each with the rectangle's head
+// from the second stage and its initial head; every side has its own arrays.
 std::vector<SideSets> expectSidesFixedThenRolledAlongThemselves(const StagedRectangle& r) {
     std::vector<SideSets> sides;
     EXPECT_EQ(modelTables.curveCount, 4);
@@ -1023,19 +1035,33 @@ std::vector<SideSets> expectSidesFixedThenRolledAlongThemselves(const StagedRect
             EXPECT_EQ(rolled->tangentCurve, side) << c;
             EXPECT_EQ(rolled->localDirections, 1) << c;
         }
-        sides.push_back({side, side->boundarySet, {side->stageBoundarySets[0], side->stageBoundarySets[1]}});
+        EXPECT_EQ(side->fieldSetA, r.head) << c;
+        EXPECT_EQ(side->fieldSetB, r.initial) << c;
+        if (side->stageFieldSetsA) {
+            arrays.push_back(side->stageFieldSetsA);
+            EXPECT_EQ(side->stageFieldSetsA[0], nullptr) << c;
+            EXPECT_EQ(side->stageFieldSetsA[1], r.head) << c;
+        } else {
+            ADD_FAILURE() << "side " << c << " has no stage field sets";
+        }
+        sides.push_back({side, side->boundarySet, {side->stageBoundarySets[0], side->stageBoundarySets[1]},
+                         side->stageFieldSetsA});
     }
     std::sort(arrays.begin(), arrays.end());
     EXPECT_EQ(std::unique(arrays.begin(), arrays.end()), arrays.end());
-    if (r.rectangle) EXPECT_EQ(std::count(arrays.begin(), arrays.end(), r.rectangle->stageBoundarySets), 0);
+    if (r.rectangle) {
+        EXPECT_EQ(std::count(arrays.begin(), arrays.end(), r.rectangle->stageBoundarySets), 0);
+        EXPECT_EQ(std::count(arrays.begin(), arrays.end(), r.rectangle->stageFieldSetsA), 0);
+    }
     return sides;
 }
 
 }  // namespace
 
-// The region tool's start splits the staged rectangle: each side keeps the set of each
-// stage; Undo gives back the rectangle with its own sets, Redo the sides with theirs.
-TEST_F(RegionTool, EachSideOfAStagedRectangleKeepsItsSetOfEachStage) {
+// The region tool's start splits the staged rectangle: each side keeps the sets of each
+// stage and the field conditions; Undo gives back the rectangle with its own sets, Redo the
+// sides with theirs.
+TEST_F(RegionTool, EachSideOfAStagedRectangleKeepsItsConditionsOfEachStage) {
     const StagedRectangle r = stagedRectangleRolledInTheSecondStage();
     const int32_t setsBefore = attributeSetTables.boundarySetCount;
     AnsweredMessageBoxes boxes(answerNo);
@@ -1051,6 +1077,7 @@ TEST_F(RegionTool, EachSideOfAStagedRectangleKeepsItsSetOfEachStage) {
     ASSERT_NE(r.rectangle->stageBoundarySets, nullptr);
     EXPECT_EQ(r.rectangle->stageBoundarySets[0], r.fixed);
     EXPECT_EQ(r.rectangle->stageBoundarySets[1], r.roller);
+    EXPECT_EQ(r.rectangle->fieldSetA, r.head);
     EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
@@ -1066,8 +1093,8 @@ TEST_F(RegionTool, EachSideOfAStagedRectangleKeepsItsSetOfEachStage) {
 }
 
 // Divide > " Divide 3" on the staged rectangle picked in the view: four sides of three
-// divisions, each with the set of each stage as above.
-TEST_F(RegionTool, DividingAStagedRectangleGivesEachSideItsSetOfEachStage) {
+// divisions, each with the sets of each stage and the field conditions as above.
+TEST_F(RegionTool, DividingAStagedRectangleGivesEachSideItsConditionsOfEachStage) {
     const StagedRectangle r = stagedRectangleRolledInTheSecondStage();
     zoomToFitCommand();
     redrawGraphicView(0, true, true);
@@ -1078,7 +1105,7 @@ TEST_F(RegionTool, DividingAStagedRectangleGivesEachSideItsSetOfEachStage) {
     static const Curve* picked;
     picked = r.rectangle;
     ASSERT_TRUE(pumpProgramUntil([] { return picked->selected != 0; }, 3000));
-    const StagedRectangle before{nullptr, r.fixed, r.roller};
+    const StagedRectangle before{nullptr, r.fixed, r.roller, r.head, r.initial};
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
     ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 3000));
     expectSidesFixedThenRolledAlongThemselves(before);
