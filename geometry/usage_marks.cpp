@@ -262,6 +262,14 @@ void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* 
     if (at < stage->savedCurveCount) stage->savedCurveCount += made;
 }
 
+// A new record's own copy of the per-stage links of the record it stands in for.
+template <typename T>
+void copyStageLinks(T* const* from, T**& to) {
+    if (!from || stageCount <= 0 || to) return;
+    to = allocateArray<T*>(stageCount);
+    std::copy(from, from + stageCount, to);
+}
+
 // A load set's entry of from is followed by the other sides, each with the entry's
 // companions (stored number, stage state, applied flag).
 void insertFollowingSidesInLoadSets(const Curve* from, Curve* const* sides, int32_t n) {
@@ -627,6 +635,10 @@ void markCurvesInUse() {
     markMeshBoundaries(false);
 }
 
+bool isInUseOnlyAsPartner(const Curve* curve) {
+    return curve && curve->linkedCurve && !isMeshBoundary(curve) && !isMeshBoundary(curve->linkedCurve);
+}
+
 void markPickedCurvesInUse() {
     for (int32_t i = 0; i < pickedCurveCount; ++i)
         for (Curve* s = pickedCurveList[i]; s; s = s->next) s->inUse = 0;
@@ -850,9 +862,20 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
     }
     for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
         if (stageTable[s]->curves) insertFollowingSidesInStage(stageTable[s], from, sides, n);
-    // Every side keeps the boundary condition of the outline.
+    // Every side keeps the boundary condition of the outline, stage by stage too. The
+    // sides are new records, so their own stage arrays need no recording: Undo takes the
+    // sides out whole and gives the outline back with its arrays.
     for (int32_t k = 1; k < n; ++k)
         if (!sides[k]->boundarySet && from->boundarySet) setRecorded(sides[k]->boundarySet, from->boundarySet);
+    // So do its field conditions: boundary, initial and water-level sets.
+    for (int32_t k = 0; k < n; ++k) {
+        if (!sides[k]->fieldSetA && from->fieldSetA) setRecorded(sides[k]->fieldSetA, from->fieldSetA);
+        if (!sides[k]->fieldSetB && from->fieldSetB) setRecorded(sides[k]->fieldSetB, from->fieldSetB);
+        if (!sides[k]->fieldSetC && from->fieldSetC) setRecorded(sides[k]->fieldSetC, from->fieldSetC);
+        copyStageLinks(from->stageBoundarySets, sides[k]->stageBoundarySets);
+        copyStageLinks(from->stageFieldSetsA, sides[k]->stageFieldSetsA);
+        copyStageLinks(from->stageFieldSetsC, sides[k]->stageFieldSetsC);
+    }
     // A set whose local directions follow the outline follows each side: a set has one
     // tangent curve, so every side after the first that carries it takes a copy of it with
     // that side as tangent, as assigning it to the side would make. The first side takes
@@ -861,7 +884,9 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
         BoundarySet* set = attributeSetTables.boundarySetTable[b];
         if (set->tangentCurve != from) continue;
         for (int32_t k = 1; k < n; ++k) {
-            if (sides[k]->boundarySet != set) continue;
+            BoundarySet** stages = sides[k]->stageBoundarySets;
+            bool staged = stages && stageCount > 0 && std::find(stages, stages + stageCount, set) != stages + stageCount;
+            if (sides[k]->boundarySet != set && !staged) continue;
             if (isRecordingModelChange())
                 recordBytesBefore(&attributeSetTables.boundarySetCount, sizeof attributeSetTables.boundarySetCount);
             BoundarySet* copy = appendBoundarySet();
@@ -870,7 +895,8 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
             copy->unassignedFlag = set->unassignedFlag;
             copy->tangentCurve = sides[k];
             keepAppendedBoundarySet(copy);
-            setRecorded(sides[k]->boundarySet, copy);
+            if (sides[k]->boundarySet == set) setRecorded(sides[k]->boundarySet, copy);
+            if (staged) std::replace(stages, stages + stageCount, set, copy);
         }
     }
     redirectCurveReferences(from, sides[0]);

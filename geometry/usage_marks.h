@@ -22,6 +22,9 @@ void markVisibleNodes();
 void markCurvesInUse();
 void markPickedCurvesInUse();
 void markCurvesInUseForCurrentStage();
+// A curve paired with a partner where neither bounds a surface mesh: its in-use mark comes
+// from the pairing alone, so splitting it into sides that keep the pairing loses nothing.
+bool isInUseOnlyAsPartner(const Curve* curve);
 void markSurfaceMeshesInVolumes();
 // Display mark 1 of every live curve by the meshed-curve display switch.
 void markCurvesShown();

@@ -201,7 +201,9 @@ bool explodeUndividedRectangles() {
     const char* fullList = nullptr;
     for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
         Curve* curve = modelTables.curveTable[i];
-        if (curve->kind != curveRectangle || curve->inUse || curve->nodeCount > 0) continue;
+        // One in use only through its partner splits too: its sides pair side by side.
+        if (curve->kind != curveRectangle || curve->nodeCount > 0) continue;
+        if (curve->inUse && !isInUseOnlyAsPartner(curve)) continue;
         if (const char* full = fullFixedListNamingCurve(curve, 3)) {
             fullList = full;
             continue;

@@ -137,19 +137,25 @@ void noteDivisionCommand() {
 bool isDividable(const Curve* c) { return c->kind != curvePoint && c->kind != curveNone; }
 
 // Selected rectangles become four selected lines, from the end of the table. One that a
-// full list of fixed length names stays whole and is not divided.
+// full list of fixed length names stays whole and is not divided. A rectangle in use only
+// through its partner splits too: each side keeps a partner, and the refreshed marks keep
+// the paired sides from being divided outside line-element models.
 void splitSelectedRectangles() {
     const char* fullList = nullptr;
+    bool splitPaired = false;
     for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
         Curve* c = modelTables.curveTable[i];
-        if (!c->selected || c->inUse || c->kind != curveRectangle) continue;
+        if (!c->selected || c->kind != curveRectangle) continue;
+        bool paired = isInUseOnlyAsPartner(c);
+        if (c->inUse && !paired) continue;
         if (const char* full = fullFixedListNamingCurve(c, 3)) {
             fullList = full;
             c->selected = 0;
             continue;
         }
-        explodeRectangleCurve(c);
+        if (explodeRectangleCurve(c)) splitPaired = splitPaired || paired;
     }
+    if (splitPaired) markCurvesInUse();
     if (fullList) reportRectangleLeftWhole(fullList, "was not divided");
 }
 

@@ -488,7 +488,8 @@ void startRegionTool() {
     // change is recorded.
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
-        if (curve->kind == curveRectangle && !curve->inUse && curve->nodeCount == 0) reserveCurveReferenceRoom(curve, 3);
+        if (curve->kind == curveRectangle && (!curve->inUse || isInUseOnlyAsPartner(curve)) && curve->nodeCount == 0)
+            reserveCurveReferenceRoom(curve, 3);
     }
     // The clean-up changes the user's drawing: one Edit > Undo takes all of it back.
     beginModelChangeRecord();

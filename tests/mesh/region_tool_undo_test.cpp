@@ -7,6 +7,7 @@
 #include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
@@ -931,4 +932,184 @@ TEST_F(RegionTool, PartnerSidesOfASplitRectangleStayPairedSideBySide) {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) partners.push_back(modelTables.curveTable[c]->linkedCurve);
     capture("region-tool-partner-sides.png");
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+}
+
+// Two rectangles drawn whole that name each other as partners: the region tool's start
+// splits both (paired, they are in use only through each other), each side paired with the
+// other's side on its two points; Edit > Undo gives back the two rectangles, each the
+// other's partner, and Redo the same sides with the same partners.
+TEST_F(RegionTool, PairedRectanglesSplitAtTheStartComeBackPairedOnUndoAndRedo) {
+    AnsweredMessageBoxes boxes(answerNo);
+    Curve* first = undividedRectangle();
+    Curve* second = undividedRectangle();
+    first->linkedCurve = second;
+    second->linkedCurve = first;
+    openRegionToolOn([] {}, 0);
+    if (HasFatalFailure()) return;
+    expectSidesPairedOnTheirPoints();
+    if (HasFatalFailure()) return;
+    std::vector<std::pair<const Curve*, const Curve*>> pairs;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        pairs.emplace_back(modelTables.curveTable[c], modelTables.curveTable[c]->linkedCurve);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.curveTable[0], first);
+    EXPECT_EQ(modelTables.curveTable[1], second);
+    EXPECT_EQ(first->linkedCurve, second);
+    EXPECT_EQ(second->linkedCurve, first);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    std::vector<std::pair<const Curve*, const Curve*>> redone;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        redone.emplace_back(modelTables.curveTable[c], modelTables.curveTable[c]->linkedCurve);
+    EXPECT_EQ(redone, pairs);
+    capture("region-tool-paired-rectangles-redo.png");
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+}
+
+namespace {
+
+// A staged model of two stages and a rectangle held in the first by a fixed set and in the
+// second by a roller whose local directions follow the rectangle; it has a head given from
+// the second stage on and an initial head.
+struct StagedRectangle {
+    Curve* rectangle;
+    BoundarySet* fixed;
+    BoundarySet* roller;
+    FieldConditionSet* head;
+    FieldConditionSet* initial;
+};
+
+StagedRectangle stagedRectangleRolledInTheSecondStage() {
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(createStage());
+    Curve* rectangle = undividedRectangle();
+    BoundarySet* fixed = appendBoundarySet();
+    BoundarySet* roller = appendBoundarySet();
+    roller->localDirections = 1;
+    roller->tangentCurve = rectangle;
+    rectangle->boundarySet = roller;
+    rectangle->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    rectangle->stageBoundarySets[0] = fixed;
+    rectangle->stageBoundarySets[1] = roller;
+    FieldConditionSet* head = appendFieldConditionSet(0, 1, 5.0);
+    FieldConditionSet* initial = appendFieldConditionSet(1, 1, 2.0);
+    rectangle->fieldSetA = head;
+    rectangle->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+    rectangle->stageFieldSetsA[1] = head;
+    rectangle->fieldSetB = initial;
+    return {rectangle, fixed, roller, head, initial};
+}
+
+struct SideSets {
+    const Curve* side;
+    const BoundarySet* own;
+    std::vector<const BoundarySet*> stages;
+    const void* fieldArray;
+    bool operator==(const SideSets&) const = default;
+};
+
+// The four sides, each fixed in the first stage and rolled in the second along itself: the
+// first side by the roller, each other by a copy of its own; each with the rectangle's head
+// from the second stage and its initial head; every side has its own arrays.
+std::vector<SideSets> expectSidesFixedThenRolledAlongThemselves(const StagedRectangle& r) {
+    std::vector<SideSets> sides;
+    EXPECT_EQ(modelTables.curveCount, 4);
+    std::vector<const void*> arrays;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* side = modelTables.curveTable[c];
+        EXPECT_EQ(side->kind, curveStraightLine) << c;
+        if (!side->stageBoundarySets) {
+            ADD_FAILURE() << "side " << c << " has no stage sets";
+            continue;
+        }
+        arrays.push_back(side->stageBoundarySets);
+        const BoundarySet* rolled = side->stageBoundarySets[1];
+        EXPECT_EQ(side->stageBoundarySets[0], r.fixed) << c;
+        EXPECT_EQ(side->boundarySet, rolled) << c;
+        EXPECT_EQ(rolled == r.roller, c == 0) << c;
+        if (rolled) {
+            EXPECT_EQ(rolled->tangentCurve, side) << c;
+            EXPECT_EQ(rolled->localDirections, 1) << c;
+        }
+        EXPECT_EQ(side->fieldSetA, r.head) << c;
+        EXPECT_EQ(side->fieldSetB, r.initial) << c;
+        if (side->stageFieldSetsA) {
+            arrays.push_back(side->stageFieldSetsA);
+            EXPECT_EQ(side->stageFieldSetsA[0], nullptr) << c;
+            EXPECT_EQ(side->stageFieldSetsA[1], r.head) << c;
+        } else {
+            ADD_FAILURE() << "side " << c << " has no stage field sets";
+        }
+        sides.push_back({side, side->boundarySet, {side->stageBoundarySets[0], side->stageBoundarySets[1]},
+                         side->stageFieldSetsA});
+    }
+    std::sort(arrays.begin(), arrays.end());
+    EXPECT_EQ(std::unique(arrays.begin(), arrays.end()), arrays.end());
+    if (r.rectangle) {
+        EXPECT_EQ(std::count(arrays.begin(), arrays.end(), r.rectangle->stageBoundarySets), 0);
+        EXPECT_EQ(std::count(arrays.begin(), arrays.end(), r.rectangle->stageFieldSetsA), 0);
+    }
+    return sides;
+}
+
+}  // namespace
+
+// The region tool's start splits the staged rectangle: each side keeps the sets of each
+// stage and the field conditions; Undo gives back the rectangle with its own sets, Redo the
+// sides with theirs.
+TEST_F(RegionTool, EachSideOfAStagedRectangleKeepsItsConditionsOfEachStage) {
+    const StagedRectangle r = stagedRectangleRolledInTheSecondStage();
+    const int32_t setsBefore = attributeSetTables.boundarySetCount;
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    const std::vector<SideSets> split = expectSidesFixedThenRolledAlongThemselves(r);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore + 3);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    EXPECT_EQ(r.rectangle->boundarySet, r.roller);
+    EXPECT_EQ(r.roller->tangentCurve, r.rectangle);
+    ASSERT_NE(r.rectangle->stageBoundarySets, nullptr);
+    EXPECT_EQ(r.rectangle->stageBoundarySets[0], r.fixed);
+    EXPECT_EQ(r.rectangle->stageBoundarySets[1], r.roller);
+    EXPECT_EQ(r.rectangle->fieldSetA, r.head);
+    EXPECT_EQ(attributeSetTables.boundarySetCount, setsBefore);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_EQ(expectSidesFixedThenRolledAlongThemselves(r), split);
+    PixelPoint inside = pixelOf(1, 1);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 8.0, 1e-9);
+    capture("region-tool-staged-rectangle-sides.png");
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    analysisSettings.staged = 0;
+}
+
+// Divide > " Divide 3" on the staged rectangle picked in the view: four sides of three
+// divisions, each with the sets of each stage and the field conditions as above.
+TEST_F(RegionTool, DividingAStagedRectangleGivesEachSideItsConditionsOfEachStage) {
+    const StagedRectangle r = stagedRectangleRolledInTheSecondStage();
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    clickToolBarButton(toolSelectCurve);
+    PixelPoint onBottom = pixelOf(2, 0);
+    clickInView(onBottom.x, onBottom.y);
+    static const Curve* picked;
+    picked = r.rectangle;
+    ASSERT_TRUE(pumpProgramUntil([] { return picked->selected != 0; }, 3000));
+    const StagedRectangle before{nullptr, r.fixed, r.roller, r.head, r.initial};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 3000));
+    expectSidesFixedThenRolledAlongThemselves(before);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->nodeCount, 4) << c;
+    capture("divide-staged-rectangle-sides.png");
+    analysisSettings.staged = 0;
 }

@@ -306,12 +306,12 @@ TEST_F(CurveDrawing, DividingARectangleOfAFullPropertyLayerLeavesItWholeWithANot
 }
 
 // Two rectangles on the same corners that name each other as partners (as a model file
-// can pair them), divided as a whole: each of the eight sides is divided and has as
-// partner the other rectangle's side on its two points, which names it back; paired, the
-// sides are in use and stay undivided with the notice.
+// can pair them), divided as a whole or curve by curve: each rectangle becomes four sides,
+// each side has as partner the other rectangle's side on its two points, which names it
+// back; paired, the sides are in use and stay undivided with the notice.
 const AnsweredMessageBoxes* shownBoxes = nullptr;
 
-TEST_F(CurveDrawing, DividingPartneredRectanglesAsAWholePairsTheirSidesSideBySide) {
+void drawTwoPartneredRectangles() {
     clickToolBarButton(toolRectangle);
     for (int k = 0; k < 2; ++k) {
         clickNear(0, 0);
@@ -322,6 +322,29 @@ TEST_F(CurveDrawing, DividingPartneredRectanglesAsAWholePairsTheirSidesSideBySid
     Curve* second = modelTables.curveTable[1];
     first->linkedCurve = second;
     second->linkedCurve = first;
+}
+
+void expectEightUndividedSidesPairedOnTheirPoints() {
+    ASSERT_EQ(modelTables.curveCount, 8);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* side = modelTables.curveTable[c];
+        EXPECT_EQ(side->kind, curveStraightLine) << c;
+        EXPECT_EQ(side->nodeCount, 0) << c;
+        const Curve* mate = side->linkedCurve;
+        ASSERT_NE(mate, nullptr) << c;
+        EXPECT_NE(mate, side) << c;
+        EXPECT_EQ(mate->linkedCurve, side) << c;
+        EXPECT_TRUE((mate->endPoints[0] == side->endPoints[0] && mate->endPoints[1] == side->endPoints[1]) ||
+                    (mate->endPoints[0] == side->endPoints[1] && mate->endPoints[1] == side->endPoints[0]))
+            << c;
+    }
+}
+
+TEST_F(CurveDrawing, DividingPartneredRectanglesAsAWholePairsTheirSidesSideBySide) {
+    drawTwoPartneredRectangles();
+    if (HasFatalFailure()) return;
+    Curve* first = modelTables.curveTable[0];
+    Curve* second = modelTables.curveTable[1];
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
     ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
@@ -337,20 +360,32 @@ TEST_F(CurveDrawing, DividingPartneredRectanglesAsAWholePairsTheirSidesSideBySid
     // Paired curves are in use: split, but not divided.
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Meshed curve(s) could not be redivided.");
-    ASSERT_EQ(modelTables.curveCount, 8);
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-        const Curve* side = modelTables.curveTable[c];
-        EXPECT_EQ(side->kind, curveStraightLine) << c;
-        EXPECT_EQ(side->nodeCount, 0) << c;
-        const Curve* mate = side->linkedCurve;
-        ASSERT_NE(mate, nullptr) << c;
-        EXPECT_NE(mate, side) << c;
-        EXPECT_EQ(mate->linkedCurve, side) << c;
-        EXPECT_TRUE((mate->endPoints[0] == side->endPoints[0] && mate->endPoints[1] == side->endPoints[1]) ||
-                    (mate->endPoints[0] == side->endPoints[1] && mate->endPoints[1] == side->endPoints[0]))
-            << c;
-    }
+    expectEightUndividedSidesPairedOnTheirPoints();
     capture("divide-partnered-rectangles");
+}
+
+// Curve by curve, from the window's Divide with "as a whole" off.
+TEST_F(CurveDrawing, DividingPartneredRectanglesCurveByCurvePairsTheirSidesSideBySide) {
+    drawTwoPartneredRectangles();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
+    modelTables.curveTable[0]->selected = modelTables.curveTable[1]->selected = 1;
+    typeInto(curveDivisionWindow, 9, "2");
+    typeInto(curveDivisionWindow, 7, "1");
+    typeInto(curveDivisionWindow, 8, "1");
+    if (isCheckBoxChecked(curveDivisionWindow, 5)) ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+    ASSERT_FALSE(isCheckBoxChecked(curveDivisionWindow, 5));
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    shownBoxes = &boxes;
+    ASSERT_TRUE(pumpProgramUntil([] { return !shownBoxes->boxes().empty(); }, 5000));
+    pumpFor(50);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Meshed curve(s) could not be redivided.");
+    expectEightUndividedSidesPairedOnTheirPoints();
+    EXPECT_EQ(modelTables.nodeCount, 0);
+    capture("divide-partnered-rectangles-curve-by-curve");
 }
 
 // Divide Smart grades an undivided line between two divided uprights by the spacings
