@@ -60,6 +60,7 @@
 #include "analysis/tributary_measures.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
+#include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
@@ -681,9 +682,28 @@ TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLi
     EXPECT_EQ(legendTextAt(f.captionX, f.captionY + labelCharHeight), nullptr);
     EXPECT_EQ(resultCaptionBox.bottom, f.captionY + labelCharHeight);
 
+    // The contour's values clear the caption of a second item left from an earlier view.
     std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", "Displacement Norm of the beam");
     choosePost(0);
     ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_STREQ(secondCaptionText, "");
+    EXPECT_EQ(legendTextAt(f.captionX, f.captionY + labelCharHeight), nullptr);
+
+    // A second item colouring the shown contour: the legend drawn again ("Hide Scale",
+    // "Show Scale") writes its line.
+    std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", "Displacement Norm of the beam");
+    for (const char* item : {"Hide Scale", "Show Scale"}) {
+        MenuRef post = menuHandleById(menuPostprocessing);
+        int32_t at = -1;
+        for (int32_t k = 0; k < getMenuEntryCount(post) && at < 0; ++k) {
+            char entry[64] = "";
+            getMenuEntryText(post, k, entry, sizeof entry);
+            if (std::strcmp(entry, item) == 0) at = k;
+        }
+        ASSERT_GE(at, 0) << item;
+        choosePost(at);
+    }
+    ASSERT_EQ(contourScaleShown, 1);
     std::string shot = saveScreenshot(mainFrameWindow, "contour-second-caption");
     const LegendText* second = legendTextAt(f.captionX, f.captionY + labelCharHeight);
     ASSERT_NE(second, nullptr) << shot;
