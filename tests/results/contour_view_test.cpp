@@ -60,6 +60,8 @@
 #include "analysis/tributary_measures.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
+#include "graphics/render_faces.h"
+#include "graphics/thick_shell_surfaces.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
@@ -3762,6 +3764,92 @@ protected:
 };
 
 }  // namespace
+
+// "Represent thickness as volume" ticked in the plate and shell form of "Contour Display":
+// the shaded picture shows the strip as a plate of its thickness, two faces t / 2 above
+// and below the mid-surface along its normal (+z for the strip's elements) and a wall
+// on each of its 22 free element edges, in place of the mid-surface; unticked, the
+// mid-surface comes back.
+TEST_F(ShellContours, ThicknessAsVolumeShadesTheStripAsAPlateOfItsThickness) {
+    saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    static bool thick;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 651) {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            return;
+        }
+        if (isCheckBoxChecked(dialog, 40) != thick) clickDialogButton(getDialogItem(dialog, 40));
+        choose(dialog, "Displacement Z");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    const SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    auto shadeWith = [](bool on) {
+        thick = on;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+        EXPECT_EQ(ContourSettings.thicknessAsVolume, on ? 1 : 0);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded && sectionFaceList.faceCount > 0; }, 5000));
+        pumpFor(50);
+    };
+    auto facesOfShell = [shell] {
+        int32_t n = 0;
+        for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) n += sectionFaceList.faces[f]->surface == shell;
+        return n;
+    };
+
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-strip");
+    ASSERT_EQ(thickShellSurfaceCount(), 3);
+    const int16_t codes[3] = {thickShellFront, thickShellBack, thickShellWall};
+    const int32_t elements[3] = {10, 10, 22};
+    for (int32_t k = 0; k < 3; ++k) {
+        const ThickShellSurface* s = thickShellSurfaceAt(k);
+        EXPECT_EQ(s->source, shell);
+        EXPECT_EQ(s->splitCode, codes[k]);
+        EXPECT_EQ(s->surface->elementCount, elements[k]);
+    }
+    ASSERT_EQ(thickShellNodeCount(), 44);
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        ASSERT_NE(n->source, nullptr);
+        ASSERT_NE(n->partner, nullptr);
+        // The two know each other.
+        const ThickShellNode* other = nullptr;
+        for (int32_t j = 0; j < thickShellNodeCount(); ++j)
+            if (thickShellNodeAt(j)->node == n->partner) other = thickShellNodeAt(j);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->partner, n->node);
+        EXPECT_EQ(other->source, n->source);
+        const double sign = k < 22 ? 1.0 : -1.0;
+        EXPECT_DOUBLE_EQ(n->node->coordinates[0], n->source->coordinates[0]);
+        EXPECT_DOUBLE_EQ(n->node->coordinates[1], n->source->coordinates[1]);
+        EXPECT_NEAR(n->node->coordinates[2], sign * shellT / 2, 1e-15);
+        // Its partner on the other face lies t away, over the same source node.
+        EXPECT_NEAR(n->node->coordinates[2] - n->partner->coordinates[2], sign * shellT, 1e-15);
+    }
+    // A wall joins two front nodes and their back partners across the thickness.
+    const Element* wall = thickShellSurfaceAt(2)->surface->elements[0];
+    EXPECT_NEAR(wall->nodes[0]->coordinates[2] - wall->nodes[3]->coordinates[2], shellT, 1e-15);
+    EXPECT_NEAR(wall->nodes[1]->coordinates[2] - wall->nodes[2]->coordinates[2], shellT, 1e-15);
+    // Two triangles per quadrilateral: 20 on each face and 44 on the walls, none of the mid-surface.
+    EXPECT_EQ(facesOfShell(), 0);
+    int32_t offset = 0;
+    for (int32_t f = 0; f < sectionFaceList.faceCount; ++f)
+        for (int32_t k = 0; k < 3; ++k) offset += sectionFaceList.faces[f]->surface == thickShellSurfaceAt(k)->surface;
+    EXPECT_EQ(offset, 84);
+
+    shadeWith(false);
+    EXPECT_EQ(thickShellSurfaceCount(), 0);
+    EXPECT_EQ(facesOfShell(), 20);
+}
 
 // The plate and shell form of "Contour Display" (651) over the solved strip: "Display
 // Bending Moment As Stress" and "Display Membrane Stress As Force" rename the items in the

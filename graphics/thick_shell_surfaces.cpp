@@ -1,0 +1,246 @@
+#include "graphics/thick_shell_surfaces.h"
+
+#include "attributes/property_kinds.h"
+#include "attributes/property_set_records.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "platform/memory_blocks.h"
+
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<ThickShellSurface> displaySurfaces;
+std::vector<ThickShellNode> offsetNodes;
+std::vector<Element*> offsetElements;
+std::vector<RenderFace*> offsetFaces;
+
+bool isShellSurface(const SurfaceMesh* surface) {
+    return surface && surface->elementCount > 0 && surface->elements[0] &&
+           isShellProperty(surface->elements[0], 1);
+}
+
+// Newell's normal of the element's perimeter: the same for every node of a flat element.
+bool elementUnitNormal(const Element* e, double n[3]) {
+    n[0] = n[1] = n[2] = 0.0;
+    for (int16_t k = 0; k < e->nodeCount; ++k) {
+        const double* a = e->nodes[k]->coordinates;
+        const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length <= 0.0) return false;
+    for (int i = 0; i < 3; ++i) n[i] /= length;
+    return true;
+}
+
+Node* makeOffsetNode(const Node* source, const double normal[3], double offset) {
+    Node* node = createNodeRecord();
+    for (int i = 0; i < 3; ++i) node->coordinates[i] = source->coordinates[i] + offset * normal[i];
+    projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
+    offsetNodes.push_back({node, source, nullptr});
+    return node;
+}
+
+SurfaceMesh* makeDisplaySurface(const SurfaceMesh* source, int16_t code, int32_t elementCount) {
+    SurfaceMesh* surface = createSurfaceMeshRecord();
+    surface->elements = allocateArray<Element*>(elementCount > 0 ? elementCount : 1);
+    surface->elementCount = 0;
+    surface->layer = source->layer;
+    surface->shadingCode = 32763;
+    displaySurfaces.push_back({surface, source, code});
+    return surface;
+}
+
+Element* makeOffsetElement(SurfaceMesh* surface, const Element* like, int16_t nodeCount) {
+    Element* element = createElementRecord(nodeCount, 2);
+    element->propertySet = like->propertySet;
+    element->shadingCode = 32763;
+    surface->elements[surface->elementCount++] = element;
+    offsetElements.push_back(element);
+    return element;
+}
+
+void buildFromShell(const SurfaceMesh* shell) {
+    // Per source node: the mean of its elements' normals and of their thicknesses.
+    struct Sum {
+        double normal[3] = {0, 0, 0};
+        double thickness = 0;
+        int32_t count = 0;
+    };
+    std::unordered_map<const Node*, Sum> sums;
+    for (int32_t i = 0; i < shell->elementCount; ++i) {
+        const Element* e = shell->elements[i];
+        double n[3];
+        if (!e || !elementUnitNormal(e, n)) continue;
+        const PropertySet* set = getPropertySetInCurrentStage(e);
+        double t = set ? set->parameters.thickness[0] : 0.0;
+        for (int16_t k = 0; k < e->nodeCount; ++k) {
+            Sum& s = sums[e->nodes[k]];
+            for (int j = 0; j < 3; ++j) s.normal[j] += n[j];
+            s.thickness += t;
+            ++s.count;
+        }
+    }
+    std::unordered_map<const Node*, Node*> side[2];
+    SurfaceMesh* faces[2] = {makeDisplaySurface(shell, thickShellFront, shell->elementCount),
+                             makeDisplaySurface(shell, thickShellBack, shell->elementCount)};
+    for (int s = 0; s < 2; ++s) {
+        const double sign = s == 0 ? 1.0 : -1.0;
+        for (auto& [source, sum] : sums) {
+            double normal[3];
+            for (int j = 0; j < 3; ++j) normal[j] = sum.normal[j] / sum.count;
+            side[s][source] = makeOffsetNode(source, normal, sign * sum.thickness / (2.0 * sum.count));
+        }
+        for (int32_t i = 0; i < shell->elementCount; ++i) {
+            const Element* e = shell->elements[i];
+            bool offsetAll = e != nullptr;
+            for (int16_t k = 0; offsetAll && k < e->nodeCount; ++k) offsetAll = sums.count(e->nodes[k]) > 0;
+            if (!offsetAll) continue;
+            Element* offset = makeOffsetElement(faces[s], e, e->nodeCount);
+            // The back face is turned the other way, so that both face out of the plate.
+            for (int16_t k = 0; k < e->nodeCount; ++k)
+                offset->nodes[k] = side[s][e->nodes[s == 0 ? k : (e->nodeCount - k) % e->nodeCount]];
+        }
+    }
+    for (ThickShellNode& n : offsetNodes)
+        if (!n.partner && sums.count(n.source)) {
+            Node* front = side[0][n.source];
+            Node* back = side[1][n.source];
+            n.partner = n.node == front ? back : n.node == back ? front : nullptr;
+        }
+    // Free edges: the perimeter segments that only one element of the shell has.
+    std::map<std::pair<const Node*, const Node*>, int32_t> edgeUse;
+    auto key = [](const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+    for (int32_t i = 0; i < shell->elementCount; ++i)
+        if (const Element* e = shell->elements[i])
+            for (int16_t k = 0; k < e->nodeCount; ++k) ++edgeUse[key(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+    std::vector<std::pair<const Element*, int16_t>> free;
+    for (int32_t i = 0; i < shell->elementCount; ++i)
+        if (const Element* e = shell->elements[i])
+            for (int16_t k = 0; k < e->nodeCount; ++k)
+                if (edgeUse[key(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])] == 1) free.push_back({e, k});
+    if (free.empty()) return;
+    SurfaceMesh* wall = makeDisplaySurface(shell, thickShellWall, (int32_t)free.size());
+    for (auto [e, k] : free) {
+        const Node* a = e->nodes[k];
+        const Node* b = e->nodes[(k + 1) % e->nodeCount];
+        if (!sums.count(a) || !sums.count(b)) continue;
+        Element* quad = makeOffsetElement(wall, e, 4);
+        quad->nodes[0] = side[0][b], quad->nodes[1] = side[0][a];
+        quad->nodes[2] = side[1][a], quad->nodes[3] = side[1][b];
+    }
+}
+
+void addFaces(SurfaceMesh* surface) {
+    for (int32_t i = 0; i < surface->elementCount; ++i) {
+        Element* e = surface->elements[i];
+        int8_t triangles[8][3];
+        int16_t count = selectElementTriangulation(e, triangles);
+        Node* centre = nullptr;
+        for (int16_t t = 0; t < count; ++t) {
+            auto* face = allocateArray<RenderFace>(1);
+            for (int j = 0; j < 3; ++j) {
+                int8_t at = triangles[t][j];
+                if (at == 8 && !centre) {
+                    // The eight-node face's centre, as the model's own faces take it.
+                    centre = createNodeRecord();
+                    interpolateCentreCoordinates(e, centre->coordinates);
+                    projectPointToScreen(centre->coordinates, centre->screenCoordinates, 3);
+                    offsetNodes.push_back({centre, nullptr, nullptr});
+                }
+                face->vertices[j] = at == 8 ? centre : e->nodes[at];
+            }
+            face->element = e;
+            face->surface = surface;
+            offsetFaces.push_back(face);
+        }
+    }
+}
+
+}  // namespace
+
+void freeThickShellSurfaces() {
+    for (RenderFace* face : offsetFaces) freeBlock(face);
+    for (const ThickShellSurface& s : displaySurfaces) {
+        // The elements are this module's; the record frees only its own arrays.
+        s.surface->elementCount = 0;
+        destroySurfaceMeshRecord(s.surface);
+    }
+    for (Element* e : offsetElements) freeElementRecord(e);
+    for (const ThickShellNode& n : offsetNodes) freeNodeRecord(n.node);
+    offsetFaces.clear();
+    displaySurfaces.clear();
+    offsetElements.clear();
+    offsetNodes.clear();
+}
+
+int32_t thickShellSurfaceCount() { return (int32_t)displaySurfaces.size(); }
+const ThickShellSurface* thickShellSurfaceAt(int32_t k) {
+    return k >= 0 && k < (int32_t)displaySurfaces.size() ? &displaySurfaces[(size_t)k] : nullptr;
+}
+int32_t thickShellNodeCount() { return (int32_t)offsetNodes.size(); }
+const ThickShellNode* thickShellNodeAt(int32_t k) {
+    return k >= 0 && k < (int32_t)offsetNodes.size() ? &offsetNodes[(size_t)k] : nullptr;
+}
+
+void projectThickShellNodes() {
+    for (const ThickShellNode& n : offsetNodes) projectPointToScreen(n.node->coordinates, n.node->screenCoordinates, 3);
+}
+
+void buildThickShellSurfaces() {
+    freeThickShellSurfaces();
+    std::vector<const SurfaceMesh*> shells;
+    RenderFaceListRecord& list = renderFaceList;
+    for (int32_t f = 0; f < list.faceCount; ++f) {
+        const SurfaceMesh* s = list.faces[f]->surface;
+        if (isShellSurface(s) && (shells.empty() || shells.back() != s)) {
+            bool known = false;
+            for (const SurfaceMesh* k : shells) known = known || k == s;
+            if (!known) shells.push_back(s);
+        }
+    }
+    for (const SurfaceMesh* shell : shells) buildFromShell(shell);
+}
+
+void appendThickShellFaces() {
+    if (!DisplayFlags[flagThickShellsShown]) {
+        freeThickShellSurfaces();
+        return;
+    }
+    buildThickShellSurfaces();
+    if (displaySurfaces.empty()) return;
+    for (const ThickShellSurface& s : displaySurfaces) addFaces(s.surface);
+    RenderFaceListRecord& list = renderFaceList;
+    reserveAuxiliaryVertexList(0);
+    std::unordered_map<const Node*, AuxiliaryVertex*> shared;
+    for (RenderFace* face : offsetFaces)
+        for (int j = 0; j < 3; ++j) {
+            // Each display surface smooths over its own nodes only: the edges stay sharp.
+            AuxiliaryVertex*& record = shared[face->vertices[j]];
+            if (!record) record = appendRenderAuxiliaryVertex();
+            face->auxiliaryVertices[j] = record;
+        }
+    computeFaceScreenBounds(offsetFaces.data(), (int32_t)offsetFaces.size());
+    computeFaceAndVertexNormals(offsetFaces.data(), (int32_t)offsetFaces.size(), 1, 1);
+    // The mid-surfaces give way to their solids.
+    std::vector<RenderFace*> kept;
+    for (int32_t f = 0; f < list.faceCount; ++f)
+        if (!isShellSurface(list.faces[f]->surface)) kept.push_back(list.faces[f]);
+    int32_t total = (int32_t)(kept.size() + offsetFaces.size());
+    auto** faces = allocateArray<RenderFace*>(total);
+    int32_t at = 0;
+    for (RenderFace* face : kept) faces[at++] = face;
+    for (RenderFace* face : offsetFaces) faces[at++] = face;
+    freeBlock(list.faces);
+    list.faces = faces;
+    list.faceCount = total;
+}

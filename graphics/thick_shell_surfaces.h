@@ -1,0 +1,38 @@
+// Shells drawn with their thickness: each displayed shell surface becomes two faces
+// offset by half the thickness along the averaged node normals, closed by walls along
+// its free edges, in place of its mid-surface in the shaded pictures.
+// LEAST: where shells meet along an edge their offset faces are neither mitred nor
+// welded; the contour pictures keep the mid-surface.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+struct SurfaceMesh;
+
+// The display surfaces of the last build (front, back, wall), their offset nodes each
+// knowing its source node and its partner on the other face.
+struct ThickShellNode {
+    Node* node;
+    const Node* source;
+    Node* partner;
+};
+constexpr int16_t thickShellFront = 10000, thickShellBack = 20000, thickShellWall = 30000;
+struct ThickShellSurface {
+    SurfaceMesh* surface;
+    const SurfaceMesh* source;
+    int16_t splitCode;
+};
+
+// Frees the last build and builds the display surfaces anew for the shown shells.
+void buildThickShellSurfaces();
+void freeThickShellSurfaces();
+int32_t thickShellSurfaceCount();
+const ThickShellSurface* thickShellSurfaceAt(int32_t k);
+int32_t thickShellNodeCount();
+const ThickShellNode* thickShellNodeAt(int32_t k);
+// The offset nodes projected again, for a kept face list drawn at a new view.
+void projectThickShellNodes();
+// While "Represent thickness as volume" is on: builds them and puts their faces in the
+// render face list instead of those of their shells. Called after the list is built.
+void appendThickShellFaces();
