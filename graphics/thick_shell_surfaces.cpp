@@ -46,7 +46,7 @@ Node* makeOffsetNode(const Node* source, const double normal[3], double offset) 
     Node* node = createNodeRecord();
     for (int i = 0; i < 3; ++i) node->coordinates[i] = source->coordinates[i] + offset * normal[i];
     projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
-    offsetNodes.push_back({node, source, nullptr});
+    offsetNodes.push_back({node, source, nullptr, {normal[0], normal[1], normal[2]}});
     return node;
 }
 
@@ -69,7 +69,17 @@ Element* makeOffsetElement(SurfaceMesh* surface, const Element* like, int16_t no
     return element;
 }
 
-void buildFromShell(const SurfaceMesh* shell) {
+using EdgeKey = std::pair<const Node*, const Node*>;
+EdgeKey edgeKey(const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+
+// What one shell's build leaves for the walls and the junctions.
+struct ShellBuild {
+    const SurfaceMesh* shell;
+    std::unordered_map<const Node*, Node*> side[2];   // front and back offset nodes by source node
+    std::vector<std::pair<const Element*, int16_t>> freeEdges;   // element and its perimeter edge
+};
+
+void buildFromShell(const SurfaceMesh* shell, ShellBuild& build) {
     // Per source node: the mean of its elements' normals and of their thicknesses.
     struct Sum {
         double normal[3] = {0, 0, 0};
@@ -90,7 +100,8 @@ void buildFromShell(const SurfaceMesh* shell) {
             ++s.count;
         }
     }
-    std::unordered_map<const Node*, Node*> side[2];
+    std::unordered_map<const Node*, Node*>* side = build.side;
+    build.shell = shell;
     SurfaceMesh* faces[2] = {makeDisplaySurface(shell, thickShellFront, shell->elementCount),
                              makeDisplaySurface(shell, thickShellBack, shell->elementCount)};
     for (int s = 0; s < 2; ++s) {
@@ -123,21 +134,84 @@ void buildFromShell(const SurfaceMesh* shell) {
     for (int32_t i = 0; i < shell->elementCount; ++i)
         if (const Element* e = shell->elements[i])
             for (int16_t k = 0; k < e->nodeCount; ++k) ++edgeUse[key(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
-    std::vector<std::pair<const Element*, int16_t>> free;
     for (int32_t i = 0; i < shell->elementCount; ++i)
         if (const Element* e = shell->elements[i])
             for (int16_t k = 0; k < e->nodeCount; ++k)
-                if (edgeUse[key(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])] == 1) free.push_back({e, k});
-    if (free.empty()) return;
-    SurfaceMesh* wall = makeDisplaySurface(shell, thickShellWall, (int32_t)free.size());
-    for (auto [e, k] : free) {
+                if (edgeUse[key(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])] == 1 && side[0].count(e->nodes[k]) &&
+                    side[0].count(e->nodes[(k + 1) % e->nodeCount]))
+                    build.freeEdges.push_back({e, k});
+}
+
+void buildWall(const ShellBuild& build, const std::vector<std::pair<const Element*, int16_t>>& edges) {
+    if (edges.empty()) return;
+    SurfaceMesh* wall = makeDisplaySurface(build.shell, thickShellWall, (int32_t)edges.size());
+    for (auto [e, k] : edges) {
         const Node* a = e->nodes[k];
         const Node* b = e->nodes[(k + 1) % e->nodeCount];
-        if (!sums.count(a) || !sums.count(b)) continue;
         Element* quad = makeOffsetElement(wall, e, 4);
-        quad->nodes[0] = side[0][b], quad->nodes[1] = side[0][a];
-        quad->nodes[2] = side[1][a], quad->nodes[3] = side[1][b];
+        quad->nodes[0] = build.side[0].at(b), quad->nodes[1] = build.side[0].at(a);
+        quad->nodes[2] = build.side[1].at(a), quad->nodes[3] = build.side[1].at(b);
     }
+}
+
+const ThickShellNode* offsetRecordOf(const Node* node) {
+    for (const ThickShellNode& n : offsetNodes)
+        if (n.node == node) return &n;
+    return nullptr;
+}
+
+void centroidOf(const Element* e, double c[3]) {
+    c[0] = c[1] = c[2] = 0.0;
+    for (int16_t k = 0; k < e->nodeCount; ++k)
+        for (int i = 0; i < 3; ++i) c[i] += e->nodes[k]->coordinates[i] / e->nodeCount;
+}
+
+// Two shells along one edge: the faces on the side towards the other shell meet each
+// other, and so do the outer ones; each pair's offset nodes move to their join point.
+void mitreJunction(const ShellBuild& A, const Element* ea, const ShellBuild& B, const Element* eb, const Node* p,
+                   const Node* q, std::vector<std::pair<Node*, Node*>>* joined) {
+    double m[3], t[3], length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        m[i] = 0.5 * (p->coordinates[i] + q->coordinates[i]);
+        t[i] = q->coordinates[i] - p->coordinates[i];
+        length += t[i] * t[i];
+    }
+    length = std::sqrt(length);
+    if (length <= 0.0) return;
+    for (double& v : t) v /= length;
+    // Into each shell from the edge, square to it.
+    double into[2][3];
+    const Element* elements[2] = {ea, eb};
+    for (int j = 0; j < 2; ++j) {
+        double c[3], along = 0.0;
+        centroidOf(elements[j], c);
+        for (int i = 0; i < 3; ++i) along += (c[i] - m[i]) * t[i];
+        for (int i = 0; i < 3; ++i) into[j][i] = c[i] - m[i] - along * t[i];
+    }
+    const ShellBuild* shells[2] = {&A, &B};
+    int inner[2];
+    for (int j = 0; j < 2; ++j) {
+        const ThickShellNode* front = offsetRecordOf(shells[j]->side[0].at(p));
+        double towards = 0.0;
+        for (int i = 0; i < 3; ++i) towards += front->normal[i] * into[1 - j][i];
+        inner[j] = towards > 0.0 ? 0 : 1;
+    }
+    for (const Node* x : {p, q})
+        for (int pair = 0; pair < 2; ++pair) {
+            Node* na = A.side[pair == 0 ? inner[0] : 1 - inner[0]].at(x);
+            Node* nb = B.side[pair == 0 ? inner[1] : 1 - inner[1]].at(x);
+            bool done = false;
+            for (auto& [u, v] : *joined) done = done || (u == na && v == nb);
+            if (na == nb || done) continue;
+            const ThickShellNode* ra = offsetRecordOf(na);
+            const ThickShellNode* rb = offsetRecordOf(nb);
+            double out[3];
+            computeShellJoinPoint(na->coordinates, ra->normal, nb->coordinates, rb->normal, out);
+            for (int i = 0; i < 3; ++i) na->coordinates[i] = nb->coordinates[i] = out[i];
+            projectPointToScreen(na->coordinates, na->screenCoordinates, 3);
+            projectPointToScreen(nb->coordinates, nb->screenCoordinates, 3);
+            joined->push_back({na, nb});
+        }
 }
 
 void addFaces(SurfaceMesh* surface) {
@@ -155,7 +229,7 @@ void addFaces(SurfaceMesh* surface) {
                     centre = createNodeRecord();
                     interpolateCentreCoordinates(e, centre->coordinates);
                     projectPointToScreen(centre->coordinates, centre->screenCoordinates, 3);
-                    offsetNodes.push_back({centre, nullptr, nullptr});
+                    offsetNodes.push_back({centre, nullptr, nullptr, {0, 0, 0}});
                 }
                 face->vertices[j] = at == 8 ? centre : e->nodes[at];
             }
@@ -192,6 +266,25 @@ const ThickShellNode* thickShellNodeAt(int32_t k) {
     return k >= 0 && k < (int32_t)offsetNodes.size() ? &offsetNodes[(size_t)k] : nullptr;
 }
 
+void computeShellJoinPoint(const double a[3], const double aNormal[3], const double b[3], const double bNormal[3],
+                           double out[3]) {
+    double dot = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        out[i] = 0.5 * (a[i] + b[i]);
+        dot += aNormal[i] * bNormal[i];
+    }
+    if (std::fabs(dot) > 0.99) return;
+    auto project = [out](const double* point, const double* n) {
+        double d = 0.0;
+        for (int i = 0; i < 3; ++i) d += n[i] * (out[i] - point[i]);
+        for (int i = 0; i < 3; ++i) out[i] -= d * n[i];
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        project(a, aNormal);
+        project(b, bNormal);
+    }
+}
+
 void projectThickShellNodes() {
     for (const ThickShellNode& n : offsetNodes) projectPointToScreen(n.node->coordinates, n.node->screenCoordinates, 3);
 }
@@ -208,7 +301,28 @@ void buildThickShellSurfaces() {
             if (!known) shells.push_back(s);
         }
     }
-    for (const SurfaceMesh* shell : shells) buildFromShell(shell);
+    std::vector<ShellBuild> builds(shells.size());
+    for (size_t k = 0; k < shells.size(); ++k) buildFromShell(shells[k], builds[k]);
+    // A free edge of one shell alone gets a wall; one two shells share is mitred.
+    std::map<EdgeKey, std::vector<std::pair<size_t, const Element*>>> holders;
+    for (size_t k = 0; k < builds.size(); ++k)
+        for (auto [e, at] : builds[k].freeEdges)
+            holders[edgeKey(e->nodes[at], e->nodes[(at + 1) % e->nodeCount])].push_back({k, e});
+    std::vector<std::pair<Node*, Node*>> joined;
+    for (size_t k = 0; k < builds.size(); ++k) {
+        std::vector<std::pair<const Element*, int16_t>> walls;
+        for (auto [e, at] : builds[k].freeEdges) {
+            const Node* a = e->nodes[at];
+            const Node* b = e->nodes[(at + 1) % e->nodeCount];
+            const auto& list = holders[edgeKey(a, b)];
+            if (list.size() != 2) {
+                walls.push_back({e, at});
+            } else if (list[0].first == k && list[1].first != k) {
+                mitreJunction(builds[k], list[0].second, builds[list[1].first], list[1].second, a, b, &joined);
+            }
+        }
+        buildWall(builds[k], walls);
+    }
 }
 
 void appendThickShellFaces() {

@@ -1,8 +1,8 @@
 // Shells drawn with their thickness: each displayed shell surface becomes two faces
 // offset by half the thickness along the averaged node normals, closed by walls along
 // its free edges, in place of its mid-surface in the shaded pictures.
-// LEAST: where shells meet along an edge their offset faces are neither mitred nor
-// welded; the contour pictures keep the mid-surface.
+// LEAST: two shells meeting along an edge are mitred but not welded, three or more get
+// walls as if each were alone; the contour pictures keep the mid-surface.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct ThickShellNode {
     Node* node;
     const Node* source;
     Node* partner;
+    double normal[3];   // the averaged unit normal of the source node in its shell
 };
 constexpr int16_t thickShellFront = 10000, thickShellBack = 20000, thickShellWall = 30000;
 struct ThickShellSurface {
@@ -24,6 +25,11 @@ struct ThickShellSurface {
     int16_t splitCode;
 };
 
+// Where the offset faces of two shells meet along the edge P-Q: the midpoint of the two
+// offset nodes a and b (with their normals) projected twice onto a's plane and then b's;
+// the midpoint alone for nearly parallel planes.
+void computeShellJoinPoint(const double a[3], const double aNormal[3], const double b[3], const double bNormal[3],
+                           double out[3]);
 // Frees the last build and builds the display surfaces anew for the shown shells.
 void buildThickShellSurfaces();
 void freeThickShellSurfaces();
