@@ -166,9 +166,23 @@ void centroidOf(const Element* e, double c[3]) {
         for (int i = 0; i < 3; ++i) c[i] += e->nodes[k]->coordinates[i] / e->nodeCount;
 }
 
+// The second shell's faces take the first one's node in place of their own.
+void weldOffsetNode(ShellBuild& B, int side, const Node* source, Node* from, Node* to) {
+    B.side[side][source] = to;
+    for (const ThickShellSurface& s : displaySurfaces) {
+        if (s.source != B.shell || s.splitCode == thickShellWall) continue;
+        for (int32_t i = 0; i < s.surface->elementCount; ++i) {
+            Element* e = s.surface->elements[i];
+            for (int16_t k = 0; k < e->nodeCount; ++k)
+                if (e->nodes[k] == from) e->nodes[k] = to;
+        }
+    }
+}
+
 // Two shells along one edge: the faces on the side towards the other shell meet each
 // other, and so do the outer ones; each pair's offset nodes move to their join point.
-void mitreJunction(const ShellBuild& A, const Element* ea, const ShellBuild& B, const Element* eb, const Node* p,
+// Shells meeting about square share the joined nodes.
+void mitreJunction(const ShellBuild& A, const Element* ea, ShellBuild& B, const Element* eb, const Node* p,
                    const Node* q, std::vector<std::pair<Node*, Node*>>* joined) {
     double m[3], t[3], length = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -188,6 +202,11 @@ void mitreJunction(const ShellBuild& A, const Element* ea, const ShellBuild& B, 
         for (int i = 0; i < 3; ++i) along += (c[i] - m[i]) * t[i];
         for (int i = 0; i < 3; ++i) into[j][i] = c[i] - m[i] - along * t[i];
     }
+    double lengths[2] = {0, 0}, cosine = 0.0;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) lengths[j] += into[j][i] * into[j][i];
+    for (int i = 0; i < 3; ++i) cosine += into[0][i] * into[1][i];
+    const bool weld = lengths[0] > 0 && lengths[1] > 0 && std::fabs(cosine / std::sqrt(lengths[0] * lengths[1])) < 0.1;
     const ShellBuild* shells[2] = {&A, &B};
     int inner[2];
     for (int j = 0; j < 2; ++j) {
@@ -199,7 +218,8 @@ void mitreJunction(const ShellBuild& A, const Element* ea, const ShellBuild& B, 
     for (const Node* x : {p, q})
         for (int pair = 0; pair < 2; ++pair) {
             Node* na = A.side[pair == 0 ? inner[0] : 1 - inner[0]].at(x);
-            Node* nb = B.side[pair == 0 ? inner[1] : 1 - inner[1]].at(x);
+            const int sideB = pair == 0 ? inner[1] : 1 - inner[1];
+            Node* nb = B.side[sideB].at(x);
             bool done = false;
             for (auto& [u, v] : *joined) done = done || (u == na && v == nb);
             if (na == nb || done) continue;
@@ -211,6 +231,7 @@ void mitreJunction(const ShellBuild& A, const Element* ea, const ShellBuild& B, 
             projectPointToScreen(na->coordinates, na->screenCoordinates, 3);
             projectPointToScreen(nb->coordinates, nb->screenCoordinates, 3);
             joined->push_back({na, nb});
+            if (weld) weldOffsetNode(B, sideB, x, nb, na);
         }
 }
 

@@ -1,8 +1,9 @@
 // Shells drawn with their thickness: each displayed shell surface becomes two faces
 // offset by half the thickness along the averaged node normals, closed by walls along
 // its free edges, in place of its mid-surface in the shaded pictures.
-// LEAST: two shells meeting along an edge are mitred but not welded, three or more get
-// walls as if each were alone; the contour pictures keep the mid-surface.
+// LEAST: of the shells meeting along an edge two are mitred (and share their joined
+// nodes when they meet square); three or more get walls as if each were alone; the
+// contour pictures keep the mid-surface.
 #pragma once
 
 #include <cstdint>

@@ -3933,6 +3933,24 @@ TEST_F(ThickShellCorner, ThicknessAsVolumeMitresTheFacesOfTwoShellsMeetingSquare
         if (s[2] > 0.0) EXPECT_NEAR(std::fabs(n->node->coordinates[0]), h, 1e-15);
     }
     EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[0]) + facesOf(modelTables.surfaceMeshTable[1]), 0);
+    // Meeting square, the upright strip's faces take the flat strip's joined nodes (the
+    // flat strip's 20 offset nodes come first), and so do its walls.
+    int32_t welded = 0;
+    for (int32_t k : {2, 3, 5}) {
+        const SurfaceMesh* surface = thickShellSurfaceAt(k)->surface;
+        for (int32_t i = 0; i < surface->elementCount; ++i)
+            for (int16_t j = 0; j < surface->elements[i]->nodeCount; ++j) {
+                const Node* node = surface->elements[i]->nodes[j];
+                int32_t at = 0;
+                while (at < thickShellNodeCount() && thickShellNodeAt(at)->node != node) ++at;
+                ASSERT_LT(at, thickShellNodeCount());
+                const Node* source = thickShellNodeAt(at)->source;
+                bool corner = source->coordinates[0] == 0.0 && source->coordinates[2] == 0.0;
+                EXPECT_EQ(at < 20, corner) << k << " " << i << " " << j;
+                welded += corner;
+            }
+    }
+    EXPECT_GT(welded, 0);
 }
 
 // The plate and shell form of "Contour Display" (651) over the solved strip: "Display
