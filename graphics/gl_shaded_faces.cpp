@@ -9,6 +9,7 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/face_shading.h"
 #include "graphics/render_faces.h"
+#include "graphics/thick_shell_surfaces.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
 #include "graphics/view_projection.h"
@@ -58,6 +59,7 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
         groupSurfacesForSmoothShading();
         buildRenderFaceList(0);
         if (isLineElementModel()) buildMemberShadingSolids();
+        appendThickShellFaces();
         if (isOutlineOverlay(kind)) buildFaceEdgeTable();
         assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);
         if (!translucentOn && colorByPropertySet) assignPropertyColorsToElements();

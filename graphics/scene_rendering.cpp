@@ -15,6 +15,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
+#include "graphics/thick_shell_surfaces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stereo_pairs.h"
 #include "graphics/stock_pens.h"
@@ -195,6 +196,7 @@ void rerenderShadedScene(OffscreenImage* canvas) {
     if (!fast) captureLineOverlay(toolState[wordRenderKind]);
     renderFaceList = sectionFaceList;
     projectAllNodesToScreen();
+    projectThickShellNodes();
     refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
     computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
     transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
@@ -214,6 +216,7 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     releaseSectionFaceList();
     buildRenderFaceList(0);
     if (isLineElementModel()) buildMemberShadingSolids();
+    appendThickShellFaces();
     RenderFace** faces = renderFaceList.faces;
     int32_t count = renderFaceList.faceCount;
     assignSurfaceShadingCodes(translucentOn ? 32761 : 32760, 1);

@@ -956,6 +956,7 @@ bool openContourDisplayDialog() {
         renamePlateResultItems();
         return false;
     }
+    DisplayFlags[flagThickShellsShown] = ContourSettings.thicknessAsVolume;
     return true;
 }
 

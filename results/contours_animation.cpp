@@ -463,6 +463,7 @@ bool computeContourItemValues(int32_t* count, bool makeLevels) {
     std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", item->name);
     displayItemUnit = findResultItemUnit(item->name);
     secondDisplayItemUnit = nullptr;
+    secondCaptionText[0] = 0;
     mapShellResultItem(item->name);
     contourValuesHaveTwoSkins = item->dataGroup == resultSkinStresses || item->dataGroup == resultSkinStrains;
     if (!loadResultComponent(item->dataGroup, item->component < 0 ? 0 : item->component, 1, item->evaluationCode, count))

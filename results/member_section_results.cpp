@@ -4,11 +4,13 @@
 #include "analysis/solution_storage.h"
 #include "attributes/property_set_records.h"
 #include "graphics/data_info_window.h"
+#include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
@@ -16,12 +18,16 @@
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
+#include "results/member_shading.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +36,7 @@ int16_t currentMemberComponent = componentAxialForce;
 int16_t memberComponentChoice = 1;
 uint8_t sectionSelectedMembers = 0;
 MemberSectionProbe memberSectionProbe = {nullptr, 0.0, 0.0};
+double memberComponentRangeMax = 0.0, memberComponentRangeMin = 0.0;
 
 namespace {
 
@@ -248,6 +255,104 @@ void probeMemberSectionWithMouse() {
     }
 }
 
+namespace {
+
+// With the diagrams and their optimum both on the selected members, a member that is not
+// selected counts only for its own selected elements.
+bool countsForSectionRange(const Element* element) {
+    if (!element || element->destroyed || !getPropertySetInCurrentStage(element)) return false;
+    if (!(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || element->selected)
+        return true;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        bool holds = false, selected = false;
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            selected = selected || s->selected;
+            for (int32_t k = 0; k < s->lineElementCount; ++k) holds = holds || s->lineElements[k] == element;
+        }
+        if (holds) return selected;
+    }
+    return false;
+}
+
+void widenRange(double value, double* max, double* min) {
+    *max = std::max(*max, value);
+    *min = std::min(*min, value);
+}
+
+// The member's contribution; false when it has none (no outline for a fibre stress).
+bool widenByMember(const Element* element, double* max, double* min) {
+    const int16_t code = currentMemberComponent;
+    if (code == componentShearStressXY || code == componentShearStressXZ) return false;
+    double axes[3][3], L = 0;
+    if (!computeLineElementGeometry(element, axes, &L) || L <= 0) return false;
+    double xs[512];
+    int32_t n = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
+    if (n < 1) return false;
+    const bool fibre = code >= componentBendingStress && code <= componentSpaceCombinedStress;
+    SectionOutline outline;
+    int16_t points = 0;
+    if (fibre) {
+        if (!buildSectionOutline(getPropertySetInCurrentStage(element), &outline)) return false;
+        points = outline.pointCount;
+        // The fibre stresses are measured from zero.
+        widenRange(0.0, max, min);
+    }
+    // Plain bending stresses are taken as large in tension as in compression.
+    const bool bothSigns = code == componentBendingStress || code == componentBendingStressY || code == componentBendingStressZ;
+    for (int32_t k = 0; k < n; ++k) {
+        const double s = std::clamp(xs[k] / L, 0.0, 1.0);
+        if (!fibre) {
+            const double centroid[3] = {0.0, 0.0, s};
+            widenRange(evaluateMemberSectionValue(element, centroid), max, min);
+            continue;
+        }
+        for (int16_t j = 0; j < points; ++j) {
+            const double point[3] = {outline.outer[j][0], outline.outer[j][1], s};
+            double value = evaluateMemberSectionValue(element, point);
+            widenRange(value, max, min);
+            if (bothSigns) widenRange(-value, max, min);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void computeMemberComponentRange(double* max, double* min) {
+    *max = -1e29, *min = 1e29;
+    bool any = false;
+    for (int32_t e = 0; e < lineElementCount && numberedLineElements; ++e) {
+        const Element* element = numberedLineElements[e];
+        if (countsForSectionRange(element) && widenByMember(element, max, min)) any = true;
+    }
+    if (!any) *max = *min = 0.0;
+}
+
+bool openMemberSectionResults(bool withLevels) {
+    if (!memberSectionMode) return false;
+    computeMemberComponentRange(&memberComponentRangeMax, &memberComponentRangeMin);
+    if (withLevels)
+        computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
+                             ContourSettings.bandCount);
+    if (const char* name = getMemberComponentName()) {
+        snprintf(contourItemName, sizeof contourItemName, "%s", name);
+        snprintf(contourCaptionText, sizeof contourCaptionText, "%s", name);
+    }
+    secondCaptionText[0] = 0;
+    return true;
+}
+
+bool showMemberSectionContours() {
+    if (!openMemberSectionResults(true)) return false;
+    // The model picture comes back first: the legend is drawn into it.
+    redrawModelView();
+    DisplayMode = displayContours;
+    showContourScale();
+    drawContourScaleOverlay(1);
+    presentMainViewImage();
+    return true;
+}
+
 void chooseMemberComponent(int16_t position) {
     int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
     memberComponentChoice = position;
@@ -266,6 +371,7 @@ void chooseMemberComponent(int16_t position) {
     probeValueShown = 0;
     selectTool(toolMarkContour);
     showToolInCoordinateBar(toolMarkContour);
+    if (memberSectionMode && DisplayMode == displayContours) showMemberSectionContours();
 }
 
 bool openSectionContourCommand() {
@@ -290,6 +396,8 @@ bool openSectionContourCommand() {
     // The contour display mode is what keeps "Mark contour" current.
     DisplayMode = displayContours;
     chooseMemberComponent(chosen);
+    // A refused component keeps the last one, which is shown again.
+    if (memberComponentChoice != chosen) showMemberSectionContours();
     toolState[wordLastCommand] = -311;
     return true;
 }

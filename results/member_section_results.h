@@ -63,5 +63,24 @@ void probeMemberSectionWithMouse();
 // when there is no solution.
 bool openSectionContourCommand();
 // The component chosen from the tool's menu (1-based position of the list); a shear
-// stress is refused with a notice and the component stays.
+// stress is refused with a notice and the component stays. While member-section
+// results are shown the legend follows the component.
 void chooseMemberComponent(int16_t position);
+
+// The range of currentMemberComponent over the counted members: the line elements of
+// the current stage, with "Show the diagrams on the selected members only" and
+// "Determine the optimum for selected members only" both on the selected ones (or those
+// of selected members). Forces, moments, the axial stress and displacements over the
+// sample positions of each member; bending stresses at the outline's extreme fibres,
+// both signs; combined stresses at every outline point, from 0. Both 0 when nothing
+// counts.
+void computeMemberComponentRange(double* max, double* min);
+extern double memberComponentRangeMax, memberComponentRangeMin;
+// The preparation of the shown component: its range, the contour levels from it
+// (withLevels) and the item name the legend's caption writes; false outside
+// member-section mode.
+bool openMemberSectionResults(bool withLevels);
+// Prepares and draws the members with the legend of the component: the levels, and the
+// caption with the range's "Max.=" and "Min.=" beside it.
+// LEAST: the members are drawn plainly under the legend.
+bool showMemberSectionContours();

@@ -26,6 +26,7 @@
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/unit_system.h"
@@ -321,9 +322,15 @@ void drawResultCaptions() {
     writeLegendText(f.captionX, f.captionY, first, true, setForegroundTextColor);
     char text[96];
     bool red = false;
-    if (formatFactorCaption(text, sizeof text, &red))
-        writeLegendText(f.captionX + labelCharWidth * (int32_t)firstLength + 10, f.captionY, text, true,
-                        red ? setRedCaptionTextColor : setForegroundTextColor);
+    const int32_t besideX = f.captionX + labelCharWidth * (int32_t)firstLength + 10;
+    if (memberSectionMode) {
+        // The range of the member component shown, beside the item and under it.
+        std::snprintf(text, sizeof text, "Max.=%-12.4g", memberComponentRangeMax);
+        writeLegendText(besideX, f.captionY, text, true, setForegroundTextColor);
+        std::snprintf(text, sizeof text, "Min.=%-12.4g", memberComponentRangeMin);
+        writeLegendText(besideX, f.captionY + labelCharHeight, text, true, setForegroundTextColor);
+    } else if (formatFactorCaption(text, sizeof text, &red))
+        writeLegendText(besideX, f.captionY, text, true, red ? setRedCaptionTextColor : setForegroundTextColor);
 }
 
 bool isPlasticZoneIndicated() { return ContourSettings.indicatePlasticZone && isPlasticZoneMaskApplicable(); }

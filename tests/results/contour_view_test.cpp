@@ -60,6 +60,9 @@
 #include "analysis/tributary_measures.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
+#include "graphics/render_faces.h"
+#include "graphics/thick_shell_surfaces.h"
+#include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
@@ -681,9 +684,28 @@ TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLi
     EXPECT_EQ(legendTextAt(f.captionX, f.captionY + labelCharHeight), nullptr);
     EXPECT_EQ(resultCaptionBox.bottom, f.captionY + labelCharHeight);
 
+    // The contour's values clear the caption of a second item left from an earlier view.
     std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", "Displacement Norm of the beam");
     choosePost(0);
     ASSERT_EQ(DisplayMode, displayContours);
+    EXPECT_STREQ(secondCaptionText, "");
+    EXPECT_EQ(legendTextAt(f.captionX, f.captionY + labelCharHeight), nullptr);
+
+    // A second item colouring the shown contour: the legend drawn again ("Hide Scale",
+    // "Show Scale") writes its line.
+    std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", "Displacement Norm of the beam");
+    for (const char* item : {"Hide Scale", "Show Scale"}) {
+        MenuRef post = menuHandleById(menuPostprocessing);
+        int32_t at = -1;
+        for (int32_t k = 0; k < getMenuEntryCount(post) && at < 0; ++k) {
+            char entry[64] = "";
+            getMenuEntryText(post, k, entry, sizeof entry);
+            if (std::strcmp(entry, item) == 0) at = k;
+        }
+        ASSERT_GE(at, 0) << item;
+        choosePost(at);
+    }
+    ASSERT_EQ(contourScaleShown, 1);
     std::string shot = saveScreenshot(mainFrameWindow, "contour-second-caption");
     const LegendText* second = legendTextAt(f.captionX, f.captionY + labelCharHeight);
     ASSERT_NE(second, nullptr) << shot;
@@ -3741,7 +3763,195 @@ protected:
     }
 };
 
+// Two strips of four elements meeting square along y at the origin: one in the plane
+// z = 0 along x, the other in the plane x = 0 up z, each held at its far end and the
+// corner pushed down.
+class SolvedShellCorner : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 4;
+        std::vector<Node*> flat[2], upright[2];
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j < 2; ++j) {
+                double a = shellL * i / n, y = shellB * j;
+                flat[j].push_back(node(a, y, 0.0));
+                upright[j].push_back(i == 0 ? flat[j][0] : node(0.0, y, a));
+            }
+        std::vector<Element*> along, up;
+        for (int i = 0; i < n; ++i) {
+            along.push_back(elementOf({flat[0][i], flat[0][i + 1], flat[1][i + 1], flat[1][i]}, set, 2));
+            up.push_back(elementOf({upright[0][i], upright[0][i + 1], upright[1][i + 1], upright[1][i]}, set, 2));
+        }
+        surfaceOf(along);
+        surfaceOf(up);
+        BoundarySet* held = support(63);
+        for (int j = 0; j < 2; ++j) flat[j][n]->boundarySet = upright[j][n]->boundarySet = held;
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {flat[0][0], flat[1][0]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
+template <class Solved>
+class ThickShellView : public InRunningFrame<Solved> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<Solved>::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return;
+        this->saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<Solved>::TearDown();
+        openGlOn = 1;
+    }
+    // "Contour..." with "Represent thickness as volume" set as asked, then "Shaded Image".
+    static void shadeWith(bool on) {
+        static bool thick;
+        thick = on;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number == 651 && isCheckBoxChecked(dialog, 40) != thick) clickDialogButton(getDialogItem(dialog, 40));
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+        ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+        EXPECT_EQ(ContourSettings.thicknessAsVolume, on ? 1 : 0);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        ASSERT_TRUE(pumpUntil([] { return renderStyle == styleShaded && DisplayMode == displayShaded; }, 5000));
+        pumpFor(50);
+    }
+    static int32_t facesOf(const SurfaceMesh* surface) {
+        int32_t n = 0;
+        for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) n += sectionFaceList.faces[f]->surface == surface;
+        return n;
+    }
+};
+using ThickShellStrip = ThickShellView<SolvedShellStrip>;
+using ThickShellCorner = ThickShellView<SolvedShellCorner>;
+
 }  // namespace
+
+// "Represent thickness as volume" ticked in the plate and shell form of "Contour Display":
+// the shaded picture shows the strip as a plate of its thickness, two faces t / 2 above
+// and below the mid-surface along its normal (+z for the strip's elements) and a wall
+// on each of its 22 free element edges, in place of the mid-surface; unticked, the
+// mid-surface comes back.
+TEST_F(ThickShellStrip, ThicknessAsVolumeShadesTheStripAsAPlateOfItsThickness) {
+    const SurfaceMesh* shell = modelTables.surfaceMeshTable[0];
+    auto facesOfShell = [shell] { return facesOf(shell); };
+
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-strip");
+    ASSERT_EQ(thickShellSurfaceCount(), 3);
+    const int16_t codes[3] = {thickShellFront, thickShellBack, thickShellWall};
+    const int32_t elements[3] = {10, 10, 22};
+    for (int32_t k = 0; k < 3; ++k) {
+        const ThickShellSurface* s = thickShellSurfaceAt(k);
+        EXPECT_EQ(s->source, shell);
+        EXPECT_EQ(s->splitCode, codes[k]);
+        EXPECT_EQ(s->surface->elementCount, elements[k]);
+    }
+    ASSERT_EQ(thickShellNodeCount(), 44);
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        ASSERT_NE(n->source, nullptr);
+        ASSERT_NE(n->partner, nullptr);
+        // The two know each other.
+        const ThickShellNode* other = nullptr;
+        for (int32_t j = 0; j < thickShellNodeCount(); ++j)
+            if (thickShellNodeAt(j)->node == n->partner) other = thickShellNodeAt(j);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->partner, n->node);
+        EXPECT_EQ(other->source, n->source);
+        const double sign = k < 22 ? 1.0 : -1.0;
+        EXPECT_DOUBLE_EQ(n->node->coordinates[0], n->source->coordinates[0]);
+        EXPECT_DOUBLE_EQ(n->node->coordinates[1], n->source->coordinates[1]);
+        EXPECT_NEAR(n->node->coordinates[2], sign * shellT / 2, 1e-15);
+        // Its partner on the other face lies t away, over the same source node.
+        EXPECT_NEAR(n->node->coordinates[2] - n->partner->coordinates[2], sign * shellT, 1e-15);
+    }
+    // A wall joins two front nodes and their back partners across the thickness.
+    const Element* wall = thickShellSurfaceAt(2)->surface->elements[0];
+    EXPECT_NEAR(wall->nodes[0]->coordinates[2] - wall->nodes[3]->coordinates[2], shellT, 1e-15);
+    EXPECT_NEAR(wall->nodes[1]->coordinates[2] - wall->nodes[2]->coordinates[2], shellT, 1e-15);
+    // Two triangles per quadrilateral: 20 on each face and 44 on the walls, none of the mid-surface.
+    EXPECT_EQ(facesOfShell(), 0);
+    int32_t offset = 0;
+    for (int32_t f = 0; f < sectionFaceList.faceCount; ++f)
+        for (int32_t k = 0; k < 3; ++k) offset += sectionFaceList.faces[f]->surface == thickShellSurfaceAt(k)->surface;
+    EXPECT_EQ(offset, 84);
+
+    shadeWith(false);
+    EXPECT_EQ(thickShellSurfaceCount(), 0);
+    EXPECT_EQ(facesOfShell(), 20);
+}
+
+// Two strips meeting square along y: the faces on the inner side of the corner meet at
+// (t/2, y, t/2), the outer ones at (-t/2, y, -t/2), on both offset planes; the shared edge
+// gets no wall, each strip's other nine edges do.
+TEST_F(ThickShellCorner, ThicknessAsVolumeMitresTheFacesOfTwoShellsMeetingSquare) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-corner");
+    ASSERT_EQ(thickShellSurfaceCount(), 6);
+    const int16_t codes[6] = {thickShellFront, thickShellBack, thickShellFront, thickShellBack, thickShellWall,
+                              thickShellWall};
+    for (int32_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(thickShellSurfaceAt(k)->splitCode, codes[k]) << k;
+        EXPECT_EQ(thickShellSurfaceAt(k)->surface->elementCount, k < 4 ? 4 : 9) << k;
+    }
+    // The corner's source nodes lie on x = 0, z = 0: each has four offset nodes, two on
+    // each strip's faces, which meet in pairs at the corners of the plates' cross-section.
+    const double h = shellT / 2;
+    int32_t inner = 0, outer = 0;
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        if (!n->source || n->source->coordinates[0] != 0.0 || n->source->coordinates[2] != 0.0) continue;
+        const double* x = n->node->coordinates;
+        EXPECT_DOUBLE_EQ(x[1], n->source->coordinates[1]);
+        if (std::fabs(x[0] - h) < 1e-15 && std::fabs(x[2] - h) < 1e-15) ++inner;
+        else if (std::fabs(x[0] + h) < 1e-15 && std::fabs(x[2] + h) < 1e-15) ++outer;
+        else ADD_FAILURE() << "an offset node of the corner at " << x[0] << ", " << x[2];
+    }
+    EXPECT_EQ(inner, 4);
+    EXPECT_EQ(outer, 4);
+    // Away from the corner the faces keep to t/2 from their strip.
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        const double* s = n->source->coordinates;
+        if (s[0] > 0.0) EXPECT_NEAR(std::fabs(n->node->coordinates[2]), h, 1e-15);
+        if (s[2] > 0.0) EXPECT_NEAR(std::fabs(n->node->coordinates[0]), h, 1e-15);
+    }
+    EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[0]) + facesOf(modelTables.surfaceMeshTable[1]), 0);
+    // Meeting square, the upright strip's faces take the flat strip's joined nodes (the
+    // flat strip's 20 offset nodes come first), and so do its walls.
+    int32_t welded = 0;
+    for (int32_t k : {2, 3, 5}) {
+        const SurfaceMesh* surface = thickShellSurfaceAt(k)->surface;
+        for (int32_t i = 0; i < surface->elementCount; ++i)
+            for (int16_t j = 0; j < surface->elements[i]->nodeCount; ++j) {
+                const Node* node = surface->elements[i]->nodes[j];
+                int32_t at = 0;
+                while (at < thickShellNodeCount() && thickShellNodeAt(at)->node != node) ++at;
+                ASSERT_LT(at, thickShellNodeCount());
+                const Node* source = thickShellNodeAt(at)->source;
+                bool corner = source->coordinates[0] == 0.0 && source->coordinates[2] == 0.0;
+                EXPECT_EQ(at < 20, corner) << k << " " << i << " " << j;
+                welded += corner;
+            }
+    }
+    EXPECT_GT(welded, 0);
+}
 
 // The plate and shell form of "Contour Display" (651) over the solved strip: "Display
 // Bending Moment As Stress" and "Display Membrane Stress As Force" rename the items in the

@@ -29,6 +29,8 @@
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
@@ -39,6 +41,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -151,7 +154,8 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
 // in the bar only P.
 class MemberSectionView : public ViewFixture {
 protected:
-    void openMember(int16_t type) {
+    // A cantilever instead: fixed at its start, its free end pushed down by P.
+    void openMember(int16_t type, bool cantilever = false) {
         REQUIRE_WINDOW_SYSTEM();
         setBackground(true);
         openGlOn = 0;
@@ -167,8 +171,10 @@ protected:
             pin->dofFree[k] = k < 2 ? 0 : 1, pin->dofValue[k] = 0.0;
             roller->dofFree[k] = k == 1 ? 0 : 1, roller->dofValue[k] = 0.0;
         }
+        if (cantilever)
+            for (int k = 0; k < boundaryDofLimit; ++k) pin->dofFree[k] = 0;
         a->boundarySet = pin;
-        b->boundarySet = roller;
+        b->boundarySet = cantilever ? nullptr : roller;
         snprintf(modelFileName, sizeof modelFileName, "%s", "member-section.mtr");
         ASSERT_TRUE(saveModelToPath(path.c_str()));
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
@@ -180,6 +186,10 @@ protected:
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             if (modelTables.nodeTable[i]->coordinates[0] == L) end = modelTables.nodeTable[i];
         ASSERT_NE(end, nullptr);
+        if (cantilever) {
+            addLoad(loadNodalForce, loadDirectionY, -P, loadObjectNodes, end);
+            return;
+        }
         addLoad(loadNodalForce, loadDirectionX, P, loadObjectNodes, end);
         if (type == elementFrame2d) addLoad(loadUniform, loadDirectionY, -w, loadObjectCurves, member);
     }
@@ -433,6 +443,83 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     }
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
     saveScreenshot(mainFrameWindow, "member-section-dialog");
+}
+
+// The legend of the member component: "Contour: <item>" with the component's range over
+// the members beside it, "Max.=" on the caption's line and "Min.=" one line lower.
+class MemberSectionLegend : public MemberSectionView {
+protected:
+    struct Range {
+        const char* item;
+        const char* caption;
+        double max, min;
+    };
+    static const LegendText* legendText(const char* start) {
+        for (int16_t k = 0; k < legendTextCount; ++k)
+            if (std::strncmp(legendTexts[k].text, start, std::strlen(start)) == 0) return &legendTexts[k];
+        return nullptr;
+    }
+    // The model solved from the menu, the first component chosen in the dialog and the
+    // others from the button's menu; each range read back from the legend.
+    void checkRanges(bool cantilever, const std::vector<Range>& ranges, const char* screenshot) {
+        openMember(elementFrame2d, cantilever);
+        answer().component = ranges[0].item;
+        chooseContour(614, 11);
+        ASSERT_EQ(solutionState, statusSolved);
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(r.item);
+            if (&r != &ranges[0]) chooseComponent(r.item);
+            static std::string caption;
+            caption = std::string("Contour: ") + r.caption;
+            ASSERT_TRUE(pumpUntil([] {
+                const LegendText* t = legendText("Contour: ");
+                return t && caption == t->text;
+            }, 5000)) << "the legend names the component";
+            EXPECT_EQ(contourScaleShown, 1);
+            const LegendText* max = legendText("Max.=");
+            const LegendText* min = legendText("Min.=");
+            ASSERT_NE(max, nullptr);
+            ASSERT_NE(min, nullptr);
+            // Four significant digits in a field of twelve.
+            EXPECT_GE(std::strlen(max->text), std::strlen("Max.=") + 12) << max->text;
+            const double scale = std::max(std::fabs(r.max), std::fabs(r.min));
+            EXPECT_NEAR(std::atof(max->text + 5), r.max, 1e-3 * scale) << max->text;
+            EXPECT_NEAR(std::atof(min->text + 5), r.min, 1e-3 * scale) << min->text;
+            EXPECT_NEAR(memberComponentRangeMax, r.max, 1e-9 * scale);
+            EXPECT_NEAR(memberComponentRangeMin, r.min, 1e-9 * scale);
+            const ContourScaleFrameRecord& f = ContourScaleFrame;
+            EXPECT_EQ(max->x, f.captionX + labelCharWidth * (int32_t)caption.size() + 10);
+            EXPECT_EQ(min->x, max->x);
+            EXPECT_EQ(max->y, f.captionY);
+            EXPECT_EQ(min->y, f.captionY + labelCharHeight);
+            // The legend's levels span the same range.
+            if (r.max - r.min > 1e-6 * scale) {
+                EXPECT_NEAR(ContourLevels.levels[0], r.min, 1e-6 * scale);
+                EXPECT_NEAR(ContourLevels.levels[ContourSettings.bandCount], r.max, 1e-6 * scale);
+            }
+        }
+        saveScreenshot(mainFrameWindow, screenshot);
+    }
+};
+
+// Under w on a simple span M runs from 0 to w L^2 / 8 and V from -w L / 2 to w L / 2;
+// the end pull P is the axial force everywhere.
+TEST_F(MemberSectionLegend, ASimpleSpanShowsTheMomentAndShearOfStatics) {
+    checkRanges(false,
+                {{"Bending Moment", "Bending Moment", w * L * L / 8, 0.0},
+                 {"Shear Force", "Shear Y Force", w * L / 2, -w * L / 2},
+                 {"Axial Force", "Axial Force", P, P}},
+                "member-section-legend-span");
+}
+
+// A cantilever under its tip load P: M from -P L at the root to 0, V = P, and the tip
+// deflection -P L^3 / (3 E I).
+TEST_F(MemberSectionLegend, ACantileverShowsTheRootMomentAndTheTipDeflection) {
+    checkRanges(true,
+                {{"Bending Moment", "Bending Moment", 0.0, -P * L},
+                 {"Displacement Y", "Displacement Y", 0.0, -P * L * L * L / (3 * E * I)},
+                 {"Shear Force", "Shear Y Force", P, P}},
+                "member-section-legend-cantilever");
 }
 
 }  // namespace
