@@ -88,6 +88,10 @@ struct DeadWindow {
     std::function<bool()> busy;
 };
 std::vector<DeadWindow> deadWidgets;
+// Destroyed child windows wait under this hidden widget until they can be deleted.
+// Handing them to a parent, rather than to none, takes them off their old window's
+// repaint lists, which would otherwise still name them at its next paint.
+QWidget* deadChildHolder = nullptr;
 std::deque<QueuedMessage> messageQueue;
 KeyboardHookProc keyboardHook = nullptr;
 ModalPumpProc modalPump = nullptr;
@@ -612,7 +616,8 @@ bool destroyWindow(WindowRef window) {
         host->detach();
         deadWidgets.push_back(DeadWindow{host, [host, widget] { return host->busy() || widget->busy(); }});
     } else {
-        widget->setParent(nullptr);
+        if (!deadChildHolder) deadChildHolder = new QWidget;
+        widget->setParent(deadChildHolder);
         deadWidgets.push_back(DeadWindow{widget, [widget] { return widget->busy(); }});
     }
     delete window;
