@@ -46,7 +46,7 @@ constexpr int32_t toggleGridBoxMarkByte = 16, toggleGridBoxRealsByte = 20, toggl
 // The two view-state words of the view last written or read: the width and height of the
 // view window it was taken in, which the view section and view files keep behind the pans.
 extern int16_t viewStateWords[2];
-// A model whose setting changed its dimension: the words of its old view no longer hold.
+// An applied geotechnical setting clears them: its analysis may no longer be the view's.
 void clearViewStateWords();
 
 // The view-file mark that a view file begins with (a model file begins otherwise).
