@@ -9,6 +9,7 @@
 #include "attributes/property_set_records.h"
 #include "exchange/sibling_solvers.h"
 #include "geometry/geometry_editing.h"
+#include "graphics/stored_views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/analysis_settings_change.h"
@@ -405,16 +406,16 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
         for (int16_t table = 0; table < 3; ++table) emptyFieldConditionTable(table);
         relabelAttributeMenuItems();
     }
-    // The in-situ stress table of the dimension: its vertical coordinate, row width and
-    // the values of a row in use.
-    const bool solid = analysisSettings.activeAnalysisKind == elementSolid;
-    if (solid || analysisSettings.activeAnalysisKind == elementPlaneStrain ||
-        analysisSettings.activeAnalysisKind == elementAxisymmetric) {
-        inSituStressField.verticalDirection = 1;
-        inSituStressField.tableColumnCapacity = solid ? 11 : 9;
-        inSituStressField.valuesPerRow = solid ? 10 : 8;
-    }
+    sizeInSituTableForKind(analysisSettings.activeAnalysisKind);
     return 1;
+}
+
+void sizeInSituTableForKind(int16_t kind) {
+    const bool solid = kind == elementSolid;
+    if (!solid && kind != elementPlaneStrain && kind != elementAxisymmetric) return;
+    inSituStressField.verticalDirection = 1;
+    inSituStressField.tableColumnCapacity = solid ? 11 : 9;
+    inSituStressField.valuesPerRow = solid ? 10 : 8;
 }
 
 void resetGeotechnicalProjectSetting() {
@@ -452,6 +453,7 @@ bool keepProjectSetting(int16_t what) {
 }
 
 void applyGeotechnicalProjectSetting() {
+    clearViewStateWords();
     resolveAnalysisKind();
     installAnalysisMenus();
     updateResultMenus();
@@ -462,4 +464,9 @@ void applyGeotechnicalProjectSetting() {
     convertPropertySetTypesToDimension();
     relabelAttributeMenuItems();
     modelModifiedFlag = 1;
+}
+
+void transformGeotechnicalModelTo3d() {
+    applyGeotechnicalProjectSetting();
+    sizeInSituTableForKind(analysisSettings.activeAnalysisKind);
 }

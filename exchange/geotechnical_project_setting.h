@@ -60,3 +60,10 @@ void convertPropertySetTypesToDimension();
 // The accepted setting made the model's: its analysis kind, menus (the result menus too),
 // degrees of freedom, the Project command's defaults and the property sets' types.
 void applyGeotechnicalProjectSetting();
+// A 2-D model made 3-D (its first volume mesh; the kind already made solid): the setting is
+// applied for the new dimension, the property sets taking their 3-D types, and the in-situ
+// stress table takes the 3-D width.
+void transformGeotechnicalModelTo3d();
+// The in-situ stress table of the analysis kind: its vertical coordinate, row width and the
+// values of a row in use (plane strain, axisymmetric and 3-D kinds; others leave it).
+void sizeInSituTableForKind(int16_t kind);

@@ -35,6 +35,7 @@ bool pendingCurveDisplayStored = false;
 double pendingGridBox[3][3] = {};
 bool pendingGridBoxStored = false;
 double pendingBaseScale = 0;
+int16_t viewStateWords[2] = {};
 
 namespace {
 
@@ -116,6 +117,8 @@ void composeState(ByteSink& sink, const StoredView& view) {
     sink.put(view.angles, 3, 8);
     sink.put(view.pans, 2, 8);
     sink.put(view.window, 2, 2);
+    viewStateWords[0] = view.window[0];
+    viewStateWords[1] = view.window[1];
     int32_t c[countWords];
     objectCounts(c);
     sink.put(c, countWords, 4);
@@ -204,6 +207,8 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
         !source.get(c, countWords, 4))
         return false;
     *view = v;
+    viewStateWords[0] = v.window[0];
+    viewStateWords[1] = v.window[1];
     int32_t live[countWords];
     objectCounts(live);
     for (int k = 0; k < 6; k++)
@@ -245,6 +250,8 @@ void takeGridBox(const int16_t words[], const double reals[], StoredGridBox* box
 }
 
 }  // namespace
+
+void clearViewStateWords() { viewStateWords[0] = viewStateWords[1] = 0; }
 
 StoredView takeCurrentView() {
     // Taken as it stands: a save must not move the picture the user sees.

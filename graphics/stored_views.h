@@ -43,6 +43,12 @@ struct StoredGridBox {
 // Where Save Updated View puts them in the toggle block: the mark word and the ten reals.
 constexpr int32_t toggleGridBoxMarkByte = 16, toggleGridBoxRealsByte = 20, toggleGridBoxRealsLength = 80;
 
+// The two view-state words of the view last written or read: the width and height of the
+// view window it was taken in, which the view section and view files keep behind the pans.
+extern int16_t viewStateWords[2];
+// An applied geotechnical setting clears them: its analysis may no longer be the view's.
+void clearViewStateWords();
+
 // The view-file mark that a view file begins with (a model file begins otherwise).
 constexpr int32_t viewFileMark = 56789012;
 

@@ -18,6 +18,7 @@
 #include "geometry/usage_marks.h"
 #include "graphics/model_drawing.h"
 #include "model/analysis_kind.h"
+#include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -677,10 +678,7 @@ bool commitGeneratedVolumeMesh() {
     l.boundingSurfaceCount = 0;
     pickedCurveCount = 0;
     // A plane model becomes a solid model with its first volume (the panel asked first).
-    if (analysisSettings.modelClass == modelPlane) {
-        analysisSettings.structuralKind = elementSolid;
-        resolveAnalysisKind();
-    }
+    if (analysisSettings.modelClass == modelPlane) transformModelTo3dSolid(true);
     rebuildEmbeddedBarsOfChangedMeshes();
     suspendCursorAidsForLargeModels(true);
     return true;

@@ -18,6 +18,7 @@
 #include "attributes/local_axis_sets.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_set_records.h"
+#include "exchange/geotechnical_project_setting.h"
 #include "geometry/geometry_editing.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -32,6 +33,7 @@
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/document_commands.h"
+#include "shell/tool_button_states.h"
 
 #include <string>
 #include <utility>
@@ -334,19 +336,21 @@ void restoreAnalysisSettings() {
     resolveAnalysisKind();
 }
 
-void transformModelTo3dSolid() {
+void transformModelTo3dSolid(bool asked) {
     AnalysisSettings& s = analysisSettings;
-    int16_t dimensionBefore = s.analysisDimension;
+    const int16_t dimensionBefore = s.analysisDimension, classBefore = s.modelClass;
     if (s.structuralKind != kindNone) s.structuralKind = s.analysisFamily == analysisFluid ? elementVolumeFluid : elementSolid;
     if (s.fieldKind == elementPlaneHeat || s.fieldKind == elementAxisymmetricHeat || s.fieldKind == elementLineHeat)
         s.fieldKind = elementVolumeHeat;
     else if (s.fieldKind == elementPlaneSeepage || s.fieldKind == elementAxisymmetricSeepage)
         s.fieldKind = elementVolumeSeepage;
-    if (dimensionBefore == 2) {
+    if (isGeotechnicalVariant()) {
+        transformGeotechnicalModelTo3d();
+    } else if (dimensionBefore == 2) {
         const AttributeSetTables& a = attributeSetTables;
         bool anySets = a.propertySetCount > 0 || a.secondFieldPropertySetCount > 0 || a.boundarySetCount > 0 || connectivitySetCount > 0 ||
                        loadSetCount > 0 || dynamicMotionSetCount > 0;
-        if (anySets) showNotice("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
+        if (anySets && !asked) showNotice("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
         clearAllPropertySets();
         clearLocalAxisSetsAndLinks();
         clearWaterTableRecords();
@@ -356,7 +360,8 @@ void transformModelTo3dSolid() {
         clearLoadCombinations();
         clearStageTable();
     }
-    resolveAnalysisKind();
+    if (!isGeotechnicalVariant()) resolveAnalysisKind();
+    if (s.modelClass != classBefore || s.analysisDimension != dimensionBefore) updateToolButtonStates();
 }
 
 int16_t geotechnicalKindFor(int16_t kind) {

@@ -22,8 +22,10 @@ void clearStructuralAttributeSets();
 // Frees every local axis set and every link of the model's objects to one.
 void clearLocalAxisSetsAndLinks();
 // The structural kind becomes the 3-D solid (or 3-D fluid), heat and seepage kinds their 3-D
-// kinds; a 2-D model loses its attribute sets, with a notice when it had any.
-void transformModelTo3dSolid();
+// kinds; a 2-D model loses its attribute sets, with a notice when it had any (none when the
+// user was asked before, asked). The geotechnical edition keeps the sets and gives them
+// their 3-D types instead.
+void transformModelTo3dSolid(bool asked = false);
 
 // The kind of the geotechnical edition for a kind of the structural solver: the plane
 // kinds (with their heat and seepage kinds, plates, 2-D trusses and frames) plane strain,

@@ -12,6 +12,7 @@
 #include "mesh/extrusion_generators.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/sweep_generators.h"
+#include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
 #include "model/stage_table.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -394,6 +395,8 @@ TEST_F(LayeredVolumes, TwoNeighbouringFacesShareTheSideSurfaceBetweenTheirVolume
 // the shared side is freed by the merge, so each stage must name its twin instead, once,
 // and after the volumes are deleted no stage may name a freed mesh.
 TEST_F(LayeredVolumes, StagesNameTheMergedSideOnceAndNoFreedMeshAfterDeletion) {
+    // A solid model: the first volume of a plane one would take its stages away.
+    transformModelTo3dSolid();
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());

@@ -19,6 +19,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/light_sources.h"
+#include "graphics/stored_views.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_file_commands.h"
@@ -51,6 +52,7 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -480,6 +482,84 @@ TEST_F(FileMenu, TheGridBoxTravelsWithTheViewThroughSaveUpdatedViewAndViewFiles)
         EXPECT_EQ(ViewState.zoom, zoom);
         EXPECT_TRUE(sameBox(c.boxBack ? updated : other));
     }
+}
+
+// The two view-state words behind the pans, the width and height of the window the view
+// was taken in: Export View writes the window's, Import View reads back the words the file
+// holds (a file taken in another window keeps its own), and a view whose words are zero,
+// taken without a window, is refused and leaves the view as it is.
+TEST_F(FileMenu, AViewFileKeepsTheTwoViewStateWordsOfItsWindow) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const int16_t width = (int16_t)(ViewState.windowRect.right - ViewState.windowRect.left);
+    const int16_t height = (int16_t)(ViewState.windowRect.bottom - ViewState.windowRect.top);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    // Mark, grid pitch and scale, orientation, zoom, angles and pans come before the words.
+    constexpr size_t wordsAt = 4 + 2 + 8 + 9 * 8 + 8 + 3 * 8 + 2 * 8;
+    auto wordsIn = [](const std::string& bytes) {
+        std::array<int16_t, 2> w{};
+        if (bytes.size() >= wordsAt + 4) std::memcpy(w.data(), bytes.data() + wordsAt, 4);
+        return w;
+    };
+    static std::string written;
+    auto wasWritten = [] { return std::filesystem::exists(written); };
+    const std::string viewFile = folder + "/window.vie";
+    written = viewFile;
+    clearViewStateWords();
+    chooseViewItemWithTypedPath("Export View...", viewFile);
+    ASSERT_TRUE(pumpProgramUntil(wasWritten, 3000));
+    const std::string exported = bytesOf(viewFile);
+    EXPECT_EQ(wordsIn(exported), (std::array<int16_t, 2>{width, height}));
+    EXPECT_EQ(viewStateWords[0], width);
+    EXPECT_EQ(viewStateWords[1], height);
+
+    auto withWords = [&](const char* name, int16_t w, int16_t h) {
+        std::string bytes = exported;
+        const int16_t words[2] = {w, h};
+        std::memcpy(&bytes[wordsAt], words, 4);
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+        return path;
+    };
+    struct Case {
+        std::string file;
+        int16_t words[2];
+        bool applied;
+    };
+    static double zoom;
+    zoom = ViewState.zoom;
+    const Case cases[] = {{viewFile, {width, height}, true},
+                          {withWords("other-window.vie", 640, 480), {640, 480}, true},
+                          {withWords("no-window.vie", 0, 0), {0, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        turnWheelInView(300, 250, -120);
+        ASSERT_TRUE(pumpProgramUntil([] { return ViewState.zoom != zoom; }, 3000));
+        const double turned = ViewState.zoom;
+        viewStateWords[0] = viewStateWords[1] = -1;
+        static AnsweredMessageBoxes* answered;
+        AnsweredMessageBoxes boxes(answerOk);
+        answered = &boxes;
+        chooseViewItemWithTypedPath("Import View...", c.file);
+        ASSERT_TRUE(pumpProgramUntil([] { return viewStateWords[0] != -1; }, 3000));
+        EXPECT_EQ(viewStateWords[0], c.words[0]);
+        EXPECT_EQ(viewStateWords[1], c.words[1]);
+        EXPECT_EQ(ViewState.zoom, c.applied ? zoom : turned);
+        if (&c == &cases[1]) saveScreenshot(mainFrameWindow, "view-file-of-another-window");
+        if (c.applied) {
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        } else {
+            ASSERT_TRUE(pumpProgramUntil([] { return !answered->boxes().empty(); }, 3000));
+            EXPECT_EQ(boxes.boxes().front().text, "The file holds no view that can be read.");
+        }
+    }
+    // Saved again, the view takes the words of the window it is in now.
+    const std::string again = folder + "/again.vie";
+    written = again;
+    chooseViewItemWithTypedPath("Export View...", again);
+    ASSERT_TRUE(pumpProgramUntil(wasWritten, 3000));
+    EXPECT_EQ(wordsIn(bytesOf(again)), (std::array<int16_t, 2>{width, height}));
 }
 
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
