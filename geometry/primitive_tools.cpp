@@ -11,7 +11,9 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_reshape.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
@@ -555,6 +557,32 @@ void stepForwardPrimitiveCreation() {
     }
 }
 
+void endPrimitiveDrawingStep() {
+    DrawingToolState& tool = DrawingTool;
+    if (tool.pickCount < tool.pickHighWater) {
+        tool.pickHighWater = tool.pickCount;
+        if (tool.pickCount < 2 && primitivePreview && primitivePreview->kind != -1) {
+            primitivePreview->kind = -1;
+            freeSurfacePrimitiveContents(primitivePreview);
+            primitivePreview->boundaryCurveCount = 0;
+            primitivePreview->controlPoints = nullptr;
+            primitivePreview->controlPointCount = 0;
+        }
+    }
+    if (purgeDiscardedSurfacePrimitives()) resetPrimitiveCreation();
+    redoStepCount = std::max<int32_t>(0, redoStepCount - ownRedoSteps);
+    ownRedoSteps = 0;
+}
+
+void cancelNewSurfacePrimitives() {
+    purgeDiscardedSurfacePrimitives();
+    // The purge freed the slots behind the count: a mark beyond it would name freed slots.
+    if (primitiveCreationMark <= modelTables.surfacePrimitiveCount) modelTables.surfacePrimitiveCount = primitiveCreationMark;
+    redrawGraphicView(0, false, true);
+}
+
+bool copySelectedPrimitives() { return false; }
+
 void handleSpherePanelItem(int16_t field) { handleRadiusField(primitiveTools[0], field); }
 void handleCylinderPanelItem(int16_t field) { handleRadiusField(primitiveTools[1], field); }
 void handleTorusPanelItem(int16_t field) { handleRadiusField(primitiveTools[2], field); }
@@ -598,6 +626,7 @@ void showEditedValues(const SurfacePrimitive* p) {
 void finishPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
     if (!p) return;
+    finishPrimitiveReshape();
     if (p->kind == primitiveFlatPlane) closePlaneEdit();
     else if (p->kind == primitiveSphere) closeSphereTool();
     else if (p->kind == primitiveCylinder) closeCylinderTool();
@@ -683,6 +712,26 @@ void startPrimitiveReshapeTool() {
 
 void pressPrimitiveReshapeTool() {
     if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
+    PrimitiveReshapeState& reshape = primitiveReshape;
+    if (reshape.target && reshape.target == primitiveUnderEdit && pickReshapeHandle()) {
+        copyCoordinates(reshape.handlePosition, reshape.dragStartPosition);
+        copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
+        storeCursorCoordinates();
+        showToolInCoordinateBar(toolReshapeSurface);
+        refreshCoordinateValues();
+        showReshapeTarget(true);
+        if (dragReshapeHandle()) {
+            if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
+            reshape.modified = 1;
+            reshape.moved = 1;
+            if (isKeyDown(keyCapsLockOn)) reshape.keepSource = 1;
+            undoAvailable = 1;
+            modelModifiedFlag = 1;
+            // A new move ends what Undo had kept for Redo.
+            dropEditRedo();
+        }
+        return;
+    }
     SurfacePrimitive* picked = pickPrimitiveAtCursor();
     if (picked && picked == primitiveUnderEdit) return;
     finishPrimitiveEdit();
@@ -698,6 +747,7 @@ void pressPrimitiveReshapeTool() {
     case primitiveTorus: editTorusPrimitive(picked); break;
     default: editPatchPrimitive(picked); break;
     }
+    beginPrimitiveReshape(picked);
     // A value typed from now on changes the primitive, and Undo may take it back.
     undoAvailable = 1;
 }
@@ -710,6 +760,13 @@ void leavePrimitiveReshapeTool() {
 
 void undoPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
+    // The last move of a handle goes first.
+    if (p && primitiveReshape.target == p && primitiveReshape.moved == 1) {
+        undoReshapeDrag();
+        primitiveReshape.moved = 2;
+        ++redoStepCount;
+        return;
+    }
     if (!p || editUndone) {
         beepWarning();
         return;
@@ -724,6 +781,12 @@ void undoPrimitiveEdit() {
 
 void redoPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
+    if (p && primitiveReshape.target == p && primitiveReshape.moved == 2) {
+        redoReshapeDrag();
+        primitiveReshape.moved = 1;
+        if (redoStepCount > 0) --redoStepCount;
+        return;
+    }
     if (!p || !editUndone) {
         beepWarning();
         return;

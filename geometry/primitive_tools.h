@@ -58,6 +58,15 @@ void handlePrimitiveMouseDown();
 // primitive made last taken back to its first picks, an earlier one set aside or brought back.
 void stepBackPrimitiveCreation();
 void stepForwardPrimitiveCreation();
+// Another Edit item chosen after Undo: the picks Undo dropped and the primitives it set
+// aside are gone for good, so Redo has nothing left to give back.
+void endPrimitiveDrawingStep();
+// The primitives made since the last completed creation are set aside (the count goes back
+// to that mark; never above the primitives that still exist).
+void cancelNewSurfacePrimitives();
+// Edit > Copy while a primitive tool is current: primitives are not put on the clipboard,
+// so nothing is copied and the copy reports failure.
+bool copySelectedPrimitives();
 // The panels' fields (1 the first radius, 2 the second); text that is no number is ignored.
 void handleSpherePanelItem(int16_t field);
 void handleCylinderPanelItem(int16_t field);
