@@ -105,6 +105,12 @@ protected:
 };
 
 TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTakesTheLastMove) {
+    // A line whose end the plane's first corner snaps to: moving the corner must not move it.
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 3);
+    clickNear(2, 1);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    const Curve* line = modelTables.curveTable[0];
     clickToolBarButton(toolSurface);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
     pumpFor(30);
@@ -115,6 +121,7 @@ TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTa
     SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
     ASSERT_EQ(plane->kind, primitiveFlatPlane);
     ASSERT_EQ(plane->boundaryCurveCount, 4);
+    ASSERT_EQ(plane->firstPoint, line->endPoints[1]) << "the corner is the line's end point";
 
     clickToolBarButton(toolReshapeSurface);
     ASSERT_EQ(toolState[wordCurrentTool], toolReshapeSurface);
@@ -187,6 +194,9 @@ TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTa
     EXPECT_POINT(plane->firstPoint->coordinates, 3, 3);
     EXPECT_POINT(plane->secondPoint->coordinates, 10, 6);
 
+    EXPECT_POINT(line->endPoints[1]->coordinates, 2, 1);
+    EXPECT_POINT(line->controlPoints[1], 2, 1);
+
     // Let go on empty space: the ends are points of the model's table again.
     const PixelPoint empty = pixelOfModelPoint(16, 9);
     clickInView(empty.x, empty.y);
@@ -194,6 +204,8 @@ TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTa
     EXPECT_TRUE(pointIsInTable(plane->firstPoint));
     EXPECT_TRUE(pointIsInTable(plane->secondPoint));
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    EXPECT_TRUE(pointIsInTable(line->endPoints[1]));
+    EXPECT_POINT(line->endPoints[1]->coordinates, 2, 1);
     for (int e = 0; e < 4; ++e) {
         EXPECT_TRUE(pointIsInTable(plane->boundaryCurves[e]->endPoints[0])) << e;
         EXPECT_TRUE(pointIsInTable(plane->boundaryCurves[e]->endPoints[1])) << e;
