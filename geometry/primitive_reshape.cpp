@@ -10,6 +10,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_tools.h"
 #include "geometry/screen_picking.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
@@ -516,11 +517,21 @@ bool applyTypedReshapePoint(const double typed[3]) {
     modelToCurrentPlane(point);
     for (int k = 0; k < 3; ++k) point[k] = coordinateBar.coordinateModeRelative ? point[k] + typed[k] : typed[k];
     currentPlaneToModel(point);
+    return applyReshapePointAt(point);
+}
+
+bool applyReshapePointAt(const double at[3]) {
+    PrimitiveReshapeState& s = state();
+    if (!s.target || (s.endIndex < 0 && s.controlIndex < 0)) return false;
+    double point[3] = {at[0], at[1], at[2]};
     if (CoordinateCount < 3) point[2] = 0;
     copyCoordinates(point, s.handlePosition);
     takeHandleAsInputPoint();
     applyReshapeBehaviour();
     showReshapeTarget(true);
+    showHandleInPatchPanel();
+    // A new move ends what Undo had kept for Redo.
+    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
     s.modified = 1;
     s.moved = 1;
     if (isKeyDown(keyCapsLockOn)) s.keepSource = 1;

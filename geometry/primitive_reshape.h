@@ -47,6 +47,8 @@ void repaintReshapeTarget();
 // The handle to typed coordinates (offsets from the previous point in relative mode);
 // false when no handle is picked.
 bool applyTypedReshapePoint(const double typed[3]);
+// The handle to a point in model coordinates.
+bool applyReshapePointAt(const double point[3]);
 void undoReshapeDrag();
 void redoReshapeDrag();
 // The rules of the three behaviours.

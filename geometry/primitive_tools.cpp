@@ -38,6 +38,7 @@
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 WindowRef patchPanel = nullptr;
 WindowRef spherePanel = nullptr;
@@ -49,6 +50,8 @@ namespace {
 constexpr int16_t firstRadiusField = 1, secondRadiusField = 2;
 // The Redo steps this tool's Undo gave; they end with the tool.
 int32_t ownRedoSteps = 0;
+// The point of the patch panel's X, Y, Z fields, for "Apply Coordinates".
+double enteredPoint[3] = {0, 0, 0};
 // Set by Undo of the edit tool: the primitive under edit has its values from the pick again.
 bool editUndone = false;
 
@@ -365,7 +368,8 @@ void setCoordinateFieldsEnabled(bool enable, bool enableApply) {
         const int16_t field = (int16_t)(firstCoordinateField + k);
         if (enable) {
             enableDialogItem(patchPanel, field);
-            setDialogItemReal(patchPanel, field, DrawingTool.cursorCoordinates[k]);
+            enteredPoint[k] = DrawingTool.cursorCoordinates[k];
+            setDialogItemReal(patchPanel, field, enteredPoint[k]);
         } else {
             disableDialogItem(patchPanel, field);
             setItemWindowText(getDialogItem(patchPanel, field), " ");
@@ -382,7 +386,21 @@ void handlePatchPanelItem(int16_t field) {
         runCurvedSurfaceOptions();
         return;
     }
-    // The coordinate fields serve the edit tool's moved point; they stay disabled here.
+    // The coordinate fields and "Apply Coordinates" serve the Reshape tool's picked handle.
+    if (field == applyCoordinatesButton) {
+        if (!applyReshapePointAt(enteredPoint)) beepWarning();
+        disableDialogItem(patchPanel, applyCoordinatesButton);
+        return;
+    }
+    if (field >= firstCoordinateField && field < firstCoordinateField + 3) {
+        double value;
+        if (isKeyDown(keyReturn) || !getDialogItemReal(patchPanel, field, &value)) return;
+        const int16_t k = (int16_t)(field - firstCoordinateField);
+        enteredPoint[k] = value;
+        if (std::fabs(value - primitiveReshape.handlePosition[k]) > 1e-20)
+            enableDialogItem(patchPanel, applyCoordinatesButton);
+        return;
+    }
     if ((field != netSizeUField && field != netSizeVField) || isKeyDown(keyReturn)) return;
     int32_t value;
     if (!getDialogItemInt(patchPanel, field, &value)) return;
@@ -583,6 +601,13 @@ void cancelNewSurfacePrimitives() {
 
 bool copySelectedPrimitives() { return false; }
 
+void showHandleInPatchPanel() {
+    const PrimitiveReshapeState& reshape = primitiveReshape;
+    if (!patchPanel || !reshape.target || !isFreeFormPatchKind(reshape.target->kind)) return;
+    copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
+    setCoordinateFieldsEnabled(true, false);
+}
+
 void handleSpherePanelItem(int16_t field) { handleRadiusField(primitiveTools[0], field); }
 void handleCylinderPanelItem(int16_t field) { handleRadiusField(primitiveTools[1], field); }
 void handleTorusPanelItem(int16_t field) { handleRadiusField(primitiveTools[2], field); }
@@ -720,6 +745,7 @@ void pressPrimitiveReshapeTool() {
         showToolInCoordinateBar(toolReshapeSurface);
         refreshCoordinateValues();
         showReshapeTarget(true);
+        showHandleInPatchPanel();
         if (dragReshapeHandle()) {
             if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
             reshape.modified = 1;
@@ -730,6 +756,7 @@ void pressPrimitiveReshapeTool() {
             // A new move ends what Undo had kept for Redo.
             dropEditRedo();
         }
+        showHandleInPatchPanel();
         return;
     }
     SurfacePrimitive* picked = pickPrimitiveAtCursor();

@@ -33,6 +33,9 @@ const char* patchPanelTitle(int16_t kind);
 void refreshPatchPanelEnabling();
 // The X, Y, Z fields and "Apply Coordinates": shown blank and disabled unless enabled.
 void setCoordinateFieldsEnabled(bool enable, bool enableApply);
+// The Reshape tool's picked handle of a patch in the X, Y, Z fields; "Apply Coordinates"
+// moves it to the point typed there.
+void showHandleInPatchPanel();
 // Fields 1 and 2 the net sizes, button 3 the options dialog.
 void handlePatchPanelItem(int16_t field);
 // The modal "Curved Surface Options" dialog: a degree chosen in either list is taken at

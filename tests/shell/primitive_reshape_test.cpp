@@ -17,6 +17,7 @@
 #include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/keys_and_time.h"
 #include "platform/menus.h"
@@ -211,6 +212,58 @@ TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTa
         EXPECT_TRUE(pointIsInTable(plane->boundaryCurves[e]->endPoints[1])) << e;
     }
     clickToolBarButton(toolSelectNode);
+}
+
+// A Bezier patch of 4 x 4 intervals over (2, 1) to (6, 5): net point (i, j) at (2 + i, 1 + j),
+// index 5i + j. The patch panel shows the picked handle and "Apply Coordinates" moves it.
+TEST_F(PrimitiveReshape, APatchsNetPointMovesToTheCoordinatesAppliedInItsPanelAndItsCornerByDrag) {
+    clickToolBarButton(toolSurface);
+    ASSERT_EQ(surfaceKind, primitiveBezierPatch);
+    clickNear(2, 1);
+    clickNear(6, 1);
+    clickNear(6, 5);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    SurfacePrimitive* patch = modelTables.surfacePrimitiveTable[0];
+    ASSERT_EQ(patch->controlPointCount, 25);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) ASSERT_TRUE(at(patch->controlPoints[5 * i + j], 2 + i, 1 + j)) << i << "," << j;
+
+    clickToolBarButton(toolReshapeSurface);
+    pickTarget(4.5, 3.5, patch);
+    ASSERT_NE(patchPanel, nullptr);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(patchPanel, 5))) << "no handle is picked yet";
+
+    const PixelPoint handle = pixelOfModelPoint(3, 2);
+    clickInView(handle.x, handle.y);
+    ASSERT_TRUE(waitFor([] { return primitiveReshape.controlIndex == 6; }));
+    ASSERT_TRUE(waitFor([] { return isWindowEnabled(getDialogItem(patchPanel, 5)); }));
+    double shown = -1;
+    ASSERT_TRUE(getDialogItemReal(patchPanel, 5, &shown));
+    EXPECT_EQ(shown, 3);
+    ASSERT_TRUE(getDialogItemReal(patchPanel, 6, &shown));
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(patchPanel, 8))) << "nothing typed yet";
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 5, "3.5"));
+    ASSERT_TRUE(replaceDialogFieldText(patchPanel, 6, "2.25"));
+    ASSERT_TRUE(waitFor([] { return isWindowEnabled(getDialogItem(patchPanel, 8)); }));
+    ASSERT_TRUE(clickDialogItem(patchPanel, 8));
+    ASSERT_TRUE(waitFor([=] { return at(patch->controlPoints[6], 3.5, 2.25); }));
+    for (int k : {0, 5, 7, 24}) EXPECT_TRUE(at(patch->controlPoints[k], 2 + k / 5, 1 + k % 5)) << k;
+
+    // The far corner dragged from (6, 5) to (7, 6): the end point and both edges through it follow.
+    dragBetween(6, 5, 7, 6);
+    ASSERT_TRUE(waitFor([=] { return at(patch->controlPoints[24], 7, 6); }));
+    EXPECT_POINT(patch->secondPoint->coordinates, 7, 6);
+    EXPECT_POINT(patch->boundaryCurves[1]->endPoints[1]->coordinates, 7, 6);
+    EXPECT_POINT(patch->boundaryCurves[2]->endPoints[0]->coordinates, 7, 6);
+    ASSERT_TRUE(getDialogItemReal(patchPanel, 5, &shown));
+    EXPECT_EQ(shown, 7) << "the panel shows where the handle landed";
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(patch->controlPoints[24], 6, 5); }));
+    EXPECT_POINT(patch->secondPoint->coordinates, 6, 5);
+    EXPECT_POINT(patch->controlPoints[6], 3.5, 2.25);
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(patchPanel, nullptr);
 }
 
 // A sphere by two points, its point on the sphere dragged from (c + 1, 4) to (c + 2, 5):
