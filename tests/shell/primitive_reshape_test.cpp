@@ -391,3 +391,29 @@ TEST_F(PrimitiveReshape, CopyOfPrimitivesCopiesNothingAndAnotherEditItemEndsTheR
 }
 
 }  // namespace
+
+namespace {
+
+// The primitives made after the creation mark are set aside; a mark beyond the primitives
+// that outlive the purge leaves the count alone rather than name freed slots.
+TEST_F(PrimitiveReshape, CancellingNewPrimitivesSetsAsideThoseAfterTheMarkAndNeverCountsFreedSlots) {
+    clickToolBarButton(toolSphere);
+    clickNear(3, 3);
+    clickNear(8, 3);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 2);
+    SurfacePrimitive* second = modelTables.surfacePrimitiveTable[1];
+    primitiveCreationMark = 1;
+    cancelNewSurfacePrimitives();
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[1], second) << "set aside, not freed";
+
+    // The purge frees the set-aside sphere: a mark of 2 would count its freed slot.
+    primitiveCreationMark = 2;
+    cancelNewSurfacePrimitives();
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    EXPECT_EQ(modelTables.surfacePrimitiveTable[1], nullptr);
+    pumpFor(50);
+    clickToolBarButton(toolSelectNode);
+}
+
+}  // namespace
