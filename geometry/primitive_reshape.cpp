@@ -246,6 +246,8 @@ void finishPrimitiveReshape() {
     PrimitiveReshapeState& s = state();
     if (s.target) followEdges(s.target);
     if (kept.held && s.keepSource && s.modified) appendKeptPrimitive();
+    // A move Undo took back cannot be redone once the target is let go.
+    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
     kept = KeptPrimitive{};
     s.target = nullptr;
     s.endIndex = s.controlIndex = -1;

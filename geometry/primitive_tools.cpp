@@ -588,7 +588,8 @@ void endPrimitiveDrawingStep() {
         }
     }
     if (purgeDiscardedSurfacePrimitives()) resetPrimitiveCreation();
-    redoStepCount = std::max<int32_t>(0, redoStepCount - ownRedoSteps);
+    // Nothing is left for Redo to walk forward.
+    redoStepCount = 0;
     ownRedoSteps = 0;
 }
 

@@ -1,9 +1,10 @@
 // The Reshape tool's handles of a surface primitive, from the tool bar: a primitive drawn
 // by clicks is picked, its end points and control points are dragged onto grid points or
-// moved to points typed into the coordinate bar, Edit > Undo and Redo take the last move
-// back and forth, Shift drags move the whole primitive and Alt drags resize it, and with
-// Caps Lock on the primitive as it was picked stays beside the changed one. Edit > Copy of
-// primitives copies nothing; after Undo another Edit item ends what Redo could give back.
+// moved to points typed into the coordinate bar, the Input box or the patch panel, Edit >
+// Undo and Redo take the last move back and forth, Shift drags move the whole primitive
+// and Alt drags resize it, and with Caps Lock on the primitive as it was picked stays
+// beside the changed one. Edit > Copy of primitives copies nothing; after Undo another Edit
+// item ends what Redo could give back.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_drawing_feedback.h"
@@ -25,6 +26,7 @@
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
@@ -262,8 +264,11 @@ TEST_F(PrimitiveReshape, APatchsNetPointMovesToTheCoordinatesAppliedInItsPanelAn
     ASSERT_TRUE(waitFor([=] { return at(patch->controlPoints[24], 6, 5); }));
     EXPECT_POINT(patch->secondPoint->coordinates, 6, 5);
     EXPECT_POINT(patch->controlPoints[6], 3.5, 2.25);
+    const int32_t pending = redoStepCount;
+    ASSERT_GT(pending, 0);
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(patchPanel, nullptr);
+    EXPECT_EQ(redoStepCount, pending - 1) << "the undone move is not redone once the patch is let go";
 }
 
 // A sphere by two points, its point on the sphere dragged from (c + 1, 4) to (c + 2, 5):
@@ -353,10 +358,22 @@ TEST_F(PrimitiveReshape, WithCapsLockOnTheCylinderAsPickedStaysBesideTheReshaped
     pickTarget(4, 5, cylinder);
     dragBetween(5, 6, 2, 6);
     ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 2, 6); }));
+    // The same handle to a point typed into the Input box of a right click: (2, 7.5).
+    dragInView({empty}, simulatedRight);
+    ASSERT_TRUE(waitFor([] { return coordinateInputBox != nullptr; }));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField, "2"));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField + 1, "7.5"));
+    activateWindowForInput(coordinateInputBox);
+    focusDialogItem(coordinateInputBox, firstInputField + 1);
+    simulateKey(vkReturn);
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 2, 7.5); }));
+    EXPECT_NEAR(cylinder->height, 5.5, 1e-12);
+    EXPECT_NEAR(cylinder->axis[1], 1, 1e-12);
+    closeCoordinateInputBox();
     clickInView(empty.x, empty.y);
     ASSERT_TRUE(waitFor([] { return primitiveReshape.target == nullptr; }));
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 2);
-    EXPECT_NEAR(cylinder->height, 4, 1e-12);
+    EXPECT_NEAR(cylinder->height, 5.5, 1e-12);
     clickToolBarButton(toolSelectNode);
 }
 
