@@ -13,6 +13,8 @@
 #include "geometry/divide_menu.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
+#include "analysis/results_discard.h"
+#include "graphics/selection.h"
 #include "graphics/drawing_grid.h"
 #include "model/model_change_record.h"
 #include "model/model_tables.h"
@@ -27,7 +29,7 @@ int16_t elementOrientationDisplay = 0;
 namespace {
 
 // Edit menu positions of the commands built here.
-constexpr int16_t editUndo = 1, editRedo = 2, editClear = 7, editCheckLineCompatibility = 20;
+constexpr int16_t editUndo = 1, editRedo = 2, editCopy = 5, editClear = 7, editCheckLineCompatibility = 20;
 constexpr int16_t editStickToGrid = 24, editStickToControlPoint = 27;
 // Command word of a deletion (Cut, Clear), kept as the last command for Undo and Redo.
 constexpr int16_t deletionCommand = commandDeleteObjects;
@@ -122,6 +124,22 @@ void redoLastStep() {
     }
 }
 
+// Copy asks before results go and stops when nothing was copied. Only the primitive tools
+// copy is built, and primitives do not go on the clipboard.
+void copySelection() {
+    const int16_t tool = toolState[wordCurrentTool];
+    if (!isPrimitiveToolCode(tool) && tool != toolSelectSurface) {
+        reportChosenItemNotAvailable(editCopy);
+        return;
+    }
+    if (!confirmDiscardResults(1, "Copying a model object", 1)) return;
+    leaveCurrentCommand(commandCopyObjects);
+    if (!copySelectedPrimitives()) return;
+    toolState[wordLastCommand] = commandCopyObjects;
+    undoAvailable = 1;
+    modelModifiedFlag = 1;
+}
+
 // The check merges and removes records of the user's drawing in place: recorded, one
 // Edit > Undo gives all of it back (unless the record refused a step of it).
 void checkLineCompatibility() {
@@ -133,7 +151,12 @@ void checkLineCompatibility() {
 }  // namespace
 
 void handleEditMenu(int16_t position) {
+    // Any other item ends the drawing step that Redo could still walk forward.
+    if (position != editUndo && position != editRedo && redoStepCount > 0 &&
+        isPrimitiveToolCode(toolState[wordCurrentTool]))
+        endPrimitiveDrawingStep();
     switch (position) {
+    case editCopy: copySelection(); break;
     case editUndo: undoLastStep(); break;
     case editRedo: redoLastStep(); break;
     case editClear: clearSelection(); break;

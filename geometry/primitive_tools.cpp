@@ -11,7 +11,9 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_reshape.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
@@ -36,6 +38,7 @@
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 WindowRef patchPanel = nullptr;
 WindowRef spherePanel = nullptr;
@@ -47,6 +50,8 @@ namespace {
 constexpr int16_t firstRadiusField = 1, secondRadiusField = 2;
 // The Redo steps this tool's Undo gave; they end with the tool.
 int32_t ownRedoSteps = 0;
+// The point of the patch panel's X, Y, Z fields, for "Apply Coordinates".
+double enteredPoint[3] = {0, 0, 0};
 // Set by Undo of the edit tool: the primitive under edit has its values from the pick again.
 bool editUndone = false;
 
@@ -363,7 +368,8 @@ void setCoordinateFieldsEnabled(bool enable, bool enableApply) {
         const int16_t field = (int16_t)(firstCoordinateField + k);
         if (enable) {
             enableDialogItem(patchPanel, field);
-            setDialogItemReal(patchPanel, field, DrawingTool.cursorCoordinates[k]);
+            enteredPoint[k] = DrawingTool.cursorCoordinates[k];
+            setDialogItemReal(patchPanel, field, enteredPoint[k]);
         } else {
             disableDialogItem(patchPanel, field);
             setItemWindowText(getDialogItem(patchPanel, field), " ");
@@ -380,7 +386,21 @@ void handlePatchPanelItem(int16_t field) {
         runCurvedSurfaceOptions();
         return;
     }
-    // The coordinate fields serve the edit tool's moved point; they stay disabled here.
+    // The coordinate fields and "Apply Coordinates" serve the Reshape tool's picked handle.
+    if (field == applyCoordinatesButton) {
+        if (!applyReshapePointAt(enteredPoint)) beepWarning();
+        disableDialogItem(patchPanel, applyCoordinatesButton);
+        return;
+    }
+    if (field >= firstCoordinateField && field < firstCoordinateField + 3) {
+        double value;
+        if (isKeyDown(keyReturn) || !getDialogItemReal(patchPanel, field, &value)) return;
+        const int16_t k = (int16_t)(field - firstCoordinateField);
+        enteredPoint[k] = value;
+        if (std::fabs(value - primitiveReshape.handlePosition[k]) > 1e-20)
+            enableDialogItem(patchPanel, applyCoordinatesButton);
+        return;
+    }
     if ((field != netSizeUField && field != netSizeVField) || isKeyDown(keyReturn)) return;
     int32_t value;
     if (!getDialogItemInt(patchPanel, field, &value)) return;
@@ -555,6 +575,40 @@ void stepForwardPrimitiveCreation() {
     }
 }
 
+void endPrimitiveDrawingStep() {
+    DrawingToolState& tool = DrawingTool;
+    if (tool.pickCount < tool.pickHighWater) {
+        tool.pickHighWater = tool.pickCount;
+        if (tool.pickCount < 2 && primitivePreview && primitivePreview->kind != -1) {
+            primitivePreview->kind = -1;
+            freeSurfacePrimitiveContents(primitivePreview);
+            primitivePreview->boundaryCurveCount = 0;
+            primitivePreview->controlPoints = nullptr;
+            primitivePreview->controlPointCount = 0;
+        }
+    }
+    if (purgeDiscardedSurfacePrimitives()) resetPrimitiveCreation();
+    // Nothing is left for Redo to walk forward.
+    redoStepCount = 0;
+    ownRedoSteps = 0;
+}
+
+void cancelNewSurfacePrimitives() {
+    purgeDiscardedSurfacePrimitives();
+    // The purge freed the slots behind the count: a mark beyond it would name freed slots.
+    if (primitiveCreationMark <= modelTables.surfacePrimitiveCount) modelTables.surfacePrimitiveCount = primitiveCreationMark;
+    redrawGraphicView(0, false, true);
+}
+
+bool copySelectedPrimitives() { return false; }
+
+void showHandleInPatchPanel() {
+    const PrimitiveReshapeState& reshape = primitiveReshape;
+    if (!patchPanel || !reshape.target || !isFreeFormPatchKind(reshape.target->kind)) return;
+    copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
+    setCoordinateFieldsEnabled(true, false);
+}
+
 void handleSpherePanelItem(int16_t field) { handleRadiusField(primitiveTools[0], field); }
 void handleCylinderPanelItem(int16_t field) { handleRadiusField(primitiveTools[1], field); }
 void handleTorusPanelItem(int16_t field) { handleRadiusField(primitiveTools[2], field); }
@@ -598,6 +652,7 @@ void showEditedValues(const SurfacePrimitive* p) {
 void finishPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
     if (!p) return;
+    finishPrimitiveReshape();
     if (p->kind == primitiveFlatPlane) closePlaneEdit();
     else if (p->kind == primitiveSphere) closeSphereTool();
     else if (p->kind == primitiveCylinder) closeCylinderTool();
@@ -683,6 +738,28 @@ void startPrimitiveReshapeTool() {
 
 void pressPrimitiveReshapeTool() {
     if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
+    PrimitiveReshapeState& reshape = primitiveReshape;
+    if (reshape.target && reshape.target == primitiveUnderEdit && pickReshapeHandle()) {
+        copyCoordinates(reshape.handlePosition, reshape.dragStartPosition);
+        copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
+        storeCursorCoordinates();
+        showToolInCoordinateBar(toolReshapeSurface);
+        refreshCoordinateValues();
+        showReshapeTarget(true);
+        showHandleInPatchPanel();
+        if (dragReshapeHandle()) {
+            if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
+            reshape.modified = 1;
+            reshape.moved = 1;
+            if (isKeyDown(keyCapsLockOn)) reshape.keepSource = 1;
+            undoAvailable = 1;
+            modelModifiedFlag = 1;
+            // A new move ends what Undo had kept for Redo.
+            dropEditRedo();
+        }
+        showHandleInPatchPanel();
+        return;
+    }
     SurfacePrimitive* picked = pickPrimitiveAtCursor();
     if (picked && picked == primitiveUnderEdit) return;
     finishPrimitiveEdit();
@@ -698,6 +775,7 @@ void pressPrimitiveReshapeTool() {
     case primitiveTorus: editTorusPrimitive(picked); break;
     default: editPatchPrimitive(picked); break;
     }
+    beginPrimitiveReshape(picked);
     // A value typed from now on changes the primitive, and Undo may take it back.
     undoAvailable = 1;
 }
@@ -710,6 +788,13 @@ void leavePrimitiveReshapeTool() {
 
 void undoPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
+    // The last move of a handle goes first.
+    if (p && primitiveReshape.target == p && primitiveReshape.moved == 1) {
+        undoReshapeDrag();
+        primitiveReshape.moved = 2;
+        ++redoStepCount;
+        return;
+    }
     if (!p || editUndone) {
         beepWarning();
         return;
@@ -724,6 +809,12 @@ void undoPrimitiveEdit() {
 
 void redoPrimitiveEdit() {
     SurfacePrimitive* p = primitiveUnderEdit;
+    if (p && primitiveReshape.target == p && primitiveReshape.moved == 2) {
+        redoReshapeDrag();
+        primitiveReshape.moved = 1;
+        if (redoStepCount > 0) --redoStepCount;
+        return;
+    }
     if (!p || !editUndone) {
         beepWarning();
         return;

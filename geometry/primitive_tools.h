@@ -33,6 +33,9 @@ const char* patchPanelTitle(int16_t kind);
 void refreshPatchPanelEnabling();
 // The X, Y, Z fields and "Apply Coordinates": shown blank and disabled unless enabled.
 void setCoordinateFieldsEnabled(bool enable, bool enableApply);
+// The Reshape tool's picked handle of a patch in the X, Y, Z fields; "Apply Coordinates"
+// moves it to the point typed there.
+void showHandleInPatchPanel();
 // Fields 1 and 2 the net sizes, button 3 the options dialog.
 void handlePatchPanelItem(int16_t field);
 // The modal "Curved Surface Options" dialog: a degree chosen in either list is taken at
@@ -58,6 +61,15 @@ void handlePrimitiveMouseDown();
 // primitive made last taken back to its first picks, an earlier one set aside or brought back.
 void stepBackPrimitiveCreation();
 void stepForwardPrimitiveCreation();
+// Another Edit item chosen after Undo: the picks Undo dropped and the primitives it set
+// aside are gone for good, so Redo has nothing left to give back.
+void endPrimitiveDrawingStep();
+// The primitives made since the last completed creation are set aside (the count goes back
+// to that mark; never above the primitives that still exist).
+void cancelNewSurfacePrimitives();
+// Edit > Copy while a primitive tool is current: primitives are not put on the clipboard,
+// so nothing is copied and the copy reports failure.
+bool copySelectedPrimitives();
 // The panels' fields (1 the first radius, 2 the second); text that is no number is ignored.
 void handleSpherePanelItem(int16_t field);
 void handleCylinderPanelItem(int16_t field);

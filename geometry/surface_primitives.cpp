@@ -11,6 +11,7 @@
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_reshape.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/curve_drawing.h"
@@ -351,6 +352,7 @@ void destroySurfacePrimitive(SurfacePrimitive* p) {
     if (!p) return;
     freeSurfacePrimitiveContents(p);
     if (primitiveUnderEdit == p) primitiveUnderEdit = nullptr;
+    if (primitiveReshape.target == p) primitiveReshape.target = nullptr;
     if (currentSurfacePrimitive == p) currentSurfacePrimitive = nullptr;
     freeBlock(p->boundaryCurves);
     freeBlock(p);

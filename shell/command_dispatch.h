@@ -32,6 +32,7 @@ constexpr int16_t commandAppendSolvedData = -104;
 constexpr int16_t commandNewModel = -101, commandOpenModel = -102, commandSaveModel = -105, commandSaveModelAs = -106;
 constexpr int16_t commandPropertySetWindow = -252, commandStageWindow = -259;
 constexpr int16_t commandDeleteObjects = -203;   // Edit > Clear on what a selection tool picked
+constexpr int16_t commandCopyObjects = -204;     // Edit > Copy
 constexpr int16_t commandNodalReactionWindow = 509, commandNodalValueWindow = 510;
 
 // Leaves the running command (toolState word 15) for the one of the given code:

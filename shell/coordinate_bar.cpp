@@ -313,7 +313,8 @@ void applyTypedCoordinate() {
         applyCrossPlaneInput(values);
         return;
     }
-    bool drawing = (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick;
+    bool drawing = (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick ||
+                   tool == toolReshapeSurface;
     if (drawing && coordinateBar.coordinateCaption == captionCoordinates) {
         applyTypedPoint();
         return;

@@ -1,5 +1,5 @@
 // The coordinate Input box and the tool options menu.
-// LEAST: the surface and reshape tools that take the typed point and the member
+// LEAST: the surface tools and the curve reshape tool that take the typed point and the member
 // section items of "Mark contour" are not built yet: applying the point and the items
 // of those tools say so plainly.
 #include "shell/coordinate_input.h"
@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/primitive_reshape.h"
 #include "graphics/pick_candidates.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
@@ -166,6 +167,11 @@ void handleCoordinateInputCommand(int16_t item) {
 
 bool pickTypedPoint(const double typed[3]) {
     int16_t tool = toolState[wordCurrentTool];
+    // The Reshape tool moves its picked handle there.
+    if (tool == toolReshapeSurface) {
+        if (!applyTypedReshapePoint(typed)) beepWarning();
+        return true;
+    }
     if ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick) return false;
     DrawingToolState& drawing = DrawingTool;
     // With a working plane current the values are its coordinates, relative ones too.
@@ -181,7 +187,8 @@ bool pickTypedPoint(const double typed[3]) {
 
 void applyCoordinateInput() {
     int16_t tool = toolState[wordCurrentTool];
-    if (!coordinateInputBox || ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick)) {
+    if (!coordinateInputBox ||
+        ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick && tool != toolReshapeSurface)) {
         reportCommandNotAvailable("Typing the next point of this tool");
         return;
     }

@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "geometry/primitive_reshape.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/camera_view.h"
 #include "graphics/data_info_window.h"
@@ -106,6 +107,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
+        if (toolState[wordCurrentTool] == toolReshapeSurface) repaintReshapeTarget();
         drawCameraMarkerOverView();
         redrawHoverState(hover);
     }

@@ -1,0 +1,58 @@
+// The handles of the surface primitive under the Reshape tool: its end points and control
+// points, dragged in the view with snapping or moved to a typed point, and the Undo and
+// Redo of the last move. The primitive is changed in its table slot; what it was when
+// picked is kept aside until it is let go (and appended again as a separate primitive when
+// Caps Lock was on during a move).
+#pragma once
+
+#include <cstdint>
+
+struct SurfacePrimitive;
+
+struct PrimitiveReshapeState {
+    SurfacePrimitive* target;   // the primitive under the tool, or null
+    int16_t endIndex;           // picked end point: 0 first, 1 second; -1 none
+    int16_t controlIndex;       // picked control point; -1 none
+    double handlePosition[3];
+    double dragStartPosition[3];
+    double redoPosition[3];
+    double resizeCentre[3];
+    int16_t behaviour;          // 1 reshape, 2 move, 3 resize
+    uint8_t modified;           // a move has changed the target
+    uint8_t keepSource;         // the primitive as picked is kept beside the changed one
+    uint8_t moved;              // the last step of the tool was a handle move (Undo takes it back)
+};
+extern PrimitiveReshapeState primitiveReshape;
+
+// The picked primitive becomes the target; what it is now is kept aside.
+void beginPrimitiveReshape(SurfacePrimitive* primitive);
+// The target's edges and points follow it, the kept state is freed or appended again.
+void finishPrimitiveReshape();
+// The handle of the target under the pointer (pixels, the larger of |dx| and |dy| within the
+// pick tolerance); an end point wins over a control point equally near.
+bool pickReshapeHandle();
+// Shift moves the whole primitive, Alt resizes it, else the Reshape menu's choice.
+int16_t chooseReshapeBehaviour();
+// Runs while the button is held; true when the handle landed somewhere new.
+bool dragReshapeHandle();
+// One step to a pointer pixel; true when a point, control point or grid point was hit.
+bool moveReshapeHandleTo(int32_t x, int32_t y);
+void applyReshapeBehaviour();
+// The view redrawn with the target in the highlight pen, its handles and, when marked, the
+// picked handle; drawReshapeTarget draws into the drawing begun by the caller.
+void showReshapeTarget(bool marked);
+void drawReshapeTarget();
+// The view's paint: the target drawn again over the view image.
+void repaintReshapeTarget();
+// The handle to typed coordinates (offsets from the previous point in relative mode);
+// false when no handle is picked.
+bool applyTypedReshapePoint(const double typed[3]);
+// The handle to a point in model coordinates.
+bool applyReshapePointAt(const double point[3]);
+void undoReshapeDrag();
+void redoReshapeDrag();
+// The rules of the three behaviours.
+void rebuildPrimitive(SurfacePrimitive* primitive, int16_t controlIndex);
+void moveReshapeTarget();
+void resizeReshapeTarget();
+void computeResizeCentre();
