@@ -121,12 +121,20 @@ protected:
 
 const char* const refusal = "This analysis is not available in this version of the program yet.";
 
-// The two kinds of stages each case runs through.
+// The two kinds of stages each case runs through; the elasto-plastic ones take their
+// loads in 4 increments.
 struct StageKind {
     const char* name;
     uint8_t plastic;
 };
 const StageKind stageKinds[] = {{"linear stages", 0}, {"elasto-plastic stages", 1}};
+
+void useStageKind(const StageKind& kind) {
+    analysisSettings.materialNonlinear = kind.plastic;
+    if (!kind.plastic) return;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+}
 
 class StagedPlate : public StagedSurfaceModel<PlateModel> {
 protected:
@@ -142,11 +150,12 @@ protected:
 };
 
 TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAndDoublesItsMoments) {
+    double linear[2] = {};   // the linear stages' centre deflections, which the elasto-plastic ones repeat
     for (const StageKind& kind : stageKinds) {
         SCOPED_TRACE(kind.name);
         TearDown();
         SetUp();
-        analysisSettings.materialNonlinear = kind.plastic;
+        useStageKind(kind);
         build(true);
         EXPECT_EQ(chooseStagedSolve(kind.plastic ? "staged-plate-plastic-options" : "staged-plate-options"),
                   std::vector<std::string>{});
@@ -155,6 +164,9 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
         double kirchhoff = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
         EXPECT_NEAR(w1, kirchhoff, 0.01 * kirchhoff);
         EXPECT_NEAR(w2, 1.25 * w1, 1e-9 * std::fabs(w1));
+        if (!kind.plastic) linear[0] = w1, linear[1] = w2;
+        EXPECT_NEAR(w1, linear[0], 1e-9 * std::fabs(w1));
+        EXPECT_NEAR(w2, linear[1], 1e-9 * std::fabs(w1));
         expectStressesDoubled(3);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
         analysisSettings.materialNonlinear = 0;
@@ -196,7 +208,7 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         TearDown();
         SetUp();
         analysisSettings.staged = 1;
-        analysisSettings.materialNonlinear = kind.plastic;
+        useStageKind(kind);
         useKind(c.type);
         PropertySet* set = material(c.type, E, 0.0, t);
         std::vector<Node*> grid;
@@ -281,7 +293,7 @@ TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpan
         SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
         TearDown();
         SetUp();
-        analysisSettings.materialNonlinear = kind.plastic;
+        useStageKind(kind);
         build(c.model, c.nodes, c.axial, c.round);
         EXPECT_EQ(chooseStagedSolve("staged-shell-options"), std::vector<std::string>{});
         ASSERT_EQ(solutionState, statusSolved);
