@@ -8,9 +8,10 @@
 // the points' strain in the increment's first iteration.
 // LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
 // displacements other than zero, elastic node supports and skew supports are not part
-// of these runs; a staged run's stages take the continua only, without a strength-
-// reduction search; the in-situ stresses are the gravity ones only (in a staged run at
-// its first stage), and geometric-nonlinear runs take continua, slip bars and their bars only.
+// of these runs; in a staged run's stages plates, shells, trusses and frames stay
+// elastic, and no strength-reduction search runs; the in-situ stresses are the gravity
+// ones only (in a staged run at its first stage), and geometric-nonlinear runs take
+// continua, slip bars and their bars only.
 #include "analysis/nonlinear_static_driver.h"
 
 #include "analysis/analysis_control.h"

@@ -91,7 +91,8 @@ struct ReleasedForce {
 };
 
 bool runActive = false;
-// An elasto-plastic stage recovers the points' whole stresses, not the stage's change.
+// An elasto-plastic stage recovers the continua's points' whole stresses, not the stage's
+// change; its plates and shells, elastic, still recover their change.
 bool pointStressesAreTotals = false;
 // The unloading ratio of each point of the current stage's elements, while ready.
 std::unordered_map<const Element*, std::vector<float>> unloadingRatios;
@@ -343,7 +344,8 @@ bool canRunStagedAnalysis() {
 bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, plates and shells their
     // moments and forces, trusses and frames their end forces and anchors their axial
-    // forces. Plates and shells go in linear stages.
+    // forces. Plates and shells stay elastic in elasto-plastic stages; the coupled staged
+    // runs do not take them.
     bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
@@ -358,8 +360,7 @@ bool stagesCarryTheirElements(bool secondTable) {
             }
             if (!isStagedLineElementType(set->elementType)) return false;
         }
-    if (!platesOrShells) return true;
-    return !secondTable && !analysisSettings.materialNonlinear;
+    return !platesOrShells || !analysisSettings.coupled;
 }
 
 void buildStageElementSet(int16_t k) {
@@ -461,11 +462,12 @@ void keepStagedPointStresses(const Element* element, int16_t points, int16_t str
     elementStresses[element].points.assign(stresses, stresses + (size_t)points * stride);
 }
 
-void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses) {
+void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses,
+                                   bool pointStates) {
     ElementStresses& kept = elementStresses[element];
     size_t n = (size_t)points * stride;
     if (kept.points.size() != n) kept.points.assign(n, 0.0);
-    if (pointStressesAreTotals) {
+    if (pointStressesAreTotals && pointStates) {
         kept.points.assign(stresses, stresses + n);
         return;
     }

@@ -92,8 +92,11 @@ const float* getStageUnloadingRatios(const Element* element);
 
 // Stress recovery of a stage: the stage's stress changes are added to the stresses the
 // element carried, which are kept per point and per node for the stages after it.
+// pointStates: the stresses are the points' own of an elasto-plastic stage, whole; the
+// elements without such states (plates, shells) still give the stage's change.
 bool isStagedStressAccumulation();
-void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses);
+void accumulateStagedPointStresses(const Element* element, int16_t points, int16_t stride, double* stresses,
+                                   bool pointStates);
 // A member's end forces of the stage (12, member axes) become its totals so far; false,
 // with the ends zeroed, for a member outside the stage. Outside a staged run, true.
 bool accumulateStagedMemberEndForces(const Element* member, double ends[12]);

@@ -121,6 +121,7 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
     // The elastic matrix of the element's wet or dry state, the one its stiffness took.
     double averagePressure;
     int16_t valueSet = computeElementAveragePorePressure(view, &averagePressure);
+    bool pointStates = false;
     for (int16_t p = 0; p < points; ++p) {
         double mechanical[pointValueStride];
         for (int16_t k = 0; k < vector; ++k)
@@ -130,13 +131,14 @@ bool recoverElement(StressRecoveryTables& t, int32_t e, LibraryElement* view) {
         // A nonlinear run keeps the stresses its points reached.
         if (getNonlinearPointStress(e, p, stress, &yieldFactor, &pointPlasticStrain[p])) {
             rows.scalar[p * pointValueStride + 1] = yieldFactor;
+            pointStates = true;
             continue;
         }
         computeElasticPointStress(view, valueSet, mechanical, stress);
     }
     // A stage's solution is its displacement change: its stresses add to the stage before's.
     bool staged = isStagedStressAccumulation();
-    if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress);
+    if (staged) accumulateStagedPointStresses(element, points, pointValueStride, rows.stress, pointStates);
     // A stage standing for the in-situ field: its points carry that field, over, added to
     // or rescaling what the stages so far left, by the field's method.
     if (staged && isInSituFieldStage() && !isMaterialNonlinearStatic()) {

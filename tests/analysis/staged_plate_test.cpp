@@ -5,6 +5,8 @@
 // while the moments and membrane forces, which the modulus does not enter, double:
 // the quarter of a simply supported square plate under q (centre 0.00406 q a^4 / D) and
 // the quarter of an open cylinder under internal pressure (expansion p R^2 / E t).
+// Every case runs as linear stages and as elasto-plastic ones, in which the plates and
+// shells stay elastic: the same values either way.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -37,9 +39,10 @@
 namespace {
 
 const char* optionsShot = nullptr;
+// The stage options, and any other options a run would ask for, answered O.K.
 void answerSequentialOptions(WindowRef dialog, uint16_t number) {
-    if (number != sequentialOptions && number != sequentialNonlinearOptions) return;
-    if (optionsShot) saveScreenshot(dialog, optionsShot);
+    if (optionsShot && (number == sequentialOptions || number == sequentialNonlinearOptions))
+        saveScreenshot(dialog, optionsShot);
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -75,12 +78,13 @@ protected:
         }
     }
 
-    static std::vector<std::string> chooseStagedSolve(const char* shot) {
+    // Solve (item 14), or Coupled Solve (item 13) of a coupled model.
+    static std::vector<std::string> chooseStagedSolve(const char* shot, int16_t item = 14) {
         optionsShot = shot;
         setModalDialogObserver(answerSequentialOptions);
         AnsweredMessageBoxes boxes(answerOk);
         solutionState = 1;
-        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), item - 1));
         for (int turn = 0; turn < 20 && solutionState == 1 && boxes.boxes().empty(); ++turn) pumpOneMessage();
         setModalDialogObserver(nullptr);
         std::vector<std::string> notices;
@@ -117,6 +121,21 @@ protected:
 
 const char* const refusal = "This analysis is not available in this version of the program yet.";
 
+// The two kinds of stages each case runs through; the elasto-plastic ones take their
+// loads in 4 increments.
+struct StageKind {
+    const char* name;
+    uint8_t plastic;
+};
+const StageKind stageKinds[] = {{"linear stages", 0}, {"elasto-plastic stages", 1}};
+
+void useStageKind(const StageKind& kind) {
+    analysisSettings.materialNonlinear = kind.plastic;
+    if (!kind.plastic) return;
+    analysisSettings.loadIncrementCount = 4;
+    setUniformLoadSteps(4);
+}
+
 class StagedPlate : public StagedSurfaceModel<PlateModel> {
 protected:
     PlateSpec spec{4, 6, false, false, 0.1};
@@ -131,24 +150,40 @@ protected:
 };
 
 TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAndDoublesItsMoments) {
-    build(true);
-    EXPECT_EQ(chooseStagedSolve("staged-plate-options"), std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
-    double w1 = valueOfStage(0, centre, 0), w2 = valueOfStage(1, centre, 0);
-    double kirchhoff = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
-    EXPECT_NEAR(w1, kirchhoff, 0.01 * kirchhoff);
-    EXPECT_NEAR(w2, 1.25 * w1, 1e-9 * std::fabs(w1));
-    expectStressesDoubled(3);
-    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
+    double linear[2] = {};   // the linear stages' centre deflections, which the elasto-plastic ones repeat
+    for (const StageKind& kind : stageKinds) {
+        SCOPED_TRACE(kind.name);
+        TearDown();
+        SetUp();
+        useStageKind(kind);
+        build(true);
+        EXPECT_EQ(chooseStagedSolve(kind.plastic ? "staged-plate-plastic-options" : "staged-plate-options"),
+                  std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        double w1 = valueOfStage(0, centre, 0), w2 = valueOfStage(1, centre, 0);
+        double kirchhoff = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
+        EXPECT_NEAR(w1, kirchhoff, 0.01 * kirchhoff);
+        EXPECT_NEAR(w2, 1.25 * w1, 1e-9 * std::fabs(w1));
+        if (!kind.plastic) linear[0] = w1, linear[1] = w2;
+        EXPECT_NEAR(w1, linear[0], 1e-9 * std::fabs(w1));
+        EXPECT_NEAR(w2, linear[1], 1e-9 * std::fabs(w1));
+        expectStressesDoubled(3);
+        EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
+        analysisSettings.materialNonlinear = 0;
+    }
 }
 
-// Elasto-plastic stages do not carry plate moments: refused before anything runs.
-TEST_F(StagedPlate, ElastoPlasticStagesWithAPlateAreRefused) {
+// The coupled staged runs do not take plates: refused before anything runs.
+TEST_F(StagedPlate, CoupledStagesWithAPlateAreRefused) {
     build(true);
-    analysisSettings.materialNonlinear = 1;
-    EXPECT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{refusal});
+    analysisSettings.coupled = 1;
+    analysisSettings.fieldKind = elementPlaneHeat;
+    analysisSettings.coupledPass = structuralPass;
+    coupledRun = 1;
+    EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
     EXPECT_EQ(solutionState, 1);
-    analysisSettings.materialNonlinear = 0;
+    analysisSettings.coupled = 0;
+    coupledRun = 0;
 }
 
 // A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
@@ -167,11 +202,13 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         int16_t type;
         int clampMask, deflection, moment;   // the held DOFs, w's DOF, the bending moment's component
     };
+    for (const StageKind& kind : stageKinds)
     for (const Case& c : {Case{"plates", elementPlate, 7, 0, 0}, Case{"shells", elementShell, 63, 2, 5}}) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
         TearDown();
         SetUp();
         analysisSettings.staged = 1;
+        useStageKind(kind);
         useKind(c.type);
         PropertySet* set = material(c.type, E, 0.0, t);
         std::vector<Node*> grid;
@@ -228,6 +265,7 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
         grid.clear();
+        analysisSettings.materialNonlinear = 0;
     }
 }
 
@@ -250,10 +288,12 @@ TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpan
         int16_t model;
         int nodes, axial, round;
     };
+    for (const StageKind& kind : stageKinds)
     for (const Case& c : {Case{"thick, 8 nodes", 2, 8, 4, 6}, Case{"thin, 4 nodes", 1, 4, 6, 12}}) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
         TearDown();
         SetUp();
+        useStageKind(kind);
         build(c.model, c.nodes, c.axial, c.round);
         EXPECT_EQ(chooseStagedSolve("staged-shell-options"), std::vector<std::string>{});
         ASSERT_EQ(solutionState, statusSolved);
@@ -271,6 +311,7 @@ TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpan
         }
         EXPECT_GT(checked, 10);
         expectStressesDoubled(8);
+        analysisSettings.materialNonlinear = 0;
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-shell-solved.png").c_str()));
 }
