@@ -1307,15 +1307,8 @@ void exportStageRange(WindowRef dialog, uint16_t number) {
         clickDialogItem(dialog, 20);
         for (int i = 0; i < 200 && isCheckBoxChecked(dialog, 20); i++) pumpFor(10);
     }
-    for (auto [item, text] : {std::pair<int16_t, const char*>{16, rangeFrom}, {18, rangeTo}}) {
-        clickDialogItem(dialog, item);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        char shown[64] = {};
-        for (int i = 0; i < 200 && !(getDialogItemText(dialog, item, shown) && std::string(shown) == text); i++)
-            pumpFor(10);
-    }
+    for (auto [item, text] : {std::pair<int16_t, const char*>{16, rangeFrom}, {18, rangeTo}})
+        typeIntoDialogItem(dialog, item, text);
     saveScreenshot(dialog, "staged-model-export-range");
     rangeDialogAnswered = true;
     clickDialogButton(getDialogItem(dialog, itemOk));

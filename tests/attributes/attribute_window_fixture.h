@@ -219,19 +219,7 @@ protected:
         }
         FAIL() << "the click at " << x << ", " << y << " picked " << count() << ", not " << wanted;
     }
-    // Types the text into a field as a user does: click, select all, type.
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        press(dialog, item);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        pumpFor(100);
-        // Under load the keys may still be on their way; a field that shows its text
-        // otherwise is left to the test to check.
-        char shown[dialogTextCapacity];
-        for (int waited = 0; waited < 3000; waited += 50) {
-            if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) break;
-            pumpFor(50);
-        }
-    }
+    // Types the text into a field as a user does: click, select all, type. A field that
+    // never shows the text is left to the test to check.
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); }
 };

@@ -150,17 +150,7 @@ protected:
         ASSERT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
         pumpFor(150);
     }
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        press(dialog, item);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        char shown[dialogTextCapacity];
-        for (int waited = 0; waited < 3000; waited += 50) {
-            if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) break;
-            pumpFor(50);
-        }
-    }
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); }
 };
 
 // Corners of each facet, in order, by facet point.

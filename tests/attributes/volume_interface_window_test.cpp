@@ -120,17 +120,7 @@ protected:
         ASSERT_TRUE(clickDialogItem(dialog, item)) << "item " << item;
         pumpFor(150);
     }
-    static void typeInto(WindowRef dialog, int16_t item, const char* text) {
-        press(dialog, item);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        char shown[dialogTextCapacity];
-        for (int waited = 0; waited < 3000; waited += 50) {
-            if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) break;
-            pumpFor(50);
-        }
-    }
+    static void typeInto(WindowRef dialog, int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); }
     // The surface of that number picked with the surface tool, typed into the bar.
     static void pickSurfaceNumber(const char* number) {
         selectTool(toolSelectSurfaceMesh);

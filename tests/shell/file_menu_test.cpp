@@ -1039,15 +1039,7 @@ std::string exportTarget;
 void answerStagedModelExport(WindowRef dialog, uint16_t number) {
     if (number != 161) return;
     exportDialogSeen = true;
-    auto type = [dialog](int16_t item, const char* text) {
-        clickDialogItem(dialog, item);
-        activateWindowForInput(dialog);
-        simulateKey('A', simulatedControl);
-        simulateTypedText(text);
-        char shown[64] = {};
-        for (int i = 0; i < 200 && !(getDialogItemText(dialog, item, shown) && std::string(shown) == text); i++)
-            pumpFor(10);
-    };
+    auto type = [dialog](int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); };
     auto okWithNotice = [dialog] {
         AnsweredMessageBoxes boxes;
         clickDialogItem(dialog, itemOk);

@@ -5,6 +5,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
 
@@ -202,6 +203,21 @@ bool pressDialogItem(WindowRef dialog, int16_t item) {
     bool clicked = clickDialogItem(dialog, item);
     pumpProgramFor(40);
     return clicked;
+}
+
+bool typeIntoDialogItem(WindowRef dialog, int16_t item, const char* text) {
+    if (!clickDialogItem(dialog, item)) return false;
+    pumpFor(150);
+    activateWindowForInput(dialog);
+    simulateKey('A', simulatedControl);
+    simulateTypedText(text);
+    pumpFor(100);   // the window hears of the edit through the program's loop
+    char shown[dialogTextCapacity];
+    for (int waited = 0; waited < 3000; waited += 50) {
+        if (getDialogItemText(dialog, item, shown) && std::string(shown) == text) return true;
+        pumpFor(50);
+    }
+    return false;
 }
 
 MessageBoxClick::MessageBoxClick(const char* buttonLabel, int32_t waitMilliseconds)

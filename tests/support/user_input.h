@@ -66,6 +66,10 @@ bool clickDialogItem(WindowRef dialog, int16_t item);
 // The same, then the program's loop for a moment so that the dialog has taken the command
 // (inside a modal dialog observer, before the dialog's own loop runs).
 bool pressDialogItem(WindowRef dialog, int16_t item);
+// Clicks into the dialog's field, selects what it holds and types the text over it, then
+// waits up to 3 s for the field to show the text, as keys come late on a loaded display;
+// false when it never did.
+bool typeIntoDialogItem(WindowRef dialog, int16_t item, const char* text);
 // Chooses the entry with the text of a drop-down list from the keyboard, as a user does:
 // Home, then Down to it; false when the list has no such entry or never reached it.
 bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text);
