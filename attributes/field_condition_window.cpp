@@ -61,9 +61,10 @@ const DialogItemTemplate items516[] = {
     {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
     {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
     {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
-    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 122, 146, 14, itemStyleHidden},
-    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 122, 146, 14, itemStyleHidden},
-    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 138, 146, 14, itemStyleHidden},
+    // In place of the value fields, which the kinds that show them hide.
+    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 58, 146, 14, itemStyleHidden},
+    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 58, 146, 14, itemStyleHidden},
+    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 76, 146, 14, itemStyleHidden},
 };
 const DialogTemplate fieldTemplates[] = {
     {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
