@@ -33,6 +33,7 @@
 #include "platform/product_variants.h"
 #include "platform/window_wrappers.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
 #include <cmath>
@@ -444,8 +445,9 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         if (fieldWindow) showWindow(fieldWindow, showNormal);
         break;
     case fieldSelectFileButton:
+        // The stored results stay: they were not solved from any initial state it held.
         if (importPorePressuresFromModel()) {
-            noteAttributeChange();
+            modelModifiedFlag = 1;
             refreshFieldWindow();
         }
         break;

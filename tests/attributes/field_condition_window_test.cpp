@@ -497,6 +497,30 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
                     << "x = " << i << ", y = " << y;
             }
     }
+
+    // A later import reads the other file and leaves this run's stored steps as they were.
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    closeWindowByEscape();
+    EXPECT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(list.count, timeStepCount);
+    FILE* results = fopen(target.c_str(), "rb");
+    ASSERT_NE(results, nullptr);
+    bool read = readResultDirectory(results, list.offsets[timeStepCount - 1]);
+    fclose(results);
+    ASSERT_TRUE(read);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+    EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), columnHead(2, timeStepCount, 1.0, 4.0, 2.0), 1e-9);
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
 }
