@@ -521,6 +521,18 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
     EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), columnHead(2, timeStepCount, 1.0, 4.0, 2.0), 1e-9);
+
+    // They belong to this model: closing it forgets them, so the next model's run does
+    // not start from them.
+    ASSERT_GT(importedPorePressureCount, 0);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    EXPECT_EQ(importedPorePressureCount, 0);
+    EXPECT_EQ(importedPorePressures, nullptr);
+    EXPECT_EQ(initialPorePressuresImported, 0);
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
 }
