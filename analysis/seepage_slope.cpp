@@ -2,13 +2,18 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "analysis/seepage_slope.h"
 
+#include "analysis/pore_pressures.h"
 #include "platform/memory_blocks.h"
 
 WindowRef safetyFactorWindow = nullptr;
 uint8_t waterTableDefined = 0;
 WaterTableObjectLists waterTableObjects;
 
-void resetSeepageResults() {}
+// Another model's pore pressures belong to the model that imported them.
+void resetSeepageResults() {
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
 WaterLevel waterLevel = {};
 
 // The level's curve and surface lists belong to whoever set them.

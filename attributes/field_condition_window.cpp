@@ -2,16 +2,22 @@
 // place while it is open in the initial mode), the kind list, the value fields with the
 // assigned-set question, the assignment to the selection with the initial water
 // table's refusals, Clear and Delete.
-// LEAST: no kind pictures and no symbols in the view; the value fields' labels are tips
-// without units; buttons 22 to 24 (the initial seepage state dialog and the imported
-// pore pressures) stay hidden; the transient series rows are not edited here (a new set
-// of a transient run has none and keeps its value); no Undo of its operations.
+// "Imported Pore Pressure" takes another solved model's pore pressures (button 23) and
+// lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
+// condition (22).
+// LEAST: no kind pictures and no symbols in the view, nor the imported pore pressures
+// drawn; the value fields' labels are tips without units; the transient series rows are
+// not edited here (a new set of a transient run has none and keeps its value); no Undo of
+// its operations.
 #include "attributes/field_condition_window.h"
 
+#include "analysis/pore_pressures.h"
 #include "analysis/results_discard.h"
 #include "analysis/solution_storage.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/imported_pore_pressures.h"
+#include "attributes/soil_function_editor.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -24,7 +30,10 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "platform/window_wrappers.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
 #include <cmath>
@@ -53,9 +62,10 @@ const DialogItemTemplate items516[] = {
     {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
     {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
     {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
-    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 122, 146, 14, itemStyleHidden},
-    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 122, 146, 14, itemStyleHidden},
-    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 138, 146, 14, itemStyleHidden},
+    // In place of the value fields, which the kinds that show them hide.
+    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 58, 146, 14, itemStyleHidden},
+    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 58, 146, 14, itemStyleHidden},
+    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 76, 146, 14, itemStyleHidden},
 };
 const DialogTemplate fieldTemplates[] = {
     {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
@@ -110,8 +120,31 @@ void selectFieldAssignTool() {
     }
 }
 
+void showItem(int16_t item, bool shown) {
+    if (shown) showDialogItem(fieldWindow, item);
+    else hideDialogItem(fieldWindow, item);
+}
+
+// The distributor edition's kinds: only its "Initial Suction" offers the initial seepage
+// condition; boundary kinds read one value.
+void layoutDistributorValueFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    bool initial = fieldWindowMode == fieldModeInitial;
+    showItem(fieldFirstValue, !initial);
+    showItem(fieldInitialStateButton, initial && set->kind == 2);
+    for (int16_t item : {fieldSecondValue, fieldOptionBox, fieldIntraSurfacesBox, fieldSelectFileButton,
+                         fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    setDialogItemTip(fieldWindow, fieldFirstValue, "");
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+}
+
 // The value fields the kind reads; tips name the values.
 void layoutValueFields() {
+    if (isDistributorVariant() && seepageFamily()) {
+        layoutDistributorValueFields();
+        return;
+    }
     const FieldConditionSet* set = currentFieldSet;
     bool second = !seepageFamily() && set->kind == heatConvection;
     bool none = seepageFamily() && fieldWindowMode == fieldModeInitial && set->kind >= 5;
@@ -119,8 +152,15 @@ void layoutValueFields() {
     else showDialogItem(fieldWindow, fieldFirstValue);
     if (second) showDialogItem(fieldWindow, fieldSecondValue);
     else hideDialogItem(fieldWindow, fieldSecondValue);
-    for (int16_t item : {fieldIntraSurfacesBox, fieldInitialStateButton, fieldSelectFileButton, fieldImportedTextButton})
-        hideDialogItem(fieldWindow, item);
+    for (int16_t item : {fieldIntraSurfacesBox, fieldInitialStateButton}) hideDialogItem(fieldWindow, item);
+    // Another model's pore pressures as the initial state.
+    bool imported = seepageFamily() && fieldWindowMode == fieldModeInitial && set->kind == seepageImportedPorePressure;
+    showItem(fieldSelectFileButton, imported);
+    showItem(fieldImportedTextButton, imported);
+    if (imported && importedPorePressures && importedPorePressureCount > 0)
+        enableDialogItem(fieldWindow, fieldImportedTextButton);
+    else
+        disableDialogItem(fieldWindow, fieldImportedTextButton);
     if (seepageFamily() && set->kind == seepageConfinedHead) {
         showDialogItem(fieldWindow, fieldOptionBox);
         setCheckBox(fieldWindow, fieldOptionBox, set->headInPressure != 0);
@@ -238,6 +278,14 @@ bool refusesInitialWaterTable(int16_t highlight) {
 }  // namespace
 
 int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (seepageFamily() && isDistributorVariant()) {
+        static const char* const initial[2] = {"Initial Water Table", "Initial Suction"};
+        static const char* const boundary[6] = {"Known Hydraulic Head", "Potential Seepage Face", "Flux",
+                                                "Point Source", "Outflow Forbidden", "Fluctuating Water Level"};
+        int16_t count = mode == fieldModeInitial ? 2 : analysisSettings.transient ? 6 : 4;
+        for (int16_t i = 0; i < count; ++i) names[i] = mode == fieldModeInitial ? initial[i] : boundary[i];
+        return count;
+    }
     if (!seepageFamily()) {
         static const char* const heat[6] = {"Temperature", "Convection", "Heat Flux", "Point Source", "Element Source",
                                             "Region Source"};
@@ -390,6 +438,20 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
     case fieldSecondValue:
         if (notification == notifyEditChange) editValue(control == fieldFirstValue ? 0 : 1);
         break;
+    case fieldInitialStateButton:
+        if (!confirmDiscardResults(0, "Editing a seepage condition", 0)) break;
+        hideWindow(fieldWindow);
+        if (openSoilFunctionEditor(soilInitialSeepageCondition, nullptr)) noteAttributeChange();
+        if (fieldWindow) showWindow(fieldWindow, showNormal);
+        break;
+    case fieldSelectFileButton:
+        // The stored results stay: they were not solved from any initial state it held.
+        if (importPorePressuresFromModel()) {
+            modelModifiedFlag = 1;
+            refreshFieldWindow();
+        }
+        break;
+    case fieldImportedTextButton: savePorePressureListing(); break;
     case fieldOptionBox:
         if (confirmFieldSetEdit()) {
             currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;

@@ -15,7 +15,8 @@ enum HeatConditionKind : int16_t {
     heatElementSource = 5,
     heatRegionSource = 6
 };
-// Kinds of seepage sets; an initial-condition set of kind 5 is the "Initial Water Table".
+// Kinds of seepage sets; initial-condition sets of kinds 5 and 6 are the "Initial Water
+// Table" and the "Imported Pore Pressure".
 enum SeepageConditionKind : int16_t {
     seepageOpenHead = 1,
     seepageConfinedHead = 2,
@@ -23,7 +24,8 @@ enum SeepageConditionKind : int16_t {
     seepagePointSource = 4,
     seepageOpenFlux = 5,
     seepageOpenSource = 6,
-    seepageWaterTable = 5
+    seepageWaterTable = 5,
+    seepageImportedPorePressure = 6
 };
 
 // Values of a set against time: per time, four values of which the first two are used.

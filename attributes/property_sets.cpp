@@ -3,9 +3,10 @@
 #include "attributes/property_sets.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/soil_function_editor.h"
 
 void initSectionLibrary() {}
 void initElementPropertyDialogTables() {}
 void initSectionEditor() {}
-void resetSoilFunctions() {}
+void resetSoilFunctions() { resetSoilEditorState(); }
 void clearPropertySetSlots() { resetPropertySetTableSlots(); }

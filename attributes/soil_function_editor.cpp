@@ -2,11 +2,14 @@
 // the equation or the table, Export and Import, and O.K. that sorts the points.
 #include "attributes/soil_function_editor.h"
 
+#include "analysis/field_time_stepping.h"
 #include "attributes/property_set_records.h"
 #include "attributes/relation_graph.h"
 #include "attributes/soil_function_graph.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
 #include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
@@ -122,13 +125,53 @@ const DialogItemTemplate unsaturatedItems[] = {
 const DialogTemplate unsaturatedTemplate[] = {
     {unsaturatedFunctionsDialog, "Soil Function", narrowUnits + graphUnits + 10, 230, DIALOG_ITEMS(unsaturatedItems),
      nullptr}};
+// The initial seepage condition: depth against pore pressure or water content.
+const DialogItemTemplate initialConditionItems[] = {
+    {itemHeadline, itemStaticText, "Initial Seepage Condition", 6, 4, 153, 12, itemStyleCentred},
+    {soilPointList, itemListView, "", 6, 20, 153, 90, 0},
+    {soilRowNumber, itemStaticText, "", 6, 118, 20, 10, itemStyleRightAligned},
+    {soilXEdit, itemEdit, "", 28, 116, 60, 12, 0},
+    {soilYEdit, itemEdit, "", 94, 116, 65, 12, 0},
+    {soilAddButton, itemPushButton, "Add", 6, 132, 36, 14, 0},
+    {soilDeleteButton, itemPushButton, "Delete", 45, 132, 36, 14, 0},
+    {soilExportButton, itemPushButton, "Export", 84, 132, 36, 14, 0},
+    {soilImportButton, itemPushButton, "Import", 123, 132, 36, 14, 0},
+    {68, itemGroupBox, "Assumption of Initial Seepage Condition", 6, 150, 153, 56, 0},
+    {soilLinearPressureRadio, itemRadioButton, "Pore pressure with linear variation", 8, 160, 151, 10, itemStyleGroup},
+    {soilPressureTableRadio, itemRadioButton, "Pore pressure defined by table", 8, 171, 151, 10, 0},
+    {soilLinearWaterContentRadio, itemRadioButton, "Volume water content with linear variation", 8, 182, 151, 10, 0},
+    {soilWaterContentTableRadio, itemRadioButton, "Volume water content defined by table", 8, 193, 151, 10, 0},
+    {69, itemStaticText, "Base Point", 6, 212, 40, 10, 0},
+    {70, itemStaticText, "X", 48, 212, 8, 10, 0},
+    {soilAEdit, itemEdit, "", 58, 210, 34, 12, 0},
+    {71, itemStaticText, "m", 94, 212, 8, 10, 0},
+    {72, itemStaticText, "Y", 104, 212, 8, 10, 0},
+    {soilNEdit, itemEdit, "", 114, 210, 34, 12, 0},
+    {73, itemStaticText, "m", 150, 212, 8, 10, 0},
+    {74, itemStaticText, "Datum Volumetric Water Content", 6, 228, 122, 10, 0},
+    {soilDatumWaterContentEdit, itemEdit, "", 128, 226, 31, 12, 0},
+    {soilGraphButton, itemPushButton, "Show Graph", 6, 252, 50, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 60, 252, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 110, 252, 49, 14, 0},
+    {65, itemStaticText, "Click the point for selection.", narrowUnits + 4, 4, graphUnits, 9, itemStyleHidden},
+    {66, itemStaticText, "Click <Delete> button to delete a selected point.", narrowUnits + 4, 12, graphUnits, 9,
+     itemStyleHidden},
+    {67, itemStaticText, "Double click to add a new point.", narrowUnits + 64, 240, graphUnits - 60, 9, itemStyleHidden},
+    {soilGraphCanvas, itemCanvas, "", narrowUnits + 4, 22, graphUnits, 212, itemStyleHidden},
+    {soilZoomOutButton, itemPushButton, "<->", narrowUnits + 4, 240, 24, 14, itemStyleHidden},
+    {soilZoomInButton, itemPushButton, ">-<", narrowUnits + 32, 240, 24, 14, itemStyleHidden},
+};
+const DialogTemplate initialConditionTemplate[] = {
+    {initialSeepageConditionDialog, "Soil Function", narrowUnits + graphUnits + 10, 270,
+     DIALOG_ITEMS(initialConditionItems), nullptr}};
+DialogTemplateTable initialConditionTemplates(initialConditionTemplate, 1);
 DialogTemplateTable soilEditorTemplates(soilEditorTemplate, 1);
 DialogTemplateTable unsaturatedTemplates(unsaturatedTemplate, 1);
 DialogTemplateTable moistureEditorTemplates(moistureEditorTemplate, 1);
 
 constexpr double largestValue = 1e29;
 // The table files of the two kinds.
-constexpr int16_t conductivityFileType = 18, waterContentFileType = 19;
+constexpr int16_t conductivityFileType = 18, waterContentFileType = 19, initialConditionFileType = 29;
 
 struct SoilFunctionEditor {
     SoilEditorKind kind;
@@ -147,14 +190,19 @@ struct SoilFunctionEditor {
     bool bothTables;
     int16_t keptCounts[2];
     double kept[2][soilFunctionPointLimit][2];
+    // Dialog 549: the condition as it was, put back by Cancel.
+    InitialSeepageCondition backup;
 };
 SoilFunctionEditor editor;
 // The graph stays shown or hidden, and each function keeps its zoom, from one opening to
 // the next.
 bool soilGraphShown = false;
-int16_t soilZoomSteps[2] = {0, 0};
+int16_t soilZoomSteps[3] = {0, 0, 0};
 int32_t narrowWidth = 0, wideWidth = 0;
 OffscreenImage soilGraphImage;
+
+bool isPressureAssumption(int16_t assumption) { return assumption == porePressureLinear || assumption == porePressureByTable; }
+bool isTableAssumption(int16_t assumption) { return assumption == porePressureByTable || assumption == waterContentByTable; }
 
 // While one lives the editor fills its controls itself: their notifications are ignored.
 struct FillingEditor {
@@ -169,15 +217,18 @@ WindowRef list() { return getDialogItem(editor.dialog, soilPointList); }
 // stay under the pointer.
 void redrawSoilGraph(bool newRanges = true) {
     if (!editor.dialog || !soilGraphShown || editor.byEquation) return;
+    if (editor.kind == soilInitialSeepageCondition && !isTableAssumption(initialSeepageCondition.assumption)) return;
     drawSoilFunctionGraph(&soilGraphImage, getDialogItem(editor.dialog, soilGraphCanvas), editor.table,
                           editor.pointCount, editor.kind == soilConductivityFunction, soilZoomSteps[editor.kind],
-                          newRanges, &editor.graph, editor.selectedPoint);
+                          newRanges, &editor.graph, editor.selectedPoint,
+                          editor.kind == soilInitialSeepageCondition);
 }
 
 // Wide with the graph, narrow without; an equation has no table to draw.
 void showSoilGraph() {
     WindowRef d = editor.dialog;
-    bool wide = soilGraphShown && !editor.byEquation;
+    bool wide = soilGraphShown && !editor.byEquation &&
+                (editor.kind != soilInitialSeepageCondition || isTableAssumption(initialSeepageCondition.assumption));
     PixelRect outer;
     getWindowRect(d, &outer);
     setWindowSize(d, wide ? wideWidth : narrowWidth, outer.bottom - outer.top);
@@ -202,6 +253,8 @@ void stepSoilGraphZoom(bool up) {
 }
 
 const char* valueTitle() {
+    if (editor.kind == soilInitialSeepageCondition)
+        return isPressureAssumption(initialSeepageCondition.assumption) ? "Pore Pressure" : "Water Content";
     if (editor.bothTables) return editor.kind == soilConductivityFunction ? "Conductivity" : "Suction";
     if (isPreAndPostProcessingVariant()) return editor.kind == soilConductivityFunction ? "Relative Conductivity" : "Suction";
     return editor.kind == soilConductivityFunction ? "Conductivity" : "Water Content";
@@ -245,13 +298,20 @@ void enableItem(int16_t item, bool enabled) {
     else disableDialogItem(editor.dialog, item);
 }
 
-// The table's buttons and fields, or the equation's coefficients.
+// The table's buttons and fields, or the equation's coefficients. The initial condition's
+// base point is typed for a table or the linear water content; its Y only in 3-D models.
 void setSoilTableMode(bool tableMode) {
     for (int16_t item : {soilAddButton, soilDeleteButton, soilExportButton, soilImportButton, soilXEdit, soilYEdit,
                          soilGraphButton})
         enableItem(item, tableMode);
-    enableItem(soilAEdit, !tableMode);
-    enableItem(soilNEdit, !tableMode);
+    if (editor.kind != soilInitialSeepageCondition) {
+        enableItem(soilAEdit, !tableMode);
+        enableItem(soilNEdit, !tableMode);
+        return;
+    }
+    bool base = tableMode || initialSeepageCondition.assumption == waterContentLinear;
+    enableItem(soilAEdit, base);
+    enableItem(soilNEdit, base && analysisSettings.analysisDimension == 3);
 }
 
 // Add: the current row doubled, the lower copy current.
@@ -418,7 +478,10 @@ void readCoefficient(int16_t item) {
     editor.changed = true;
 }
 
-int16_t fileTypeOfKind() { return editor.kind == soilConductivityFunction ? conductivityFileType : waterContentFileType; }
+int16_t fileTypeOfKind() {
+    if (editor.kind == soilInitialSeepageCondition) return initialConditionFileType;
+    return editor.kind == soilConductivityFunction ? conductivityFileType : waterContentFileType;
+}
 
 // The file: its type code, the point count, then x and y of one point a line. Written
 // with all their digits: six decimals would turn small conductivities into 0.
@@ -470,8 +533,78 @@ void switchSoilFunctionType(SoilEditorKind kind) {
     showCurrentSoilTableRow();
 }
 
+// The condition's table of an assumption, and its count.
+double (*conditionTable(int16_t assumption, int16_t** count))[2] {
+    InitialSeepageCondition& c = initialSeepageCondition;
+    bool pressure = isPressureAssumption(assumption);
+    *count = pressure ? &c.porePressureCount : &c.waterContentCount;
+    return pressure ? c.porePressureTable : c.waterContentTable;
+}
+void storeWorkingTable(int16_t assumption) {
+    int16_t* count;
+    double (*table)[2] = conditionTable(assumption, &count);
+    *count = editor.pointCount;
+    std::memcpy(table, editor.table, sizeof editor.table);
+}
+void loadWorkingTable(int16_t assumption) {
+    int16_t* count;
+    double (*table)[2] = conditionTable(assumption, &count);
+    editor.pointCount = std::clamp<int16_t>(*count, 0, soilFunctionPointLimit);
+    std::memcpy(editor.table, table, sizeof editor.table);
+}
+
+// The list and field 60 each serve the assumptions that read them.
+void showAssumption() {
+    int16_t assumption = initialSeepageCondition.assumption;
+    checkRadioButton(editor.dialog, soilLinearPressureRadio, soilWaterContentTableRadio,
+                     (int16_t)(soilLinearPressureRadio + assumption));
+    enableItem(soilDatumWaterContentEdit, assumption == waterContentLinear);
+    enableItem(soilPointList, isTableAssumption(assumption));
+    setSoilTableMode(isTableAssumption(assumption));
+}
+
+// Each table is kept in the condition while the other assumption is shown.
+void switchInitialAssumption(int16_t assumption) {
+    InitialSeepageCondition& c = initialSeepageCondition;
+    if (assumption == c.assumption) return;
+    storeWorkingTable(c.assumption);
+    c.assumption = assumption;
+    loadWorkingTable(assumption);
+    if (editor.currentRow >= editor.pointCount) editor.currentRow = (int16_t)(editor.pointCount - 1);
+    editor.selectedPoint = -1;
+    setListViewColumnTitle(list(), 2, valueTitle());
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    showAssumption();
+    showSoilGraph();
+    editor.changed = true;
+}
+
+void initInitialConditionDialog(WindowRef dialog) {
+    FillingEditor filling;
+    setItemHeadlineFont(dialog, itemHeadline);
+    addListViewColumn(list(), "No.", 30);
+    addListViewColumn(list(), "Depth", 85);
+    addListViewColumn(list(), valueTitle(), 85);
+    refillSoilTableList();
+    showCurrentSoilTableRow();
+    setDialogItemReal(dialog, soilAEdit, editor.a);
+    setDialogItemReal(dialog, soilNEdit, editor.n);
+    setDialogItemReal(dialog, soilDatumWaterContentEdit, initialSeepageCondition.datumWaterContent);
+    showAssumption();
+    PixelRect outer;
+    getWindowRect(dialog, &outer);
+    wideWidth = outer.right - outer.left;
+    narrowWidth = wideWidth - dialogUnitsToPixelsX(graphUnits + 10);
+    showSoilGraph();
+}
+
 void initSoilEditorDialog(WindowRef dialog) {
     editor.dialog = dialog;
+    if (editor.kind == soilInitialSeepageCondition) {
+        initInitialConditionDialog(dialog);
+        return;
+    }
     FillingEditor filling;
     const bool moisture = isPreAndPostProcessingVariant();
     if (editor.bothTables) {
@@ -590,6 +723,19 @@ intptr_t soilEditorProc(WindowRef dialog, uint32_t message, uintptr_t word, intp
         setSoilTableMode(!editor.byEquation);
         showSoilGraph();
         return 1;
+    case soilLinearPressureRadio: case soilPressureTableRadio: case soilLinearWaterContentRadio:
+    case soilWaterContentTableRadio:
+        if (editor.kind == soilInitialSeepageCondition) switchInitialAssumption((int16_t)(item - soilLinearPressureRadio));
+        return 1;
+    case soilDatumWaterContentEdit: {
+        double value;
+        if (editor.kind != soilInitialSeepageCondition || notification != notifyEditChange) return 1;
+        if (getDialogItemReal(dialog, item, &value) && value > -largestValue && value < largestValue) {
+            initialSeepageCondition.datumWaterContent = value;
+            editor.changed = true;
+        }
+        return 1;
+    }
     case soilWaterContentRadio: case soilConductivityRadio:
         switchSoilFunctionType(item == soilWaterContentRadio ? soilWaterContentFunction : soilConductivityFunction);
         return 1;
@@ -636,8 +782,73 @@ void rescaleConductivityTable(const PropertySet* set, bool takeSnapshot) {
         f->points[i][1] = k * conductivitySnapshot.values[i] / conductivitySnapshot.reference;
 }
 
+InitialSeepageCondition initialSeepageCondition;
+
+namespace {
+
+// The height of the mesh along the vertical axis; 1 when it has none.
+double meshHeight() {
+    double highest = -1e29, lowest = 1e29;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double z = modelTables.nodeTable[i]->coordinates[verticalAxis];
+        highest = std::max(highest, z);
+        lowest = std::min(lowest, z);
+    }
+    double h = highest - lowest;
+    return h < 1e-5 ? 1.0 : h;
+}
+
+bool editInitialSeepageCondition(bool* changed) {
+    InitialSeepageCondition& c = initialSeepageCondition;
+    editor = SoilFunctionEditor{};
+    editor.kind = soilInitialSeepageCondition;
+    editor.selectedPoint = -1;
+    editor.lastClick = PixelPoint{-1000, -1000};
+    if (!c.initialised) {
+        double h = meshHeight();
+        c.porePressureCount = c.waterContentCount = 2;
+        c.porePressureTable[0][0] = c.porePressureTable[0][1] = 0.0;
+        c.porePressureTable[1][0] = c.porePressureTable[1][1] = h;
+        c.waterContentTable[0][0] = c.waterContentTable[0][1] = 0.0;
+        c.waterContentTable[1][0] = h;
+        c.waterContentTable[1][1] = 1.0;
+    }
+    c.assumption = std::clamp<int16_t>(c.assumption, porePressureLinear, waterContentByTable);
+    editor.backup = c;
+    editor.a = c.baseX;
+    editor.n = c.baseY;
+    loadWorkingTable(c.assumption);
+    intptr_t result = runModalDialog(initialSeepageConditionDialog, programFrameWindow(), soilEditorProc);
+    editor.dialog = nullptr;
+    if (isImageAllocated(&soilGraphImage)) deleteOffscreenImage(&soilGraphImage);
+    if (result <= 0) {
+        c = editor.backup;
+        return false;
+    }
+    c.initialised = 1;
+    c.baseX = editor.a;
+    c.baseY = editor.n;
+    storeWorkingTable(c.assumption);
+    if (changed) *changed = editor.changed;
+    return true;
+}
+
+}  // namespace
+
+void resetSoilEditorState() {
+    soilZoomSteps[soilConductivityFunction] = soilZoomSteps[soilWaterContentFunction] = 0;
+    if (!isDistributorVariant()) return;
+    soilZoomSteps[soilInitialSeepageCondition] = 0;
+    InitialSeepageCondition& c = initialSeepageCondition;
+    c.porePressureCount = c.waterContentCount = 0;
+    c.assumption = porePressureLinear;
+    c.baseX = c.baseY = 0.0;
+    c.initialised = 0;
+}
+
 bool openSoilFunctionEditor(SoilEditorKind kind, bool* changed) {
     if (changed) *changed = false;
+    if (kind == soilInitialSeepageCondition) return editInitialSeepageCondition(changed);
     PropertySet* set = currentPropertySet;
     if (!set) return false;
     SoilFunctionRecord* f = kind == soilConductivityFunction ? set->conductivityFunction : set->waterContentFunction;

@@ -100,6 +100,22 @@ bool layOutWaterContentGraph(const double (*points)[2], int32_t count, const Pix
     return true;
 }
 
+bool layOutInitialSeepageGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
+                               SoilGraphLayout* g) {
+    if (count < 2) return false;
+    *g = SoilGraphLayout{};
+    Extents e = extentsOf(points, count);
+    if (!layOutXAxis(e, zoomIndex, g)) return false;
+    g->yTop = std::trunc(10 * e.yMax + countSlack) / 10 + 0.1;
+    g->yBottom = std::trunc(10 * e.yMin + countSlack) / 10 - 0.1;
+    g->yStep = relationGraphStep(g->yTop - g->yBottom, 0.01);
+    int32_t ny = (int32_t)std::trunc((g->yTop - g->yBottom) / g->yStep + countSlack);
+    if (ny < 1) return false;
+    g->yIntervals = ny;
+    fitRect(area, g->lastXLine - g->firstXLine, ny, g);
+    return true;
+}
+
 bool layOutMoistureGraph(const double (*points)[2], int32_t count, const PixelRect& canvas, bool relativeConductivity,
                          SoilGraphLayout* g) {
     if (count < 2) return false;
@@ -250,14 +266,15 @@ void drawMoistureFrame(const SoilGraphLayout& g, const PixelRect& canvas, const 
 
 bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
                            bool conductivity, int16_t zoomIndex, bool newRanges, SoilGraphView* view,
-                           int32_t selected) {
+                           int32_t selected, bool initialCondition) {
     if (!canvas || !view) return false;
     PixelRect content;
     getClientRect(canvas, &content);
     if (content.bottom - content.top < 40 || content.right - content.left < 80) return false;
     if (newRanges || !view->valid) {
         PixelRect area = relationGraphPlotArea(content);
-        view->valid = isPreAndPostProcessingVariant() ? layOutMoistureGraph(points, count, content, conductivity, &view->layout)
+        view->valid = initialCondition ? layOutInitialSeepageGraph(points, count, area, zoomIndex, &view->layout)
+                      : isPreAndPostProcessingVariant() ? layOutMoistureGraph(points, count, content, conductivity, &view->layout)
                       : conductivity ? layOutConductivityGraph(points, count, area, zoomIndex, &view->layout)
                                      : layOutWaterContentGraph(points, count, area, zoomIndex, &view->layout);
     }

@@ -29,6 +29,10 @@ bool layOutConductivityGraph(const double (*points)[2], int32_t count, const Pix
                              SoilGraphLayout* layout);
 bool layOutWaterContentGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
                              SoilGraphLayout* layout);
+// The initial seepage condition: depth against pore pressure or water content, both
+// linear, the value axis a tenth beyond the values on whole steps of 1, 2, 2.5 or 5.
+bool layOutInitialSeepageGraph(const double (*points)[2], int32_t count, const PixelRect& area, int16_t zoomIndex,
+                               SoilGraphLayout* layout);
 // The moisture graph of the relative conductivity (reference: the largest value) or of
 // the suction (reference: the smallest) inside the canvas; false when the points give no
 // width or no height.
@@ -53,4 +57,4 @@ struct SoilGraphView {
 // The selected point is marked in red. False when nothing was drawn.
 bool drawSoilFunctionGraph(OffscreenImage* image, WindowRef canvas, const double (*points)[2], int32_t count,
                            bool conductivity, int16_t zoomIndex, bool newRanges, SoilGraphView* view,
-                           int32_t selected);
+                           int32_t selected, bool initialCondition = false);

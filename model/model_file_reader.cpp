@@ -154,6 +154,9 @@ bool readModelFileHeader() {
     return detectAndReadHeader() == 1;
 }
 
+int32_t getModelFileSize() { return modelFileSize; }
+void setModelFileSize(int32_t size) { modelFileSize = size; }
+
 bool readDirectoryOfRewrittenFile(FILE* file) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;

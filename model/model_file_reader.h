@@ -19,6 +19,10 @@ bool readModelFileHeader();
 // the start of its result area; false, with nothing changed, when the file is not the
 // open model's (another kind or node count) or cannot be read.
 bool readDirectoryOfRewrittenFile(FILE* file);
+// The size the reader checks offsets against, kept and put back around a look into
+// another file.
+int32_t getModelFileSize();
+void setModelFileSize(int32_t size);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
 bool readModelSections();

@@ -391,6 +391,61 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
     return *outHandle != nullptr;
 }
 
+bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved) {
+    values->clear();
+    *solved = false;
+    if (group < 0 || group >= resultDirectoryCapacity) return false;
+    FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
+    if (!file) return false;
+    // What the open model's results rest on; the other file's reading overwrites it all.
+    ResultArea& a = resultArea;
+    const ModelFileState keptState = modelFileState;
+    const int32_t keptSize = getModelFileSize();
+    static ResultArea keptArea;
+    keptArea = a;
+    std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
+    static StageRunTable keptRuns;
+    keptRuns = stageRunTable;
+    resetStageTable();
+    int32_t keptCounts[6];
+    std::memcpy(keptCounts, storedResultItemCounts, sizeof keptCounts);
+    const int32_t keptBlockSize = storedResultItemBlockSize, keptListStart = resultItemListStart;
+    const int32_t keptStep = currentResultStep;
+    const CurrentResultStepRecord keptRecord = CurrentResultStep;
+
+    bool sound = readDirectoryOfRewrittenFile(file) &&
+                 readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader) && readFirstStepDirectory(file);
+    *solved = sound;
+    sound = sound && a.resultDirectory[group] > 0;
+    int32_t header[resultBlockHeaderWords];
+    int32_t at = sound ? readResultBlockHeader(file, a.resultDirectory[group], header) : -1;
+    sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;
+    int64_t count = sound ? (int64_t)header[0] * header[1] * header[2] : 0;
+    sound = sound && count <= bytesLeft(file);
+    if (sound) {
+        seekFileFromStart(file, at);
+        sound = readResultValues(file, (int32_t)count) == 0;
+    }
+    if (sound) {
+        values->resize((size_t)count);
+        for (int32_t i = 0; i < (int32_t)count; ++i) (*values)[(size_t)i] = getResultValue(i);
+    }
+    fclose(file);
+
+    for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
+    a = keptArea;
+    resetStageTable();
+    stageRunTable = keptRuns;
+    modelFileState = keptState;
+    setModelFileSize(keptSize);
+    std::memcpy(storedResultItemCounts, keptCounts, sizeof keptCounts);
+    storedResultItemBlockSize = keptBlockSize;
+    resultItemListStart = keptListStart;
+    currentResultStep = keptStep;
+    CurrentResultStep = keptRecord;
+    return sound;
+}
+
 // The record whose results are loaded: the adaptive cycle in adaptive runs, else the
 // step the views show.
 static int32_t shownResultRecord() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct Node;
 struct ResultStepList;
@@ -48,6 +49,11 @@ int16_t checkStoredResults(int16_t family);
 int16_t storedResultsSide();
 int32_t findStageOfStep(int32_t step);
 bool openModelFileForStep(int32_t step, FILE** outHandle);
+// The values of one result group in the first stored step of another model file of the
+// same model (kinds and node count): *solved false when the file holds no results of this
+// model; true with the values when the step holds that group. The open model's result
+// area, catalogues and run table are as they were afterwards.
+bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved);
 void resultLocationOfItem(int32_t item);
 int32_t countElementNodes();
 void numberElementResultOffsets();

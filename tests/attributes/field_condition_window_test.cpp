@@ -9,6 +9,9 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/field_condition_window.h"
 #include "attributes/field_conditions.h"
+#include "attributes/soil_function_editor.h"
+#include "attributes/soil_function_graph.h"
+#include "analysis/pore_pressures.h"
 #include "attributes/property_set_records.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -19,15 +22,21 @@
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/user_input.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +353,362 @@ TEST_F(FieldConditionWindow, TheInitialWaterTableGoesToCurvesOnly) {
     EXPECT_EQ(fieldConditionTables[1].count, 3) << "the earlier set, the table and the new one";
     EXPECT_EQ(fieldConditionTables[0].count, 1);
     EXPECT_EQ(fieldConditionTables[0].sets[0], boundary);
+}
+
+// A steady run of the same column with head 1 at both ends leaves head 1 everywhere: its
+// file holds the pore pressures (1 - y + reference) gamma_w. "Imported Pore Pressure" of
+// the initial window takes them through button 23 and the Open dialog; the transient run
+// from the Solve menu then starts from head 1 and steps towards the line from 4 to 2 as
+// the implicit column steps say (columnHead), as it does from a typed initial head.
+// Button 24 lists them per element; a file of this model without results is refused.
+TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransientRun) {
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
+    for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
+    std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    const std::string unsolved = folder + "/import-unsolved.mtr", source = folder + "/import-source.mtr",
+                      target = folder + "/import-target.mtr", listing = folder + "/PorePressure.txt";
+    ASSERT_TRUE(saveModelToPath(unsolved.c_str()));
+    snprintf(modelFileName, sizeof modelFileName, "import-source.mtr");
+    ASSERT_TRUE(saveModelToPath(source.c_str()));
+    analysisSettings.transient = 0;
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+
+    high->values[0] = 4.0;
+    low->values[0] = 2.0;
+    analysisSettings.transient = 1;
+    resetSolutionState(1);
+    snprintf(modelFileName, sizeof modelFileName, "import-target.mtr");
+    ASSERT_TRUE(saveModelToPath(target.c_str()));
+
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+    ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+    auto shown = [](int16_t item) { return isWindowVisible(getDialogItem(fieldWindow, item)); };
+    auto enabled = [](int16_t item) { return isWindowEnabled(getDialogItem(fieldWindow, item)); };
+    EXPECT_FALSE(shown(fieldFirstValue));
+    EXPECT_FALSE(shown(fieldInitialStateButton));
+    EXPECT_TRUE(shown(fieldSelectFileButton));
+    EXPECT_TRUE(shown(fieldImportedTextButton));
+    EXPECT_FALSE(enabled(fieldImportedTextButton)) << "nothing imported yet";
+
+    {
+        // A file of this model saved before any run holds no pore pressures.
+        FileDialogTyping typing(unsolved);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "No pore pressure data.");
+    }
+    EXPECT_EQ(importedPorePressureCount, 0);
+    EXPECT_FALSE(enabled(fieldImportedTextButton));
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return importedPorePressureCount > 0; }, 5000);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    EXPECT_EQ(initialPorePressuresImported, 1);
+    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_TRUE(enabled(fieldImportedTextButton));
+    // Element-node order of the meshes: each value is its node's pressure under head 1.
+    int32_t at = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[m]->elements[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k, ++at)
+                EXPECT_NEAR(importedPorePressures[at],
+                            (1.0 - element->nodes[k]->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight, 1e-12)
+                    << "slot " << at;
+        }
+    {
+        FileDialogTyping typing(listing);
+        press(fieldWindow, fieldImportedTextButton);
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    }
+    std::ifstream text(listing);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u + (size_t)modelTables.elementCount);
+    EXPECT_EQ(lines[0], "                   Imported Pore Pressure Data");
+    EXPECT_EQ(lines[3], "Element No.     *------ Nodes ----");
+    {
+        std::istringstream first(lines[4]);
+        int number = 0;
+        first >> number;
+        EXPECT_EQ(number, 1);
+        const Element* element = modelTables.elementTable[0];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            double value = 0.0;
+            first >> value;
+            EXPECT_NEAR(value, (1.0 - element->nodes[k]->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight,
+                        1e-3 * fluidUnitWeight);
+        }
+    }
+    EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-imported-pore-pressure").empty());
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 1, 5, timeStepCount - 1}) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(target.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
+                    << "x = " << i << ", y = " << y;
+            }
+    }
+
+    // A later import reads the other file and leaves this run's stored steps as they were.
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    closeWindowByEscape();
+    EXPECT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(list.count, timeStepCount);
+    FILE* results = fopen(target.c_str(), "rb");
+    ASSERT_NE(results, nullptr);
+    bool read = readResultDirectory(results, list.offsets[timeStepCount - 1]);
+    fclose(results);
+    ASSERT_TRUE(read);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+    EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), columnHead(2, timeStepCount, 1.0, 4.0, 2.0), 1e-9);
+
+    // They belong to this model: closing it forgets them, so the next model's run does
+    // not start from them.
+    ASSERT_GT(importedPorePressureCount, 0);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    EXPECT_EQ(importedPorePressureCount, 0);
+    EXPECT_EQ(importedPorePressures, nullptr);
+    EXPECT_EQ(initialPorePressuresImported, 0);
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
+
+// What the initial seepage condition dialog does, and what it saw there.
+std::function<void(WindowRef)> workInCondition;
+int conditionOpenings = 0;
+bool fieldWindowHiddenMeanwhile = false;
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+std::vector<std::string> tableRows(WindowRef dialog) {
+    std::vector<std::string> rows;
+    WindowRef list = getDialogItem(dialog, soilPointList);
+    for (int32_t r = 0; r < getListViewRowCount(list); ++r) {
+        char x[64] = {}, y[64] = {};
+        getListViewCell(list, r, 1, x, sizeof x);
+        getListViewCell(list, r, 2, y, sizeof y);
+        rows.push_back(std::string(x) + " " + y);
+    }
+    return rows;
+}
+bool isOn(WindowRef dialog, int16_t item) { return getButtonCheckState(getDialogItem(dialog, item)) == 1; }
+bool isLive(WindowRef dialog, int16_t item) { return isWindowEnabled(getDialogItem(dialog, item)); }
+void pressIn(WindowRef dialog, int16_t item) {
+    for (int attempt = 0; attempt < 3 && !isOn(dialog, item); ++attempt) {
+        ASSERT_TRUE(pressDialogItem(dialog, item));
+        for (int waited = 0; waited < 2000 && !isOn(dialog, item); waited += 50) pumpFor(50);
+    }
+    ASSERT_TRUE(isOn(dialog, item)) << item;
+}
+void typeIn(WindowRef dialog, int16_t item, const char* text) {
+    ASSERT_TRUE(replaceDialogFieldText(dialog, item, text));
+    for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+    pumpFor(50);
+}
+void clickTableRow(WindowRef dialog, int32_t row) {
+    std::string number = std::to_string(row + 1);
+    for (int attempt = 0; attempt < 3 && itemText(dialog, soilRowNumber) != number; ++attempt) {
+        ASSERT_TRUE(clickListViewRow(dialog, soilPointList, row));
+        for (int waited = 0; waited < 2000 && itemText(dialog, soilRowNumber) != number; waited += 50) pumpFor(50);
+    }
+    ASSERT_EQ(itemText(dialog, soilRowNumber), number);
+}
+
+// The distributor edition's initial window offers "Initial Water Table" and "Initial
+// Suction"; only the latter shows "Set Init Seepage State", which hides the window while
+// dialog 549 runs. Its first opening offers both tables from the mesh's height 2; each
+// assumption's table is kept while another is shown; O.K. stores the table, the base
+// point and the datum water content and marks the condition initialised; a later
+// opening cancelled after edits leaves the condition byte for byte as it was.
+TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsInitialWindow) {
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            leaveCurrentCommand(commandNone);
+            productVariant = variant;
+            resetSoilEditorState();
+            std::memset(&initialSeepageCondition, 0, sizeof initialSeepageCondition);
+        }
+    } restore{kept};
+    std::memset(&initialSeepageCondition, 0, sizeof initialSeepageCondition);
+    conditionOpenings = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != initialSeepageConditionDialog) return;
+        ++conditionOpenings;
+        fieldWindowHiddenMeanwhile = !isWindowVisible(fieldWindow);
+        pumpFor(50);
+        if (workInCondition) workInCondition(dialog);
+    });
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(kindList(), (std::vector<std::string>{"Initial Water Table", "Initial Suction"}));
+    chooseListEntry(fieldWindow, fieldKindCombo, "Initial Suction");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == 2; }, 3000);
+    ASSERT_EQ(currentFieldSet->kind, 2);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(fieldWindow, fieldInitialStateButton)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(fieldWindow, fieldSelectFileButton)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(fieldWindow, fieldFirstValue)));
+
+    workInCondition = [](WindowRef d) {
+        EXPECT_EQ(itemText(d, itemHeadline), "Initial Seepage Condition");
+        EXPECT_TRUE(isOn(d, soilLinearPressureRadio));
+        EXPECT_FALSE(isLive(d, soilPointList));
+        EXPECT_FALSE(isLive(d, soilXEdit));
+        EXPECT_FALSE(isLive(d, soilDatumWaterContentEdit));
+        EXPECT_FALSE(isLive(d, soilAEdit)) << "a linear pore pressure has no base point";
+        pressIn(d, soilPressureTableRadio);
+        EXPECT_TRUE(isLive(d, soilPointList));
+        EXPECT_TRUE(isLive(d, soilAEdit));
+        EXPECT_FALSE(isLive(d, soilNEdit)) << "Y only in 3-D models";
+        EXPECT_EQ(tableRows(d), (std::vector<std::string>{"0 0", "2 2"}));
+        clickTableRow(d, 1);
+        typeIn(d, soilYEdit, "3.5");
+        typeIn(d, soilAEdit, "0.5");
+        pressIn(d, soilWaterContentTableRadio);
+        EXPECT_EQ(tableRows(d), (std::vector<std::string>{"0 0", "2 1"}));
+        clickTableRow(d, 1);
+        typeIn(d, soilXEdit, "1.5");
+        pressIn(d, soilLinearWaterContentRadio);
+        EXPECT_TRUE(isLive(d, soilDatumWaterContentEdit));
+        EXPECT_TRUE(isLive(d, soilAEdit));
+        typeIn(d, soilDatumWaterContentEdit, "0.3");
+        pressIn(d, soilPressureTableRadio);
+        EXPECT_EQ(tableRows(d), (std::vector<std::string>{"0 0", "2 3.5"})) << "as it was left";
+        EXPECT_FALSE(isLive(d, soilDatumWaterContentEdit));
+        saveScreenshot(d, "initial-seepage-condition");
+        pressDialogItem(d, itemOk);
+    };
+    press(fieldWindow, fieldInitialStateButton);
+    pumpUntil([] { return conditionOpenings > 0 && isWindowVisible(fieldWindow); }, 5000);
+    ASSERT_EQ(conditionOpenings, 1);
+    EXPECT_TRUE(fieldWindowHiddenMeanwhile);
+    EXPECT_TRUE(isWindowVisible(fieldWindow));
+    const InitialSeepageCondition& c = initialSeepageCondition;
+    EXPECT_EQ(c.initialised, 1);
+    EXPECT_EQ(c.assumption, porePressureByTable);
+    ASSERT_EQ(c.porePressureCount, 2);
+    EXPECT_EQ(c.porePressureTable[1][0], 2.0);
+    EXPECT_EQ(c.porePressureTable[1][1], 3.5);
+    ASSERT_EQ(c.waterContentCount, 2);
+    EXPECT_EQ(c.waterContentTable[1][0], 1.5);
+    EXPECT_EQ(c.waterContentTable[1][1], 1.0);
+    EXPECT_EQ(c.baseX, 0.5);
+    EXPECT_EQ(c.datumWaterContent, 0.3);
+
+    InitialSeepageCondition before;
+    std::memcpy(&before, &initialSeepageCondition, sizeof before);
+    workInCondition = [](WindowRef d) {
+        EXPECT_TRUE(isOn(d, soilPressureTableRadio));
+        EXPECT_EQ(tableRows(d), (std::vector<std::string>{"0 0", "2 3.5"})) << "no new seed once initialised";
+        clickTableRow(d, 0);
+        typeIn(d, soilYEdit, "7");
+        pressIn(d, soilLinearWaterContentRadio);
+        typeIn(d, soilDatumWaterContentEdit, "0.9");
+        pressDialogItem(d, itemCancel);
+    };
+    press(fieldWindow, fieldInitialStateButton);
+    pumpUntil([] { return conditionOpenings > 1 && isWindowVisible(fieldWindow); }, 5000);
+    ASSERT_EQ(conditionOpenings, 2);
+    EXPECT_EQ(std::memcmp(&before, &initialSeepageCondition, sizeof before), 0);
+    workInCondition = nullptr;
+    setModalDialogObserver(nullptr);
+    closeWindowByEscape();
+}
+
+// The graph of the initial condition: depth 0 to 20 and pore pressure 0 to 1 give ten
+// depth steps of 2 and value steps of 0.2 from -0.1 to 1.1; pressures up to 50 give
+// steps of 5.
+TEST(InitialSeepageGraph, TheValueAxisTakesWholeStepsBeyondTheValues) {
+    struct Case {
+        double points[2][2];
+        double xStep, yBottom, yTop, yStep;
+        int32_t xIntervals, yIntervals;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {20, 1}}, 2.0, -0.1, 1.1, 0.2, 10, 6},
+        {{{0, 0}, {10, 50}}, 1.0, -0.1, 50.1, 5.0, 10, 10},
+    };
+    PixelRect area;
+    setPixelRect(&area, 40, 20, 440, 320);
+    for (const Case& c : cases) {
+        SoilGraphLayout g;
+        ASSERT_TRUE(layOutInitialSeepageGraph(c.points, 2, area, 0, &g));
+        EXPECT_NEAR(g.xStep, c.xStep, 1e-12);
+        EXPECT_EQ(g.lastXLine - g.firstXLine, c.xIntervals);
+        EXPECT_NEAR(g.yBottom, c.yBottom, 1e-12);
+        EXPECT_NEAR(g.yTop, c.yTop, 1e-12);
+        EXPECT_NEAR(g.yStep, c.yStep, 1e-12);
+        EXPECT_EQ(g.yIntervals, c.yIntervals);
+    }
 }
 
 }  // namespace

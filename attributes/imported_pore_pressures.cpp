@@ -1,0 +1,93 @@
+// Imported pore pressures: read from another model file's results, and listed.
+#include "attributes/imported_pore_pressures.h"
+
+#include "analysis/pore_pressures.h"
+#include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "model/stage_files.h"
+#include "model/stage_window.h"
+#include "platform/file_references.h"
+#include "platform/notices.h"
+#include "platform/program_hooks.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int16_t modelFileType = 1, porePressureListingType = 31;
+
+}  // namespace
+
+bool importPorePressuresFromModel() {
+    if (analysisSettings.staged && !stageWindow) {
+        showNotice("Set the current model stage.  Open the 'Sequential Stage' dialog.");
+        return false;
+    }
+    std::string path = chooseDataFile(modelFileType);
+    if (path.empty()) return false;
+    // Stress runs keep the meshes' pressures apart; a seepage run's are those of every
+    // element node, which are the meshes' when only meshes carry elements.
+    std::vector<double> values;
+    bool solved = false;
+    bool found = readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved) ||
+                 (solved && readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved));
+    if (!found) {
+        showNotice("No pore pressure data.");
+        return false;
+    }
+    if ((int32_t)values.size() != countElementNodeEntries()) {
+        showNotice("Size of the pore pressure data does not match with the current model.");
+        return false;
+    }
+    setImportedPorePressures(values.data(), (int32_t)values.size());
+    initialPorePressuresImported = 1;
+    return true;
+}
+
+bool savePorePressureListing() {
+    const char* filter = nullptr;
+    const char* extension = nullptr;
+    getDataFileFilter(porePressureListingType, &filter, &extension);
+    std::string path = chooseFilePath(true, programFrameWindow(), filter, extension, "PorePressure.txt", 0);
+    if (path.empty()) return false;
+    // The values go by the element's place among the meshes' element nodes.
+    std::unordered_map<const Element*, int32_t> firstSlot;
+    struct Walk {
+        std::unordered_map<const Element*, int32_t>* slots;
+        int32_t at;
+    } walk{&firstSlot, 0};
+    visitMeshElements(
+        [](Element* element, void* context) {
+            auto* w = static_cast<Walk*>(context);
+            (*w->slots)[element] = w->at;
+            w->at += element->nodeCount;
+        },
+        &walk);
+    std::string text = "                   Imported Pore Pressure Data\n"
+                       "                   ---------------------------\n\n"
+                       "Element No.     *------ Nodes ----\n";
+    char field[40];
+    bool fits = importedPorePressures && importedPorePressureCount == walk.at;
+    for (int32_t e = 0; fits && e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        auto slot = firstSlot.find(element);
+        if (slot == firstSlot.end()) continue;
+        snprintf(field, sizeof field, "%5d  ", (int)(e + 1));
+        text += field;
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            snprintf(field, sizeof field, "  %12.4g", importedPorePressures[slot->second + k]);
+            text += field;
+        }
+        text += "\n";
+    }
+    if (writeTextFileSafely(path.c_str(), text)) return true;
+    showNotice("File creation error!");
+    return false;
+}

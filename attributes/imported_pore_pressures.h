@@ -1,0 +1,12 @@
+// The pore pressures another solved model of the same mesh hands to this one as the
+// initial state of a seepage run ("Imported Pore Pressure"), and their listing.
+#pragma once
+
+// The Open dialog of model files, then the element-node pore pressures of the chosen
+// file's stored step, one per node of every mesh element; true when they were taken
+// over (and flagged as the initial state). A staged model without its stage window, a
+// file without pore pressures or with another count says so and keeps what was held.
+bool importPorePressuresFromModel();
+// The Save dialog ("PorePressure.txt" proposed), then the imported pore pressures of
+// each mesh element a line; false when cancelled or nothing could be written.
+bool savePorePressureListing();
