@@ -1,0 +1,193 @@
+// Model files of versions 100 to 126, made from a version-200 file by rewriting its bytes
+// the way those programs laid them out: each reads back with what those versions kept and
+// the defaults for what they did not, and the bar and the strip in them solve to their
+// closed forms.
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/model/second_series_bytes.h"
+
+#include "tests/support/test_support.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "attributes/loads.h"
+#include "results/unit_system.h"
+
+#include <fstream>
+
+namespace {
+
+class SecondSeriesFiles : public SolvedModel {
+protected:
+    void TearDown() override {
+        writtenModelFileVersion = currentModelFileVersion;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        SolvedModel::TearDown();
+    }
+    // Saves the built model as version 200 with a chosen unit system, a load factor of
+    // 2.5, a stored option real and a gravity of 9.5, then rewrites it as the version.
+    std::string saveAs(int32_t version) {
+        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        const int16_t units[5] = {1, 2, 1, 1, 2};
+        std::memcpy(modelFileState.unitCodes, units, sizeof units);
+        modelFileState.storedAnalysisSettings.optionReals[6] = 0.5;
+        modelFileState.gravityAcceleration = 9.5;
+        const std::string file = folder + "/series-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        EXPECT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        EXPECT_TRUE(bytes.rewriteAs(version));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        return file;
+    }
+    // What every version keeps, or gives in place of what it did not keep yet.
+    static void expectSettingsOf(int32_t version) {
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        const UnitSystem kept = {1, 2, 1, 1, 2};
+        const UnitSystem& u = version >= 121 ? kept : preferredUnitSystem;
+        EXPECT_EQ(currentUnitSystem.unitsOn, u.unitsOn);
+        EXPECT_EQ(currentUnitSystem.forceUnit, u.forceUnit);
+        EXPECT_EQ(currentUnitSystem.lengthUnit, u.lengthUnit);
+        EXPECT_EQ(currentUnitSystem.timeUnit, u.timeUnit);
+        EXPECT_EQ(currentUnitSystem.temperatureUnit, u.temperatureUnit);
+        EXPECT_EQ(modelFileState.gravityAcceleration, version >= 103 ? 9.5 : 9.81);
+        const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+        EXPECT_EQ(s.optionReals[6], version >= 104 ? 0.5 : 0.85);
+        if (version < 104)
+            for (int k = 12; k < 30; k++) EXPECT_EQ(s.optionWords[k], k == 26 ? 5 : k == 27 ? 3 : 0) << "word " << k;
+        if (version < 101) EXPECT_EQ(s.optionWords[6], 0);
+        ASSERT_GE(loadSetCount, 1);
+        for (int32_t i = 0; i < loadSetCount; i++) EXPECT_EQ(loadSetTable[i]->timeSeriesScale, version >= 118 ? 2.5 : 1.0);
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+            const PropertySet* set = attributeSetTables.propertySetTable[i];
+            EXPECT_EQ(set->relationKind, 0);
+            EXPECT_EQ(set->sectionMode, 0);
+            EXPECT_EQ(set->sectionPartCount, 0);
+            EXPECT_EQ(set->sectionForceUnit, 0);
+            EXPECT_EQ(set->sectionLengthUnit, 0);
+            EXPECT_EQ(set->linksInUse, 0);
+        }
+    }
+};
+
+const int32_t seriesVersions[] = {100, 102, 103, 104, 110, 113, 114, 115, 117, 118, 120, 121, 122, 123, 125, 126};
+
+// A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
+// other: u = P L / (E A) at the pulled end in every version of the series.
+TEST_F(SecondSeriesFiles, ABarInEachVersionOfTheSeriesReadsItsSettingsAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (int32_t version : seriesVersions) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(L, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* set = material(elementTruss2d, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        bar->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        const std::string file = saveAs(version);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        expectSettingsOf(version);
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
+                                                                           : modelTables.nodeTable[1];
+        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
+        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+    }
+}
+
+// A plane-stress strip of two eight-node elements (E = 1000, nu = 0.25, L = 2, h = 1,
+// t = 1) on rollers at its left end, pulled by P = 30 spread 1/6, 2/3, 1/6 over its right
+// end, in a surface mesh whose record has no boundary set word before version 123:
+// u = P x / (E h t) and v = -nu P y / (E h t) at every node.
+TEST_F(SecondSeriesFiles, AStripInTheSurfaceRecordsBeforeAndAfterTheBoundaryWordSolvesToItsUniformStretch) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0;
+    for (int32_t version : {110, 122, 123, 126}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : mesh.column(0)) n->boundarySet = roller;
+        mesh.at(0, 0)->boundarySet = support(3);
+        const std::vector<Node*> end = mesh.column(4);
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        // The mesh's own boundary set, which files before 123 could not keep.
+        modelTables.surfaceMeshTable[0]->boundarySet = roller;
+        writtenSurfaceMeshRecordVersion = 14;
+        const std::string file = saveAs(version);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        expectSettingsOf(version);
+        ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, 14);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(surface->elementCount, 2);
+        EXPECT_EQ(surface->nodeCount, 13);
+        EXPECT_EQ(surface->boundarySet, version >= 123 ? attributeSetTables.boundarySetTable[0] : nullptr);
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            // The Gauss points of the element library carry seven decimals.
+            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+        }
+    }
+}
+
+// The edition word came with version 123: before it any word opens; from it a file of
+// another edition is refused with its notice.
+TEST_F(SecondSeriesFiles, TheEditionWordIsCheckedFromVersion123) {
+    for (int32_t version : {122, 123}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(1, 0);
+        Curve* bar = edge({fixed, end});
+        bar->lineElements[0]->propertySet = material(elementTruss2d, 1.0, 0.0);
+        fixed->boundarySet = support(3);
+        load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, {end});
+        const std::string file = saveAs(version);
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        bytes.put32(bytes.summaryWord(99), 3);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        AnsweredMessageBoxes boxes;
+        EXPECT_EQ(readModelFile(file.c_str()), version < 123);
+        if (version < 123) {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(modelTables.nodeCount, 2);
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "Not a Quadrivel data file!");
+            EXPECT_EQ(modelTables.nodeCount, 0);
+        }
+    }
+}
+
+}  // namespace
