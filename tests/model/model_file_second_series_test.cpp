@@ -11,8 +11,13 @@
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
 #include "attributes/loads.h"
+#include "analysis/seepage_slope.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/water_table_sections.h"
 #include "results/unit_system.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -187,6 +192,116 @@ TEST_F(SecondSeriesFiles, TheEditionWordIsCheckedFromVersion123) {
             EXPECT_EQ(boxes.boxes()[0].text, "Not a Quadrivel data file!");
             EXPECT_EQ(modelTables.nodeCount, 0);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Water-table and rainfall records as the series wrote them, read from a file that holds
+// only them and a closing word, in a model of two curves and no stages.
+class SecondSeriesWaterTables : public SolvedModel {
+protected:
+    std::string bytes;
+    void put16(int16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); }
+    void put32(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
+    void putReal(double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); }
+    // Reads the records at the version; true when both sections were taken and the
+    // closing word follows them.
+    bool readRecords(int16_t version) {
+        put16(0x7777);
+        const std::string file = folder + "/records.bin";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        FILE* f = std::fopen(file.c_str(), "rb");
+        if (!f) return false;
+        modelFileState.modelFileVersion = version;
+        int16_t closing = 0;
+        bool sound = beginBufferedRead(f, 0, (int32_t)bytes.size()) && readWaterTableSection(1) &&
+                     readRainfallSection(1) && readShorts(&closing, 1);
+        sound = endBufferedTransfer() && sound;
+        std::fclose(f);
+        modelFileState.modelFileVersion = currentModelFileVersion;
+        return sound && closing == 0x7777;
+    }
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        Node *a = node(0, 0), *b = node(1, 0), *c = node(1, 1);
+        edge({a, b});
+        edge({b, c});
+        analysisSettings.staged = 0;
+        ASSERT_EQ(modelTables.curveCount, 2);
+    }
+};
+
+// Up to 105 a curve-kind record held two counts and int16 positions, a level-kind one its
+// second byte and the level; up to 107 the rainfall was a list of pairs, dropped.
+TEST_F(SecondSeriesWaterTables, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
+    for (int16_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        bytes.clear();
+        put16(1), put16(kind);
+        if (kind == 1) {
+            put16(2), put16(0);
+            put16(1), put16(0);
+        } else {
+            put16(1), putReal(-3.5);
+        }
+        put16(2);
+        for (int k = 0; k < 4; k++) putReal(k);
+        ASSERT_TRUE(readRecords(105));
+        ASSERT_TRUE(waterTableDefined);
+        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        EXPECT_EQ(w.flagA, 1);
+        EXPECT_EQ(w.kind, kind);
+        EXPECT_EQ(w.flagB, kind == 2 ? 1 : 0);
+        EXPECT_EQ(w.level, kind == 2 ? -3.5 : 0.0);
+        ASSERT_EQ(w.curveCount, kind == 1 ? 2 : 0);
+        if (kind == 1) {
+            EXPECT_EQ(w.curves[0], modelTables.curveTable[1]);
+            EXPECT_EQ(w.curves[1], modelTables.curveTable[0]);
+        }
+        EXPECT_EQ(w.realCount, 0);
+        EXPECT_FALSE(waterTableData.rainfallOn);
+    }
+}
+
+// From 106 the record has its eight words, with one size word (the reals) up to 110 and
+// eight from 111; version 108 wrote a rainfall record whole even when not defined.
+TEST_F(SecondSeriesWaterTables, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWholeRecord) {
+    for (int16_t version : {108, 111}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        const int16_t head[8] = {1, 0, 0, 1, 0, 1, 0, 0};
+        for (int16_t h : head) put16(h);
+        put32(2);
+        if (version >= 111)
+            for (int k = 1; k < 8; k++) put32(0);
+        putReal(4.25);
+        put16(1);                      // the curve
+        putReal(0.5), putReal(1.5);    // the two reals
+        // Rainfall: not defined, with one curve and one pair.
+        put16(0), put16(1), put16(0), put16(1);
+        for (int k = 4; k < 8; k++) put16(0);
+        if (version < 109) {
+            for (int k = 0; k < 5; k++) putReal(k);
+            put16(0);
+            putReal(7), putReal(8);
+        }
+        ASSERT_TRUE(readRecords(version));
+        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        EXPECT_EQ(w.level, 4.25);
+        EXPECT_TRUE(w.flagC);
+        ASSERT_EQ(w.curveCount, 1);
+        EXPECT_EQ(w.curves[0], modelTables.curveTable[1]);
+        ASSERT_EQ(w.realCount, 2);
+        EXPECT_EQ(w.reals[1], 1.5);
+        EXPECT_EQ(w.pointCount, 0);
+        ASSERT_TRUE(waterTableData.rainfallOn);
+        EXPECT_FALSE(waterTableData.rainfalls[0].defined);
+        EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 0);
+        EXPECT_EQ(waterTableData.rainfalls[0].pairCount, 0);
     }
 }
 
