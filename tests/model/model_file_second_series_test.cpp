@@ -10,10 +10,13 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "attributes/element_types.h"
+#include "attributes/dynamic_motion_sets.h"
 #include "attributes/loads.h"
+#include "model/attribute_set_sections.h"
 #include "analysis/seepage_slope.h"
 #include "model/buffered_file_stream.h"
 #include "model/geometry_section_reader.h"
+#include "model/model_file_reader.h"
 #include "model/water_table_sections.h"
 #include "results/unit_system.h"
 
@@ -199,17 +202,17 @@ TEST_F(SecondSeriesFiles, TheEditionWordIsCheckedFromVersion123) {
 
 namespace {
 
-// Water-table and rainfall records as the series wrote them, read from a file that holds
-// only them and a closing word, in a model of two curves and no stages.
-class SecondSeriesWaterTables : public SolvedModel {
+// Records as the series wrote them, read from a file that holds only them and a closing
+// word, in a model of two curves and no stages.
+class SecondSeriesRecords : public SolvedModel {
 protected:
     std::string bytes;
     void put16(int16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); }
     void put32(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
     void putReal(double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); }
-    // Reads the records at the version; true when both sections were taken and the
-    // closing word follows them.
-    bool readRecords(int16_t version) {
+    // Reads the records at the version; true when the sections were taken and the closing
+    // word follows them.
+    bool readRecords(int16_t version, bool (*sections)() = readWaterTablesAndRainfall) {
         put16(0x7777);
         const std::string file = folder + "/records.bin";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -217,13 +220,13 @@ protected:
         if (!f) return false;
         modelFileState.modelFileVersion = version;
         int16_t closing = 0;
-        bool sound = beginBufferedRead(f, 0, (int32_t)bytes.size()) && readWaterTableSection(1) &&
-                     readRainfallSection(1) && readShorts(&closing, 1);
+        bool sound = beginBufferedRead(f, 0, (int32_t)bytes.size()) && sections() && readShorts(&closing, 1);
         sound = endBufferedTransfer() && sound;
         std::fclose(f);
         modelFileState.modelFileVersion = currentModelFileVersion;
         return sound && closing == 0x7777;
     }
+    static bool readWaterTablesAndRainfall() { return readWaterTableSection(1) && readRainfallSection(1); }
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementPlaneStress);
@@ -237,7 +240,7 @@ protected:
 
 // Up to 105 a curve-kind record held two counts and int16 positions, a level-kind one its
 // second byte and the level; up to 107 the rainfall was a list of pairs, dropped.
-TEST_F(SecondSeriesWaterTables, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
+TEST_F(SecondSeriesRecords, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
     for (int16_t kind : {1, 2}) {
         SCOPED_TRACE(kind);
         bytes.clear();
@@ -269,7 +272,7 @@ TEST_F(SecondSeriesWaterTables, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
 
 // From 106 the record has its eight words, with one size word (the reals) up to 110 and
 // eight from 111; version 108 wrote a rainfall record whole even when not defined.
-TEST_F(SecondSeriesWaterTables, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWholeRecord) {
+TEST_F(SecondSeriesRecords, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWholeRecord) {
     for (int16_t version : {108, 111}) {
         SCOPED_TRACE(version);
         bytes.clear();
@@ -302,6 +305,63 @@ TEST_F(SecondSeriesWaterTables, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsW
         EXPECT_FALSE(waterTableData.rainfalls[0].defined);
         EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 0);
         EXPECT_EQ(waterTableData.rainfalls[0].pairCount, 0);
+    }
+}
+
+// A dashpot set had no per-area switch before version 117: the direction values follow
+// its kind, and the mass set behind it reads whole.
+TEST_F(SecondSeriesRecords, ADashpotSetTakesItsPerAreaSwitchFrom117) {
+    for (int16_t version : {116, 117}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        appendDynamicMotionSet();
+        appendDynamicMotionSet();
+        ASSERT_EQ(dynamicMotionSetCount, 2);
+        for (int16_t kind : {motionDashpot, motionNodalMass}) {
+            put32(2);
+            bytes += kind == motionDashpot ? "DP" : "MS";
+            put16(kind);
+            if (kind == motionDashpot && version >= 117) put16(1);
+            for (int k = 0; k < motionDirectionCount; k++) putReal(kind * 10 + k);
+        }
+        ASSERT_TRUE(readRecords(version, readDynamicMotionSetSection));
+        const DynamicMotionSet* dashpot = dynamicMotionSetTable[0];
+        const DynamicMotionSet* mass = dynamicMotionSetTable[1];
+        EXPECT_STREQ(dashpot->name, "DP");
+        EXPECT_EQ(dashpot->valuesPerUnitArea, version >= 117 ? 1 : 0);
+        EXPECT_EQ(dashpot->values[0], 40.0);
+        EXPECT_EQ(dashpot->values[6], 46.0);
+        EXPECT_STREQ(mass->name, "MS");
+        EXPECT_EQ(mass->kind, motionNodalMass);
+        EXPECT_EQ(mass->values[6], 56.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The seepage block's table switch (word 6) counts from version 105, and the heat
+// block's factor (real 1) is 1 before 112 whatever the file holds.
+TEST_F(SecondSeriesRecords, TheFieldBlocksTakeTheirTableSwitchAndFactorByVersion) {
+    for (int16_t version : {104, 105, 111, 112}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        for (int k = 0; k < 30; k++) put16(k == 6 ? 1 : 0);
+        for (int k = 0; k < 30; k++) putReal(k == 4 ? 2.0 : 0.0);
+        if (version >= 105) {
+            put32(2);
+            putReal(3.5), putReal(4.5);
+        }
+        for (int k = 0; k < 30; k++) put16(0);
+        for (int k = 0; k < 30; k++) putReal(k == 1 ? 0.5 : 0.0);
+        ASSERT_TRUE(readRecords(version, [] { return readSeepageOptions() && readHeatOptions(); }));
+        const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+        EXPECT_EQ(s.seepageWords[6], version >= 105 ? 1 : 0);
+        ASSERT_EQ(s.seepageTableCount, version >= 105 ? 2 : 0);
+        if (version >= 105) EXPECT_EQ(s.seepageTable[1], 4.5);
+        EXPECT_EQ(s.seepageReals[4], 2.0);
+        EXPECT_EQ(s.heatReals[1], version >= 112 ? 0.5 : 1.0);
+        TearDown();
+        SetUp();
     }
 }
 
