@@ -18,6 +18,7 @@
 #include "model/geometry_section_reader.h"
 #include "model/model_file_reader.h"
 #include "model/water_table_sections.h"
+#include "model/stage_table.h"
 #include "results/unit_system.h"
 
 #include <cstdio>
@@ -81,6 +82,59 @@ protected:
         }
     }
 };
+
+// A staged bar whose end node is held by another set in stage 2: up to version 100 the
+// stages shared the boundary sets of nodes, so every stage of every node comes back with
+// its own set; 101 keeps the stage's row.
+TEST_F(SecondSeriesFiles, UpTo100EveryStageTakesTheBoundarySetOfItsNode) {
+    for (int32_t version : {100, 101}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* set = material(elementTruss2d, 2.0e5, 0.0);
+        set->parameters.sectionArea[0] = 0.01;
+        bar->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        BoundarySet* roller = support(2);
+        end->boundarySet = roller;
+        BoundarySet* held = support(3);
+        load(loadNodalForce, loadDirectionX, 30.0, loadObjectNodes, {end});
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        ASSERT_EQ(stageCount, 2);
+        ASSERT_NE(end->stageBoundarySets, nullptr);
+        end->stageBoundarySets[1] = held;
+        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAs(version, 2));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(stageCount, 2);
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_NE(n->boundarySet, nullptr);
+            ASSERT_NE(n->stageBoundarySets, nullptr);
+            const bool moved = n->coordinates[0] > 0 && version > 100;
+            EXPECT_EQ(n->stageBoundarySets[0], n->boundarySet) << "node " << i;
+            EXPECT_EQ(n->stageBoundarySets[1], moved ? attributeSetTables.boundarySetTable[2] : n->boundarySet)
+                << "node " << i;
+        }
+    }
+}
 
 const int32_t seriesVersions[] = {100, 102, 103, 104, 110, 113, 114, 115, 117, 118, 120, 121, 122, 123, 125, 126};
 

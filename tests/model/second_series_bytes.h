@@ -29,11 +29,26 @@ struct SecondSeriesBytes : PropertyRecordBytes {
             if (entry(slot) > (int64_t)at) setEntry(slot, entry(slot) - (int64_t)n);
     }
 
-    // Returns false when the file holds what this rewriting does not know.
-    bool rewriteAs(int32_t version) {
+    // The end of the section at the slot: the nearest section behind it.
+    int64_t sectionEnd(int slot) const {
+        int64_t end = entry(directorySize() - 1);
+        for (int s = 0; s < directorySize() - 1; s++)
+            if (entry(s) > entry(slot) && entry(s) < end) end = entry(s);
+        return end;
+    }
+
+    // Returns false when the file holds what this rewriting does not know. A staged model
+    // may hold no per-stage rows but the boundary rows of nodes and curves (rows of them
+    // in all), which end its stage section and which files up to version 100 did not have.
+    bool rewriteAs(int32_t version, int32_t boundaryRows = 0) {
         if (this->version() < 200 || this->version() > 213 || entry(slotInSituStress) != 0 ||
-            at32(summaryWord(27)) != 0 || at32(summaryWord(7)) < 0)
+            (at32(summaryWord(27)) != 0) != (boundaryRows > 0) || at32(summaryWord(7)) < 0)
             return false;
+        if (boundaryRows > 0 && version <= 100) {
+            const int32_t stages = at32((size_t)entry(slotStages));
+            const size_t bytesOfRows = 4 * (size_t)stages * (size_t)boundaryRows;
+            erase((size_t)sectionEnd(slotStages) - bytesOfRows, bytesOfRows);
+        }
         const int32_t propertySets = at32(summaryWord(6)), loadSets = at32(summaryWord(7));
         const int32_t surfaces = at32(summaryWord(17)), extraReals = at32(summaryWord(50));
         // Load sets first: their section lies behind the others that change size.
