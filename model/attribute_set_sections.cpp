@@ -262,8 +262,10 @@ bool readLoadSet(bool* targetsDropped) {
     if (stage >= stageSlotCount) return false;
     set->stageIndex = (int16_t)stage;
     set->arrowTowardObject = head[9] != 0;
-    double scale;
-    if (!readLoadSetValues(set, head[4]) || !readReals(&scale, 1)) return false;
+    // The load factor came with version 118.
+    double scale = 1.0;
+    if (!readLoadSetValues(set, head[4]) || (modelFileState.modelFileVersion >= 118 && !readReals(&scale, 1)))
+        return false;
     set->timeSeriesScale = scale;
     if (set->loadKind == loadBilinear) {
         allocateCornerPoints(set);
@@ -604,8 +606,9 @@ bool readDynamicMotionSetSection() {
                 set->harmonicFrequency = parameters[2];
             }
         } else if (set->kind == motionDashpot) {
-            int16_t option;
-            if (!readShorts(&option, 1)) return false;
+            // The per-area switch came with version 117.
+            int16_t option = 0;
+            if (modelFileState.modelFileVersion >= 117 && !readShorts(&option, 1)) return false;
             set->valuesPerUnitArea = option != 0;
         }
         if (motionHasDirectionValues(set) && !readReals(set->values, motionDirectionCount)) return false;

@@ -399,10 +399,17 @@ static int32_t curveTailBytes() { return 2 * indexBytes() + realBytes() * (3 * C
 // The words of an earlier curve or surface-mesh record in their current places: each
 // version up to the current one added one word, and from 13 on the last word is the name
 // length (word 16). The words a record lacks keep the defaults the caller put there.
-static bool readRecordWords(int32_t* head, int32_t currentWords, int16_t version, bool indexWords) {
+// A record may lack one of its words (absentWord, -1 for none), which then reads as -1.
+static bool readRecordWords(int32_t* head, int32_t currentWords, int16_t version, bool indexWords,
+                            int32_t absentWord = -1) {
     int32_t words[32];
     const int32_t count = version < currentWords ? version : currentWords;
-    if (!(indexWords ? readIndexWords(words, count) : readLongs(words, count))) return false;
+    const int32_t stored = absentWord >= 0 && absentWord < count ? count - 1 : count;
+    if (!(indexWords ? readIndexWords(words, stored) : readLongs(words, stored))) return false;
+    if (stored < count) {
+        std::memmove(words + absentWord + 1, words + absentWord, sizeof(int32_t) * (size_t)(stored - absentWord));
+        words[absentWord] = -1;
+    }
     if (count == currentWords) {
         std::memcpy(head, words, sizeof(int32_t) * (size_t)count);
         return true;
@@ -603,7 +610,10 @@ static bool readFacetTriangles(SurfaceMesh* surface, Element* element) {
 
 static bool readSurfaceMesh(SurfaceMesh* surface) {
     int32_t head[surfaceMeshRecordWords] = {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0};
-    if (!readRecordWords(head, surfaceMeshRecordWords, modelFileState.surfaceMeshRecordVersion, false)) return false;
+    // The boundary set word (6) came with version 123.
+    const int32_t absent = modelFileState.modelFileVersion < 123 ? 6 : -1;
+    if (!readRecordWords(head, surfaceMeshRecordWords, modelFileState.surfaceMeshRecordVersion, false, absent))
+        return false;
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
     int64_t bytes = 8LL * edges + (int64_t)indexBytes() * curves + 4LL * ((int64_t)elements + nodes) +

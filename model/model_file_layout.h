@@ -15,6 +15,9 @@ constexpr int16_t currentModelFileVersion = 231;
 // versions between it and the current one (directory width, index widths, element reals,
 // option words, property codes, curve list bytes, section values, load kinds, ...).
 constexpr int16_t oldestCurrentLayoutVersion = 200;
+// The versions 100 to 126 of the series before it share that layout: the same reader
+// takes them through the gates of the sections they changed.
+constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
 // From this version curve heads, boundary-set words and curve position lists are int32.
 constexpr int16_t firstWideIndexVersion = 221;
 // From this version a summary block follows the step lists of the result area; stored

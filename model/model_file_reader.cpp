@@ -211,11 +211,16 @@ static const char* unreadableData(const int32_t* w) {
 bool readModelHeader() {
     int32_t* w = headerWords;
     if (!readLongs(w, modelSummaryWords)) return false;
+    // Before version 103 the extra-real count held other values that name no reals.
+    if (modelFileState.modelFileVersion < 103 && w[50] != 0 && w[50] != 1) w[50] = 0;
     for (int k : {2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 28, 50})
         if (w[k] < 0) return false;
     if (w[5] > INT16_MAX || w[6] > INT16_MAX || w[28] > INT16_MAX || w[31] < 0 || w[31] > resultBlockHeaderWords)
         return false;
-    if (const char* refusal = editionRefusal(w[99])) {
+    const int16_t version = modelFileState.modelFileVersion;
+    // The edition word came with version 123.
+    const char* refusal = version >= 123 ? editionRefusal(w[99]) : nullptr;
+    if (refusal) {
         notice(refusal);
         return false;
     }
@@ -327,7 +332,14 @@ void settleAnalysisPasses() {
 
 bool readUnitsRecord() {
     int16_t codes[6];
-    if (!readShorts(codes, 6)) return false;
+    if (modelFileState.modelFileVersion < 121) {
+        // The units record came with version 121: older models take the preferred units.
+        const UnitSystem& p = preferredUnitSystem;
+        codes[0] = p.unitsOn, codes[1] = p.forceUnit, codes[2] = p.lengthUnit, codes[3] = p.timeUnit,
+        codes[4] = p.temperatureUnit;
+    } else if (!readShorts(codes, 6)) {
+        return false;
+    }
     std::memcpy(modelFileState.unitCodes, codes, sizeof modelFileState.unitCodes);
     const int16_t* u = modelFileState.unitCodes;
     currentUnitSystem = {u[0], u[1], u[2], u[3], u[4]};
@@ -388,8 +400,19 @@ bool readAnalysisOptions() {
     int16_t* w = s.optionWords;
     double* r = s.optionReals;
     std::memset(w, 0, sizeof s.optionWords);
-    // The block had 30 words before version 215: words 30 to 33 are then 0.
-    if (!readShorts(w, modelFileState.modelFileVersion >= 215 ? 50 : 30) || !readReals(r, 30)) return false;
+    const int16_t version = modelFileState.modelFileVersion;
+    std::memset(r, 0, sizeof s.optionReals);
+    // The block had 30 words before version 215: words 30 to 33 are then 0. Before 104
+    // only words 0 to 11 were in use and no reals followed; word 6 came with 101, reals
+    // 2 and 3 with 113.
+    if (!readShorts(w, version >= 215 ? 50 : 30)) return false;
+    if (version < 104) {
+        std::memset(w + 12, 0, sizeof(int16_t) * 18);
+    } else if (!readReals(r, 30)) {
+        return false;
+    }
+    if (version < 101) w[6] = 0;
+    if (version < 113) r[2] = r[3] = 0;
     // Word 1: the gravity direction + 1, 0 in files that do not keep it (they open along
     // Y). The stage section and the in-situ words, read later, win where they are.
     if (w[1] >= 1 && w[1] <= 3)
@@ -464,7 +487,8 @@ bool readSeepageOptions() {
     if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) return false;
     if (holdsFieldSettings()) takeStoredSeepageBlock(s.seepageWords, s.seepageReals);
     if (s.seepageReals[4] < 0.000001) s.seepageReals[4] = 1.0;
-    s.seepageWords[6] = s.seepageWords[6] != 0;
+    // The table switch counts from version 105.
+    s.seepageWords[6] = modelFileState.modelFileVersion >= 105 && s.seepageWords[6] != 0;
     if (s.seepageWords[6]) {
         int32_t n;
         if (!readLongs(&n, 1) || n < 0 || !fitsInModelData(n, 8)) return false;
@@ -481,7 +505,8 @@ bool readHeatOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) return false;
     if (holdsFieldSettings()) takeStoredHeatBlock(s.heatWords, s.heatReals);
-    if (s.heatReals[1] < 0.000001) s.heatReals[1] = 1.0;
+    // Before version 112 the factor was always 1.
+    if (s.heatReals[1] < 0.000001 || modelFileState.modelFileVersion < 112) s.heatReals[1] = 1.0;
     return true;
 }
 
@@ -638,12 +663,23 @@ bool readModelSections() {
         dropConnectivityOfAnchors();
         // Stresses taken over from other results have their own section, saved only
         // while the model holds them.
-        if (modelFileState.modelSectionDirectory[slotInSituStress] != 0 &&
-            (!position(slotInSituStress) || !readInSituSection()))
-            return false;
-        if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
-            (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
-            return false;
+        if (modelFileState.modelFileVersion < 115) {
+            // Before version 115 the integration scheme had slot 9 and the analysis
+            // options slot 10 of their own; there was no stress field section.
+            if (modelFileState.modelSectionDirectory[slotInSituStress] != 0 &&
+                (!position(slotInSituStress) || !readIntegrationScheme()))
+                return false;
+            if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
+                (!position(slotAnalysisSettings) || !readAnalysisOptions()))
+                return false;
+        } else {
+            if (modelFileState.modelSectionDirectory[slotInSituStress] != 0 &&
+                (!position(slotInSituStress) || !readInSituSection()))
+                return false;
+            if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
+                (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
+                return false;
+        }
         if (modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 &&
             (!position(slotOutputSwitches) || !readOptionWords()))
             return false;
@@ -746,11 +782,12 @@ bool reportInvalidObjects() {
 // ---- Dispatch ----------------------------------------------------------------------
 
 static bool isCurrentLayoutVersion(int32_t v) {
-    return v >= oldestCurrentLayoutVersion && v <= currentModelFileVersion;
+    return (v >= oldestCurrentLayoutVersion && v <= currentModelFileVersion) ||
+           (v >= oldestSecondSeriesVersion && v <= newestSecondSeriesVersion);
 }
 
 static bool isOlderReadableVersion(int32_t v) {
-    return (v >= -1 && v <= 60) || (v >= 100 && v <= 126);
+    return v >= -1 && v <= 60;
 }
 
 bool readModelFile() {

@@ -363,6 +363,16 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
     return sound;
 }
 
+// Head words that came later were unused before: words 11 to 14 came with version 120,
+// word 18 with 126 and words 15 to 17 with 127.
+static void clearWordsBeforeTheirVersion(int16_t head[30]) {
+    const int16_t version = modelFileState.modelFileVersion;
+    if (version >= 127) return;
+    if (version < 120) head[11] = head[12] = head[13] = head[14] = 0;
+    if (version < 126) head[18] = 0;
+    head[15] = head[16] = head[17] = 0;
+}
+
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported) {
     if (!fitsInModelData(count, 5 + 60 + 240)) return false;
     for (int32_t i = 0; i < count; i++) {
@@ -372,6 +382,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
             !readReals(wet, storedValueListLength))
             return false;
+        clearWordsBeforeTheirVersion(head);
         if (head[0] < 0 || head[0] > storedValueListLength) return false;
         if (head[8] && !readReals(dry, storedValueListLength)) return false;
         set->itemCount = head[0];

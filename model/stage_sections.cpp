@@ -356,6 +356,17 @@ bool readRowIfSet(const T* own, T**& slots, Lookup lookup) {
     return !own || readSlotRow(slots, lookup);
 }
 
+// Every stage's entry holds the object's own set.
+template <typename T>
+bool fillSlotRow(T* own, T**& slots) {
+    if (!own) return true;
+    freeBlock(slots);
+    slots = nullptr;
+    if (!allocateReadArray(&slots, stageCount)) return false;
+    for (int32_t s = 0; s < stageCount; s++) slots[s] = own;
+    return true;
+}
+
 bool readStageSlotRows() {
     const ModelTables& t = modelTables;
     if (!fitsInModelData(readElementCount, 4LL * stageCount)) return false;
@@ -364,6 +375,16 @@ bool readStageSlotRows() {
     if (analysisSettings.coupled)
         for (int32_t i = 0; i < readElementCount; i++)
             if (!readSlotRow(readElementList[i]->stageSecondFieldPropertySets, secondTableSet)) return false;
+    // Up to version 100 the stages shared the boundary sets of nodes and curves, and
+    // kept no other per-stage attribute.
+    if (modelFileState.modelFileVersion <= 100) {
+        for (int32_t i = 0; i < t.nodeCount; i++)
+            if (!fillSlotRow(t.nodeTable[i]->boundarySet, t.nodeTable[i]->stageBoundarySets)) return false;
+        for (int32_t c = 0; c < t.curveCount; c++)
+            for (Curve* s = t.curveTable[c]; s; s = s->next)
+                if (!fillSlotRow(s->boundarySet, s->stageBoundarySets)) return false;
+        return true;
+    }
     for (int32_t i = 0; i < t.nodeCount; i++) {
         Node* node = t.nodeTable[i];
         if (!readRowIfSet(node->boundarySet, node->stageBoundarySets, boundaryAt) ||

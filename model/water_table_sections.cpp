@@ -6,6 +6,7 @@
 #include "model/analysis_kind.h"
 #include "model/geometry_section_reader.h"
 #include "model/geometry_section_writer.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -91,10 +92,40 @@ bool readRealList(double** list, int32_t count) {
     return allocateReadArray(list, count) && readReals(*list, count);
 }
 
+// Up to version 105 a record held its kind bytes and what the kind needs: two counts
+// and the positions (int16 each) of curves and surfaces, or the second byte and a level.
+bool readOldWaterTableRecord(WaterTableDefinition& w) {
+    int16_t head[2];
+    if (!readShorts(head, 2)) return false;
+    w.flagA = (uint8_t)head[0];
+    w.kind = head[1];
+    if (w.kind == 2) {
+        int16_t flag;
+        if (!readShorts(&flag, 1) || !readReals(&w.level, 1)) return false;
+        w.flagB = (uint8_t)flag;
+        return true;
+    }
+    if (w.kind != 0 && w.kind != 1) return true;
+    int16_t counts[2];
+    if (!readShorts(counts, 2)) return false;
+    if (counts[0] < 0 || counts[0] > waterTableListLimit || counts[1] < 0 || counts[1] > waterTableListLimit)
+        return false;
+    int16_t positions[2 * waterTableListLimit];
+    if (!readShorts(positions, counts[0] + counts[1])) return false;
+    for (int16_t i = 0; i < counts[0]; i++)
+        if (Curve* curve = curveAt(positions[i])) w.curves[w.curveCount++] = curve;
+    for (int16_t i = 0; i < counts[1]; i++)
+        if (SurfaceMesh* surface = surfaceAt(positions[counts[0] + i])) w.surfaces[w.surfaceCount++] = surface;
+    return true;
+}
+
 bool readWaterTableRecord(WaterTableDefinition& w) {
+    const int16_t version = modelFileState.modelFileVersion;
+    if (version <= 105) return readOldWaterTableRecord(w);
     int16_t head[8];
-    int32_t sizes[8];
-    if (!readShorts(head, 8) || !readLongs(sizes, 8)) return false;
+    int32_t sizes[8] = {};
+    // Before version 111 the record had one size word, the count of its reals.
+    if (!readShorts(head, 8) || !readLongs(sizes, version >= 111 ? 8 : 1)) return false;
     if (head[3] < 0 || head[3] > waterTableListLimit || head[4] < 0 || head[4] > waterTableListLimit) return false;
     if (sizes[0] < 0 || sizes[0] > waterTablePointLimit || sizes[1] < 0 || sizes[1] > waterTablePointLimit) return false;
     if (!fitsInModelData((int64_t)sizes[0] + (int64_t)pointAxes() * sizes[1], 8)) return false;
@@ -117,7 +148,8 @@ bool readRainfallRecord(RainfallDefinition& r) {
     int16_t head[8];
     if (!readShorts(head, 8)) return false;
     r.defined = head[0] != 0;
-    if (!r.defined) return true;
+    // Version 108 wrote the rest of the record whether the rainfall was defined or not.
+    if (!r.defined && modelFileState.modelFileVersion >= 109) return true;
     if (head[1] < 0 || head[1] > rainfallListLimit || head[2] < 0 || head[2] > rainfallListLimit || head[3] < 0 ||
         !fitsInModelData(head[3], 16))
         return false;
@@ -127,6 +159,20 @@ bool readRainfallRecord(RainfallDefinition& r) {
     r.pairCount = head[3];
     if (r.pairCount > 0 && (!allocateReadArray(&r.pairs, r.pairCount) || !readReals(&r.pairs[0][0], 2 * r.pairCount)))
         return false;
+    if (!r.defined) {
+        r.curveCount = r.surfaceCount = 0;
+        r.pairCount = 0;
+    }
+    return true;
+}
+
+// Up to version 107 the rainfall was a list of pairs that nothing takes any more.
+bool skipOldRainfall() {
+    int16_t n;
+    if (!readShorts(&n, 1) || n < 0 || !fitsInModelData(n, 16)) return false;
+    double pair[2];
+    for (int16_t i = 0; i < n; i++)
+        if (!readReals(pair, 2)) return false;
     return true;
 }
 
@@ -187,6 +233,10 @@ bool readWaterTableSection(int32_t waterTableWord) {
 bool readRainfallSection(int32_t rainfallWord) {
     int32_t n;
     if (!announcedRecords(rainfallWord, &n)) return false;
+    if (modelFileState.modelFileVersion <= 107) {
+        waterTableData.rainfallOn = 0;
+        return n == 0 || skipOldRainfall();
+    }
     waterTableData.rainfallOn = n > 0;
     if (n == 0) return true;
     RainfallDefinition* records = static_cast<RainfallDefinition*>(tryAllocateZeroedBlock(n, sizeof(RainfallDefinition)));

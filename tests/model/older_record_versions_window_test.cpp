@@ -2,7 +2,8 @@
 // condition set C) opens from File > Open like any other; below 7 it is refused as
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
-// version-213 file opens with the current code and solves.
+// version-213 file opens with the current code and solves, and so does the same truss
+// rewritten as files of the series 100 to 126 wrote it.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -17,11 +18,13 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "results/unit_system.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/property_record_bytes.h"
+#include "tests/model/second_series_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -265,6 +268,43 @@ TEST_F(OlderRecordVersions, ATrussSetWithTheOldAxisPointPairOpensAndSolves) {
 
     expectBarSolvedToStretch(u, L);
     saveScreenshot(mainFrameWindow, "old-point-pair-truss-solved");
+}
+
+// The same truss bar with its file rewritten byte by byte as versions 110 and 125 wrote
+// it (no units record before 121, the analysis options in slots 9 and 10 before 115, no
+// load factor before 118, head words 11 to 18 of the set unused then and holding other
+// values here): File > Open takes each, the set keeps its values, and Solve > Solve
+// stretches the bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndSolve) {
+    for (int32_t version : {110, 125}) {
+        SCOPED_TRACE(version);
+        SecondSeriesBytes bytes;
+        bytes.bytes = bytesOf(modelPath("truss-version-213-old-material-code.mtr"));
+        ASSERT_TRUE(bytes.rewriteAs(version));
+        const std::string name = "truss-version-" + std::to_string(version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        if (version < 121) EXPECT_EQ(currentUnitSystem.forceUnit, preferredUnitSystem.forceUnit);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        EXPECT_EQ(set->materialModel, materialNonlinearElastic);
+        EXPECT_EQ(set->relationKind, 0);
+        EXPECT_EQ(set->sectionPartCount, 0);
+        EXPECT_EQ(set->linksInUse, 0);
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        saveScreenshot(mainFrameWindow, ("series-truss-" + std::to_string(version) + "-opened").c_str());
+        expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("series-truss-" + std::to_string(version) + "-solved").c_str());
+    }
 }
 
 }  // namespace

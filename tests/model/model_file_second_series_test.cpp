@@ -1,0 +1,422 @@
+// Model files of versions 100 to 126, made from a version-200 file by rewriting its bytes
+// the way those programs laid them out: each reads back with what those versions kept and
+// the defaults for what they did not, and the bar and the strip in them solve to their
+// closed forms.
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/model/second_series_bytes.h"
+
+#include "tests/support/test_support.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
+#include "attributes/element_types.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/loads.h"
+#include "model/attribute_set_sections.h"
+#include "analysis/seepage_slope.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_reader.h"
+#include "model/water_table_sections.h"
+#include "model/stage_table.h"
+#include "results/unit_system.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+class SecondSeriesFiles : public SolvedModel {
+protected:
+    void TearDown() override {
+        writtenModelFileVersion = currentModelFileVersion;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        SolvedModel::TearDown();
+    }
+    // Saves the built model as version 200 with a chosen unit system, a load factor of
+    // 2.5, a stored option real and a gravity of 9.5, then rewrites it as the version.
+    std::string saveAs(int32_t version) {
+        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        const int16_t units[5] = {1, 2, 1, 1, 2};
+        std::memcpy(modelFileState.unitCodes, units, sizeof units);
+        modelFileState.storedAnalysisSettings.optionReals[6] = 0.5;
+        modelFileState.gravityAcceleration = 9.5;
+        const std::string file = folder + "/series-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        EXPECT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        EXPECT_TRUE(bytes.rewriteAs(version));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        return file;
+    }
+    // What every version keeps, or gives in place of what it did not keep yet.
+    static void expectSettingsOf(int32_t version) {
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        const UnitSystem kept = {1, 2, 1, 1, 2};
+        const UnitSystem& u = version >= 121 ? kept : preferredUnitSystem;
+        EXPECT_EQ(currentUnitSystem.unitsOn, u.unitsOn);
+        EXPECT_EQ(currentUnitSystem.forceUnit, u.forceUnit);
+        EXPECT_EQ(currentUnitSystem.lengthUnit, u.lengthUnit);
+        EXPECT_EQ(currentUnitSystem.timeUnit, u.timeUnit);
+        EXPECT_EQ(currentUnitSystem.temperatureUnit, u.temperatureUnit);
+        EXPECT_EQ(modelFileState.gravityAcceleration, version >= 103 ? 9.5 : 9.81);
+        const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+        EXPECT_EQ(s.optionReals[6], version >= 104 ? 0.5 : 0.85);
+        if (version < 104)
+            for (int k = 12; k < 30; k++) EXPECT_EQ(s.optionWords[k], k == 26 ? 5 : k == 27 ? 3 : 0) << "word " << k;
+        if (version < 101) EXPECT_EQ(s.optionWords[6], 0);
+        ASSERT_GE(loadSetCount, 1);
+        for (int32_t i = 0; i < loadSetCount; i++) EXPECT_EQ(loadSetTable[i]->timeSeriesScale, version >= 118 ? 2.5 : 1.0);
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+            const PropertySet* set = attributeSetTables.propertySetTable[i];
+            EXPECT_EQ(set->relationKind, 0);
+            EXPECT_EQ(set->sectionMode, 0);
+            EXPECT_EQ(set->sectionPartCount, 0);
+            EXPECT_EQ(set->sectionForceUnit, 0);
+            EXPECT_EQ(set->sectionLengthUnit, 0);
+            EXPECT_EQ(set->linksInUse, 0);
+        }
+    }
+};
+
+// A staged bar whose end node is held by another set in stage 2: up to version 100 the
+// stages shared the boundary sets of nodes, so every stage of every node comes back with
+// its own set; 101 keeps the stage's row.
+TEST_F(SecondSeriesFiles, UpTo100EveryStageTakesTheBoundarySetOfItsNode) {
+    for (int32_t version : {100, 101}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* set = material(elementTruss2d, 2.0e5, 0.0);
+        set->parameters.sectionArea[0] = 0.01;
+        bar->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        BoundarySet* roller = support(2);
+        end->boundarySet = roller;
+        BoundarySet* held = support(3);
+        load(loadNodalForce, loadDirectionX, 30.0, loadObjectNodes, {end});
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        ASSERT_EQ(stageCount, 2);
+        ASSERT_NE(end->stageBoundarySets, nullptr);
+        end->stageBoundarySets[1] = held;
+        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAs(version, 2));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(stageCount, 2);
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_NE(n->boundarySet, nullptr);
+            ASSERT_NE(n->stageBoundarySets, nullptr);
+            const bool moved = n->coordinates[0] > 0 && version > 100;
+            EXPECT_EQ(n->stageBoundarySets[0], n->boundarySet) << "node " << i;
+            EXPECT_EQ(n->stageBoundarySets[1], moved ? attributeSetTables.boundarySetTable[2] : n->boundarySet)
+                << "node " << i;
+        }
+    }
+}
+
+const int32_t seriesVersions[] = {100, 102, 103, 104, 110, 113, 114, 115, 117, 118, 120, 121, 122, 123, 125, 126};
+
+// A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
+// other: u = P L / (E A) at the pulled end in every version of the series.
+TEST_F(SecondSeriesFiles, ABarInEachVersionOfTheSeriesReadsItsSettingsAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (int32_t version : seriesVersions) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(L, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* set = material(elementTruss2d, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        bar->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        const std::string file = saveAs(version);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        expectSettingsOf(version);
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
+                                                                           : modelTables.nodeTable[1];
+        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
+        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+    }
+}
+
+// A plane-stress strip of two eight-node elements (E = 1000, nu = 0.25, L = 2, h = 1,
+// t = 1) on rollers at its left end, pulled by P = 30 spread 1/6, 2/3, 1/6 over its right
+// end, in a surface mesh whose record has no boundary set word before version 123:
+// u = P x / (E h t) and v = -nu P y / (E h t) at every node.
+TEST_F(SecondSeriesFiles, AStripInTheSurfaceRecordsBeforeAndAfterTheBoundaryWordSolvesToItsUniformStretch) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0;
+    for (int32_t version : {110, 122, 123, 126}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : mesh.column(0)) n->boundarySet = roller;
+        mesh.at(0, 0)->boundarySet = support(3);
+        const std::vector<Node*> end = mesh.column(4);
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        // The mesh's own boundary set, which files before 123 could not keep.
+        modelTables.surfaceMeshTable[0]->boundarySet = roller;
+        writtenSurfaceMeshRecordVersion = 14;
+        const std::string file = saveAs(version);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        expectSettingsOf(version);
+        ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, 14);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(surface->elementCount, 2);
+        EXPECT_EQ(surface->nodeCount, 13);
+        EXPECT_EQ(surface->boundarySet, version >= 123 ? attributeSetTables.boundarySetTable[0] : nullptr);
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            // The Gauss points of the element library carry seven decimals.
+            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+        }
+    }
+}
+
+// The edition word came with version 123: before it any word opens; from it a file of
+// another edition is refused with its notice.
+TEST_F(SecondSeriesFiles, TheEditionWordIsCheckedFromVersion123) {
+    for (int32_t version : {122, 123}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(1, 0);
+        Curve* bar = edge({fixed, end});
+        bar->lineElements[0]->propertySet = material(elementTruss2d, 1.0, 0.0);
+        fixed->boundarySet = support(3);
+        load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, {end});
+        const std::string file = saveAs(version);
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        bytes.put32(bytes.summaryWord(99), 3);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        AnsweredMessageBoxes boxes;
+        EXPECT_EQ(readModelFile(file.c_str()), version < 123);
+        if (version < 123) {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(modelTables.nodeCount, 2);
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, "Not a Quadrivel data file!");
+            EXPECT_EQ(modelTables.nodeCount, 0);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Records as the series wrote them, read from a file that holds only them and a closing
+// word, in a model of two curves and no stages.
+class SecondSeriesRecords : public SolvedModel {
+protected:
+    std::string bytes;
+    void put16(int16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); }
+    void put32(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); }
+    void putReal(double v) { bytes.append(reinterpret_cast<const char*>(&v), 8); }
+    // Reads the records at the version; true when the sections were taken and the closing
+    // word follows them.
+    bool readRecords(int16_t version, bool (*sections)() = readWaterTablesAndRainfall) {
+        put16(0x7777);
+        const std::string file = folder + "/records.bin";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        FILE* f = std::fopen(file.c_str(), "rb");
+        if (!f) return false;
+        modelFileState.modelFileVersion = version;
+        int16_t closing = 0;
+        bool sound = beginBufferedRead(f, 0, (int32_t)bytes.size()) && sections() && readShorts(&closing, 1);
+        sound = endBufferedTransfer() && sound;
+        std::fclose(f);
+        modelFileState.modelFileVersion = currentModelFileVersion;
+        return sound && closing == 0x7777;
+    }
+    static bool readWaterTablesAndRainfall() { return readWaterTableSection(1) && readRainfallSection(1); }
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        Node *a = node(0, 0), *b = node(1, 0), *c = node(1, 1);
+        edge({a, b});
+        edge({b, c});
+        analysisSettings.staged = 0;
+        ASSERT_EQ(modelTables.curveCount, 2);
+    }
+};
+
+// Up to 105 a curve-kind record held two counts and int16 positions, a level-kind one its
+// second byte and the level; up to 107 the rainfall was a list of pairs, dropped.
+TEST_F(SecondSeriesRecords, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
+    for (int16_t kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        bytes.clear();
+        put16(1), put16(kind);
+        if (kind == 1) {
+            put16(2), put16(0);
+            put16(1), put16(0);
+        } else {
+            put16(1), putReal(-3.5);
+        }
+        put16(2);
+        for (int k = 0; k < 4; k++) putReal(k);
+        ASSERT_TRUE(readRecords(105));
+        ASSERT_TRUE(waterTableDefined);
+        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        EXPECT_EQ(w.flagA, 1);
+        EXPECT_EQ(w.kind, kind);
+        EXPECT_EQ(w.flagB, kind == 2 ? 1 : 0);
+        EXPECT_EQ(w.level, kind == 2 ? -3.5 : 0.0);
+        ASSERT_EQ(w.curveCount, kind == 1 ? 2 : 0);
+        if (kind == 1) {
+            EXPECT_EQ(w.curves[0], modelTables.curveTable[1]);
+            EXPECT_EQ(w.curves[1], modelTables.curveTable[0]);
+        }
+        EXPECT_EQ(w.realCount, 0);
+        EXPECT_FALSE(waterTableData.rainfallOn);
+    }
+}
+
+// From 106 the record has its eight words, with one size word (the reals) up to 110 and
+// eight from 111; version 108 wrote a rainfall record whole even when not defined.
+TEST_F(SecondSeriesRecords, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWholeRecord) {
+    for (int16_t version : {108, 111}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        const int16_t head[8] = {1, 0, 0, 1, 0, 1, 0, 0};
+        for (int16_t h : head) put16(h);
+        put32(2);
+        if (version >= 111)
+            for (int k = 1; k < 8; k++) put32(0);
+        putReal(4.25);
+        put16(1);                      // the curve
+        putReal(0.5), putReal(1.5);    // the two reals
+        // Rainfall: not defined, with one curve and one pair.
+        put16(0), put16(1), put16(0), put16(1);
+        for (int k = 4; k < 8; k++) put16(0);
+        if (version < 109) {
+            for (int k = 0; k < 5; k++) putReal(k);
+            put16(0);
+            putReal(7), putReal(8);
+        }
+        ASSERT_TRUE(readRecords(version));
+        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        EXPECT_EQ(w.level, 4.25);
+        EXPECT_TRUE(w.flagC);
+        ASSERT_EQ(w.curveCount, 1);
+        EXPECT_EQ(w.curves[0], modelTables.curveTable[1]);
+        ASSERT_EQ(w.realCount, 2);
+        EXPECT_EQ(w.reals[1], 1.5);
+        EXPECT_EQ(w.pointCount, 0);
+        ASSERT_TRUE(waterTableData.rainfallOn);
+        EXPECT_FALSE(waterTableData.rainfalls[0].defined);
+        EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 0);
+        EXPECT_EQ(waterTableData.rainfalls[0].pairCount, 0);
+    }
+}
+
+// A dashpot set had no per-area switch before version 117: the direction values follow
+// its kind, and the mass set behind it reads whole.
+TEST_F(SecondSeriesRecords, ADashpotSetTakesItsPerAreaSwitchFrom117) {
+    for (int16_t version : {116, 117}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        appendDynamicMotionSet();
+        appendDynamicMotionSet();
+        ASSERT_EQ(dynamicMotionSetCount, 2);
+        for (int16_t kind : {motionDashpot, motionNodalMass}) {
+            put32(2);
+            bytes += kind == motionDashpot ? "DP" : "MS";
+            put16(kind);
+            if (kind == motionDashpot && version >= 117) put16(1);
+            for (int k = 0; k < motionDirectionCount; k++) putReal(kind * 10 + k);
+        }
+        ASSERT_TRUE(readRecords(version, readDynamicMotionSetSection));
+        const DynamicMotionSet* dashpot = dynamicMotionSetTable[0];
+        const DynamicMotionSet* mass = dynamicMotionSetTable[1];
+        EXPECT_STREQ(dashpot->name, "DP");
+        EXPECT_EQ(dashpot->valuesPerUnitArea, version >= 117 ? 1 : 0);
+        EXPECT_EQ(dashpot->values[0], 40.0);
+        EXPECT_EQ(dashpot->values[6], 46.0);
+        EXPECT_STREQ(mass->name, "MS");
+        EXPECT_EQ(mass->kind, motionNodalMass);
+        EXPECT_EQ(mass->values[6], 56.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The seepage block's table switch (word 6) counts from version 105, and the heat
+// block's factor (real 1) is 1 before 112 whatever the file holds.
+TEST_F(SecondSeriesRecords, TheFieldBlocksTakeTheirTableSwitchAndFactorByVersion) {
+    for (int16_t version : {104, 105, 111, 112}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        for (int k = 0; k < 30; k++) put16(k == 6 ? 1 : 0);
+        for (int k = 0; k < 30; k++) putReal(k == 4 ? 2.0 : 0.0);
+        if (version >= 105) {
+            put32(2);
+            putReal(3.5), putReal(4.5);
+        }
+        for (int k = 0; k < 30; k++) put16(0);
+        for (int k = 0; k < 30; k++) putReal(k == 1 ? 0.5 : 0.0);
+        ASSERT_TRUE(readRecords(version, [] { return readSeepageOptions() && readHeatOptions(); }));
+        const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+        EXPECT_EQ(s.seepageWords[6], version >= 105 ? 1 : 0);
+        ASSERT_EQ(s.seepageTableCount, version >= 105 ? 2 : 0);
+        if (version >= 105) EXPECT_EQ(s.seepageTable[1], 4.5);
+        EXPECT_EQ(s.seepageReals[4], 2.0);
+        EXPECT_EQ(s.heatReals[1], version >= 112 ? 0.5 : 1.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
