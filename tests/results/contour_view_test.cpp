@@ -3828,6 +3828,35 @@ protected:
     }
 };
 
+// Two strips of four elements in the plane z = 0 on one edge along y at the origin, one
+// along +x facing +z and one along -x numbered from the edge outwards, so facing -z;
+// each held at its far end and the edge pushed down.
+class SolvedShellFlatPair : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 4;
+        std::vector<Node*> edge, strips[2][2];
+        for (int j = 0; j < 2; ++j) edge.push_back(node(0.0, shellB * j, 0.0));
+        BoundarySet* held = support(63);
+        for (int s = 0; s < 2; ++s) {
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j < 2; ++j)
+                    strips[s][j].push_back(i == 0 ? edge[j] : node((s == 0 ? 1 : -1) * shellL * i / n, shellB * j, 0.0));
+            std::vector<Element*> elements;
+            for (int i = 0; i < n; ++i)
+                elements.push_back(elementOf({strips[s][0][i], strips[s][0][i + 1], strips[s][1][i + 1], strips[s][1][i]}, set, 2));
+            surfaceOf(elements);
+            for (int j = 0; j < 2; ++j) strips[s][j][n]->boundarySet = held;
+        }
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {edge[0], edge[1]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
 template <class Solved>
 class ThickShellView : public InRunningFrame<Solved> {
 protected:
@@ -3873,6 +3902,7 @@ protected:
 using ThickShellStrip = ThickShellView<SolvedShellStrip>;
 using ThickShellCorner = ThickShellView<SolvedShellCorner>;
 using ThickShellTee = ThickShellView<SolvedShellTee>;
+using ThickShellFlatPair = ThickShellView<SolvedShellFlatPair>;
 
 }  // namespace
 
@@ -5522,4 +5552,26 @@ TEST_F(ThickShellTee, ThicknessAsVolumeMitresTheTwoShellsAcrossTheWidestOpening)
             }
         }
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[k]), 0) << k;
+}
+
+// Two strips in one plane on one edge, turned opposite ways: the face above each pairs
+// with the face above the other, so every offset node of the edge stays t / 2 above or
+// below it (pairing front with front would pull them all onto the mid-surface); the
+// shared edge gets no wall.
+TEST_F(ThickShellFlatPair, ThicknessAsVolumeKeepsTwoFlatShellsTurnedOppositeWaysAPlate) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-flat-pair");
+    ASSERT_EQ(thickShellSurfaceCount(), 6);
+    for (int32_t k = 4; k < 6; ++k) EXPECT_EQ(thickShellSurfaceAt(k)->surface->elementCount, 9) << k;
+    int32_t above = 0, below = 0;
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        const double* x = n->node->coordinates;
+        EXPECT_DOUBLE_EQ(x[0], n->source->coordinates[0]);
+        EXPECT_DOUBLE_EQ(x[1], n->source->coordinates[1]);
+        EXPECT_NEAR(std::fabs(x[2]), shellT / 2, 1e-15) << x[0] << ", " << x[1];
+        if (n->source->coordinates[0] == 0.0) (x[2] > 0 ? above : below) += 1;
+    }
+    EXPECT_EQ(above, 4);
+    EXPECT_EQ(below, 4);
 }
