@@ -776,6 +776,15 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
             for (int k = 0; k < 3; ++k) point.coordinates[k] -= ViewState.viewOrigin[k];
+    // The offset faces of shells shown with their thickness are no model nodes: the frame
+    // centres them with the model for its drawing only, as the probe reads them later.
+    std::vector<std::array<double, 3>> offsetKept;
+    if (coordinatesCentred && DisplayFlags[flagThickShellsShown])
+        for (int32_t i = 0; i < thickShellNodeCount(); ++i) {
+            double* x = thickShellNodeAt(i)->node->coordinates;
+            offsetKept.push_back({x[0], x[1], x[2]});
+            for (int k = 0; k < 3; ++k) x[k] -= ViewState.viewOrigin[k];
+        }
     for (int32_t i = 0; i < centreCount; ++i) {
         const Element* e = owners[i];
         for (int k = 0; k < 3; ++k) {
@@ -789,6 +798,8 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
+    for (size_t i = 0; i < offsetKept.size(); ++i)
+        std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }

@@ -5504,6 +5504,23 @@ TEST_F(ThinQuad8ShellBentContours, ThicknessAsVolumeShowsEachSkinOnItsOwnFace) {
         EXPECT_EQ(Picture::of(ViewCanvas.dc).at(w[0], w[1] + 2), (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16))
             << shot;
     }
+    // OpenGL draws the top faces where they are too: near the root, over the centre and
+    // near the tip.
+    if (!glContextReady) return;
+    openGlOn = 1;
+    contourOf("Skin Stress X");
+    openGlOn = 0;
+    ASSERT_EQ(DisplayFlags[flagThickShellsShown], 1);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-thick-shell-skins-opengl");
+    uint8_t rgb[3];
+    contourBandColour(above < 0 ? 0 : 9, 10, rgb);
+    for (double x : {centre[0] - 0.45 * stripL, centre[0], centre[0] + 0.45 * stripL}) {
+        double top[3] = {x, centre[1], centre[2] + stripT / 2};
+        int32_t w[2];
+        projectPointToWindow(top, w);
+        EXPECT_TRUE(Picture::of(ViewCanvas.dc).near(w[0], w[1], 1, (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16)))
+            << x << " " << shot;
+    }
 }
 
 // Three strips on one edge, the upright one first: ranked by their turn from it, the flat
