@@ -3857,6 +3857,32 @@ protected:
     }
 };
 
+// The strip of ten elements with the first five t thick and the others 2 t.
+class SolvedSteppedShellStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* thin = material(elementShell, 2.0e8, 0.0, shellT);
+        PropertySet* thick = material(elementShell, 2.0e8, 0.0, 2 * shellT);
+        const int n = 10;
+        std::vector<Node*> lower, upper;
+        for (int i = 0; i <= n; ++i) {
+            lower.push_back(node(shellL * i / n, 0.0, 0.0));
+            upper.push_back(node(shellL * i / n, shellB, 0.0));
+        }
+        std::vector<Element*> elements;
+        for (int i = 0; i < n; ++i)
+            elements.push_back(elementOf({lower[i], lower[i + 1], upper[i + 1], upper[i]}, i < n / 2 ? thin : thick, 2));
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        lower[0]->boundarySet = upper[0]->boundarySet = held;
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {lower[n], upper[n]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
 template <class Solved>
 class ThickShellView : public InRunningFrame<Solved> {
 protected:
@@ -3903,6 +3929,7 @@ using ThickShellStrip = ThickShellView<SolvedShellStrip>;
 using ThickShellCorner = ThickShellView<SolvedShellCorner>;
 using ThickShellTee = ThickShellView<SolvedShellTee>;
 using ThickShellFlatPair = ThickShellView<SolvedShellFlatPair>;
+using ThickSteppedShellStrip = ThickShellView<SolvedSteppedShellStrip>;
 
 }  // namespace
 
@@ -5591,4 +5618,22 @@ TEST_F(ThickShellFlatPair, ThicknessAsVolumeKeepsTwoFlatShellsTurnedOppositeWays
     }
     EXPECT_EQ(above, 4);
     EXPECT_EQ(below, 4);
+}
+
+// Where the strip steps from t to 2 t, the nodes shared by one element of each are offset
+// by half the mean thickness, 3 t / 4; the others by half their own elements' thickness.
+TEST_F(ThickSteppedShellStrip, ThicknessAsVolumeOffsetsANodeBetweenTwoThicknessesByHalfTheirMean) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-stepped-strip");
+    ASSERT_EQ(thickShellNodeCount(), 44);
+    int32_t step = 0;
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        const double x = n->source->coordinates[0], half = shellL / 2;
+        const double t = x < half ? shellT : x > half ? 2 * shellT : 1.5 * shellT;
+        step += x == half;
+        EXPECT_NEAR(std::fabs(n->node->coordinates[2]), t / 2, 1e-15) << x;
+        EXPECT_NEAR(n->node->coordinates[2] - n->partner->coordinates[2], (k < 22 ? 1 : -1) * t, 1e-15) << x;
+    }
+    EXPECT_EQ(step, 4);
 }
