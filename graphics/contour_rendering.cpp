@@ -27,6 +27,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
+#include "graphics/thick_shell_surfaces.h"
 #include "graphics/result_overlay_masks.h"
 #include "graphics/stereo_pairs.h"
 #include "graphics/stock_pens.h"
@@ -144,6 +145,7 @@ struct ContourPatch {
     const Element* owner;
     int32_t first;
     std::array<int8_t, 8> place;
+    std::array<int32_t, 8> shift{};   // moves a corner's value to the other skin
 };
 
 // A solid's face turned away from the viewer, told by its normal oriented away from the
@@ -184,14 +186,62 @@ double viewNormalZ(const Element* e) {
 
 // Plates and shells under a two-skin item show the second skin on the side that faces
 // the viewer, the first on the other; "Display Skin Surface Inside Out" swaps them.
-bool showsSecondSkin(const Element* e, int32_t slots) {
+bool hasTwoSkins(const Element* e, int32_t slots) {
     if (!contourValuesHaveTwoSkins || !isShellContourKind() || contourValueLocation != resultAtElementNodes ||
         contourValueCount < 2 * slots)
         return false;
     const PropertySet* set = getPropertySetInCurrentStage(e);
-    if (!set || !isPlateOrShellType(set->elementType)) return false;
+    return set && isPlateOrShellType(set->elementType);
+}
+
+bool showsSecondSkin(const Element* e, int32_t slots) {
+    if (!hasTwoSkins(e, slots)) return false;
     double z = viewNormalZ(e);
     return ContourSettings.skinInsideOut ? z < 0 : z >= 0;
+}
+
+// Shells shown with their thickness: their offset faces and walls carry the bands in
+// place of the mid-surface, each corner with its source node's value; the face on the
+// side of the normal shows the skin that side shows without thickness, the other face
+// the other skin, and a wall each at its own face's corners.
+void thickShellPatches(const std::vector<int32_t>& firsts, int32_t slots, std::vector<ContourPatch>& patches,
+                       std::unordered_map<const Element*, int32_t>& sources) {
+    std::unordered_map<const Element*, int32_t> index;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) index[modelTables.elementTable[i]] = i;
+    std::unordered_map<const Node*, const Node*> sourceNode;
+    for (int32_t n = 0; n < thickShellNodeCount(); ++n) sourceNode[thickShellNodeAt(n)->node] = thickShellNodeAt(n)->source;
+    for (int32_t k = 0; k < thickShellSurfaceCount(); ++k) {
+        const SurfaceMesh* surface = thickShellSurfaceAt(k)->surface;
+        for (int32_t f = 0; f < surface->elementCount; ++f) {
+            const Element* face = surface->elements[f];
+            int16_t code = 0;
+            const Element* source = thickShellSourceElement(face, &code);
+            auto at = source ? index.find(source) : index.end();
+            if (at == index.end() || !source->contourFlag || face->nodeCount < 3) continue;
+            sources[source] = at->second;
+            ContourPatch patch{face, source, firsts[(size_t)at->second], {}};
+            bool found = true;
+            for (int32_t j = 0; j < face->nodeCount && found; ++j) {
+                auto known = sourceNode.find(face->nodes[j]);
+                const Node* from = known == sourceNode.end() ? nullptr : known->second;
+                Node* const* begin = source->nodes;
+                Node* const* end = begin + source->nodeCount;
+                Node* const* place = std::find(begin, end, const_cast<Node*>(from));
+                found = from && place != end;
+                patch.place[(size_t)j] = (int8_t)(place - begin);
+            }
+            if (!found) continue;
+            if (hasTwoSkins(source, slots)) {
+                const int32_t outer = ContourSettings.skinInsideOut ? 0 : slots, inner = slots - outer;
+                for (int32_t j = 0; j < face->nodeCount; ++j) {
+                    // A wall runs from two nodes of the front face to their partners behind.
+                    bool front = code == thickShellFront || (code == thickShellWall && j < 2);
+                    patch.shift[(size_t)j] = front ? outer : inner;
+                }
+            }
+            patches.push_back(patch);
+        }
+    }
 }
 
 std::vector<ContourPatch> contourPatches() {
@@ -203,9 +253,11 @@ std::vector<ContourPatch> contourPatches() {
         slots += modelTables.elementTable[i]->nodeCount;
     }
     if (analysisSettings.modelClass != modelVolume) {
+        std::unordered_map<const Element*, int32_t> thick;
+        if (DisplayFlags[flagThickShellsShown]) thickShellPatches(firsts, slots, patches, thick);
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             const Element* e = modelTables.elementTable[i];
-            if (!e->contourFlag || e->nodeCount < 3) continue;
+            if (!e->contourFlag || e->nodeCount < 3 || thick.count(e)) continue;
             ContourPatch patch{e, e, firsts[(size_t)i] + (showsSecondSkin(e, slots) ? slots : 0), {}};
             for (int8_t k = 0; k < 8; ++k) patch.place[(size_t)k] = k;
             patches.push_back(patch);
@@ -257,8 +309,10 @@ void contourRing(const ContourPatch& patch, const std::unordered_map<const Node*
     const Element* e = patch.element;
     for (int32_t k = 0; k < e->nodeCount; ++k) {
         const Node* node = e->nodes[k];
-        auto slot = nodeSlot.find(node);
-        int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : patch.first + patch.place[(size_t)k];
+        // The owner's node: the same one, unless the corner stands in for it (an offset face).
+        auto slot = nodeSlot.find(patch.owner->nodes[patch.place[(size_t)k]]);
+        int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second)
+                             : patch.first + patch.place[(size_t)k] + patch.shift[(size_t)k];
         double v = at >= 0 && at < count ? values[at] : 0.0;
         ring.push_back({node->screenCoordinates[0], node->screenCoordinates[1], v,
                         {node->coordinates[0], node->coordinates[1], node->coordinates[2]}});
@@ -722,6 +776,15 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
             for (int k = 0; k < 3; ++k) point.coordinates[k] -= ViewState.viewOrigin[k];
+    // The offset faces of shells shown with their thickness are no model nodes: the frame
+    // centres them with the model for its drawing only, as the probe reads them later.
+    std::vector<std::array<double, 3>> offsetKept;
+    if (coordinatesCentred && DisplayFlags[flagThickShellsShown])
+        for (int32_t i = 0; i < thickShellNodeCount(); ++i) {
+            double* x = thickShellNodeAt(i)->node->coordinates;
+            offsetKept.push_back({x[0], x[1], x[2]});
+            for (int k = 0; k < 3; ++k) x[k] -= ViewState.viewOrigin[k];
+        }
     for (int32_t i = 0; i < centreCount; ++i) {
         const Element* e = owners[i];
         for (int k = 0; k < 3; ++k) {
@@ -735,6 +798,8 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
     // Kept while the coordinates are still centred, so that the element centres agree.
     saveResultFrame(faces, count, resultBandCount, lit);
+    for (size_t i = 0; i < offsetKept.size(); ++i)
+        std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
@@ -1156,6 +1221,8 @@ void renderContourView(bool rebuild) {
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
     for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
     projectAllNodesToScreen();
+    const bool thick = DisplayFlags[flagThickShellsShown] && analysisSettings.modelClass != modelVolume;
+    if (thick) buildContourThickShellSurfaces();
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
@@ -1292,7 +1359,8 @@ void renderContourView(bool rebuild) {
     }
     if (lit) shadeContourFaces(faces);
     // Faces of a solid lie over one another: the software passes paint them far to near.
-    if (analysisSettings.modelClass == modelVolume && !openGl) shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
+    if ((analysisSettings.modelClass == modelVolume || thick) && !openGl)
+        shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),

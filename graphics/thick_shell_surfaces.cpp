@@ -6,8 +6,11 @@
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -20,6 +23,8 @@ std::vector<ThickShellSurface> displaySurfaces;
 std::vector<ThickShellNode> offsetNodes;
 std::vector<Element*> offsetElements;
 std::vector<RenderFace*> offsetFaces;
+// Each offset element's source element and the kind of display surface it lies on.
+std::unordered_map<const Element*, std::pair<const Element*, int16_t>> offsetSources;
 
 bool isShellSurface(const SurfaceMesh* surface) {
     return surface && surface->elementCount > 0 && surface->elements[0] &&
@@ -62,6 +67,10 @@ SurfaceMesh* makeDisplaySurface(const SurfaceMesh* source, int16_t code, int32_t
 
 Element* makeOffsetElement(SurfaceMesh* surface, const Element* like, int16_t nodeCount) {
     Element* element = createElementRecord(nodeCount, 2);
+    int16_t code = 0;
+    for (const ThickShellSurface& s : displaySurfaces)
+        if (s.surface == surface) code = s.splitCode;
+    offsetSources[element] = {like, code};
     element->propertySet = like->propertySet;
     element->shadingCode = 32763;
     surface->elements[surface->elementCount++] = element;
@@ -183,7 +192,7 @@ void weldOffsetNode(ShellBuild& B, int side, const Node* source, Node* from, Nod
 // other, and so do the outer ones; each pair's offset nodes move to their join point.
 // Shells meeting about square share the joined nodes.
 void mitreJunction(const ShellBuild& A, const Element* ea, ShellBuild& B, const Element* eb, const Node* p,
-                   const Node* q, std::vector<std::pair<Node*, Node*>>* joined) {
+                   const Node* q, bool weld, std::vector<std::pair<Node*, Node*>>* joined) {
     double m[3], t[3], length = 0.0;
     for (int i = 0; i < 3; ++i) {
         m[i] = 0.5 * (p->coordinates[i] + q->coordinates[i]);
@@ -202,18 +211,23 @@ void mitreJunction(const ShellBuild& A, const Element* ea, ShellBuild& B, const 
         for (int i = 0; i < 3; ++i) along += (c[i] - m[i]) * t[i];
         for (int i = 0; i < 3; ++i) into[j][i] = c[i] - m[i] - along * t[i];
     }
-    double lengths[2] = {0, 0}, cosine = 0.0;
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 3; ++i) lengths[j] += into[j][i] * into[j][i];
-    for (int i = 0; i < 3; ++i) cosine += into[0][i] * into[1][i];
-    const bool weld = lengths[0] > 0 && lengths[1] > 0 && std::fabs(cosine / std::sqrt(lengths[0] * lengths[1])) < 0.1;
     const ShellBuild* shells[2] = {&A, &B};
     int inner[2];
+    bool level[2];
+    const double* normals[2];
     for (int j = 0; j < 2; ++j) {
-        const ThickShellNode* front = offsetRecordOf(shells[j]->side[0].at(p));
-        double towards = 0.0;
-        for (int i = 0; i < 3; ++i) towards += front->normal[i] * into[1 - j][i];
+        normals[j] = offsetRecordOf(shells[j]->side[0].at(p))->normal;
+        double towards = 0.0, reach = 0.0;
+        for (int i = 0; i < 3; ++i) towards += normals[j][i] * into[1 - j][i], reach += into[1 - j][i] * into[1 - j][i];
         inner[j] = towards > 0.0 ? 0 : 1;
+        level[j] = std::fabs(towards) <= 1e-9 * std::sqrt(reach);
+    }
+    // In one plane neither shell lies to a side of the other: faces on the same side pair.
+    if (level[0] || level[1]) {
+        double same = 0.0;
+        for (int i = 0; i < 3; ++i) same += normals[0][i] * normals[1][i];
+        inner[0] = 0;
+        inner[1] = same > 0.0 ? 0 : 1;
     }
     for (const Node* x : {p, q})
         for (int pair = 0; pair < 2; ++pair) {
@@ -233,6 +247,54 @@ void mitreJunction(const ShellBuild& A, const Element* ea, ShellBuild& B, const 
             joined->push_back({na, nb});
             if (weld) weldOffsetNode(B, sideB, x, nb, na);
         }
+}
+
+// Of the shells around one edge, the two on either side of the widest opening are mitred:
+// each shell's direction away from the edge is ranked by its cosine with the first one's,
+// signed by the side it turns to; the largest step between neighbours in that ranking
+// (round to the first) is the opening, and a step of about 1 (square) welds them.
+void mitreWidestOpening(std::vector<ShellBuild>& builds, const std::vector<std::pair<size_t, const Element*>>& around,
+                        const Node* p, const Node* q, std::vector<std::pair<Node*, Node*>>* joined) {
+    double m[3], t[3], length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        m[i] = 0.5 * (p->coordinates[i] + q->coordinates[i]);
+        t[i] = q->coordinates[i] - p->coordinates[i];
+        length += t[i] * t[i];
+    }
+    length = std::sqrt(length);
+    if (length <= 0.0) return;
+    for (double& v : t) v /= length;
+    const size_t count = around.size();
+    std::vector<std::array<double, 3>> away(count);
+    for (size_t j = 0; j < count; ++j) {
+        double c[3], along = 0.0, size = 0.0;
+        centroidOf(around[j].second, c);
+        for (int i = 0; i < 3; ++i) along += (c[i] - m[i]) * t[i];
+        for (int i = 0; i < 3; ++i) away[j][(size_t)i] = c[i] - m[i] - along * t[i], size += away[j][(size_t)i] * away[j][(size_t)i];
+        size = std::sqrt(size);
+        if (size <= 0.0) return;
+        for (double& v : away[j]) v /= size;
+    }
+    std::vector<std::pair<double, size_t>> ranked{{1.0, 0}};
+    for (size_t j = 1; j < count; ++j) {
+        const auto& a = away[0];
+        const auto& b = away[j];
+        double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        double turn = t[0] * (a[1] * b[2] - a[2] * b[1]) + t[1] * (a[2] * b[0] - a[0] * b[2]) + t[2] * (a[0] * b[1] - a[1] * b[0]);
+        ranked.push_back({turn < 0.0 ? -cosine : cosine, j});
+    }
+    std::stable_sort(ranked.begin() + 1, ranked.end(),
+                     [](const std::pair<double, size_t>& x, const std::pair<double, size_t>& y) { return x.first > y.first; });
+    size_t widest = 0;
+    double gap = -1.0;
+    for (size_t g = 0; g < count; ++g) {
+        double step = std::fabs(ranked[g].first - ranked[(g + 1) % count].first);
+        if (step > gap) gap = step, widest = g;
+    }
+    const auto& first = around[ranked[widest].second];
+    const auto& second = around[ranked[(widest + 1) % count].second];
+    mitreJunction(builds[first.first], first.second, builds[second.first], second.second, p, q, gap > 0.9 && gap < 1.1,
+                  joined);
 }
 
 void addFaces(SurfaceMesh* surface) {
@@ -276,6 +338,7 @@ void freeThickShellSurfaces() {
     displaySurfaces.clear();
     offsetElements.clear();
     offsetNodes.clear();
+    offsetSources.clear();
 }
 
 int32_t thickShellSurfaceCount() { return (int32_t)displaySurfaces.size(); }
@@ -310,18 +373,16 @@ void projectThickShellNodes() {
     for (const ThickShellNode& n : offsetNodes) projectPointToScreen(n.node->coordinates, n.node->screenCoordinates, 3);
 }
 
-void buildThickShellSurfaces() {
-    freeThickShellSurfaces();
-    std::vector<const SurfaceMesh*> shells;
-    RenderFaceListRecord& list = renderFaceList;
-    for (int32_t f = 0; f < list.faceCount; ++f) {
-        const SurfaceMesh* s = list.faces[f]->surface;
-        if (isShellSurface(s) && (shells.empty() || shells.back() != s)) {
-            bool known = false;
-            for (const SurfaceMesh* k : shells) known = known || k == s;
-            if (!known) shells.push_back(s);
-        }
-    }
+const Element* thickShellSourceElement(const Element* offset, int16_t* splitCode) {
+    auto at = offsetSources.find(offset);
+    if (at == offsetSources.end()) return nullptr;
+    if (splitCode) *splitCode = at->second.second;
+    return at->second.first;
+}
+
+namespace {
+
+void buildFromShells(const std::vector<const SurfaceMesh*>& shells) {
     std::vector<ShellBuild> builds(shells.size());
     for (size_t k = 0; k < shells.size(); ++k) buildFromShell(shells[k], builds[k]);
     // A free edge of one shell alone gets a wall; one two shells share is mitred.
@@ -336,14 +397,44 @@ void buildThickShellSurfaces() {
             const Node* a = e->nodes[at];
             const Node* b = e->nodes[(at + 1) % e->nodeCount];
             const auto& list = holders[edgeKey(a, b)];
-            if (list.size() != 2) {
+            if (list.size() < 2) {
                 walls.push_back({e, at});
-            } else if (list[0].first == k && list[1].first != k) {
-                mitreJunction(builds[k], list[0].second, builds[list[1].first], list[1].second, a, b, &joined);
+            } else if (list[0].first == k) {
+                mitreWidestOpening(builds, list, a, b, &joined);
             }
         }
         buildWall(builds[k], walls);
     }
+}
+
+}  // namespace
+
+void buildThickShellSurfaces() {
+    freeThickShellSurfaces();
+    std::vector<const SurfaceMesh*> shells;
+    RenderFaceListRecord& list = renderFaceList;
+    for (int32_t f = 0; f < list.faceCount; ++f) {
+        const SurfaceMesh* s = list.faces[f]->surface;
+        if (isShellSurface(s) && (shells.empty() || shells.back() != s)) {
+            bool known = false;
+            for (const SurfaceMesh* k : shells) known = known || k == s;
+            if (!known) shells.push_back(s);
+        }
+    }
+    buildFromShells(shells);
+}
+
+void buildContourThickShellSurfaces() {
+    freeThickShellSurfaces();
+    std::vector<const SurfaceMesh*> shells;
+    for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[k];
+        if (!isShellSurface(s)) continue;
+        bool contoured = false;
+        for (int32_t i = 0; i < s->elementCount && !contoured; ++i) contoured = s->elements[i] && s->elements[i]->contourFlag;
+        if (contoured) shells.push_back(s);
+    }
+    buildFromShells(shells);
 }
 
 void appendThickShellFaces() {

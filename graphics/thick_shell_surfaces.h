@@ -1,13 +1,13 @@
 // Shells drawn with their thickness: each displayed shell surface becomes two faces
 // offset by half the thickness along the averaged node normals, closed by walls along
 // its free edges, in place of its mid-surface in the shaded pictures.
-// LEAST: of the shells meeting along an edge two are mitred (and share their joined
-// nodes when they meet square); three or more get walls as if each were alone; the
-// contour pictures keep the mid-surface.
+// Where shells meet along an edge, the two across the widest opening are mitred (and
+// share their joined nodes when they meet square); the edge gets no wall.
 #pragma once
 
 #include <cstdint>
 
+struct Element;
 struct Node;
 struct SurfaceMesh;
 
@@ -33,6 +33,11 @@ void computeShellJoinPoint(const double a[3], const double aNormal[3], const dou
                            double out[3]);
 // Frees the last build and builds the display surfaces anew for the shown shells.
 void buildThickShellSurfaces();
+// The same for the shells with contoured elements, for the contour pictures.
+void buildContourThickShellSurfaces();
+// The shell element an offset element was made from and its display surface's split
+// code; null for any other element.
+const Element* thickShellSourceElement(const Element* offset, int16_t* splitCode = nullptr);
 void freeThickShellSurfaces();
 int32_t thickShellSurfaceCount();
 const ThickShellSurface* thickShellSurfaceAt(int32_t k);

@@ -3795,6 +3795,94 @@ protected:
     }
 };
 
+// Three strips of four elements on one edge along y at the origin: an upright one up z
+// first, then flat ones along +x and along -x (each numbered from the edge outwards, so
+// the last one's elements face -z); each held at its far end and the edge pushed down.
+class SolvedShellTee : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 4;
+        std::vector<Node*> edge, strips[3][2];
+        for (int j = 0; j < 2; ++j) edge.push_back(node(0.0, shellB * j, 0.0));
+        const double along[3][2] = {{0, 1}, {1, 0}, {-1, 0}};   // x and z of each strip's direction
+        for (int s = 0; s < 3; ++s)
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    double a = shellL * i / n;
+                    strips[s][j].push_back(i == 0 ? edge[j] : node(along[s][0] * a, shellB * j, along[s][1] * a));
+                }
+        BoundarySet* held = support(63);
+        for (int s = 0; s < 3; ++s) {
+            std::vector<Element*> elements;
+            for (int i = 0; i < n; ++i)
+                elements.push_back(elementOf({strips[s][0][i], strips[s][0][i + 1], strips[s][1][i + 1], strips[s][1][i]}, set, 2));
+            surfaceOf(elements);
+            for (int j = 0; j < 2; ++j) strips[s][j][n]->boundarySet = held;
+        }
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {edge[0], edge[1]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
+// Two strips of four elements in the plane z = 0 on one edge along y at the origin, one
+// along +x facing +z and one along -x numbered from the edge outwards, so facing -z;
+// each held at its far end and the edge pushed down.
+class SolvedShellFlatPair : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
+        const int n = 4;
+        std::vector<Node*> edge, strips[2][2];
+        for (int j = 0; j < 2; ++j) edge.push_back(node(0.0, shellB * j, 0.0));
+        BoundarySet* held = support(63);
+        for (int s = 0; s < 2; ++s) {
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j < 2; ++j)
+                    strips[s][j].push_back(i == 0 ? edge[j] : node((s == 0 ? 1 : -1) * shellL * i / n, shellB * j, 0.0));
+            std::vector<Element*> elements;
+            for (int i = 0; i < n; ++i)
+                elements.push_back(elementOf({strips[s][0][i], strips[s][0][i + 1], strips[s][1][i + 1], strips[s][1][i]}, set, 2));
+            surfaceOf(elements);
+            for (int j = 0; j < 2; ++j) strips[s][j][n]->boundarySet = held;
+        }
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {edge[0], edge[1]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
+// The strip of ten elements with the first five t thick and the others 2 t.
+class SolvedSteppedShellStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementShell);
+        PropertySet* thin = material(elementShell, 2.0e8, 0.0, shellT);
+        PropertySet* thick = material(elementShell, 2.0e8, 0.0, 2 * shellT);
+        const int n = 10;
+        std::vector<Node*> lower, upper;
+        for (int i = 0; i <= n; ++i) {
+            lower.push_back(node(shellL * i / n, 0.0, 0.0));
+            upper.push_back(node(shellL * i / n, shellB, 0.0));
+        }
+        std::vector<Element*> elements;
+        for (int i = 0; i < n; ++i)
+            elements.push_back(elementOf({lower[i], lower[i + 1], upper[i + 1], upper[i]}, i < n / 2 ? thin : thick, 2));
+        surfaceOf(elements);
+        BoundarySet* held = support(63);
+        lower[0]->boundarySet = upper[0]->boundarySet = held;
+        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {lower[n], upper[n]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+};
+
 template <class Solved>
 class ThickShellView : public InRunningFrame<Solved> {
 protected:
@@ -3839,6 +3927,9 @@ protected:
 };
 using ThickShellStrip = ThickShellView<SolvedShellStrip>;
 using ThickShellCorner = ThickShellView<SolvedShellCorner>;
+using ThickShellTee = ThickShellView<SolvedShellTee>;
+using ThickShellFlatPair = ThickShellView<SolvedShellFlatPair>;
+using ThickSteppedShellStrip = ThickShellView<SolvedSteppedShellStrip>;
 
 }  // namespace
 
@@ -5384,4 +5475,165 @@ TEST_F(SolidContours, TheContourCutsOfAStagedModelBandTheCurrentStagesVolumesOnl
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     analysisSettings.staged = 0;
+}
+
+// The shell strip bent to the uniform curvature, contoured for its skin stress with
+// "Represent thickness as volume": the face t / 2 above the mid-surface carries the skin
+// the mid-surface shows from above (E t k / 2 in size) and the face below the other one,
+// whichever way the plate is seen; "Display Skin Surface Inside Out" swaps the two faces.
+TEST_F(ThinQuad8ShellBentContours, ThicknessAsVolumeShowsEachSkinOnItsOwnFace) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ContourSettings.bandCount = 10;
+    ContourSettings.withShading = 0;
+    const double skin = stripE * stripT * stripK / 2;
+    double centre[3] = {0, 0, 0};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int m = 0; m < 3; ++m) centre[m] += modelTables.nodeTable[i]->coordinates[m] / modelTables.nodeCount;
+    // The value the contour shows nearest the point above (+1) or below (-1) the centre,
+    // and the height of the face it lies on.
+    auto probe = [&](double side, double* height) {
+        double point[3] = {centre[0], centre[1], centre[2] + side * stripT}, value = 0;
+        EXPECT_TRUE(contourValueNearModelPoint(point, &value));
+        *height = point[2] - centre[2];
+        return value;
+    };
+    std::array<double, 2> range = contourOf("Skin Stress X");
+    ASSERT_GT(ViewState.orientation[2][2], 0.5) << "the strip is seen from +z, the side its elements face";
+    EXPECT_NEAR(range[1] - range[0], 2 * skin, 1e-6 * skin);
+    double height = 1;
+    const double above = probe(1, &height);
+    EXPECT_NEAR(height, 0.0, 1e-12) << "without thickness the mid-surface carries the bands";
+    EXPECT_NEAR(std::fabs(above), skin, 1e-6 * skin);
+
+    const struct {
+        int16_t switchItem;
+        double top;
+        const char* shot;
+    } cases[] = {{40, above, "contour-thick-shell-skins"}, {36, -above, "contour-thick-shell-skins-inside-out"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        contourOf("Skin Stress X", c.switchItem);
+        ASSERT_EQ(DisplayFlags[flagThickShellsShown], 1);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        EXPECT_NEAR(probe(1, &height), c.top, 1e-6 * skin);
+        EXPECT_NEAR(height, stripT / 2, 1e-12);
+        EXPECT_NEAR(probe(-1, &height), -c.top, 1e-6 * skin);
+        EXPECT_NEAR(height, -stripT / 2, 1e-12);
+        // Seen from above, the top face's band is painted over the centre.
+        double top[3] = {centre[0], centre[1], centre[2] + stripT / 2};
+        int32_t w[2];
+        projectPointToWindow(top, w);
+        double shown = 0;
+        ASSERT_TRUE(contourValueAtPixel(w[0], w[1] + 2, &shown));
+        EXPECT_NEAR(shown, c.top, 1e-6 * skin) << shot;
+        uint8_t rgb[3];
+        contourBandColour(c.top < 0 ? 0 : 9, 10, rgb);
+        EXPECT_EQ(Picture::of(ViewCanvas.dc).at(w[0], w[1] + 2), (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16))
+            << shot;
+    }
+    // OpenGL draws the top faces where they are too: near the root, over the centre and
+    // near the tip.
+    if (!glContextReady) return;
+    openGlOn = 1;
+    contourOf("Skin Stress X");
+    openGlOn = 0;
+    ASSERT_EQ(DisplayFlags[flagThickShellsShown], 1);
+    std::string shot = saveScreenshot(mainFrameWindow, "contour-thick-shell-skins-opengl");
+    uint8_t rgb[3];
+    contourBandColour(above < 0 ? 0 : 9, 10, rgb);
+    for (double x : {centre[0] - 0.45 * stripL, centre[0], centre[0] + 0.45 * stripL}) {
+        double top[3] = {x, centre[1], centre[2] + stripT / 2};
+        int32_t w[2];
+        projectPointToWindow(top, w);
+        EXPECT_TRUE(Picture::of(ViewCanvas.dc).near(w[0], w[1], 1, (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16)))
+            << x << " " << shot;
+    }
+}
+
+// Three strips on one edge, the upright one first: ranked by their turn from it, the flat
+// strips both lie square to it, so the widest step is the one from the upright strip to
+// the first flat one (along +x), and those two are mitred square at (t/2, y, t/2) and
+// (-t/2, y, -t/2) and share their joined nodes; the strip along -x keeps its faces at
+// z = +-t/2 over the edge. The edge gets no wall, each strip's other nine edges do.
+TEST_F(ThickShellTee, ThicknessAsVolumeMitresTheTwoShellsAcrossTheWidestOpening) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-tee");
+    ASSERT_EQ(thickShellSurfaceCount(), 9);
+    for (int32_t k = 0; k < 9; ++k) {
+        EXPECT_EQ(thickShellSurfaceAt(k)->splitCode, k < 6 ? (k % 2 ? thickShellBack : thickShellFront) : thickShellWall) << k;
+        EXPECT_EQ(thickShellSurfaceAt(k)->surface->elementCount, k < 6 ? 4 : 9) << k;
+    }
+    const double h = shellT / 2;
+    const struct {
+        const char* what;
+        double x, z;
+        int32_t count;
+    } places[] = {{"inner corner", h, h}, {"outer corner", -h, -h}, {"-x strip above", 0, h}, {"-x strip below", 0, -h}};
+    int32_t found[4] = {0, 0, 0, 0};
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        if (!n->source || n->source->coordinates[0] != 0.0 || n->source->coordinates[2] != 0.0) continue;
+        const double* x = n->node->coordinates;
+        EXPECT_DOUBLE_EQ(x[1], n->source->coordinates[1]);
+        bool placed = false;
+        for (int p = 0; p < 4; ++p)
+            if (std::fabs(x[0] - places[p].x) < 1e-15 && std::fabs(x[2] - places[p].z) < 1e-15) ++found[p], placed = true;
+        if (!placed) ADD_FAILURE() << "an offset node of the edge at " << x[0] << ", " << x[2];
+    }
+    // Two source nodes on the edge, each with two offset nodes per strip.
+    const int32_t expected[4] = {4, 4, 2, 2};
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(found[p], expected[p]) << places[p].what;
+    // The +x strip's faces take the upright strip's joined nodes: none of its own on the edge.
+    for (int32_t k : {2, 3})
+        for (int32_t i = 0; i < thickShellSurfaceAt(k)->surface->elementCount; ++i) {
+            const Element* e = thickShellSurfaceAt(k)->surface->elements[i];
+            for (int16_t j = 0; j < e->nodeCount; ++j) {
+                int32_t at = 0;
+                while (at < thickShellNodeCount() && thickShellNodeAt(at)->node != e->nodes[j]) ++at;
+                ASSERT_LT(at, thickShellNodeCount());
+                const Node* source = thickShellNodeAt(at)->source;
+                if (source->coordinates[0] == 0.0 && source->coordinates[2] == 0.0) EXPECT_LT(at, 20) << k << " " << i;
+            }
+        }
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[k]), 0) << k;
+}
+
+// Two strips in one plane on one edge, turned opposite ways: the face above each pairs
+// with the face above the other, so every offset node of the edge stays t / 2 above or
+// below it (pairing front with front would pull them all onto the mid-surface); the
+// shared edge gets no wall.
+TEST_F(ThickShellFlatPair, ThicknessAsVolumeKeepsTwoFlatShellsTurnedOppositeWaysAPlate) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-flat-pair");
+    ASSERT_EQ(thickShellSurfaceCount(), 6);
+    for (int32_t k = 4; k < 6; ++k) EXPECT_EQ(thickShellSurfaceAt(k)->surface->elementCount, 9) << k;
+    int32_t above = 0, below = 0;
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        const double* x = n->node->coordinates;
+        EXPECT_DOUBLE_EQ(x[0], n->source->coordinates[0]);
+        EXPECT_DOUBLE_EQ(x[1], n->source->coordinates[1]);
+        EXPECT_NEAR(std::fabs(x[2]), shellT / 2, 1e-15) << x[0] << ", " << x[1];
+        if (n->source->coordinates[0] == 0.0) (x[2] > 0 ? above : below) += 1;
+    }
+    EXPECT_EQ(above, 4);
+    EXPECT_EQ(below, 4);
+}
+
+// Where the strip steps from t to 2 t, the nodes shared by one element of each are offset
+// by half the mean thickness, 3 t / 4; the others by half their own elements' thickness.
+TEST_F(ThickSteppedShellStrip, ThicknessAsVolumeOffsetsANodeBetweenTwoThicknessesByHalfTheirMean) {
+    shadeWith(true);
+    saveScreenshot(mainFrameWindow, "thick-shell-stepped-strip");
+    ASSERT_EQ(thickShellNodeCount(), 44);
+    int32_t step = 0;
+    for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
+        const ThickShellNode* n = thickShellNodeAt(k);
+        const double x = n->source->coordinates[0], half = shellL / 2;
+        const double t = x < half ? shellT : x > half ? 2 * shellT : 1.5 * shellT;
+        step += x == half;
+        EXPECT_NEAR(std::fabs(n->node->coordinates[2]), t / 2, 1e-15) << x;
+        EXPECT_NEAR(n->node->coordinates[2] - n->partner->coordinates[2], (k < 22 ? 1 : -1) * t, 1e-15) << x;
+    }
+    EXPECT_EQ(step, 4);
 }
