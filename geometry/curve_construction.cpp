@@ -549,6 +549,29 @@ void evaluateCurveByKind(Curve* curve, int32_t n) {
     }
 }
 
+void completeRectangleCorners(Curve* rectangle, int16_t m) {
+    if (!rectangle || rectangle->controlPointCount < 5 || m < 0 || m > 4) return;
+    double(*c)[3] = rectangle->controlPoints;
+    if (m == 4) {
+        copyCoordinates(c[4], c[0]);
+        m = 0;
+    }
+    const int16_t o = (int16_t)((m + 2) % 4), p = (int16_t)((m + 1) % 4), q = (int16_t)((m + 3) % 4);
+    // The normal axis is where the moved corner and its opposite differ least.
+    int16_t k = 0;
+    double least = searchNone;
+    for (int16_t a = 0; a < 3; ++a)
+        if (std::fabs(c[m][a] - c[o][a]) < least) least = std::fabs(c[m][a] - c[o][a]), k = a;
+    const int16_t k1 = (int16_t)((k + 1) % 3), k2 = (int16_t)((k + 2) % 3);
+    // Corner p shared its k2 coordinate with the opposite corner, or (as the drawing tool
+    // lays them out) its k1 coordinate: it keeps that side.
+    const bool alongK1 = std::fabs(c[p][k1] - c[o][k1]) < std::fabs(c[p][k2] - c[o][k2]);
+    const int16_t first = alongK1 ? q : p, second = alongK1 ? p : q;
+    c[first][k1] = c[m][k1], c[first][k2] = c[o][k2], c[first][k] = c[m][k];
+    c[second][k1] = c[o][k1], c[second][k2] = c[m][k2], c[second][k] = c[o][k];
+    if (m != 2) copyCoordinates(c[0], c[4]);
+}
+
 bool arePicksComplete() {
     DrawingToolState& tool = DrawingTool;
     int16_t n = tool.pickCount;

@@ -50,6 +50,10 @@ bool arePicksComplete();
 bool isPointCurvePick();
 // Adds a pick; completes the shape when the picks are complete. True when it did.
 bool addDrawingPick(ModelPoint* point);
+// The two corners next to corner m (0 to 4, 4 the closing point) of an axis-aligned
+// rectangle rebuilt from m and the corner opposite; the rectangle keeps the sense its
+// corners ran in, and the closing point 4 follows corner 0.
+void completeRectangleCorners(Curve* rectangle, int16_t m);
 // Creates the curve drawn, resets the scratch curve and sets the first-new-curve mark.
 Curve* completeDrawnCurve();
 void resetScratchCurve();

@@ -2,6 +2,7 @@
 #include "geometry/curve_end_moves.h"
 
 #include "geometry/curve_chain_points.h"
+#include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/geometry_kinds.h"
@@ -191,22 +192,58 @@ void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex) {
         copy3(mid, centre);
         return;
     }
-    setPlaneFrameFromPoints(start, end, centre);
     double* axis = arc->geometry[curvePlaneNormal];
-    double same = 0;
-    for (int k = 0; k < 3; ++k) same += axis[k] * PlaneFrame[2][k];
-    for (int k = 0; k < 3; ++k) axis[k] = same < 0 ? -PlaneFrame[2][k] : PlaneFrame[2][k];
-    double half = std::fabs(sweep / 2);
+    // Start, end and centre nearly in line give no plane: the arc's middle point does.
+    setPlaneFrameFromPoints(start, end, centre);
+    if (std::fabs(std::fabs(sweep) - piValue) < GeometryTolerance.absolute ||
+        computeDotProduct(PlaneFrame[2], PlaneFrame[2]) < 0.1) {
+        double middle[3];
+        computeArcPointAtAngle(arc, sweep / 2, middle);
+        setPlaneFrameFromPoints(start, middle, centre);
+    }
+    if (computeDotProduct(PlaneFrame[2], PlaneFrame[2]) >= 0.1) {
+        double same = computeDotProduct(axis, PlaneFrame[2]);
+        for (int k = 0; k < 3; ++k) axis[k] = same < 0 ? -PlaneFrame[2][k] : PlaneFrame[2][k];
+    }
+    if (chord <= 0) return;
+    // The axis square to the chord, and the centre where turning the start by the sweep
+    // about it reaches the end: on the left of the chord for a sweep below a half turn.
+    double along[3], left[3];
+    for (int k = 0; k < 3; ++k) along[k] = (end[k] - start[k]) / chord;
+    double slant = computeDotProduct(axis, along);
+    for (int k = 0; k < 3; ++k) axis[k] -= slant * along[k];
+    double size = std::sqrt(computeDotProduct(axis, axis));
+    if (size <= 0) return;
+    for (int k = 0; k < 3; ++k) axis[k] /= size;
+    computeUnitCrossProduct(axis, along, left);
+    double half = sweep / 2;
     arc->geometryValues[curveFirstRadius] = (chord / 2) / std::fabs(std::sin(half));
-    double h = (chord / 2) / std::fabs(std::tan(half));
-    for (int k = 0; k < 3; ++k) centre[k] = mid[k] + h * PlaneFrame[1][k];
+    double h = (chord / 2) / std::tan(half);
+    for (int k = 0; k < 3; ++k) centre[k] = mid[k] + h * left[k];
+}
+
+// The rectangle's closing corner follows the node and the corners beside it are made
+// square again with the opposite one.
+static void moveRectangleCorner(Curve* rectangle, int16_t endIndex, const double* p) {
+    int16_t corner = endIndex == 0 ? 0 : (int16_t)(rectangle->controlPointCount - 1);
+    copy3(p, rectangle->controlPoints[corner]);
+    completeRectangleCorners(rectangle, corner);
+}
+
+int16_t curveEndOfNode(const Curve* curve, const Node* node) {
+    if (!curve || curve->nodeCount < 1 || !curve->nodes) return -1;
+    if (curve->nodes[0] == node) return 0;
+    Node* last = curve->nodes[curve->nodeCount - 1];
+    bool closed = curve->endPoints[0] && curve->endPoints[0] == curve->endPoints[1];
+    if (closed && last != curve->nodes[0]) return -1;
+    return last == node ? 1 : -1;
 }
 
 void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
     for (int32_t c = 0; c < count; ++c) {
         Curve* curve = curves[c];
         if (!curve || curve->nodeCount < 1 || !curve->nodes) continue;
-        int16_t endIndex = curve->nodes[0] == node ? 0 : curve->nodes[curve->nodeCount - 1] == node ? 1 : -1;
+        int16_t endIndex = curveEndOfNode(curve, node);
         if (endIndex < 0) {
             showNotice("Unmatching node!");
             continue;
@@ -214,7 +251,11 @@ void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
         // Where the inner nodes and division points lie along the old shape.
         std::vector<double> before = displayPolyline(curve);
         std::vector<double> nodeFractions, seedFractions;
-        for (int16_t k = 1; k + 1 < curve->nodeCount; ++k)
+        // The inner nodes: all but the first, and but the last unless it lies inside.
+        const int16_t innerEnd = curveEndOfNode(curve, curve->nodes[curve->nodeCount - 1]) == 1
+                                     ? (int16_t)(curve->nodeCount - 1)
+                                     : curve->nodeCount;
+        for (int16_t k = 1; k < innerEnd; ++k)
             nodeFractions.push_back(fractionOnCurve(curve, before, curve->nodes[k]->coordinates));
         for (int16_t k = 0; k < curve->seedPointCount; ++k)
             seedFractions.push_back(fractionOnCurve(curve, before, curve->seedPoints[k]->coordinates));
@@ -223,14 +264,15 @@ void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
         if (end) copy3(node->coordinates, end->coordinates);
         bool closed = curve->endPoints[0] && curve->endPoints[0] == curve->endPoints[1];
         int16_t kind = curve->kind;
-        if (endsAtControlPoints(kind)) moveControlPointEnd(curve, endIndex, node->coordinates);
+        if (kind == curveRectangle && curve->controlPointCount == 5) moveRectangleCorner(curve, endIndex, node->coordinates);
+        else if (endsAtControlPoints(kind)) moveControlPointEnd(curve, endIndex, node->coordinates);
         else if (kind >= curveClockwiseCircle && kind <= curveCentreRadiusCircle) rebuildCircle(curve);
         else if (isArcOrCircleKind(kind) && !closed) rebuildArcKeepingSweep(curve, endIndex);
         else if (isPlainEllipseKind(kind) && end) rebuildPlainEllipse(curve, endIndex);
 
         std::vector<double> after = displayPolyline(curve);
         if (after.size() < 6) continue;
-        for (int16_t k = 1; k + 1 < curve->nodeCount; ++k)
+        for (int16_t k = 1; k < innerEnd; ++k)
             pointOnCurve(curve, after, nodeFractions[(size_t)(k - 1)], curve->nodes[k]->coordinates);
         for (int16_t k = 0; k < curve->seedPointCount; ++k) {
             SeedPoint* seed = curve->seedPoints[k];

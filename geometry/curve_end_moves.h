@@ -10,12 +10,20 @@ struct Node;
 // Rebuilds every listed curve (the curves that start or end at the node) so that its end
 // at the node takes the node's coordinates: control-point curves move that control point,
 // arcs keep their sweep, circles their centre and axis, ellipses rebuild the semi-axis
-// the end lies on, rectangles their corners; other kinds only move the end point. The
-// inner nodes and division points of each curve move to the same fraction of its length
-// on the new shape (the records stay, so what refers to them follows). "Unmatching node!"
-// for a curve the node does not end; the other curves are still rebuilt.
+// the end lies on, rectangles square their corners again with the opposite one; other
+// kinds only move the end point. The inner nodes and division points of each curve move
+// to the same fraction of its length on the new shape (the records stay, so what refers
+// to them follows). "Unmatching node!" for a curve the node does not end; the other
+// curves are still rebuilt.
 void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count);
 
+// Which end of the curve the node is: 0 the start, 1 the end, -1 neither. A closed curve
+// whose node list does not come back to its first node (a divided rectangle's) ends only
+// at that first node: its last node lies inside it.
+int16_t curveEndOfNode(const Curve* curve, const Node* node);
+
 // The arc with its end point `endIndex` (0 start, 1 end) moved, its sweep kept: the
-// centre on the chord's perpendicular bisector, on its former side.
+// centre on the chord's perpendicular bisector, where turning the start by the sweep
+// about the axis reaches the end; the arc's plane from its middle point when start,
+// end and centre lie nearly in line.
 void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex);

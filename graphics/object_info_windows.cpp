@@ -383,7 +383,7 @@ bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count) 
         bool atEnd = false;
         for (int16_t k = 0; k < curve->nodeCount; ++k) {
             if (curve->nodes[k] != node) continue;
-            if (k != 0 && k != curve->nodeCount - 1) {
+            if (curveEndOfNode(curve, node) < 0) {
                 showNotice("Node in the middle of a curve cannot be moved!");
                 return false;
             }

@@ -2,6 +2,7 @@
 // of the reshaped line, polyline, arc of kept sweep, circle and quarter ellipse.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_end_moves.h"
 #include "geometry/vector_math.h"
@@ -144,4 +145,100 @@ TEST_F(CurveEndMoves, ACurveTheNodeDoesNotEndIsRefusedAndKeepsItsShape) {
     expectAt(other->controlPoints[1], 6, 0, "other end");
     expectAt(a->controlPoints[1], 2, -1, "first line's end");
     expectAt(b->controlPoints[0], 2, -1, "second line's start");
+}
+
+// The corners beside a moved corner are squared with the opposite one, in either sense
+// the corners run and in any axis plane; the closing point follows corner 0.
+TEST(RectangleCorners, TheCornersBesideTheMovedOneAreSquaredWithTheOpposite) {
+    using Corners = std::array<std::array<double, 3>, 5>;
+    const Corners drawn = {{{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 0, 0}}};
+    const Corners otherSense = {{{0, 0, 0}, {0, 2, 0}, {4, 2, 0}, {4, 0, 0}, {0, 0, 0}}};
+    const Corners upright = {{{0, 5, 0}, {4, 5, 0}, {4, 5, 3}, {0, 5, 3}, {0, 5, 0}}};
+    struct Case {
+        const char* what;
+        Corners before;
+        int16_t corner;
+        std::array<double, 3> to;
+        Corners after;
+    } cases[] = {
+        {"first corner", drawn, 0, {1, -1, 0}, {{{1, -1, 0}, {4, -1, 0}, {4, 2, 0}, {1, 2, 0}, {1, -1, 0}}}},
+        {"other sense", otherSense, 0, {1, -1, 0}, {{{1, -1, 0}, {1, 2, 0}, {4, 2, 0}, {4, -1, 0}, {1, -1, 0}}}},
+        {"opposite corner", drawn, 2, {5, 3, 0}, {{{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {0, 3, 0}, {0, 0, 0}}}},
+        {"closing point", drawn, 4, {1, -1, 0}, {{{1, -1, 0}, {4, -1, 0}, {4, 2, 0}, {1, 2, 0}, {1, -1, 0}}}},
+        {"second corner", drawn, 1, {6, -1, 0}, {{{0, -1, 0}, {6, -1, 0}, {6, 2, 0}, {0, 2, 0}, {0, -1, 0}}}},
+        {"x-z plane", upright, 0, {1, 5, 1}, {{{1, 5, 1}, {4, 5, 1}, {4, 5, 3}, {1, 5, 3}, {1, 5, 1}}}},
+    };
+    LooseCurves curves;
+    for (const Case& c : cases) {
+        Curve* r = curves.make(curveRectangle, std::vector<std::array<double, 3>>(c.before.begin(), c.before.end()));
+        for (int k = 0; k < 3; ++k) r->controlPoints[c.corner][k] = c.to[(size_t)k];
+        completeRectangleCorners(r, c.corner);
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(r->controlPoints[i][k], c.after[(size_t)i][(size_t)k]) << c.what << ", corner " << i;
+    }
+}
+
+// A rectangle's corner node moved: the rectangle is squared again with the opposite
+// corner, and each division node keeps its fraction of the perimeter. Halfway to the
+// opposite corner the rectangle is the old one at half size about (4, 2).
+TEST_F(CurveEndMoves, ARectangleFollowsItsCornerNodeSquareAndItsNodesKeepTheirFractions) {
+    Curve* r = withControlPoints(curveRectangle, {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 0, 0}});
+    r->endPoints[1] = r->endPoints[0];
+    ASSERT_TRUE(divideCurveChain(r, 6, 1));
+    // Six nodes once around: the last, at (0, 2), lies inside the closed curve.
+    ASSERT_EQ(r->nodeCount, 6);
+    EXPECT_EQ(curveEndOfNode(r, r->nodes[0]), 0);
+    EXPECT_EQ(curveEndOfNode(r, r->nodes[5]), -1);
+    std::vector<std::array<double, 2>> before;
+    for (int16_t k = 0; k < 6; ++k) before.push_back({r->nodes[k]->coordinates[0], r->nodes[k]->coordinates[1]});
+    expectAt(r->nodes[2]->coordinates, 4, 0, "corner node before");
+    moveEnd(r, false, 2, 1);
+    const double corners[5][2] = {{2, 1}, {4, 1}, {4, 2}, {2, 2}, {2, 1}};
+    for (int i = 0; i < 5; ++i)
+        expectAt(r->controlPoints[i], corners[i][0], corners[i][1], "corner " + std::to_string(i));
+    expectAt(r->endPoints[0]->coordinates, 2, 1, "start point");
+    for (int16_t k = 1; k < 6; ++k)
+        expectAt(r->nodes[k]->coordinates, 4 + 0.5 * (before[(size_t)k][0] - 4), 2 + 0.5 * (before[(size_t)k][1] - 2),
+                 "node " + std::to_string(k));
+}
+
+// A quarter arc about (0, 0) from (1, 0) to (0, 1) keeps its sweep whatever the end does:
+// the centre lies where a quarter turn of the start about it reaches the end, at radius
+// chord / (2 sin 45°). In line with the start and the old centre the plane comes from the
+// arc's middle point; crossing that line the arc still turns the old way.
+TEST_F(CurveEndMoves, AnArcKeepsItsSweepWhenItsEndComesInLineWithItsStartAndCentre) {
+    const double nearHalf = piValue - 5e-4;
+    struct Case {
+        const char* what;
+        double sweep, endX, endY;   // the arc's sweep and the end's new place
+        double cx, cy, radius;
+    } cases[] = {
+        {"beyond the centre", halfPi, -1, 0, 0, -1, std::sqrt(2.0)},
+        {"beyond the start", halfPi, 3, 0, 2, 1, std::sqrt(2.0)},
+        {"across the line", halfPi, -0.5, -0.1, 0.3, -0.8, std::sqrt(1.13)},
+        // Nearly a half turn: the centre 1 / tan(sweep / 2) below the chord's middle.
+        {"nearly half a turn", nearHalf, -1, 0, 0, -std::tan(2.5e-4), 1 / std::cos(2.5e-4)},
+    };
+    for (const Case& c : cases) {
+        Curve* arc = round(curveCounterClockwiseArc, 0, 0, 1, 0, std::cos(c.sweep), std::sin(c.sweep), c.sweep);
+        ASSERT_TRUE(divideCurveChain(arc, 2, 1)) << c.what;
+        const double fraction =
+            std::atan2(arc->nodes[1]->coordinates[1], arc->nodes[1]->coordinates[0]) / c.sweep;
+        moveEnd(arc, true, c.endX, c.endY);
+        expectAt(arc->controlPoints[0], c.cx, c.cy, std::string(c.what) + ": centre");
+        EXPECT_NEAR(arc->geometryValues[curveFirstRadius], c.radius, 1e-12) << c.what;
+        EXPECT_EQ(arc->geometryValues[curveSweepAngle], c.sweep) << c.what;
+        EXPECT_NEAR(arc->geometry[curvePlaneNormal][0], 0, 1e-12) << c.what;
+        EXPECT_NEAR(arc->geometry[curvePlaneNormal][1], 0, 1e-12) << c.what;
+        EXPECT_NEAR(arc->geometry[curvePlaneNormal][2], 1, 1e-12) << c.what;
+        tessellateCurve(arc);
+        expectAt(CurvePointBuffer.points[CurvePointBuffer.pointCount - 1], c.endX, c.endY,
+                 std::string(c.what) + ": last display point");
+        // The middle node at its old fraction of the sweep from the start's angle.
+        const double angle = std::atan2(0 - c.cy, 1 - c.cx) + fraction * c.sweep;
+        const double* m = arc->nodes[1]->coordinates;
+        EXPECT_NEAR(m[0], c.cx + c.radius * std::cos(angle), 1e-9) << c.what;
+        EXPECT_NEAR(m[1], c.cy + c.radius * std::sin(angle), 1e-9) << c.what;
+    }
 }

@@ -6,17 +6,21 @@
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
+#include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/view_aids.h"
 #include "graphics/element_marks.h"
 #include "analysis/analysis_control.h"
 #include "graphics/object_info_windows.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -326,6 +330,115 @@ TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
     stickToGrid = 0;
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
+}
+
+// A stored rectangle divided whole and a third-of-a-turn arc, set above the drawing's
+// mesh and truss; typed coordinates in Node Info move their end nodes.
+class CurvesBesideTheMesh : public InfoWindows {
+protected:
+    void SetUp() override {
+        InfoWindows::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const double corners[5][3] = {{0, 10, 0}, {4, 10, 0}, {4, 12, 0}, {0, 12, 0}, {0, 10, 0}};
+        rectangle = createCurveRecord();
+        rectangle->kind = curveRectangle;
+        rectangle->endPoints[0] = rectangle->endPoints[1] = findOrAddPoint(corners[0]);
+        resizeCurveControlPoints(rectangle, 5);
+        for (int i = 0; i < 5; ++i)
+            for (int k = 0; k < 3; ++k) rectangle->controlPoints[i][k] = corners[i][k];
+        appendCurve(rectangle);
+        ASSERT_TRUE(divideCurveChain(rectangle, 6, 1));
+        // About (8, 10) from (9, 10), sweeping 120° counter-clockwise.
+        const double centre[3] = {8, 10, 0}, start[3] = {9, 10, 0};
+        const double end[3] = {8 + std::cos(sweep), 10 + std::sin(sweep), 0};
+        arc = createCurveRecord();
+        arc->kind = curveCounterClockwiseArc;
+        resizeCurveControlPoints(arc, 1);
+        for (int k = 0; k < 3; ++k) arc->controlPoints[0][k] = centre[k];
+        arc->endPoints[0] = findOrAddPoint(start);
+        arc->endPoints[1] = findOrAddPoint(end);
+        arc->geometry[curvePlaneNormal][2] = 1;
+        arc->geometryValues[curveFirstRadius] = 1;
+        arc->geometryValues[curveSweepAngle] = sweep;
+        appendCurve(arc);
+        ASSERT_TRUE(divideCurveChain(arc, 2, 1));
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    static constexpr double sweep = 2 * piValue / 3;
+    Curve* rectangle = nullptr;
+    Curve* arc = nullptr;
+};
+
+// The rectangle's corner typed to (2, 11), halfway to its opposite corner (4, 12): it
+// is squared again at half size about (4, 12), every node at half its old offset from that
+// corner. The arc's end typed in line with its start and centre (y = 10, at x = 7.5)
+// keeps the 120° sweep: radius chord / (2 sin 60°) = √3 / 2, the centre 0.75 / tan 60°
+// below the chord's middle (8.25, 10), and its middle node at the top of the new circle.
+TEST_F(CurvesBesideTheMesh, TypedCoordinatesSquareARectangleAtItsCornerAndKeepAnArcsSweep) {
+    ASSERT_EQ(rectangle->nodeCount, 6);
+    std::vector<std::array<double, 2>> before;
+    for (int16_t k = 0; k < 6; ++k)
+        before.push_back({rectangle->nodes[k]->coordinates[0], rectangle->nodes[k]->coordinates[1]});
+    PixelPoint onOldSide = pixelOf(0, 11);
+    const ColorRef curveColour = windowPicture(currentViewWindow).at(onOldSide.x, onOldSide.y);
+
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(0, 10);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, rectangle->nodes[0]);
+    watchedNode = rectangle->nodes[0];
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "2"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 2; }, 3000));
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 3, "11"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] == 11; }, 3000));
+    const double squared[5][2] = {{2, 11}, {4, 11}, {4, 12}, {2, 12}, {2, 11}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rectangle->controlPoints[i][0], squared[i][0]) << "corner " << i;
+        EXPECT_EQ(rectangle->controlPoints[i][1], squared[i][1]) << "corner " << i;
+    }
+    for (int16_t k = 1; k < 6; ++k) {
+        EXPECT_NEAR(rectangle->nodes[k]->coordinates[0], 4 + 0.5 * (before[(size_t)k][0] - 4), 1e-9) << k;
+        EXPECT_NEAR(rectangle->nodes[k]->coordinates[1], 12 + 0.5 * (before[(size_t)k][1] - 12), 1e-9) << k;
+    }
+    // Drawn along its new left side and no longer along the old one.
+    pumpFor(50);
+    Picture view = windowPicture(currentViewWindow);
+    PixelPoint onNewSide = pixelOf(2, 11.5);
+    EXPECT_TRUE(view.near(onNewSide.x, onNewSide.y, 1, curveColour));
+    EXPECT_NE(view.at(onOldSide.x, onOldSide.y), curveColour);
+
+    Node* end = arc->nodes[arc->nodeCount - 1];
+    Node* middle = arc->nodes[1];
+    const double fraction = std::atan2(middle->coordinates[1] - 10, middle->coordinates[0] - 8) / sweep;
+    EXPECT_NEAR(fraction, 0.5, 1e-3);
+    doubleClickAt(end->coordinates[0], end->coordinates[1]);
+    watchedNode = end;
+    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == watchedNode; }, 3000));
+    // Shown in "%g", its place is kept to the last digit until something is typed.
+    pumpFor(50);
+    EXPECT_EQ(end->coordinates[0], 8 + std::cos(sweep));
+    EXPECT_EQ(end->coordinates[1], 10 + std::sin(sweep));
+    EXPECT_EQ(textOf(nodeInfoWindow, 3), "10.866");
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 3, "10"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[1] == 10; }, 3000));
+    EXPECT_NEAR(end->coordinates[0], 7.5, 1e-12);
+    const double cx = 8.25, cy = 10 - 0.75 / std::sqrt(3.0), radius = std::sqrt(3.0) / 2;
+    EXPECT_NEAR(arc->controlPoints[0][0], cx, 1e-12);
+    EXPECT_NEAR(arc->controlPoints[0][1], cy, 1e-12);
+    EXPECT_NEAR(arc->geometryValues[curveFirstRadius], radius, 1e-12);
+    EXPECT_NEAR(arc->geometry[curvePlaneNormal][2], 1, 1e-12);
+    // The start at 30° from the new centre; the middle node a fraction of 120° on.
+    const double angle = piValue / 6 + fraction * sweep;
+    EXPECT_NEAR(middle->coordinates[0], cx + radius * std::cos(angle), 1e-9);
+    EXPECT_NEAR(middle->coordinates[1], cy + radius * std::sin(angle), 1e-9);
+    pumpFor(50);
+    view = windowPicture(currentViewWindow);
+    // Drawn along the new circle halfway between its start and its middle node.
+    PixelPoint along = pixelOf(cx + radius * std::cos(piValue / 3), cy + radius * std::sin(piValue / 3));
+    EXPECT_TRUE(view.near(along.x, along.y, 1, curveColour));
+    saveScreenshot(mainFrameWindow, "node-info-squared-rectangle-and-arc");
 }
 
 TEST_F(InfoWindows, ADoubleClickedElementListsItsShapePropertyAndNodes) {
