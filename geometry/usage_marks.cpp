@@ -426,6 +426,33 @@ int32_t removeDegenerateSegments() {
     return invalid;
 }
 
+// The kept line of a line drawn twice takes the conditions the other carried and it
+// lacks: field sets, and stage by stage the boundary and field sets. A per-stage array
+// the kept line lacks is handed over whole, so no record is allocated while the change
+// is recorded and Undo gives each line its own array back.
+template <typename T>
+void passStageLinks(T**& gone, T**& kept) {
+    if (!gone || stageCount <= 0) return;
+    if (!kept) {
+        T** taken = gone;
+        setRecorded(gone, static_cast<T**>(nullptr));
+        setRecorded(kept, taken);
+        return;
+    }
+    if (isRecordingModelChange()) recordBytesBefore(kept, sizeof(T*) * (size_t)stageCount);
+    for (int32_t s = 0; s < stageCount; ++s)
+        if (!kept[s]) kept[s] = gone[s];
+}
+
+void passConditionsToKeptLine(Curve* gone, Curve* kept) {
+    if (!kept->fieldSetA && gone->fieldSetA) setRecorded(kept->fieldSetA, gone->fieldSetA);
+    if (!kept->fieldSetB && gone->fieldSetB) setRecorded(kept->fieldSetB, gone->fieldSetB);
+    if (!kept->fieldSetC && gone->fieldSetC) setRecorded(kept->fieldSetC, gone->fieldSetC);
+    passStageLinks(gone->stageBoundarySets, kept->stageBoundarySets);
+    passStageLinks(gone->stageFieldSetsA, kept->stageFieldSetsA);
+    passStageLinks(gone->stageFieldSetsC, kept->stageFieldSetsC);
+}
+
 int32_t removeOverlappingLines() {
     int32_t overlapping = 0;
     for (int32_t i = modelTables.curveCount - 2; i >= 0; --i)
@@ -435,6 +462,7 @@ int32_t removeOverlappingLines() {
             if (!areCurvesEquivalent(kept, gone)) continue;
             // The curve that bounds a mesh survives.
             if (!isMeshBoundary(kept) && isMeshBoundary(gone)) std::swap(kept, gone);
+            passConditionsToKeptLine(gone, kept);
             redirectCurveReferences(gone, kept);
             destroyCurveInTable(gone);
             ++overlapping;

@@ -235,47 +235,35 @@ std::vector<PixelPoint> screenOutline(const MeshRegion* region) {
     return pixels;
 }
 
-bool isPixelInOutline(const std::vector<PixelPoint>& outline, double x, double y) {
-    bool inside = false;
-    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
-        double ax = outline[i].x, ay = outline[i].y, bx = outline[j].x, by = outline[j].y;
-        if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) inside = !inside;
+// The region's outline in screen x, y and depth (depth grows toward the viewer).
+OutlinePoints projectRegionOutlineToScreen(const MeshRegion* region) {
+    OutlinePoints screen;
+    for (const auto& p : region->outline) {
+        std::array<double, 3> s{};
+        projectPointToScreen(p.data(), s.data(), 3);
+        screen.push_back(s);
     }
-    return inside;
+    return screen;
 }
 
-// The point and its four diagonal neighbours must all lie inside.
-bool isPointInRegionOutline(const MeshRegion* region, PixelPoint point) {
-    std::vector<PixelPoint> outline = screenOutline(region);
+// The point and its four diagonal neighbours must all lie inside, by the four-ray test
+// of the outline on the screen; the depth is that of the last one tested.
+bool isPointInRegionOutline(const MeshRegion* region, PixelPoint point, double* depth) {
+    OutlinePoints outline = projectRegionOutlineToScreen(region);
     const int offsets[5][2] = {{0, 0}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-    for (const auto& o : offsets)
-        if (!isPixelInOutline(outline, point.x + o[0] + 0.5, point.y + o[1] + 0.5)) return false;
-    return true;
-}
-
-bool isPointInRegion(const MeshRegion* region, PixelPoint point) {
-    if (!isPointInRegionOutline(region, point)) return false;
-    for (const MeshRegion* inner : region->innerRegions)
-        if (isPointInRegionOutline(inner, point)) return false;
-    return true;
-}
-
-// The screen depth of the region's plane under the window point (depth grows toward the
-// viewer), from the screen images of the plane's origin and axes.
-double regionDepthAt(const MeshRegion* region, PixelPoint point) {
-    double origin[3], ends[2][3], s0[3], s[2][3];
-    for (int k = 0; k < 3; ++k) origin[k] = region->frame[2][k] * region->planeOutline[0][2];
-    projectPointToScreen(origin, s0, 3);
-    for (int a = 0; a < 2; ++a) {
-        for (int k = 0; k < 3; ++k) ends[a][k] = origin[k] + region->frame[a][k];
-        projectPointToScreen(ends[a], s[a], 3);
-        for (int k = 0; k < 3; ++k) s[a][k] -= s0[k];
+    for (const auto& o : offsets) {
+        double q[3] = {point.x + o[0] + 0.5, point.y + o[1] + 0.5, 0};
+        if (locatePointInOutline(outline, q, false, depth) != 1) return false;
     }
-    double det = s[0][0] * s[1][1] - s[1][0] * s[0][1];
-    if (std::fabs(det) < 1e-12) return s0[2];
-    double dx = point.x + 0.5 - s0[0], dy = point.y + 0.5 - s0[1];
-    double u = (dx * s[1][1] - s[1][0] * dy) / det, v = (s[0][0] * dy - dx * s[0][1]) / det;
-    return s0[2] + u * s[0][2] + v * s[1][2];
+    return true;
+}
+
+bool isPointInRegion(const MeshRegion* region, PixelPoint point, double* depth) {
+    if (!isPointInRegionOutline(region, point, depth)) return false;
+    double ignored = 0;
+    for (const MeshRegion* inner : region->innerRegions)
+        if (isPointInRegionOutline(inner, point, &ignored)) return false;
+    return true;
 }
 
 void toggleRegionSelection(MeshRegion* region) {
@@ -519,8 +507,8 @@ MeshRegion* pickRegionAtPointer() {
     MeshRegion* nearest = nullptr;
     double best = -1e29;
     for (MeshRegion* region : meshRegionList) {
-        if (!isPointInRegion(region, pointerState.position)) continue;
-        double depth = regionDepthAt(region, pointerState.position);
+        double depth = 0;
+        if (!isPointInRegion(region, pointerState.position, &depth)) continue;
         if (depth > best) best = depth, nearest = region;
     }
     return nearest;

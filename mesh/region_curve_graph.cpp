@@ -5,12 +5,19 @@
 
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "mesh/volume_meshing.h"
 #include "model/model_records.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 std::vector<RegionCandidate> regionCandidateCurves;
@@ -190,10 +197,37 @@ bool samePlace(const std::vector<double>& p, const std::array<double, 3>& q) {
     return d <= 1e-12 * std::max(1.0, size);
 }
 
+// The ray a loop's test starts with, drawn in the view while the mesh diagnostics are on:
+// blue from the start joint two model units along the bisector, with the start chain's
+// number in red at its end.
+void drawJointRayDiagnostic(const double* p, const double* v, const RegionChain* chain) {
+    if (!currentViewWindow) return;
+    double end[3];
+    for (int k = 0; k < 3; ++k) end[k] = p[k] + 2 * v[k];
+    int32_t from[2], to[2];
+    projectPointToWindow(p, from);
+    projectPointToWindow(end, to);
+    auto at = std::find(meshRegionChainList.begin(), meshRegionChainList.end(), chain);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", (int)(at - meshRegionChainList.begin()) + 1);
+    beginWindowDrawing(currentViewWindow, 0);
+    selectBluePen();
+    moveToPoint(from[0], from[1]);
+    lineToPoint(to[0], to[1]);
+    selectRedPenBrushAndText();
+    setTransparentBackground(true);
+    drawTextAt(to[0], to[1], number);
+    // The next drawing, the view's triad too, finds the usual pen and text colour.
+    selectForegroundPen();
+    setForegroundTextColor();
+    endWindowDrawing();
+}
+
 // A ray from the start joint along the bisector of the first turn crosses the loop an
 // odd number of times when the loop is a face and not the outside of a group of faces.
 bool acceptRegionLoop(const std::vector<RegionChain*>& chains, int32_t count, const double frame[3][3]) {
     const std::array<double, 3> p = pointPlace[chains[0]->endPoint];
+    if (meshDiagnosticMode) drawJointRayDiagnostic(p.data(), frame[1], chains[0]);
     double first[3], second[3];
     std::copy(frame[1], frame[1] + 3, first);
     unitCross3(frame[2], first, second);

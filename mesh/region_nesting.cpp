@@ -282,7 +282,36 @@ OutlinePoints transformRegionOutline(const OutlinePoints& outline, const double 
     return mapped;
 }
 
-int32_t locatePointInOutline(const OutlinePoints& outline, const double* q, bool planeTest) {
+namespace {
+
+// Where the outline's crossings nearest the point along the four rays lie, at their
+// interpolated depths; one nearer than 1e-6 gives its own depth.
+double interpolateOutlineDepth(const OutlinePoints& outline, const double* q) {
+    size_t n = outline.size();
+    double weighted = 0, weights = 0;
+    for (int32_t ray = 0; ray < 4; ++ray) {
+        int along = ray < 2 ? 0 : 1;
+        double nearest = 1e300, nearestDepth = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const auto& a = outline[i];
+            const auto& b = outline[(i + 1) % n];
+            double d1[3] = {a[0] - q[0], a[1] - q[1], a[2] - q[2]}, d2[3] = {b[0] - q[0], b[1] - q[1], b[2] - q[2]};
+            double s = 0.5;
+            if (testOutlineEdgeCrossing(d1, d2, ray, &s, false) != 1) continue;
+            double distance = std::fabs((1 - s) * d1[along] + s * d2[along]);
+            if (distance < nearest) nearest = distance, nearestDepth = (1 - s) * a[2] + s * b[2];
+        }
+        if (nearest == 1e300) continue;
+        if (nearest < 1e-6) return nearestDepth;
+        weighted += nearestDepth / nearest;
+        weights += 1 / nearest;
+    }
+    return weights > 0 ? weighted / weights : 0;
+}
+
+}  // namespace
+
+int32_t locatePointInOutline(const OutlinePoints& outline, const double* q, bool planeTest, double* depth) {
     size_t n = outline.size();
     if (n == 0) return 0;
     for (int32_t ray = 0; ray < 4; ++ray) {
@@ -322,6 +351,8 @@ int32_t locatePointInOutline(const OutlinePoints& outline, const double* q, bool
         }
         if (crossings % 2 == 0) return 0;
     }
+    // The same for every ray that finds the point inside, so taken once.
+    if (!planeTest && depth) *depth = interpolateOutlineDepth(outline, q);
     return 1;
 }
 

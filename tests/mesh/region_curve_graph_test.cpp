@@ -4,6 +4,9 @@
 // of a group of faces. Areas are the shoelace areas of the drawn figures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
+
 #include "geometry/geometry_kinds.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/region_curve_graph.h"
@@ -260,6 +263,43 @@ TEST(OutlineLocation, RaysThroughOutlinePointsCountOnceWhenPassingAndTwiceWhenTu
         {"under the apex", &triangle, {2, 1, 0}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(locatePointInOutline(*c.outline, c.q, true), c.expected) << c.name;
+}
+
+// On a screen outline whose depth is a plane, z = 0.3 x - 0.2 y + 5, the inverse-distance
+// mean of the crossings' depths along a line is the plane's depth between them, so every
+// inside point gets the plane's own depth; next to an edge, the edge's depth there.
+TEST(OutlineLocation, AScreenPointInsideGetsTheDepthOfTheOutlinesPlane) {
+    auto plane = [](double x, double y) { return 0.3 * x - 0.2 * y + 5; };
+    auto onPlane = [&](std::initializer_list<std::array<double, 2>> corners) {
+        OutlinePoints outline;
+        for (const auto& c : corners) outline.push_back({c[0], c[1], plane(c[0], c[1])});
+        return outline;
+    };
+    const OutlinePoints square = onPlane({{0, 0}, {40, 0}, {40, 30}, {0, 30}});
+    const OutlinePoints pentagon = onPlane({{10, 0}, {50, 5}, {60, 40}, {30, 70}, {0, 35}});
+    const OutlinePoints notch = onPlane({{0, 0}, {60, 0}, {60, 60}, {30, 20}, {0, 60}});
+    struct Case {
+        const char* name;
+        const OutlinePoints* outline;
+        double x, y;
+        int32_t expected;
+    } cases[] = {
+        {"square, off centre", &square, 7.5, 21.25, 1},
+        {"pentagon", &pentagon, 33.3, 41.7, 1},
+        {"concave, beside the notch", &notch, 10.5, 40.5, 1},
+        {"concave, in the notch", &notch, 30.5, 40.5, 0},
+        {"outside", &square, 45.5, 10.5, 0},
+    };
+    for (const Case& c : cases) {
+        double q[3] = {c.x, c.y, 0}, depth = -1;
+        EXPECT_EQ(locatePointInOutline(*c.outline, q, false, &depth), c.expected) << c.name;
+        if (c.expected == 1) EXPECT_NEAR(depth, plane(c.x, c.y), 1e-12) << c.name;
+        else EXPECT_EQ(depth, -1) << c.name;
+    }
+    // Within 1e-6 of the bottom edge the crossing there gives its own depth.
+    double nearEdge[3] = {20, 1e-7, 0}, depth = -1;
+    EXPECT_EQ(locatePointInOutline(square, nearEdge, false, &depth), 1);
+    EXPECT_NEAR(depth, plane(20, 0), 1e-12);
 }
 
 TEST(RegionFrame, ATiltedOutlineGetsItsPlaneNormalAsTheThirdRow) {

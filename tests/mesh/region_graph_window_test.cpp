@@ -1,7 +1,8 @@
 // The region tool over curves that meet at branch points: Mesh > Auto Mesh (Surface)
 // over two rectangles sharing a side finds the two rectangles and not their outline; a
 // click fills the one under the pointer, a double click meshes it alone. While the mesh
-// diagnostics are on, the region list rebuilt by Edit > Undo is listed in the log file.
+// diagnostics are on, the region list rebuilt by Edit > Undo is listed in the log file
+// and each loop's ray test is drawn in the view.
 // A curve hidden from the view bounds no region.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -162,6 +165,49 @@ TEST_F(RegionTool, WhileMeshDiagnosticsAreOnTheRebuiltRegionListIsLogged) {
                        "Region bound 2: insideRegion 0, insideCurve 0 : 2  3  insideJoin \n"),
               std::string::npos)
         << log;
+}
+
+}  // namespace
+
+namespace {
+
+// While the mesh diagnostics are on, each loop's ray test shows its ray in the view: blue
+// from the start joint two model units along its bisector, the start chain's number in
+// red beside its end. Over two rectangles sharing a side every loop starts at one of the
+// side's ends, so every blue pixel the build adds lies within two units of one of them.
+TEST_F(RegionTool, WhileMeshDiagnosticsAreOnEachLoopsRayIsDrawnFromItsStartJoint) {
+    openRegionToolOn(twoAdjacentRectangles, 2);
+    if (HasFatalFailure()) return;
+    const Picture before = windowPicture(currentViewWindow);
+    // Nothing in the menus turns the diagnostics on, and every rebuild from the menus
+    // redraws the view over the rays at once: the build is called as they call it.
+    meshDiagnosticMode = 1;
+    buildMeshRegions(false);
+    meshDiagnosticMode = 0;
+    const Picture after = windowPicture(currentViewWindow);
+    saveScreenshot(mainFrameWindow, "region-graph-joint-rays");
+    EXPECT_EQ(meshRegionList.size(), 2u);
+
+    const PixelPoint joints[2] = {pixelOf(1, 0), pixelOf(1, 1)};
+    const PixelPoint twoUnits = pixelOf(3, 0);
+    const double reach = std::hypot(twoUnits.x - joints[0].x, twoUnits.y - joints[0].y) + 2;
+    int32_t blue = 0, red = 0, far = 0;
+    for (int32_t y = 0; y < after.height(); ++y)
+        for (int32_t x = 0; x < after.width(); ++x) {
+            ColorRef c = after.at(x, y);
+            if (c == before.at(x, y)) continue;
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            if (r >= 200 && g < 60 && b < 60) ++red;
+            if (b < 200 || r > 100 || g > 100) continue;
+            ++blue;
+            double nearest = 1e9;
+            for (PixelPoint j : joints) nearest = std::min(nearest, std::hypot(x - j.x, y - j.y));
+            if (nearest > reach) ++far;
+        }
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(far, 0);
 }
 
 }  // namespace

@@ -1113,3 +1113,125 @@ TEST_F(RegionTool, DividingAStagedRectangleGivesEachSideItsConditionsOfEachStage
     capture("divide-staged-rectangle-sides.png");
     analysisSettings.staged = 0;
 }
+
+namespace {
+
+// What a line carries of boundary and field conditions, plain and stage by stage, with
+// the arrays it owns.
+struct LineConditions {
+    const BoundarySet* boundary;
+    std::vector<const BoundarySet*> stageBoundaries;
+    const FieldConditionSet *fieldA, *fieldB, *fieldC;
+    std::vector<const FieldConditionSet*> stageFieldsA, stageFieldsC;
+    const void* arrays[3];
+    bool operator==(const LineConditions&) const = default;
+};
+
+template <typename T>
+std::vector<const T*> stageEntries(T* const* array) {
+    return array ? std::vector<const T*>(array, array + stageCount) : std::vector<const T*>{};
+}
+
+LineConditions conditionsOf(const Curve* c) {
+    return {c->boundarySet,
+            stageEntries(c->stageBoundarySets),
+            c->fieldSetA,
+            c->fieldSetB,
+            c->fieldSetC,
+            stageEntries(c->stageFieldSetsA),
+            stageEntries(c->stageFieldSetsC),
+            {c->stageBoundarySets, c->stageFieldSetsA, c->stageFieldSetsC}};
+}
+
+std::ostream& operator<<(std::ostream& out, const LineConditions& c) {
+    out << "boundary " << c.boundary << " stages";
+    for (const void* s : c.stageBoundaries) out << ' ' << s;
+    out << " fields " << c.fieldA << ' ' << c.fieldB << ' ' << c.fieldC << " stages A";
+    for (const void* s : c.stageFieldsA) out << ' ' << s;
+    out << " C";
+    for (const void* s : c.stageFieldsC) out << ' ' << s;
+    return out;
+}
+
+struct StagedModelOff {
+    ~StagedModelOff() { analysisSettings.staged = 0; }
+};
+
+}  // namespace
+
+// Two sides of a staged square drawn twice. The region tool's start removes the second
+// drawings; each kept side takes what the removed one carried and it lacked: its field
+// sets, and stage by stage its boundary and field sets (a per-stage array the kept side
+// lacks whole, entries it lacks one by one), keeping its own. Undo gives each line its
+// own conditions back, Redo the merged ones, and the square meshes.
+TEST_F(RegionTool, AStagedLineDrawnTwiceLeavesItsConditionsOfEachStageOnTheKeptLine) {
+    StagedModelOff off;
+    analysisSettings.staged = 1;
+    for (int k = 0; k < 2; ++k) ASSERT_TRUE(createStage());
+    using regionmodel::line;
+    Curve* bottom = line(0, 0, 4, 0, 4);
+    Curve* right = line(4, 0, 4, 4, 4);
+    line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    Curve* bottomTwice = line(4, 0, 0, 0, 4);
+    Curve* rightTwice = line(4, 0, 4, 4, 4);
+    BoundarySet* fixed = appendBoundarySet();
+    BoundarySet* roller = appendBoundarySet();
+    FieldConditionSet* head = appendFieldConditionSet(0, 1, 5.0);
+    FieldConditionSet* initial = appendFieldConditionSet(1, 1, 2.0);
+    FieldConditionSet* level = appendFieldConditionSet(2, 1, 3.0);
+    auto stages = [](auto first, auto second) {
+        auto* array = allocateArray<std::remove_pointer_t<decltype(first)>*>(stageCount);
+        array[0] = first, array[1] = second;
+        return array;
+    };
+    // The bottom bare, its second drawing fixed then rolled, with a head from the second
+    // stage, an initial head and a water level in the first stage.
+    bottomTwice->boundarySet = roller;
+    bottomTwice->stageBoundarySets = stages(fixed, roller);
+    bottomTwice->fieldSetA = head;
+    bottomTwice->stageFieldSetsA = stages(static_cast<FieldConditionSet*>(nullptr), head);
+    bottomTwice->fieldSetB = initial;
+    bottomTwice->fieldSetC = level;
+    bottomTwice->stageFieldSetsC = stages(level, static_cast<FieldConditionSet*>(nullptr));
+    // The right side fixed in the first stage only; its second drawing rolled in the
+    // second stage, with a head in the first.
+    right->boundarySet = fixed;
+    right->stageBoundarySets = stages(fixed, static_cast<BoundarySet*>(nullptr));
+    rightTwice->boundarySet = roller;
+    rightTwice->stageBoundarySets = stages(static_cast<BoundarySet*>(nullptr), roller);
+    rightTwice->fieldSetA = head;
+    rightTwice->stageFieldSetsA = stages(head, static_cast<FieldConditionSet*>(nullptr));
+
+    const LineConditions drawn[4] = {conditionsOf(bottom), conditionsOf(right), conditionsOf(bottomTwice),
+                                     conditionsOf(rightTwice)};
+    const LineConditions keptBottom{roller, {fixed, roller}, head, initial, level, {nullptr, head}, {level, nullptr},
+                                    {drawn[2].arrays[0], drawn[2].arrays[1], drawn[2].arrays[2]}};
+    const LineConditions keptRight{fixed, {fixed, roller}, head, nullptr, nullptr, {head, nullptr}, {},
+                                   {drawn[1].arrays[0], drawn[3].arrays[1], nullptr}};
+
+    AnsweredMessageBoxes boxes(answerNo);
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 4);
+    EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + 4, bottomTwice), 0);
+    EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + 4, rightTwice), 0);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_NE(boxes.boxes()[0].text.find("2 overlapping curve(s)"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_EQ(conditionsOf(bottom), keptBottom);
+    EXPECT_EQ(conditionsOf(right), keptRight);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 6; }, 5000));
+    const Curve* lines[4] = {bottom, right, bottomTwice, rightTwice};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(conditionsOf(lines[k]), drawn[k]) << k;
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 4; }, 5000));
+    EXPECT_EQ(conditionsOf(bottom), keptBottom);
+    EXPECT_EQ(conditionsOf(right), keptRight);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
+    capture("region-tool-staged-line-drawn-twice.png");
+}
