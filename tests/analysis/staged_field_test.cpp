@@ -989,6 +989,39 @@ TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThe
     }
 }
 
+// The square time option ticked in the transient heat template of a staged heat run
+// steps each stage in root time: step k of the second stage ends ((k + 1) dt0)^2 after the
+// stage began (the first stage's step 0 being its steady start), and the slab's mean
+// temperature follows the series' degree U(c t / L^2) there as in plain time.
+TEST_F(StagedHeatOptions, SquareTimeStepsEachStageInRootTime) {
+    const int16_t steps = 40;
+    const double dt0 = 0.02;
+    useHeat();
+    transientColumn(steps, 0.005);
+    saveModel();
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  type(dialog, fieldInitialStep, "0.02");
+                  click(dialog, fieldSquareTime);
+                  EXPECT_TRUE(isChecked(dialog, fieldSquareTime));
+                  saveScreenshot(dialog, "staged-heat-square-time");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{transientHeatOptions});
+    EXPECT_EQ(squareTimeOption, 1);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * steps);
+    for (int32_t j = 0; j < steps; ++j)
+        EXPECT_NEAR(list.stepValues[j], (j + 1) * dt0 * (j + 1) * dt0 - dt0 * dt0, 1e-12) << j;
+    const double stageStart = list.stepValues[steps - 1];
+    for (int32_t j = 0; j < steps; ++j)
+        EXPECT_NEAR(list.stepValues[steps + j] - stageStart, (j + 1) * dt0 * (j + 1) * dt0, 1e-12) << j;
+    for (int32_t j : {steps / 4 - 1, steps / 2 - 1}) {
+        double t = list.stepValues[steps + j] - stageStart;
+        EXPECT_NEAR(degreeAt(steps + j), degreeOfConsolidation(t), 0.01) << "t = " << t;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SeepageAndHeat, StagedSessions, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "heat" : "seepage"); });
 
