@@ -121,23 +121,28 @@ void chooseSessions(WindowRef dialog, bool multiple) {
     setOptionCheck(dialog, fieldMultipleSessions, multiple);
 }
 
-// Runs that step in time show the processing stages; steady ones grey them.
-void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
-    lastStep = (int16_t)(std::clamp<int32_t>(timeStepCount, 2, maxFieldTimeSteps) - 1);
+// The initial step, the factor, the square time option and "Save one for every".
+void showStepSettings(WindowRef dialog, bool stepping, int16_t squareItem) {
     saveInterval = std::max<int16_t>(outputStepInterval, 1);
     saveEvery = outputStepInterval > 1;
-    showSessions(dialog, offersSessions(stepping));
-    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
     showOptionReal(dialog, fieldInitialStep, initialTimeStep);
     showOptionReal(dialog, fieldIncrementFactor, timeIncrementFactor);
     setOptionCheck(dialog, squareItem, squareTimeOption);
     setOptionCheck(dialog, fieldSaveEvery, saveEvery);
     showOptionInteger(dialog, fieldSaveInterval, saveInterval);
     enableOption(dialog, fieldSaveInterval, stepping && saveEvery);
-    for (int16_t item : {(int16_t)fieldSingleSession, (int16_t)fieldStartStep, (int16_t)fieldEndStep})
-        enableOption(dialog, item, stepping || isStagedCouplingRun());
     for (int16_t item : {(int16_t)fieldInitialStep, (int16_t)fieldIncrementFactor, squareItem, (int16_t)fieldSaveEvery})
         enableOption(dialog, item, stepping);
+}
+
+// Runs that step in time show the processing stages; steady ones grey them.
+void showTimeStepping(WindowRef dialog, bool stepping, int16_t squareItem) {
+    lastStep = (int16_t)(std::clamp<int32_t>(timeStepCount, 2, maxFieldTimeSteps) - 1);
+    showSessions(dialog, offersSessions(stepping));
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    showStepSettings(dialog, stepping, squareItem);
+    for (int16_t item : {(int16_t)fieldSingleSession, (int16_t)fieldStartStep, (int16_t)fieldEndStep})
+        enableOption(dialog, item, stepping || isStagedCouplingRun());
 }
 
 void showSeepageSettings(WindowRef dialog, int16_t reference, int16_t unitWeight, int16_t openHead, int16_t byElevation,
@@ -465,14 +470,65 @@ void initStagedSeepageControls(WindowRef dialog) {
     enableGravity(dialog, stagedGravityLabel, fieldGravity, transient);
 }
 
+// A staged transient heat run opens the transient heat templates: "to" counts stages
+// there, and the initial step, factor and output interval are the constant settings
+// each stage of the session takes at O.K.
+bool isStagedHeatTemplate() {
+    uint16_t number = getOpenAnalysisOptionsTemplate();
+    return number == transientHeatOptions || number == nonlinearTransientHeatOptions;
+}
+
+void initStagedHeatControls(WindowRef dialog) {
+    keepFieldOptions();
+    showSessions(dialog, true);
+    lastStep = (int16_t)std::max<int32_t>(stageCount - 1, 0);
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    showStepSettings(dialog, true, fieldSquareTime);
+    if (isNonlinearHeatTemplate()) {
+        showOptionInteger(dialog, fieldHeatIterations, heatIterationLimit);
+        showOptionReal(dialog, fieldHeatTolerance, convergenceTolerance);
+    }
+}
+
+// "Save one for every" is the output interval only once the session passes its checks.
+bool confirmStagedHeatRun() {
+    int16_t kept = outputStepInterval;
+    outputStepInterval = saveEvery ? std::max<int16_t>(saveInterval, 1) : (int16_t)1;
+    if (confirmStagedFieldRun()) return true;
+    outputStepInterval = kept;
+    return false;
+}
+
+int32_t handleStagedHeatCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    bool edit = isEdit(notification);
+    switch (item) {
+    case itemOk: return confirmStagedHeatRun() ? 1 : 0;
+    case itemCancel: restoreFieldOptions(); return handleSharedOptionsCommand(dialog, item, notification);
+    case fieldEndStep: if (edit) editStagedEndStage(dialog); return 0;
+    case fieldSquareTime: toggleOption(dialog, item, &squareTimeOption); return 0;
+    case fieldSquareTimeHelp: showAnalysisHelpDialog(helpSquareTime, dialog, true); return 0;
+    case fieldHeatIterations:
+    case fieldHeatTolerance:
+        if (!isNonlinearHeatTemplate()) break;
+        if (edit && item == fieldHeatIterations) editFieldIterations(dialog, item, &heatIterationLimit);
+        else if (edit) editTolerance(dialog, item);
+        return 0;
+    default: break;
+    }
+    if (handleTimeSteppingItem(dialog, item, notification)) return 0;
+    return handleSharedOptionsCommand(dialog, item, notification);
+}
+
 }  // namespace
 
 void initStagedFieldOptionsDialog(WindowRef dialog) {
     if (isStagedSeepageTemplate()) initStagedSeepageControls(dialog);
+    else if (isStagedHeatTemplate()) initStagedHeatControls(dialog);
     initStagedStepControls(dialog);
 }
 
 int32_t handleStagedFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
+    if (isStagedHeatTemplate()) return handleStagedHeatCommand(dialog, item, notification);
     if (!isStagedSeepageTemplate()) return handleStagedStepCommand(dialog, item, notification);
     bool edit = isEdit(notification);
     switch (item) {

@@ -45,7 +45,7 @@ void editTimeIncrementFactor(WindowRef dialog, int16_t item);
 int32_t handleFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 // The staged heat and seepage runs: in the staged seepage template its sessions, result
 // files, seepage settings and time steps, the O.K. checks of the session's range; the
-// staged heat templates have only the choice of per-stage steps.
+// staged heat templates take the same sessions, files and checks with their own steps.
 void initStagedFieldOptionsDialog(WindowRef dialog);
 int32_t handleStagedFieldOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification);
 void initCoupledOptionsDialog(WindowRef dialog);

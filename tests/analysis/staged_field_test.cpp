@@ -514,8 +514,16 @@ protected:
         sequentialProcessing = SequentialProcessing{};
         StagedField::TearDown();
     }
+    // The column's field: seepage by default, heat where a test says so.
+    int16_t columnType = elementPlaneSeepage, columnKind = seepageConfinedHead;
+    uint16_t optionsNumber = sequentialTransientOptions;
+    void useHeat(uint16_t options = transientHeatOptions) {
+        columnType = elementPlaneHeat;
+        columnKind = heatTemperature;
+        optionsNumber = options;
+    }
     void transientColumn(int16_t steps, double dt0) {
-        buildColumn(elementPlaneSeepage, 1e-2, 1e-2, 1.0, 1.0, cells, 1, 1e-2);
+        buildColumn(columnType, 1e-2, 1e-2, 1.0, 1.0, cells, 1, 1e-2);
         Stage* second = stageTable[1];
         ensureStageSurfaceMeshCapacity(second, 1);
         second->surfaceMeshCount = 1;
@@ -524,8 +532,7 @@ protected:
         initialTimeStep = dt0;
         outputStepInterval = 1;
         timeIncrementFactor = 1.0;
-        conditions(base, appendFieldConditionSet(0, seepageConfinedHead, h0),
-                   appendFieldConditionSet(0, seepageConfinedHead, h1));
+        conditions(base, appendFieldConditionSet(0, columnKind, h0), appendFieldConditionSet(0, columnKind, h1));
     }
     // Solve > Solve on the model as it stands, stored runs with it: the script answers the
     // options dialog (on constant steps, where a run steps in time) before O.K.; the texts
@@ -534,8 +541,9 @@ protected:
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
         dialogScript = [&](WindowRef dialog, uint16_t number) {
-            if (number != sequentialTransientOptions) return;
-            click(dialog, constantTimeStepItem);
+            if (number != optionsNumber) return;
+            // The heat templates' steps are constant: 23 is their output interval.
+            if (number == sequentialTransientOptions) click(dialog, constantTimeStepItem);
             script(dialog);
             click(dialog, itemOk);
         };
@@ -674,13 +682,26 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
     EXPECT_EQ(considerVelocityHead, 0);
 }
 
+// The session checks and later sessions hold alike for the staged seepage template and
+// the transient heat template of a staged heat run.
+class StagedSessions : public StagedSeepageOptions, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        StagedSeepageOptions::SetUp();
+        if (GetParam()) useHeat();
+    }
+    std::string shot(const char* what) const {
+        return std::string(GetParam() ? "staged-heat-" : "staged-seepage-") + what;
+    }
+};
+
 // O.K. checks the session before any stage runs, and a refusal keeps the dialog open
 // with the model as it was. A first session ran stage 1 alone ("to" 1), so "From" offers
 // 2; the stored runs are then that run and copies of it after it, in files of their own
 // as a case asks. Refused: an end before the chosen start, 99 restart points, no stages in a file,
 // and result files of the range (one a stage here, two stages) that would bring the
 // stored ones to 98, checked even when the results are appended. One file fewer passes.
-TEST_F(StagedSeepageOptions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
+TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
     struct Case {
         const char* name;
         int16_t ownFiles, copies;   // stored runs after the first session's, in own files or not
@@ -753,7 +774,7 @@ TEST_F(StagedSeepageOptions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
             click(dialog, itemOk);
             pumpOneMessage();   // the refused O.K. and its notice
             refused = isWindowVisible(dialog);
-            saveScreenshot(dialog, (std::string("staged-seepage-refused-") + c.name).c_str());
+            saveScreenshot(dialog, (shot("refused-") + c.name).c_str());
             click(dialog, itemCancel);
         });
         EXPECT_EQ(boxes, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
@@ -768,19 +789,19 @@ TEST_F(StagedSeepageOptions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
     }
 }
 
-// A staged seepage run saved to multiple files, one a stage, keeps each stage's results
-// and end record in a file of its own; the second stage consolidates by Terzaghi's
-// degree U(c t / L^2). A second session from stage 2, chosen in "From" and saved to a new
+// A staged seepage or heat run saved to multiple files, one a stage, keeps each stage's
+// results and end record in a file of its own; the second stage's mean head or
+// temperature moves to the base's value by the slab series' degree U(c t / L^2), Terzaghi's. A second session from stage 2, chosen in "From" and saved to a new
 // file, runs that stage alone and gives the same steps as the whole run.
-TEST_F(StagedSeepageOptions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
+TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
     const int16_t steps = 40;
     const double dt0 = 0.005;
     transientColumn(steps, dt0);
     saveModel();
-    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+    EXPECT_EQ(solveStaged([this](WindowRef dialog) {
                   click(dialog, sequentialMultipleFiles);
                   type(dialog, sequentialStagesPerFile, "1");
-                  saveScreenshot(dialog, "staged-seepage-file-a-stage");
+                  saveScreenshot(dialog, shot("file-a-stage").c_str());
               }),
               std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
@@ -818,7 +839,7 @@ TEST_F(StagedSeepageOptions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
                   EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
                   click(dialog, sequentialNewFile);
-                  saveScreenshot(dialog, "staged-seepage-from-stage-two");
+                  saveScreenshot(dialog, shot("from-stage-two").c_str());
               }),
               std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
@@ -870,6 +891,139 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
         EXPECT_NEAR(stored(1, left[j]), wanted, 1e-10) << j;
     }
 }
+
+// A staged transient heat run opens the transient heat template, here the nonlinear one:
+// "to" counts the stages, "From" offers the first, and each entry is taken or refused
+// with its notice and the kept value shown again. O.K. gives every stage of the session
+// the initial step, factor and output interval ("Save one for every" 3 of 4 steps keeps
+// steps 1 and 4 of each stage) and keeps the iterations; Cancel puts back what the
+// dialog opened with and runs nothing.
+class StagedHeatOptions : public StagedSeepageOptions {
+protected:
+    int16_t keptHeatIterations = heatIterationLimit;
+    void TearDown() override {
+        heatIterationLimit = keptHeatIterations;
+        analysisSettings.heatNonlinear = 0;
+        StagedSeepageOptions::TearDown();
+    }
+};
+
+TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThemBack) {
+    struct Entry {
+        int16_t item;
+        const char* typed;
+        const char* shown;   // after the entry
+        const char* notice;  // "" when taken
+    };
+    const Entry entries[] = {
+        {fieldIncrementFactor, "0", "1", "The time increment factor should be greater than 0!"},
+        {fieldIncrementFactor, "1.1", "1.1", ""},
+        {fieldInitialStep, "0.02", "0.02", ""},
+        {fieldSaveInterval, "-1", "1", "The number of interval steps should be greater than 0!"},
+        {fieldSaveInterval, "3", "3", ""},
+        {fieldHeatIterations, "-1", "30", "The number of iterations should be greater than 0!"},
+        {fieldHeatIterations, "20000", "10000", "The number of iterations should be less than or equal to 10000!"},
+        {fieldHeatIterations, "20", "20", ""},
+        {fieldHeatTolerance, "150", "0.1", "The allowable convergence error should be between 0 and 100%!"},
+        {fieldHeatTolerance, "0.5", "0.5", ""},
+    };
+    useHeat(nonlinearTransientHeatOptions);
+    analysisSettings.heatNonlinear = 1;
+    transientColumn(4, 0.01);
+    heatIterationLimit = 30;
+    convergenceTolerance = 0.1;
+    squareTimeOption = 0;
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "O.K." : "Cancel");
+        std::vector<std::string> wanted;
+        for (const Entry& e : entries)
+            if (*e.notice) wanted.push_back(e.notice);
+        std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
+            if (number != nonlinearTransientHeatOptions) return;
+            EXPECT_EQ(textOf(dialog, itemHeadline), "Nonlinear Transient Heat Analysis");
+            EXPECT_EQ(textOf(dialog, fieldEndStep), "2");
+            EXPECT_EQ(fromEntries(dialog), std::vector<std::string>{"1"});
+            EXPECT_TRUE(isChecked(dialog, fieldSingleSession));
+            EXPECT_TRUE(isChecked(dialog, sequentialAppendOutput));
+            EXPECT_EQ(textOf(dialog, fieldInitialStep), "0.01");
+            EXPECT_EQ(textOf(dialog, fieldIncrementFactor), "1");
+            EXPECT_EQ(textOf(dialog, fieldHeatIterations), "30");
+            EXPECT_EQ(textOf(dialog, fieldHeatTolerance), "0.1");
+            EXPECT_FALSE(isChecked(dialog, fieldSquareTime));
+            EXPECT_FALSE(isChecked(dialog, fieldSaveEvery));
+            EXPECT_FALSE(isEnabled(dialog, fieldSaveInterval));
+            for (int16_t item : std::initializer_list<int16_t>{fieldInitialStep, fieldIncrementFactor, fieldSquareTime, fieldSaveEvery,
+                                 fieldMultipleSessions, sequentialMultipleFiles})
+                EXPECT_TRUE(isEnabled(dialog, item)) << item;
+            click(dialog, fieldSaveEvery);
+            EXPECT_TRUE(isEnabled(dialog, fieldSaveInterval));
+            for (const Entry& e : entries) {
+                type(dialog, e.item, e.typed);
+                EXPECT_EQ(textOf(dialog, e.item), e.shown) << e.typed;
+            }
+            click(dialog, fieldSquareTime);
+            EXPECT_EQ(squareTimeOption, 1);
+            click(dialog, sequentialNewFile);
+            saveScreenshot(dialog, confirm ? "staged-heat-options-ok" : "staged-heat-options-cancel");
+            click(dialog, confirm ? itemOk : itemCancel);
+        });
+        EXPECT_EQ(boxes, wanted);
+        EXPECT_EQ(openedDialogs, std::vector<uint16_t>{nonlinearTransientHeatOptions});
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, confirm ? 2 * 2 : 0);
+        if (confirm) EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(timeIncrementFactor, confirm ? 1.1 : 1.0);
+        EXPECT_EQ(initialTimeStep, confirm ? 0.02 : 0.01);
+        EXPECT_EQ(outputStepInterval, confirm ? 3 : 1);
+        EXPECT_EQ(squareTimeOption, confirm ? 1 : 0);
+        EXPECT_EQ(heatIterationLimit, confirm ? 20 : 30);
+        EXPECT_EQ(convergenceTolerance, confirm ? 0.5 : 0.1);
+        EXPECT_EQ(sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
+        for (int16_t k = 0; k < stageCount; ++k) {
+            const Stage* stage = stageTable[k];
+            EXPECT_EQ(stage->stepCount, confirm ? 4 : 0) << k;
+            if (!confirm) continue;
+            EXPECT_EQ(stage->outputInterval, 3) << k;
+            EXPECT_EQ(stage->initialTimeStep, 0.02) << k;
+            EXPECT_EQ(stage->timeStepFactor, 1.1) << k;
+        }
+    }
+}
+
+// The square time option ticked in the transient heat template of a staged heat run
+// steps each stage in root time: step k of the second stage ends ((k + 1) dt0)^2 after the
+// stage began (the first stage's step 0 being its steady start), and the slab's mean
+// temperature follows the series' degree U(c t / L^2) there as in plain time.
+TEST_F(StagedHeatOptions, SquareTimeStepsEachStageInRootTime) {
+    const int16_t steps = 40;
+    const double dt0 = 0.02;
+    useHeat();
+    transientColumn(steps, 0.005);
+    saveModel();
+    EXPECT_EQ(solveStaged([](WindowRef dialog) {
+                  type(dialog, fieldInitialStep, "0.02");
+                  click(dialog, fieldSquareTime);
+                  EXPECT_TRUE(isChecked(dialog, fieldSquareTime));
+                  saveScreenshot(dialog, "staged-heat-square-time");
+              }),
+              std::vector<std::string>{});
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(openedDialogs, std::vector<uint16_t>{transientHeatOptions});
+    EXPECT_EQ(squareTimeOption, 1);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * steps);
+    for (int32_t j = 0; j < steps; ++j)
+        EXPECT_NEAR(list.stepValues[j], (j + 1) * dt0 * (j + 1) * dt0 - dt0 * dt0, 1e-12) << j;
+    const double stageStart = list.stepValues[steps - 1];
+    for (int32_t j = 0; j < steps; ++j)
+        EXPECT_NEAR(list.stepValues[steps + j] - stageStart, (j + 1) * dt0 * (j + 1) * dt0, 1e-12) << j;
+    for (int32_t j : {steps / 4 - 1, steps / 2 - 1}) {
+        double t = list.stepValues[steps + j] - stageStart;
+        EXPECT_NEAR(degreeAt(steps + j), degreeOfConsolidation(t), 0.01) << "t = " << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeepageAndHeat, StagedSessions, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "heat" : "seepage"); });
 
 INSTANTIATE_TEST_SUITE_P(RootAndPlainTime, StagedConstantSteps, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return std::string(info.param ? "square" : "plain"); });
