@@ -1497,6 +1497,8 @@ namespace {
 template <typename Visit>
 bool visitContourTriangles(Visit visit) {
     if (DisplayMode != displayContours || contourValueCount <= 0) return false;
+    // Readings on a cut of a staged model meet what the cut shows: the current stage only.
+    CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour());
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     bool atNodes = contourValueLocation == resultAtNodes;
     std::vector<Corner> ring;

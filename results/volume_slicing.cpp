@@ -395,6 +395,24 @@ SurfaceMesh* newSurfaceLike(const SurfaceMesh* model, const std::vector<Element*
     return s;
 }
 
+// A part of a split surface lists the boundary curves of the whole that touch it, so those
+// curves stay meshed: otherwise they could be deleted or redivided under the mesh.
+void keepBoundaryCurvesOnPart(const SurfaceMesh* whole, SurfaceMesh* part) {
+    std::unordered_set<const Node*> nodes(part->nodes, part->nodes + part->nodeCount);
+    std::vector<Curve*> kept;
+    for (int16_t c = 0; c < whole->curveCount; ++c) {
+        Curve* curve = whole->curves[c];
+        bool touches = false;
+        for (const Curve* s = curve; s && !touches; s = s->next)
+            for (int32_t n = 0; n < s->nodeCount && !touches; ++n) touches = nodes.count(s->nodes[n]) != 0;
+        if (curve && touches) kept.push_back(curve);
+    }
+    if (kept.empty()) return;
+    part->curveCount = (int16_t)kept.size();
+    part->curves = allocateArray<Curve*>(kept.size());
+    std::copy(kept.begin(), kept.end(), part->curves);
+}
+
 // What the split of one volume's surfaces gives: the surfaces of each part, and the
 // surfaces it replaced.
 struct SurfaceSplit {
@@ -456,8 +474,8 @@ SurfaceSplit splitVolumeBoundarySurfaces(VolumeMesh* volume, const std::vector<i
             }
             for (auto& t : triangulateSurfaceElementForSlicing(face, owners[f])) splitTriangleBySlicePlane(t, up, down);
         }
-        if (!up.empty()) split.above.push_back(newSurfaceLike(s, up));
-        if (!down.empty()) split.below.push_back(newSurfaceLike(s, down));
+        if (!up.empty()) split.above.push_back(newSurfaceLike(s, up)), keepBoundaryCurvesOnPart(s, split.above.back());
+        if (!down.empty()) split.below.push_back(newSurfaceLike(s, down)), keepBoundaryCurvesOnPart(s, split.below.back());
         split.replaced.push_back(s);
     }
     return split;

@@ -72,6 +72,7 @@
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -2757,6 +2758,89 @@ TEST_F(SolidView, ClipObjectKeepsTheModelsCurves) {
     Picture after = capture("clip-object-curves-after.png");
     EXPECT_TRUE(inkAlongLine(after, 0, 1.5)) << "below the plane";
     EXPECT_TRUE(inkAlongLine(after, 1.5, 4)) << "above the plane";
+}
+
+// Two meshed curves on the block's bottom, y = z = 0: one from x = 0 to 1, below the plane
+// x = 1.5, and one along the whole block, crossed by it. Edit > Clear refuses both before
+// the cut and after it: each part of the split bottom lists the curves that touch it.
+TEST_F(SolidView, AfterClipObjectTheCurvesOfASplitSurfaceStayMeshed) {
+    openBlocks({{{0, 0, 0}, 4}}, "clip-object-meshed-curves.mtr");
+    SurfaceMesh* bottom = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount && !bottom; ++m) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        bool flat = surface->nodeCount == 10;
+        for (int32_t n = 0; n < surface->nodeCount && flat; ++n) flat = surface->nodes[n]->coordinates[2] == 0;
+        if (flat) bottom = surface;
+    }
+    ASSERT_NE(bottom, nullptr);
+    auto nodeAt = [&](int x) {
+        for (int32_t n = 0; n < bottom->nodeCount; ++n) {
+            Node* node = bottom->nodes[n];
+            if (node->coordinates[0] == x && node->coordinates[1] == 0) return node;
+        }
+        return (Node*)nullptr;
+    };
+    auto meshedCurve = [&](int from, int to) {
+        Curve* curve = createCurveRecord();
+        curve->kind = curveStraightLine;
+        Node* a = nodeAt(from);
+        Node* b = nodeAt(to);
+        curve->endPoints[0] = findOrAddPoint(a->coordinates);
+        curve->endPoints[1] = findOrAddPoint(b->coordinates);
+        resizeCurveControlPoints(curve, 2);
+        for (int k = 0; k < 3; ++k)
+            curve->controlPoints[0][k] = a->coordinates[k], curve->controlPoints[1][k] = b->coordinates[k];
+        curve->nodeCount = (int16_t)(to - from + 1);
+        curve->nodes = allocateArray<Node*>(curve->nodeCount);
+        for (int i = from; i <= to; ++i) curve->nodes[i - from] = nodeAt(i);
+        appendCurve(curve);
+        return curve;
+    };
+    Curve* made[2] = {meshedCurve(0, 1), meshedCurve(0, 4)};
+    bottom->curveCount = 2;
+    bottom->curves = allocateArray<Curve*>(2);
+    std::copy(made, made + 2, bottom->curves);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ReportRecorder reports;
+    reports.answerQuestions(true);
+    auto clearRefuses = [&](Curve* curve) {
+        selectTool(toolSelectCurve);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+        curve->selected = 1;
+        static ReportRecorder* recorder;
+        static size_t before;
+        recorder = &reports, before = reports.notices().size();
+        if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear")) return false;
+        pumpUntil([] { return recorder->notices().size() > before; }, 3000);
+        curve->selected = 0;
+        return modelTables.curveCount == 2 && modelTables.curveTable[0]->nodeCount == 2 &&
+               reports.notices().size() > before &&
+               reports.notices().back() == "Meshed curve(s) could not be deleted.";
+    };
+    Curve* shortCurve = modelTables.curveTable[0];
+    Curve* longCurve = modelTables.curveTable[1];
+    ASSERT_EQ(shortCurve->nodeCount, 2);
+    ASSERT_EQ(longCurve->nodeCount, 5);
+    ASSERT_TRUE(clearRefuses(shortCurve)) << "before the cut";
+
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2) << "the block is cut";
+    // The bottom's parts: the one below lists both curves, the one above the long one only.
+    std::map<std::set<const Curve*>, int> listings;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (surface->curveCount)
+            ++listings[std::set<const Curve*>(surface->curves, surface->curves + surface->curveCount)];
+    }
+    EXPECT_EQ(listings, (std::map<std::set<const Curve*>, int>{{{shortCurve, longCurve}, 1}, {{longCurve}, 1}}));
+    EXPECT_TRUE(clearRefuses(shortCurve)) << "the curve below the plane";
+    EXPECT_TRUE(clearRefuses(longCurve)) << "the curve across the plane";
+    EXPECT_EQ(modelTables.curveTable[0], shortCurve);
+    EXPECT_EQ(modelTables.curveTable[1], longCurve);
 }
 
 // A tetrahedron cut by the plane z = d, case by case (A, B, C, D by height), and the

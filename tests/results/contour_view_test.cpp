@@ -5355,6 +5355,68 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
     EXPECT_GT(between, 0);
 }
 
+// "Mark contour" on the clipping-plane cut of a staged model reads what the cut shows: at
+// points of the far bar's sides that no ray through the near bar reaches, the model unstaged
+// reads u = delta (x - x0) / length of the far bar, and with the far bar left out of the
+// current stage the press finds nothing there.
+TEST_F(SolidContours, MarkContourOnTheCutOfAStagedModelReadsTheCurrentStagesVolumesOnly) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("stage-probe-contour-names"));
+    VolumeMesh* far = bars[0];
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    far->selected = 1;
+    excludeSelectedVolumeMeshes(currentStage, true);
+    far->selected = far->previousSelected = 0;
+    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, far));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    double toViewer[3], away[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2], away[m] = -toViewer[m];
+    const std::array<double, 3>& o = origins[1];
+    for (bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "staged" : "unstaged");
+        analysisSettings.staged = staged ? 1 : 0;
+        // The clipping plane chosen as the contour's object keeps cutting with another tool.
+        script.display = answerPlaneObject;
+        wantedObject = "Clipping Plane";
+        contour(21, staged ? "stage-probe-contour-staged" : "stage-probe-contour-whole");
+        ASSERT_EQ(ContourSettings.contourObject, 2);
+        PixelRect button = toolButtonRect(toolMarkContour);
+        ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                                  (button.top + button.bottom) / 2));
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+        ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Displacement X"));
+        ASSERT_TRUE(pumpUntil([] { return toolState[wordCurrentTool] == toolMarkContour; }, 5000));
+        ASSERT_EQ(ContourSettings.contourObject, 2);
+        int32_t probed = 0;
+        for (double x : {0.5, 1.5, 2.5, 3.5, 4.5, 5.5})
+            for (double s : {0.3, 0.7}) {
+                // The far bar's side y = y0 + 1 or z = z0 + 1, whichever faces the viewer.
+                for (int side = 1; side <= 2; ++side) {
+                    if (toViewer[side] < 0.2) continue;
+                    double p[3] = {o[0] + x, o[1] + (side == 1 ? 1.0 : s), o[2] + (side == 2 ? 1.0 : s)};
+                    if (rayMeetsBar(p, toViewer, origins[0]) || rayMeetsBar(p, away, origins[0])) continue;
+                    auto pixel = pixelOf(p);
+                    probeValue = noProbeValue;
+                    dragInView({PixelPoint{pixel[0], pixel[1]}});
+                    pumpFor(40);
+                    if (staged) {
+                        EXPECT_EQ(probeValue, noProbeValue) << x << ", " << s;
+                        ++probed;
+                    } else if (probeValue != noProbeValue) {
+                        // The cut keeps one side of the plane: readings come from the kept part only.
+                        EXPECT_NEAR(probeValue, delta * (x / length), 0.05 * delta) << x << ", " << s;
+                        ++probed;
+                    }
+                }
+            }
+        EXPECT_GT(probed, 3);
+        ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+        pumpFor(30);
+    }
+    analysisSettings.staged = 0;
+    ContourSettings.contourObject = 0;
+}
+
 // The far bar left out of the current stage: the contour's cross-plane and clipping-plane
 // cuts band the near bar only, with no band pixel where only the far bar would lie on the
 // screen; the model unstaged bands both there. The far bar's marks come back after.
