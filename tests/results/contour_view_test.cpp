@@ -3795,32 +3795,30 @@ protected:
     }
 };
 
-// Three strips of four elements on one edge along y at the origin: an upright one up z
-// first, then flat ones along +x and along -x (each numbered from the edge outwards, so
-// the last one's elements face -z); each held at its far end and the edge pushed down.
-class SolvedShellTee : public SolvedModel {
+// Strips of four elements on one edge along y at the origin, each going out along its
+// direction (x and z) from the edge and numbered from the edge outwards, held at its
+// far end; the edge is pushed down.
+class SolvedShellStripsOnAnEdge : public SolvedModel {
 protected:
-    void SetUp() override {
-        SolvedModel::SetUp();
+    void buildStripsOnEdge(const std::vector<std::pair<double, double>>& directions) {
         useKind(elementShell);
         PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
         const int n = 4;
-        std::vector<Node*> edge, strips[3][2];
+        std::vector<Node*> edge;
         for (int j = 0; j < 2; ++j) edge.push_back(node(0.0, shellB * j, 0.0));
-        const double along[3][2] = {{0, 1}, {1, 0}, {-1, 0}};   // x and z of each strip's direction
-        for (int s = 0; s < 3; ++s)
+        BoundarySet* held = support(63);
+        for (const auto& [x, z] : directions) {
+            std::vector<Node*> strip[2];
             for (int i = 0; i <= n; ++i)
                 for (int j = 0; j < 2; ++j) {
                     double a = shellL * i / n;
-                    strips[s][j].push_back(i == 0 ? edge[j] : node(along[s][0] * a, shellB * j, along[s][1] * a));
+                    strip[j].push_back(i == 0 ? edge[j] : node(x * a, shellB * j, z * a));
                 }
-        BoundarySet* held = support(63);
-        for (int s = 0; s < 3; ++s) {
             std::vector<Element*> elements;
             for (int i = 0; i < n; ++i)
-                elements.push_back(elementOf({strips[s][0][i], strips[s][0][i + 1], strips[s][1][i + 1], strips[s][1][i]}, set, 2));
+                elements.push_back(elementOf({strip[0][i], strip[0][i + 1], strip[1][i + 1], strip[1][i]}, set, 2));
             surfaceOf(elements);
-            for (int j = 0; j < 2; ++j) strips[s][j][n]->boundarySet = held;
+            for (int j = 0; j < 2; ++j) strip[j][n]->boundarySet = held;
         }
         load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {edge[0], edge[1]});
         for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
@@ -3828,32 +3826,25 @@ protected:
     }
 };
 
-// Two strips of four elements in the plane z = 0 on one edge along y at the origin, one
-// along +x facing +z and one along -x numbered from the edge outwards, so facing -z;
-// each held at its far end and the edge pushed down.
-class SolvedShellFlatPair : public SolvedModel {
+// Three strips of four elements on one edge along y at the origin: an upright one up z
+// first, then flat ones along +x and along -x (each numbered from the edge outwards, so
+// the last one's elements face -z); each held at its far end and the edge pushed down.
+class SolvedShellTee : public SolvedShellStripsOnAnEdge {
 protected:
     void SetUp() override {
         SolvedModel::SetUp();
-        useKind(elementShell);
-        PropertySet* set = material(elementShell, 2.0e8, 0.0, shellT);
-        const int n = 4;
-        std::vector<Node*> edge, strips[2][2];
-        for (int j = 0; j < 2; ++j) edge.push_back(node(0.0, shellB * j, 0.0));
-        BoundarySet* held = support(63);
-        for (int s = 0; s < 2; ++s) {
-            for (int i = 0; i <= n; ++i)
-                for (int j = 0; j < 2; ++j)
-                    strips[s][j].push_back(i == 0 ? edge[j] : node((s == 0 ? 1 : -1) * shellL * i / n, shellB * j, 0.0));
-            std::vector<Element*> elements;
-            for (int i = 0; i < n; ++i)
-                elements.push_back(elementOf({strips[s][0][i], strips[s][0][i + 1], strips[s][1][i + 1], strips[s][1][i]}, set, 2));
-            surfaceOf(elements);
-            for (int j = 0; j < 2; ++j) strips[s][j][n]->boundarySet = held;
-        }
-        load(loadNodalForce, loadDirectionZ, -shellP / 2, loadObjectNodes, {edge[0], edge[1]});
-        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
-        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        buildStripsOnEdge({{0, 1}, {1, 0}, {-1, 0}});
+    }
+};
+
+// Two strips of four elements in the plane z = 0 on one edge along y at the origin, one
+// along +x facing +z and one along -x numbered from the edge outwards, so facing -z;
+// each held at its far end and the edge pushed down.
+class SolvedShellFlatPair : public SolvedShellStripsOnAnEdge {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        buildStripsOnEdge({{1, 0}, {-1, 0}});
     }
 };
 
