@@ -491,6 +491,26 @@ TEST_F(StagedField, CancelKeepsTheConstantStepsAndSquareTime) {
 // the first stands at h0, the second's base steps to h1 (c = k / storage = 1, L = 1).
 class StagedSeepageOptions : public StagedField {
 protected:
+    // A value typed into a field, what the field shows after it and the notice it brings
+    // ("" when taken).
+    struct TypedEntry {
+        int16_t item;
+        const char* typed;
+        const char* shown;
+        const char* notice;
+    };
+    static std::vector<std::string> noticesOf(const std::vector<TypedEntry>& entries) {
+        std::vector<std::string> notices;
+        for (const TypedEntry& e : entries)
+            if (*e.notice) notices.push_back(e.notice);
+        return notices;
+    }
+    static void typeEach(WindowRef dialog, const std::vector<TypedEntry>& entries) {
+        for (const TypedEntry& e : entries) {
+            type(dialog, e.item, e.typed);
+            EXPECT_EQ(textOf(dialog, e.item), e.shown) << e.typed;
+        }
+    }
     static constexpr double h0 = 3.0, h1 = 8.0;
     static constexpr int cells = 20;
     // The seepage settings the dialog edits, put back after each test.
@@ -578,13 +598,7 @@ protected:
 // lowest node along the vertical axis; g opens only in a transient run with "Consider
 // velocity head" ticked, and the time steps are greyed in a steady one.
 TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThemBack) {
-    struct Entry {
-        int16_t item;
-        const char* typed;
-        const char* shown;   // after the entry
-        const char* notice;  // "" when taken
-    };
-    const Entry entries[] = {
+    const std::vector<TypedEntry> entries = {
         {fieldReferenceLevel, "-2.5", "-2.5", ""},
         {fieldUnitWeight, "10", "10", ""},
         {fieldSeepageIterations, "-1", "30", "The number of iterations should be greater than 0!"},
@@ -610,9 +624,7 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
     considerVelocityHead = 0;
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "O.K." : "Cancel");
-        std::vector<std::string> wanted;
-        for (const Entry& e : entries)
-            if (*e.notice) wanted.push_back(e.notice);
+        std::vector<std::string> wanted = noticesOf(entries);
         std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
             if (number != sequentialTransientOptions) return;
             EXPECT_EQ(textOf(dialog, itemHeadline), "Sequential Transient Analysis Options");
@@ -625,10 +637,7 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
             click(dialog, fieldVelocityHead);
             EXPECT_TRUE(isEnabled(dialog, fieldGravity));
             EXPECT_TRUE(isEnabled(dialog, stagedStepCountItem));
-            for (const Entry& e : entries) {
-                type(dialog, e.item, e.typed);
-                EXPECT_EQ(textOf(dialog, e.item), e.shown) << e.typed;
-            }
+            typeEach(dialog, entries);
             click(dialog, fieldInitializeSteady);
             click(dialog, fieldByPressure);
             EXPECT_FALSE(isChecked(dialog, fieldByElevation));
@@ -909,13 +918,7 @@ protected:
 };
 
 TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThemBack) {
-    struct Entry {
-        int16_t item;
-        const char* typed;
-        const char* shown;   // after the entry
-        const char* notice;  // "" when taken
-    };
-    const Entry entries[] = {
+    const std::vector<TypedEntry> entries = {
         {fieldIncrementFactor, "0", "1", "The time increment factor should be greater than 0!"},
         {fieldIncrementFactor, "1.1", "1.1", ""},
         {fieldInitialStep, "0.02", "0.02", ""},
@@ -935,9 +938,7 @@ TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThe
     squareTimeOption = 0;
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "O.K." : "Cancel");
-        std::vector<std::string> wanted;
-        for (const Entry& e : entries)
-            if (*e.notice) wanted.push_back(e.notice);
+        std::vector<std::string> wanted = noticesOf(entries);
         std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
             if (number != nonlinearTransientHeatOptions) return;
             EXPECT_EQ(textOf(dialog, itemHeadline), "Nonlinear Transient Heat Analysis");
@@ -957,10 +958,7 @@ TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThe
                 EXPECT_TRUE(isEnabled(dialog, item)) << item;
             click(dialog, fieldSaveEvery);
             EXPECT_TRUE(isEnabled(dialog, fieldSaveInterval));
-            for (const Entry& e : entries) {
-                type(dialog, e.item, e.typed);
-                EXPECT_EQ(textOf(dialog, e.item), e.shown) << e.typed;
-            }
+            typeEach(dialog, entries);
             click(dialog, fieldSquareTime);
             EXPECT_EQ(squareTimeOption, 1);
             click(dialog, sequentialNewFile);
