@@ -250,6 +250,13 @@ protected:
         for (int k = 0; k < count; ++k) out.push_back((size_t)(node->firstDof + k) < all.size() ? all[node->firstDof + k] : 0.0);
         return out;
     }
+    // Of a two-node bar along x, the end at positive x moved along x by the stretch and not across.
+    static void expectBarEndStretchedBy(double stretch) {
+        const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0] : modelTables.nodeTable[1];
+        const std::vector<double> u = nodeValues(resultNodalValues, pulled, 2);
+        EXPECT_NEAR(u[0], stretch, 1e-12 * stretch);
+        EXPECT_NEAR(u[1], 0.0, 1e-15);
+    }
 
     std::string folder;
     static inline int serial = 0;

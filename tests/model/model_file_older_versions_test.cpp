@@ -542,10 +542,7 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             ASSERT_EQ(loadSetCount, 1);
             solve();
             ASSERT_EQ(solutionState, statusSolved);
-            const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
-                                                                               : modelTables.nodeTable[1];
-            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
-            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+            expectBarEndStretchedBy(P * L / (E * A));
         }
     }
 }
@@ -688,10 +685,7 @@ TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolv
             EXPECT_EQ(read->parameters.sectionArea[0], A);
             solve();
             ASSERT_EQ(solutionState, statusSolved);
-            const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
-                                                                               : modelTables.nodeTable[1];
-            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
-            EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+            expectBarEndStretchedBy(P * L / (E * A));
         }
     }
 }

@@ -167,10 +167,7 @@ TEST_F(SecondSeriesFiles, ABarInEachVersionOfTheSeriesReadsItsSettingsAndSolvesT
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
         solve();
         ASSERT_EQ(solutionState, statusSolved);
-        const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0]
-                                                                           : modelTables.nodeTable[1];
-        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[0], P * L / (E * A), 1e-12 * P * L / (E * A));
-        EXPECT_NEAR(nodeValues(resultNodalValues, pulled, 2)[1], 0.0, 1e-15);
+        expectBarEndStretchedBy(P * L / (E * A));
     }
 }
 
