@@ -39,6 +39,33 @@
 
 const ColorRef attributePurple = rgbColor(191, 0, 191);
 
+// Saves the model as <name>/<name>.mtr among the test artifacts (a run needs a named
+// model), runs Solve > Solve with its options accepted as they open (unless the test
+// answers them itself) and gives the stored x displacements, one per node; any message
+// box of the run is a failure.
+inline std::vector<double> solveSavedModelFromMenu(const std::string& name, bool acceptOptions = true) {
+    std::string folder = testArtifactPath(name.c_str());
+    std::filesystem::create_directories(folder);
+    std::string file = name + ".mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
+    std::vector<double> displacements;
+    EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
+    modelModifiedFlag = 0;
+    if (acceptOptions) acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpFor(200);
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    int32_t count = 0;
+    if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
+        return displacements;
+    for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
+    return displacements;
+}
+
 class TwoSurfacesInFrame : public ViewFixture {
 protected:
     const char* startedModel() const override { return "two-surfaces.mtr"; }
@@ -96,31 +123,6 @@ protected:
         traction->objectKind = loadObjectCurves;
         traction->dynamicState = loadStatic;
         appendLoadSetObject(traction, right);
-    }
-
-    // Saves the model as <name>/<name>.mtr among the test artifacts (a run needs a named
-    // model), runs Solve > Solve with its options accepted as they open, and gives the
-    // stored x displacements, one per node; any message box of the run is a failure.
-    static std::vector<double> solveSavedModelFromMenu(const std::string& name) {
-        std::string folder = testArtifactPath(name.c_str());
-        std::filesystem::create_directories(folder);
-        std::string file = name + ".mtr";
-        snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
-        std::vector<double> displacements;
-        EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
-        modelModifiedFlag = 0;
-        acceptRunOptionsAsTheyOpen(true);
-        {
-            AnsweredMessageBoxes boxes(answerOk);
-            choose("Solve", "Solve");
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        }
-        int32_t count = 0;
-        if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
-            return displacements;
-        for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
-        return displacements;
     }
 
     static void choose(const char* menu, const char* item) {

@@ -209,25 +209,6 @@ protected:
         pumpFor(150);
     }
     static void typeInto(WindowRef dialog, int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); }
-    static std::vector<double> solveFromMenu(const std::string& name) {
-        std::string folder = testArtifactPath(name.c_str());
-        std::filesystem::create_directories(folder);
-        std::string file = name + ".mtr";
-        snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
-        std::vector<double> displacements;
-        EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
-        modelModifiedFlag = 0;
-        AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpUntil([] { return solutionState == statusSolved; }, 20000);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        int32_t count = 0;
-        if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
-            return displacements;
-        for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
-        return displacements;
-    }
     static Node* cornerAt(double x, double y, double z) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             Node* n = modelTables.nodeTable[i];
@@ -301,7 +282,7 @@ TEST_P(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
     EXPECT_EQ(typed.orthotropyAngle[0], 30.0);
     EXPECT_EQ(typed.orthotropyAngle2[0], -40.0);
 
-    std::vector<double> u = solveFromMenu(GetParam() ? "orthotropic-brick-nonlinear" : "orthotropic-brick");
+    std::vector<double> u = solveSavedModelFromMenu(GetParam() ? "orthotropic-brick-nonlinear" : "orthotropic-brick", false);
     ASSERT_EQ(solutionState, statusSolved);
     const std::array<double, 6> s = turnedSolidStrains(pull, e, nu, g, 30.0, -40.0);
     const double tolerance = 1e-10 * pull / e[2];
