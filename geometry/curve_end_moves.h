@@ -16,6 +16,13 @@ struct Node;
 // for a curve the node does not end; the other curves are still rebuilt.
 void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count);
 
+// Where the curve's nodes and division points lie along it, as fractions of its length
+// (by angle on arcs): nodeCount + seedPointCount values, nodes first.
+void measureCurveNodeFractions(const Curve* curve, double* fractions);
+// The nodes and division points put back at those fractions of the curve's present shape;
+// the records stay, so whatever names them follows.
+void placeCurveNodesAtFractions(Curve* curve, const double* fractions);
+
 // The arc with its end point `endIndex` (0 start, 1 end) moved, its sweep kept: the
 // centre on the chord's perpendicular bisector, on its former side.
 void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex);
