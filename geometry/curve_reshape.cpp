@@ -361,8 +361,9 @@ void pressCurveReshapeTool() {
         showNotice("This segmented curve cannot be modified!");
         return;
     }
+    // In use: it bounds a surface mesh (or pairs with a partner), whose nodes it would leave.
     for (const Curve* c = picked; c; c = c->next)
-        if (c->lineElementCount > 0) {
+        if (c->inUse) {
             showNotice("A meshed curve cannot be reshaped.");
             return;
         }
