@@ -281,3 +281,27 @@ void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
         }
     }
 }
+
+void measureCurveNodeFractions(const Curve* curve, double* fractions) {
+    const std::vector<double> line = displayPolyline(curve);
+    int32_t i = 0;
+    for (int16_t k = 0; k < curve->nodeCount; ++k) fractions[i++] = fractionOnCurve(curve, line, curve->nodes[k]->coordinates);
+    for (int16_t k = 0; k < curve->seedPointCount; ++k)
+        fractions[i++] = fractionOnCurve(curve, line, curve->seedPoints[k]->coordinates);
+}
+
+void placeCurveNodesAtFractions(Curve* curve, const double* fractions) {
+    const std::vector<double> line = displayPolyline(curve);
+    if (line.size() < 6) return;
+    int32_t i = 0;
+    for (int16_t k = 0; k < curve->nodeCount; ++k) pointOnCurve(curve, line, fractions[i++], curve->nodes[k]->coordinates);
+    // The end nodes sit on the end points exactly.
+    if (curve->nodeCount > 0 && curve->endPoints[0]) copy3(curve->endPoints[0]->coordinates, curve->nodes[0]->coordinates);
+    if (curve->nodeCount > 1 && curve->endPoints[1])
+        copy3(curve->endPoints[1]->coordinates, curve->nodes[curve->nodeCount - 1]->coordinates);
+    for (int16_t k = 0; k < curve->seedPointCount; ++k) {
+        SeedPoint* seed = curve->seedPoints[k];
+        pointOnCurve(curve, line, fractions[i++], seed->coordinates);
+        if (seed->node) copy3(seed->coordinates, seed->node->coordinates);
+    }
+}

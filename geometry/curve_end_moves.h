@@ -21,6 +21,12 @@ void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count);
 // whose node list does not come back to its first node (a divided rectangle's) ends only
 // at that first node: its last node lies inside it.
 int16_t curveEndOfNode(const Curve* curve, const Node* node);
+// Where the curve's nodes and division points lie along it, as fractions of its length
+// (by angle on arcs): nodeCount + seedPointCount values, nodes first.
+void measureCurveNodeFractions(const Curve* curve, double* fractions);
+// The nodes and division points put back at those fractions of the curve's present shape;
+// the records stay, so whatever names them follows.
+void placeCurveNodesAtFractions(Curve* curve, const double* fractions);
 
 // The arc with its end point `endIndex` (0 start, 1 end) moved, its sweep kept: the
 // centre on the chord's perpendicular bisector, where turning the start by the sweep

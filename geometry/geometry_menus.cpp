@@ -8,6 +8,8 @@
 #include "geometry/geometry_menus.h"
 
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_reshape.h"
+#include "platform/keys_and_time.h"
 #include "geometry/primitive_tools.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/divide_menu.h"
@@ -66,6 +68,8 @@ void clearSelection() {
             lastEditStep = EditStep::primitivesDeleted;
             toolState[wordLastCommand] = deletionCommand;
         }
+    } else if (tool == toolReshapeCurve) {
+        if (!deleteReshapeControlPoint()) beepWarning();
     } else {
         reportChosenItemNotAvailable(editClear);
     }
@@ -82,6 +86,16 @@ void undoLastStep() {
     }
     if (toolState[wordCurrentTool] == toolReshapeSurface) {
         undoPrimitiveEdit();
+        return;
+    }
+    if (toolState[wordCurrentTool] == toolReshapeCurve) {
+        if (curveReshape.target && curveReshape.moved == 1) {
+            undoCurveReshapeDrag();
+            curveReshape.moved = 2;
+            ++redoStepCount;
+        } else {
+            beepWarning();
+        }
         return;
     }
     switch (lastEditStep) {
@@ -108,6 +122,16 @@ void redoLastStep() {
     }
     if (toolState[wordCurrentTool] == toolReshapeSurface) {
         redoPrimitiveEdit();
+        return;
+    }
+    if (toolState[wordCurrentTool] == toolReshapeCurve) {
+        if (curveReshape.target && curveReshape.moved == 2) {
+            redoCurveReshapeDrag();
+            curveReshape.moved = 1;
+            if (redoStepCount > 0) --redoStepCount;
+        } else {
+            beepWarning();
+        }
         return;
     }
     switch (lastEditStep) {

@@ -12,6 +12,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/loads.h"
 #include "exchange/flac3d_export.h"
+#include "geometry/curve_reshape.h"
 #include "geometry/geometry_menus.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/graphics_menus.h"
@@ -363,6 +364,9 @@ void updateEditMenuState() {
         disableMenuItemAt(edit, 5);
         disableMenuItemAt(edit, 7);
     }
+    // The Reshape curve tool's Clear deletes its picked control point.
+    if (tool == toolReshapeCurve && curveReshape.target && (curveReshape.controlIndex >= 0 || curveReshape.endIndex >= 0))
+        enableMenuItemAt(edit, 7);
     if (isObjectClipboardFilled())
         enableMenuItemAt(edit, 6);
     else

@@ -2,6 +2,7 @@
 #include "shell/pane_repaint.h"
 
 #include "attributes/boundary_window.h"
+#include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/camera_view.h"
@@ -108,6 +109,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolReshapeSurface) repaintReshapeTarget();
+        if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();
         redrawHoverState(hover);
     }

@@ -6,10 +6,12 @@
 // show their coordinate bar, and a press in the view says plainly that the tool
 // is not available yet.
 #include "shell/tool_state.h"
+#include "shell/menu_states.h"
 
 #include "analysis/results_discard.h"
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/curve_reshape.h"
 #include "geometry/primitive_tools.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/selection_tools.h"
@@ -70,6 +72,7 @@ void startTool(int16_t code) {
     else if (code == toolParallelPlanes) ensureSectionSelection();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (code == toolReshapeSurface) startPrimitiveReshapeTool();
+    else if (code == toolReshapeCurve) startCurveReshapeTool();
     else if (startPrimitiveTool(code)) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
@@ -117,6 +120,9 @@ void leaveCurrentTool() {
     } else if (tool == toolReshapeSurface) {
         toolState[wordCurrentTool] = toolNone;
         leavePrimitiveReshapeTool();
+    } else if (tool == toolReshapeCurve) {
+        toolState[wordCurrentTool] = toolNone;
+        leaveCurveReshapeTool();
     } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
     } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
@@ -158,6 +164,12 @@ void pressCurrentTool() {
     }
     if (tool == toolReshapeSurface) {
         pressPrimitiveReshapeTool();
+        return;
+    }
+    if (tool == toolReshapeCurve) {
+        pressCurveReshapeTool();
+        // A picked handle makes Clear and a landed move Undo available.
+        updateEditMenuState();
         return;
     }
     if (pressPrimitiveTool(tool) || pressCurveDrawingTool(tool)) {

@@ -1,0 +1,491 @@
+// The Reshape curve tool. The chain stays in its table slot, so loads, meshes and lists
+// that name it keep naming it. A moved end never moves its model point in place: it takes
+// the model point at its new place (added when none is there), so a curve sharing the old
+// end stays where it was.
+#include "geometry/curve_reshape.h"
+
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_drawing_tools.h"
+#include "geometry/curve_end_moves.h"
+#include "geometry/drawing_tool_modes.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/screen_picking.h"
+#include "geometry/usage_marks.h"
+#include "geometry/vector_math.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/drawing_grid.h"
+#include "graphics/marker_drawing.h"
+#include "graphics/model_drawing.h"
+#include "graphics/picking.h"
+#include "graphics/selection.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "graphics/view_aids.h"
+#include "graphics/view_slots.h"
+#include "graphics/views.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/drawing_targets.h"
+#include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
+#include "platform/menus.h"
+#include "platform/notices.h"
+#include "shell/command_dispatch.h"
+#include "shell/coordinate_bar.h"
+#include "shell/document_commands.h"
+#include "shell/main_loop.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0};
+
+namespace {
+
+CurveReshapeState& state() { return curveReshape; }
+
+bool handleMarked = false;
+// Per segment of the target, where its nodes and division points lie along it.
+std::vector<std::vector<double>> nodeFractions;
+
+bool endsAtControlPoints(int16_t kind) {
+    return kind == curvePoint || kind == curveStraightLine || isControlPointSplineKind(kind) ||
+           kind == curveParabola || kind == curvePolyline || kind == curveRectangle;
+}
+
+// Splines and polylines whose control points may be added and deleted.
+bool takesControlPointEdits(int16_t kind) {
+    return (kind >= curveCubicSpline && kind <= curveSegmented && kind != curveNurbs) || kind == 38;
+}
+
+int32_t segmentCount(const Curve* chain) {
+    int32_t n = 0;
+    for (; chain; chain = chain->next) ++n;
+    return n;
+}
+
+bool isClosed(const Curve* c) { return c->endPoints[0] && c->endPoints[0] == c->endPoints[1]; }
+
+// The end takes the model point at the place; a closed curve keeps one point for both ends.
+void seatEnd(Curve* c, int16_t end, const double* at) {
+    ModelPoint* point = c->endPoints[end];
+    if (!point || isSamePoint(point->coordinates, at, 0.0)) return;
+    const bool closed = isClosed(c);
+    ModelPoint* place = findOrAddPoint(at);
+    if (closed) c->endPoints[0] = c->endPoints[1] = place;
+    else c->endPoints[end] = place;
+}
+
+void measureNodes() {
+    nodeFractions.clear();
+    for (const Curve* c = state().target; c; c = c->next) {
+        nodeFractions.emplace_back((size_t)(c->nodeCount + c->seedPointCount));
+        if (!nodeFractions.back().empty()) measureCurveNodeFractions(c, nodeFractions.back().data());
+    }
+}
+
+void followNodes() {
+    size_t i = 0;
+    for (Curve* c = state().target; c && i < nodeFractions.size(); c = c->next, ++i)
+        if (!nodeFractions[i].empty() && (size_t)(c->nodeCount + c->seedPointCount) == nodeFractions[i].size())
+            placeCurveNodesAtFractions(c, nodeFractions[i].data());
+}
+
+bool isOwnPoint(const ModelPoint* point) {
+    for (const Curve* c = state().target; c; c = c->next)
+        if (c->endPoints[0] == point || c->endPoints[1] == point) return true;
+    return false;
+}
+
+bool isOwnCurve(const Curve* curve) {
+    for (const Curve* c = state().target; c; c = c->next)
+        if (c == curve) return true;
+    return false;
+}
+
+void takeHandleAsInputPoint() {
+    copyCoordinates(state().handlePosition, DrawingTool.cursorCoordinates);
+    storeCursorCoordinates();
+    refreshCoordinateValues();
+}
+
+void showReshapeMenu(bool shown) {
+    MenuRef menu = getBoundSubmenu(menuCurveReshape);
+    if (!menu) return;
+    removeMenuFromMenuBar(menuCurveReshape);
+    if (shown) {
+        insertMenuBarPopup(menu);
+        checkCurveReshapeMenu(menu);
+    }
+    redrawMenuBar();
+}
+
+const double* pickedPoint() {
+    const CurveReshapeState& s = state();
+    const Curve* c = s.handleSegment;
+    if (!c) return nullptr;
+    if (s.endIndex >= 0) return c->endPoints[s.endIndex] ? c->endPoints[s.endIndex]->coordinates : nullptr;
+    if (s.controlIndex >= 0 && s.controlIndex < c->controlPointCount) return c->controlPoints[s.controlIndex];
+    return nullptr;
+}
+
+void moveWholeTarget() {
+    const double* now = pickedPoint();
+    if (!now) return;
+    double d[3];
+    for (int k = 0; k < 3; ++k) d[k] = state().handlePosition[k] - now[k];
+    // Each model point once, though neighbouring segments share it.
+    std::vector<ModelPoint*> points;
+    for (Curve* c = state().target; c; c = c->next)
+        for (ModelPoint* p : c->endPoints)
+            if (p && std::find(points.begin(), points.end(), p) == points.end()) points.push_back(p);
+    std::vector<std::vector<double>> places;
+    for (ModelPoint* p : points) places.push_back({p->coordinates[0] + d[0], p->coordinates[1] + d[1], p->coordinates[2] + d[2]});
+    for (Curve* c = state().target; c; c = c->next) {
+        for (int32_t i = 0; i < c->controlPointCount; ++i)
+            for (int k = 0; k < 3; ++k) c->controlPoints[i][k] += d[k];
+        for (int16_t end = 0; end < 2; ++end) {
+            ModelPoint* p = c->endPoints[end];
+            if (!p) continue;
+            const size_t at = (size_t)(std::find(points.begin(), points.end(), p) - points.begin());
+            c->endPoints[end] = findOrAddPoint(places[at].data());
+        }
+    }
+}
+
+}  // namespace
+
+void syncControlPointEnds(Curve* c, int16_t controlIndex) {
+    const int32_t n = c->controlPointCount;
+    if (n < 1) return;
+    const int32_t last = n - 1;
+    if (isClosed(c)) {
+        if (controlIndex == 0) copyCoordinates(c->controlPoints[0], c->controlPoints[last]);
+        else if (controlIndex == last) copyCoordinates(c->controlPoints[last], c->controlPoints[0]);
+    }
+    if (controlIndex == 0 || (isClosed(c) && controlIndex == last)) seatEnd(c, 0, c->controlPoints[0]);
+    else if (controlIndex == last) seatEnd(c, 1, c->controlPoints[last]);
+}
+
+void applyCurveReshapeBehaviour() {
+    CurveReshapeState& s = state();
+    Curve* c = s.handleSegment;
+    if (!s.target || !c) return;
+    if (s.behaviour == 2) {
+        moveWholeTarget();
+    } else if (s.controlIndex >= 0 && s.controlIndex < c->controlPointCount) {
+        if (c->kind == curvePoint) {
+            for (int32_t i = 0; i < c->controlPointCount; ++i) copyCoordinates(s.handlePosition, c->controlPoints[i]);
+            seatEnd(c, 0, s.handlePosition);
+            seatEnd(c, 1, s.handlePosition);
+        } else {
+            copyCoordinates(s.handlePosition, c->controlPoints[s.controlIndex]);
+            if (endsAtControlPoints(c->kind)) syncControlPointEnds(c, s.controlIndex);
+        }
+    } else if (s.endIndex >= 0) {
+        seatEnd(c, s.endIndex, s.handlePosition);
+    }
+    followNodes();
+}
+
+void startCurveReshapeTool() {
+    CurveReshapeState& s = state();
+    undoAvailable = 0;
+    resetCoordinateBar();
+    s.target = s.handleSegment = nullptr;
+    s.endIndex = s.controlIndex = -1;
+    s.modified = s.moved = 0;
+    curveReshapeMode = 1;
+    s.behaviour = 1;
+    if (!isSectionEditorViewActive()) showReshapeMenu(true);
+    setGridHiddenAndRedraw(0);
+    markCurvesInUse();
+}
+
+void finishCurveReshapeTarget() {
+    CurveReshapeState& s = state();
+    if (s.target) followNodes();
+    // A move Undo took back cannot be redone once the target is let go.
+    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    s.target = s.handleSegment = nullptr;
+    s.endIndex = s.controlIndex = -1;
+    s.modified = s.moved = 0;
+    nodeFractions.clear();
+    purgeUnusedPoints();
+}
+
+void leaveCurveReshapeTool() {
+    finishCurveReshapeTarget();
+    showReshapeMenu(false);
+    redrawGraphicView(0, true, true);
+}
+
+bool pickCurveReshapeHandle() {
+    CurveReshapeState& s = state();
+    s.endIndex = s.controlIndex = -1;
+    if (!s.target) return false;
+    const PixelPoint cursor = cursorPointInView();
+    const int32_t pointer[2] = {cursor.x, cursor.y};
+    int32_t best = pickState.pickTolerance;
+    auto test = [&](const double* at) {
+        int32_t w[2];
+        projectPointToWindow(at, w);
+        return updateNearestPixelDistance(pointer, w, &best);
+    };
+    for (Curve* c = s.target; c; c = c->next) {
+        if (!endsAtControlPoints(c->kind))
+            for (int16_t end = 0; end < 2; ++end)
+                if (c->endPoints[end] && test(c->endPoints[end]->coordinates)) {
+                    s.endIndex = end, s.controlIndex = -1, s.handleSegment = c;
+                    copyCoordinates(c->endPoints[end]->coordinates, s.handlePosition);
+                }
+        for (int16_t i = 0; i < c->controlPointCount && c->controlPoints; ++i)
+            if (test(c->controlPoints[i])) {
+                s.controlIndex = i, s.endIndex = -1, s.handleSegment = c;
+                copyCoordinates(c->controlPoints[i], s.handlePosition);
+            }
+    }
+    return s.endIndex >= 0 || s.controlIndex >= 0;
+}
+
+bool moveCurveReshapeHandleTo(int32_t x, int32_t y) {
+    CurveReshapeState& s = state();
+    int32_t best = coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance;
+    bool hit = false;
+    auto offer = [&](const double* at) {
+        int32_t w[2];
+        projectPointToWindow(at, w);
+        const int32_t d = std::max(std::abs(w[0] - x), std::abs(w[1] - y));
+        if (d >= best) return;
+        best = d;
+        hit = true;
+        copyCoordinates(at, s.handlePosition);
+    };
+    // The target's own points are where the handle is: they would hold it back.
+    if (stickToCurveEnd)
+        for (int32_t i = 0; i < modelTables.pointCount; ++i)
+            if (!isOwnPoint(modelTables.pointTable[i])) offer(modelTables.pointTable[i]->coordinates);
+    if (stickToControlPoint) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            for (const Curve* c = modelTables.curveTable[i]; c; c = c->next)
+                if (!isOwnCurve(c))
+                    for (int32_t k = 0; k < c->controlPointCount; ++k) offer(c->controlPoints[k]);
+        for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+            const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
+            for (int32_t k = 0; k < p->controlPointCount; ++k) offer(p->controlPoints[k]);
+        }
+    }
+    if (gridPlanes.gridShown) {
+        if (threeDCursorShown) offer(threeDCursorPosition);
+        double grid[3];
+        if (snapPixelToGrid(x, y, grid)) {
+            const bool before = hit;
+            offer(grid);
+            if (!hit && !before) copyCoordinates(grid, s.handlePosition);
+        }
+    }
+    if (hit) takeHandleAsInputPoint();
+    applyCurveReshapeBehaviour();
+    showCurveReshapeTarget(hit);
+    return hit;
+}
+
+namespace {
+
+bool dragCurveReshapeHandle() {
+    CurveReshapeState& s = state();
+    s.behaviour = isKeyDown(keyShift) ? 2 : curveReshapeMode == 2 ? 2 : 1;
+    if (s.behaviour == 1 && segmentCount(s.target) > 1) {
+        showNotice("The linked curve cannot be reshaped!");
+        return false;
+    }
+    PixelPoint last{-10000, -10000};
+    bool landed = false;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        // The press itself is no motion.
+        if (last.x == -10000) {
+            const PixelPoint at = cursorPointInView();
+            last = at;
+            if (p.x == at.x && p.y == at.y) continue;
+        }
+        last = p;
+        landed = moveCurveReshapeHandleTo(p.x, p.y);
+    }
+    if (!landed) copyCoordinates(s.dragStartPosition, s.handlePosition);
+    applyCurveReshapeBehaviour();
+    showCurveReshapeTarget(landed);
+    return landed;
+}
+
+}  // namespace
+
+void pressCurveReshapeTool() {
+    CurveReshapeState& s = state();
+    if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
+    if (s.target && pickCurveReshapeHandle()) {
+        copyCoordinates(s.handlePosition, s.dragStartPosition);
+        takeHandleAsInputPoint();
+        showCurveReshapeTarget(true);
+        if (dragCurveReshapeHandle()) {
+            if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+            s.modified = 1;
+            s.moved = 1;
+            undoAvailable = 1;
+            modelModifiedFlag = 1;
+        }
+        return;
+    }
+    if (s.target && takeDoubleClickFlag()) {
+        insertReshapeControlPoint();
+        return;
+    }
+    Curve* picked = pickCurveAtCursor();
+    if (picked && (picked == s.target || picked->discardMark)) return;
+    finishCurveReshapeTarget();
+    undoAvailable = 0;
+    redrawGraphicView(0, true, true);
+    if (!picked) return;
+    if (picked->kind == curveSegmented) {
+        showNotice("This segmented curve cannot be modified!");
+        return;
+    }
+    // In use: it bounds a surface mesh (or pairs with a partner), whose nodes it would leave.
+    for (const Curve* c = picked; c; c = c->next)
+        if (c->inUse) {
+            showNotice("A meshed curve cannot be reshaped.");
+            return;
+        }
+    s.target = picked;
+    measureNodes();
+    s.behaviour = isKeyDown(keyShift) ? 2 : curveReshapeMode == 2 ? 2 : 1;
+    showCurveReshapeTarget(false);
+}
+
+bool insertReshapeControlPoint() {
+    CurveReshapeState& s = state();
+    Curve* c = s.target;
+    if (!c || c->discardMark || !takesControlPointEdits(c->kind) || c->controlPointCount < 1) return false;
+    CurvePointBuffer.pointCount = 0;
+    tessellateCurve(c);
+    const int32_t span = c->kind == curvePolyline || c->kind == curveSegmented ? 1 : CurvePointBuffer.splineResolution;
+    const PixelPoint cursor = cursorPointInView();
+    const int32_t pointer[2] = {cursor.x, cursor.y};
+    int32_t tolerance = 5, index = -1;
+    double added[3] = {0, 0, 0};
+    for (int32_t j = 1; j < CurvePointBuffer.pointCount; ++j) {
+        const double* a = CurvePointBuffer.points[j - 1];
+        const double* b = CurvePointBuffer.points[j];
+        int32_t wa[2], wb[2];
+        projectPointToWindow(a, wa);
+        projectPointToWindow(b, wb);
+        const int32_t d = measurePixelDistanceToSegment(pointer, wa, wb, tolerance);
+        if (d < 0 || d >= tolerance) continue;
+        const double dx = wb[0] - wa[0], dy = wb[1] - wa[1], length2 = dx * dx + dy * dy;
+        const double t = length2 < 1e-10 ? 0.5 : ((pointer[0] - wa[0]) * dx + (pointer[1] - wa[1]) * dy) / length2;
+        if (t <= 0 || t >= 1) continue;
+        index = (j - 1) / span;
+        tolerance = d;
+        for (int k = 0; k < 3; ++k) added[k] = (1 - t) * a[k] + t * b[k];
+    }
+    if (index < 0 || index >= c->controlPointCount - 1) return false;
+    const int32_t n = c->controlPointCount;
+    auto* grown = static_cast<double(*)[3]>(allocateZeroedBlock(n + 1, 3 * sizeof(double)));
+    for (int32_t i = 0; i <= index; ++i) copyCoordinates(c->controlPoints[i], grown[i]);
+    copyCoordinates(added, grown[index + 1]);
+    for (int32_t i = index + 1; i < n; ++i) copyCoordinates(c->controlPoints[i], grown[i + 1]);
+    freeBlock(c->controlPoints);
+    c->controlPoints = grown;
+    c->controlPointCount = (int16_t)(n + 1);
+    // The picked handle's index no longer names the same point.
+    s.endIndex = s.controlIndex = -1;
+    s.moved = 0;
+    followNodes();
+    undoAvailable = 0;
+    modelModifiedFlag = 1;
+    showCurveReshapeTarget(false);
+    return true;
+}
+
+bool deleteReshapeControlPoint() {
+    CurveReshapeState& s = state();
+    Curve* c = s.handleSegment;
+    if (!s.target || !c || !takesControlPointEdits(c->kind) || c->controlPointCount <= 1) return false;
+    const int32_t n = c->controlPointCount, last = n - 1;
+    int32_t gone;
+    if (s.endIndex == 0 || s.controlIndex == 0) gone = 0;
+    else if (s.endIndex == 1 || s.controlIndex == last) gone = last;
+    else if (s.controlIndex > 0 && s.controlIndex < last) gone = s.controlIndex;
+    else return false;
+    for (int32_t i = gone; i + 1 < n; ++i) copyCoordinates(c->controlPoints[i + 1], c->controlPoints[i]);
+    c->controlPointCount = (int16_t)(n - 1);
+    if (gone == 0) seatEnd(c, 0, c->controlPoints[0]);
+    else if (gone == last) seatEnd(c, 1, c->controlPoints[c->controlPointCount - 1]);
+    s.endIndex = s.controlIndex = -1;
+    s.moved = 0;
+    followNodes();
+    undoAvailable = 0;
+    modelModifiedFlag = 1;
+    showCurveReshapeTarget(false);
+    return true;
+}
+
+void undoCurveReshapeDrag() {
+    CurveReshapeState& s = state();
+    copyCoordinates(s.handlePosition, s.redoPosition);
+    copyCoordinates(s.dragStartPosition, s.handlePosition);
+    takeHandleAsInputPoint();
+    applyCurveReshapeBehaviour();
+    showCurveReshapeTarget(false);
+}
+
+void redoCurveReshapeDrag() {
+    CurveReshapeState& s = state();
+    copyCoordinates(s.redoPosition, s.handlePosition);
+    takeHandleAsInputPoint();
+    applyCurveReshapeBehaviour();
+    showCurveReshapeTarget(false);
+}
+
+namespace {
+
+void drawCurveReshapeTarget() {
+    const CurveReshapeState& s = state();
+    if (!s.target) return;
+    selectHighlightPen();
+    for (Curve* c = s.target; c; c = c->next) {
+        drawCurveGeometry(c);
+        for (ModelPoint* end : c->endPoints)
+            if (end) drawMarkerAtModelPoint(end->coordinates, markerHollowSquare);
+        for (int32_t i = 0; i < c->controlPointCount && c->controlPoints; ++i)
+            drawMarkerAtModelPoint(c->controlPoints[i], markerHollowSquare);
+    }
+    if (handleMarked && (s.endIndex >= 0 || s.controlIndex >= 0))
+        drawMarkerAtModelPoint(s.handlePosition, markerLargeFilledSquare);
+}
+
+}  // namespace
+
+void showCurveReshapeTarget(bool marked) {
+    handleMarked = marked;
+    redrawGraphicView(0, false, true);
+    repaintCurveReshapeTarget();
+}
+
+void repaintCurveReshapeTarget() {
+    if (!state().target || !currentViewWindow) return;
+    beginWindowDrawing(currentViewWindow, 0);
+    drawCurveReshapeTarget();
+    endWindowDrawing();
+}

@@ -1,0 +1,48 @@
+// The Reshape curve tool: a picked curve chain shows its end points and control points as
+// handles; a dragged handle reshapes the curve (or moves it with Shift), a double click on
+// a spline inserts a control point where it was clicked, Edit > Clear deletes the picked
+// one, and Edit > Undo and Redo take the last move back and forth. The curve is changed in
+// its table slot; its nodes keep their places along it as fractions of its length.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+
+struct CurveReshapeState {
+    Curve* target;              // first segment of the chain under the tool, or null
+    Curve* handleSegment;       // the segment that owns the picked handle
+    int16_t endIndex;           // picked end point: 0 start, 1 end; -1 none
+    int16_t controlIndex;       // picked control point; -1 none
+    double handlePosition[3];
+    double dragStartPosition[3];
+    double redoPosition[3];
+    int16_t behaviour;          // 1 reshape, 2 move
+    uint8_t modified;           // a move has changed the target
+    uint8_t moved;              // 1: the last step was a handle move; 2: Undo took it back
+};
+extern CurveReshapeState curveReshape;
+
+void startCurveReshapeTool();
+void pressCurveReshapeTool();
+void leaveCurveReshapeTool();
+// The chain's ends follow the model points at their new places and its nodes its shape.
+void finishCurveReshapeTarget();
+// The handle of the target under the pointer (pixels, the larger of |dx| and |dy| within
+// the pick tolerance); of equally near handles the one tested first.
+bool pickCurveReshapeHandle();
+// One step to a pointer pixel: model points, other curves' control points, the grid.
+bool moveCurveReshapeHandleTo(int32_t x, int32_t y);
+void applyCurveReshapeBehaviour();
+// Control-point curves: the end points follow their first and last control points.
+void syncControlPointEnds(Curve* curve, int16_t controlIndex);
+// A double click within 5 pixels of a spline's display polyline adds a control point there;
+// false when nothing was added.
+bool insertReshapeControlPoint();
+// Edit > Clear: the picked control point of a spline or polyline goes; false when none could.
+bool deleteReshapeControlPoint();
+void undoCurveReshapeDrag();
+void redoCurveReshapeDrag();
+// The view redrawn with the target in the highlight pen and its handle marks.
+void showCurveReshapeTarget(bool marked);
+void repaintCurveReshapeTarget();
