@@ -550,6 +550,9 @@ TEST_F(MeshPanels, TetraEdgesMakeHexahedraAndPrismEdgesFifteenNodePrismsWithUndo
 TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
     ReportRecorder reports;
     reports.answerQuestions(true);
+    // Each step waits for its effect: on a loaded display clicks and menu commands come late.
+    static const ReportRecorder* heard;
+    heard = &reports;
     AnsweredMessageBoxes boxes(answerOk);   // the plane model turns solid with the first volume
     WindowRef panel = openPanel("Box Edges (Volume)");
     ASSERT_NE(panel, nullptr);
@@ -561,6 +564,7 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
     // The first volume turns the plane model solid and clears its attributes: asked first, No keeps it plane.
     reports.answerQuestions(false);
     ASSERT_TRUE(clickDialogItem(panel, 1));
+    pumpUntil([] { return !heard->texts(RecordedReport::question).empty(); }, 5000);
     pumpFor(80);
     const std::vector<std::string> questions = reports.texts(RecordedReport::question);
     ASSERT_EQ(questions.size(), 1u);
@@ -569,7 +573,7 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
     EXPECT_EQ(analysisSettings.modelClass, modelPlane);
     reports.answerQuestions(true);
     ASSERT_TRUE(clickDialogItem(panel, 1));
-    pumpFor(80);
+    pumpUntil([] { return modelTables.volumeMeshCount == 1; }, 5000);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     VolumeMesh* box = modelTables.volumeMeshTable[0];
     ASSERT_EQ(box->surfaceCount, 6);
@@ -586,12 +590,19 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
 
     ASSERT_TRUE(chooseToolByClick(toolSelectSurfaceMesh));
     clickAt(4, 0, 1);
+    static const std::vector<SurfaceMesh*>* boxFaces;
+    boxFaces = &faces;
+    pumpUntil([] {
+        for (SurfaceMesh* face : *boxFaces)
+            if (face->selected) return true;
+        return false;
+    }, 3000);
     int32_t picked = 0;
     for (SurfaceMesh* face : faces) picked += face->selected;
     ASSERT_EQ(picked, 1);
     saveScreenshot(mainFrameWindow, "mesh-panels-box-face-picked");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
-    pumpFor(50);
+    pumpUntil([] { return !heard->notices().empty(); }, 5000);
     ASSERT_FALSE(reports.notices().empty());
     EXPECT_EQ(reports.notices().back(), "Surface(s) in volume could not be deleted.");
     EXPECT_EQ(modelTables.surfaceMeshCount, 6);
@@ -599,16 +610,19 @@ TEST_F(MeshPanels, AVolumeKeepsItsFacesFromDeleteAndUndoBringsBothBack) {
 
     ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
     clickAt(4, 0, 0.5);
+    static const VolumeMesh* pickedBox;
+    pickedBox = box;
+    pumpUntil([] { return pickedBox->selected == 1; }, 3000);
     ASSERT_EQ(box->selected, 1);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Clear"));
-    pumpFor(50);
+    pumpUntil([] { return modelTables.volumeMeshCount == 0; }, 5000);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);   // the faces go with the volume
     EXPECT_EQ(modelTables.curveCount, curves);    // the drawn edges stay
     saveScreenshot(mainFrameWindow, "mesh-panels-box-deleted");
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
-    pumpFor(50);
+    pumpUntil([] { return modelTables.volumeMeshCount == 1; }, 5000);
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     EXPECT_EQ(modelTables.volumeMeshTable[0], box);
     ASSERT_EQ(modelTables.surfaceMeshCount, 6);
