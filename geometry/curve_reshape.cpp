@@ -10,6 +10,7 @@
 #include "geometry/curve_end_moves.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_reshape.h"
 #include "geometry/screen_picking.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
@@ -260,40 +261,7 @@ bool pickCurveReshapeHandle() {
 
 bool moveCurveReshapeHandleTo(int32_t x, int32_t y) {
     CurveReshapeState& s = state();
-    int32_t best = coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance;
-    bool hit = false;
-    auto offer = [&](const double* at) {
-        int32_t w[2];
-        projectPointToWindow(at, w);
-        const int32_t d = std::max(std::abs(w[0] - x), std::abs(w[1] - y));
-        if (d >= best) return;
-        best = d;
-        hit = true;
-        copyCoordinates(at, s.handlePosition);
-    };
-    // The target's own points are where the handle is: they would hold it back.
-    if (stickToCurveEnd)
-        for (int32_t i = 0; i < modelTables.pointCount; ++i)
-            if (!isOwnPoint(modelTables.pointTable[i])) offer(modelTables.pointTable[i]->coordinates);
-    if (stickToControlPoint) {
-        for (int32_t i = 0; i < modelTables.curveCount; ++i)
-            for (const Curve* c = modelTables.curveTable[i]; c; c = c->next)
-                if (!isOwnCurve(c))
-                    for (int32_t k = 0; k < c->controlPointCount; ++k) offer(c->controlPoints[k]);
-        for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
-            const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
-            for (int32_t k = 0; k < p->controlPointCount; ++k) offer(p->controlPoints[k]);
-        }
-    }
-    if (gridPlanes.gridShown) {
-        if (threeDCursorShown) offer(threeDCursorPosition);
-        double grid[3];
-        if (snapPixelToGrid(x, y, grid)) {
-            const bool before = hit;
-            offer(grid);
-            if (!hit && !before) copyCoordinates(grid, s.handlePosition);
-        }
-    }
+    const bool hit = snapReshapeHandle(x, y, s.handlePosition, isOwnPoint, isOwnCurve, nullptr);
     if (hit) takeHandleAsInputPoint();
     applyCurveReshapeBehaviour();
     showCurveReshapeTarget(hit);
@@ -309,20 +277,7 @@ bool dragCurveReshapeHandle() {
         showNotice("The linked curve cannot be reshaped!");
         return false;
     }
-    PixelPoint last{-10000, -10000};
-    bool landed = false;
-    while (isPointerButtonDown()) {
-        const PixelPoint p = pollPointerInView();
-        if (p.x == last.x && p.y == last.y) continue;
-        // The press itself is no motion.
-        if (last.x == -10000) {
-            const PixelPoint at = cursorPointInView();
-            last = at;
-            if (p.x == at.x && p.y == at.y) continue;
-        }
-        last = p;
-        landed = moveCurveReshapeHandleTo(p.x, p.y);
-    }
+    const bool landed = followReshapeDrag(moveCurveReshapeHandleTo);
     if (!landed) copyCoordinates(s.dragStartPosition, s.handlePosition);
     applyCurveReshapeBehaviour();
     showCurveReshapeTarget(landed);

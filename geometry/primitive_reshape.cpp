@@ -291,33 +291,30 @@ bool pickReshapeHandle() {
     return s.endIndex >= 0 || s.controlIndex >= 0;
 }
 
-bool moveReshapeHandleTo(int32_t x, int32_t y) {
-    PrimitiveReshapeState& s = state();
-    const SurfacePrimitive* target = s.target;
-    const PixelPoint cursor{x, y};
+bool snapReshapeHandle(int32_t x, int32_t y, double handle[3], bool (*isOwnPoint)(const ModelPoint*),
+                       bool (*isOwnCurve)(const Curve*), const SurfacePrimitive* ownPrimitive) {
     int32_t best = coarseSnapOn ? coarseSnapTolerance : pickState.pickTolerance;
     bool hit = false;
     auto offer = [&](const double* at) {
         int32_t w[2];
         projectPointToWindow(at, w);
-        const int32_t d = std::max(std::abs(w[0] - cursor.x), std::abs(w[1] - cursor.y));
+        const int32_t d = std::max(std::abs(w[0] - x), std::abs(w[1] - y));
         if (d >= best) return;
         best = d;
         hit = true;
-        copyCoordinates(at, s.handlePosition);
+        copyCoordinates(at, handle);
     };
-    // The target's own points are where the handle is: they would hold it back.
     if (stickToCurveEnd)
         for (int32_t i = 0; i < modelTables.pointCount; ++i)
-            if (!isOwnPoint(target, modelTables.pointTable[i])) offer(modelTables.pointTable[i]->coordinates);
+            if (!isOwnPoint(modelTables.pointTable[i])) offer(modelTables.pointTable[i]->coordinates);
     if (stickToControlPoint) {
         for (int32_t i = 0; i < modelTables.curveCount; ++i)
             for (const Curve* c = modelTables.curveTable[i]; c; c = c->next)
-                if (!isOwnCurve(target, c))
+                if (!isOwnCurve(c))
                     for (int32_t k = 0; k < c->controlPointCount; ++k) offer(c->controlPoints[k]);
         for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
             const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
-            if (p == target) continue;
+            if (p == ownPrimitive) continue;
             for (int32_t k = 0; k < p->controlPointCount; ++k) offer(p->controlPoints[k]);
         }
     }
@@ -327,10 +324,34 @@ bool moveReshapeHandleTo(int32_t x, int32_t y) {
         if (snapPixelToGrid(x, y, grid)) {
             const bool before = hit;
             offer(grid);
-            // Off every target the handle still follows the grid point under the pointer.
-            if (!hit && !before) copyCoordinates(grid, s.handlePosition);
+            if (!hit && !before) copyCoordinates(grid, handle);
         }
     }
+    return hit;
+}
+
+bool followReshapeDrag(bool (*moveTo)(int32_t x, int32_t y)) {
+    PixelPoint last{-10000, -10000};
+    bool landed = false;
+    while (isPointerButtonDown()) {
+        const PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        if (last.x == -10000) {
+            const PixelPoint at = cursorPointInView();
+            last = at;
+            if (p.x == at.x && p.y == at.y) continue;
+        }
+        last = p;
+        landed = moveTo(p.x, p.y);
+    }
+    return landed;
+}
+
+bool moveReshapeHandleTo(int32_t x, int32_t y) {
+    PrimitiveReshapeState& s = state();
+    const bool hit = snapReshapeHandle(
+        x, y, s.handlePosition, [](const ModelPoint* q) { return isOwnPoint(state().target, q); },
+        [](const Curve* c) { return isOwnCurve(state().target, c); }, s.target);
     if (hit) takeHandleAsInputPoint();
     applyReshapeBehaviour();
     showReshapeTarget(hit);
@@ -339,22 +360,9 @@ bool moveReshapeHandleTo(int32_t x, int32_t y) {
 
 bool dragReshapeHandle() {
     PrimitiveReshapeState& s = state();
-    PixelPoint last{-10000, -10000};
     s.behaviour = chooseReshapeBehaviour();
     if (s.behaviour == 3) computeResizeCentre();
-    bool landed = false;
-    while (isPointerButtonDown()) {
-        const PixelPoint p = pollPointerInView();
-        if (p.x == last.x && p.y == last.y) continue;
-        // The press itself is no motion.
-        if (last.x == -10000) {
-            const PixelPoint at = cursorPointInView();
-            last = at;
-            if (p.x == at.x && p.y == at.y) continue;
-        }
-        last = p;
-        landed = moveReshapeHandleTo(p.x, p.y);
-    }
+    const bool landed = followReshapeDrag(moveReshapeHandleTo);
     if (!landed) copyCoordinates(s.dragStartPosition, s.handlePosition);
     applyReshapeBehaviour();
     showReshapeTarget(landed);
