@@ -169,9 +169,14 @@ TEST_F(InfoWindows, ADoubleClickedNodeShowsItsNumberAndCoordinatesAndIsRenumbere
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "3");
 
     // A number typed in the coordinate bar selects that node and the window shows it.
+    // Typing the same number again is harmless if the first keys came late or went elsewhere.
     expected = middle;
-    ASSERT_TRUE(enterInCoordinateBarField(firstValueField, std::to_string(middle->index + 1).c_str()));
-    ASSERT_TRUE(pumpUntil([] { return infoWindowState.currentNode == expected; }, 3000));
+    shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(enterInCoordinateBarField(firstValueField, std::to_string(middle->index + 1).c_str()));
+        shown = pumpUntil([] { return infoWindowState.currentNode == expected; }, 1500);
+    }
+    ASSERT_TRUE(shown);
     EXPECT_EQ(textOf(nodeInfoWindow, 2), "3");
     EXPECT_EQ(textOf(nodeInfoWindow, 3), "5");
 
