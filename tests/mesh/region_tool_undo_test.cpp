@@ -10,6 +10,7 @@
 #include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
@@ -20,6 +21,7 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
@@ -1241,13 +1243,15 @@ TEST_F(RegionTool, AStagedLineDrawnTwiceLeavesItsConditionsOfEachStageOnTheKeptL
 
 namespace {
 
-// Divide > " Divide 3" on two rectangles that name each other as partners, both selected
-// by Edit > "Select All" or one picked in the view; in a plane model a square meshed
-// before lies beside them, whose generation stays in the Undo history behind the Divide.
+// Divide > " Divide 3", or the Curve Division window's Divide as a whole, on two rectangles
+// that name each other as partners, both selected by Edit > "Select All" or one picked in
+// the view; in a plane model a square meshed before lies beside them, whose generation
+// stays in the Undo history behind the Divide.
 struct PairedDivideCase {
     const char* name;
     bool lineElements;  // a frame model: paired sides are divided too
     bool pickOne;
+    bool asWhole;  // from the Curve Division window with "as a whole" on
 };
 
 void PrintTo(const PairedDivideCase& c, std::ostream* out) { *out << c.name; }
@@ -1355,7 +1359,19 @@ TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectangle
         ASSERT_TRUE(pumpProgramUntil([] { return pickedRectangle[0]->selected && pickedRectangle[1]->selected; }, 3000));
     }
     AnsweredMessageBoxes boxes;
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    if (c.asWhole) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
+        for (auto [item, text] : {std::pair<int16_t, const char*>{9, "3"}, {7, "1"}, {8, "1"}})
+            ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
+        if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
+            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+        }
+        ASSERT_TRUE(isCheckBoxChecked(curveDivisionWindow, 5));
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    } else {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    }
     ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
     pumpFor(50);
     // Paired sides are in use: divided only in a line-element model, else the one notice.
@@ -1371,7 +1387,7 @@ TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectangle
         if (c.pickOne) {
             EXPECT_NE(s.selected, s.mate->selected != 0);
         }
-        if (c.lineElements && s.selected) {
+        if (c.lineElements && s.selected && !c.asWhole) {
             expectNodesInThirds(s.side);
         } else {
             EXPECT_EQ(s.nodes.size(), 0u);
@@ -1380,7 +1396,7 @@ TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectangle
     EXPECT_EQ(selectedSides, c.pickOne ? 4 : 8);
     // The paired sides share the nodes on their points: 4 corners and 2 inside each side.
     const int32_t nodesAfter = modelTables.nodeCount;
-    EXPECT_EQ(nodesAfter, nodesBefore + (c.lineElements ? 12 : 0));
+    EXPECT_EQ(nodesAfter, nodesBefore + (c.lineElements && !c.asWhole ? 12 : 0));
     EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
     capture(std::string("paired-rectangles-divided-") + c.name + ".png");
 
@@ -1402,21 +1418,33 @@ TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectangle
     EXPECT_EQ(modelTables.nodeCount, nodesAfter);
     EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
 
-    if (surfaces == 0) return;
-    // The Divide was the newer step: the square's mesh comes back off after it.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
-    EXPECT_EQ(modelTables.surfaceMeshCount, 1);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
-    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
-    EXPECT_EQ(countCurvesOfKind(curveRectangle), 2);
-    EXPECT_EQ(first->linkedCurve, second);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    if (surfaces == 1) {
+        // The Divide was the newer step: the square's mesh comes off after it.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+        EXPECT_EQ(countCurvesOfKind(curveRectangle), 2);
+        EXPECT_EQ(first->linkedCurve, second);
+    }
+    // A new Divide drops the undone one, freeing its sides and nodes, and splits the pair
+    // again, the rectangles selected as they were.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, lines + 8);
+    EXPECT_EQ(pairedSidesFrom(lines).size(), 8u);
+    if (c.lineElements) {
+        EXPECT_EQ(modelTables.nodeCount, nodesBefore + 12);
+    }
+    EXPECT_FALSE(canRedoModelChange());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RegionTool, PairedRectangleDivide,
-    ::testing::Values(PairedDivideCase{"BothInAPlaneModel", false, false},
-                      PairedDivideCase{"OnePickedInAPlaneModel", false, true},
-                      PairedDivideCase{"BothInALineElementModel", true, false},
-                      PairedDivideCase{"OnePickedInALineElementModel", true, true}),
+    ::testing::Values(PairedDivideCase{"BothInAPlaneModel", false, false, false},
+                      PairedDivideCase{"OnePickedInAPlaneModel", false, true, false},
+                      PairedDivideCase{"BothInALineElementModel", true, false, false},
+                      PairedDivideCase{"OnePickedInALineElementModel", true, true, false},
+                      PairedDivideCase{"BothAsAWholeInAPlaneModel", false, false, true}),
     [](const ::testing::TestParamInfo<PairedDivideCase>& info) { return std::string(info.param.name); });
