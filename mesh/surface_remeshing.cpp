@@ -1,0 +1,209 @@
+// Re-meshing of the surfaces bounded by changed curves: each generator runs again as a
+// mesh command would, and its result either moves the old nodes or replaces the elements.
+#include "mesh/surface_remeshing.h"
+
+#include "geometry/curve_lifecycle.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/surface_meshing.h"
+#include "model/element_shapes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool runFourEdge() { return mapFourEdgeRegion(true); }
+bool runThreeEdge() { return mapThreeEdgeRegion(true); }
+bool runAuto() { return autoMeshSelectedRegion(true); }
+
+using Generator = bool (*)();
+
+Generator generatorOf(int16_t commandCode) {
+    switch (commandCode) {
+    case meshTwoEdgeSurface: return generateTwoEdgeSurface;
+    case meshFourEdgeSurface: return runFourEdge;
+    case meshThreeEdgeSurface: return runThreeEdge;
+    case meshAutoSurface: return runAuto;
+    default: return nullptr;
+    }
+}
+
+bool boundedByAny(const SurfaceMesh* surface, Curve* const* curves, int32_t count) {
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        if (std::find(curves, curves + count, surface->curves[c]) != curves + count) return true;
+    return false;
+}
+
+// The automatic mesher's shape choice that gives the old elements.
+int16_t autoShapeOf(const SurfaceMesh* surface) {
+    bool triangles = false, quadrilaterals = false;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        int8_t shape = surface->elements[e]->shapeCode;
+        triangles = triangles || shape == shapeTriangle3 || shape == shapeTriangle6;
+        quadrilaterals = quadrilaterals || shape == shapeQuad4 || shape == shapeQuad8;
+    }
+    if (triangles && quadrilaterals) return autoShapeMixed;
+    return quadrilaterals ? autoShapeQuadrilaterals : autoShapeTriangles;
+}
+
+std::unordered_set<const Node*> boundaryNodesOf(const SurfaceMesh* surface) {
+    std::unordered_set<const Node*> nodes;
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        for (const Curve* s = surface->curves[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i) nodes.insert(s->nodes[i]);
+    return nodes;
+}
+
+// The old nodes take the places of the fresh mesh's nodes in the same element positions;
+// false, changing nothing, when the two meshes do not match element by element.
+bool moveNodesLikeFreshMesh(SurfaceMesh* old, const SurfaceMesh* fresh) {
+    if (old->elementCount != fresh->elementCount || old->nodeCount != fresh->nodeCount) return false;
+    const std::unordered_set<const Node*> boundary = boundaryNodesOf(old);
+    std::unordered_map<Node*, const Node*> to;
+    std::unordered_map<const Node*, Node*> from;
+    for (int32_t e = 0; e < old->elementCount; ++e) {
+        const Element* a = old->elements[e];
+        const Element* b = fresh->elements[e];
+        if (a->nodeCount != b->nodeCount || a->shapeCode != b->shapeCode) return false;
+        for (int32_t k = 0; k < a->nodeCount; ++k) {
+            Node* o = a->nodes[k];
+            const Node* n = b->nodes[k];
+            // The boundary nodes are the curves' own: both meshes must use them alike.
+            if ((boundary.count(o) || boundary.count(n)) && o != n) return false;
+            auto [ot, fresh1] = to.emplace(o, n);
+            auto [nf, fresh2] = from.emplace(n, o);
+            if ((!fresh1 && ot->second != n) || (!fresh2 && nf->second != o)) return false;
+        }
+    }
+    for (auto& [o, n] : to)
+        if (o != n)
+            for (int k = 0; k < 3; ++k) o->coordinates[k] = n->coordinates[k];
+    // The display points inside the elements follow when the facet grids match too.
+    bool facetsMatch = old->facetPointCount == fresh->facetPointCount;
+    for (int32_t i = 0; facetsMatch && i < old->facetPointCount; ++i) {
+        const SeedPoint* a = old->facetPoints[i];
+        const SeedPoint* b = fresh->facetPoints[i];
+        facetsMatch = a && b && (a->node ? to.count(a->node) && to[a->node] == b->node : !b->node);
+    }
+    if (facetsMatch)
+        for (int32_t i = 0; i < old->facetPointCount; ++i)
+            for (int k = 0; k < 3; ++k) old->facetPoints[i]->coordinates[k] = fresh->facetPoints[i]->coordinates[k];
+    return true;
+}
+
+// The surface record keeps its links and takes the fresh elements, nodes, edges and
+// facet points; the fresh record leaves with the old ones.
+void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
+    const Element* first = old->elements[0];
+    for (int32_t e = 0; e < fresh->elementCount; ++e) {
+        Element* element = fresh->elements[e];
+        element->propertySet = first->propertySet;
+        element->secondFieldPropertySet = first->secondFieldPropertySet;
+        element->localAxisSet = first->localAxisSet;
+    }
+    std::swap(old->elements, fresh->elements);
+    std::swap(old->elementCount, fresh->elementCount);
+    std::swap(old->nodes, fresh->nodes);
+    std::swap(old->nodeCount, fresh->nodeCount);
+    std::swap(old->edges, fresh->edges);
+    std::swap(old->edgeCount, fresh->edgeCount);
+    std::swap(old->facetPoints, fresh->facetPoints);
+    std::swap(old->facetPointCount, fresh->facetPointCount);
+}
+
+// What a generation run changes beyond the model: the picks, the command word, the
+// shapes and the generation marks, put back when the re-mesh ends.
+struct GenerationSettingsScope {
+    std::vector<Curve*> picked{pickedCurveList, pickedCurveList + pickedCurveCount};
+    std::vector<uint8_t> curveSelected;
+    int16_t command = toolState[wordCurrentCommand];
+    int16_t shape = meshWorkLists.elementShapeCode;
+    int16_t autoShape = autoMeshElementShape;
+    SurfaceMesh* lastAuto = lastAutoMeshedSurface;
+    int32_t firstSurface = firstNewSurfaceIndex, firstVolume = firstNewVolumeIndex, firstCurve = firstNewCurveIndex;
+    GenerationSettingsScope() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) curveSelected.push_back(modelTables.curveTable[c]->selected);
+    }
+    ~GenerationSettingsScope() {
+        ensurePickedCurveListCapacity((int32_t)picked.size());
+        std::copy(picked.begin(), picked.end(), pickedCurveList);
+        pickedCurveCount = (int16_t)picked.size();
+        for (int32_t c = 0; c < modelTables.curveCount && c < (int32_t)curveSelected.size(); ++c)
+            modelTables.curveTable[c]->selected = curveSelected[(size_t)c];
+        toolState[wordCurrentCommand] = command;
+        meshWorkLists.elementShapeCode = shape;
+        autoMeshElementShape = autoShape;
+        lastAutoMeshedSurface = lastAuto;
+        firstNewSurfaceIndex = firstSurface;
+        firstNewVolumeIndex = firstVolume;
+        firstNewCurveIndex = firstCurve;
+        meshWorkLists.firstNewNodeIndex = 0;
+        meshCommandFirstNode = 0;
+    }
+};
+
+// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
+int remeshSurface(SurfaceMesh* surface) {
+    Generator generator = generatorOf(surface->commandCode);
+    if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
+    GenerationSettingsScope scope;
+    ensurePickedCurveListCapacity(surface->curveCount);
+    std::copy(surface->curves, surface->curves + surface->curveCount, pickedCurveList);
+    pickedCurveCount = surface->curveCount;
+    toolState[wordCurrentCommand] = surface->commandCode;
+    meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
+    autoMeshElementShape = autoShapeOf(surface);
+    const int32_t before = modelTables.surfaceMeshCount;
+    firstNewSurfaceIndex = before;
+    firstNewVolumeIndex = modelTables.volumeMeshCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    meshWorkLists.firstNewNodeIndex = meshCommandFirstNode = modelTables.nodeCount;
+    const bool made = generator() && modelTables.surfaceMeshCount == before + 1;
+    if (!made) {
+        discardMeshWorkLists();
+        if (modelTables.surfaceMeshCount > before) removeLastSurfaceGeneration();
+        return 0;
+    }
+    SurfaceMesh* fresh = modelTables.surfaceMeshTable[before];
+    int outcome = 1;
+    if (fresh->elementCount == 0) outcome = 0;
+    else if (!moveNodesLikeFreshMesh(surface, fresh)) {
+        takeFreshElements(surface, fresh);
+        outcome = 2;
+    }
+    removeLastSurfaceGeneration();
+    return outcome;
+}
+
+}  // namespace
+
+bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
+    if (!curves || count <= 0) return false;
+    markSurfacesInVolumes();
+    std::vector<SurfaceMesh*> bounded;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface && surface->isStandalone && !surface->owningVolume && !surface->inVolume &&
+            boundedByAny(surface, curves, count))
+            bounded.push_back(surface);
+    }
+    bool any = false, replaced = false;
+    for (SurfaceMesh* surface : bounded) {
+        int outcome = remeshSurface(surface);
+        any = any || outcome != 0;
+        replaced = replaced || outcome == 2;
+    }
+    // An earlier generation's Undo would meet elements that are gone.
+    if (replaced) forgetMeshSteps();
+    return any;
+}

@@ -1,0 +1,166 @@
+// Surfaces meshed again over their boundary curves after a corner node moved: a mapped
+// mesh keeps its elements and nodes, which take their places on the new shape (for
+// straight sides the transfinite map is the bilinear map of the corners); a mesh of the
+// automatic mesher is made again over the new outline; other surfaces are left alone.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_end_moves.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/surface_remeshing.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "shell/tool_state.h"
+#include "tests/mesh/mapped_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+class SurfaceRemeshing : public MappedModel {
+protected:
+    void TearDown() override {
+        toolState[wordCurrentCommand] = 0;
+        MappedModel::TearDown();
+    }
+    // The rectangle (0, 0)-(4, 2) meshed by the command with the shape; its sides in order
+    // bottom, right, top, left.
+    SurfaceMesh* meshRectangle(int16_t command, int16_t shape, int divisions) {
+        sides = rectangle(4, 2, divisions, divisions);
+        pick(sides);
+        toolState[wordCurrentCommand] = command;
+        bool made = command == meshAutoSurface ? autoMeshCurves(sides.data(), 4, true)
+                                               : generate(mapFourEdgeRegion, shape);
+        EXPECT_TRUE(made);
+        toolState[wordCurrentCommand] = 0;
+        return made ? lastSurface() : nullptr;
+    }
+    // The corner (4, 2) taken to `to` with the right and top sides that end at it.
+    Node* moveCorner(const std::array<double, 2>& to) {
+        Node* corner = sides[1]->nodes[sides[1]->nodeCount - 1];
+        corner->coordinates[0] = to[0];
+        corner->coordinates[1] = to[1];
+        Curve* ends[2] = {sides[1], sides[2]};
+        updateCurvesAtMovedNode(corner, ends, 2);
+        return corner;
+    }
+    std::vector<Curve*> sides;
+};
+
+double shoelace(const std::vector<std::array<double, 2>>& polygon) {
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const auto& a = polygon[i];
+        const auto& b = polygon[(i + 1) % polygon.size()];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice / 2;
+}
+
+// Linear and quadratic quadrilaterals of "4 Edges": every node, the inner ones too, goes
+// to the bilinear image of its old place (u, v) = (x / 4, y / 2) under the corners
+// (0, 0), (4, 0), (6, 4), (0, 2); the records and the element count stay.
+TEST_F(SurfaceRemeshing, AMappedMeshKeepsItsNodesAndElementsAtTheBilinearPlacesOfTheMovedCorner) {
+    struct Case {
+        int16_t shape;
+        int divisions;
+        int32_t elements;
+    };
+    for (const Case& c : {Case{shapeQuad4, 2, 4}, Case{shapeQuad8, 4, 4}, Case{shapeQuad4, 3, 9}}) {
+        SCOPED_TRACE(c.shape);
+        SCOPED_TRACE(c.divisions);
+        SurfaceMesh* surface = meshRectangle(meshFourEdgeSurface, c.shape, c.divisions);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->elementCount, c.elements);
+        std::vector<Element*> elements(surface->elements, surface->elements + surface->elementCount);
+        std::map<Node*, std::array<double, 2>> place;
+        for (int32_t i = 0; i < surface->nodeCount; ++i)
+            place[surface->nodes[i]] = {surface->nodes[i]->coordinates[0] / 4, surface->nodes[i]->coordinates[1] / 2};
+        const int32_t nodes = surface->nodeCount, surfaces = modelTables.surfaceMeshCount;
+
+        moveCorner({6, 4});
+        ASSERT_TRUE(remeshSurfacesOfCurves(&sides[1], 2));
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+        EXPECT_EQ(modelTables.surfaceMeshTable[surfaces - 1], surface);
+        EXPECT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+        ASSERT_EQ(surface->nodeCount, nodes);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        for (auto& [node, uv] : place) {
+            double u = uv[0], v = uv[1];
+            double x = u * (1 - v) * 4 + u * v * 6;
+            double y = u * v * 4 + (1 - u) * v * 2;
+            EXPECT_NEAR(node->coordinates[0], x, 1e-9) << u << " " << v;
+            EXPECT_NEAR(node->coordinates[1], y, 1e-9) << u << " " << v;
+        }
+        clearModelTables();
+    }
+}
+
+// The automatic mesher's triangles over the square (0, 0)-(4, 2) made again after the
+// corner went out to (6, 4): they cover the new outline's area, every node lies in the
+// node table, every element keeps the property set, and the surface keeps its record,
+// its name and its place in the table.
+TEST_F(SurfaceRemeshing, AnAutomaticMeshIsMadeAgainOverTheNewOutline) {
+    autoMeshElementShape = autoShapeTriangles;
+    SurfaceMesh* surface = meshRectangle(meshAutoSurface, shapeTriangle3, 4);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->commandCode, meshAutoSurface);
+    snprintf(surface->name, sizeof surface->name, "plate");
+    PropertySet* plate = propertySet(elementPlaneStress);
+    for (int32_t e = 0; e < surface->elementCount; ++e) surface->elements[e]->propertySet = plate;
+    const Element* first = surface->elements[0];
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(&sides[1], 2));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], surface);
+    EXPECT_STREQ(surface->name, "plate");
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 3);
+        EXPECT_NE(element, first);   // made anew over the new outline
+        EXPECT_EQ(element->propertySet, plate);
+        const double* a = element->nodes[0]->coordinates;
+        const double* b = element->nodes[1]->coordinates;
+        const double* c = element->nodes[2]->coordinates;
+        area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NE(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, element->nodes[k]),
+                      modelTables.nodeTable + modelTables.nodeCount);
+    }
+    EXPECT_NEAR(area, shoelace({{0, 0}, {4, 0}, {6, 4}, {0, 2}}), 1e-9);
+    EXPECT_EQ(surface->nodeCount, modelTables.nodeCount);
+}
+
+// Only the surfaces bounded by the changed curves are meshed again: a second rectangle
+// beside the first keeps its nodes, and curves that bound no mesh re-mesh nothing.
+TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
+    SurfaceMesh* first = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
+    ASSERT_NE(first, nullptr);
+    std::vector<Curve*> firstSides = sides;
+    std::vector<Curve*> other = {divided(line({10, 0}, {14, 0}), 2), divided(line({14, 0}, {14, 2}), 2),
+                                 divided(line({14, 2}, {10, 2}), 2), divided(line({10, 2}, {10, 0}), 2)};
+    pick(other);
+    toolState[wordCurrentCommand] = meshFourEdgeSurface;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* second = lastSurface();
+    std::vector<std::array<double, 3>> kept;
+    for (int32_t i = 0; i < second->nodeCount; ++i)
+        kept.push_back({second->nodes[i]->coordinates[0], second->nodes[i]->coordinates[1], 0});
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(&firstSides[1], 2));
+    for (int32_t i = 0; i < second->nodeCount; ++i) {
+        EXPECT_EQ(second->nodes[i]->coordinates[0], kept[(size_t)i][0]);
+        EXPECT_EQ(second->nodes[i]->coordinates[1], kept[(size_t)i][1]);
+    }
+    Curve* loose = divided(line({20, 0}, {24, 0}), 2);
+    EXPECT_FALSE(remeshSurfacesOfCurves(&loose, 1));
+    EXPECT_FALSE(remeshSurfacesOfCurves(nullptr, 0));
+}
+
+}  // namespace
