@@ -47,6 +47,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -921,6 +923,7 @@ protected:
         InfoWindows::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         const double corners[4][2] = {{12, 0}, {16, 0}, {16, 4}, {12, 4}};
+        ElementOrder = facetOrder;
         pickedCurveCount = 0;
         for (int s = 0; s < 4; ++s) {
             const double a[3] = {corners[s][0], corners[s][1], 0};
@@ -971,9 +974,20 @@ protected:
             EXPECT_NE(std::find(square->elements[e]->nodes, square->elements[e]->nodes + 4, inner),
                       square->elements[e]->nodes + 4);
     }
+    void TearDown() override {
+        ElementOrder = 1;
+        InfoWindows::TearDown();
+    }
+    int16_t facetOrder = 1;   // facet intervals per element side
     SurfaceMesh* square = nullptr;
     Node* inner = nullptr;
     Node* corner = nullptr;
+};
+
+// The same square with three facet points along each element side.
+class FacetedSquareBesideTheDrawing : public MeshedSquareBesideTheDrawing {
+protected:
+    FacetedSquareBesideTheDrawing() { facetOrder = 2; }
 };
 
 }  // namespace
@@ -1015,4 +1029,46 @@ TEST_F(MeshedSquareBesideTheDrawing, ADraggedOrTypedCornerMeshesTheSquareAgainOv
     EXPECT_NEAR(inner->coordinates[1], 2, 1e-9);
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
+}
+
+// The inner node, on no curve, typed to x = 15: no surface is meshed again, the node's
+// facet point goes with it, the square's outline stays (the rim of the four elements at
+// the node), and the free facet points between them are drawn toward the node's new
+// place and stay inside the square.
+TEST_F(FacetedSquareBesideTheDrawing, ATypedInnerNodeRelaxesTheFacetPointsOfItsElements) {
+    std::map<SeedPoint*, std::array<double, 2>> before;
+    for (int32_t i = 0; i < square->facetPointCount; ++i)
+        before[square->facetPoints[i]] = {square->facetPoints[i]->coordinates[0], square->facetPoints[i]->coordinates[1]};
+    ASSERT_EQ(before.size(), 25u);
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(14, 2);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, inner);
+    watchedNode = inner;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "15"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 15; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(corner->coordinates[0], 16.0);
+    auto onOutline = [](const std::array<double, 2>& at) {
+        return at[0] == 12 || at[0] == 16 || at[1] == 0 || at[1] == 4;
+    };
+    int32_t drawn = 0;
+    for (auto& [p, at] : before) {
+        const double x = p->coordinates[0], y = p->coordinates[1];
+        if (p->node == inner) {
+            EXPECT_EQ(x, 15.0);
+            EXPECT_EQ(y, 2.0);
+        } else if (p->node || onOutline(at)) {
+            EXPECT_EQ(x, at[0]) << at[0] << " " << at[1];
+            EXPECT_EQ(y, at[1]) << at[0] << " " << at[1];
+        } else {
+            EXPECT_GE(x, at[0]) << at[0] << " " << at[1];
+            EXPECT_TRUE(x > 12 && x < 16 && y > 0 && y < 4) << at[0] << " " << at[1];
+            if (x > at[0] + 1e-9) ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    // The midpoint facet of the element side from the node up to (14, 4) leaves x = 14.
+    for (auto& [p, at] : before)
+        if (at[0] == 14 && at[1] == 3) EXPECT_GT(p->coordinates[0], 14.0);
 }
