@@ -29,8 +29,9 @@ bool runAuto() { return autoMeshSelectedRegion(true); }
 using Generator = bool (*)();
 
 Generator generatorOf(int16_t commandCode) {
+    // A two-edge surface also lists the side lines its generation drew, which the
+    // generator would refuse as a third edge: it is not meshed again.
     switch (commandCode) {
-    case meshTwoEdgeSurface: return generateTwoEdgeSurface;
     case meshFourEdgeSurface: return runFourEdge;
     case meshThreeEdgeSurface: return runThreeEdge;
     case meshAutoSurface: return runAuto;

@@ -6,8 +6,8 @@
 
 struct Curve;
 
-// Re-meshes every standalone surface mesh bounded by one of the curves, by the mapped or
-// automatic generator that made it. When the new mesh has the old one's elements and
+// Re-meshes every standalone surface mesh bounded by one of the curves, by the generator
+// that made it ("4 Edges", "3 Edges" or the automatic mesher). When the new mesh has the old one's elements and
 // nodes in the same order, the old inner nodes take the new places (every reference to
 // the mesh, its elements and nodes stays); otherwise the surface takes the new elements,
 // each with the property sets of its old first element. True when any was re-meshed.

@@ -101,6 +101,33 @@ TEST_F(SurfaceRemeshing, AMappedMeshKeepsItsNodesAndElementsAtTheBilinearPlacesO
     }
 }
 
+// "3 Edges" on the triangle (0, 0), (4, 0), (0, 4), sides divided in 4: the node where its
+// three patches meet starts at the centroid and, the corner (4, 0) moved to (6, 0), is at
+// the new centroid (2, 4/3), the same record, with the element count kept.
+TEST_F(SurfaceRemeshing, AThreeEdgeMeshKeepsItsMeetingNodeAtTheCentroid) {
+    sides = {divided(line({0, 0}, {4, 0}), 4), divided(line({4, 0}, {0, 4}), 4), divided(line({0, 4}, {0, 0}), 4)};
+    pick(sides);
+    toolState[wordCurrentCommand] = meshThreeEdgeSurface;
+    ASSERT_TRUE(generate(mapThreeEdgeRegion, shapeQuad4));
+    SurfaceMesh* surface = lastSurface();
+    Node* meeting = nullptr;
+    for (int32_t i = 0; i < surface->nodeCount; ++i)
+        if (std::fabs(surface->nodes[i]->coordinates[0] - 4.0 / 3) < 1e-9 &&
+            std::fabs(surface->nodes[i]->coordinates[1] - 4.0 / 3) < 1e-9)
+            meeting = surface->nodes[i];
+    ASSERT_NE(meeting, nullptr);
+    const int32_t elements = surface->elementCount;
+    Node* corner = sides[0]->nodes[sides[0]->nodeCount - 1];
+    corner->coordinates[0] = 6;
+    Curve* ends[2] = {sides[0], sides[1]};
+    updateCurvesAtMovedNode(corner, ends, 2);
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    EXPECT_EQ(surface->elementCount, elements);
+    ASSERT_NE(std::find(surface->nodes, surface->nodes + surface->nodeCount, meeting), surface->nodes + surface->nodeCount);
+    EXPECT_NEAR(meeting->coordinates[0], 2, 1e-9);
+    EXPECT_NEAR(meeting->coordinates[1], 4.0 / 3, 1e-9);
+}
+
 // The automatic mesher's triangles over the square (0, 0)-(4, 2) made again after the
 // corner went out to (6, 4): they cover the new outline's area, every node lies in the
 // node table, every element keeps the property set, and the surface keeps its record,
