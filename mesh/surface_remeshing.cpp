@@ -131,6 +131,7 @@ struct GenerationSettingsScope {
     int16_t shape = meshWorkLists.elementShapeCode;
     int16_t autoShape = autoMeshElementShape;
     SurfaceMesh* lastAuto = lastAutoMeshedSurface;
+    uint8_t observe = observeFirstCurveSelection;
     int32_t firstSurface = firstNewSurfaceIndex, firstVolume = firstNewVolumeIndex, firstCurve = firstNewCurveIndex;
     GenerationSettingsScope() {
         for (int32_t c = 0; c < modelTables.curveCount; ++c) curveSelected.push_back(modelTables.curveTable[c]->selected);
@@ -145,6 +146,7 @@ struct GenerationSettingsScope {
         meshWorkLists.elementShapeCode = shape;
         autoMeshElementShape = autoShape;
         lastAutoMeshedSurface = lastAuto;
+        observeFirstCurveSelection = observe;
         firstNewSurfaceIndex = firstSurface;
         firstNewVolumeIndex = firstVolume;
         firstNewCurveIndex = firstCurve;
@@ -153,37 +155,62 @@ struct GenerationSettingsScope {
     }
 };
 
-// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
-int remeshSurface(SurfaceMesh* surface) {
-    Generator generator = generatorOf(surface->commandCode);
-    if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
-    GenerationSettingsScope scope;
+// One run of the generator over the surface's curves: the fresh surface it made, or null
+// (nothing of a failed run is left).
+SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) {
     ensurePickedCurveListCapacity(surface->curveCount);
     std::copy(surface->curves, surface->curves + surface->curveCount, pickedCurveList);
     pickedCurveCount = surface->curveCount;
-    toolState[wordCurrentCommand] = surface->commandCode;
-    meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
-    autoMeshElementShape = autoShapeOf(surface);
     const int32_t before = modelTables.surfaceMeshCount;
     firstNewSurfaceIndex = before;
     firstNewVolumeIndex = modelTables.volumeMeshCount;
     firstNewCurveIndex = modelTables.curveCount;
     meshWorkLists.firstNewNodeIndex = meshCommandFirstNode = modelTables.nodeCount;
     const bool made = generator() && modelTables.surfaceMeshCount == before + 1;
-    if (!made) {
-        discardMeshWorkLists();
-        if (modelTables.surfaceMeshCount > before) removeLastSurfaceGeneration();
-        return 0;
+    if (made && modelTables.surfaceMeshTable[before]->elementCount > 0) return modelTables.surfaceMeshTable[before];
+    discardMeshWorkLists();
+    if (modelTables.surfaceMeshCount > before) removeLastSurfaceGeneration();
+    return nullptr;
+}
+
+// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
+int remeshSurface(SurfaceMesh* surface) {
+    Generator generator = generatorOf(surface->commandCode);
+    if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
+    GenerationSettingsScope scope;
+    toolState[wordCurrentCommand] = surface->commandCode;
+    meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
+    autoMeshElementShape = autoShapeOf(surface);
+    // The mapped meshers may start their grid at another curve than the first generation
+    // did (by the corners' angles, or at the first pick): both starts are tried before the
+    // elements are replaced.
+    const uint8_t observeKept = observeFirstCurveSelection;
+    const int attempts = surface->commandCode == meshAutoSurface ? 1 : 2;
+    int firstMade = -1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        observeFirstCurveSelection = (uint8_t)(attempt == 0 ? observeKept : !observeKept);
+        SurfaceMesh* fresh = generateFreshMesh(surface, generator);
+        if (!fresh) continue;
+        if (moveNodesLikeFreshMesh(surface, fresh)) {
+            removeLastSurfaceGeneration();
+            return 1;
+        }
+        if (attempt + 1 == attempts) {
+            takeFreshElements(surface, fresh);
+            removeLastSurfaceGeneration();
+            return 2;
+        }
+        if (firstMade < 0) firstMade = attempt;
+        removeLastSurfaceGeneration();
     }
-    SurfaceMesh* fresh = modelTables.surfaceMeshTable[before];
-    int outcome = 1;
-    if (fresh->elementCount == 0) outcome = 0;
-    else if (!moveNodesLikeFreshMesh(surface, fresh)) {
-        takeFreshElements(surface, fresh);
-        outcome = 2;
-    }
+    if (firstMade < 0) return 0;
+    // Only the first start gave a mesh: it replaces the elements.
+    observeFirstCurveSelection = (uint8_t)(firstMade == 0 ? observeKept : !observeKept);
+    SurfaceMesh* fresh = generateFreshMesh(surface, generator);
+    if (!fresh) return 0;
+    takeFreshElements(surface, fresh);
     removeLastSurfaceGeneration();
-    return outcome;
+    return 2;
 }
 
 }  // namespace

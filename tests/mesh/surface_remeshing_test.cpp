@@ -40,15 +40,17 @@ protected:
         toolState[wordCurrentCommand] = 0;
         return made ? lastSurface() : nullptr;
     }
-    // The corner (4, 2) taken to `to` with the right and top sides that end at it.
-    Node* moveCorner(const std::array<double, 2>& to) {
-        Node* corner = sides[1]->nodes[sides[1]->nodeCount - 1];
+    // The corner where side `first` ends and the next side begins (0: (4, 0), 1: (4, 2),
+    // 3: (0, 0)) taken to `to`, with the two sides; ends holds them for the re-mesh.
+    void moveCorner(const std::array<double, 2>& to, int first = 1) {
+        ends[0] = sides[(size_t)first];
+        ends[1] = sides[(size_t)(first + 1) % sides.size()];
+        Node* corner = ends[0]->nodes[ends[0]->nodeCount - 1];
         corner->coordinates[0] = to[0];
         corner->coordinates[1] = to[1];
-        Curve* ends[2] = {sides[1], sides[2]};
         updateCurvesAtMovedNode(corner, ends, 2);
-        return corner;
     }
+    Curve* ends[2] = {};
     std::vector<Curve*> sides;
 };
 
@@ -63,41 +65,87 @@ double shoelace(const std::vector<std::array<double, 2>>& polygon) {
 }
 
 // Linear and quadratic quadrilaterals of "4 Edges": every node, the inner ones too, goes
-// to the bilinear image of its old place (u, v) = (x / 4, y / 2) under the corners
-// (0, 0), (4, 0), (6, 4), (0, 2); the records and the element count stay.
+// to the bilinear image of its old place (u, v) = (x / 4, y / 2) under the new corners;
+// the records and the element count stay. A corner that was square where the last side
+// meets the first moved askew makes the mesher start its grid at another side unless the
+// first pick is kept: the old elements still keep their nodes.
 TEST_F(SurfaceRemeshing, AMappedMeshKeepsItsNodesAndElementsAtTheBilinearPlacesOfTheMovedCorner) {
+    using Point = std::array<double, 2>;
     struct Case {
         int16_t shape;
         int divisions;
         int32_t elements;
+        int firstSide;
+        Point to;
+        Point corners[4];   // (0, 0), (4, 0), (4, 2), (0, 2) after the move
     };
-    for (const Case& c : {Case{shapeQuad4, 2, 4}, Case{shapeQuad8, 4, 4}, Case{shapeQuad4, 3, 9}}) {
+    const Case cases[] = {
+        {shapeQuad4, 2, 4, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad8, 4, 4, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad4, 3, 9, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad4, 2, 4, 3, {-1, -1}, {{-1, -1}, {4, 0}, {4, 2}, {0, 2}}},
+        {shapeQuad4, 2, 4, 0, {5, -1}, {{0, 0}, {5, -1}, {4, 2}, {0, 2}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
-        SCOPED_TRACE(c.divisions);
+        SCOPED_TRACE(c.firstSide);
         SurfaceMesh* surface = meshRectangle(meshFourEdgeSurface, c.shape, c.divisions);
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(surface->elementCount, c.elements);
         std::vector<Element*> elements(surface->elements, surface->elements + surface->elementCount);
-        std::map<Node*, std::array<double, 2>> place;
+        std::map<Node*, Point> place;
         for (int32_t i = 0; i < surface->nodeCount; ++i)
             place[surface->nodes[i]] = {surface->nodes[i]->coordinates[0] / 4, surface->nodes[i]->coordinates[1] / 2};
         const int32_t nodes = surface->nodeCount, surfaces = modelTables.surfaceMeshCount;
 
-        moveCorner({6, 4});
-        ASSERT_TRUE(remeshSurfacesOfCurves(&sides[1], 2));
+        moveCorner(c.to, c.firstSide);
+        ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
         EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
         EXPECT_EQ(modelTables.surfaceMeshTable[surfaces - 1], surface);
-        EXPECT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+        ASSERT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
         ASSERT_EQ(surface->nodeCount, nodes);
         EXPECT_EQ(modelTables.nodeCount, nodes);
         for (auto& [node, uv] : place) {
-            double u = uv[0], v = uv[1];
-            double x = u * (1 - v) * 4 + u * v * 6;
-            double y = u * v * 4 + (1 - u) * v * 2;
-            EXPECT_NEAR(node->coordinates[0], x, 1e-9) << u << " " << v;
-            EXPECT_NEAR(node->coordinates[1], y, 1e-9) << u << " " << v;
+            const double u = uv[0], v = uv[1];
+            const double w[4] = {(1 - u) * (1 - v), u * (1 - v), u * v, (1 - u) * v};
+            for (int k = 0; k < 2; ++k) {
+                double expected = 0;
+                for (int q = 0; q < 4; ++q) expected += w[q] * c.corners[q][(size_t)k];
+                EXPECT_NEAR(node->coordinates[k], expected, 1e-9) << u << " " << v;
+            }
         }
         clearModelTables();
+    }
+}
+
+// Five curves picked from the left side, (0, 2) down to (0, 0), with the bottom in two:
+// the grid starts at the left side (both starts meet square corners). The corner (0, 2)
+// moved askew would make the mesher start at the bottom, turning the grid; the old
+// elements keep their nodes, each at the bilinear image of its old place.
+TEST_F(SurfaceRemeshing, AMappedMeshWhoseGridWouldStartElsewhereKeepsItsElements) {
+    sides = {divided(line({0, 2}, {0, 0}), 2), divided(line({0, 0}, {2, 0}), 1), divided(line({2, 0}, {4, 0}), 1),
+             divided(line({4, 0}, {4, 2}), 2), divided(line({4, 2}, {0, 2}), 2)};
+    pick(sides);
+    toolState[wordCurrentCommand] = meshFourEdgeSurface;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* surface = lastSurface();
+    ASSERT_EQ(surface->elementCount, 4);
+    std::vector<Element*> elements(surface->elements, surface->elements + 4);
+    std::map<Node*, std::array<double, 2>> place;
+    for (int32_t i = 0; i < surface->nodeCount; ++i)
+        place[surface->nodes[i]] = {surface->nodes[i]->coordinates[0] / 4, surface->nodes[i]->coordinates[1] / 2};
+    Node* corner = sides[0]->nodes[0];
+    corner->coordinates[0] = -1;
+    corner->coordinates[1] = 3;
+    ends[0] = sides[4];
+    ends[1] = sides[0];
+    updateCurvesAtMovedNode(corner, ends, 2);
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    ASSERT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+    for (auto& [node, uv] : place) {
+        const double u = uv[0], v = uv[1];
+        EXPECT_NEAR(node->coordinates[0], u * 4 + (1 - u) * v * -1, 1e-9) << u << " " << v;
+        EXPECT_NEAR(node->coordinates[1], v * 2 + (1 - u) * v * 1, 1e-9) << u << " " << v;
     }
 }
 
@@ -119,7 +167,8 @@ TEST_F(SurfaceRemeshing, AThreeEdgeMeshKeepsItsMeetingNodeAtTheCentroid) {
     const int32_t elements = surface->elementCount;
     Node* corner = sides[0]->nodes[sides[0]->nodeCount - 1];
     corner->coordinates[0] = 6;
-    Curve* ends[2] = {sides[0], sides[1]};
+    ends[0] = sides[0];
+    ends[1] = sides[1];
     updateCurvesAtMovedNode(corner, ends, 2);
     ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
     EXPECT_EQ(surface->elementCount, elements);
@@ -142,7 +191,7 @@ TEST_F(SurfaceRemeshing, AnAutomaticMeshIsMadeAgainOverTheNewOutline) {
     for (int32_t e = 0; e < surface->elementCount; ++e) surface->elements[e]->propertySet = plate;
     const Element* first = surface->elements[0];
     moveCorner({6, 4});
-    ASSERT_TRUE(remeshSurfacesOfCurves(&sides[1], 2));
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     EXPECT_EQ(modelTables.surfaceMeshTable[0], surface);
     EXPECT_STREQ(surface->name, "plate");
@@ -169,7 +218,6 @@ TEST_F(SurfaceRemeshing, AnAutomaticMeshIsMadeAgainOverTheNewOutline) {
 TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
     SurfaceMesh* first = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
     ASSERT_NE(first, nullptr);
-    std::vector<Curve*> firstSides = sides;
     std::vector<Curve*> other = {divided(line({10, 0}, {14, 0}), 2), divided(line({14, 0}, {14, 2}), 2),
                                  divided(line({14, 2}, {10, 2}), 2), divided(line({10, 2}, {10, 0}), 2)};
     pick(other);
@@ -180,7 +228,7 @@ TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
     for (int32_t i = 0; i < second->nodeCount; ++i)
         kept.push_back({second->nodes[i]->coordinates[0], second->nodes[i]->coordinates[1], 0});
     moveCorner({6, 4});
-    ASSERT_TRUE(remeshSurfacesOfCurves(&firstSides[1], 2));
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
     for (int32_t i = 0; i < second->nodeCount; ++i) {
         EXPECT_EQ(second->nodes[i]->coordinates[0], kept[(size_t)i][0]);
         EXPECT_EQ(second->nodes[i]->coordinates[1], kept[(size_t)i][1]);
