@@ -11,7 +11,9 @@
 #include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
+#include "platform/memory_blocks.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -111,6 +113,11 @@ void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
         element->propertySet = first->propertySet;
         element->secondFieldPropertySet = first->secondFieldPropertySet;
         element->localAxisSet = first->localAxisSet;
+        // A staged model's elements carry their set stage by stage.
+        if (first->stagePropertySets && stageCount > 0) {
+            if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+            std::copy(first->stagePropertySets, first->stagePropertySets + stageCount, element->stagePropertySets);
+        }
     }
     std::swap(old->elements, fresh->elements);
     std::swap(old->elementCount, fresh->elementCount);

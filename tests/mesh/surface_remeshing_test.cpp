@@ -11,6 +11,8 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
 #include "shell/tool_state.h"
 #include "tests/mesh/mapped_fixture.h"
 
@@ -211,6 +213,36 @@ TEST_F(SurfaceRemeshing, AnAutomaticMeshIsMadeAgainOverTheNewOutline) {
     }
     EXPECT_NEAR(area, shoelace({{0, 0}, {4, 0}, {6, 4}, {0, 2}}), 1e-9);
     EXPECT_EQ(surface->nodeCount, modelTables.nodeCount);
+}
+
+// In a model of two stages the new triangles take the old first element's set of each
+// stage, the sets differing from stage to stage.
+TEST_F(SurfaceRemeshing, InAStagedModelTheNewElementsTakeTheSetsStageByStage) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    autoMeshElementShape = autoShapeTriangles;
+    SurfaceMesh* surface = meshRectangle(meshAutoSurface, shapeTriangle3, 4);
+    ASSERT_NE(surface, nullptr);
+    PropertySet* sets[2] = {propertySet(elementPlaneStress), propertySet(elementPlaneStrain)};
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* element = surface->elements[e];
+        if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        element->stagePropertySets[0] = sets[0];
+        element->stagePropertySets[1] = sets[1];
+        element->propertySet = sets[1];
+    }
+    const Element* first = surface->elements[0];
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    ASSERT_GT(surface->elementCount, 0);
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_NE(element, first);
+        ASSERT_NE(element->stagePropertySets, nullptr);
+        EXPECT_EQ(element->stagePropertySets[0], sets[0]);
+        EXPECT_EQ(element->stagePropertySets[1], sets[1]);
+    }
 }
 
 // Only the surfaces bounded by the changed curves are meshed again: a second rectangle
