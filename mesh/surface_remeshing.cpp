@@ -83,9 +83,10 @@ bool moveNodesLikeFreshMesh(SurfaceMesh* old, const SurfaceMesh* fresh) {
             const Node* n = b->nodes[k];
             // The boundary nodes are the curves' own: both meshes must use them alike.
             if ((boundary.count(o) || boundary.count(n)) && o != n) return false;
-            auto [ot, fresh1] = to.emplace(o, n);
-            auto [nf, fresh2] = from.emplace(n, o);
-            if ((!fresh1 && ot->second != n) || (!fresh2 && nf->second != o)) return false;
+            // One to one: a node met again must pair with the same node as before.
+            auto [forward, firstForward] = to.emplace(o, n);
+            auto [backward, firstBackward] = from.emplace(n, o);
+            if ((!firstForward && forward->second != n) || (!firstBackward && backward->second != o)) return false;
         }
     }
     for (auto& [o, n] : to)
