@@ -129,4 +129,62 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
     }
 }
 
+// An orthotropic elastic-plastic plane-stress set (Ex 1000, Ey 500, nu 0.25, G 300, angle
+// 15, t 0.1, yield 40, hardening 0.05, unit weight 18, expansion 1e-5): a version-49 file
+// holds its values in the old layout of the type (Ex, Ey, nu, G, angle, t, then yield,
+// hardening, unit weight and expansion), a version-50 file in the current one; both read
+// back to the same fields.
+TEST_F(FirstSeriesFiles, ValueListsBefore50AreReadInTheOldLayoutOfTheirType) {
+    const double Ex = 1000, Ey = 500, nu = 0.25, G = 300, angle = 15, t = 0.1, yield = 40, hardening = 0.05;
+    const double weight = 18, expansion = 1e-5;
+    for (int32_t version : {49, 50}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        bar->lineElements[0]->propertySet = material(elementTruss2d, 2.0e5, 0.0);
+        fixed->boundarySet = support(3);
+        PropertySet* plate = material(elementPlaneStress, Ex, nu, t, weight);
+        plate->choiceFlag = 0;
+        plate->materialModel = 3;
+        PropertyParameters& p = plate->parameters;
+        p.yieldStress[0] = yield, p.hardening[0] = hardening;
+        p.modulusY[0] = Ey, p.shearModulusXY[0] = G, p.orthotropyAngle[0] = angle, p.thermalExpansion[0] = expansion;
+        const std::string file = folder + "/values-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        FirstSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version));
+        if (version < 50) {
+            const double old[30] = {Ex, Ey, nu, G, angle, t, yield, hardening, weight, expansion};
+            std::memcpy(&bytes.bytes[bytes.headAt(bytes.recordAt(1)) + 60], old, sizeof old);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+        const PropertySet* read = attributeSetTables.propertySetTable[1];
+        EXPECT_EQ(read->choiceFlag, 0);
+        EXPECT_EQ(read->materialModel, 3);
+        const PropertyParameters& r = read->parameters;
+        EXPECT_EQ(r.modulusX[0], Ex);
+        EXPECT_EQ(r.modulusY[0], Ey);
+        EXPECT_EQ(r.poissonXY[0], nu);
+        EXPECT_EQ(r.shearModulusXY[0], G);
+        EXPECT_EQ(r.orthotropyAngle[0], angle);
+        EXPECT_EQ(r.thickness[0], t);
+        EXPECT_EQ(r.yieldStress[0], yield);
+        EXPECT_EQ(r.hardening[0], hardening);
+        EXPECT_EQ(r.unitWeight[0], weight);
+        EXPECT_EQ(r.thermalExpansion[0], expansion);
+    }
+}
+
 }  // namespace
