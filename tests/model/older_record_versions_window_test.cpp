@@ -11,6 +11,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
+#include "graphics/model_layers.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -311,7 +312,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
 // The same truss bar rewritten as versions 44, 51 and 60 wrote it (a header of 30 words
 // before 51, no dates or title before 60, six constraint flags before 52, no curve
 // weights before 48 and two more reals per curve point up to 58, no display bytes up to
-// 45): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
+// 45, no layer switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
 TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolve) {
     for (int32_t version : {44, 51, 60}) {
         SCOPED_TRACE(version);
@@ -329,6 +330,9 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolv
         ASSERT_EQ(modelFileState.modelFileVersion, version);
         ASSERT_EQ(attributeSetTables.propertySetCount, 1);
         ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        // No layer switches up to 101: the one layer is shown.
+        ASSERT_GE(objectLayerCount, 1);
+        EXPECT_EQ(objectLayerTable[0]->state, layerShown);
         const PropertySet* set = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(set->elementType, elementTruss2d);
         const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
