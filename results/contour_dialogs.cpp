@@ -1,5 +1,6 @@
 // The contour display and contour scale dialogs.
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -520,6 +521,8 @@ intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     if (message == msgInitDialog) {
         displayDialog = dialog;
         initialising = true;
+        // The choices of the last confirmed contour, and its scale when it belongs here.
+        loadContourOptions();
         initDisplayDialog(dialog);
         setItemHeadlineFont(dialog, itemHeadline);
         initialising = false;

@@ -3,10 +3,13 @@
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
 #include "attributes/property_set_records.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
+#include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -14,6 +17,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
@@ -257,10 +261,31 @@ void probeMemberSectionWithMouse() {
 
 namespace {
 
-// With the diagrams and their optimum both on the selected members, a member that is not
-// selected counts only for its own selected elements.
+// The curve chain that holds the element, as its head; null when none does.
+const Curve* chainOfElement(const Element* element) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->lineElementCount; ++k)
+                if (s->lineElements[k] == element) return modelTables.curveTable[c];
+    return nullptr;
+}
+
+// With "Range Scale Based On Visible Parts" a member of a hidden curve (or of a chain
+// after one) does not count; with the diagrams and their optimum both on the selected
+// members, a member that is not selected counts only for its own selected elements.
 bool countsForSectionRange(const Element* element) {
     if (!element || element->destroyed || !getPropertySetInCurrentStage(element)) return false;
+    if (ContourSettings.rangeOnVisibleParts) {
+        const Curve* head = chainOfElement(element);
+        bool hidden = false;
+        for (const Curve* s = head; s && !hidden; s = s->next) {
+            hidden = !isCurveDisplayed(s);
+            bool holds = false;
+            for (int32_t k = 0; k < s->lineElementCount && !holds; ++k) holds = s->lineElements[k] == element;
+            if (holds) break;
+        }
+        if (hidden) return false;
+    }
     if (!(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || element->selected)
         return true;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
@@ -344,13 +369,24 @@ bool openMemberSectionResults(bool withLevels) {
 
 bool showMemberSectionContours() {
     if (!openMemberSectionResults(true)) return false;
-    // The model picture comes back first: the legend is drawn into it.
-    redrawModelView();
     DisplayMode = displayContours;
     showContourScale();
+    drawMemberSectionContourView();
+    return true;
+}
+
+void drawMemberSectionContourView() {
+    // The range follows what changed since: the step, the selection, the hidden members.
+    openMemberSectionResults(true);
+    projectAllNodesToScreen();
+    RenderFace** faces = nullptr;
+    const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces);
+    // Members without a section outline have no solid: the model is drawn plainly.
+    if (count > 0) renderContourFaces(faces, count);
+    else redrawModelView();
+    DisplayMode = displayContours;
     drawContourScaleOverlay(1);
     presentMainViewImage();
-    return true;
 }
 
 void chooseMemberComponent(int16_t position) {
@@ -398,6 +434,7 @@ bool openSectionContourCommand() {
     chooseMemberComponent(chosen);
     // A refused component keeps the last one, which is shown again.
     if (memberComponentChoice != chosen) showMemberSectionContours();
+    saveContourOptions();
     toolState[wordLastCommand] = -311;
     return true;
 }

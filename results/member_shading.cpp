@@ -6,6 +6,7 @@
 #include "analysis/line_elements.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "graphics/display_filters.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
@@ -29,11 +30,27 @@ namespace {
 constexpr int32_t deformedSegments = 8;
 constexpr int16_t shadingCodeMembers = 32760;
 
-std::vector<RenderFace*> shadingFaces;
-std::vector<Node*> shadingVertices;
-std::vector<SurfaceMesh*> shadingSurfaces;
-// 1 on the wall faces of round sections, whose corners share one smoothing record.
-std::vector<uint8_t> smoothFaces;
+// The records of one build: the shaded view's, or the member-section contour's, which
+// lives beside it so that neither frees faces the other's lists still hold.
+struct ShadingTables {
+    std::vector<RenderFace*> faces;
+    std::vector<Node*> vertices;
+    std::vector<SurfaceMesh*> surfaces;
+    // 1 on the wall faces of round sections, whose corners share one smoothing record.
+    std::vector<uint8_t> smooth;
+    // Per vertex: its member and its section point (u, v, s).
+    std::vector<const Element*> owners;
+    std::vector<std::array<double, 3>> sectionPoints;
+};
+ShadingTables modelSolids, contourSolids;
+ShadingTables* tables = &modelSolids;
+
+void freeTables(ShadingTables& t) {
+    for (RenderFace* face : t.faces) freeBlock(face);
+    for (Node* node : t.vertices) freeNodeRecord(node);
+    for (SurfaceMesh* surface : t.surfaces) destroySurfaceMeshRecord(surface);
+    t = ShadingTables{};
+}
 
 void roundRing(double (*ring)[2], double a, double b) {
     for (int k = 0; k < SectionOutline::pointLimit; ++k) {
@@ -80,11 +97,13 @@ struct Station {
     Node* centre;
 };
 
-Node* makeVertex(const double at[3]) {
+Node* makeVertex(const double at[3], const Element* owner, double u, double v, double s) {
     Node* node = createNodeRecord();
     for (int i = 0; i < 3; ++i) node->coordinates[i] = at[i];
     projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
-    shadingVertices.push_back(node);
+    tables->vertices.push_back(node);
+    tables->owners.push_back(owner);
+    tables->sectionPoints.push_back({u, v, s});
     return node;
 }
 
@@ -93,8 +112,8 @@ RenderFace* makeFace(Element* element, SurfaceMesh* surface, Node* a, Node* b, N
     face->vertices[0] = a, face->vertices[1] = b, face->vertices[2] = c;
     face->element = element;
     face->surface = surface;
-    shadingFaces.push_back(face);
-    smoothFaces.push_back(0);
+    tables->faces.push_back(face);
+    tables->smooth.push_back(0);
     return face;
 }
 
@@ -102,7 +121,7 @@ SurfaceMesh* makeSurface(int16_t shadingCode, int16_t style) {
     SurfaceMesh* surface = createSurfaceMeshRecord();
     surface->shadingCode = shadingCode;
     surface->styleWord = style;
-    shadingSurfaces.push_back(surface);
+    tables->surfaces.push_back(surface);
     return surface;
 }
 
@@ -112,10 +131,28 @@ void sectionOffset(const double axes[3][3], const double point[2], double out[3]
     for (int i = 0; i < 3; ++i) out[i] = -point[0] * axes[2][i] + point[1] * axes[1][i];
 }
 
-void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool round, bool deformed) {
+// The stations along a member, 0 to 1: one interval; the deflected line in even
+// intervals; for a colour field the positions the member's values are sampled at (ends,
+// even steps, loads, moment extremes), so that the colours between stations stay true.
+std::vector<double> memberStations(const Element* element, double L, bool deformed, bool colourField) {
+    std::vector<double> params;
+    int32_t n = deformed ? deformedSegments : 1;
+    for (int32_t s = 0; s <= n; ++s) params.push_back(s == n ? 1.0 : (double)s / n);
+    if (!colourField || element->lineElementNumber < 0 || element->lineElementNumber >= lineElementCount) return params;
+    double xs[512];
+    int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
+    for (int32_t k = 0; k < count; ++k) params.push_back(std::clamp(xs[k] / L, 0.0, 1.0));
+    std::sort(params.begin(), params.end());
+    params.erase(std::unique(params.begin(), params.end(), [](double a, double b) { return b - a < 1e-9; }), params.end());
+    params.back() = 1.0;
+    return params;
+}
+
+void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool round, bool deformed, bool colourField) {
     double axes[3][3], L;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
-    int32_t n = deformed ? deformedSegments : 1;
+    const std::vector<double> params = memberStations(element, L, deformed, colourField);
+    const int32_t n = (int32_t)params.size() - 1;
     double scale = deformed ? deformedShapeScale() : 0.0;
     int16_t style = 0;
     element->shadingCode = shadingCodeMembers;
@@ -127,7 +164,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     std::vector<Station> stations(n + 1);
     int16_t m = o.pointCount;
     for (int32_t s = 0; s <= n; ++s) {
-        double t = s == n ? 1.0 : (double)s / n, axis[3], deflection[3] = {0, 0, 0};
+        double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
         if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
@@ -136,13 +173,13 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
             double offset[3], at[3];
             sectionOffset(axes, o.outer[j], offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.outer[j] = makeVertex(at);
+            st.outer[j] = makeVertex(at, element, o.outer[j][0], o.outer[j][1], t);
             if (!o.hollow) continue;
             sectionOffset(axes, o.inner[j], offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.inner[j] = makeVertex(at);
+            st.inner[j] = makeVertex(at, element, o.inner[j][0], o.inner[j][1], t);
         }
-        st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis) : nullptr;
+        st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis, element, 0.0, 0.0, t) : nullptr;
         if (s == 0) continue;
         const Station& prev = stations[s - 1];
         // A mirrored ring runs the other way round: its walls keep facing out.
@@ -157,7 +194,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
             wallFace(innerWall, st.inner[k], prev.inner[j], st.inner[j]);
             wallFace(innerWall, prev.inner[j], st.inner[k], prev.inner[k]);
         }
-        if (round) std::fill(smoothFaces.end() - (o.hollow ? 4 : 2) * m, smoothFaces.end(), (uint8_t)1);
+        if (round) std::fill(tables->smooth.end() - (o.hollow ? 4 : 2) * m, tables->smooth.end(), (uint8_t)1);
     }
     // The start cap faces back along the member, the end cap forward.
     for (int end = 0; end < 2; ++end) {
@@ -321,34 +358,40 @@ bool isFrameDeformedShapeShown() {
     return kind >= 0 && diagramDisplayOrder.order[kind] >= 0;
 }
 
-void freeMemberShadingTables() {
-    for (RenderFace* face : shadingFaces) freeBlock(face);
-    for (Node* node : shadingVertices) freeNodeRecord(node);
-    for (SurfaceMesh* surface : shadingSurfaces) destroySurfaceMeshRecord(surface);
-    shadingFaces.clear();
-    shadingVertices.clear();
-    shadingSurfaces.clear();
-    smoothFaces.clear();
-}
+void freeMemberShadingTables() { freeTables(modelSolids); }
 
-int32_t memberShadingFaceCount() { return (int32_t)shadingFaces.size(); }
+int32_t memberShadingFaceCount() { return (int32_t)modelSolids.faces.size(); }
 
-void buildMemberShadingSolids() {
-    freeMemberShadingTables();
-    if (!isLineElementModel()) return;
+namespace {
+
+// Every shaded member's solid into the tables in use.
+void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
-        if (!curve) continue;
+        // A hidden member takes no colour field.
+        if (!curve || (colourField && !isCurveDisplayed(curve))) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             Element* element = curve->lineElements[k];
             SectionOutline outline;
             int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;
-            buildStandardSectionSolid(element, outline, kind == 2, deformed && element->lineElementNumber >= 0 &&
-                                                            element->lineElementNumber < lineElementCount);
+            buildStandardSectionSolid(element, outline, kind == 2,
+                                      deformed && element->lineElementNumber >= 0 &&
+                                          element->lineElementNumber < lineElementCount,
+                                      colourField);
         }
     }
+}
+
+}  // namespace
+
+void buildMemberShadingSolids() {
+    freeMemberShadingTables();
+    if (!isLineElementModel()) return;
+    tables = &modelSolids;
+    buildMemberSolids(false);
+    std::vector<RenderFace*>& shadingFaces = modelSolids.faces;
     if (shadingFaces.empty()) return;
     // The list takes the faces after the model's own; each face corner gets its own
     // smoothing record, so that the flat walls of polygonal sections keep sharp edges.
@@ -359,7 +402,7 @@ void buildMemberShadingSolids() {
     for (size_t f = 0; f < shadingFaces.size(); ++f)
         for (int j = 0; j < 3; ++j) {
             RenderFace* face = shadingFaces[f];
-            if (!smoothFaces[f]) {
+            if (!modelSolids.smooth[f]) {
                 face->auxiliaryVertices[j] = appendRenderAuxiliaryVertex();
                 continue;
             }
@@ -377,3 +420,22 @@ void buildMemberShadingSolids() {
     list.faces = faces;
     list.faceCount = total;
 }
+
+int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
+                                    RenderFace*** faces) {
+    freeTables(contourSolids);
+    *faces = nullptr;
+    if (!isLineElementModel()) return 0;
+    tables = &contourSolids;
+    buildMemberSolids(true);
+    tables = &modelSolids;
+    ShadingTables& t = contourSolids;
+    for (size_t k = 0; k < t.vertices.size(); ++k) t.vertices[k]->workValue = valueAt(t.owners[k], t.sectionPoints[k].data());
+    // The faces carry their values in their corners; the banding asks nothing of their member.
+    for (RenderFace* face : t.faces) face->element = nullptr;
+    computeFaceScreenBounds(t.faces.data(), (int32_t)t.faces.size());
+    *faces = t.faces.data();
+    return (int32_t)t.faces.size();
+}
+
+void freeMemberColourFieldFaces() { freeTables(contourSolids); }

@@ -48,6 +48,7 @@
 #include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
@@ -1239,6 +1240,9 @@ TEST_F(SeeingResults, MaxBandsAndTheChangesThatLockTheLastScale) {
         s.reverseSign = s.reverseScaleBand = s.rangeOnVisibleParts = 0;
         s.contourItem = s.currentItem = 1;
         toolState[wordPreviewOption] = 1;
+        // As a contour confirmed with these settings left the option file: the dialog
+        // reads them back and offers the last scale of the same model and item.
+        saveContourOptions();
         clicks = c.clicks;
         choosePost(0);
         const Seen& e = c.expected;
@@ -4816,6 +4820,8 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     ContourSettings.contourObject = 0;
     ContourSettings.meshOverlay = contourMeshBlack;
     ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    // The option file as a contour confirmed with them left it: the dialog reads them back.
+    saveContourOptions();
     cancelPlaneDialog = true;
     EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
     pumpFor(30);
