@@ -457,8 +457,6 @@ void initDisplayDialog(WindowRef dialog) {
     setCheckBox(dialog, 30, s.meshOverlay != 0);
     setCheckBox(dialog, 31, s.borderOverlay != 0);
     fillDisplayCombos(dialog);
-    // The member sections' own levels are not computed, so their scale cannot be set.
-    if (section) disableDialogItem(dialog, 3);
 }
 
 // The item list again in the wording of the switches, the current item kept.
@@ -766,7 +764,8 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         getWindowRect(displayDialog, &at);
         const int32_t aside = at.left < 2500 ? 5000 : 0;
         if (aside) setWindowPosition(displayDialog, at.left + aside, at.top + aside);
-        if (prepareContourValues() && editContourScale()) {
+        const bool prepared = memberSectionMode ? prepareMemberSectionScale() : prepareContourValues();
+        if (prepared && editContourScale()) {
             keptSettings.useLastScale = s.useLastScale;
         }
         if (aside) setWindowPosition(displayDialog, at.left, at.top);

@@ -356,6 +356,9 @@ void computeMemberComponentRange(double* max, double* min) {
 bool openMemberSectionResults(bool withLevels) {
     if (!memberSectionMode) return false;
     computeMemberComponentRange(&memberComponentRangeMax, &memberComponentRangeMin);
+    // The scale dialog and the last saved scale read the range here.
+    ContourLevels.valueMax = memberComponentRangeMax;
+    ContourLevels.valueMin = memberComponentRangeMin;
     if (withLevels)
         computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
                              ContourSettings.bandCount);
@@ -367,17 +370,55 @@ bool openMemberSectionResults(bool withLevels) {
     return true;
 }
 
+namespace {
+
+// The component choice whose levels the Contour Scale dialog set, -1 none: the command
+// that follows the dialog keeps them.
+int16_t scaledSectionChoice = -1;
+
+}  // namespace
+
 bool showMemberSectionContours() {
-    if (!openMemberSectionResults(true)) return false;
+    const bool scaled = scaledSectionChoice >= 0 && scaledSectionChoice == memberComponentChoice;
+    scaledSectionChoice = -1;
+    if (!openMemberSectionResults(!scaled)) return false;
     DisplayMode = displayContours;
     showContourScale();
     drawMemberSectionContourView();
     return true;
 }
 
+bool prepareMemberSectionScale() {
+    const int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
+    memberComponentChoice = ContourSettings.currentItem;
+    setMemberComponentFromChoice();
+    bool prepared = false;
+    if (currentMemberComponent == componentShearStressXY || currentMemberComponent == componentShearStressXZ) {
+        reportNotice("This item is not available in this version of the program yet.");
+    } else if (!solveForDiagrams()) {
+        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
+    } else {
+        loadMemberForcesForStep();
+        const uint8_t kept = memberSectionMode;
+        memberSectionMode = 1;
+        prepared = openMemberSectionResults(true);
+        memberSectionMode = kept;
+        scaledSectionChoice = prepared ? memberComponentChoice : -1;
+    }
+    // The component itself is taken on O.K.
+    memberComponentChoice = keptChoice;
+    currentMemberComponent = keptComponent;
+    return prepared;
+}
+
 void drawMemberSectionContourView() {
-    // The range follows what changed since: the step, the selection, the hidden members.
-    openMemberSectionResults(true);
+    // The range follows what changed since (the step, the selection, the hidden members);
+    // the levels are made again only when it moved, so that a scale set by hand stays.
+    const double keptMax = memberComponentRangeMax, keptMin = memberComponentRangeMin;
+    openMemberSectionResults(false);
+    if (memberComponentRangeMax != keptMax || memberComponentRangeMin != keptMin)
+        computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
+                             ContourSettings.bandCount);
     projectAllNodesToScreen();
     RenderFace** faces = nullptr;
     const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces);
@@ -411,6 +452,7 @@ void chooseMemberComponent(int16_t position) {
 }
 
 bool openSectionContourCommand() {
+    scaledSectionChoice = -1;
     uint8_t was = memberSectionMode;
     int16_t filter = ContourSettings.elementTypeFilter;
     memberSectionMode = 1;

@@ -5,8 +5,8 @@
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
 // refused when chosen and read 0; freeform sections have no solid and so no colour field; the
-// scale of the member sections' own levels, the "Frame Section" panel and the section cut in
-// the view are not built: a probe reads the section at its centroid.
+// "Frame Section" panel and the section cut in the view are not built: a probe reads the
+// section at its centroid.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +84,11 @@ bool openMemberSectionResults(bool withLevels);
 // Prepares and draws the members with the legend of the component: the levels, and the
 // caption with the range's "Max.=" and "Min.=" beside it.
 bool showMemberSectionContours();
+// "Set Contour Scale" of the dialog in member-section mode: the component of the item
+// chosen there solved and prepared, its range and levels made for the scale dialog; the
+// component itself stays until O.K., whose contour keeps the levels the dialog set. False
+// with a notice for a refused component or an unstable structure.
+bool prepareMemberSectionScale();
 // The contour view while member-section results are shown: the range and levels again,
 // then each member's solid banded by the component at its section points.
 void drawMemberSectionContourView();

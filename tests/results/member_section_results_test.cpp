@@ -30,6 +30,7 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "results/contour_option_file.h"
+#include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
@@ -230,6 +231,8 @@ protected:
         bool cancel = false;
         std::vector<int16_t> clicks;   // buttons clicked before O.K., in turn
         std::vector<int16_t> checked;  // of the items looked at, those checked on opening
+        const char* fixedMax = nullptr;  // typed as the "Max. Value" of the Contour Scale dialog
+        std::vector<double> scaleRange;  // the top and bottom of the scale that dialog offered
         std::vector<std::string> items, objects;
         std::vector<int16_t> disabled;   // of the items looked at
         bool opened = false;
@@ -247,7 +250,24 @@ protected:
         }
         return texts;
     }
+    // The Contour Scale dialog: the maximum typed into its field, then O.K.
+    static void answerScaleDialog(WindowRef dialog) {
+        DisplayAnswer& a = answer();
+        a.scaleRange = {scaleList[0], scaleList[scaleListCount - 1]};
+        if (a.fixedMax) {
+            activateWindowForInput(dialog);
+            clickDialogItem(dialog, 44);
+            pumpFor(30);
+            simulateKey(vkEnd);
+            for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+            simulateTypedText(a.fixedMax);
+            pumpUntil([] { return ContourSettings.fixedMaxOn != 0; }, 3000);
+            pumpFor(30);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
     static void answerDisplayDialog(WindowRef dialog, uint16_t number) {
+        if (number == 660) return answerScaleDialog(dialog);
         if (number != 650) return;
         DisplayAnswer& a = answer();
         a.opened = true;
@@ -422,7 +442,7 @@ TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
 }
 
 // The dialog of "Contour..." offers the member components and the two member objects,
-// with the quad tree only and no boundary, plane or scale controls; the component
+// with the quad tree only and no boundary or plane controls; the component
 // chosen there is the one a click reads, and Cancel leaves the view as it was.
 TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCancelKeepsTheLastOne) {
     openMember(elementFrame2d);
@@ -436,7 +456,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
                                                  "Displacement Norm"};
     EXPECT_EQ(answer().items, components);
     EXPECT_EQ(answer().objects, (std::vector<std::string>{"Frame Members", "Selected Members"}));
-    EXPECT_EQ(answer().disabled, (std::vector<int16_t>{3, 20, 22, 23, 28, 30, 31, 32, 33}));
+    EXPECT_EQ(answer().disabled, (std::vector<int16_t>{20, 22, 23, 28, 30, 31, 32, 33}));
     EXPECT_EQ(ContourSettings.contourAlgorithm, 0);
     EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
@@ -738,6 +758,39 @@ TEST_F(MemberColourField, TheRangeOfTheVisibleMembersFollowsTheHiddenOnes) {
         projectPointToWindow(hidden, w);
         for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << shot;
     }
+}
+
+// "Set Contour Scale" in the dialog of the member sections: the scale dialog offers the
+// moment's range, -P L to 0; its maximum typed as P L makes the ten levels run from -P L to
+// P L, so that the members' half-fifths of the span take the five lower bands, and a redraw
+// of the view keeps the scale.
+TEST_F(MemberColourField, TheScaleSetInTheDialogBandsTheMembersAndAViewRedrawKeepsIt) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29, 3};
+    static char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", P * L);
+    answer().fixedMax = typed;
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(answer().scaleRange.size(), 2u) << "the scale dialog opened";
+    EXPECT_NEAR(answer().scaleRange[0], 0.0, 1e-9 * P * L);
+    EXPECT_NEAR(answer().scaleRange[1], -P * L, 1e-9 * P * L);
+    EXPECT_EQ(currentMemberComponent, componentBendingMoment);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after O.K." : "after a redraw");
+        if (pass == 1) {
+            redrawGraphicView(-1, true, true);
+            pumpFor(100);
+        }
+        for (int i = 0; i <= 10; ++i) EXPECT_NEAR(ContourLevels.levels[i], -P * L + i * P * L / 5, 1e-9 * P * L) << i;
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (int b = 0; b < 5; ++b) {
+            const double x = (b + 0.5) * L / 5;
+            expectBand(picture, x, 0.0, moment(x));
+        }
+    }
+    saveScreenshot(mainFrameWindow, "member-colour-field-scale");
 }
 
 // The ContourOption file read back, case by case: what is restored always, what only with
