@@ -92,10 +92,24 @@ void fanTriangles(SectionOutline* o) {
 }
 
 struct Station {
-    Node* outer[SectionOutline::pointLimit];
-    Node* inner[SectionOutline::pointLimit];
-    Node* centre;
+    std::vector<Node*> outer, inner;
+    Node* centre = nullptr;
 };
+
+// A ring with each side cut into pieces equal parts: a colour field that varies across the
+// section (a fibre stress) then runs over strips, not over triangles the whole depth wide.
+std::vector<std::array<double, 2>> piecewiseRing(const double (*ring)[2], int16_t m, int16_t pieces) {
+    std::vector<std::array<double, 2>> out;
+    for (int16_t j = 0; j < m; ++j) {
+        const double* p = ring[j];
+        const double* q = ring[(j + 1) % m];
+        for (int16_t f = 0; f < pieces; ++f) {
+            const double t = (double)f / pieces;
+            out.push_back({p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+        }
+    }
+    return out;
+}
 
 Node* makeVertex(const double at[3], const Element* owner, double u, double v, double s) {
     Node* node = createNodeRecord();
@@ -162,22 +176,31 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     std::vector<Station> stations(n + 1);
-    int16_t m = o.pointCount;
+    // Polygonal sides in four pieces under a colour field; round rings are fine already.
+    const int16_t pieces = colourField && !round ? 4 : 1;
+    const std::vector<std::array<double, 2>> outerRing = piecewiseRing(o.outer, o.pointCount, pieces);
+    const std::vector<std::array<double, 2>> innerRing =
+        o.hollow ? piecewiseRing(o.inner, o.pointCount, pieces) : std::vector<std::array<double, 2>>{};
+    const int16_t corners = o.pointCount, m = (int16_t)outerRing.size();
     for (int32_t s = 0; s <= n; ++s) {
         double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
         if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
         Station& st = stations[s];
+        st.outer.resize((size_t)m);
+        st.inner.resize(o.hollow ? (size_t)m : 0);
         for (int16_t j = 0; j < m; ++j) {
             double offset[3], at[3];
-            sectionOffset(axes, o.outer[j], offset);
+            const double* p = outerRing[(size_t)j].data();
+            sectionOffset(axes, p, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.outer[j] = makeVertex(at, element, o.outer[j][0], o.outer[j][1], t);
+            st.outer[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
             if (!o.hollow) continue;
-            sectionOffset(axes, o.inner[j], offset);
+            p = innerRing[(size_t)j].data();
+            sectionOffset(axes, p, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.inner[j] = makeVertex(at, element, o.inner[j][0], o.inner[j][1], t);
+            st.inner[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
         }
         st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis, element, 0.0, 0.0, t) : nullptr;
         if (s == 0) continue;
@@ -199,7 +222,12 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     // The start cap faces back along the member, the end cap forward.
     for (int end = 0; end < 2; ++end) {
         const Station& st = stations[end == 0 ? 0 : n];
-        auto vertex = [&](int16_t index) { return index < 0 ? st.centre : index < m ? st.outer[index] : st.inner[index - m]; };
+        // The caps' triangles name the outline's corners.
+        auto vertex = [&](int16_t index) {
+            return index < 0 ? st.centre
+                   : index < corners ? st.outer[(size_t)(index * pieces)]
+                                     : st.inner[(size_t)((index - corners) * pieces)];
+        };
         for (int16_t t = 0; t < o.triangleCount; ++t) {
             const int16_t* tri = o.triangles[t];
             if (end == 0) makeFace(element, caps[0], vertex(tri[0]), vertex(tri[1]), vertex(tri[2]));
