@@ -26,6 +26,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
@@ -907,6 +908,36 @@ TEST_F(ContourOptionFile, TheSameModelGetsItsScaleBackAndAnotherOnlyTheDisplayCh
         EXPECT_EQ(s.lastScaleMin, c.lastScale ? -3.0 : 0.0);
         for (int i = 0; c.lastScale && i <= 20; ++i) EXPECT_EQ(s.lastScaleLevels[i], -3 + 8.0 * i / 20) << i;
     }
+}
+
+// The greenhouse variant keeps its own file, "KVContourOption", with the member filter as a
+// 39th short after the fourth; it reads the display choices back but never the last scale.
+TEST_F(ContourOptionFile, TheGreenhouseVariantWritesItsOwnFileAndTakesNoLastScale) {
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    const std::string own = contourOptionFilePath();
+    EXPECT_EQ(own.substr(own.size() - std::strlen("/KVContourOption")), "/KVContourOption");
+    std::remove(own.c_str());
+    saveState("house.mtr");
+    std::vector<uint8_t> bytes = fileBytes();
+    productVariant = keptVariant;
+    std::remove(own.c_str());
+    ASSERT_EQ(bytes.size(), 12 + 2 * 39 + 8 * 11 + std::strlen("house.mtr") + 8 * 21);
+    EXPECT_EQ(bytes[8], 39);
+    EXPECT_EQ(bytes[12 + 2 * 5], 20) << "the band count one place later";
+    // Read back by the same variant: the choices, no scale.
+    productVariant = variantGreenhouse;
+    writeBytes(bytes);
+    changeState();
+    EXPECT_TRUE(loadContourOptions());
+    EXPECT_EQ(ContourSettings.bandCount, 20);
+    EXPECT_EQ(ContourSettings.colorScheme, 3);
+    EXPECT_EQ(ContourSettings.useLastScale, 0);
+    EXPECT_EQ(ContourSettings.alignmentOn, 0);
+    std::remove(own.c_str());
+    productVariant = keptVariant;
+    // The other variant finds no file of its own.
+    EXPECT_FALSE(loadContourOptions());
 }
 
 // A file of another signature or version is refused with its log line; one whose counts,
