@@ -14,6 +14,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_view_marks.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
@@ -270,8 +271,8 @@ const Curve* chainOfElement(const Element* element) {
     return nullptr;
 }
 
-// With "Range Scale Based On Visible Parts" a member of a hidden curve (or of a chain
-// after one) does not count; with the diagrams and their optimum both on the selected
+// With "Range Scale Based On Visible Parts" a member of a curve hidden, or left out by the
+// stage view (or of a chain after one), does not count; with the diagrams and their optimum both on the selected
 // members, a member that is not selected counts only for its own selected elements.
 bool countsForSectionRange(const Element* element) {
     if (!element || element->destroyed || !getPropertySetInCurrentStage(element)) return false;
@@ -279,7 +280,7 @@ bool countsForSectionRange(const Element* element) {
         const Curve* head = chainOfElement(element);
         bool hidden = false;
         for (const Curve* s = head; s && !hidden; s = s->next) {
-            hidden = !isCurveDisplayed(s);
+            hidden = !isCurveDisplayed(s) || !isCurveShownInStageView(s);
             bool holds = false;
             for (int32_t k = 0; k < s->lineElementCount && !holds; ++k) holds = s->lineElements[k] == element;
             if (holds) break;

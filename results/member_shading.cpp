@@ -12,6 +12,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_view_marks.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
 #include "results/buckling_panel.h"
@@ -397,8 +398,8 @@ void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
-        // A hidden member takes no colour field.
-        if (!curve || (colourField && !isCurveDisplayed(curve))) continue;
+        // A hidden member, or one the stage view leaves out, takes no colour field.
+        if (!curve || (colourField && (!isCurveDisplayed(curve) || !isCurveShownInStageView(curve)))) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             Element* element = curve->lineElements[k];
             SectionOutline outline;
