@@ -363,10 +363,32 @@ void orientSectionPoint(int16_t orientation, double p[2]) {
 
 }  // namespace
 
+int16_t sectionShapeMode = 2;
+
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
     *o = SectionOutline{};
-    if (!set || set->sectionMode != 0) return 0;
-    int16_t kind = shapeOutline(set->sectionShape, set->sectionValues, o);
+    if (!set) return 0;
+    // A section without a shape of its own (or every section, modes 3 and 4) is drawn as a
+    // square of its area or a circle of half its area.
+    const bool undefined = set->sectionMode != 0 || set->sectionShape < 0;
+    const int16_t mode = sectionShapeMode;
+    int16_t shape = set->sectionShape;
+    const double* values = set->sectionValues;
+    double substitute[6] = {0, 0, 0, 0, 0, 0};
+    const double area = set->parameters.sectionArea[0];
+    if ((mode == 1 && undefined) || mode == 3) {
+        shape = shapeRectangle;
+        substitute[0] = substitute[1] = area > 0 ? std::sqrt(area) : 0.0;
+        values = substitute;
+    } else if ((mode == 2 && undefined) || mode == 4) {
+        shape = shapeCircle;
+        substitute[0] = area > 0 ? std::sqrt(area / (2 * M_PI)) : 0.0;
+        values = substitute;
+    } else if (undefined) {
+        return 0;
+    }
+    if (values == substitute && substitute[0] <= 0.0) return 0;
+    int16_t kind = shapeOutline(shape, values, o);
     if (kind == 0) return 0;
     int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     for (int16_t j = 0; j < o->pointCount; ++j) {

@@ -20,8 +20,11 @@ struct SectionOutline {
     bool hollow = false, fan = false;   // fan: solid round caps around a centre point
     bool mirrored = false;              // flipped by its orientation: the walls turn the other way
 };
-// 0 no outline (an undefined or unknown shape), 1 polygonal, 2 round; the section's
-// orientation applied.
+// How sections are drawn: 1 undefined ones as squares, 2 undefined ones as circles, 3 all
+// as squares, 4 all as circles; a square has the section's area, a circle half of it.
+extern int16_t sectionShapeMode;
+// 0 no outline (an unknown shape, or no area to substitute), 1 polygonal, 2 round; the
+// section's orientation applied.
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or

@@ -685,6 +685,32 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     EXPECT_EQ(ContourSettings.bandCount, 10);
 }
 
+// A member whose set has no shape is drawn as a circle of half its area, radius
+// sqrt(A / (2 pi)), and banded as the rectangle is: inside 0.8 of the radius the band of the
+// moment, beyond 1.3 of it the background.
+TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
+    sectionDepth = 0.0;
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    const double r = std::sqrt(A / (2 * M_PI));
+    Picture picture = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "member-colour-field-circle");
+    for (int k = 0; k < 10; ++k) {
+        const double x = (k + 0.5) * L / 10;
+        for (double y : {0.0, 0.8 * r, -0.8 * r}) expectBand(picture, x, y, moment(x));
+        for (double y : {1.3 * r, -1.3 * r}) {
+            const double p[3] = {x, y, 0.0};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << x << ", " << y;
+        }
+    }
+}
+
 // "Range Scale Based On Visible Parts" on the cantilever made of two members: with the tip
 // member hidden the range is the root member's, -P L to -P L / 2, and its half of the span
 // takes all ten bands; off, the range stays -P L to 0 with the tip hidden. A hidden member
