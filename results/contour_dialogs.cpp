@@ -1,5 +1,6 @@
 // The contour display and contour scale dialogs.
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -456,8 +457,6 @@ void initDisplayDialog(WindowRef dialog) {
     setCheckBox(dialog, 30, s.meshOverlay != 0);
     setCheckBox(dialog, 31, s.borderOverlay != 0);
     fillDisplayCombos(dialog);
-    // The member sections' own levels are not computed, so their scale cannot be set.
-    if (section) disableDialogItem(dialog, 3);
 }
 
 // The item list again in the wording of the switches, the current item kept.
@@ -520,6 +519,8 @@ intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     if (message == msgInitDialog) {
         displayDialog = dialog;
         initialising = true;
+        // The choices of the last confirmed contour, and its scale when it belongs here.
+        loadContourOptions();
         initDisplayDialog(dialog);
         setItemHeadlineFont(dialog, itemHeadline);
         initialising = false;
@@ -763,7 +764,8 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
         getWindowRect(displayDialog, &at);
         const int32_t aside = at.left < 2500 ? 5000 : 0;
         if (aside) setWindowPosition(displayDialog, at.left + aside, at.top + aside);
-        if (prepareContourValues() && editContourScale()) {
+        const bool prepared = memberSectionMode ? prepareMemberSectionScale() : prepareContourValues();
+        if (prepared && editContourScale()) {
             keptSettings.useLastScale = s.useLastScale;
         }
         if (aside) setWindowPosition(displayDialog, at.left, at.top);

@@ -6,6 +6,7 @@
 #include "results/contours_animation.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
+#include "results/member_section_results.h"
 
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
@@ -617,6 +618,10 @@ void showContourDisplay() {
 
 int16_t drawContourView(bool fullRedraw) {
     DisplayMode = displayContours;
+    if (memberSectionMode) {
+        drawMemberSectionContourView();
+        return 0;
+    }
     markContourVisibleElements();
     // A full redraw follows a step change: the zone follows the step's own flag.
     if (fullRedraw) loadStepPlasticFlag();

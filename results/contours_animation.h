@@ -21,6 +21,7 @@ struct ContourSettingsRecord {
     // Items numbered from 1 in the result item catalogue.
     int16_t currentItem, contourItem, surfacePlotItem, isoSurfaceItem, vectorItem, isoSurfaceObjectChoice;
     int16_t bandCount;          // 5, 10, 20, 30 (11, 21, 31 with the white middle), 100 "Max"
+    int16_t isoSurfaceBandCount;  // kept in the contour option file
     uint8_t withShading;
     uint8_t reverseSign;        // every computed value is negated
     int16_t contourObject;      // 0 all, 1 selected, 2 clipping plane, 3 cross planes, 4 parallel planes

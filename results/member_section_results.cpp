@@ -3,17 +3,22 @@
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
 #include "attributes/property_set_records.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
+#include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_view_marks.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
@@ -257,10 +262,31 @@ void probeMemberSectionWithMouse() {
 
 namespace {
 
-// With the diagrams and their optimum both on the selected members, a member that is not
-// selected counts only for its own selected elements.
+// The curve chain that holds the element, as its head; null when none does.
+const Curve* chainOfElement(const Element* element) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            for (int32_t k = 0; k < s->lineElementCount; ++k)
+                if (s->lineElements[k] == element) return modelTables.curveTable[c];
+    return nullptr;
+}
+
+// With "Range Scale Based On Visible Parts" a member of a curve hidden, or left out by the
+// stage view (or of a chain after one), does not count; with the diagrams and their optimum both on the selected
+// members, a member that is not selected counts only for its own selected elements.
 bool countsForSectionRange(const Element* element) {
     if (!element || element->destroyed || !getPropertySetInCurrentStage(element)) return false;
+    if (ContourSettings.rangeOnVisibleParts) {
+        const Curve* head = chainOfElement(element);
+        bool hidden = false;
+        for (const Curve* s = head; s && !hidden; s = s->next) {
+            hidden = !isCurveDisplayed(s) || !isCurveShownInStageView(s);
+            bool holds = false;
+            for (int32_t k = 0; k < s->lineElementCount && !holds; ++k) holds = s->lineElements[k] == element;
+            if (holds) break;
+        }
+        if (hidden) return false;
+    }
     if (!(isSelectedMembersOnlyActive() && diagramDisplayOptions.scaleFromSelectedMembers) || element->selected)
         return true;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
@@ -331,6 +357,9 @@ void computeMemberComponentRange(double* max, double* min) {
 bool openMemberSectionResults(bool withLevels) {
     if (!memberSectionMode) return false;
     computeMemberComponentRange(&memberComponentRangeMax, &memberComponentRangeMin);
+    // The scale dialog and the last saved scale read the range here.
+    ContourLevels.valueMax = memberComponentRangeMax;
+    ContourLevels.valueMin = memberComponentRangeMin;
     if (withLevels)
         computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
                              ContourSettings.bandCount);
@@ -342,15 +371,64 @@ bool openMemberSectionResults(bool withLevels) {
     return true;
 }
 
+namespace {
+
+// The component choice whose levels the Contour Scale dialog set, -1 none: the command
+// that follows the dialog keeps them.
+int16_t scaledSectionChoice = -1;
+
+}  // namespace
+
 bool showMemberSectionContours() {
-    if (!openMemberSectionResults(true)) return false;
-    // The model picture comes back first: the legend is drawn into it.
-    redrawModelView();
+    const bool scaled = scaledSectionChoice >= 0 && scaledSectionChoice == memberComponentChoice;
+    scaledSectionChoice = -1;
+    if (!openMemberSectionResults(!scaled)) return false;
     DisplayMode = displayContours;
     showContourScale();
+    drawMemberSectionContourView();
+    return true;
+}
+
+bool prepareMemberSectionScale() {
+    const int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
+    memberComponentChoice = ContourSettings.currentItem;
+    setMemberComponentFromChoice();
+    bool prepared = false;
+    if (currentMemberComponent == componentShearStressXY || currentMemberComponent == componentShearStressXZ) {
+        reportNotice("This item is not available in this version of the program yet.");
+    } else if (!solveForDiagrams()) {
+        if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
+    } else {
+        loadMemberForcesForStep();
+        const uint8_t kept = memberSectionMode;
+        memberSectionMode = 1;
+        prepared = openMemberSectionResults(true);
+        memberSectionMode = kept;
+        scaledSectionChoice = prepared ? memberComponentChoice : -1;
+    }
+    // The component itself is taken on O.K.
+    memberComponentChoice = keptChoice;
+    currentMemberComponent = keptComponent;
+    return prepared;
+}
+
+void drawMemberSectionContourView() {
+    // The range follows what changed since (the step, the selection, the hidden members);
+    // the levels are made again only when it moved, so that a scale set by hand stays.
+    const double keptMax = memberComponentRangeMax, keptMin = memberComponentRangeMin;
+    openMemberSectionResults(false);
+    if (memberComponentRangeMax != keptMax || memberComponentRangeMin != keptMin)
+        computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels,
+                             ContourSettings.bandCount);
+    projectAllNodesToScreen();
+    RenderFace** faces = nullptr;
+    const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &faces);
+    // Members without a section outline have no solid: the model is drawn plainly.
+    if (count > 0) renderContourFaces(faces, count);
+    else redrawModelView();
+    DisplayMode = displayContours;
     drawContourScaleOverlay(1);
     presentMainViewImage();
-    return true;
 }
 
 void chooseMemberComponent(int16_t position) {
@@ -375,6 +453,7 @@ void chooseMemberComponent(int16_t position) {
 }
 
 bool openSectionContourCommand() {
+    scaledSectionChoice = -1;
     uint8_t was = memberSectionMode;
     int16_t filter = ContourSettings.elementTypeFilter;
     memberSectionMode = 1;
@@ -398,6 +477,7 @@ bool openSectionContourCommand() {
     chooseMemberComponent(chosen);
     // A refused component keeps the last one, which is shown again.
     if (memberComponentChoice != chosen) showMemberSectionContours();
+    saveContourOptions();
     toolState[wordLastCommand] = -311;
     return true;
 }

@@ -4,9 +4,9 @@
 // component at the member section under the pointer.
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
-// refused when chosen and read 0; the colour field on shaded members, the scale of the member sections'
-// own levels, the "Frame Section" panel and the section cut in the view are not built: a probe
-// reads the section at its centroid.
+// refused when chosen and read 0; freeform sections have no solid and so no colour field; the
+// "Frame Section" panel and the section cut in the view are not built: a probe reads the
+// section at its centroid.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,8 @@ bool openSectionContourCommand();
 void chooseMemberComponent(int16_t position);
 
 // The range of currentMemberComponent over the counted members: the line elements of
-// the current stage, with "Show the diagrams on the selected members only" and
+// the current stage (with "Range Scale Based On Visible Parts" those of displayed
+// curves and chains), with "Show the diagrams on the selected members only" and
 // "Determine the optimum for selected members only" both on the selected ones (or those
 // of selected members). Forces, moments, the axial stress and displacements over the
 // sample positions of each member; bending stresses at the outline's extreme fibres,
@@ -82,5 +83,12 @@ extern double memberComponentRangeMax, memberComponentRangeMin;
 bool openMemberSectionResults(bool withLevels);
 // Prepares and draws the members with the legend of the component: the levels, and the
 // caption with the range's "Max.=" and "Min.=" beside it.
-// LEAST: the members are drawn plainly under the legend.
 bool showMemberSectionContours();
+// "Set Contour Scale" of the dialog in member-section mode: the component of the item
+// chosen there solved and prepared, its range and levels made for the scale dialog; the
+// component itself stays until O.K., whose contour keeps the levels the dialog set. False
+// with a notice for a refused component or an unstable structure.
+bool prepareMemberSectionScale();
+// The contour view while member-section results are shown: the range and levels again,
+// then each member's solid banded by the component at its section points.
+void drawMemberSectionContourView();

@@ -6,11 +6,13 @@
 #include "analysis/line_elements.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "graphics/display_filters.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_view_marks.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
 #include "results/buckling_panel.h"
@@ -29,11 +31,27 @@ namespace {
 constexpr int32_t deformedSegments = 8;
 constexpr int16_t shadingCodeMembers = 32760;
 
-std::vector<RenderFace*> shadingFaces;
-std::vector<Node*> shadingVertices;
-std::vector<SurfaceMesh*> shadingSurfaces;
-// 1 on the wall faces of round sections, whose corners share one smoothing record.
-std::vector<uint8_t> smoothFaces;
+// The records of one build: the shaded view's, or the member-section contour's, which
+// lives beside it so that neither frees faces the other's lists still hold.
+struct ShadingTables {
+    std::vector<RenderFace*> faces;
+    std::vector<Node*> vertices;
+    std::vector<SurfaceMesh*> surfaces;
+    // 1 on the wall faces of round sections, whose corners share one smoothing record.
+    std::vector<uint8_t> smooth;
+    // Per vertex: its member and its section point (u, v, s).
+    std::vector<const Element*> owners;
+    std::vector<std::array<double, 3>> sectionPoints;
+};
+ShadingTables modelSolids, contourSolids;
+ShadingTables* tables = &modelSolids;
+
+void freeTables(ShadingTables& t) {
+    for (RenderFace* face : t.faces) freeBlock(face);
+    for (Node* node : t.vertices) freeNodeRecord(node);
+    for (SurfaceMesh* surface : t.surfaces) destroySurfaceMeshRecord(surface);
+    t = ShadingTables{};
+}
 
 void roundRing(double (*ring)[2], double a, double b) {
     for (int k = 0; k < SectionOutline::pointLimit; ++k) {
@@ -75,16 +93,32 @@ void fanTriangles(SectionOutline* o) {
 }
 
 struct Station {
-    Node* outer[SectionOutline::pointLimit];
-    Node* inner[SectionOutline::pointLimit];
-    Node* centre;
+    std::vector<Node*> outer, inner;
+    Node* centre = nullptr;
 };
 
-Node* makeVertex(const double at[3]) {
+// A ring with each side cut into pieces equal parts: a colour field that varies across the
+// section (a fibre stress) then runs over strips, not over triangles the whole depth wide.
+std::vector<std::array<double, 2>> piecewiseRing(const double (*ring)[2], int16_t m, int16_t pieces) {
+    std::vector<std::array<double, 2>> out;
+    for (int16_t j = 0; j < m; ++j) {
+        const double* p = ring[j];
+        const double* q = ring[(j + 1) % m];
+        for (int16_t f = 0; f < pieces; ++f) {
+            const double t = (double)f / pieces;
+            out.push_back({p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+        }
+    }
+    return out;
+}
+
+Node* makeVertex(const double at[3], const Element* owner, double u, double v, double s) {
     Node* node = createNodeRecord();
     for (int i = 0; i < 3; ++i) node->coordinates[i] = at[i];
     projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
-    shadingVertices.push_back(node);
+    tables->vertices.push_back(node);
+    tables->owners.push_back(owner);
+    tables->sectionPoints.push_back({u, v, s});
     return node;
 }
 
@@ -93,8 +127,8 @@ RenderFace* makeFace(Element* element, SurfaceMesh* surface, Node* a, Node* b, N
     face->vertices[0] = a, face->vertices[1] = b, face->vertices[2] = c;
     face->element = element;
     face->surface = surface;
-    shadingFaces.push_back(face);
-    smoothFaces.push_back(0);
+    tables->faces.push_back(face);
+    tables->smooth.push_back(0);
     return face;
 }
 
@@ -102,7 +136,7 @@ SurfaceMesh* makeSurface(int16_t shadingCode, int16_t style) {
     SurfaceMesh* surface = createSurfaceMeshRecord();
     surface->shadingCode = shadingCode;
     surface->styleWord = style;
-    shadingSurfaces.push_back(surface);
+    tables->surfaces.push_back(surface);
     return surface;
 }
 
@@ -112,10 +146,28 @@ void sectionOffset(const double axes[3][3], const double point[2], double out[3]
     for (int i = 0; i < 3; ++i) out[i] = -point[0] * axes[2][i] + point[1] * axes[1][i];
 }
 
-void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool round, bool deformed) {
+// The stations along a member, 0 to 1: one interval; the deflected line in even
+// intervals; for a colour field the positions the member's values are sampled at (ends,
+// even steps, loads, moment extremes), so that the colours between stations stay true.
+std::vector<double> memberStations(const Element* element, double L, bool deformed, bool colourField) {
+    std::vector<double> params;
+    int32_t n = deformed ? deformedSegments : 1;
+    for (int32_t s = 0; s <= n; ++s) params.push_back(s == n ? 1.0 : (double)s / n);
+    if (!colourField || element->lineElementNumber < 0 || element->lineElementNumber >= lineElementCount) return params;
+    double xs[512];
+    int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
+    for (int32_t k = 0; k < count; ++k) params.push_back(std::clamp(xs[k] / L, 0.0, 1.0));
+    std::sort(params.begin(), params.end());
+    params.erase(std::unique(params.begin(), params.end(), [](double a, double b) { return b - a < 1e-9; }), params.end());
+    params.back() = 1.0;
+    return params;
+}
+
+void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool round, bool deformed, bool colourField) {
     double axes[3][3], L;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
-    int32_t n = deformed ? deformedSegments : 1;
+    const std::vector<double> params = memberStations(element, L, deformed, colourField);
+    const int32_t n = (int32_t)params.size() - 1;
     double scale = deformed ? deformedShapeScale() : 0.0;
     int16_t style = 0;
     element->shadingCode = shadingCodeMembers;
@@ -125,24 +177,33 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     std::vector<Station> stations(n + 1);
-    int16_t m = o.pointCount;
+    // Polygonal sides in four pieces under a colour field; round rings are fine already.
+    const int16_t pieces = colourField && !round ? 4 : 1;
+    const std::vector<std::array<double, 2>> outerRing = piecewiseRing(o.outer, o.pointCount, pieces);
+    const std::vector<std::array<double, 2>> innerRing =
+        o.hollow ? piecewiseRing(o.inner, o.pointCount, pieces) : std::vector<std::array<double, 2>>{};
+    const int16_t corners = o.pointCount, m = (int16_t)outerRing.size();
     for (int32_t s = 0; s <= n; ++s) {
-        double t = s == n ? 1.0 : (double)s / n, axis[3], deflection[3] = {0, 0, 0};
+        double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
         if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
         Station& st = stations[s];
+        st.outer.resize((size_t)m);
+        st.inner.resize(o.hollow ? (size_t)m : 0);
         for (int16_t j = 0; j < m; ++j) {
             double offset[3], at[3];
-            sectionOffset(axes, o.outer[j], offset);
+            const double* p = outerRing[(size_t)j].data();
+            sectionOffset(axes, p, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.outer[j] = makeVertex(at);
+            st.outer[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
             if (!o.hollow) continue;
-            sectionOffset(axes, o.inner[j], offset);
+            p = innerRing[(size_t)j].data();
+            sectionOffset(axes, p, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.inner[j] = makeVertex(at);
+            st.inner[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
         }
-        st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis) : nullptr;
+        st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis, element, 0.0, 0.0, t) : nullptr;
         if (s == 0) continue;
         const Station& prev = stations[s - 1];
         // A mirrored ring runs the other way round: its walls keep facing out.
@@ -157,12 +218,17 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
             wallFace(innerWall, st.inner[k], prev.inner[j], st.inner[j]);
             wallFace(innerWall, prev.inner[j], st.inner[k], prev.inner[k]);
         }
-        if (round) std::fill(smoothFaces.end() - (o.hollow ? 4 : 2) * m, smoothFaces.end(), (uint8_t)1);
+        if (round) std::fill(tables->smooth.end() - (o.hollow ? 4 : 2) * m, tables->smooth.end(), (uint8_t)1);
     }
     // The start cap faces back along the member, the end cap forward.
     for (int end = 0; end < 2; ++end) {
         const Station& st = stations[end == 0 ? 0 : n];
-        auto vertex = [&](int16_t index) { return index < 0 ? st.centre : index < m ? st.outer[index] : st.inner[index - m]; };
+        // The caps' triangles name the outline's corners.
+        auto vertex = [&](int16_t index) {
+            return index < 0 ? st.centre
+                   : index < corners ? st.outer[(size_t)(index * pieces)]
+                                     : st.inner[(size_t)((index - corners) * pieces)];
+        };
         for (int16_t t = 0; t < o.triangleCount; ++t) {
             const int16_t* tri = o.triangles[t];
             if (end == 0) makeFace(element, caps[0], vertex(tri[0]), vertex(tri[1]), vertex(tri[2]));
@@ -297,10 +363,32 @@ void orientSectionPoint(int16_t orientation, double p[2]) {
 
 }  // namespace
 
+int16_t sectionShapeMode = 2;
+
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
     *o = SectionOutline{};
-    if (!set || set->sectionMode != 0) return 0;
-    int16_t kind = shapeOutline(set->sectionShape, set->sectionValues, o);
+    if (!set) return 0;
+    // A section without a shape of its own (or every section, modes 3 and 4) is drawn as a
+    // square of its area or a circle of half its area.
+    const bool undefined = set->sectionMode != 0 || set->sectionShape < 0;
+    const int16_t mode = sectionShapeMode;
+    int16_t shape = set->sectionShape;
+    const double* values = set->sectionValues;
+    double substitute[6] = {0, 0, 0, 0, 0, 0};
+    const double area = set->parameters.sectionArea[0];
+    if ((mode == 1 && undefined) || mode == 3) {
+        shape = shapeRectangle;
+        substitute[0] = substitute[1] = area > 0 ? std::sqrt(area) : 0.0;
+        values = substitute;
+    } else if ((mode == 2 && undefined) || mode == 4) {
+        shape = shapeCircle;
+        substitute[0] = area > 0 ? std::sqrt(area / (2 * M_PI)) : 0.0;
+        values = substitute;
+    } else if (undefined) {
+        return 0;
+    }
+    if (values == substitute && substitute[0] <= 0.0) return 0;
+    int16_t kind = shapeOutline(shape, values, o);
     if (kind == 0) return 0;
     int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     for (int16_t j = 0; j < o->pointCount; ++j) {
@@ -321,34 +409,40 @@ bool isFrameDeformedShapeShown() {
     return kind >= 0 && diagramDisplayOrder.order[kind] >= 0;
 }
 
-void freeMemberShadingTables() {
-    for (RenderFace* face : shadingFaces) freeBlock(face);
-    for (Node* node : shadingVertices) freeNodeRecord(node);
-    for (SurfaceMesh* surface : shadingSurfaces) destroySurfaceMeshRecord(surface);
-    shadingFaces.clear();
-    shadingVertices.clear();
-    shadingSurfaces.clear();
-    smoothFaces.clear();
-}
+void freeMemberShadingTables() { freeTables(modelSolids); }
 
-int32_t memberShadingFaceCount() { return (int32_t)shadingFaces.size(); }
+int32_t memberShadingFaceCount() { return (int32_t)modelSolids.faces.size(); }
 
-void buildMemberShadingSolids() {
-    freeMemberShadingTables();
-    if (!isLineElementModel()) return;
+namespace {
+
+// Every shaded member's solid into the tables in use.
+void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
-        if (!curve) continue;
+        // A hidden member, or one the stage view leaves out, takes no colour field.
+        if (!curve || (colourField && (!isCurveDisplayed(curve) || !isCurveShownInStageView(curve)))) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             Element* element = curve->lineElements[k];
             SectionOutline outline;
             int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;
-            buildStandardSectionSolid(element, outline, kind == 2, deformed && element->lineElementNumber >= 0 &&
-                                                            element->lineElementNumber < lineElementCount);
+            buildStandardSectionSolid(element, outline, kind == 2,
+                                      deformed && element->lineElementNumber >= 0 &&
+                                          element->lineElementNumber < lineElementCount,
+                                      colourField);
         }
     }
+}
+
+}  // namespace
+
+void buildMemberShadingSolids() {
+    freeMemberShadingTables();
+    if (!isLineElementModel()) return;
+    tables = &modelSolids;
+    buildMemberSolids(false);
+    std::vector<RenderFace*>& shadingFaces = modelSolids.faces;
     if (shadingFaces.empty()) return;
     // The list takes the faces after the model's own; each face corner gets its own
     // smoothing record, so that the flat walls of polygonal sections keep sharp edges.
@@ -359,7 +453,7 @@ void buildMemberShadingSolids() {
     for (size_t f = 0; f < shadingFaces.size(); ++f)
         for (int j = 0; j < 3; ++j) {
             RenderFace* face = shadingFaces[f];
-            if (!smoothFaces[f]) {
+            if (!modelSolids.smooth[f]) {
                 face->auxiliaryVertices[j] = appendRenderAuxiliaryVertex();
                 continue;
             }
@@ -377,3 +471,22 @@ void buildMemberShadingSolids() {
     list.faces = faces;
     list.faceCount = total;
 }
+
+int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
+                                    RenderFace*** faces) {
+    freeTables(contourSolids);
+    *faces = nullptr;
+    if (!isLineElementModel()) return 0;
+    tables = &contourSolids;
+    buildMemberSolids(true);
+    tables = &modelSolids;
+    ShadingTables& t = contourSolids;
+    for (size_t k = 0; k < t.vertices.size(); ++k) t.vertices[k]->workValue = valueAt(t.owners[k], t.sectionPoints[k].data());
+    // The faces carry their values in their corners; the banding asks nothing of their member.
+    for (RenderFace* face : t.faces) face->element = nullptr;
+    computeFaceScreenBounds(t.faces.data(), (int32_t)t.faces.size());
+    *faces = t.faces.data();
+    return (int32_t)t.faces.size();
+}
+
+void freeMemberColourFieldFaces() { freeTables(contourSolids); }

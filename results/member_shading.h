@@ -1,11 +1,14 @@
 // Frame and truss members in the shaded views: each member's section outline swept
 // along it, over its deflected line while a deformed shape is shown, closed by end
-// caps, handed to the render face list as extra faces.
+// caps, handed to the render face list as extra faces. The same solids carry the colour
+// field of a member component.
 #pragma once
 
 #include <cstdint>
 
+struct Element;
 struct PropertySet;
+struct RenderFace;
 
 // A section outline about its centroid: outer ring, inner ring of hollow shapes (same
 // point count) and the triangles of the area between (indices into outer, then inner).
@@ -17,8 +20,11 @@ struct SectionOutline {
     bool hollow = false, fan = false;   // fan: solid round caps around a centre point
     bool mirrored = false;              // flipped by its orientation: the walls turn the other way
 };
-// 0 no outline (an undefined or unknown shape), 1 polygonal, 2 round; the section's
-// orientation applied.
+// How sections are drawn: 1 undefined ones as squares, 2 undefined ones as circles, 3 all
+// as squares, 4 all as circles; a square has the section's area, a circle half of it.
+extern int16_t sectionShapeMode;
+// 0 no outline (an unknown shape, or no area to substitute), 1 polygonal, 2 round; the
+// section's orientation applied.
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or
@@ -29,3 +35,11 @@ void buildMemberShadingSolids();
 // Faces of the members in the last build (the re-render builds again while any).
 int32_t memberShadingFaceCount();
 void freeMemberShadingTables();
+
+// The members' solids for a colour field, apart from the shaded view's: each corner's
+// workValue is valueAt its member's section point (u, v from the centroid, s from 0 at
+// node i to 1 at node j); stations at the member's sample positions. The faces stay
+// until the next build or the free.
+int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
+                                    RenderFace*** faces);
+void freeMemberColourFieldFaces();

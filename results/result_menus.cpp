@@ -3,6 +3,7 @@
 // LEAST: of the post-processing menu only the contour, deformed shape, step window, mode
 // shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
+#include "results/contour_option_file.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/dynamic_settings.h"
@@ -97,6 +98,7 @@ void runContourCommand(int16_t domain) {
         ContourSettings.elementTypeFilter = 100;
         showContourScale();
         showContourDisplay();
+        saveContourOptions();
     }
     valuesPrepared = 0;
 }

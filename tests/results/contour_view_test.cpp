@@ -48,6 +48,7 @@
 #include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
+#include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
@@ -1239,6 +1240,9 @@ TEST_F(SeeingResults, MaxBandsAndTheChangesThatLockTheLastScale) {
         s.reverseSign = s.reverseScaleBand = s.rangeOnVisibleParts = 0;
         s.contourItem = s.currentItem = 1;
         toolState[wordPreviewOption] = 1;
+        // As a contour confirmed with these settings left the option file: the dialog
+        // reads them back and offers the last scale of the same model and item.
+        saveContourOptions();
         clicks = c.clicks;
         choosePost(0);
         const Seen& e = c.expected;
@@ -1259,6 +1263,70 @@ TEST_F(SeeingResults, MaxBandsAndTheChangesThatLockTheLastScale) {
     }
     toolState[wordPreviewOption] = 0;
     ContourSettings.useLastScale = 0;
+}
+
+// "Contour..." of the Postpro menu leaves the option file behind it: the plane-stress
+// subject, the item, 20 bands and the 21 boundaries of the scale shown, here one whose top
+// was typed as twice the largest stress. Opened again, the dialog shows 20 bands and offers
+// that last scale; O.K. shows it again rather than levels made afresh.
+TEST_F(SeeingResults, TheContourOptionFileBringsTheBandsAndTheLastScaleBack) {
+    solveFromMenu();
+    std::remove(contourOptionFilePath().c_str());
+    static char top[32];
+    script.scale = [](WindowRef dialog) {
+        activateWindowForInput(dialog);
+        clickDialogItem(dialog, 44);
+        pumpFor(30);
+        simulateKey(vkEnd);
+        for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+        simulateTypedText(top);
+        pumpUntil([] { return ContourSettings.fixedMaxOn != 0; }, 3000);
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 17));
+        std::snprintf(top, sizeof top, "%.6g", 2 * ContourLevels.valueMax);
+        clickDialogButton(getDialogItem(dialog, 3));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    choosePost(0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.bandCount, 20);
+    const ContourLevelsRecord shown = ContourLevels;
+    const double hi = shown.valueMax, lo = shown.valueMin;
+    ASSERT_NEAR(shown.levels[20], std::atof(top), 1e-5 * hi) << "the typed top";
+    FILE* file = std::fopen(contourOptionFilePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes(8192);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    const size_t name = std::strlen(modelFileName), levelsAt = 12 + 2 * 38 + 8 * 11 + name;
+    ASSERT_EQ(bytes.size(), levelsAt + 8 * 21);
+    EXPECT_EQ(bytes[12], elementPlaneStress);
+    EXPECT_EQ(bytes[14], 1) << "the item";
+    EXPECT_EQ(bytes[20], 20) << "the bands";
+    for (int i = 0; i <= 20; ++i) {
+        double level;
+        std::memcpy(&level, bytes.data() + levelsAt + 8 * i, 8);
+        EXPECT_EQ(level, shown.levels[i]) << i;
+    }
+
+    // Changed in memory since; the dialog shows the file's choices and the last scale.
+    ContourSettings.bandCount = 5;
+    static bool twentyChecked, lastScaleOffered;
+    script.display = [](WindowRef dialog) {
+        twentyChecked = isCheckBoxChecked(dialog, 17);
+        lastScaleOffered = isWindowEnabled(getDialogItem(dialog, 39)) && isCheckBoxChecked(dialog, 39);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    choosePost(0);
+    EXPECT_TRUE(twentyChecked);
+    EXPECT_TRUE(lastScaleOffered);
+    ASSERT_EQ(ContourSettings.bandCount, 20);
+    EXPECT_EQ(ContourLevels.valueMax, hi);
+    EXPECT_EQ(ContourLevels.valueMin, lo);
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(ContourLevels.levels[i], shown.levels[i]) << i;
 }
 
 // A level typed into the Contour Scale dialog's list is kept when it is a real within
@@ -4816,6 +4884,8 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     ContourSettings.contourObject = 0;
     ContourSettings.meshOverlay = contourMeshBlack;
     ContourSettings.showSectionPlanes = ContourSettings.showSurroundingCube = 0;
+    // The option file as a contour confirmed with them left it: the dialog reads them back.
+    saveContourOptions();
     cancelPlaneDialog = true;
     EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));
     pumpFor(30);

@@ -17,6 +17,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/loads.h"
+#include "attributes/section_constants.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -25,7 +26,12 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/display_filters.h"
+#include "results/contour_option_file.h"
+#include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
@@ -34,6 +40,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -155,16 +162,30 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
 class MemberSectionView : public ViewFixture {
 protected:
     // A cantilever instead: fixed at its start, its free end pushed down by P.
-    void openMember(int16_t type, bool cantilever = false) {
+    // split: the member as two curves meeting at mid-span. With sectionDepth above 0 the
+    // section is a rectangle sectionWidth wide and sectionDepth deep (along local y), so
+    // that the members are drawn as solids.
+    void openMember(int16_t type, bool cantilever = false, bool split = false) {
         REQUIRE_WINDOW_SYSTEM();
         setBackground(true);
         openGlOn = 0;
         path = testSettingsFolder() + "/member-section.mtr";
         PropertySet* set = startMemberModel(type, E, 0.3, A, I);
-        double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+        if (sectionDepth > 0) {
+            set->sectionMode = 0;
+            set->sectionShape = shapeRectangle;
+            set->sectionValues[0] = sectionWidth, set->sectionValues[1] = sectionDepth;
+        }
+        double at[3][3] = {{0, 0, 0}, {L, 0, 0}, {L / 2, 0, 0}};
         Node* a = addNodeAt(at[0]);
         Node* b = addNodeAt(at[1]);
-        addMember(a, b, set);
+        if (split) {
+            Node* m = addNodeAt(at[2]);
+            addMember(a, m, set);
+            addMember(m, b, set);
+        } else {
+            addMember(a, b, set);
+        }
         BoundarySet* pin = appendBoundarySet();
         BoundarySet* roller = appendBoundarySet();
         for (int k = 0; k < boundaryDofLimit; ++k) {
@@ -180,7 +201,7 @@ protected:
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);
-        ASSERT_EQ(modelTables.curveCount, 1);
+        ASSERT_EQ(modelTables.curveCount, split ? 2 : 1);
         Curve* member = modelTables.curveTable[0];
         Node* end = nullptr;
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
@@ -209,6 +230,10 @@ protected:
     struct DisplayAnswer {
         const char* component = nullptr;
         bool cancel = false;
+        std::vector<int16_t> clicks;   // buttons clicked before O.K., in turn
+        std::vector<int16_t> checked;  // of the items looked at, those checked on opening
+        const char* fixedMax = nullptr;  // typed as the "Max. Value" of the Contour Scale dialog
+        std::vector<double> scaleRange;  // the top and bottom of the scale that dialog offered
         std::vector<std::string> items, objects;
         std::vector<int16_t> disabled;   // of the items looked at
         bool opened = false;
@@ -226,7 +251,24 @@ protected:
         }
         return texts;
     }
+    // The Contour Scale dialog: the maximum typed into its field, then O.K.
+    static void answerScaleDialog(WindowRef dialog) {
+        DisplayAnswer& a = answer();
+        a.scaleRange = {scaleList[0], scaleList[scaleListCount - 1]};
+        if (a.fixedMax) {
+            activateWindowForInput(dialog);
+            clickDialogItem(dialog, 44);
+            pumpFor(30);
+            simulateKey(vkEnd);
+            for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+            simulateTypedText(a.fixedMax);
+            pumpUntil([] { return ContourSettings.fixedMaxOn != 0; }, 3000);
+            pumpFor(30);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
     static void answerDisplayDialog(WindowRef dialog, uint16_t number) {
+        if (number == 660) return answerScaleDialog(dialog);
         if (number != 650) return;
         DisplayAnswer& a = answer();
         a.opened = true;
@@ -236,6 +278,10 @@ protected:
         a.disabled.clear();
         for (int16_t item : {3, 20, 21, 22, 23, 28, 30, 31, 32, 33})
             if (!isWindowEnabled(getDialogItem(dialog, item))) a.disabled.push_back(item);
+        a.checked.clear();
+        for (int16_t item : {15, 16, 17, 18, 19, 29, 34, 39})
+            if (isCheckBoxChecked(dialog, item)) a.checked.push_back(item);
+        for (int16_t item : a.clicks) clickDialogButton(getDialogItem(dialog, item));
         for (size_t k = 0; a.component && k < a.items.size(); ++k) {
             if (a.items[k] != a.component) continue;
             setControlSelection(items, (int32_t)k);
@@ -310,6 +356,7 @@ protected:
         EXPECT_NEAR(memberSectionProbe.position * L, x, 2.0 / pixelsPerLength);
     }
     std::string path;
+    double sectionWidth = 0.0, sectionDepth = 0.0;
 };
 
 TEST_F(MemberSectionView, ClickedSectionsOfTheBeamReadTheMomentShearAndAxialForceOfStatics) {
@@ -396,7 +443,7 @@ TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
 }
 
 // The dialog of "Contour..." offers the member components and the two member objects,
-// with the quad tree only and no boundary, plane or scale controls; the component
+// with the quad tree only and no boundary or plane controls; the component
 // chosen there is the one a click reads, and Cancel leaves the view as it was.
 TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCancelKeepsTheLastOne) {
     openMember(elementFrame2d);
@@ -410,7 +457,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
                                                  "Displacement Norm"};
     EXPECT_EQ(answer().items, components);
     EXPECT_EQ(answer().objects, (std::vector<std::string>{"Frame Members", "Selected Members"}));
-    EXPECT_EQ(answer().disabled, (std::vector<int16_t>{3, 20, 22, 23, 28, 30, 31, 32, 33}));
+    EXPECT_EQ(answer().disabled, (std::vector<int16_t>{20, 22, 23, 28, 30, 31, 32, 33}));
     EXPECT_EQ(ContourSettings.contourAlgorithm, 0);
     EXPECT_EQ(ContourSettings.elementTypeFilter, 90);
     EXPECT_EQ(currentMemberComponent, componentBendingMoment);
@@ -520,6 +567,459 @@ TEST_F(MemberSectionLegend, ACantileverShowsTheRootMomentAndTheTipDeflection) {
                  {"Displacement Y", "Displacement Y", 0.0, -P * L * L * L / (3 * E * I)},
                  {"Shear Force", "Shear Y Force", P, P}},
                 "member-section-legend-cantilever");
+}
+
+// The colour field on the members' solids: each pixel of a member takes the band of the
+// component at its section point. A cantilever under its tip load P has M = -P (L - x)
+// and, at the fibre v above the axis, the bending stress -v M / I.
+class MemberColourField : public MemberSectionLegend {
+protected:
+    void SetUp() override {
+        MemberSectionLegend::SetUp();
+        sectionWidth = 0.2, sectionDepth = 0.5;
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    // The pixel under the model point (x, y) has the colour of the band of the closed-form
+    // value there; the point is chosen a fifth of a band or more from the band's ends.
+    static void expectBand(const Picture& picture, double x, double y, double value) {
+        SCOPED_TRACE(testing::Message() << "at (" << x << ", " << y << "), value " << value);
+        const int16_t n = ContourSettings.bandCount;
+        const double* levels = ContourLevels.levels;
+        const int16_t band = contourBandOfValue(value, levels, n);
+        const double width = levels[band + 1] - levels[band];
+        ASSERT_GT(std::min(value - levels[band], levels[band + 1] - value), 0.2 * width) << "too near a band's end";
+        const double p[3] = {x, y, 0.0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, n)) << "band " << band;
+    }
+    static double moment(double x) { return -P * (L - x); }
+};
+
+// Ten bands of the moment from -P L at the root to 0 at the tip, unlit: each tenth of the
+// span in its own band; the bending stress on the same member puts the root's top fibre in
+// the top band and its bottom fibre in the lowest. The ContourOption file written on O.K.
+// brings the choices back when the dialog opens again, with the last scale offered.
+TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheChoicesComeBack) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29};   // "With Shading" off: the bands in their own colours
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    EXPECT_NEAR(ContourLevels.levels[0], -P * L, 1e-9 * P * L);
+    EXPECT_NEAR(ContourLevels.levels[10], 0.0, 1e-9 * P * L);
+    {
+        std::string shot = saveScreenshot(mainFrameWindow, "member-colour-field-moment");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (int k = 0; k < 10; ++k) {
+            const double x = (k + 0.5) * L / 10;
+            expectBand(picture, x, 0.0, moment(x));
+            expectBand(picture, x, 0.4 * sectionDepth, moment(x));
+        }
+        // Beside the member the view keeps its background.
+        const double off[3] = {L / 2, 2 * sectionDepth, 0.0};
+        int32_t w[2];
+        projectPointToWindow(off, w);
+        for (int16_t k = 0; k < 10; ++k) EXPECT_NE(picture.at(w[0], w[1]), bandColour(k, 10)) << shot;
+    }
+
+    chooseComponent("Bending Stress");
+    ASSERT_TRUE(pumpUntil([] { return currentMemberComponent == componentBendingStress; }, 5000));
+    pumpFor(100);
+    const double c = sectionDepth / 2, peak = P * L * c / I;
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+    {
+        saveScreenshot(mainFrameWindow, "member-colour-field-stress");
+        Picture picture = Picture::of(ViewCanvas.dc);
+        const double x = 0.05, v = c - 0.03;
+        expectBand(picture, x, v, -v * moment(x) / I);
+        expectBand(picture, x, -v, v * moment(x) / I);
+        EXPECT_EQ(contourBandOfValue(-v * moment(x) / I, ContourLevels.levels, 10), 9);
+        EXPECT_EQ(contourBandOfValue(v * moment(x) / I, ContourLevels.levels, 10), 0);
+    }
+
+    // The file of the confirmed contour: signature, version 1, the model's name, 38 shorts,
+    // 11 doubles, then the eleven boundaries of the scale.
+    FILE* file = std::fopen(contourOptionFilePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr) << contourOptionFilePath();
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    const size_t name = std::strlen("member-section.mtr");
+    ASSERT_EQ(bytes.size(), 12 + 2 * 38 + 8 * 11 + name + 8 * 11);
+    auto shortAt = [&](size_t at) { return (int16_t)(bytes[at] | bytes[at + 1] << 8); };
+    EXPECT_EQ(shortAt(4), 1);
+    EXPECT_EQ(shortAt(6), (int16_t)name);
+    EXPECT_EQ(shortAt(8), 38);
+    EXPECT_EQ(shortAt(10), 11);
+    EXPECT_EQ(shortAt(12), elementFrame2d) << "the subject";
+    EXPECT_EQ(shortAt(12 + 2 * 3), 1) << "member sections";
+    EXPECT_EQ(shortAt(12 + 2 * 4), 10) << "bands";
+    EXPECT_EQ(shortAt(12 + 2 * 8), 0) << "shading";
+    EXPECT_EQ(std::string(bytes.begin() + 12 + 76 + 88, bytes.begin() + 12 + 76 + 88 + (long)name), "member-section.mtr");
+    // The moment's scale, shown when the dialog was confirmed.
+    for (int i = 0; i <= 10; ++i) {
+        double level;
+        std::memcpy(&level, bytes.data() + 12 + 76 + 88 + name + 8 * i, 8);
+        EXPECT_NEAR(level, -P * L + i * P * L / 10, 1e-12 * P * L) << i;
+    }
+
+    // Changed in memory since, the choices come back as the dialog opens, and the last
+    // scale is offered for the same model and member sections.
+    ContourSettings.bandCount = 20;
+    ContourSettings.withShading = 1;
+    answer().component = nullptr;
+    answer().clicks.clear();
+    answer().cancel = true;
+    chooseContour(614, 11, false);
+    EXPECT_EQ(answer().checked, (std::vector<int16_t>{16, 39}));
+    EXPECT_EQ(ContourSettings.bandCount, 10);
+}
+
+// A member whose set has no shape is drawn as a circle of half its area, radius
+// sqrt(A / (2 pi)), and banded as the rectangle is: inside 0.8 of the radius the band of the
+// moment, beyond 1.3 of it the background.
+TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
+    sectionDepth = 0.0;
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    const double r = std::sqrt(A / (2 * M_PI));
+    Picture picture = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "member-colour-field-circle");
+    for (int k = 0; k < 10; ++k) {
+        const double x = (k + 0.5) * L / 10;
+        for (double y : {0.0, 0.8 * r, -0.8 * r}) expectBand(picture, x, y, moment(x));
+        for (double y : {1.3 * r, -1.3 * r}) {
+            const double p[3] = {x, y, 0.0};
+            int32_t w[2];
+            projectPointToWindow(p, w);
+            for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << x << ", " << y;
+        }
+    }
+}
+
+// "Range Scale Based On Visible Parts" on the cantilever made of two members: with the tip
+// member hidden the range is the root member's, -P L to -P L / 2, and its half of the span
+// takes all ten bands; off, the range stays -P L to 0 with the tip hidden. A hidden member
+// is not drawn.
+TEST_F(MemberColourField, TheRangeOfTheVisibleMembersFollowsTheHiddenOnes) {
+    openMember(elementFrame2d, true, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29, 34};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(ContourSettings.rangeOnVisibleParts, 1);
+    EXPECT_NEAR(memberComponentRangeMin, -P * L, 1e-9 * P * L);
+    EXPECT_NEAR(memberComponentRangeMax, 0.0, 1e-9 * P * L);
+
+    // The tip member picked for hiding, as the curve tool and Enable Hiding leave it.
+    static Curve* tip;
+    tip = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        const Element* e = curve->lineElements[0];
+        if (std::min(e->nodes[0]->coordinates[0], e->nodes[e->nodeCount - 1]->coordinates[0]) > L / 4) tip = curve;
+    }
+    ASSERT_NE(tip, nullptr);
+    tip->hideable = 1;
+    tip->selected = 1;
+    // View > Hide Objects > Selected Objects.
+    MenuRef bar = getWindowMenu(mainFrameWindow), hide = getBoundSubmenu(menuHideObjects);
+    const int32_t view = 2;
+    char text[64] = "";
+    getMenuEntryText(bar, view, text, sizeof text);
+    ASSERT_STREQ(text, "&View");
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, view));
+    pumpFor(150);
+    int32_t selectedObjects = -1;
+    for (int32_t k = 0; k < getMenuEntryCount(hide); ++k) {
+        getMenuEntryText(hide, k, text, sizeof text);
+        if (std::strcmp(text, "Selected Objects") == 0) selectedObjects = k;
+    }
+    ASSERT_GE(selectedObjects, 0);
+    ASSERT_TRUE(chooseMenuEntry(hide, selectedObjects));
+    ASSERT_TRUE(pumpUntil([] { return !isCurveDisplayed(tip); }, 5000));
+
+    const struct {
+        bool visibleRange;
+        double max;
+        double span;   // the length over which the ten bands run from the root
+        const char* shot;
+    } cases[] = {{true, -P * L / 2, L / 2, "member-colour-field-visible-range"},
+                 {false, 0.0, L, "member-colour-field-whole-range"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.visibleRange ? "visible parts" : "every member");
+        if (!k.visibleRange) {
+            // The box toggled off in the dialog again.
+            answer().clicks = {34};
+            chooseContour(614, 11);
+            ASSERT_EQ(ContourSettings.rangeOnVisibleParts, 0);
+        }
+        static double expectedMax;
+        expectedMax = k.max;
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(memberComponentRangeMax - expectedMax) < 1e-9 * P * L; }, 5000))
+            << memberComponentRangeMax;
+        EXPECT_NEAR(memberComponentRangeMin, -P * L, 1e-9 * P * L);
+        pumpFor(100);
+        std::string shot = saveScreenshot(mainFrameWindow, k.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (int b = 0; b < 10; ++b) {
+            const double x = (b + 0.5) * k.span / 10;
+            if (x < L / 2) expectBand(picture, x, 0.0, moment(x));
+        }
+        const double hidden[3] = {0.75 * L, 0.0, 0.0};
+        int32_t w[2];
+        projectPointToWindow(hidden, w);
+        for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << shot;
+    }
+}
+
+// "Set Contour Scale" in the dialog of the member sections: the scale dialog offers the
+// moment's range, -P L to 0; its maximum typed as P L makes the ten levels run from -P L to
+// P L, so that the members' half-fifths of the span take the five lower bands, and a redraw
+// of the view keeps the scale.
+TEST_F(MemberColourField, TheScaleSetInTheDialogBandsTheMembersAndAViewRedrawKeepsIt) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29, 3};
+    static char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", P * L);
+    answer().fixedMax = typed;
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(answer().scaleRange.size(), 2u) << "the scale dialog opened";
+    EXPECT_NEAR(answer().scaleRange[0], 0.0, 1e-9 * P * L);
+    EXPECT_NEAR(answer().scaleRange[1], -P * L, 1e-9 * P * L);
+    EXPECT_EQ(currentMemberComponent, componentBendingMoment);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after O.K." : "after a redraw");
+        if (pass == 1) {
+            redrawGraphicView(-1, true, true);
+            pumpFor(100);
+        }
+        for (int i = 0; i <= 10; ++i) EXPECT_NEAR(ContourLevels.levels[i], -P * L + i * P * L / 5, 1e-9 * P * L) << i;
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (int b = 0; b < 5; ++b) {
+            const double x = (b + 0.5) * L / 5;
+            expectBand(picture, x, 0.0, moment(x));
+        }
+    }
+    saveScreenshot(mainFrameWindow, "member-colour-field-scale");
+}
+
+// The ContourOption file read back, case by case: what is restored always, what only with
+// the last scale, and files that are refused and change nothing.
+class ContourOptionFile : public testing::Test {
+protected:
+    void SetUp() override {
+        keptSettings = ContourSettings;
+        keptLevels = ContourLevels;
+        keptKind = analysisSettings.activeAnalysisKind;
+        std::snprintf(keptName, sizeof keptName, "%s", modelFileName);
+        keptSection = memberSectionMode;
+        keptChoice = memberComponentChoice;
+        std::remove(contourOptionFilePath().c_str());
+    }
+    void TearDown() override {
+        ContourSettings = keptSettings;
+        ContourLevels = keptLevels;
+        analysisSettings.activeAnalysisKind = keptKind;
+        std::snprintf(modelFileName, sizeof modelFileName, "%s", keptName);
+        memberSectionMode = keptSection;
+        memberComponentChoice = keptChoice;
+        std::remove(contourOptionFilePath().c_str());
+    }
+    // The saved state: 20 bands of a scale over -3 to 5 with alignment, item 4.
+    static void saveState(const char* name) {
+        std::snprintf(modelFileName, sizeof modelFileName, "%s", name);
+        analysisSettings.activeAnalysisKind = elementPlaneStress;
+        memberSectionMode = 0;
+        ContourSettingsRecord& s = ContourSettings;
+        s.bandCount = 20, s.colorScheme = 3, s.withShading = 0, s.rangeOnVisibleParts = 1, s.contourItem = 4;
+        s.alignmentOn = 1, s.alignmentValue = 0.5, s.numberFormat = 7, s.waterDimPercent = 35.0;
+        ContourLevels.valueMin = -3, ContourLevels.valueMax = 5;
+        for (int i = 0; i <= 20; ++i) ContourLevels.levels[i] = -3 + 8.0 * i / 20;
+        s.useLastScale = 1;
+        saveContourOptions();
+        EXPECT_EQ(s.useLastScale, 0) << "writing turns the last scale off";
+    }
+    // Everything else in memory before the read.
+    static void changeState() {
+        ContourSettingsRecord& s = ContourSettings;
+        s.bandCount = 10, s.colorScheme = 0, s.withShading = 1, s.rangeOnVisibleParts = 0, s.contourItem = 1;
+        s.alignmentOn = 0, s.alignmentValue = 0.0, s.numberFormat = 3, s.waterDimPercent = 60.0;
+        s.lastScaleMax = s.lastScaleMin = 0.0;
+    }
+    static std::vector<uint8_t> fileBytes() {
+        std::vector<uint8_t> bytes(8192);
+        FILE* file = std::fopen(contourOptionFilePath().c_str(), "rb");
+        if (!file) return {};
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        return bytes;
+    }
+    static void writeBytes(const std::vector<uint8_t>& bytes) {
+        FILE* file = std::fopen(contourOptionFilePath().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    static void setShort(std::vector<uint8_t>& bytes, size_t at, int16_t value) {
+        bytes[at] = (uint8_t)value, bytes[at + 1] = (uint8_t)((uint16_t)value >> 8);
+    }
+    ContourSettingsRecord keptSettings;
+    ContourLevelsRecord keptLevels;
+    int16_t keptKind, keptChoice;
+    char keptName[256];
+    uint8_t keptSection;
+};
+
+TEST_F(ContourOptionFile, TheSameModelGetsItsScaleBackAndAnotherOnlyTheDisplayChoices) {
+    const struct {
+        const char* what;
+        const char* savedName;
+        const char* readName;
+        int16_t readKind;
+        uint8_t readSection;
+        bool lastScale;
+        const char* log;
+    } cases[] = {
+        {"same model", "beam.mtr", "beam.mtr", elementPlaneStress, 0, true, ""},
+        {"untitled, read untitled", "", "", elementPlaneStress, 0, true, ""},
+        {"another model, no log", "beam.mtr", "plate.mtr", elementPlaneStress, 0, false, ""},
+        {"member sections now", "beam.mtr", "beam.mtr", elementPlaneStress, 1, false, ""},
+        {"another subject", "beam.mtr", "beam.mtr", elementPlaneStrain, 0, false,
+         "The contour subject does not match the contour subject of the last setting.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveState(c.savedName);
+        if (!*c.savedName) {
+            EXPECT_EQ(fileBytes()[6] | fileBytes()[7] << 8, 0) << "no name";
+        }
+        changeState();
+        std::snprintf(modelFileName, sizeof modelFileName, "%s", c.readName);
+        analysisSettings.activeAnalysisKind = c.readKind;
+        memberSectionMode = c.readSection;
+        ReportRecorder recorder;
+        ASSERT_TRUE(loadContourOptions());
+        EXPECT_EQ(recorder.logText(), c.log);
+        const ContourSettingsRecord& s = ContourSettings;
+        // Restored always.
+        EXPECT_EQ(s.bandCount, 20);
+        EXPECT_EQ(s.colorScheme, 3);
+        EXPECT_EQ(s.withShading, 0);
+        EXPECT_EQ(s.rangeOnVisibleParts, 1);
+        EXPECT_EQ(s.waterDimPercent, 35.0);
+        // With the last scale only.
+        EXPECT_EQ(s.useLastScale, c.lastScale ? 1 : 0);
+        EXPECT_EQ(s.contourItem, c.lastScale ? 4 : 1);
+        EXPECT_EQ(s.alignmentOn, c.lastScale ? 1 : 0);
+        EXPECT_EQ(s.alignmentValue, c.lastScale ? 0.5 : 0.0);
+        EXPECT_EQ(s.numberFormat, c.lastScale ? 7 : 3);
+        EXPECT_EQ(s.lastScaleMax, c.lastScale ? 5.0 : 0.0);
+        EXPECT_EQ(s.lastScaleMin, c.lastScale ? -3.0 : 0.0);
+        for (int i = 0; c.lastScale && i <= 20; ++i) EXPECT_EQ(s.lastScaleLevels[i], -3 + 8.0 * i / 20) << i;
+    }
+}
+
+// The greenhouse variant keeps its own file, "KVContourOption", with the member filter as a
+// 39th short after the fourth; it reads the display choices back but never the last scale.
+TEST_F(ContourOptionFile, TheGreenhouseVariantWritesItsOwnFileAndTakesNoLastScale) {
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    const std::string own = contourOptionFilePath();
+    EXPECT_EQ(own.substr(own.size() - std::strlen("/KVContourOption")), "/KVContourOption");
+    std::remove(own.c_str());
+    saveState("house.mtr");
+    std::vector<uint8_t> bytes = fileBytes();
+    productVariant = keptVariant;
+    std::remove(own.c_str());
+    ASSERT_EQ(bytes.size(), 12 + 2 * 39 + 8 * 11 + std::strlen("house.mtr") + 8 * 21);
+    EXPECT_EQ(bytes[8], 39);
+    EXPECT_EQ(bytes[12 + 2 * 5], 20) << "the band count one place later";
+    // Read back by the same variant: the choices, no scale.
+    productVariant = variantGreenhouse;
+    writeBytes(bytes);
+    changeState();
+    EXPECT_TRUE(loadContourOptions());
+    EXPECT_EQ(ContourSettings.bandCount, 20);
+    EXPECT_EQ(ContourSettings.colorScheme, 3);
+    EXPECT_EQ(ContourSettings.useLastScale, 0);
+    EXPECT_EQ(ContourSettings.alignmentOn, 0);
+    std::remove(own.c_str());
+    productVariant = keptVariant;
+    // The other variant finds no file of its own.
+    EXPECT_FALSE(loadContourOptions());
+}
+
+// A file of another signature or version is refused with its log line; one whose counts,
+// band count or length do not agree is refused in silence; none changes the settings.
+TEST_F(ContourOptionFile, AFileThatIsNotWholeOrOfAnotherVersionChangesNothing) {
+    const size_t bandsAt = 12 + 2 * 4, itemAt = 12 + 2;
+    const struct {
+        const char* what;
+        void (*edit)(std::vector<uint8_t>& bytes);
+        const char* log;
+    } cases[] = {
+        {"version 2", [](std::vector<uint8_t>& b) { setShort(b, 4, 2); },
+         "Contour file version does not match the version number of the last setting.\n"},
+        {"another signature", [](std::vector<uint8_t>& b) { b[0] ^= 0xff; },
+         "Contour option file signature does not match.\n"},
+        {"cut short", [](std::vector<uint8_t>& b) { b.pop_back(); }, ""},
+        {"a byte too many", [](std::vector<uint8_t>& b) { b.push_back(0); }, ""},
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, ""},
+        {"37 shorts", [](std::vector<uint8_t>& b) { setShort(b, 8, 37); }, ""},
+        {"12 doubles", [](std::vector<uint8_t>& b) { setShort(b, 10, 12); }, ""},
+        {"a name of 300 bytes", [](std::vector<uint8_t>& b) { setShort(b, 6, 300); }, ""},
+        {"a negative name length", [](std::vector<uint8_t>& b) { setShort(b, 6, -4); }, ""},
+        {"7 bands", [](std::vector<uint8_t>& b) { setShort(b, 12 + 2 * 4, 7); }, ""},
+        {"1000 bands", [](std::vector<uint8_t>& b) { setShort(b, 12 + 2 * 4, 1000); }, ""},
+        {"colour scheme 40", [](std::vector<uint8_t>& b) { setShort(b, 12 + 2 * 6, 40); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveState("beam.mtr");
+        std::vector<uint8_t> bytes = fileBytes();
+        ASSERT_EQ(bytes.size(), 12 + 2 * 38 + 8 * 11 + std::strlen("beam.mtr") + 8 * 21);
+        ASSERT_EQ(bytes[bandsAt], 20);
+        ASSERT_EQ(bytes[itemAt], 4);
+        c.edit(bytes);
+        writeBytes(bytes);
+        changeState();
+        const ContourSettingsRecord before = ContourSettings;
+        ReportRecorder recorder;
+        EXPECT_FALSE(loadContourOptions());
+        EXPECT_EQ(recorder.logText(), c.log);
+        EXPECT_EQ(std::memcmp(&before, &ContourSettings, sizeof before), 0) << "the settings in memory stay";
+    }
+    // An item of 100 or more: the display choices without the scale, and the item's line.
+    saveState("beam.mtr");
+    std::vector<uint8_t> bytes = fileBytes();
+    setShort(bytes, itemAt, 100);
+    writeBytes(bytes);
+    changeState();
+    ReportRecorder recorder;
+    EXPECT_TRUE(loadContourOptions());
+    EXPECT_EQ(recorder.logText(), "The contour item does not match the contour item of the last setting.\n");
+    EXPECT_EQ(ContourSettings.bandCount, 20);
+    EXPECT_EQ(ContourSettings.useLastScale, 0);
+    // No file at all.
+    std::remove(contourOptionFilePath().c_str());
+    EXPECT_FALSE(loadContourOptions());
 }
 
 }  // namespace
