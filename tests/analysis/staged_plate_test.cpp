@@ -12,8 +12,10 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/coupled_property_tables.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/result_area_writer.h"
@@ -173,17 +175,30 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
     }
 }
 
-// The coupled staged runs do not take plates: refused before anything runs.
-TEST_F(StagedPlate, CoupledStagesWithAPlateAreRefused) {
-    build(true);
-    analysisSettings.coupled = 1;
-    analysisSettings.fieldKind = elementPlaneHeat;
-    analysisSettings.coupledPass = structuralPass;
-    coupledRun = 1;
-    EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
-    EXPECT_EQ(solutionState, 1);
-    analysisSettings.coupled = 0;
-    coupledRun = 0;
+// The staged seepage-stress runs do not take plates (their seepage forces and buoyancy
+// would land on the bending DOFs): refused before anything runs, whichever pass is current.
+TEST_F(StagedPlate, SeepageStressStagesWithAPlateAreRefused) {
+    for (int16_t pass : {structuralPass, fieldPass}) {
+        SCOPED_TRACE(pass == structuralPass ? "structural pass current" : "seepage pass current");
+        TearDown();
+        SetUp();
+        build(true);
+        analysisSettings.coupled = 1;
+        analysisSettings.structuralKind = elementPlate;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        coupledRun = 1;
+        PropertySet* soil = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        for (int32_t k = 0; k < mesh->elementCount; ++k) mesh->elements[k]->secondFieldPropertySet = soil;
+        if (pass == fieldPass) switchAnalysisPass(true);
+        EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
+        EXPECT_EQ(solutionState, 1);
+        if (pass == fieldPass) switchAnalysisPass(false);
+        analysisSettings.coupled = 0;
+        analysisSettings.fieldKind = kindNone;
+        coupledRun = 0;
+    }
 }
 
 // A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
