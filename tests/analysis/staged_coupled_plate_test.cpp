@@ -7,7 +7,8 @@
 // are left out of the heat pass, which then runs over a held brick beside them alone, and
 // keep the reference temperature. Either way each stage adds a cantilever's
 // w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D: q L^4 / 8 D at the tip after stage 1, twice that
-// after stage 2, as in the run without a heat pass, and the shells do not stretch.
+// after stage 2, as in the run without a heat pass, and the shells do not stretch. In
+// linear and in elasto-plastic stages alike, as plates and shells stay elastic.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -53,6 +54,7 @@ protected:
         analysisSettings.staged = 0;
         analysisSettings.coupled = 0;
         analysisSettings.transient = 0;
+        analysisSettings.materialNonlinear = 0;
         coupledRun = 0;
         referenceTemperature = 0.0;
         InRunningFrame<FieldModel>::TearDown();
@@ -203,12 +205,20 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
         {"plates heated in part", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0, true},
         {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
     };
+    for (uint8_t plastic : {0, 1})
     for (const Case& c : cases)
     for (int16_t pass : {structuralPass, fieldPass}) {
-        SCOPED_TRACE(std::string(c.name) + (pass == structuralPass ? ", structural pass current" : ", heat pass current"));
+        SCOPED_TRACE(std::string(c.name) + (pass == structuralPass ? ", structural pass current" : ", heat pass current") +
+                     (plastic ? ", elasto-plastic stages" : ", linear stages"));
         TearDown();
         SetUp();
         grid.clear();
+        // Elasto-plastic stages take their loads in 4 increments; plates and shells stay elastic.
+        analysisSettings.materialNonlinear = plastic;
+        if (plastic) {
+            analysisSettings.loadIncrementCount = 4;
+            setUniformLoadSteps(4);
+        }
         buildStrip(c, pass);
         saveModel();
         EXPECT_EQ(coupledSolveFromMenu(pass == structuralPass ? "staged-coupled-plate-options" : nullptr),
@@ -229,6 +239,7 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
                     }
                 }
         if (pass == structuralPass) saveScreenshot(mainFrameWindow, "staged-coupled-plate-solved");
+        analysisSettings.materialNonlinear = 0;
     }
 }
 
