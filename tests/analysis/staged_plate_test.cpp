@@ -13,9 +13,11 @@
 
 #include "analysis/analysis_options.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/plastic_points.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "attributes/coupled_property_tables.h"
+#include "attributes/element_types.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/result_area_writer.h"
@@ -281,6 +283,91 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
         grid.clear();
         analysisSettings.materialNonlinear = 0;
+    }
+}
+
+// Elasto-plastic stages of a 3-D solid model holding a shell strip and a steel brick: the
+// strip of StagedStrip (5 x 1, t = 0.1, E = 1e6, Poisson's ratio 0) clamped at x = 0 under
+// q = 1 in each stage, the unit brick (E = 1e4, von Mises, yield 10, hardening 2e3)
+// pulled up by 8 in each stage, its base held along z. The shells stay elastic and add a
+// cantilever's w each stage; the brick, statically determinate, carries 8 then 16 whatever
+// it yields, and stretches by s / E below the yield stress and by s / E + (s - 10) / H past
+// it: 8e-4, then 1.6e-3 + 3e-3.
+class StagedSolidWithShells : public StagedSurfaceModel<SolvedModel> {};
+
+TEST_F(StagedSolidWithShells, AShellCantileverStaysElasticWhileABrickBesideItYields) {
+    const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
+    const double Eb = 1.0e4, yield = 10.0, H = 2.0e3, F = 8.0;
+    const int along = 10, across = 2;
+    analysisSettings.staged = 1;
+    useKind(elementSolid);
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 60;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    analysisSettings.loadIncrementCount = 8;
+    setUniformLoadSteps(8);
+    PropertySet* shell = material(elementShell, E, 0.0, t);
+    std::vector<Node*> grid;
+    auto at = [&](int i, int j) { return grid[(size_t)j * (along + 1) + i]; };
+    for (int j = 0; j <= across; ++j)
+        for (int i = 0; i <= along; ++i) grid.push_back(node(L * i / along, b * j / across));
+    std::vector<Element*> strip;
+    for (int j = 0; j < across; ++j)
+        for (int i = 0; i < along; ++i) strip.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, shell, 2));
+    SurfaceMesh* mesh = surfaceOf(strip);
+    BoundarySet* clamp = support(63);
+    for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+    PropertySet* steel = material(elementSolid, Eb, 0.0);
+    steel->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        steel->parameters.yieldStress[v] = yield;
+        steel->parameters.tensileStrength[v] = 1e20;
+        steel->parameters.hardening[v] = H;
+    }
+    std::vector<Node*> corners;
+    const double square[4][2] = {{2, 2}, {3, 2}, {3, 3}, {2, 3}};
+    for (int k = 0; k <= 1; ++k)
+        for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], 1.0 + k));
+    VolumeMesh* block = volumeWith({elementOf(corners, steel, 3)});
+    // The base held along z, and enough across to hold the brick still.
+    const int baseMasks[4] = {7, 6, 4, 5};
+    for (int k = 0; k < 4; ++k) corners[(size_t)k]->boundarySet = support(baseMasks[k]);
+    std::vector<void*> top(corners.begin() + 4, corners.end());
+    for (int16_t k = 0; k < 2; ++k) {
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = k;
+        load(loadNodalForce, loadDirectionZ, F / 4.0, loadObjectNodes, top)->stageIndex = k;
+    }
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        currentStageIndex = k;
+        currentStage = stageTable[k];
+        applyStageActivation(0);
+        Stage* s = stageTable[k];
+        ensureStageSurfaceMeshCapacity(s, 1);
+        s->surfaceMeshes[0] = mesh;
+        s->surfaceMeshCount = 1;
+        ensureStageVolumeMeshCapacity(s, 1);
+        s->volumeMeshes[0] = block;
+        s->volumeMeshCount = 1;
+    }
+    saveModel();
+    EXPECT_EQ(chooseStagedSolve("staged-solid-shell-options"), std::vector<std::string>{});
+    analysisSettings.materialNonlinear = 0;
+    ASSERT_EQ(solutionState, statusSolved);
+    auto cantilever = [&](double x) { return q * x * x * (6.0 * L * L - 4.0 * L * x + x * x) / (24.0 * D); };
+    const double stretch[2] = {F / Eb, 2.0 * F / Eb + (2.0 * F - yield) / H};
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "stage " << k + 1);
+        for (int i = 0; i <= along; ++i)
+            for (int j = 0; j <= across; ++j)
+                EXPECT_NEAR(valueOfStage(k, at(i, j), 2), (k + 1) * cantilever(L * i / along), 0.01 * (k + 1) * cantilever(L))
+                    << i << " " << j;
+        for (size_t n = 4; n < corners.size(); ++n)
+            EXPECT_NEAR(valueOfStage(k, corners[n], 2), stretch[k], 0.01 * stretch[k]) << n;
     }
 }
 
