@@ -20,6 +20,7 @@
 #include "attributes/element_types.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -31,6 +32,7 @@
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/plate_models.h"
 #include "tests/analysis/shell_models.h"
@@ -43,10 +45,21 @@
 namespace {
 
 const char* optionsShot = nullptr;
+// A session ending at stage "to", started at "From" when given (both counted from 1).
+const char* sessionTo = nullptr;
+const char* sessionFrom = nullptr;
 // The stage options, and any other options a run would ask for, answered O.K.
 void answerSequentialOptions(WindowRef dialog, uint16_t number) {
-    if (optionsShot && (number == sequentialOptions || number == sequentialNonlinearOptions))
-        saveScreenshot(dialog, optionsShot);
+    bool stageOptions = number == sequentialOptions || number == sequentialNonlinearOptions;
+    if (optionsShot && stageOptions) saveScreenshot(dialog, optionsShot);
+    if (sessionTo && stageOptions) {
+        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
+        pumpOneMessage();
+        if (sessionFrom) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
+        }
+        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
+    }
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -209,27 +222,34 @@ TEST_F(StagedPlate, SeepageStressStagesWithAPlateAreRefused) {
 // inner half ends as a cantilever of length L under q alone:
 // w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D, the clamp's moment q L^2 / 2. As plates and as
 // flat shells.
-class StagedStrip : public StagedSurfaceModel<SolvedModel> {};
+class StagedStrip : public StagedSurfaceModel<SolvedModel> {
+protected:
+    void TearDown() override {
+        sessionTo = sessionFrom = nullptr;
+        StagedSurfaceModel<SolvedModel>::TearDown();
+    }
 
-TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
-    const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
-    const int perHalf = 10, across = 2;
+    static constexpr double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
+    static constexpr int perHalf = 10, across = 2;
     struct Case {
         const char* name;
         int16_t type;
         int clampMask, deflection, moment;   // the held DOFs, w's DOF, the bending moment's component
     };
-    for (const StageKind& kind : stageKinds)
-    for (const Case& c : {Case{"plates", elementPlate, 7, 0, 0}, Case{"shells", elementShell, 63, 2, 5}}) {
-        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
-        TearDown();
-        SetUp();
+    static constexpr Case cases[] = {{"plates", elementPlate, 7, 0, 0}, {"shells", elementShell, 63, 2, 5}};
+
+    std::vector<Node*> grid;
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * perHalf + 1) + i]; }
+    static double cantilever(double x, double length) {
+        return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
+    }
+
+    // The strip of the comment above, saved; its nodes in grid.
+    void buildStrip(const Case& c) {
         analysisSettings.staged = 1;
-        useStageKind(kind);
         useKind(c.type);
         PropertySet* set = material(c.type, E, 0.0, t);
-        std::vector<Node*> grid;
-        auto at = [&](int i, int j) { return grid[(size_t)j * (2 * perHalf + 1) + i]; };
+        grid.clear();
         for (int j = 0; j <= across; ++j)
             for (int i = 0; i <= 2 * perHalf; ++i) grid.push_back(node(L * i / perHalf, b * j / across));
         std::vector<Element*> halves[2];
@@ -255,11 +275,26 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
             s->surfaceMeshCount = k == 0 ? 2 : 1;
         }
         saveModel();
+    }
+
+    // Stage 2's deflections of the strip's nodes, in node-table order.
+    static std::vector<double> stageTwoDeflections(int16_t component) {
+        std::vector<double> w;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) w.push_back(valueOfStage(1, modelTables.nodeTable[i], component));
+        return w;
+    }
+};
+
+TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
+    for (const StageKind& kind : stageKinds)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
+        TearDown();
+        SetUp();
+        useStageKind(kind);
+        buildStrip(c);
         EXPECT_EQ(chooseStagedSolve("staged-strip-options"), std::vector<std::string>{});
         ASSERT_EQ(solutionState, statusSolved);
-        auto cantilever = [&](double x, double length) {
-            return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
-        };
         for (int i = 0; i <= 2 * perHalf; ++i) {
             double x = L * i / perHalf;
             for (int j = 0; j <= across; ++j) {
@@ -281,7 +316,44 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         for (double v : component(resultStresses, c.moment)) largest = std::max(largest, std::fabs(v));
         EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
+        analysisSettings.materialNonlinear = 0;
+    }
+}
+
+// Sessions, in elasto-plastic stages: stage 1 alone, then the model opened again and stage
+// 2 from the stored end of stage 1. The removed half gives back the moments and shears
+// stage 1 left in it, so stage 2 ends as in one run: the inner half a cantilever of
+// length L under its own load.
+TEST_F(StagedStrip, ASecondSessionFromTheRemovalEndsAsTheWholeRun) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        useStageKind(stageKinds[1]);
+        buildStrip(c);
+        ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<double> whole = stageTwoDeflections(c.deflection);
+        sessionTo = "1";
+        ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
         grid.clear();
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        sessionTo = sessionFrom = "2";
+        EXPECT_EQ(chooseStagedSolve("staged-strip-session-options"), std::vector<std::string>{});
+        sessionTo = sessionFrom = nullptr;
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        std::vector<double> second = stageTwoDeflections(c.deflection);
+        ASSERT_EQ(second.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(second[k], whole[k], 1e-9 * cantilever(L, L)) << k;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            double x = n->coordinates[0];
+            EXPECT_NEAR(second[(size_t)i], x <= L + 1e-9 ? cantilever(x, L) : 0.0, 0.01 * cantilever(L, L)) << i;
+        }
         analysisSettings.materialNonlinear = 0;
     }
 }
