@@ -5,6 +5,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/interface_elements.h"
+#include "analysis/solution_storage.h"
 #include "attributes/property_set_records.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/local_axis_sets.h"
@@ -16,10 +17,12 @@
 #include "graphics/element_marks.h"
 #include "graphics/selection.h"
 #include "graphics/model_drawing.h"
+#include "graphics/moved_node_relaxation.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "mesh/curve_division.h"
+#include "mesh/surface_remeshing.h"
 #include "model/model_records.h"
 #include "model/model_purge.h"
 #include "model/model_tables.h"
@@ -461,6 +464,26 @@ struct NodeEditCopy {
     double coordinates[3];
 } redoCopy = {};
 
+// The curves ending at the moved node follow it, and the facet points around it.
+void reshapeAroundMovedNode(Node* node, Curve** ends, int32_t count) {
+    const std::vector<CurvePointPlace> before = keepCurvePointPlaces(ends, count);
+    updateCurvesAtMovedNode(node, ends, count);
+    relaxGeometryAroundMovedNode(node, before);
+}
+
+// The surfaces bounded by the moved node's curves are meshed again over their new shape,
+// and the elements around the node marked again (a replaced mesh has new ones).
+bool remeshAroundMovedNode(Node* node, Curve* const* ends, int32_t count) {
+    if (!remeshSurfacesOfCurves(ends, count)) return false;
+    selectElementsWithNode(node);
+    return true;
+}
+
+// With Auto Solve on the model view follows attribute changes; a moved node is one.
+void followAttributeDisplay() {
+    if (autoSolveSwitch) redrawAfterAttributeChange(false);
+}
+
 // The window's node takes the number and place; the view, the bar and the window follow.
 void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
@@ -468,7 +491,10 @@ void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
     for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
     Curve* ends[curveEndListRoom];
     int32_t count;
-    if (collectCurvesAtMovableNode(node, ends, &count)) updateCurvesAtMovedNode(node, ends, count);
+    if (collectCurvesAtMovableNode(node, ends, &count)) {
+        reshapeAroundMovedNode(node, ends, count);
+        remeshAroundMovedNode(node, ends, count);
+    }
     notifyElementViewOfNodeChange(node);
     showNodeInInfoWindow(node, false);
     projectAllNodesToScreen();
@@ -478,6 +504,7 @@ void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
     refreshCoordinateValues();
     resetSolutionState(0);
     modelModifiedFlag = 1;
+    followAttributeDisplay();
 }
 
 }  // namespace
@@ -792,7 +819,8 @@ void takeTypedCoordinate(Node* node, int axis) {
     if (!collectCurvesAtMovableNode(node, ends, &count)) return;
     if (node->coordinates[axis] == typed) return;
     node->coordinates[axis] = typed;
-    updateCurvesAtMovedNode(node, ends, count);
+    reshapeAroundMovedNode(node, ends, count);
+    remeshAroundMovedNode(node, ends, count);
     projectAllNodesToScreen();
     redrawGraphicView(0, false, true);
     highlightSingleNode(node, 0);
@@ -801,6 +829,7 @@ void takeTypedCoordinate(Node* node, int axis) {
     // The results were computed for the node's old place.
     resetAllSolutionStates();
     notifyElementViewOfNodeChange(node);
+    followAttributeDisplay();
 }
 
 }  // namespace
@@ -836,7 +865,7 @@ bool dragNodeInInfoWindow(Node* node) {
         if (point[0] == node->coordinates[0] && point[1] == node->coordinates[1] && point[2] == node->coordinates[2])
             continue;
         for (int k = 0; k < 3; ++k) node->coordinates[k] = point[k];
-        updateCurvesAtMovedNode(node, ends, count);
+        reshapeAroundMovedNode(node, ends, count);
         showNodeInInfoWindow(node, false);
         projectAllNodesToScreen();
         redrawGraphicView(0, false, false);
@@ -850,10 +879,14 @@ bool dragNodeInInfoWindow(Node* node) {
     stickToGrid = stickKept;
     // A press that did not move the node changes nothing and keeps the results.
     if (!moved) return true;
+    if (remeshAroundMovedNode(node, ends, count)) infoWindowState.infoChanged = 0;
+    projectAllNodesToScreen();
     redrawGraphicView(0, true, true);
     highlightSingleNode(node, 0);
+    notifyElementViewOfNodeChange(node);
     modelModifiedFlag = 1;
     resetSolutionState(0);
+    followAttributeDisplay();
     return true;
 }
 

@@ -203,12 +203,23 @@ bool parseState(ByteSource& source, StoredView* view, bool* matched) {
     int32_t c[countWords];
     if (!source.get(&v.gridPitch, 1, 2) || !source.get(&v.gridScale, 1, 8) ||
         !source.get(v.orientation, storedAxes * storedAxes, 8) || !source.get(&v.zoom, 1, 8) ||
-        !source.get(v.angles, 3, 8) || !source.get(v.pans, 2, 8) || !source.get(v.window, 2, 2) ||
-        !source.get(c, countWords, 4))
+        !source.get(v.angles, 3, 8) || !source.get(v.pans, 2, 8) || !source.get(v.window, 2, 2))
         return false;
     *view = v;
     viewStateWords[0] = v.window[0];
     viewStateWords[1] = v.window[1];
+    // Up to version 45 the section kept no display bytes: every object is shown and hideable.
+    if (modelFileState.modelFileVersion <= 45) {
+        for (int32_t i = 0; i < modelTables.curveCount; i++)
+            modelTables.curveTable[i]->displayFlags[5] = modelTables.curveTable[i]->hideable = 1;
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++)
+            if (SurfaceMesh* surface = modelTables.surfaceMeshTable[i]) surface->visible = surface->hideable = 1;
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; i++)
+            modelTables.volumeMeshTable[i]->visible = modelTables.volumeMeshTable[i]->hideable = 1;
+        *matched = true;
+        return true;
+    }
+    if (!source.get(c, countWords, 4)) return false;
     int32_t live[countWords];
     objectCounts(live);
     for (int k = 0; k < 6; k++)
@@ -323,6 +334,12 @@ bool readViewSection() {
         std::memcpy(pendingGridBox, box.rows, sizeof pendingGridBox);
         pendingBaseScale = box.baseScale;
         pendingGridBoxStored = true;
+    }
+    // The layer switches came after version 101: older models show their one layer.
+    if (modelFileState.modelFileVersion <= 101) {
+        const int16_t shown = layerShown;
+        keepReadLayerStates(&shown, 1);
+        return true;
     }
     int16_t layerHead[2];
     if (!source.get(layerHead, 2, 2)) return false;

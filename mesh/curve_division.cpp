@@ -14,6 +14,7 @@
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
+#include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -24,6 +25,7 @@
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,24 +138,91 @@ void noteDivisionCommand() {
 
 bool isDividable(const Curve* c) { return c->kind != curvePoint && c->kind != curveNone; }
 
-// Selected rectangles become four selected lines, from the end of the table. One that a
-// full list of fixed length names stays whole and is not divided. A rectangle in use only
-// through its partner splits too: each side keeps a partner, and the refreshed marks keep
-// the paired sides from being divided outside line-element models.
-void splitSelectedRectangles() {
-    const char* fullList = nullptr;
-    bool splitPaired = false;
+// The sides the running Divide made: only they may be divided while it is recorded.
+std::vector<Curve*> sidesMadeNow;
+
+bool isSideMadeNow(const Curve* c) {
+    return std::find(sidesMadeNow.begin(), sidesMadeNow.end(), c) != sidesMadeNow.end();
+}
+
+// The selected rectangles that split, from the end of the table. One that a full list of
+// fixed length names stays whole; given a place for the list's name, it is unselected.
+std::vector<Curve*> rectanglesToSplit(const char** fullList) {
+    std::vector<Curve*> rectangles;
     for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
         Curve* c = modelTables.curveTable[i];
         if (!c->selected || c->kind != curveRectangle) continue;
-        bool paired = isInUseOnlyAsPartner(c);
-        if (c->inUse && !paired) continue;
+        if (c->inUse && !isInUseOnlyAsPartner(c)) continue;
         if (const char* full = fullFixedListNamingCurve(c, 3)) {
-            fullList = full;
-            c->selected = 0;
+            if (fullList) {
+                *fullList = full;
+                c->selected = 0;
+            }
             continue;
         }
-        if (explodeRectangleCurve(c)) splitPaired = splitPaired || paired;
+        rectangles.push_back(c);
+    }
+    return rectangles;
+}
+
+// The unselected rectangle paired with a splitting one splits with it, so that each side
+// keeps the partner's side on its own two points; left whole, its one partner would be
+// the first side. It stays unselected and undivided.
+Curve* partnerSplittingWith(const Curve* rectangle) {
+    Curve* partner = rectangle->linkedCurve;
+    if (!partner || partner->selected || partner->kind != curveRectangle || partner->linkedCurve != rectangle ||
+        partner->nodeCount > 0 || !isInUseOnlyAsPartner(partner) || fullFixedListNamingCurve(partner, 3))
+        return nullptr;
+    return partner;
+}
+
+// A Divide that splits a paired rectangle rewrites the pairing, which no drawing brings
+// back: the split and the division of the new sides become one change for Edit > Undo.
+// The lists naming the rectangles get their room and the parked curves are purged first,
+// so that nothing the record holds moves or is freed while it records.
+bool beginRecordedPairedSplit() {
+    std::vector<Curve*> rectangles = rectanglesToSplit(nullptr);
+    bool paired = false;
+    for (Curve* c : rectangles) paired = paired || isInUseOnlyAsPartner(c);
+    if (!paired) return false;
+    purgeDiscardedCurves();
+    for (Curve* c : rectangles) {
+        reserveCurveReferenceRoom(c, 3);
+        if (Curve* partner = partnerSplittingWith(c)) reserveCurveReferenceRoom(partner, 3);
+    }
+    beginModelChangeRecord();
+    return true;
+}
+
+struct RecordedPairedSplit {
+    bool recording;
+    ~RecordedPairedSplit() {
+        if (!recording) return;
+        endModelChangeRecord();
+        releaseCurveReferenceRoom();
+    }
+};
+
+// Selected rectangles become four selected lines. A rectangle in use only through its
+// partner splits too, with the partner: each side keeps a partner, and the refreshed marks
+// keep the paired sides from being divided outside line-element models.
+void splitSelectedRectangles() {
+    const char* fullList = nullptr;
+    bool splitPaired = false;
+    sidesMadeNow.clear();
+    auto takeSides = [](bool selected) {
+        for (int32_t c = modelTables.curveCount - 4; c < modelTables.curveCount; ++c) {
+            modelTables.curveTable[c]->selected = selected ? 1 : 0;
+            sidesMadeNow.push_back(modelTables.curveTable[c]);
+        }
+    };
+    for (Curve* c : rectanglesToSplit(&fullList)) {
+        bool paired = isInUseOnlyAsPartner(c);
+        Curve* partner = paired ? partnerSplittingWith(c) : nullptr;
+        if (!explodeRectangleCurve(c)) continue;
+        takeSides(true);
+        splitPaired = splitPaired || paired;
+        if (partner && explodeRectangleCurve(partner)) takeSides(false);
     }
     if (splitPaired) markCurvesInUse();
     if (fullList) reportRectangleLeftWhole(fullList, "was not divided");
@@ -306,11 +375,14 @@ void divideSelectedCurves() {
     markCurvesInUse();
     noticeMeshedSelection();
     curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
+    RecordedPairedSplit record{beginRecordedPairedSplit()};
     splitSelectedRectangles();
     bool divided = false;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (!mayRedivide(c)) continue;
+        // A curve that was there before gets arrays the record cannot give back.
+        if (record.recording && !isSideMadeNow(c)) markModelChangeNotUndoable();
         if (!divideCurveChain(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
         setCurveChainDivision(c, curveDivision.weightFirst, curveDivision.weightSecond);
         divided = true;
@@ -322,12 +394,16 @@ void divideSelectedCurvesAsWhole() {
     bool any = false;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) any = any || modelTables.curveTable[i]->selected;
     if (!any) return;
+    markCurvesInUse();
+    RecordedPairedSplit record{beginRecordedPairedSplit()};
     splitSelectedRectangles();
     markCurvesInUse();
     std::vector<Curve*> chains;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
-        if (c->selected && !c->inUse && isDividable(c)) chains.push_back(c);
+        if (!c->selected || c->inUse || !isDividable(c)) continue;
+        if (record.recording && !isSideMadeNow(c)) markModelChangeNotUndoable();
+        chains.push_back(c);
     }
     int32_t n = curveDivision.divisionCount;
     if ((int32_t)chains.size() > n) {

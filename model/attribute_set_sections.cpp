@@ -237,6 +237,8 @@ bool readLoadSetValues(LoadSet* set, int32_t stepCount) {
 // of kinds 2 and 3; versions 226 and 227 numbered kinds 6 and 7 as 18 and 19.
 static void convertOldLoadKind(int32_t head[10]) {
     int16_t version = modelFileState.modelFileVersion;
+    // Two kinds were put in at 6 after version 53.
+    if (version <= 53 && head[0] > 5) head[0] += 2;
     if (version <= 225 && (head[0] == 6 || head[0] == 7)) {
         head[0] -= 4;
         head[8] = 1;
@@ -588,6 +590,8 @@ bool readConnectivitySetSection() {
 }
 
 bool readDynamicMotionSetSection() {
+    // Up to version 51 a motion had six directions; the seventh stays 0.
+    const int32_t directions = modelFileState.modelFileVersion <= 51 ? 6 : motionDirectionCount;
     for (int16_t i = 0; i < dynamicMotionSetCount; i++) {
         DynamicMotionSet* set = dynamicMotionSetTable[i];
         if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
@@ -597,7 +601,12 @@ bool readDynamicMotionSetSection() {
                 int16_t n;
                 if (!readShorts(&n, 1) || n < 0 || !fitsInModelData(n, 8 * (1 + motionDirectionCount))) return false;
                 allocateMotionHistory(set, n);
-                if (!readReals(set->times, n) || !readReals(set->rows, n * motionDirectionCount)) return false;
+                if (!readReals(set->times, n)) return false;
+                for (int16_t row = 0; row < n; row++) {
+                    double* values = set->rows + (size_t)row * motionDirectionCount;
+                    values[motionDirectionCount - 1] = 0.0;
+                    if (!readReals(values, directions)) return false;
+                }
             } else if (set->timeFunction == motionHarmonic) {
                 double parameters[4];
                 if (!readReals(parameters, 4)) return false;
@@ -611,7 +620,10 @@ bool readDynamicMotionSetSection() {
             if (modelFileState.modelFileVersion >= 117 && !readShorts(&option, 1)) return false;
             set->valuesPerUnitArea = option != 0;
         }
-        if (motionHasDirectionValues(set) && !readReals(set->values, motionDirectionCount)) return false;
+        if (motionHasDirectionValues(set)) {
+            set->values[motionDirectionCount - 1] = 0.0;
+            if (!readReals(set->values, directions)) return false;
+        }
     }
     return true;
 }

@@ -387,14 +387,26 @@ static bool readSeedPoint(SeedPoint** out) {
     SeedPoint* point = createPointRecord();
     *out = point;
     int32_t node;
-    if (!readCoordinates(point->coordinates) || !readLong(&node)) return false;
+    double dropped[2];
+    // Up to version 58 each point carried two reals more.
+    if (!readCoordinates(point->coordinates) || (modelFileState.modelFileVersion <= 58 && !readReals(dropped, 2)) ||
+        !readLong(&node))
+        return false;
     point->node = nodeAt(node);
     return true;
 }
 
 // Fixed bytes of a curve segment behind its head: end points, the three vectors, the
 // weights, the three doubles and the continuation word.
-static int32_t curveTailBytes() { return 2 * indexBytes() + realBytes() * (3 * CoordinateCount + 5) + 2; }
+// The second vector came with version 58, the weights with 48.
+static int32_t curveVectorCount() { return modelFileState.modelFileVersion >= 58 ? 3 : 2; }
+static bool curveWeightsKept() { return modelFileState.modelFileVersion >= 48; }
+static int32_t curveTailBytes() {
+    return 2 * indexBytes() + realBytes() * (curveVectorCount() * CoordinateCount + (curveWeightsKept() ? 5 : 3)) + 2;
+}
+static int32_t seedPointBytes() {
+    return realBytes() * (CoordinateCount + (modelFileState.modelFileVersion <= 58 ? 2 : 0)) + 4;
+}
 
 // The words of an earlier curve or surface-mesh record in their current places: each
 // version up to the current one added one word, and from 13 on the last word is the name
@@ -432,7 +444,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
         return false;
     int64_t bytes = 4LL * (nodes + lines + (attached > 0 ? attached : 0)) +
                     (int64_t)realBytes() * CoordinateCount * controls +
-                    (int64_t)(realBytes() * CoordinateCount + 4) * seeds + curveTailBytes();
+                    (int64_t)seedPointBytes() * seeds + curveTailBytes();
     if (!fitsInModelData(1, bytes)) return false;
     s->displayFlags[5] = head[0] ? 1 : 0;
     s->kind = (int16_t)head[1];
@@ -480,9 +492,11 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
     for (int32_t i = 0; i < seeds; i++)
         if (!readSeedPoint(&s->seedPoints[i])) return false;
     for (int32_t i = 0; i < 3; i++)
-        if (!readCoordinates(s->geometry[i])) return false;
+        if ((i != 1 || curveVectorCount() == 3) && !readCoordinates(s->geometry[i])) return false;
     int16_t continuation;
-    if (!readReals(s->weights, 2) || !readReals(s->geometryValues, 3) || !readShort(&continuation)) return false;
+    if ((curveWeightsKept() && !readReals(s->weights, 2)) || !readReals(s->geometryValues, 3) ||
+        !readShort(&continuation))
+        return false;
     *more = continuation != 0;
     return true;
 }

@@ -210,14 +210,21 @@ static const char* unreadableData(const int32_t* w) {
 
 bool readModelHeader() {
     int32_t* w = headerWords;
-    if (!readLongs(w, modelSummaryWords)) return false;
+    const int16_t version = modelFileState.modelFileVersion;
+    // Up to version 50 the header held 30 words: the later ones keep the reset model's
+    // settings, and words 30 and 31 their defaults of then.
+    const bool shortHeader = version < 51;
+    std::memset(w, 0, sizeof headerWords);
+    if (!readLongs(w, shortHeader ? 30 : modelSummaryWords)) return false;
+    if (version < 49) w[29] = 0;
+    if (version < 57) w[30] = 0;
+    if (version < 60) w[31] = 4;
     // Before version 103 the extra-real count held other values that name no reals.
     if (modelFileState.modelFileVersion < 103 && w[50] != 0 && w[50] != 1) w[50] = 0;
     for (int k : {2, 3, 4, 5, 6, 14, 15, 16, 17, 18, 28, 50})
         if (w[k] < 0) return false;
     if (w[5] > INT16_MAX || w[6] > INT16_MAX || w[28] > INT16_MAX || w[31] < 0 || w[31] > resultBlockHeaderWords)
         return false;
-    const int16_t version = modelFileState.modelFileVersion;
     // The edition word came with version 123.
     const char* refusal = version >= 123 ? editionRefusal(w[99]) : nullptr;
     if (refusal) {
@@ -243,6 +250,7 @@ bool readModelHeader() {
     if (w[30] < 0 || w[30] > largestElementOrder) return false;
     m.elementOrder = (int16_t)w[30];
     resultArea.resultBlockHeaderWordCount = (int16_t)w[31];
+    if (shortHeader) return true;
     switch (productVariant) {
     case variantStandard:
     case variantFlow:
@@ -296,9 +304,16 @@ void settleAnalysisPasses() {
     AnalysisSettings& a = analysisSettings;
     int16_t family = a.analysisFamily;
     int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
-    int16_t secondFamily = getAnalysisFamilyOfKind(second);
-    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
-                         resultArea.stepResultHeader);
+    // Coupled models came with version 45.
+    int16_t secondFamily = modelFileState.modelFileVersion >= 45 ? getAnalysisFamilyOfKind(second)
+                                                                  : (int16_t)analysisFamilyNone;
+    // Before version 55 the results lie in a layout of their own, which is not taken:
+    // the model opens unsolved.
+    if (modelFileState.modelFileVersion >= 55)
+        readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
+                             resultArea.stepResultHeader);
+    else
+        forgetStoredResults();
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != analysisStructural && family != analysisFluid;
     if (secondFamily != analysisFamilyNone) {
@@ -482,9 +497,22 @@ static bool holdsFieldSettings() {
     return modelFileState.storedAnalysisSettings.optionWords[29] >= fieldSettingsStoredMark;
 }
 
+// Before version 47 the seepage block held three options, the four settings and a
+// fourth option, the heat block one option and one setting.
+static bool readShortFieldBlock(int16_t* words, double* reals, bool seepage) {
+    std::memset(words, 0, 30 * sizeof(int16_t));
+    std::memset(reals, 0, 30 * sizeof(double));
+    if (!seepage) return readShorts(words, 1) && readReals(reals, 1);
+    return readShorts(words, 3) && readReals(reals, 4) && readShorts(words + 3, 1);
+}
+
 bool readSeepageOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
-    if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) return false;
+    if (modelFileState.modelFileVersion < 47) {
+        if (!readShortFieldBlock(s.seepageWords, s.seepageReals, true)) return false;
+    } else if (!readShorts(s.seepageWords, 30) || !readReals(s.seepageReals, 30)) {
+        return false;
+    }
     if (holdsFieldSettings()) takeStoredSeepageBlock(s.seepageWords, s.seepageReals);
     if (s.seepageReals[4] < 0.000001) s.seepageReals[4] = 1.0;
     // The table switch counts from version 105.
@@ -503,7 +531,11 @@ bool readSeepageOptions() {
 
 bool readHeatOptions() {
     StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
-    if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) return false;
+    if (modelFileState.modelFileVersion < 47) {
+        if (!readShortFieldBlock(s.heatWords, s.heatReals, false)) return false;
+    } else if (!readShorts(s.heatWords, 30) || !readReals(s.heatReals, 30)) {
+        return false;
+    }
     if (holdsFieldSettings()) takeStoredHeatBlock(s.heatWords, s.heatReals);
     // Before version 112 the factor was always 1.
     if (s.heatReals[1] < 0.000001 || modelFileState.modelFileVersion < 112) s.heatReals[1] = 1.0;
@@ -529,13 +561,16 @@ int32_t countFlaggedNodes() {
 // ---- Attribute sets ----------------------------------------------------------------
 
 static bool readBoundarySetSection(int32_t count) {
-    if (!fitsInModelData(count, 5 + 7 + 56 + 40)) return false;
+    // Sets held six directions before version 52; the seventh stays free.
+    const int32_t directions = modelFileState.modelFileVersion >= 52 ? 7 : 6;
+    if (!fitsInModelData(count, 5 + 9 * directions + 20)) return false;
     for (int32_t i = 0; i < count; i++) {
         BoundarySet* set = attributeSetTables.boundarySetTable[i];
         int32_t words[10];
-        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, 7) ||
-            !readReals(set->dofValue, 7) || !readIndexWords(words, 10))
+        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, directions) ||
+            !readReals(set->dofValue, directions) || !readIndexWords(words, 10))
             return false;
+        if (directions < 7) set->dofFree[6] = 1, set->dofValue[6] = 0.0;
         set->localDirections = (uint8_t)words[0];
         set->inputMode = (int16_t)words[1];
         set->directionalSpring = (uint8_t)words[2];
@@ -607,8 +642,10 @@ bool readModelSections() {
     const int32_t* w = headerWords;
     bool base = modelFileState.adaptiveCycleIndex == 0;
     if (!position(slotModelHeader) || !readModelHeader()) return false;
-    int64_t times[2];
-    if (modelFileState.modelFileVersion <= 213) {
+    int64_t times[2] = {modelFileState.modelCreationTime, modelFileState.modelSaveTime};
+    // The dates and the title came with version 60.
+    if (modelFileState.modelFileVersion < 60) {
+    } else if (modelFileState.modelFileVersion <= 213) {
         // The two times were 32-bit words before 214.
         int32_t narrow[2];
         if (!readLongs(narrow, 2)) return false;
@@ -616,7 +653,8 @@ bool readModelSections() {
     } else if (!readWideLongs(times, 2)) {
         return false;
     }
-    if (!readRawBytes(modelFileState.modelTitle, modelTitleLength)) return false;
+    if (modelFileState.modelFileVersion >= 60 && !readRawBytes(modelFileState.modelTitle, modelTitleLength))
+        return false;
     modelFileState.modelTitle[modelTitleLength] = 0;
     modelFileState.modelCreationTime = times[0];
     modelFileState.modelSaveTime = times[1];
@@ -783,11 +821,12 @@ bool reportInvalidObjects() {
 
 static bool isCurrentLayoutVersion(int32_t v) {
     return (v >= oldestCurrentLayoutVersion && v <= currentModelFileVersion) ||
+           (v >= oldestFirstSeriesVersion && v <= newestFirstSeriesVersion) ||
            (v >= oldestSecondSeriesVersion && v <= newestSecondSeriesVersion);
 }
 
 static bool isOlderReadableVersion(int32_t v) {
-    return v >= -1 && v <= 60;
+    return v >= -1 && v < oldestFirstSeriesVersion;
 }
 
 bool readModelFile() {
@@ -811,6 +850,7 @@ bool readModelFile() {
         sound = readCurrentModelFile();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (isOlderReadableVersion(v)) {
+        // Versions below 44 have a header, property and load layout of their own.
         notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);

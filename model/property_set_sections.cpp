@@ -375,6 +375,9 @@ static void clearWordsBeforeTheirVersion(int16_t head[30]) {
 
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported) {
     if (!fitsInModelData(count, 5 + 60 + 240)) return false;
+    const int16_t version = modelFileState.modelFileVersion;
+    // Value lists before version 50 are in the old layout of each element type.
+    const int16_t dataVersion = version < 50 ? version : currentPropertyDataVersion;
     for (int32_t i = 0; i < count; i++) {
         PropertySet* set = table[i];
         int16_t head[30];
@@ -387,7 +390,11 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         if (head[8] && !readReals(dry, storedValueListLength)) return false;
         set->itemCount = head[0];
         set->elementType = head[1];
+        // A type was put in at 13 after version 55.
+        if (version <= 55 && set->elementType >= 13) set->elementType++;
         set->materialModel = materialCodeFromFile(head[2]);
+        // Seepage sets had one material before version 53.
+        if (version < 53 && family == analysisSeepage) set->materialModel = 8;
         set->optionFlagA = head[3] ? 1 : 0;
         set->sectionShape = head[4];
         takeStoredColour(set, head, i);
@@ -409,8 +416,8 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         if (isInterfaceType(set->elementType) && set->materialModel == 5) set->materialModel = 2;
         widenOldPlaneMemberValues(set, wet, head[8] ? dry : nullptr);
         // The values are taken once the options that decide their layout are in.
-        storePropertyValues(set, wet, 0, currentPropertyDataVersion);
-        if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
+        storePropertyValues(set, wet, 0, dataVersion);
+        if (head[8]) storePropertyValues(set, dry, 1, dataVersion);
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
@@ -419,8 +426,8 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         const int16_t storedMaterial = set->materialModel;
         convertOldPropertyCodes(set);
         if (set->materialModel != storedMaterial) {
-            storePropertyValues(set, wet, 0, currentPropertyDataVersion);
-            if (head[8]) storePropertyValues(set, dry, 1, currentPropertyDataVersion);
+            storePropertyValues(set, wet, 0, dataVersion);
+            if (head[8]) storePropertyValues(set, dry, 1, dataVersion);
         }
     }
     return true;

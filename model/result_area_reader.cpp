@@ -204,7 +204,7 @@ void resetCurrentResultStep() {
     r.loadFactor = 1.0;
 }
 
-static void forgetStoredResults() {
+void forgetStoredResults() {
     resultArea.resultDirectorySize = 0;
     resultArea.stepResultHeader[2] = 0;
     for (int32_t& count : storedResultItemCounts) count = 0;

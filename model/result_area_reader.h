@@ -12,6 +12,8 @@ struct Node;
 struct ResultStepList;
 
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header);
+// Leaves the open model without stored results: no directory, steps or item lists.
+void forgetStoredResults();
 // After a run of this session: the step header, the catalogues and the first step's
 // directory of the results behind the model in the file (written in this machine's
 // byte order at resultAreaStart); false when it holds none.

@@ -162,6 +162,9 @@ bool writeResultArea(FILE* file) {
 uint8_t stageSubStepsKept = 0;
 
 bool prepareResultOutput(FILE* file) {
+    // The blocks written from here on carry the full header, whatever the file's older
+    // results held: read back with a shorter one, every value would be taken off its place.
+    resultArea.resultBlockHeaderWordCount = resultBlockHeaderWords;
     resultArea.stepResultHeader[19] = stageSubStepsKept ? 1 : 0;
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     resultArea.resultBlocksStart = 0;

@@ -21,6 +21,11 @@
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "mesh/curve_division.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
+#include "model/element_shapes.h"
+#include "model/work_lists.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -38,9 +43,12 @@
 #include "model/element_type_codes.h"
 #include "platform/drawing_primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -903,4 +911,164 @@ TEST_F(InfoWindows, NodeInfoMarksTheElementsAroundItsNodeInTheHighlightPen) {
     clickToolBarButton(toolSelectCurve);
     EXPECT_EQ(nodeInfoWindow, nullptr);
     for (int e = 0; e < 3; ++e) EXPECT_EQ(plate->elements[e]->selected, 0) << e;
+}
+
+namespace {
+
+// A square (12, 0)-(16, 4) of four lines divided in two, meshed by "4 Edges" into four
+// quadrilaterals beside the drawing; its one inner node starts at (14, 2).
+class MeshedSquareBesideTheDrawing : public InfoWindows {
+protected:
+    void SetUp() override {
+        InfoWindows::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const double corners[4][2] = {{12, 0}, {16, 0}, {16, 4}, {12, 4}};
+        ElementOrder = facetOrder;
+        pickedCurveCount = 0;
+        for (int s = 0; s < 4; ++s) {
+            const double a[3] = {corners[s][0], corners[s][1], 0};
+            const double b[3] = {corners[(s + 1) % 4][0], corners[(s + 1) % 4][1], 0};
+            Curve* side = createCurveRecord();
+            side->kind = curveStraightLine;
+            side->endPoints[0] = findOrAddPoint(a);
+            side->endPoints[1] = findOrAddPoint(b);
+            resizeCurveControlPoints(side, 2);
+            for (int k = 0; k < 3; ++k) side->controlPoints[0][k] = a[k], side->controlPoints[1][k] = b[k];
+            appendCurve(side);
+            ASSERT_TRUE(divideCurveChain(side, 2, 1));
+            ensurePickedCurveListCapacity(pickedCurveCount);
+            pickedCurveList[pickedCurveCount++] = side;
+        }
+        const int16_t command = toolState[wordCurrentCommand];
+        toolState[wordCurrentCommand] = meshFourEdgeSurface;
+        meshWorkLists.elementShapeCode = shapeQuad4;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        ASSERT_TRUE(mapFourEdgeRegion(true));
+        toolState[wordCurrentCommand] = command;
+        square = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        ASSERT_EQ(square->elementCount, 4);
+        for (int32_t i = 0; i < square->nodeCount; ++i)
+            if (square->nodes[i]->coordinates[0] == 14 && square->nodes[i]->coordinates[1] == 2) inner = square->nodes[i];
+        ASSERT_NE(inner, nullptr);
+        corner = nodeAt(16, 4);
+        ASSERT_NE(corner, nullptr);
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    // The inner node at the mean of the square's four corners, whatever they are now.
+    void expectInnerAtCornerMean() const {
+        double mean[2] = {0, 0};
+        for (const Node* c : {nodeAt(12, 0), nodeAt(16, 0), corner, nodeAt(12, 4)}) {
+            ASSERT_NE(c, nullptr);
+            for (int k = 0; k < 2; ++k) mean[k] += c->coordinates[k] / 4;
+        }
+        EXPECT_NEAR(inner->coordinates[0], mean[0], 1e-9);
+        EXPECT_NEAR(inner->coordinates[1], mean[1], 1e-9);
+        EXPECT_EQ(square->elementCount, 4);
+        EXPECT_EQ(square->nodeCount, 9);
+        // The same node record, still in the table and in every element around it.
+        EXPECT_NE(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, inner),
+                  modelTables.nodeTable + modelTables.nodeCount);
+        for (int32_t e = 0; e < square->elementCount; ++e)
+            EXPECT_NE(std::find(square->elements[e]->nodes, square->elements[e]->nodes + 4, inner),
+                      square->elements[e]->nodes + 4);
+    }
+    void TearDown() override {
+        ElementOrder = 1;
+        InfoWindows::TearDown();
+    }
+    int16_t facetOrder = 1;   // facet intervals per element side
+    SurfaceMesh* square = nullptr;
+    Node* inner = nullptr;
+    Node* corner = nullptr;
+};
+
+// The same square with three facet points along each element side.
+class FacetedSquareBesideTheDrawing : public MeshedSquareBesideTheDrawing {
+protected:
+    FacetedSquareBesideTheDrawing() { facetOrder = 2; }
+};
+
+}  // namespace
+
+// The square's corner dragged with the node tool to (15, 3): on release the square is
+// meshed again, its inner node at the mean of the new corners (the four-edge map of
+// straight sides), the four elements kept; Edit > Undo takes the mesh back with the
+// corner, and a typed x of 18 meshes it over that shape.
+TEST_F(MeshedSquareBesideTheDrawing, ADraggedOrTypedCornerMeshesTheSquareAgainOverItsNewShape) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(16, 4);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+
+    dragInView({pixelOf(16, 4), pixelOf(15.5, 3.5), pixelOf(15, 3)});
+    watchedNode = inner;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] < 13.9; }, 3000));
+    pumpFor(30);
+    EXPECT_NEAR(corner->coordinates[0], 15, 0.1);
+    EXPECT_NEAR(corner->coordinates[1], 3, 0.1);
+    expectInnerAtCornerMean();
+    saveScreenshot(mainFrameWindow, "node-info-dragged-mesh-corner");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 14; }, 3000));
+    EXPECT_EQ(corner->coordinates[0], 16.0);
+    EXPECT_EQ(corner->coordinates[1], 4.0);
+    expectInnerAtCornerMean();
+
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "18"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] > 14.4; }, 3000));
+    EXPECT_EQ(corner->coordinates[0], 18.0);
+    expectInnerAtCornerMean();
+    EXPECT_NEAR(inner->coordinates[0], 14.5, 1e-9);
+    EXPECT_NEAR(inner->coordinates[1], 2, 1e-9);
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+}
+
+// The inner node, on no curve, typed to x = 15: no surface is meshed again, the node's
+// facet point goes with it, the square's outline stays (the rim of the four elements at
+// the node), and the free facet points between them are drawn toward the node's new
+// place and stay inside the square.
+TEST_F(FacetedSquareBesideTheDrawing, ATypedInnerNodeRelaxesTheFacetPointsOfItsElements) {
+    std::map<SeedPoint*, std::array<double, 2>> before;
+    for (int32_t i = 0; i < square->facetPointCount; ++i)
+        before[square->facetPoints[i]] = {square->facetPoints[i]->coordinates[0], square->facetPoints[i]->coordinates[1]};
+    ASSERT_EQ(before.size(), 25u);
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(14, 2);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, inner);
+    watchedNode = inner;
+    ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "15"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 15; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(corner->coordinates[0], 16.0);
+    auto onOutline = [](const std::array<double, 2>& at) {
+        return at[0] == 12 || at[0] == 16 || at[1] == 0 || at[1] == 4;
+    };
+    int32_t drawn = 0;
+    for (auto& [p, at] : before) {
+        const double x = p->coordinates[0], y = p->coordinates[1];
+        if (p->node == inner) {
+            EXPECT_EQ(x, 15.0);
+            EXPECT_EQ(y, 2.0);
+        } else if (p->node || onOutline(at)) {
+            EXPECT_EQ(x, at[0]) << at[0] << " " << at[1];
+            EXPECT_EQ(y, at[1]) << at[0] << " " << at[1];
+        } else {
+            EXPECT_GE(x, at[0]) << at[0] << " " << at[1];
+            EXPECT_TRUE(x > 12 && x < 16 && y > 0 && y < 4) << at[0] << " " << at[1];
+            if (x > at[0] + 1e-9) ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    // The midpoint facet of the element side from the node up to (14, 4) leaves x = 14.
+    for (auto& [p, at] : before)
+        if (at[0] == 14 && at[1] == 3) EXPECT_GT(p->coordinates[0], 14.0);
 }

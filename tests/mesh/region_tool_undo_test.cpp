@@ -10,6 +10,7 @@
 #include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
+#include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
 #include "mesh/mesh_menus.h"
@@ -20,13 +21,17 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
 #include "shell/document_commands.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
@@ -1235,3 +1240,211 @@ TEST_F(RegionTool, AStagedLineDrawnTwiceLeavesItsConditionsOfEachStageOnTheKeptL
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
     capture("region-tool-staged-line-drawn-twice.png");
 }
+
+namespace {
+
+// Divide > " Divide 3", or the Curve Division window's Divide as a whole, on two rectangles
+// that name each other as partners, both selected by Edit > "Select All" or one picked in
+// the view; in a plane model a square meshed before lies beside them, whose generation
+// stays in the Undo history behind the Divide.
+struct PairedDivideCase {
+    const char* name;
+    bool lineElements;  // a frame model: paired sides are divided too
+    bool pickOne;
+    bool asWhole;  // from the Curve Division window with "as a whole" on
+};
+
+void PrintTo(const PairedDivideCase& c, std::ostream* out) { *out << c.name; }
+
+class PairedRectangleDivide : public RegionTool, public ::testing::WithParamInterface<PairedDivideCase> {
+protected:
+    void SetUp() override {
+        RegionTool::SetUp();
+        keptClass = analysisSettings.modelClass;
+    }
+    void TearDown() override {
+        analysisSettings.modelClass = keptClass;
+        showMeshedCurves = 0;
+        RegionTool::TearDown();
+    }
+    decltype(analysisSettings.modelClass) keptClass{};
+};
+
+struct SideState {
+    const Curve* side;
+    const Curve* mate;
+    std::vector<const Node*> nodes;
+    bool selected;
+    bool operator==(const SideState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SideState& s) {
+    return out << "side " << s.side << " mate " << s.mate << " nodes " << s.nodes.size() << " selected " << s.selected;
+}
+
+// The curves behind the first ones (the square's lines), each a side paired with the other
+// side on its two points, which names it back.
+std::vector<SideState> pairedSidesFrom(int32_t first) {
+    std::vector<SideState> sides;
+    for (int32_t c = first; c < modelTables.curveCount; ++c) {
+        const Curve* side = modelTables.curveTable[c];
+        EXPECT_EQ(side->kind, curveStraightLine) << c;
+        EXPECT_EQ(side->next, nullptr) << c;
+        const Curve* mate = side->linkedCurve;
+        if (!mate) {
+            ADD_FAILURE() << "side " << c << " has no partner";
+            continue;
+        }
+        EXPECT_NE(mate, side) << c;
+        EXPECT_EQ(mate->linkedCurve, side) << c;
+        EXPECT_TRUE(sameEnds(side, mate)) << c;
+        sides.push_back({side, mate, std::vector<const Node*>(side->nodes, side->nodes + side->nodeCount),
+                         side->selected != 0});
+    }
+    return sides;
+}
+
+// On a divided side, node k lies at k/3 of the way from its start, the interval 4/3 or 2/3.
+void expectNodesInThirds(const Curve* side) {
+    ASSERT_EQ(side->nodeCount, 4);
+    const double* a = side->endPoints[0]->coordinates;
+    const double* b = side->endPoints[1]->coordinates;
+    for (int k = 0; k < 4; ++k)
+        for (int d = 0; d < 3; ++d) EXPECT_NEAR(side->nodes[k]->coordinates[d], a[d] + (b[d] - a[d]) * k / 3, 1e-12);
+}
+
+Curve* pickedRectangle[2];
+
+}  // namespace
+
+TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectanglesAndSides) {
+    const PairedDivideCase& c = GetParam();
+    int32_t surfaces = 0;
+    if (!c.lineElements) {
+        openRegionToolOn([] {
+            using regionmodel::line;
+            line(6, 0, 10, 0, 4), line(10, 0, 10, 4, 4), line(10, 4, 6, 4, 4), line(6, 4, 6, 0, 4);
+        }, 1);
+        if (HasFatalFailure()) return;
+        PixelPoint inside = pixelOf(8, 2);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+        surfaces = 1;
+    } else {
+        analysisSettings.modelClass = modelLineElements;
+    }
+    const int32_t lines = modelTables.curveCount;
+    Curve* first = pickedRectangle[0] = undividedRectangle();
+    Curve* second = pickedRectangle[1] = undividedRectangle();
+    first->linkedCurve = second;
+    second->linkedCurve = first;
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    // Paired curves count as meshed: they are shown, and so picked, only on request.
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option",
+                                          getBoundSubmenu(menuCurveDisplay), "Show Meshed Curves"));
+    ASSERT_TRUE(pumpProgramUntil([] { return showMeshedCurves != 0; }, 3000));
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    const int32_t nodesBefore = modelTables.nodeCount;
+
+    if (c.pickOne) {
+        PixelPoint onBottom = pixelOf(2, 0);
+        clickInView(onBottom.x, onBottom.y);
+        ASSERT_TRUE(pumpProgramUntil([] { return pickedRectangle[0]->selected || pickedRectangle[1]->selected; }, 3000));
+        ASSERT_NE(first->selected, second->selected);
+    } else {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return pickedRectangle[0]->selected && pickedRectangle[1]->selected; }, 3000));
+    }
+    AnsweredMessageBoxes boxes;
+    if (c.asWhole) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
+        for (auto [item, text] : {std::pair<int16_t, const char*>{9, "3"}, {7, "1"}, {8, "1"}})
+            ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
+        if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
+            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+        }
+        ASSERT_TRUE(isCheckBoxChecked(curveDivisionWindow, 5));
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    } else {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    }
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    pumpFor(50);
+    // Paired sides are in use: divided only in a line-element model, else the one notice.
+    if (c.lineElements) EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{});
+    else EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Meshed curve(s) could not be redivided."});
+    ASSERT_EQ(modelTables.curveCount, lines + 8);
+    const std::vector<SideState> split = pairedSidesFrom(lines);
+    ASSERT_EQ(split.size(), 8u);
+    int32_t selectedSides = 0;
+    for (const SideState& s : split) {
+        selectedSides += s.selected;
+        // Of one picked rectangle, its sides only are selected; the partner's pair with them.
+        if (c.pickOne) {
+            EXPECT_NE(s.selected, s.mate->selected != 0);
+        }
+        if (c.lineElements && s.selected && !c.asWhole) {
+            expectNodesInThirds(s.side);
+        } else {
+            EXPECT_EQ(s.nodes.size(), 0u);
+        }
+    }
+    EXPECT_EQ(selectedSides, c.pickOne ? 4 : 8);
+    // The paired sides share the nodes on their points: 4 corners and 2 inside each side.
+    const int32_t nodesAfter = modelTables.nodeCount;
+    EXPECT_EQ(nodesAfter, nodesBefore + (c.lineElements && !c.asWhole ? 12 : 0));
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    capture(std::string("paired-rectangles-divided-") + c.name + ".png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, lines + 2);
+    EXPECT_EQ(modelTables.curveTable[lines], first);
+    EXPECT_EQ(modelTables.curveTable[lines + 1], second);
+    EXPECT_EQ(first->linkedCurve, second);
+    EXPECT_EQ(second->linkedCurve, first);
+    EXPECT_EQ(first->nodeCount + second->nodeCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, lines + 8);
+    EXPECT_EQ(pairedSidesFrom(lines), split);
+    EXPECT_EQ(modelTables.nodeCount, nodesAfter);
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 2; }, 5000));
+    EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+    if (surfaces == 1) {
+        // The Divide was the newer step: the square's mesh comes off after it.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 0; }, 5000));
+        EXPECT_EQ(countCurvesOfKind(curveRectangle), 2);
+        EXPECT_EQ(first->linkedCurve, second);
+    }
+    // A new Divide drops the undone one, freeing its sides and nodes, and splits the pair
+    // again, the rectangles selected as they were.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    ASSERT_EQ(modelTables.curveCount, lines + 8);
+    EXPECT_EQ(pairedSidesFrom(lines).size(), 8u);
+    if (c.lineElements) {
+        EXPECT_EQ(modelTables.nodeCount, nodesBefore + 12);
+    }
+    EXPECT_FALSE(canRedoModelChange());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegionTool, PairedRectangleDivide,
+    ::testing::Values(PairedDivideCase{"BothInAPlaneModel", false, false, false},
+                      PairedDivideCase{"OnePickedInAPlaneModel", false, true, false},
+                      PairedDivideCase{"BothInALineElementModel", true, false, false},
+                      PairedDivideCase{"OnePickedInALineElementModel", true, true, false},
+                      PairedDivideCase{"BothAsAWholeInAPlaneModel", false, false, true}),
+    [](const ::testing::TestParamInfo<PairedDivideCase>& info) { return std::string(info.param.name); });

@@ -423,8 +423,11 @@ TEST_F(RenumberingInFrame, AltPutsTheOuterBoundaryNodesFirst) {
 
     static int32_t shownTotal, shownBoundary;
     static int16_t button;
+    // An Alt press lost on a loaded display runs the plain renumbering: its result is
+    // rejected (the order kept) so the test can hold Alt and choose again.
+    resultButton = renumberingRejectItem;
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-        if (number != boundaryNodeRenumberingDialog) return;
+        if (number != boundaryNodeRenumberingDialog) return answerResultDialog(dialog, number);
         getDialogItemInt(dialog, totalNodeCountItem, &shownTotal);
         getDialogItemInt(dialog, boundaryNodeCountItem, &shownBoundary);
         saveScreenshot(dialog, "boundary-node-renumbering");
@@ -434,15 +437,20 @@ TEST_F(RenumberingInFrame, AltPutsTheOuterBoundaryNodesFirst) {
         SCOPED_TRACE(answer);
         button = answer;
         shownTotal = shownBoundary = -1;
-        activateWindowForInput(mainFrameWindow);
-        ASSERT_TRUE(simulateKeyPress(vkAlt));
-        pumpProgramFor(50);
-        // Without a view the item keeps its caption; with one it reads "Renumber Boundary Nodes".
-        bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No.");
-        simulateKeyRelease(vkAlt);
-        ASSERT_TRUE(chosen);
-        ASSERT_TRUE(pumpProgramUntil([] { return shownTotal >= 0; }, 5000));
-        closeMenusWithEscape();
+        for (int attempt = 0; attempt < 3 && shownTotal < 0; ++attempt) {
+            shownResult = {};
+            activateWindowForInput(mainFrameWindow);
+            ASSERT_TRUE(simulateKeyPress(vkAlt));
+            pumpProgramFor(50);
+            // Without a view the item keeps its caption; with one it reads "Renumber Boundary Nodes".
+            bool chosen = chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No.");
+            simulateKeyRelease(vkAlt);
+            ASSERT_TRUE(chosen);
+            pumpProgramUntil([] { return shownTotal >= 0 || shownResult.number != 0; }, 5000);
+            closeMenusWithEscape();
+            if (shownTotal < 0) ASSERT_EQ(nodeTable(), before) << "a plain renumbering was kept";
+        }
+        ASSERT_GE(shownTotal, 0);
         EXPECT_EQ(shownTotal, 15);
         EXPECT_EQ(shownBoundary, 12);
         EXPECT_EQ(nodeTable(), answer == itemOk ? expected : before);

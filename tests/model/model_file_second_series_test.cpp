@@ -416,4 +416,78 @@ TEST_F(SecondSeriesRecords, TheFieldBlocksTakeTheirTableSwitchAndFactorByVersion
     }
 }
 
+// The records of the versions 44 to 60 that hold less: the same readers take them.
+class FirstSeriesRecords : public SecondSeriesRecords {};
+
+// Up to version 51 a motion held six directions: a history of two rows of six and a
+// mass set of six values read whole, the seventh direction 0; from 52 seven of each.
+TEST_F(FirstSeriesRecords, AMotionSetHoldsSixDirectionsUpTo51) {
+    for (int16_t version : {51, 52}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        const int directions = version <= 51 ? 6 : 7;
+        appendDynamicMotionSet();
+        appendDynamicMotionSet();
+        ASSERT_EQ(dynamicMotionSetCount, 2);
+        put32(2), bytes += "HT";
+        put16(motionDisplacement), put16(motionTable), put16(2);
+        putReal(0.0), putReal(0.5);
+        for (int row = 0; row < 2; row++)
+            for (int k = 0; k < directions; k++) putReal(100 * (row + 1) + k);
+        put32(2), bytes += "MS";
+        put16(motionNodalMass);
+        for (int k = 0; k < directions; k++) putReal(50 + k);
+        ASSERT_TRUE(readRecords(version, readDynamicMotionSetSection));
+        const DynamicMotionSet* history = dynamicMotionSetTable[0];
+        const DynamicMotionSet* mass = dynamicMotionSetTable[1];
+        EXPECT_STREQ(history->name, "HT");
+        EXPECT_EQ(history->times[1], 0.5);
+        for (int row = 0; row < 2; row++) {
+            const double* values = history->rows + row * motionDirectionCount;
+            EXPECT_EQ(values[0], 100.0 * (row + 1)) << "row " << row;
+            EXPECT_EQ(values[5], 100.0 * (row + 1) + 5) << "row " << row;
+            EXPECT_EQ(values[6], directions == 7 ? 100.0 * (row + 1) + 6 : 0.0) << "row " << row;
+        }
+        EXPECT_STREQ(mass->name, "MS");
+        EXPECT_EQ(mass->values[5], 55.0);
+        EXPECT_EQ(mass->values[6], directions == 7 ? 56.0 : 0.0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Before version 47 the seepage block held three options, four settings and a fourth
+// option, the heat block one option and one setting; the factors then take 1.
+TEST_F(FirstSeriesRecords, TheFieldBlocksBefore47HoldTheirFewWords) {
+    for (int16_t version : {46, 47}) {
+        SCOPED_TRACE(version);
+        bytes.clear();
+        const double settings[4] = {0.25, 1.5, 2.5, 3.5};
+        if (version < 47) {
+            put16(1), put16(2), put16(3);
+            for (double v : settings) putReal(v);
+            put16(4);
+            put16(7), putReal(8.5);
+        } else {
+            for (int k = 0; k < 30; k++) put16(k < 4 ? k + 1 : 0);
+            for (int k = 0; k < 30; k++) putReal(k < 4 ? settings[k] : k == 4 ? 2.0 : 0.0);
+            for (int k = 0; k < 30; k++) put16(k == 0 ? 7 : 0);
+            for (int k = 0; k < 30; k++) putReal(k == 0 ? 8.5 : 0.0);
+        }
+        ASSERT_TRUE(readRecords(version, [] { return readSeepageOptions() && readHeatOptions(); }));
+        const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(s.seepageWords[k], k + 1) << k;
+            EXPECT_EQ(s.seepageReals[k], settings[k]) << k;
+        }
+        EXPECT_EQ(s.seepageReals[4], version < 47 ? 1.0 : 2.0);
+        EXPECT_EQ(s.seepageTableCount, 0);
+        EXPECT_EQ(s.heatWords[0], 7);
+        EXPECT_EQ(s.heatReals[0], 8.5);
+        EXPECT_EQ(s.heatReals[1], 1.0);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
-// rewritten as files of the series 100 to 126 wrote it.
+// rewritten as files of the series 100 to 126 and of the versions 44 to 60 wrote it.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -11,6 +11,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
+#include "graphics/model_layers.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -24,6 +25,7 @@
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/property_record_bytes.h"
+#include "tests/model/first_series_bytes.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -304,6 +306,41 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
         saveScreenshot(mainFrameWindow, ("series-truss-" + std::to_string(version) + "-opened").c_str());
         expectBarSolvedToStretch(u, L);
         saveScreenshot(mainFrameWindow, ("series-truss-" + std::to_string(version) + "-solved").c_str());
+    }
+}
+
+// The same truss bar rewritten as versions 44, 51 and 60 wrote it (a header of 30 words
+// before 51, no dates or title before 60, six constraint flags before 52, no curve
+// weights before 48 and two more reals per curve point up to 58, no display bytes up to
+// 45, no layer switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolve) {
+    for (int32_t version : {44, 51, 60}) {
+        SCOPED_TRACE(version);
+        FirstSeriesBytes bytes;
+        bytes.bytes = bytesOf(modelPath("truss-version-213-old-material-code.mtr"));
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version));
+        const std::string name = "truss-version-" + std::to_string(version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        // No layer switches up to 101: the one layer is shown.
+        ASSERT_GE(objectLayerCount, 1);
+        EXPECT_EQ(objectLayerTable[0]->state, layerShown);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        saveScreenshot(mainFrameWindow, ("first-series-truss-" + std::to_string(version) + "-opened").c_str());
+        expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("first-series-truss-" + std::to_string(version) + "-solved").c_str());
     }
 }
 

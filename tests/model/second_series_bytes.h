@@ -104,8 +104,26 @@ struct SecondSeriesBytes : PropertyRecordBytes {
             erase(reals, 8);
             put32(summaryWord(50), 2);
         }
+        if (version <= 101 && !cutLayerSwitches()) return false;
         if (version < 123) put32(summaryWord(99), 9);   // an edition no program writes
         put32(4, version);
         return true;
+    }
+
+    // The layer switches that end the view section (a words-per-layer word of 1, the
+    // count, a word per layer) came after version 101.
+    bool cutLayerSwitches() {
+        if (entry(slotViewState) == 0) return true;
+        const size_t end = (size_t)sectionEnd(slotViewState);
+        for (int16_t n = 0; n <= 100; n++) {
+            const size_t count = end - 2 * (size_t)n - 2;
+            int16_t words[2];
+            std::memcpy(words, bytes.data() + count - 2, 4);
+            if (words[0] == 1 && words[1] == n) {
+                erase(count - 2, 4 + 2 * (size_t)n);
+                return true;
+            }
+        }
+        return false;
     }
 };

@@ -1,0 +1,245 @@
+// Re-meshing of the surfaces bounded by changed curves: each generator runs again as a
+// mesh command would, and its result either moves the old nodes or replaces the elements.
+#include "mesh/surface_remeshing.h"
+
+#include "geometry/curve_lifecycle.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/surface_meshing.h"
+#include "model/element_shapes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool runFourEdge() { return mapFourEdgeRegion(true); }
+bool runThreeEdge() { return mapThreeEdgeRegion(true); }
+bool runAuto() { return autoMeshSelectedRegion(true); }
+
+using Generator = bool (*)();
+
+Generator generatorOf(int16_t commandCode) {
+    // A two-edge surface also lists the side lines its generation drew, which the
+    // generator would refuse as a third edge: it is not meshed again.
+    switch (commandCode) {
+    case meshFourEdgeSurface: return runFourEdge;
+    case meshThreeEdgeSurface: return runThreeEdge;
+    case meshAutoSurface: return runAuto;
+    default: return nullptr;
+    }
+}
+
+bool boundedByAny(const SurfaceMesh* surface, Curve* const* curves, int32_t count) {
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        if (std::find(curves, curves + count, surface->curves[c]) != curves + count) return true;
+    return false;
+}
+
+// The automatic mesher's shape choice that gives the old elements.
+int16_t autoShapeOf(const SurfaceMesh* surface) {
+    bool triangles = false, quadrilaterals = false;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        int8_t shape = surface->elements[e]->shapeCode;
+        triangles = triangles || shape == shapeTriangle3 || shape == shapeTriangle6;
+        quadrilaterals = quadrilaterals || shape == shapeQuad4 || shape == shapeQuad8;
+    }
+    if (triangles && quadrilaterals) return autoShapeMixed;
+    return quadrilaterals ? autoShapeQuadrilaterals : autoShapeTriangles;
+}
+
+std::unordered_set<const Node*> boundaryNodesOf(const SurfaceMesh* surface) {
+    std::unordered_set<const Node*> nodes;
+    for (int16_t c = 0; c < surface->curveCount; ++c)
+        for (const Curve* s = surface->curves[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i) nodes.insert(s->nodes[i]);
+    return nodes;
+}
+
+// The old nodes take the places of the fresh mesh's nodes in the same element positions;
+// false, changing nothing, when the two meshes do not match element by element.
+bool moveNodesLikeFreshMesh(SurfaceMesh* old, const SurfaceMesh* fresh) {
+    if (old->elementCount != fresh->elementCount || old->nodeCount != fresh->nodeCount) return false;
+    const std::unordered_set<const Node*> boundary = boundaryNodesOf(old);
+    std::unordered_map<Node*, const Node*> to;
+    std::unordered_map<const Node*, Node*> from;
+    for (int32_t e = 0; e < old->elementCount; ++e) {
+        const Element* a = old->elements[e];
+        const Element* b = fresh->elements[e];
+        if (a->nodeCount != b->nodeCount || a->shapeCode != b->shapeCode) return false;
+        for (int32_t k = 0; k < a->nodeCount; ++k) {
+            Node* o = a->nodes[k];
+            const Node* n = b->nodes[k];
+            // The boundary nodes are the curves' own: both meshes must use them alike.
+            if ((boundary.count(o) || boundary.count(n)) && o != n) return false;
+            // One to one: a node met again must pair with the same node as before.
+            auto [forward, firstForward] = to.emplace(o, n);
+            auto [backward, firstBackward] = from.emplace(n, o);
+            if ((!firstForward && forward->second != n) || (!firstBackward && backward->second != o)) return false;
+        }
+    }
+    for (auto& [o, n] : to)
+        if (o != n)
+            for (int k = 0; k < 3; ++k) o->coordinates[k] = n->coordinates[k];
+    // The display points inside the elements follow when the facet grids match too.
+    bool facetsMatch = old->facetPointCount == fresh->facetPointCount;
+    for (int32_t i = 0; facetsMatch && i < old->facetPointCount; ++i) {
+        const SeedPoint* a = old->facetPoints[i];
+        const SeedPoint* b = fresh->facetPoints[i];
+        facetsMatch = a && b && (a->node ? to.count(a->node) && to[a->node] == b->node : !b->node);
+    }
+    if (facetsMatch)
+        for (int32_t i = 0; i < old->facetPointCount; ++i)
+            for (int k = 0; k < 3; ++k) old->facetPoints[i]->coordinates[k] = fresh->facetPoints[i]->coordinates[k];
+    return true;
+}
+
+// The surface record keeps its links and takes the fresh elements, nodes, edges and
+// facet points; the fresh record leaves with the old ones.
+void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
+    const Element* first = old->elements[0];
+    for (int32_t e = 0; e < fresh->elementCount; ++e) {
+        Element* element = fresh->elements[e];
+        element->propertySet = first->propertySet;
+        element->secondFieldPropertySet = first->secondFieldPropertySet;
+        element->localAxisSet = first->localAxisSet;
+        // A staged model's elements carry their set stage by stage.
+        if (first->stagePropertySets && stageCount > 0) {
+            if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+            std::copy(first->stagePropertySets, first->stagePropertySets + stageCount, element->stagePropertySets);
+        }
+    }
+    std::swap(old->elements, fresh->elements);
+    std::swap(old->elementCount, fresh->elementCount);
+    std::swap(old->nodes, fresh->nodes);
+    std::swap(old->nodeCount, fresh->nodeCount);
+    std::swap(old->edges, fresh->edges);
+    std::swap(old->edgeCount, fresh->edgeCount);
+    std::swap(old->facetPoints, fresh->facetPoints);
+    std::swap(old->facetPointCount, fresh->facetPointCount);
+}
+
+// What a generation run changes beyond the model: the picks, the command word, the
+// shapes and the generation marks, put back when the re-mesh ends.
+struct GenerationSettingsScope {
+    std::vector<Curve*> picked{pickedCurveList, pickedCurveList + pickedCurveCount};
+    std::vector<uint8_t> curveSelected;
+    int16_t command = toolState[wordCurrentCommand];
+    int16_t shape = meshWorkLists.elementShapeCode;
+    int16_t autoShape = autoMeshElementShape;
+    SurfaceMesh* lastAuto = lastAutoMeshedSurface;
+    uint8_t observe = observeFirstCurveSelection;
+    int32_t firstSurface = firstNewSurfaceIndex, firstVolume = firstNewVolumeIndex, firstCurve = firstNewCurveIndex;
+    GenerationSettingsScope() {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) curveSelected.push_back(modelTables.curveTable[c]->selected);
+    }
+    ~GenerationSettingsScope() {
+        ensurePickedCurveListCapacity((int32_t)picked.size());
+        std::copy(picked.begin(), picked.end(), pickedCurveList);
+        pickedCurveCount = (int16_t)picked.size();
+        for (int32_t c = 0; c < modelTables.curveCount && c < (int32_t)curveSelected.size(); ++c)
+            modelTables.curveTable[c]->selected = curveSelected[(size_t)c];
+        toolState[wordCurrentCommand] = command;
+        meshWorkLists.elementShapeCode = shape;
+        autoMeshElementShape = autoShape;
+        lastAutoMeshedSurface = lastAuto;
+        observeFirstCurveSelection = observe;
+        firstNewSurfaceIndex = firstSurface;
+        firstNewVolumeIndex = firstVolume;
+        firstNewCurveIndex = firstCurve;
+        meshWorkLists.firstNewNodeIndex = 0;
+        meshCommandFirstNode = 0;
+    }
+};
+
+// One run of the generator over the surface's curves: the fresh surface it made, or null
+// (nothing of a failed run is left).
+SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) {
+    ensurePickedCurveListCapacity(surface->curveCount);
+    std::copy(surface->curves, surface->curves + surface->curveCount, pickedCurveList);
+    pickedCurveCount = surface->curveCount;
+    const int32_t before = modelTables.surfaceMeshCount;
+    firstNewSurfaceIndex = before;
+    firstNewVolumeIndex = modelTables.volumeMeshCount;
+    firstNewCurveIndex = modelTables.curveCount;
+    meshWorkLists.firstNewNodeIndex = meshCommandFirstNode = modelTables.nodeCount;
+    const bool made = generator() && modelTables.surfaceMeshCount == before + 1;
+    if (made && modelTables.surfaceMeshTable[before]->elementCount > 0) return modelTables.surfaceMeshTable[before];
+    discardMeshWorkLists();
+    if (modelTables.surfaceMeshCount > before) removeLastSurfaceGeneration();
+    return nullptr;
+}
+
+// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
+int remeshSurface(SurfaceMesh* surface) {
+    Generator generator = generatorOf(surface->commandCode);
+    if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
+    GenerationSettingsScope scope;
+    toolState[wordCurrentCommand] = surface->commandCode;
+    meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
+    autoMeshElementShape = autoShapeOf(surface);
+    // The mapped meshers may start their grid at another curve than the first generation
+    // did (by the corners' angles, or at the first pick): both starts are tried before the
+    // elements are replaced.
+    const uint8_t observeKept = observeFirstCurveSelection;
+    const int attempts = surface->commandCode == meshAutoSurface ? 1 : 2;
+    int firstMade = -1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        observeFirstCurveSelection = (uint8_t)(attempt == 0 ? observeKept : !observeKept);
+        SurfaceMesh* fresh = generateFreshMesh(surface, generator);
+        if (!fresh) continue;
+        if (moveNodesLikeFreshMesh(surface, fresh)) {
+            removeLastSurfaceGeneration();
+            return 1;
+        }
+        if (attempt + 1 == attempts) {
+            takeFreshElements(surface, fresh);
+            removeLastSurfaceGeneration();
+            return 2;
+        }
+        if (firstMade < 0) firstMade = attempt;
+        removeLastSurfaceGeneration();
+    }
+    if (firstMade < 0) return 0;
+    // Only the first start gave a mesh: it replaces the elements.
+    observeFirstCurveSelection = (uint8_t)(firstMade == 0 ? observeKept : !observeKept);
+    SurfaceMesh* fresh = generateFreshMesh(surface, generator);
+    if (!fresh) return 0;
+    takeFreshElements(surface, fresh);
+    removeLastSurfaceGeneration();
+    return 2;
+}
+
+}  // namespace
+
+bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
+    if (!curves || count <= 0) return false;
+    markSurfacesInVolumes();
+    std::vector<SurfaceMesh*> bounded;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface && surface->isStandalone && !surface->owningVolume && !surface->inVolume &&
+            boundedByAny(surface, curves, count))
+            bounded.push_back(surface);
+    }
+    bool any = false, replaced = false;
+    for (SurfaceMesh* surface : bounded) {
+        int outcome = remeshSurface(surface);
+        any = any || outcome != 0;
+        replaced = replaced || outcome == 2;
+    }
+    // An earlier generation's Undo would meet elements that are gone.
+    if (replaced) forgetMeshSteps();
+    return any;
+}

@@ -1,0 +1,273 @@
+// Surfaces meshed again over their boundary curves after a corner node moved: a mapped
+// mesh keeps its elements and nodes, which take their places on the new shape (for
+// straight sides the transfinite map is the bilinear map of the corners); a mesh of the
+// automatic mesher is made again over the new outline; other surfaces are left alone.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_end_moves.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/surface_remeshing.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "shell/tool_state.h"
+#include "tests/mesh/mapped_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+class SurfaceRemeshing : public MappedModel {
+protected:
+    void TearDown() override {
+        toolState[wordCurrentCommand] = 0;
+        MappedModel::TearDown();
+    }
+    // The rectangle (0, 0)-(4, 2) meshed by the command with the shape; its sides in order
+    // bottom, right, top, left.
+    SurfaceMesh* meshRectangle(int16_t command, int16_t shape, int divisions) {
+        sides = rectangle(4, 2, divisions, divisions);
+        pick(sides);
+        toolState[wordCurrentCommand] = command;
+        bool made = command == meshAutoSurface ? autoMeshCurves(sides.data(), 4, true)
+                                               : generate(mapFourEdgeRegion, shape);
+        EXPECT_TRUE(made);
+        toolState[wordCurrentCommand] = 0;
+        return made ? lastSurface() : nullptr;
+    }
+    // The corner where side `first` ends and the next side begins (0: (4, 0), 1: (4, 2),
+    // 3: (0, 0)) taken to `to`, with the two sides; ends holds them for the re-mesh.
+    void moveCorner(const std::array<double, 2>& to, int first = 1) {
+        ends[0] = sides[(size_t)first];
+        ends[1] = sides[(size_t)(first + 1) % sides.size()];
+        Node* corner = ends[0]->nodes[ends[0]->nodeCount - 1];
+        corner->coordinates[0] = to[0];
+        corner->coordinates[1] = to[1];
+        updateCurvesAtMovedNode(corner, ends, 2);
+    }
+    Curve* ends[2] = {};
+    std::vector<Curve*> sides;
+};
+
+double shoelace(const std::vector<std::array<double, 2>>& polygon) {
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const auto& a = polygon[i];
+        const auto& b = polygon[(i + 1) % polygon.size()];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return twice / 2;
+}
+
+// Linear and quadratic quadrilaterals of "4 Edges": every node, the inner ones too, goes
+// to the bilinear image of its old place (u, v) = (x / 4, y / 2) under the new corners;
+// the records and the element count stay. A corner that was square where the last side
+// meets the first moved askew makes the mesher start its grid at another side unless the
+// first pick is kept: the old elements still keep their nodes.
+TEST_F(SurfaceRemeshing, AMappedMeshKeepsItsNodesAndElementsAtTheBilinearPlacesOfTheMovedCorner) {
+    using Point = std::array<double, 2>;
+    struct Case {
+        int16_t shape;
+        int divisions;
+        int32_t elements;
+        int firstSide;
+        Point to;
+        Point corners[4];   // (0, 0), (4, 0), (4, 2), (0, 2) after the move
+    };
+    const Case cases[] = {
+        {shapeQuad4, 2, 4, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad8, 4, 4, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad4, 3, 9, 1, {6, 4}, {{0, 0}, {4, 0}, {6, 4}, {0, 2}}},
+        {shapeQuad4, 2, 4, 3, {-1, -1}, {{-1, -1}, {4, 0}, {4, 2}, {0, 2}}},
+        {shapeQuad4, 2, 4, 0, {5, -1}, {{0, 0}, {5, -1}, {4, 2}, {0, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        SCOPED_TRACE(c.firstSide);
+        SurfaceMesh* surface = meshRectangle(meshFourEdgeSurface, c.shape, c.divisions);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->elementCount, c.elements);
+        std::vector<Element*> elements(surface->elements, surface->elements + surface->elementCount);
+        std::map<Node*, Point> place;
+        for (int32_t i = 0; i < surface->nodeCount; ++i)
+            place[surface->nodes[i]] = {surface->nodes[i]->coordinates[0] / 4, surface->nodes[i]->coordinates[1] / 2};
+        const int32_t nodes = surface->nodeCount, surfaces = modelTables.surfaceMeshCount;
+
+        moveCorner(c.to, c.firstSide);
+        ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+        EXPECT_EQ(modelTables.surfaceMeshTable[surfaces - 1], surface);
+        ASSERT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+        ASSERT_EQ(surface->nodeCount, nodes);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        for (auto& [node, uv] : place) {
+            const double u = uv[0], v = uv[1];
+            const double w[4] = {(1 - u) * (1 - v), u * (1 - v), u * v, (1 - u) * v};
+            for (int k = 0; k < 2; ++k) {
+                double expected = 0;
+                for (int q = 0; q < 4; ++q) expected += w[q] * c.corners[q][(size_t)k];
+                EXPECT_NEAR(node->coordinates[k], expected, 1e-9) << u << " " << v;
+            }
+        }
+        clearModelTables();
+    }
+}
+
+// Five curves picked from the left side, (0, 2) down to (0, 0), with the bottom in two:
+// the grid starts at the left side (both starts meet square corners). The corner (0, 2)
+// moved askew would make the mesher start at the bottom, turning the grid; the old
+// elements keep their nodes, each at the bilinear image of its old place.
+TEST_F(SurfaceRemeshing, AMappedMeshWhoseGridWouldStartElsewhereKeepsItsElements) {
+    sides = {divided(line({0, 2}, {0, 0}), 2), divided(line({0, 0}, {2, 0}), 1), divided(line({2, 0}, {4, 0}), 1),
+             divided(line({4, 0}, {4, 2}), 2), divided(line({4, 2}, {0, 2}), 2)};
+    pick(sides);
+    toolState[wordCurrentCommand] = meshFourEdgeSurface;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* surface = lastSurface();
+    ASSERT_EQ(surface->elementCount, 4);
+    std::vector<Element*> elements(surface->elements, surface->elements + 4);
+    std::map<Node*, std::array<double, 2>> place;
+    for (int32_t i = 0; i < surface->nodeCount; ++i)
+        place[surface->nodes[i]] = {surface->nodes[i]->coordinates[0] / 4, surface->nodes[i]->coordinates[1] / 2};
+    Node* corner = sides[0]->nodes[0];
+    corner->coordinates[0] = -1;
+    corner->coordinates[1] = 3;
+    ends[0] = sides[4];
+    ends[1] = sides[0];
+    updateCurvesAtMovedNode(corner, ends, 2);
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    ASSERT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+    for (auto& [node, uv] : place) {
+        const double u = uv[0], v = uv[1];
+        EXPECT_NEAR(node->coordinates[0], u * 4 + (1 - u) * v * -1, 1e-9) << u << " " << v;
+        EXPECT_NEAR(node->coordinates[1], v * 2 + (1 - u) * v * 1, 1e-9) << u << " " << v;
+    }
+}
+
+// "3 Edges" on the triangle (0, 0), (4, 0), (0, 4), sides divided in 4: the node where its
+// three patches meet starts at the centroid and, the corner (4, 0) moved to (6, 0), is at
+// the new centroid (2, 4/3), the same record, with the element count kept.
+TEST_F(SurfaceRemeshing, AThreeEdgeMeshKeepsItsMeetingNodeAtTheCentroid) {
+    sides = {divided(line({0, 0}, {4, 0}), 4), divided(line({4, 0}, {0, 4}), 4), divided(line({0, 4}, {0, 0}), 4)};
+    pick(sides);
+    toolState[wordCurrentCommand] = meshThreeEdgeSurface;
+    ASSERT_TRUE(generate(mapThreeEdgeRegion, shapeQuad4));
+    SurfaceMesh* surface = lastSurface();
+    Node* meeting = nullptr;
+    for (int32_t i = 0; i < surface->nodeCount; ++i)
+        if (std::fabs(surface->nodes[i]->coordinates[0] - 4.0 / 3) < 1e-9 &&
+            std::fabs(surface->nodes[i]->coordinates[1] - 4.0 / 3) < 1e-9)
+            meeting = surface->nodes[i];
+    ASSERT_NE(meeting, nullptr);
+    const int32_t elements = surface->elementCount;
+    Node* corner = sides[0]->nodes[sides[0]->nodeCount - 1];
+    corner->coordinates[0] = 6;
+    ends[0] = sides[0];
+    ends[1] = sides[1];
+    updateCurvesAtMovedNode(corner, ends, 2);
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    EXPECT_EQ(surface->elementCount, elements);
+    ASSERT_NE(std::find(surface->nodes, surface->nodes + surface->nodeCount, meeting), surface->nodes + surface->nodeCount);
+    EXPECT_NEAR(meeting->coordinates[0], 2, 1e-9);
+    EXPECT_NEAR(meeting->coordinates[1], 4.0 / 3, 1e-9);
+}
+
+// The automatic mesher's triangles over the square (0, 0)-(4, 2) made again after the
+// corner went out to (6, 4): they cover the new outline's area, every node lies in the
+// node table, every element keeps the property set, and the surface keeps its record,
+// its name and its place in the table.
+TEST_F(SurfaceRemeshing, AnAutomaticMeshIsMadeAgainOverTheNewOutline) {
+    autoMeshElementShape = autoShapeTriangles;
+    SurfaceMesh* surface = meshRectangle(meshAutoSurface, shapeTriangle3, 4);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->commandCode, meshAutoSurface);
+    snprintf(surface->name, sizeof surface->name, "plate");
+    PropertySet* plate = propertySet(elementPlaneStress);
+    for (int32_t e = 0; e < surface->elementCount; ++e) surface->elements[e]->propertySet = plate;
+    const Element* first = surface->elements[0];
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], surface);
+    EXPECT_STREQ(surface->name, "plate");
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_EQ(element->nodeCount, 3);
+        EXPECT_NE(element, first);   // made anew over the new outline
+        EXPECT_EQ(element->propertySet, plate);
+        const double* a = element->nodes[0]->coordinates;
+        const double* b = element->nodes[1]->coordinates;
+        const double* c = element->nodes[2]->coordinates;
+        area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NE(std::find(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, element->nodes[k]),
+                      modelTables.nodeTable + modelTables.nodeCount);
+    }
+    EXPECT_NEAR(area, shoelace({{0, 0}, {4, 0}, {6, 4}, {0, 2}}), 1e-9);
+    EXPECT_EQ(surface->nodeCount, modelTables.nodeCount);
+}
+
+// In a model of two stages the new triangles take the old first element's set of each
+// stage, the sets differing from stage to stage.
+TEST_F(SurfaceRemeshing, InAStagedModelTheNewElementsTakeTheSetsStageByStage) {
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    autoMeshElementShape = autoShapeTriangles;
+    SurfaceMesh* surface = meshRectangle(meshAutoSurface, shapeTriangle3, 4);
+    ASSERT_NE(surface, nullptr);
+    PropertySet* sets[2] = {propertySet(elementPlaneStress), propertySet(elementPlaneStrain)};
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        Element* element = surface->elements[e];
+        if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        element->stagePropertySets[0] = sets[0];
+        element->stagePropertySets[1] = sets[1];
+        element->propertySet = sets[1];
+    }
+    const Element* first = surface->elements[0];
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    ASSERT_GT(surface->elementCount, 0);
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        ASSERT_NE(element, first);
+        ASSERT_NE(element->stagePropertySets, nullptr);
+        EXPECT_EQ(element->stagePropertySets[0], sets[0]);
+        EXPECT_EQ(element->stagePropertySets[1], sets[1]);
+    }
+}
+
+// Only the surfaces bounded by the changed curves are meshed again: a second rectangle
+// beside the first keeps its nodes, and curves that bound no mesh re-mesh nothing.
+TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
+    SurfaceMesh* first = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
+    ASSERT_NE(first, nullptr);
+    std::vector<Curve*> other = {divided(line({10, 0}, {14, 0}), 2), divided(line({14, 0}, {14, 2}), 2),
+                                 divided(line({14, 2}, {10, 2}), 2), divided(line({10, 2}, {10, 0}), 2)};
+    pick(other);
+    toolState[wordCurrentCommand] = meshFourEdgeSurface;
+    ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
+    SurfaceMesh* second = lastSurface();
+    std::vector<std::array<double, 3>> kept;
+    for (int32_t i = 0; i < second->nodeCount; ++i)
+        kept.push_back({second->nodes[i]->coordinates[0], second->nodes[i]->coordinates[1], 0});
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    for (int32_t i = 0; i < second->nodeCount; ++i) {
+        EXPECT_EQ(second->nodes[i]->coordinates[0], kept[(size_t)i][0]);
+        EXPECT_EQ(second->nodes[i]->coordinates[1], kept[(size_t)i][1]);
+    }
+    Curve* loose = divided(line({20, 0}, {24, 0}), 2);
+    EXPECT_FALSE(remeshSurfacesOfCurves(&loose, 1));
+    EXPECT_FALSE(remeshSurfacesOfCurves(nullptr, 0));
+}
+
+}  // namespace

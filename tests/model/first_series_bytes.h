@@ -1,0 +1,110 @@
+// A model file of version 200 to 213 rewritten byte by byte as a program of the versions
+// 44 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
+// boundary sets, property types, curves, load kinds and view of those versions; words they
+// did not use yet hold other values than the later programs wrote there.
+#pragma once
+
+#include "tests/model/second_series_bytes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+struct FirstSeriesBytes : SecondSeriesBytes {
+    int16_t at16(size_t at) const {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    }
+    size_t nameEnd(size_t at) const { return at + 4 + (size_t)at32(at); }
+
+    // Returns false when the file holds what this rewriting does not know.
+    bool rewriteAsFirstSeries(int32_t version) {
+        const int32_t boundarySets = at32(summaryWord(5)), propertySets = at32(summaryWord(6));
+        const int32_t loadSets = at32(summaryWord(7)), curves = at32(summaryWord(15));
+        for (int k : {9, 12, 13, 16, 17, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
+            if (at32(summaryWord(k)) != 0) return false;
+        if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) || !rewriteAs(100))
+            return false;
+        // Load sets behind the others that change size: kinds 8 and above were 6 and up.
+        if (version <= 53) {
+            size_t at = (size_t)entry(slotLoadSets);
+            for (int32_t i = 0; i < loadSets; i++) {
+                at = nameEnd(at);
+                const int32_t kind = at32(at), targets = at32(at + 24);
+                if (kind == 6 || kind == 7 || at32(at + 4) != 0) return false;
+                if (kind > 7) put32(at, kind - 2);
+                at += 40 + 32 + 8 * (size_t)targets;
+            }
+        }
+        if (version <= 45 && !cutDisplayBytes(curves)) return false;
+        if (version <= 58) {
+            size_t at = (size_t)entry(slotCurves);
+            for (int32_t c = 0; c < curves; c++)
+                if (!rewriteCurve(&at, version)) return false;
+        }
+        // Element types from 13 on were one lower up to version 55.
+        if (version <= 55)
+            for (int32_t n = 0; n < propertySets; n++) {
+                const size_t record = recordAt(n);
+                if (headWord(record, 1) >= 13) setHeadWord(record, 1, headWord(record, 1) - 1);
+            }
+        if (version < 52) {
+            // Six constraint flags and six values: the seventh of each goes.
+            size_t at = (size_t)entry(slotBoundarySets);
+            for (int32_t i = 0; i < boundarySets; i++) {
+                at = nameEnd(at);
+                erase(at + 6, 1);
+                erase(at + 6 + 6 * 8, 8);
+                at += 6 + 6 * 8 + 20;
+            }
+        }
+        const size_t header = (size_t)entry(slotModelHeader);
+        if (version < 60) erase(header + 4 * 100, 8 + modelTitleLength);   // the dates and the title
+        if (version < 60) put32(summaryWord(31), 77);
+        if (version < 57) put32(summaryWord(30), 9);
+        if (version < 49) put32(summaryWord(29), 5);
+        if (version < 51) erase(header + 4 * 30, 4 * 70);
+        put32(4, version);
+        return true;
+    }
+
+private:
+    // The view section without its count block and display bytes, as up to version 45.
+    bool cutDisplayBytes(int32_t curves) {
+        const size_t counts = (size_t)entry(slotViewState) + 2 + 8 + 72 + 8 + 24 + 16 + 4;
+        if (entry(slotViewState) == 0 || at32(counts + 4 * 10) != 0 || at32(counts + 4) != curves) return false;
+        erase(counts, 4 * 30 + 2 * (size_t)(at32(counts + 4) + at32(counts + 8) + at32(counts + 12)));
+        return true;
+    }
+
+    // One curve with its chain: two reals more in each attached point up to 58, the second
+    // vector from 58, the weights from 48.
+    bool rewriteCurve(size_t* at, int32_t version) {
+        for (bool more = true; more;) {
+            const size_t head = *at;
+            if (at16(head + 2 * 15) >= 0) return false;   // a property block
+            const int32_t nodes = at16(head + 4), lines = at16(head + 6), controls = at16(head + 8);
+            const int32_t seeds = at16(head + 20), attached = at16(head + 28), name = at16(head + 32);
+            size_t p = head + 36 + 4 * (size_t)(attached > 0 ? attached : 0) + (size_t)(name > 0 ? name : 0) + 4 +
+                       4 * (size_t)(nodes + lines) + 24 * (size_t)controls;
+            for (int32_t s = 0; s < seeds; s++) {
+                const double dropped[2] = {123.0, -456.0};
+                insert(p + 24, std::string(reinterpret_cast<const char*>(dropped), 16));
+                p += 24 + 16 + 4;
+            }
+            if (version < 58) {
+                erase(p + 24, 24);
+                p += 48;
+            } else {
+                p += 72;
+            }
+            if (version < 48) erase(p, 16);
+            else p += 16;
+            p += 24;
+            more = at16(p) != 0;
+            *at = p + 2;
+        }
+        return true;
+    }
+};

@@ -1,0 +1,190 @@
+// Model files of versions 44 to 60, made from a version-200 file by rewriting its bytes the
+// way those programs laid them out: each reads back with what those versions kept and the
+// defaults for what they did not, and the bar in them solves to P L / (E A).
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/model/first_series_bytes.h"
+
+#include "tests/support/test_support.h"
+
+#include "analysis/solver_status.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/dynamic_motion_sets.h"
+#include "attributes/element_types.h"
+#include "attributes/loads.h"
+#include "graphics/stored_views.h"
+#include "mesh/curve_division.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+#include "model/result_area_reader.h"
+#include "platform/memory_blocks.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+class FirstSeriesFiles : public SolvedModel {
+protected:
+    void TearDown() override {
+        writtenModelFileVersion = currentModelFileVersion;
+        ElementOrder = 1;
+        SolvedModel::TearDown();
+    }
+    // Saves the built model as version 200 and rewrites it as the version.
+    std::string saveAs(int32_t version) {
+        const std::string file = folder + "/first-series-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        EXPECT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        FirstSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        return file;
+    }
+};
+
+const int32_t firstSeriesVersions[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
+
+// A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
+// other, with a division point on its curve, an unused set of a type above 13 and an
+// unused moment load set: every version opens it with the words, types, kinds and records
+// of its time, and the bar stretches by P L / (E A) (a solve writes its result blocks with
+// the whole header, which the reader then takes, though the file's own blocks had four).
+TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (int32_t version : firstSeriesVersions) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(L, 0);
+        Curve* bar = edge({fixed, end});
+        bar->weights[0] = 2.5, bar->weights[1] = 3.5;
+        bar->displayFlags[5] = bar->hideable = 0;
+        bar->seedPoints = allocateArray<SeedPoint*>(1);
+        bar->seedPoints[0] = createPointRecord();
+        const double seed[3] = {0.75, 0.0, 0.0};
+        std::memcpy(bar->seedPoints[0]->coordinates, seed, sizeof seed);
+        bar->seedPointCount = 1;
+        PropertySet* set = material(elementTruss2d, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        bar->lineElements[0]->propertySet = set;
+        material(elementAxisymmetricShell, 1.0e4, 0.3);
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        load(loadNodalMoment, loadDirectionZ, 5.0, loadObjectNodes, {});
+        std::strcpy(modelFileState.modelTitle, "a bar of the first series");
+        ElementOrder = 2;
+        BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
+        const std::string file = saveAs(version);
+        const int64_t resetCreation = modelFileState.modelCreationTime, resetSave = modelFileState.modelSaveTime;
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        EXPECT_STREQ(modelFileState.modelTitle, version >= 60 ? "a bar of the first series" : "");
+        if (version < 60) EXPECT_EQ(modelFileState.modelCreationTime, resetCreation);
+        if (version < 60) EXPECT_EQ(modelFileState.modelSaveTime, resetSave);
+        EXPECT_EQ(modelFileState.modelSummarySettings.elementOrder, version >= 57 ? 2 : 0);
+        EXPECT_EQ(ElementOrder, version >= 57 ? 2 : 1);
+        // Blocks of four words then; a solve writes them whole again.
+        EXPECT_EQ(resultArea.resultBlockHeaderWordCount, version >= 60 ? resultBlockHeaderWords : 4);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        for (int i = 0; i < 2; i++) {
+            const BoundarySet* b = attributeSetTables.boundarySetTable[i];
+            for (int k = 0; k < 6; k++) {
+                EXPECT_EQ(b->dofFree[k], saved[i].dofFree[k]) << "set " << i << " direction " << k;
+                EXPECT_EQ(b->dofValue[k], saved[i].dofValue[k]) << "set " << i << " direction " << k;
+            }
+            EXPECT_EQ(b->dofFree[6], version >= 52 ? saved[i].dofFree[6] : 1) << "set " << i;
+        }
+        ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAxisymmetricShell);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
+        ASSERT_EQ(loadSetCount, 2);
+        EXPECT_EQ(loadSetTable[1]->loadKind, loadNodalMoment);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* read = modelTables.curveTable[0];
+        ASSERT_EQ(read->seedPointCount, 1);
+        EXPECT_EQ(read->seedPoints[0]->coordinates[0], 0.75);
+        EXPECT_EQ(read->weights[0], version >= 48 ? 2.5 : 1.0);
+        EXPECT_EQ(read->weights[1], version >= 48 ? 3.5 : 1.0);
+        EXPECT_EQ(read->next, nullptr);
+        // No display bytes up to 45: the hidden curve comes back shown; the switches behind follow.
+        EXPECT_EQ(read->displayFlags[5], version >= 46 ? 0 : 1);
+        EXPECT_EQ(read->hideable, version >= 46 ? 0 : 1);
+        EXPECT_TRUE(pendingCurveDisplayStored);
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// An orthotropic elastic-plastic plane-stress set (Ex 1000, Ey 500, nu 0.25, G 300, angle
+// 15, t 0.1, yield 40, hardening 0.05, unit weight 18, expansion 1e-5): a version-49 file
+// holds its values in the old layout of the type (Ex, Ey, nu, G, angle, t, then yield,
+// hardening, unit weight and expansion), a version-50 file in the current one; both read
+// back to the same fields.
+TEST_F(FirstSeriesFiles, ValueListsBefore50AreReadInTheOldLayoutOfTheirType) {
+    const double Ex = 1000, Ey = 500, nu = 0.25, G = 300, angle = 15, t = 0.1, yield = 40, hardening = 0.05;
+    const double weight = 18, expansion = 1e-5;
+    for (int32_t version : {49, 50}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        bar->lineElements[0]->propertySet = material(elementTruss2d, 2.0e5, 0.0);
+        fixed->boundarySet = support(3);
+        PropertySet* plate = material(elementPlaneStress, Ex, nu, t, weight);
+        plate->choiceFlag = 0;
+        plate->materialModel = 3;
+        PropertyParameters& p = plate->parameters;
+        p.yieldStress[0] = yield, p.hardening[0] = hardening;
+        p.modulusY[0] = Ey, p.shearModulusXY[0] = G, p.orthotropyAngle[0] = angle, p.thermalExpansion[0] = expansion;
+        const std::string file = folder + "/values-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        FirstSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version));
+        if (version < 50) {
+            const double old[30] = {Ex, Ey, nu, G, angle, t, yield, hardening, weight, expansion};
+            std::memcpy(&bytes.bytes[bytes.headAt(bytes.recordAt(1)) + 60], old, sizeof old);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+        const PropertySet* read = attributeSetTables.propertySetTable[1];
+        EXPECT_EQ(read->choiceFlag, 0);
+        EXPECT_EQ(read->materialModel, 3);
+        const PropertyParameters& r = read->parameters;
+        EXPECT_EQ(r.modulusX[0], Ex);
+        EXPECT_EQ(r.modulusY[0], Ey);
+        EXPECT_EQ(r.poissonXY[0], nu);
+        EXPECT_EQ(r.shearModulusXY[0], G);
+        EXPECT_EQ(r.orthotropyAngle[0], angle);
+        EXPECT_EQ(r.thickness[0], t);
+        EXPECT_EQ(r.yieldStress[0], yield);
+        EXPECT_EQ(r.hardening[0], hardening);
+        EXPECT_EQ(r.unitWeight[0], weight);
+        EXPECT_EQ(r.thermalExpansion[0], expansion);
+    }
+}
+
+}  // namespace
