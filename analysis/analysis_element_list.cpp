@@ -178,16 +178,26 @@ void detachSolveDefaultsFromNodes() {
 
 void detectShellsInSolidModel() {
     shellsInSolidModel = 0;
-    if (analysisSettings.activeAnalysisKind != elementSolid) return;
+    // While the field pass of a coupled model is current its structural sets, those of
+    // every stage too, sit in the second places.
+    const AnalysisSettings& a = analysisSettings;
+    bool fieldCurrent = a.coupled && a.coupledPass == fieldPass;
+    if ((fieldCurrent ? a.structuralKind : a.activeAnalysisKind) != elementSolid) return;
+    auto isShell = [](const PropertySet* set) { return set && set->elementType == elementShell; };
+    auto hasShellSet = [&](const Element* element) {
+        if (!fieldCurrent) return isShell(getPropertySetOfObject(element));
+        if (isShell(element->secondFieldPropertySet)) return true;
+        for (int16_t k = 0; element->stageSecondFieldPropertySets && k < stageCount; ++k)
+            if (isShell(element->stageSecondFieldPropertySets[k])) return true;
+        return false;
+    };
     for (int32_t s = 0; s < modelTables.surfaceMeshCount && !shellsInSolidModel; ++s) {
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
-        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
-            const PropertySet* set = getPropertySetOfObject(mesh->elements[e]);
-            if (set && set->elementType == elementShell) {
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e)
+            if (mesh->elements[e] && hasShellSet(mesh->elements[e])) {
                 shellsInSolidModel = 1;
                 break;
             }
-        }
     }
 }
 

@@ -19,8 +19,11 @@ void resolveLibraryElement(LibraryElement* element) {
     element->integrationSkipped = links && (isLineElementProperty(links, 1) || isSlipBarProperty(links, 1) ||
                                             isEmbeddedProperty(links, 1) || isCutoffProperty(links, 1) ||
                                             isImpermeableProperty(links, 1));
+    // An element without a set of its own in this pass (the placeholder) has no DOFs: it
+    // is skipped, not taken for an unknown element type.
     int16_t extra = 0;
-    element->dofPerNode = links ? getElementDofPerNodeExtra(links, &extra) : 0;
+    bool unassigned = !links || isUnassignedProperty(links, 1);
+    element->dofPerNode = unassigned ? 0 : getElementDofPerNodeExtra(links, &extra);
     element->dofPerNodeExtra = extra;
     element->elasticMatrices = nullptr;
     element->stageRatios = getStageUnloadingRatios(links);

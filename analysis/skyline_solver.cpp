@@ -455,7 +455,9 @@ int16_t solveBySkyline(uint8_t withPrescribed) {
     }
 solve:
     if (status == statusSolved) {
-        if (withPrescribed) applyPrescribedDisplacementLoads();
+        // With no free equation nothing was assembled: the records on file would be another
+        // pass's, and no right-hand side takes their products.
+        if (withPrescribed && equationCount > 0) applyPrescribedDisplacementLoads();
         if (equationCount > 0) backSubstituteSkyline();
         writePrescribedValuesIntoSolution(withPrescribed);
     }

@@ -306,6 +306,8 @@ void sizeCombinationCatalogue() {
 // The result area of the run's file, with the catalogues sized; the first step's
 // results follow it.
 bool prepareRunResultOutput() {
+    // The lists of result items laid out here take the shells' groups of a solid model.
+    detectShellsInSolidModel();
     sizeCombinationCatalogue();
     if (isDynamicStructural()) sizeDynamicResultCatalogue();
     // An incremental run stores at most one step per increment; the area keeps room for them.

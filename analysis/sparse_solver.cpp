@@ -580,7 +580,8 @@ int16_t solveBySparse(uint8_t withPrescribed) {
     if (status == statusSolved && saveDecomposedMatrix) writeDecomposedMatrix();
 solve:
     if (status == statusSolved) {
-        if (withPrescribed) applyPrescribedDisplacementLoads();
+        // With no free equation nothing was assembled (the records are another pass's).
+        if (withPrescribed && equationCount > 0) applyPrescribedDisplacementLoads();
         advanceBar();
         if (equationCount > 0) status = runSparseSolverStage(2);
         advanceBar();

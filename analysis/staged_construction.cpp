@@ -344,8 +344,9 @@ bool canRunStagedAnalysis() {
 bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, plates and shells their
     // moments and forces, trusses and frames their end forces and anchors their axial
-    // forces. Plates and shells stay elastic in elasto-plastic stages; the coupled staged
-    // runs do not take them.
+    // forces. Plates and shells stay elastic in elasto-plastic stages. In staged heat-stress
+    // runs they take their thermal loads (none for plates); the seepage-stress runs do not
+    // take them, as seepage forces and buoyancy would land on their bending DOFs.
     bool platesOrShells = false;
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
@@ -360,7 +361,7 @@ bool stagesCarryTheirElements(bool secondTable) {
             }
             if (!isStagedLineElementType(set->elementType)) return false;
         }
-    return !platesOrShells || !analysisSettings.coupled;
+    return !platesOrShells || !analysisSettings.coupled || isHeatFieldKind();
 }
 
 void buildStageElementSet(int16_t k) {

@@ -12,7 +12,9 @@
 #include "results/result_items.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -96,6 +98,19 @@ void buildResultStepList(ResultStepList* list, int32_t n, bool switchOn, double 
 
 // ---- Result area -------------------------------------------------------------------
 
+namespace {
+
+// The bytes the result item lists take, written aside; -1 when they cannot be.
+int32_t resultItemListsSize() {
+    FILE* scratch = std::tmpfile();
+    if (!scratch) return -1;
+    long size = writeResultItemLists(scratch) ? std::ftell(scratch) : -1;
+    std::fclose(scratch);
+    return size >= 0 && size <= INT32_MAX ? (int32_t)size : -1;
+}
+
+}  // namespace
+
 bool writeResultArea(FILE* file) {
     int32_t* h = resultArea.stepResultHeader;
     h[1] = 1;
@@ -117,13 +132,17 @@ bool writeResultArea(FILE* file) {
     sound = sound && writeStageRunTables(file);
     // The result item lists follow; the header holds their counts and block size.
     int32_t listsAt = sound ? filePosition(file) : -1;
-    sound = sound && listsAt > 0 && writeResultItemLists(file);
+    // Lists that no longer fit before the result blocks (a run may list more groups at
+    // its end than at its start) are left out, not written over the first step's
+    // results: views then build them from the groups present.
+    int32_t size = sound && resultArea.resultBlocksStart > 0 ? resultItemListsSize() : 0;
+    bool fits = size >= 0 && (resultArea.resultBlocksStart <= 0 || listsAt + size <= resultArea.resultBlocksStart);
+    sound = sound && listsAt > 0 && (!fits || writeResultItemLists(file));
     int32_t end = sound ? filePosition(file) : -1;
-    if (sound && resultArea.resultBlocksStart > 0 && end > resultArea.resultBlocksStart) {
-        // Lists that no longer fit before the result blocks are left out: views then
-        // build them from the groups present.
+    if (sound && !fits) {
         for (int32_t& count : storedResultItemCounts) count = 0;
         storedResultItemBlockSize = 0;
+        resultItemListStart = listsAt;
         end = listsAt;
     }
     const int32_t* counts = storedResultItemCounts;

@@ -12,10 +12,15 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/coupled_drivers.h"
+#include "analysis/plastic_points.h"
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/coupled_property_tables.h"
+#include "attributes/element_types.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -27,6 +32,7 @@
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/plate_models.h"
 #include "tests/analysis/shell_models.h"
@@ -39,10 +45,21 @@
 namespace {
 
 const char* optionsShot = nullptr;
+// A session ending at stage "to", started at "From" when given (both counted from 1).
+const char* sessionTo = nullptr;
+const char* sessionFrom = nullptr;
 // The stage options, and any other options a run would ask for, answered O.K.
 void answerSequentialOptions(WindowRef dialog, uint16_t number) {
-    if (optionsShot && (number == sequentialOptions || number == sequentialNonlinearOptions))
-        saveScreenshot(dialog, optionsShot);
+    bool stageOptions = number == sequentialOptions || number == sequentialNonlinearOptions;
+    if (optionsShot && stageOptions) saveScreenshot(dialog, optionsShot);
+    if (sessionTo && stageOptions) {
+        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
+        pumpOneMessage();
+        if (sessionFrom) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
+        }
+        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
+    }
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -173,17 +190,30 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
     }
 }
 
-// The coupled staged runs do not take plates: refused before anything runs.
-TEST_F(StagedPlate, CoupledStagesWithAPlateAreRefused) {
-    build(true);
-    analysisSettings.coupled = 1;
-    analysisSettings.fieldKind = elementPlaneHeat;
-    analysisSettings.coupledPass = structuralPass;
-    coupledRun = 1;
-    EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
-    EXPECT_EQ(solutionState, 1);
-    analysisSettings.coupled = 0;
-    coupledRun = 0;
+// The staged seepage-stress runs do not take plates (their seepage forces and buoyancy
+// would land on the bending DOFs): refused before anything runs, whichever pass is current.
+TEST_F(StagedPlate, SeepageStressStagesWithAPlateAreRefused) {
+    for (int16_t pass : {structuralPass, fieldPass}) {
+        SCOPED_TRACE(pass == structuralPass ? "structural pass current" : "seepage pass current");
+        TearDown();
+        SetUp();
+        build(true);
+        analysisSettings.coupled = 1;
+        analysisSettings.structuralKind = elementPlate;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        coupledRun = 1;
+        PropertySet* soil = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        for (int32_t k = 0; k < mesh->elementCount; ++k) mesh->elements[k]->secondFieldPropertySet = soil;
+        if (pass == fieldPass) switchAnalysisPass(true);
+        EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
+        EXPECT_EQ(solutionState, 1);
+        if (pass == fieldPass) switchAnalysisPass(false);
+        analysisSettings.coupled = 0;
+        analysisSettings.fieldKind = kindNone;
+        coupledRun = 0;
+    }
 }
 
 // A strip clamped at x = 0, 2L long, Poisson's ratio 0 (so it bends as a beam of
@@ -192,27 +222,34 @@ TEST_F(StagedPlate, CoupledStagesWithAPlateAreRefused) {
 // inner half ends as a cantilever of length L under q alone:
 // w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D, the clamp's moment q L^2 / 2. As plates and as
 // flat shells.
-class StagedStrip : public StagedSurfaceModel<SolvedModel> {};
+class StagedStrip : public StagedSurfaceModel<SolvedModel> {
+protected:
+    void TearDown() override {
+        sessionTo = sessionFrom = nullptr;
+        StagedSurfaceModel<SolvedModel>::TearDown();
+    }
 
-TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
-    const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
-    const int perHalf = 10, across = 2;
+    static constexpr double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
+    static constexpr int perHalf = 10, across = 2;
     struct Case {
         const char* name;
         int16_t type;
         int clampMask, deflection, moment;   // the held DOFs, w's DOF, the bending moment's component
     };
-    for (const StageKind& kind : stageKinds)
-    for (const Case& c : {Case{"plates", elementPlate, 7, 0, 0}, Case{"shells", elementShell, 63, 2, 5}}) {
-        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
-        TearDown();
-        SetUp();
+    static constexpr Case cases[] = {{"plates", elementPlate, 7, 0, 0}, {"shells", elementShell, 63, 2, 5}};
+
+    std::vector<Node*> grid;
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * perHalf + 1) + i]; }
+    static double cantilever(double x, double length) {
+        return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
+    }
+
+    // The strip of the comment above, saved; its nodes in grid.
+    void buildStrip(const Case& c) {
         analysisSettings.staged = 1;
-        useStageKind(kind);
         useKind(c.type);
         PropertySet* set = material(c.type, E, 0.0, t);
-        std::vector<Node*> grid;
-        auto at = [&](int i, int j) { return grid[(size_t)j * (2 * perHalf + 1) + i]; };
+        grid.clear();
         for (int j = 0; j <= across; ++j)
             for (int i = 0; i <= 2 * perHalf; ++i) grid.push_back(node(L * i / perHalf, b * j / across));
         std::vector<Element*> halves[2];
@@ -238,11 +275,26 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
             s->surfaceMeshCount = k == 0 ? 2 : 1;
         }
         saveModel();
+    }
+
+    // Stage 2's deflections of the strip's nodes, in node-table order.
+    static std::vector<double> stageTwoDeflections(int16_t component) {
+        std::vector<double> w;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) w.push_back(valueOfStage(1, modelTables.nodeTable[i], component));
+        return w;
+    }
+};
+
+TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLoad) {
+    for (const StageKind& kind : stageKinds)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
+        TearDown();
+        SetUp();
+        useStageKind(kind);
+        buildStrip(c);
         EXPECT_EQ(chooseStagedSolve("staged-strip-options"), std::vector<std::string>{});
         ASSERT_EQ(solutionState, statusSolved);
-        auto cantilever = [&](double x, double length) {
-            return q * x * x * (6.0 * length * length - 4.0 * length * x + x * x) / (24.0 * D);
-        };
         for (int i = 0; i <= 2 * perHalf; ++i) {
             double x = L * i / perHalf;
             for (int j = 0; j <= across; ++j) {
@@ -264,8 +316,130 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         for (double v : component(resultStresses, c.moment)) largest = std::max(largest, std::fabs(v));
         EXPECT_NEAR(largest, q * L * L / 2.0, 0.05 * q * L * L / 2.0);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-strip-solved.png").c_str()));
-        grid.clear();
         analysisSettings.materialNonlinear = 0;
+    }
+}
+
+// Sessions, in elasto-plastic stages: stage 1 alone, then the model opened again and stage
+// 2 from the stored end of stage 1. The removed half gives back the moments and shears
+// stage 1 left in it, so stage 2 ends as in one run: the inner half a cantilever of
+// length L under its own load.
+TEST_F(StagedStrip, ASecondSessionFromTheRemovalEndsAsTheWholeRun) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        useStageKind(stageKinds[1]);
+        buildStrip(c);
+        ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<double> whole = stageTwoDeflections(c.deflection);
+        sessionTo = "1";
+        ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
+        grid.clear();
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        sessionTo = sessionFrom = "2";
+        EXPECT_EQ(chooseStagedSolve("staged-strip-session-options"), std::vector<std::string>{});
+        sessionTo = sessionFrom = nullptr;
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        std::vector<double> second = stageTwoDeflections(c.deflection);
+        ASSERT_EQ(second.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k) EXPECT_NEAR(second[k], whole[k], 1e-9 * cantilever(L, L)) << k;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* n = modelTables.nodeTable[i];
+            double x = n->coordinates[0];
+            EXPECT_NEAR(second[(size_t)i], x <= L + 1e-9 ? cantilever(x, L) : 0.0, 0.01 * cantilever(L, L)) << i;
+        }
+        analysisSettings.materialNonlinear = 0;
+    }
+}
+
+// Elasto-plastic stages of a 3-D solid model holding a shell strip and a steel brick: the
+// strip of StagedStrip (5 x 1, t = 0.1, E = 1e6, Poisson's ratio 0) clamped at x = 0 under
+// q = 1 in each stage, the unit brick (E = 1e4, von Mises, yield 10, hardening 2e3)
+// pulled up by 8 in each stage, its base held along z. The shells stay elastic and add a
+// cantilever's w each stage; the brick, statically determinate, carries 8 then 16 whatever
+// it yields, and stretches by s / E below the yield stress and by s / E + (s - 10) / H past
+// it: 8e-4, then 1.6e-3 + 3e-3.
+class StagedSolidWithShells : public StagedSurfaceModel<SolvedModel> {};
+
+TEST_F(StagedSolidWithShells, AShellCantileverStaysElasticWhileABrickBesideItYields) {
+    const double L = 5.0, b = 1.0, t = 0.1, E = 1.0e6, q = 1.0, D = E * t * t * t / 12.0;
+    const double Eb = 1.0e4, yield = 10.0, H = 2.0e3, F = 8.0;
+    const int along = 10, across = 2;
+    analysisSettings.staged = 1;
+    useKind(elementSolid);
+    analysisSettings.materialNonlinear = 1;
+    initAnalysisOptionDefaults();
+    analysisSettings.iterationsPerStep = 60;
+    analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+    analysisSettings.stiffnessUpdate = stiffnessEachIteration;
+    analysisSettings.loadIncrementCount = 8;
+    setUniformLoadSteps(8);
+    PropertySet* shell = material(elementShell, E, 0.0, t);
+    std::vector<Node*> grid;
+    auto at = [&](int i, int j) { return grid[(size_t)j * (along + 1) + i]; };
+    for (int j = 0; j <= across; ++j)
+        for (int i = 0; i <= along; ++i) grid.push_back(node(L * i / along, b * j / across));
+    std::vector<Element*> strip;
+    for (int j = 0; j < across; ++j)
+        for (int i = 0; i < along; ++i) strip.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, shell, 2));
+    SurfaceMesh* mesh = surfaceOf(strip);
+    BoundarySet* clamp = support(63);
+    for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+    PropertySet* steel = material(elementSolid, Eb, 0.0);
+    steel->materialModel = materialVonMises;
+    for (int v = 0; v < 2; ++v) {
+        steel->parameters.yieldStress[v] = yield;
+        steel->parameters.tensileStrength[v] = 1e20;
+        steel->parameters.hardening[v] = H;
+    }
+    std::vector<Node*> corners;
+    const double square[4][2] = {{2, 2}, {3, 2}, {3, 3}, {2, 3}};
+    for (int k = 0; k <= 1; ++k)
+        for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], 1.0 + k));
+    VolumeMesh* block = volumeWith({elementOf(corners, steel, 3)});
+    // The base held along z, and enough across to hold the brick still.
+    const int baseMasks[4] = {7, 6, 4, 5};
+    for (int k = 0; k < 4; ++k) corners[(size_t)k]->boundarySet = support(baseMasks[k]);
+    std::vector<void*> top(corners.begin() + 4, corners.end());
+    for (int16_t k = 0; k < 2; ++k) {
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = k;
+        load(loadNodalForce, loadDirectionZ, F / 4.0, loadObjectNodes, top)->stageIndex = k;
+    }
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTable[0]->clearDisplacements = 0;
+    for (int16_t k = 0; k < stageCount; ++k) {
+        currentStageIndex = k;
+        currentStage = stageTable[k];
+        applyStageActivation(0);
+        Stage* s = stageTable[k];
+        ensureStageSurfaceMeshCapacity(s, 1);
+        s->surfaceMeshes[0] = mesh;
+        s->surfaceMeshCount = 1;
+        ensureStageVolumeMeshCapacity(s, 1);
+        s->volumeMeshes[0] = block;
+        s->volumeMeshCount = 1;
+    }
+    saveModel();
+    EXPECT_EQ(chooseStagedSolve("staged-solid-shell-options"), std::vector<std::string>{});
+    analysisSettings.materialNonlinear = 0;
+    ASSERT_EQ(solutionState, statusSolved);
+    auto cantilever = [&](double x) { return q * x * x * (6.0 * L * L - 4.0 * L * x + x * x) / (24.0 * D); };
+    const double stretch[2] = {F / Eb, 2.0 * F / Eb + (2.0 * F - yield) / H};
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "stage " << k + 1);
+        for (int i = 0; i <= along; ++i)
+            for (int j = 0; j <= across; ++j)
+                EXPECT_NEAR(valueOfStage(k, at(i, j), 2), (k + 1) * cantilever(L * i / along), 0.01 * (k + 1) * cantilever(L))
+                    << i << " " << j;
+        for (size_t n = 4; n < corners.size(); ++n)
+            EXPECT_NEAR(valueOfStage(k, corners[n], 2), stretch[k], 0.01 * stretch[k]) << n;
     }
 }
 

@@ -1,4 +1,6 @@
+#include "analysis/analysis_control.h"
 #include "model/result_groups.h"
+#include "results/result_items.h"
 #include "tests/model/model_file_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -137,6 +139,30 @@ TEST_F(ResultArea, MagnitudesStopWhereTheStoredValuesDo) {
     ASSERT_TRUE(loadResultComponent(resultPrincipalStressDirections, 0, 1, evaluateMagnitude, &count));
     EXPECT_GT(count, 0);
     for (int32_t i = 0; i < count; i++) EXPECT_EQ(getResultValue(i), 0.0);
+}
+
+// Item lists that grew during the run (a solid model's shells found late) and no longer
+// fit before the first step's results are left out, not written over them.
+TEST_F(ResultArea, ListsThatOutgrewTheirRoomLeaveTheFirstStepWhole) {
+    buildModel();
+    std::string file = path("outgrown.mtr");
+    ASSERT_TRUE(writeTo(file));
+    FILE* f = fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    shellsInSolidModel = 0;
+    ASSERT_TRUE(prepareResultOutput(f));
+    int32_t blocks = resultArea.resultBlocksStart;
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    resultArea.resultDirectory[resultReactions] = blocks + 800;
+    ASSERT_TRUE(writeResultDirectoryAt(f, blocks));
+    fflush(f);
+    std::string before = bytesOf(file).substr((size_t)blocks);
+    shellsInSolidModel = 1;
+    EXPECT_TRUE(finishResultOutput(f));
+    shellsInSolidModel = 0;
+    fclose(f);
+    EXPECT_EQ(bytesOf(file).substr((size_t)blocks, before.size()), before);
+    for (int32_t count : storedResultItemCounts) EXPECT_EQ(count, 0);
 }
 
 TEST_F(ResultArea, AreaWithoutTheMagicMeansNoResults) {

@@ -1,0 +1,246 @@
+// Plates and shells in staged heat-stress runs, solved with "Coupled Solve" from the Solve
+// menu in the running frame, the run's options answered O.K. A strip 5 x 1 (t = 0.1,
+// E = 1e6, Poisson's ratio 0, so it bends as a beam of rigidity D per unit width) clamped
+// at x = 0 carries q = 1 in stage 1 and the same q again in stage 2, while the heat pass
+// holds its edges at 60 in stage 1 and 30 in stage 2 (reference 20). Plates heated with
+// the strip take no load from a temperature; shells of a 3-D solid model without heat sets
+// are left out of the heat pass, which then runs over a held brick beside them alone, and
+// keep the reference temperature. Either way each stage adds a cantilever's
+// w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D: q L^4 / 8 D at the tip after stage 1, twice that
+// after stage 2, as in the run without a heat pass, and the shells do not stretch. In
+// linear and in elasto-plastic stages alike, as plates and shells stay elastic.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/coupled_drivers.h"
+#include "analysis/solver_status.h"
+#include "analysis/staged_coupled.h"
+#include "attributes/coupled_property_tables.h"
+#include "attributes/loads.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
+#include "platform/memory_blocks.h"
+#include "results/result_windows.h"
+#include "tests/analysis/field_models.h"
+#include "tests/analysis/options_dialog_script.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double span = 5.0, width = 1.0, thickness = 0.1, modulus = 1.0e6, q = 1.0;
+constexpr double expansion = 1.2e-5;
+constexpr double rigidity = modulus * thickness * thickness * thickness / 12.0, reference = 20.0;
+constexpr double stageTemperature[2] = {60.0, 30.0};
+constexpr int along = 10, across = 2;
+
+double cantilever(double x) {
+    return q * x * x * (6.0 * span * span - 4.0 * span * x + x * x) / (24.0 * rigidity);
+}
+
+AnsweredMessageBoxes* shownBoxes = nullptr;
+
+class StagedCoupledPlate : public InRunningFrame<FieldModel> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        analysisSettings.staged = 0;
+        analysisSettings.coupled = 0;
+        analysisSettings.transient = 0;
+        analysisSettings.materialNonlinear = 0;
+        coupledRun = 0;
+        referenceTemperature = 0.0;
+        InRunningFrame<FieldModel>::TearDown();
+    }
+
+    std::vector<Node*> grid;
+    Node* at(int i, int j) const { return grid[(size_t)j * (along + 1) + i]; }
+
+    // The cases: plates whose heat pass runs over the strip itself (plane heat sets on its
+    // elements, or to its inner half), and shells without heat sets beside a heated brick in
+    // a 3-D solid model.
+    struct Case {
+        const char* name;
+        int16_t type, structuralKind, fieldKind;
+        bool stripHeated;
+        int clampMask, deflection;   // the held DOFs, w's DOF
+        // Coupling switched on once the stages are made, the heat sets given to the inner
+        // half only: the outer half has no set at all in the heat pass.
+        bool coupledLate = false;
+    };
+
+    // The strip of the file comment in two stages, both holding it; the heat pass current
+    // or the structural one.
+    void buildStrip(const Case& c, int16_t pass) {
+        analysisSettings.staged = 1;
+        analysisSettings.coupled = 1;
+        analysisSettings.structuralKind = c.structuralKind;
+        analysisSettings.fieldKind = c.coupledLate ? kindNone : c.fieldKind;
+        analysisSettings.coupledPass = structuralPass;
+        analysisSettings.transient = 0;
+        resolveAnalysisKind();
+        PropertySet* plate = material(c.type, modulus, 0.0, thickness);
+        plate->parameters.thermalExpansion[0] = plate->parameters.thermalExpansion[1] = expansion;
+        PropertySet* heat = createSecondFieldPropertySet(c.fieldKind, 1);
+        heat->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
+            heat->parameters.conductivityZ[v] = 1.0;
+            heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+            heat->parameters.thickness[v] = thickness;
+        }
+        for (int j = 0; j <= across; ++j)
+            for (int i = 0; i <= along; ++i) grid.push_back(node(span * i / along, width * j / across));
+        std::vector<Element*> elements;
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < along; ++i)
+                elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, plate, 2));
+        if (c.stripHeated && !c.coupledLate)
+            for (Element* e : elements) e->secondFieldPropertySet = heat;
+        SurfaceMesh* mesh = surfaceOf(elements);
+        BoundarySet* clamp = support(c.clampMask);
+        for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+        std::vector<Curve*> heated;
+        VolumeMesh* block = nullptr;
+        if (c.stripHeated) {
+            std::vector<Node*> left, right;
+            int end = c.coupledLate ? along / 2 : along;
+            for (int j = 0; j <= across; ++j) left.push_back(at(0, j)), right.push_back(at(end, j));
+            heated = {edge(left), edge(right)};
+        } else {
+            // A held steel brick at 2 <= x <= 3, 2 <= y <= 3 whose every edge up is at the
+            // stage's temperature: its heat pass has no free equation.
+            PropertySet* steel = material(elementSolid, modulus, 0.0);
+            std::vector<Node*> corners;
+            const double square[4][2] = {{2, 2}, {3, 2}, {3, 3}, {2, 3}};
+            for (int k = 0; k <= 1; ++k)
+                for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], 1.0 + k));
+            Element* brick = elementOf(corners, steel, 3);
+            brick->secondFieldPropertySet = heat;
+            block = volumeWith({brick});
+            BoundarySet* held = support(7);
+            for (Node* n : corners) n->boundarySet = held;
+            for (int k = 0; k < 4; ++k) heated.push_back(edge({corners[(size_t)k], corners[(size_t)k + 4]}));
+        }
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        stageTable[0]->clearDisplacements = 0;
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = 0;
+        for (int16_t k = 0; k < stageCount; ++k) {
+            Stage* s = stageTable[k];
+            ensureStageSurfaceMeshCapacity(s, 1);
+            s->surfaceMeshes[0] = mesh;
+            s->surfaceMeshCount = 1;
+            if (block) {
+                ensureStageVolumeMeshCapacity(s, 1);
+                s->volumeMeshes[0] = block;
+                s->volumeMeshCount = 1;
+            }
+            s->curveCount = 0;
+            currentStageIndex = k;
+            currentStage = s;
+            applyStageActivation(0);
+        }
+        load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = 1;
+        if (c.coupledLate) {
+            analysisSettings.fieldKind = c.fieldKind;
+            resolveAnalysisKind();
+            for (int j = 0; j < across; ++j)
+                for (int i = 0; i < along / 2; ++i) elements[(size_t)(j * along + i)]->secondFieldPropertySet = heat;
+        }
+        for (Curve* end : heated) {
+            end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+            for (int16_t k = 0; k < stageCount; ++k)
+                end->stageFieldSetsA[k] = appendFieldConditionSet(0, heatTemperature, stageTemperature[k]);
+            end->fieldSetA = end->stageFieldSetsA[0];
+        }
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+        referenceTemperature = reference;
+        coupledRun = 1;
+        if (pass == fieldPass) switchAnalysisPass(true);
+    }
+
+    // Solve > Coupled Solve by clicks, the run's options answered O.K.; the notices shown.
+    std::vector<std::string> coupledSolveFromMenu(const char* shot) {
+        openedDialogs.clear();
+        dialogScript = [shot](WindowRef dialog, uint16_t) {
+            if (shot) saveScreenshot(dialog, shot);
+            click(dialog, itemOk);
+        };
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        EXPECT_NE(solve, nullptr);
+        if (solve) {
+            EXPECT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        }
+        shownBoxes = &boxes;
+        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        shownBoxes = nullptr;
+        dialogScript = nullptr;
+        std::vector<std::string> notices;
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        return notices;
+    }
+
+    static std::vector<double> displacement(int32_t stage, const Node* n) {
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_TRUE(loadResultStep(stageStepList, stage));
+        return nodeValues(resultNodalValues, n, 3);
+    }
+};
+
+TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneOfItsTemperature) {
+    const Case cases[] = {
+        {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
+        {"plates heated in part", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0, true},
+        {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
+    };
+    for (uint8_t plastic : {0, 1})
+    for (const Case& c : cases)
+    for (int16_t pass : {structuralPass, fieldPass}) {
+        SCOPED_TRACE(std::string(c.name) + (pass == structuralPass ? ", structural pass current" : ", heat pass current") +
+                     (plastic ? ", elasto-plastic stages" : ", linear stages"));
+        TearDown();
+        SetUp();
+        grid.clear();
+        // Elasto-plastic stages take their loads in 4 increments; plates and shells stay elastic.
+        analysisSettings.materialNonlinear = plastic;
+        if (plastic) {
+            analysisSettings.loadIncrementCount = 4;
+            setUniformLoadSteps(4);
+        }
+        buildStrip(c, pass);
+        saveModel();
+        EXPECT_EQ(coupledSolveFromMenu(pass == structuralPass ? "staged-coupled-plate-options" : nullptr),
+                  std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        for (int32_t k = 0; k < 2; ++k)
+            for (int i = 0; i <= along; ++i)
+                for (int j = 0; j <= across; ++j) {
+                    double x = span * i / along;
+                    std::vector<double> u = displacement(k, at(i, j));
+                    EXPECT_NEAR(u[(size_t)c.deflection], (k + 1) * cantilever(x), 0.01 * (k + 1) * cantilever(span))
+                        << "stage " << k + 1 << " at " << i << " " << j;
+                    // Left out of the heat pass, a shell keeps the reference temperature: no stretch.
+                    if (c.type == elementShell) {
+                        EXPECT_NEAR(u[0], 0.0, 1e-3 * expansion * span) << "stage " << k + 1 << " at " << i << " " << j;
+                        EXPECT_NEAR(u[1], 0.0, 1e-3 * expansion * span) << "stage " << k + 1 << " at " << i << " " << j;
+                    }
+                }
+        if (pass == structuralPass) saveScreenshot(mainFrameWindow, "staged-coupled-plate-solved");
+        analysisSettings.materialNonlinear = 0;
+    }
+}
+
+}  // namespace
