@@ -586,6 +586,12 @@ void drawCrossPlanesPicture(bool rebuild) {
     }
 }
 
+// The view changes that repaint from the snapshot (a wheel zoom, a pan) must find the
+// cut, not the picture drawn before it; taken before the tools' overlays.
+void snapshotCutPicture() {
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
+}
+
 }  // namespace
 
 void renderClippingPlaneView(bool rebuild) {
@@ -599,6 +605,7 @@ void renderClippingPlaneView(bool rebuild) {
         CurrentStageOnly stageOnly;
         drawClippingPlanePicture(rebuild);
     }
+    snapshotCutPicture();
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }
@@ -612,6 +619,7 @@ void renderCrossPlanesView(bool rebuild) {
         CurrentStageOnly stageOnly;
         drawCrossPlanesPicture(rebuild);
     }
+    snapshotCutPicture();
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }

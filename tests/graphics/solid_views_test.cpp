@@ -2262,6 +2262,54 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
 }
 
+// A wheel zoom repaints the software picture from the snapshot of the last drawing, scaled:
+// after the clipping plane x = 1.5 cut the shaded block, that snapshot is the cut one, so the
+// zoomed picture still leaves the removed half's place (projected by hand at the new scale)
+// in the background and fills the cut, as the cut view drawn afresh at that scale does.
+TEST_F(SolidView, AWheelZoomOfTheClippingPlaneViewRepaintsTheCutPicture) {
+    setBackground(false);
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-wheel-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayFlags[flagSnapshotAfterRender], 1);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    const ColorRef background = capture("clipped-wheel-before.png").at(2, 2);
+    static double scale;
+    scale = ViewState.mainScale;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    turnWheelInView(client.right / 2, client.bottom / 2, -120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+    pumpFor(50);
+    const double ratio = ViewState.mainScale / scale;
+    ASSERT_LT(std::fabs(ratio - 1.0), 0.5);
+    ASSERT_GT(std::fabs(ratio - 1.0), 0.01);
+    Picture zoomed = capture("clipped-wheel-zoomed.png");
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    // The scaled snapshot may stand a pixel or two off the projection at the new scale.
+    constexpr double margin = 3.0;
+    int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0;
+    for (int32_t y = 0; y < zoomed.height(); ++y)
+        for (int32_t x = 0; x < zoomed.width(); ++x) {
+            const bool painted = zoomed.at(x, y) != background;
+            if (regions.removed.depthOf(x, y) >= margin && regions.kept.depthOf(x, y) <= -margin) {
+                ++removedPixels;
+                removedPainted += painted;
+            }
+            if (regions.cut.depthOf(x, y) >= margin) {
+                ++cutPixels;
+                cutBare += !painted;
+            }
+        }
+    EXPECT_GT(removedPixels, 800);
+    EXPECT_GT(cutPixels, 150);
+    EXPECT_EQ(removedPainted, 0);
+    EXPECT_EQ(cutBare, 0);
+    chooseTool(toolSelectVolumeMesh);
+}
+
 // The shaded software picture of the clipping plane keeps the model's faces between
 // redraws: a redraw that rebuilds nothing (View > Curve Display Option > "Show Control
 // Points") paints the same picture from the same face list. Once two corners of the block's
