@@ -5346,6 +5346,66 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
     EXPECT_GT(between, 0);
 }
 
+// The cuts band by the range of the whole model, not of what they keep: with either plane
+// at x = 3.3 the legend still runs from u = 0 at the held ends to u = delta at the pulled
+// ones, its eleven levels delta i / 10, in software and OpenGL; the clipping plane's section
+// (u = delta 3.3 / 6 there) lies in band 5 of that range.
+TEST_F(SolidContours, TheContourCutsKeepTheLegendAndBandsOfTheWholeModel) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cut-legend-names"));
+    struct Case {
+        const char* name;
+        int16_t tool;
+        const char* option;
+        std::vector<const char*> typed;
+        int16_t scope;
+    };
+    const Case cases[] = {{"clipping-plane", toolClippingPlane, "Normal to X", {"3.3"}, 2},
+                          {"cross-planes", toolOrthogonalPlanes, "Reset Planes", {"3.3", "0.4", "0.6"}, 3}};
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    for (bool gl : {false, true}) {
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const Case& c : cases) {
+            const std::string name = std::string("cut-legend-") + c.name + (gl ? "-opengl" : "-software");
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+            ASSERT_TRUE(typeIntoCoordinateBarFields(c.typed));
+            if (c.scope == 2) {
+                ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+            } else {
+                ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 3.3);
+            }
+            // The legend read below is this drawing's.
+            legendTextCount = 0;
+            Picture picture = contour(21, name.c_str());
+            ASSERT_EQ(displayedObjectScope, c.scope);
+            EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-9 * delta);
+            EXPECT_NEAR(ContourLevels.valueMax, delta, 1e-9 * delta);
+            char text[64];
+            for (int16_t i = 0; i <= 10; ++i) {
+                SCOPED_TRACE(i);
+                const LegendText* level = legendTextAt(f.barRight + 4, scaleBandRects[i < 10 ? i : 9].top + (i < 10 ? 4 : 43));
+                ASSERT_NE(level, nullptr);
+                formatContourNumber(delta * (10 - i) / 10, text, sizeof text);
+                EXPECT_STREQ(level->text, text);
+            }
+            if (c.scope == 2)
+                for (double s : {0.3, 0.5, 0.7}) {
+                    const double q[3] = {3.3, s, 1.0 - s};
+                    auto at = pixelOf(q);
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << s;
+                }
+            ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+            pumpFor(30);
+        }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // "Mark contour" on the clipping-plane cut of a staged model reads what the cut shows: at
 // points of the far bar's sides that no ray through the near bar reaches, the model unstaged
 // reads u = delta (x - x0) / length of the far bar, and with the far bar left out of the
