@@ -2310,71 +2310,85 @@ TEST_F(SolidView, AWheelZoomOfTheClippingPlaneViewRepaintsTheCutPicture) {
     chooseTool(toolSelectVolumeMesh);
 }
 
-// The shaded software picture of the clipping plane keeps the model's faces between
-// redraws: a redraw that rebuilds nothing (View > Curve Display Option > "Show Control
-// Points") paints the same picture from the same face list. Once two corners of the block's
-// far end have moved to x = 5 the next such redraw builds the faces again: the slanted end
-// face's normal is (1, -1, 0)/sqrt 2 by hand, not the (1, 0, 0) of the kept faces.
+// The software pictures of the clipping plane, shaded and with hidden lines removed, keep
+// the model's faces between redraws: a redraw that rebuilds nothing (View > Curve Display
+// Option > "Show Control Points") paints the same picture from the same face list. Once two
+// corners of the block's far end have moved to x = 5 the next such redraw builds the faces
+// again: the slanted end face's normal is (1, -1, 0)/sqrt 2 by hand, not the (1, 0, 0) of
+// the kept faces.
 TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
-    setBackground(false);
-    openBlocks({{{0, 0, 0}, 4}}, "clipped-kept-faces.mtr");
-    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
-    turnTo(30, 45, 60);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
-    pumpFor(50);
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
-    pumpFor(50);
-    Picture built = capture("clipped-kept-faces-built.png");
-    ASSERT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
-    RenderFace** kept = sectionFaceList.faces;
-    ASSERT_NE(kept, nullptr);
-    MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
-    ASSERT_NE(curveMenu, nullptr);
-    // Each redraw that rebuilds nothing is waited for by its route.
+    struct Case {
+        const char* item;
+        const char* route;   // of a redraw without a rebuild
+    };
+    const Case cases[] = {{"Shaded Image", "rerenderShadedView"}, {"Hidden Removed", "renderClippingPlaneView"}};
+    static const char* route;
     static int32_t redraws;
-    redraws = 0;
-    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, "rerenderShadedView") == 0; };
+    route = "";
+    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, route) == 0; };
     struct ObserverOff {
         ~ObserverOff() { redrawRouteObserver = nullptr; }
     } observerOff;
-    auto redrawWithoutRebuild = [&] {
-        static uint8_t was;
-        static int32_t before;
-        was = showControlPoints;
-        before = redraws;
-        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
-                                              was ? "Hide Control Points" : "Show Control Points"));
-        pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
-        ASSERT_NE(showControlPoints, was);
-        ASSERT_GT(redraws, before) << "a redraw without a rebuild";
-        pumpFor(30);
-    };
-    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
-    EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
-    EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
-    Picture again = capture("clipped-kept-faces-again.png");
-    int32_t differing = 0;
-    for (int32_t y = 0; y < built.height(); ++y)
-        for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
-    EXPECT_EQ(differing, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const std::string shot = std::string("clipped-kept-faces-") + (c.item[0] == 'S' ? "shaded" : "hidden");
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, "clipped-kept-faces.mtr");
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        pumpFor(50);
+        ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+        pumpFor(50);
+        Picture built = capture(shot + "-built.png");
+        ASSERT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+        RenderFace** kept = sectionFaceList.faces;
+        ASSERT_NE(kept, nullptr);
+        MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+        ASSERT_NE(curveMenu, nullptr);
+        // Each redraw that rebuilds nothing is waited for by its route.
+        route = c.route;
+        redraws = 0;
+        auto redrawWithoutRebuild = [&] {
+            static uint8_t was;
+            static int32_t before;
+            was = showControlPoints;
+            before = redraws;
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                                  was ? "Hide Control Points" : "Show Control Points"));
+            pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
+            ASSERT_NE(showControlPoints, was);
+            ASSERT_GT(redraws, before) << "a redraw without a rebuild";
+            pumpFor(30);
+        };
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
+        EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+        Picture again = capture(shot + "-again.png");
+        int32_t differing = 0;
+        for (int32_t y = 0; y < built.height(); ++y)
+            for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
+        EXPECT_EQ(differing, 0);
 
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        double* c = modelTables.nodeTable[i]->coordinates;
-        if (c[0] == 4 && c[1] == 1) c[0] = 5;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            double* p = modelTables.nodeTable[i]->coordinates;
+            if (p[0] == 4 && p[1] == 1) p[0] = 5;
+        }
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        int32_t endFaces = 0;
+        for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
+            const RenderFace* face = sectionFaceList.faces[f];
+            bool atEnd = true;
+            for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
+            if (!atEnd) continue;
+            ++endFaces;
+            EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
+            EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
+        }
+        EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
+        capture(shot + "-moved.png");
+        chooseTool(toolSelectVolumeMesh);
     }
-    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
-    int32_t endFaces = 0;
-    for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
-        const RenderFace* face = sectionFaceList.faces[f];
-        bool atEnd = true;
-        for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
-        if (!atEnd) continue;
-        ++endFaces;
-        EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
-        EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
-    }
-    EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
-    capture("clipped-kept-faces-moved.png");
 }
 
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
