@@ -2263,51 +2263,88 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
 }
 
 // A wheel zoom repaints the software picture from the snapshot of the last drawing, scaled:
-// after the clipping plane x = 1.5 cut the shaded block, that snapshot is the cut one, so the
-// zoomed picture still leaves the removed half's place (projected by hand at the new scale)
-// in the background and fills the cut, as the cut view drawn afresh at that scale does.
-TEST_F(SolidView, AWheelZoomOfTheClippingPlaneViewRepaintsTheCutPicture) {
-    setBackground(false);
-    openBlocks({{{0, 0, 0}, 4}}, "clipped-wheel-block.mtr");
-    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
-    turnTo(30, 45, 60);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
-    pumpFor(50);
-    ASSERT_EQ(DisplayFlags[flagSnapshotAfterRender], 1);
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
-    const ColorRef background = capture("clipped-wheel-before.png").at(2, 2);
-    static double scale;
-    scale = ViewState.mainScale;
-    PixelRect client;
-    getClientRect(currentViewWindow, &client);
-    turnWheelInView(client.right / 2, client.bottom / 2, -120);
-    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
-    pumpFor(50);
-    const double ratio = ViewState.mainScale / scale;
-    ASSERT_LT(std::fabs(ratio - 1.0), 0.5);
-    ASSERT_GT(std::fabs(ratio - 1.0), 0.01);
-    Picture zoomed = capture("clipped-wheel-zoomed.png");
-    ClipRegions regions = clipRegionsAtXOneAndAHalf();
-    // The scaled snapshot may stand a pixel or two off the projection at the new scale.
-    constexpr double margin = 3.0;
-    int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0;
-    for (int32_t y = 0; y < zoomed.height(); ++y)
-        for (int32_t x = 0; x < zoomed.width(); ++x) {
-            const bool painted = zoomed.at(x, y) != background;
-            if (regions.removed.depthOf(x, y) >= margin && regions.kept.depthOf(x, y) <= -margin) {
-                ++removedPixels;
-                removedPainted += painted;
-            }
-            if (regions.cut.depthOf(x, y) >= margin) {
-                ++cutPixels;
-                cutBare += !painted;
-            }
+// after the clipping plane x = 1.5 or the orthogonal planes through (1.5, 0.4, 0.7) cut the
+// shaded block, that snapshot is the cut one. The zoomed clipping-plane picture leaves the
+// removed half's place (projected by hand at the new scale) in the background and fills the
+// cut; both zoomed pictures are, away from edges, those the cut view draws afresh at that
+// scale.
+TEST_F(SolidView, AWheelZoomOfTheCutViewsRepaintsTheCutPicture) {
+    for (bool crossPlanes : {false, true}) {
+        SCOPED_TRACE(crossPlanes ? "cross planes" : "clipping plane");
+        const std::string shot = std::string("cut-wheel-") + (crossPlanes ? "cross" : "clip");
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, "cut-wheel-block.mtr");
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_EQ(DisplayFlags[flagSnapshotAfterRender], 1);
+        if (crossPlanes) {
+            ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+            ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+            ASSERT_EQ(displayedObjectScope, 3);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
         }
-    EXPECT_GT(removedPixels, 800);
-    EXPECT_GT(cutPixels, 150);
-    EXPECT_EQ(removedPainted, 0);
-    EXPECT_EQ(cutBare, 0);
-    chooseTool(toolSelectVolumeMesh);
+        const ColorRef background = capture(shot + "-before.png").at(2, 2);
+        static double scale;
+        scale = ViewState.mainScale;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+        pumpFor(50);
+        const double ratio = ViewState.mainScale / scale;
+        ASSERT_LT(std::fabs(ratio - 1.0), 0.5);
+        ASSERT_GT(std::fabs(ratio - 1.0), 0.01);
+        Picture zoomed = capture(shot + "-zoomed.png");
+        if (!crossPlanes) {
+            ClipRegions regions = clipRegionsAtXOneAndAHalf();
+            // The scaled snapshot may stand a pixel or two off the projection at the new scale.
+            constexpr double margin = 3.0;
+            int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0;
+            for (int32_t y = 0; y < zoomed.height(); ++y)
+                for (int32_t x = 0; x < zoomed.width(); ++x) {
+                    const bool painted = zoomed.at(x, y) != background;
+                    if (regions.removed.depthOf(x, y) >= margin && regions.kept.depthOf(x, y) <= -margin) {
+                        ++removedPixels;
+                        removedPainted += painted;
+                    }
+                    if (regions.cut.depthOf(x, y) >= margin) {
+                        ++cutPixels;
+                        cutBare += !painted;
+                    }
+                }
+            EXPECT_GT(removedPixels, 800);
+            EXPECT_GT(cutPixels, 150);
+            EXPECT_EQ(removedPainted, 0);
+            EXPECT_EQ(cutBare, 0);
+        }
+        // The cut view drawn afresh at the new scale.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_EQ(ViewState.mainScale, scale * ratio);
+        Picture fresh = capture(shot + "-fresh.png");
+        auto flatAround = [&](int32_t x, int32_t y) {
+            for (int32_t dy = -2; dy <= 2; ++dy)
+                for (int32_t dx = -2; dx <= 2; ++dx)
+                    if (fresh.at(x + dx, y + dy) != fresh.at(x, y)) return false;
+            return true;
+        };
+        // Over the whole block's place on the screen (the view's frame lines stand apart).
+        const Outline block = outlineOfBox(0, 4);
+        int32_t compared = 0, painted = 0, differing = 0;
+        for (int32_t y = 2; y + 2 < fresh.height(); ++y)
+            for (int32_t x = 2; x + 2 < fresh.width(); ++x) {
+                if (block.depthOf(x, y) < -3.0 || !flatAround(x, y)) continue;
+                ++compared;
+                painted += fresh.at(x, y) != background;
+                differing += zoomed.at(x, y) != fresh.at(x, y);
+            }
+        EXPECT_GT(painted, 5000);
+        EXPECT_EQ(differing, 0) << "of " << compared;
+        chooseTool(toolSelectVolumeMesh);
+    }
 }
 
 // The software pictures of the clipping plane, shaded and with hidden lines removed, keep
