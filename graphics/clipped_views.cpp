@@ -518,9 +518,11 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
 
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
 // ("Outline") only the outline of the kept part and of the cut. With `withBack` the
-// edges hidden from the viewer are drawn first, dimmed.
-void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool crossPlanes = false) {
-    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes);
+// edges hidden from the viewer are drawn first, dimmed. Without `rebuild` the model's faces
+// of the last build serve again while the model is as it was.
+void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool rebuild,
+                               bool crossPlanes = false) {
+    KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes, !rebuild);
     beginViewDrawing(canvas, true);
     if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes);
     markSilhouetteEdges(set.visible, set.visibleCount);
@@ -564,7 +566,7 @@ void drawClippingPlanePicture(bool rebuild) {
         if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
         else
             drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
-                                      DisplayMode == displayHiddenWithBack);
+                                      DisplayMode == displayHiddenWithBack, rebuild);
     } else {
         drawFrameOnly();
     }
@@ -580,10 +582,16 @@ void drawCrossPlanesPicture(bool rebuild) {
         if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
         else
             drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
-                                      DisplayMode == displayHiddenWithBack, true);
+                                      DisplayMode == displayHiddenWithBack, rebuild, true);
     } else {
         drawFrameOnly();
     }
+}
+
+// The view changes that repaint from the snapshot (a wheel zoom, a pan) must find the
+// cut, not the picture drawn before it; taken before the tools' overlays.
+void snapshotCutPicture() {
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
 }
 
 }  // namespace
@@ -599,6 +607,7 @@ void renderClippingPlaneView(bool rebuild) {
         CurrentStageOnly stageOnly;
         drawClippingPlanePicture(rebuild);
     }
+    snapshotCutPicture();
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }
@@ -612,6 +621,7 @@ void renderCrossPlanesView(bool rebuild) {
         CurrentStageOnly stageOnly;
         drawCrossPlanesPicture(rebuild);
     }
+    snapshotCutPicture();
     drawActiveToolOverlays();
     redrawSurfacePickMarks();
 }

@@ -32,6 +32,7 @@
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
+#include "shell/main_view_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -631,6 +632,12 @@ int16_t drawContourView(bool fullRedraw) {
     translucentOn = 0;
     refreshResultZoneMasks(fullRedraw);
     renderContourView(fullRedraw);
+    // View changes (a wheel zoom) repaint from the snapshot: it must hold this contour, not
+    // the picture before it. A plane's contour takes it at every drawing, the model's at a
+    // full one; the legend is left out of it.
+    const bool onPlanes = ContourSettings.contourObject >= 2;
+    if ((fullRedraw || onPlanes) && DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter)
+        snapshotMainViewImage(true);
     drawContourScaleOverlay(1);
     translucentOn = keptTranslucent;
     return 0;

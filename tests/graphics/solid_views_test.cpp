@@ -2262,71 +2262,170 @@ TEST_F(SolidView, TheClippingPlaneCutsTheShadedBlockAndFillsTheCut) {
     EXPECT_GT(whole.removedPainted, whole.removedPixels * 9 / 10);
 }
 
-// The shaded software picture of the clipping plane keeps the model's faces between
-// redraws: a redraw that rebuilds nothing (View > Curve Display Option > "Show Control
-// Points") paints the same picture from the same face list. Once two corners of the block's
-// far end have moved to x = 5 the next such redraw builds the faces again: the slanted end
-// face's normal is (1, -1, 0)/sqrt 2 by hand, not the (1, 0, 0) of the kept faces.
+// A wheel zoom repaints the software picture from the snapshot of the last drawing, scaled:
+// after the clipping plane x = 1.5 or the orthogonal planes through (1.5, 0.4, 0.7) cut the
+// shaded block, that snapshot is the cut one. The zoomed clipping-plane picture leaves the
+// removed half's place (projected by hand at the new scale) in the background and fills the
+// cut; both zoomed pictures are, away from edges, those the cut view draws afresh at that
+// scale.
+TEST_F(SolidView, AWheelZoomOfTheCutViewsRepaintsTheCutPicture) {
+    for (bool crossPlanes : {false, true}) {
+        SCOPED_TRACE(crossPlanes ? "cross planes" : "clipping plane");
+        const std::string shot = std::string("cut-wheel-") + (crossPlanes ? "cross" : "clip");
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, "cut-wheel-block.mtr");
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_EQ(DisplayFlags[flagSnapshotAfterRender], 1);
+        if (crossPlanes) {
+            ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+            ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+            ASSERT_EQ(displayedObjectScope, 3);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+        }
+        const ColorRef background = capture(shot + "-before.png").at(2, 2);
+        static double scale;
+        scale = ViewState.mainScale;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+        pumpFor(50);
+        const double ratio = ViewState.mainScale / scale;
+        ASSERT_LT(std::fabs(ratio - 1.0), 0.5);
+        ASSERT_GT(std::fabs(ratio - 1.0), 0.01);
+        Picture zoomed = capture(shot + "-zoomed.png");
+        if (!crossPlanes) {
+            ClipRegions regions = clipRegionsAtXOneAndAHalf();
+            // The scaled snapshot may stand a pixel or two off the projection at the new scale.
+            constexpr double margin = 3.0;
+            int32_t removedPixels = 0, removedPainted = 0, cutPixels = 0, cutBare = 0;
+            for (int32_t y = 0; y < zoomed.height(); ++y)
+                for (int32_t x = 0; x < zoomed.width(); ++x) {
+                    const bool painted = zoomed.at(x, y) != background;
+                    if (regions.removed.depthOf(x, y) >= margin && regions.kept.depthOf(x, y) <= -margin) {
+                        ++removedPixels;
+                        removedPainted += painted;
+                    }
+                    if (regions.cut.depthOf(x, y) >= margin) {
+                        ++cutPixels;
+                        cutBare += !painted;
+                    }
+                }
+            EXPECT_GT(removedPixels, 800);
+            EXPECT_GT(cutPixels, 150);
+            EXPECT_EQ(removedPainted, 0);
+            EXPECT_EQ(cutBare, 0);
+        }
+        // The cut view drawn afresh at the new scale.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_EQ(ViewState.mainScale, scale * ratio);
+        Picture fresh = capture(shot + "-fresh.png");
+        auto flatAround = [&](int32_t x, int32_t y) {
+            for (int32_t dy = -2; dy <= 2; ++dy)
+                for (int32_t dx = -2; dx <= 2; ++dx)
+                    if (fresh.at(x + dx, y + dy) != fresh.at(x, y)) return false;
+            return true;
+        };
+        // Over the whole block's place on the screen (the view's frame lines stand apart).
+        const Outline block = outlineOfBox(0, 4);
+        int32_t compared = 0, painted = 0, differing = 0;
+        for (int32_t y = 2; y + 2 < fresh.height(); ++y)
+            for (int32_t x = 2; x + 2 < fresh.width(); ++x) {
+                if (block.depthOf(x, y) < -3.0 || !flatAround(x, y)) continue;
+                ++compared;
+                painted += fresh.at(x, y) != background;
+                differing += zoomed.at(x, y) != fresh.at(x, y);
+            }
+        EXPECT_GT(painted, 5000);
+        EXPECT_EQ(differing, 0) << "of " << compared;
+        chooseTool(toolSelectVolumeMesh);
+    }
+}
+
+// The software pictures of the clipping plane, shaded and with hidden lines removed, keep
+// the model's faces between redraws: a redraw that rebuilds nothing (View > Curve Display
+// Option > "Show Control Points") paints the same picture from the same face list. Once two
+// corners of the block's far end have moved to x = 5 the next such redraw builds the faces
+// again: the slanted end face's normal is (1, -1, 0)/sqrt 2 by hand, not the (1, 0, 0) of
+// the kept faces.
 TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
-    setBackground(false);
-    openBlocks({{{0, 0, 0}, 4}}, "clipped-kept-faces.mtr");
-    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
-    turnTo(30, 45, 60);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
-    pumpFor(50);
-    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
-    pumpFor(50);
-    Picture built = capture("clipped-kept-faces-built.png");
-    ASSERT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
-    RenderFace** kept = sectionFaceList.faces;
-    ASSERT_NE(kept, nullptr);
-    MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
-    ASSERT_NE(curveMenu, nullptr);
-    // Each redraw that rebuilds nothing is waited for by its route.
+    struct Case {
+        const char* item;
+        const char* route;   // of a redraw without a rebuild
+    };
+    const Case cases[] = {{"Shaded Image", "rerenderShadedView"}, {"Hidden Removed", "renderClippingPlaneView"}};
+    static const char* route;
     static int32_t redraws;
-    redraws = 0;
-    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, "rerenderShadedView") == 0; };
+    route = "";
+    redrawRouteObserver = [](const char* renderer) { redraws += std::strcmp(renderer, route) == 0; };
     struct ObserverOff {
         ~ObserverOff() { redrawRouteObserver = nullptr; }
     } observerOff;
-    auto redrawWithoutRebuild = [&] {
-        static uint8_t was;
-        static int32_t before;
-        was = showControlPoints;
-        before = redraws;
-        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
-                                              was ? "Hide Control Points" : "Show Control Points"));
-        pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
-        ASSERT_NE(showControlPoints, was);
-        ASSERT_GT(redraws, before) << "a redraw without a rebuild";
-        pumpFor(30);
-    };
-    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
-    EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
-    EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
-    Picture again = capture("clipped-kept-faces-again.png");
-    int32_t differing = 0;
-    for (int32_t y = 0; y < built.height(); ++y)
-        for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
-    EXPECT_EQ(differing, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const std::string shot = std::string("clipped-kept-faces-") + (c.item[0] == 'S' ? "shaded" : "hidden");
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, "clipped-kept-faces.mtr");
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        pumpFor(50);
+        ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+        pumpFor(50);
+        Picture built = capture(shot + "-built.png");
+        ASSERT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+        RenderFace** kept = sectionFaceList.faces;
+        ASSERT_NE(kept, nullptr);
+        MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+        ASSERT_NE(curveMenu, nullptr);
+        // Each redraw that rebuilds nothing is waited for by its route.
+        route = c.route;
+        redraws = 0;
+        auto redrawWithoutRebuild = [&] {
+            static uint8_t was;
+            static int32_t before;
+            was = showControlPoints;
+            before = redraws;
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                                  was ? "Hide Control Points" : "Show Control Points"));
+            pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
+            ASSERT_NE(showControlPoints, was);
+            ASSERT_GT(redraws, before) << "a redraw without a rebuild";
+            pumpFor(30);
+        };
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
+        EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
+        Picture again = capture(shot + "-again.png");
+        int32_t differing = 0;
+        for (int32_t y = 0; y < built.height(); ++y)
+            for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
+        EXPECT_EQ(differing, 0);
 
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        double* c = modelTables.nodeTable[i]->coordinates;
-        if (c[0] == 4 && c[1] == 1) c[0] = 5;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            double* p = modelTables.nodeTable[i]->coordinates;
+            if (p[0] == 4 && p[1] == 1) p[0] = 5;
+        }
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        int32_t endFaces = 0;
+        for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
+            const RenderFace* face = sectionFaceList.faces[f];
+            bool atEnd = true;
+            for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
+            if (!atEnd) continue;
+            ++endFaces;
+            EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
+            EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
+        }
+        EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
+        capture(shot + "-moved.png");
+        chooseTool(toolSelectVolumeMesh);
     }
-    ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
-    int32_t endFaces = 0;
-    for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
-        const RenderFace* face = sectionFaceList.faces[f];
-        bool atEnd = true;
-        for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
-        if (!atEnd) continue;
-        ++endFaces;
-        EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
-        EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
-    }
-    EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
-    capture("clipped-kept-faces-moved.png");
 }
 
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where

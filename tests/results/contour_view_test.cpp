@@ -5416,6 +5416,126 @@ TEST_F(SolidContours, TheClippingPlaneCutsTheContourAndDrawsTheKeptHalfInTheChos
     EXPECT_GT(between, 0);
 }
 
+// The cuts band by the range of the whole model, not of what they keep: with either plane
+// at x = 3.3 the legend still runs from u = 0 at the held ends to u = delta at the pulled
+// ones, its eleven levels delta i / 10, in software and OpenGL; the clipping plane's section
+// (u = delta 3.3 / 6 there) lies in band 5 of that range.
+TEST_F(SolidContours, TheContourCutsKeepTheLegendAndBandsOfTheWholeModel) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cut-legend-names"));
+    struct Case {
+        const char* name;
+        int16_t tool;
+        const char* option;
+        std::vector<const char*> typed;
+        int16_t scope;
+    };
+    const Case cases[] = {{"clipping-plane", toolClippingPlane, "Normal to X", {"3.3"}, 2},
+                          {"cross-planes", toolOrthogonalPlanes, "Reset Planes", {"3.3", "0.4", "0.6"}, 3}};
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    for (bool gl : {false, true}) {
+        if (gl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        }
+        for (const Case& c : cases) {
+            const std::string name = std::string("cut-legend-") + c.name + (gl ? "-opengl" : "-software");
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+            ASSERT_TRUE(typeIntoCoordinateBarFields(c.typed));
+            if (c.scope == 2) {
+                ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+            } else {
+                ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 3.3);
+            }
+            // The legend read below is this drawing's.
+            legendTextCount = 0;
+            Picture picture = contour(21, name.c_str());
+            ASSERT_EQ(displayedObjectScope, c.scope);
+            EXPECT_NEAR(ContourLevels.valueMin, 0.0, 1e-9 * delta);
+            EXPECT_NEAR(ContourLevels.valueMax, delta, 1e-9 * delta);
+            char text[64];
+            for (int16_t i = 0; i <= 10; ++i) {
+                SCOPED_TRACE(i);
+                const LegendText* level = legendTextAt(f.barRight + 4, scaleBandRects[i < 10 ? i : 9].top + (i < 10 ? 4 : 43));
+                ASSERT_NE(level, nullptr);
+                formatContourNumber(delta * (10 - i) / 10, text, sizeof text);
+                EXPECT_STREQ(level->text, text);
+            }
+            if (c.scope == 2)
+                for (double s : {0.3, 0.5, 0.7}) {
+                    const double q[3] = {3.3, s, 1.0 - s};
+                    auto at = pixelOf(q);
+                    EXPECT_TRUE(picture.near(at[0], at[1], 1, bandColour(5, 10))) << s;
+                }
+            ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+            pumpFor(30);
+        }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// A wheel zoom of the software contour repaints it from the snapshot of its drawing: after
+// the clipping plane x = 3.3 cut the contour drawn just after the shaded image, the zoomed
+// picture shows the section in band 5 where it now lies (projected by hand at the new
+// scale) and the removed half's place bare, not the shaded bars drawn before.
+TEST_F(SolidContours, AWheelZoomOfTheContourCutRepaintsTheCut) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("wheel-cut-names"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+    const ColorRef background = contour(21, "wheel-cut-before").at(2, 2);
+    ASSERT_EQ(displayedObjectScope, 2);
+    static double scale;
+    scale = ViewState.mainScale;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    turnWheelInView(client.right / 2, client.bottom / 2, -120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+    pumpFor(50);
+    ASSERT_GT(std::fabs(ViewState.mainScale / scale - 1.0), 0.01);
+    saveScreenshot(mainFrameWindow, "wheel-cut-zoomed");
+    Picture zoomed = Picture::of(ViewCanvas.dc);
+    // The scaled snapshot may stand a pixel off the projection at the new scale.
+    for (double s : {0.3, 0.5, 0.7}) {
+        const double q[3] = {3.3, s, 1.0 - s};
+        auto at = pixelOf(q);
+        EXPECT_TRUE(zoomed.near(at[0], at[1], 2, bandColour(5, 10))) << s;
+    }
+    // Points of the near bar's removed half with nothing of either bar behind them.
+    const double removed = ViewState.orientation[0][2] > 0 ? 1.0 : -1.0;
+    double away[3];
+    for (int m = 0; m < 3; ++m) away[m] = -ViewState.orientation[m][2];
+    int32_t bare = 0, checked = 0;
+    const double sides[4][3] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (const auto& n : sides) {
+        if (viewZ(n) < 0.2) continue;
+        for (double x : {3.3 + removed * 1.2, 3.3 + removed * 2.2})
+            for (double s : {0.3, 0.7}) {
+                const double q[3] = {x, n[1] != 0 ? (n[1] > 0 ? 1.0 : 0.0) : s, n[2] != 0 ? (n[2] > 0 ? 1.0 : 0.0) : s};
+                if (rayMeetsBar(q, away, origins[1])) continue;
+                double lo[3] = {removed > 0 ? 0.0 : 3.3, 0, 0}, hi[3] = {removed > 0 ? 3.3 : length, 1, 1}, t0 = 1e-9, t1 = 1e30;
+                for (int m = 0; m < 3; ++m) {
+                    if (std::fabs(away[m]) < 1e-12) continue;
+                    double a = (lo[m] - q[m]) / away[m], b = (hi[m] - q[m]) / away[m];
+                    t0 = std::max(t0, std::min(a, b));
+                    t1 = std::min(t1, std::max(a, b));
+                }
+                if (t0 < t1) continue;
+                auto at = pixelOf(q);
+                ++checked;
+                bare += zoomed.at(at[0], at[1]) == background;
+            }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(bare, checked);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 // "Mark contour" on the clipping-plane cut of a staged model reads what the cut shows: at
 // points of the far bar's sides that no ray through the near bar reaches, the model unstaged
 // reads u = delta (x - x0) / length of the far bar, and with the far bar left out of the
