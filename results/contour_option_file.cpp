@@ -210,7 +210,7 @@ bool loadContourOptions() {
     std::fclose(file);
     if (bytes.size() < 6) return false;
     if ((uint32_t)takeBytes(bytes.data(), 4) != optionSignature) {
-        reportLog("Contour option file signature does not match.\n");
+        reportLog("Password does not match.\n");
         return false;
     }
     if (takeShort(bytes.data() + 4) != optionVersion) {
