@@ -202,11 +202,12 @@ void takeHandleAsInputPoint() {
     refreshCoordinateValues();
 }
 
-// The resize helpers: the factor from the axis along which the handle moved the most
-// clearly away from the centre, and the offset that keeps the handle under the pointer.
-bool computeResizeFactor(const double p[3], double offset[3], double* factor) {
-    const double* c = state().resizeCentre;
-    double* h = state().handlePosition;
+}  // namespace
+
+bool computeResizeFactor(const double p[3], const double centre[3], double handle[3], double offset[3],
+                         double* factor) {
+    const double* c = centre;
+    double* h = handle;
     int best = -1;
     double largest = 1e-5;
     for (int a = 0; a < 3; ++a) {
@@ -224,12 +225,10 @@ bool computeResizeFactor(const double p[3], double offset[3], double* factor) {
     return true;
 }
 
-void mapResizedPoint(const double from[3], double to[3], const double offset[3], double factor) {
-    const double* c = state().resizeCentre;
-    for (int k = 0; k < 3; ++k) to[k] = (from[k] - c[k]) * factor + c[k] + offset[k];
+void mapResizedPoint(const double from[3], double to[3], const double centre[3], const double offset[3],
+                     double factor) {
+    for (int k = 0; k < 3; ++k) to[k] = (from[k] - centre[k]) * factor + centre[k] + offset[k];
 }
-
-}  // namespace
 
 void beginPrimitiveReshape(SurfacePrimitive* primitive) {
     PrimitiveReshapeState& s = state();
@@ -444,16 +443,16 @@ void resizeReshapeTarget() {
     if (s.controlIndex >= (int16_t)(kept.control.size() / 3)) return;
     const double* source = s.endIndex == 0 ? kept.first : s.endIndex == 1 ? kept.second : keptControl(s.controlIndex);
     double offset[3], factor = 1.0;
-    computeResizeFactor(source, offset, &factor);
+    computeResizeFactor(source, s.resizeCentre, s.handlePosition, offset, &factor);
     if (std::fabs(factor) < 0.2 || std::fabs(factor) > 5.0) return;
     double first[3], second[3];
-    mapResizedPoint(kept.first, first, offset, factor);
-    mapResizedPoint(kept.second, second, offset, factor);
+    mapResizedPoint(kept.first, first, s.resizeCentre, offset, factor);
+    mapResizedPoint(kept.second, second, s.resizeCentre, offset, factor);
     const bool one = p->firstPoint == p->secondPoint;
     seatEnd(p, 0, first);
     if (!one) seatEnd(p, 1, second);
     for (int32_t i = 0; i < p->controlPointCount && i < (int32_t)(kept.control.size() / 3); ++i)
-        mapResizedPoint(keptControl(i), p->controlPoints[i], offset, factor);
+        mapResizedPoint(keptControl(i), p->controlPoints[i], s.resizeCentre, offset, factor);
     if (p->kind == primitiveSphere || p->kind == primitiveTorus) {
         p->radius1 = kept.radius1 * factor;
         p->radius2 = kept.radius2 * factor;
