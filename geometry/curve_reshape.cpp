@@ -12,6 +12,7 @@
 #include "geometry/curve_end_moves.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_reshape.h"
 #include "geometry/screen_picking.h"
@@ -28,6 +29,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_slots.h"
 #include "graphics/views.h"
+#include "graphics/working_planes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -36,6 +38,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/notices.h"
+#include "platform/rubber_bands.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
@@ -466,7 +469,10 @@ void startCurveReshapeTool() {
     s.modified = s.moved = 0;
     curveReshapeMode = 1;
     s.behaviour = 1;
-    if (!isSectionEditorViewActive()) showReshapeMenu(true);
+    if (!isSectionEditorViewActive()) {
+        showToolInCoordinateBar(toolReshapeCurve);
+        showReshapeMenu(true);
+    }
     setGridHiddenAndRedraw(0);
     markCurvesInUse();
 }
@@ -551,6 +557,7 @@ void pressCurveReshapeTool() {
     if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
     if (s.target && pickCurveReshapeHandle()) {
         copyCoordinates(s.handlePosition, s.dragStartPosition);
+        showToolInCoordinateBar(toolReshapeCurve);
         takeHandleAsInputPoint();
         showCurveReshapeTarget(true);
         if (dragCurveReshapeHandle()) {
@@ -566,7 +573,14 @@ void pressCurveReshapeTool() {
         insertReshapeControlPoint();
         return;
     }
-    Curve* picked = pickCurveAtCursor();
+    // A dragged rubber band takes the first curve it picks, a click the nearest one.
+    Curve* picked = nullptr;
+    if (trackRubberBandRectangle()) {
+        const int32_t index = pickCurveInRectangle(rubberBandWindow.rect, rubberBandWindow.mode);
+        if (index >= 0) picked = modelTables.curveTable[index];
+    } else {
+        picked = pickCurveAtCursor();
+    }
     if (picked && (picked == s.target || picked->discardMark)) return;
     finishCurveReshapeTarget();
     undoAvailable = 0;
@@ -655,6 +669,28 @@ bool deleteReshapeControlPoint() {
     undoAvailable = 0;
     modelModifiedFlag = 1;
     showCurveReshapeTarget(false);
+    return true;
+}
+
+bool applyTypedCurveReshapePoint(const double typed[3]) {
+    CurveReshapeState& s = state();
+    if (!s.target || (s.endIndex < 0 && s.controlIndex < 0)) return false;
+    // With a working plane current the values are its coordinates, relative ones too.
+    double point[3] = {DrawingTool.storedCursor[0], DrawingTool.storedCursor[1], DrawingTool.storedCursor[2]};
+    modelToCurrentPlane(point);
+    for (int k = 0; k < 3; ++k) point[k] = coordinateBar.coordinateModeRelative ? point[k] + typed[k] : typed[k];
+    currentPlaneToModel(point);
+    if (CoordinateCount < 3) point[2] = 0;
+    copyCoordinates(point, s.handlePosition);
+    takeHandleAsInputPoint();
+    applyCurveReshapeBehaviour();
+    showCurveReshapeTarget(true);
+    // A new move ends what Undo had kept for Redo.
+    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    s.modified = 1;
+    s.moved = 1;
+    undoAvailable = 1;
+    modelModifiedFlag = 1;
     return true;
 }
 

@@ -61,6 +61,10 @@ void rebuildRectangle(Curve* rectangle, int16_t controlIndex);
 bool insertReshapeControlPoint();
 // Edit > Clear: the picked control point of a spline or polyline goes; false when none could.
 bool deleteReshapeControlPoint();
+// The picked handle to coordinates typed into the coordinate bar or the Input box (offsets
+// from the previous point in relative mode) under the behaviour of the last press; false
+// when no handle is picked.
+bool applyTypedCurveReshapePoint(const double typed[3]);
 void undoCurveReshapeDrag();
 void redoCurveReshapeDrag();
 // The view redrawn with the target in the highlight pen and its handle marks.

@@ -18,8 +18,13 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "platform/dialog_items.h"
 #include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
@@ -99,6 +104,10 @@ bool chooseEditItem(const char* item) {
 
 class CurveReshape : public GridPicksView {
 protected:
+    void TearDown() override {
+        coordinateBar.coordinateModeRelative = 0;
+        GridPicksView::TearDown();
+    }
     void pickTarget(double x, double y, const Curve* expected) {
         const PixelPoint p = pixelOfModelPoint(x, y);
         clickInView(p.x, p.y);
@@ -404,4 +413,57 @@ TEST_F(CurveReshape, ARectangleIsSquaredAgainAndAltOrResizeCurveScalesAboutTheBo
     ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
     expectCorners(firstDragged, "let go");
     expectShape(arc, arcResized, "arc let go");
+}
+
+// An arc about (3, 2) from (5, 2) to (3, 4), picked by a rubber band, its start picked by a
+// click and then typed:
+// (7, 2) in the coordinate bar gives radius 4 and the other end slid to (3, 6); the offset
+// (0, 1) in relative mode puts the start at (7, 3), radius sqrt(17), the other end at
+// (3, 2 + sqrt(17)) and the sweep acos(1/sqrt(17)); (5, 2) in the Input box of a right click
+// gives the drawn arc back.
+TEST_F(CurveReshape, AnArcsPickedEndGoesToTypedPointsAndItsOtherEndFollowsOnTheCircle) {
+    ASSERT_TRUE(chooseToolOptionByClicks(toolCircle, "Arc"));
+    pumpFor(30);
+    clickNear(3, 2);
+    clickNear(5, 2);
+    clickNear(3, 5);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* arc = modelTables.curveTable[0];
+    const double nan = std::nan("");
+    const double r17 = std::sqrt(17.0);
+    clickToolBarButton(toolReshapeCurve);
+    // A window dragged down and right over the whole arc picks it.
+    dragBetween(2.5, 4.5, 5.5, 1.5);
+    ASSERT_TRUE(waitFor([=] { return curveReshape.target == arc; }));
+    const PixelPoint start = pixelOfModelPoint(5, 2);
+    clickInView(start.x, start.y);
+    ASSERT_TRUE(waitFor([] { return curveReshape.endIndex == 0; }));
+
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"7", "2"}));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 7, 2); }));
+    expectShape(arc, {{3, 2}, 4, nan, halfPi, {7, 2}, {3, 6}}, "typed (7, 2)");
+
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 1; }));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0", "1"}));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 7, 3); }));
+    expectShape(arc, {{3, 2}, r17, nan, std::acos(1 / r17), {7, 3}, {3, 2 + r17}}, "relative (0, 1)");
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 0; }));
+
+    const PixelPoint empty = pixelOfModelPoint(12, 8);
+    dragInView({empty}, simulatedRight);
+    ASSERT_TRUE(waitFor([] { return coordinateInputBox != nullptr; }));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField, "5"));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField + 1, "2"));
+    activateWindowForInput(coordinateInputBox);
+    focusDialogItem(coordinateInputBox, firstInputField + 1);
+    simulateKey(vkReturn);
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 5, 2); }));
+    expectShape(arc, {{3, 2}, 2, nan, halfPi, {5, 2}, {3, 4}}, "Input box (5, 2)");
+    closeCoordinateInputBox();
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
 }
