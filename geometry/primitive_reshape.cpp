@@ -13,6 +13,7 @@
 #include "geometry/primitive_tools.h"
 #include "geometry/screen_picking.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/element_drawing.h"
@@ -315,6 +316,25 @@ bool snapReshapeHandle(int32_t x, int32_t y, double handle[3], bool (*isOwnPoint
             const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
             if (p == ownPrimitive) continue;
             for (int32_t k = 0; k < p->controlPointCount; ++k) offer(p->controlPoints[k]);
+        }
+    }
+    if (stickToNode) {
+        countNodeUsage(true);
+        // The tool's own curves' nodes sit where the curve was: they would hold the handle back.
+        std::vector<const Node*> own;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            for (const Curve* c = modelTables.curveTable[i]; c; c = c->next)
+                if (isOwnCurve(c))
+                    for (int32_t k = 0; k < c->nodeCount; ++k) own.push_back(c->nodes[k]);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (node->useCount <= 0 || std::find(own.begin(), own.end(), node) != own.end()) continue;
+            const int32_t d = std::max(std::abs((int32_t)node->screenCoordinates[0] - x),
+                                       std::abs((int32_t)node->screenCoordinates[1] - y));
+            if (d >= best) continue;
+            best = d;
+            hit = true;
+            copyCoordinates(node->coordinates, handle);
         }
     }
     if (gridPlanes.gridShown) {

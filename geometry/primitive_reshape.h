@@ -13,7 +13,8 @@ struct SurfacePrimitive;
 
 // Shared by the primitive and the curve Reshape tools. The snap target nearest the pixel
 // (the larger of |dx| and |dy|, within the pick tolerance) is written into handle: model
-// points, control points of curves and primitives, the 3-D cursor and, with the grid shown,
+// points, control points of curves and primitives, nodes in use (with "Stick To Node"), the
+// 3-D cursor and, with the grid shown,
 // the grid point, which the handle follows even off every target. The tool's own points,
 // curves and primitive are skipped: they would hold the handle back. True on a hit.
 bool snapReshapeHandle(int32_t x, int32_t y, double handle[3], bool (*isOwnPoint)(const ModelPoint*),

@@ -13,6 +13,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/views.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
@@ -106,6 +107,7 @@ class CurveReshape : public GridPicksView {
 protected:
     void TearDown() override {
         coordinateBar.coordinateModeRelative = 0;
+        stickToNode = 0;
         GridPicksView::TearDown();
     }
     void pickTarget(double x, double y, const Curve* expected) {
@@ -464,6 +466,43 @@ TEST_F(CurveReshape, AnArcsPickedEndGoesToTypedPointsAndItsOtherEndFollowsOnTheC
     ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 5, 2); }));
     expectShape(arc, {{3, 2}, 2, nan, halfPi, {5, 2}, {3, 4}}, "Input box (5, 2)");
     closeCoordinateInputBox();
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}
+
+// A line from (0, 0) to (5, 0) divided in two has its middle node at (2.5, 0), half way
+// between grid points. Another line's end dragged from (2, 3) onto that node's pixel lands
+// on the node only with Edit > "Stick To Node" on; with it off nothing is within reach
+// there, so the drag does not land and the end goes back.
+TEST_F(CurveReshape, AHandleDraggedOntoANodeTakesItsPlaceOnlyWithStickToNode) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(5, 0);
+    clickToolBarButton(toolSelectCurve);
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 3);
+    clickNear(2, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* divided = modelTables.curveTable[0];
+    Curve* line = modelTables.curveTable[1];
+    ASSERT_TRUE(divideCurveChain(divided, 2, 1.0));
+    ASSERT_EQ(divided->nodeCount, 3);
+    EXPECT_POINT(divided->nodes[1]->coordinates, 2.5, 0);
+
+    clickToolBarButton(toolReshapeCurve);
+    pickTarget(1, 3, line);
+    dragBetween(2, 3, 2.5, 0);
+    pumpFor(50);
+    EXPECT_POINT(line->endPoints[1]->coordinates, 2, 3) << "no node snapping: the end goes back";
+    EXPECT_EQ(curveReshape.modified, 0);
+
+    ASSERT_TRUE(chooseEditItem("Stick To Node"));
+    ASSERT_TRUE(waitFor([] { return stickToNode == 1; }));
+    dragBetween(2, 3, 2.5, 0);
+    ASSERT_TRUE(waitFor([=] { return at(line->endPoints[1]->coordinates, 2.5, 0); }));
+    EXPECT_POINT(line->controlPoints[1], 2.5, 0);
+    EXPECT_POINT(line->endPoints[0]->coordinates, 0, 3);
+    EXPECT_POINT(divided->nodes[1]->coordinates, 2.5, 0) << "the node itself stays";
     clickToolBarButton(toolSelectCurve);
     ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
 }
