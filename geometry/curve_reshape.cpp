@@ -10,8 +10,10 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/curve_end_moves.h"
+#include "geometry/curve_tool_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/frames_and_projections.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_reshape.h"
@@ -477,9 +479,20 @@ void startCurveReshapeTool() {
     markCurvesInUse();
 }
 
+void reopenSplinePanelForTarget(const Curve* picked) {
+    if (bSplineWindow) closeBSplineWindow();
+    else if (nurbsWindow) closeNurbsWindow();
+    if (!picked || (picked->kind != curveBSpline && picked->kind != curveNurbs)) return;
+    if (picked->degree > 0) currentCurveDegree = picked->degree;
+    if (picked->kind == curveBSpline) openBSplineWindow();
+    else openNurbsWindow();
+}
+
 void finishCurveReshapeTarget() {
     CurveReshapeState& s = state();
     if (s.target) followNodes();
+    if (s.target && s.target->kind == curveBSpline && bSplineWindow) closeBSplineWindow();
+    if (s.target && s.target->kind == curveNurbs && nurbsWindow) closeNurbsWindow();
     // A move Undo took back cannot be redone once the target is let go.
     if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
     s.target = s.handleSegment = nullptr;
@@ -583,6 +596,7 @@ void pressCurveReshapeTool() {
     }
     if (picked && (picked == s.target || picked->discardMark)) return;
     finishCurveReshapeTarget();
+    reopenSplinePanelForTarget(picked);
     undoAvailable = 0;
     redrawGraphicView(0, true, true);
     if (!picked) return;

@@ -28,6 +28,9 @@ extern CurveReshapeState curveReshape;
 void startCurveReshapeTool();
 void pressCurveReshapeTool();
 void leaveCurveReshapeTool();
+// An open B-spline or NURBS window closes; a picked B-spline or NURBS curve opens its own
+// window with the curve's degree as the current one.
+void reopenSplinePanelForTarget(const Curve* picked);
 // The chain's ends follow the model points at their new places and its nodes its shape.
 void finishCurveReshapeTarget();
 // The handle of the target under the pointer (pixels, the larger of |dx| and |dy| within

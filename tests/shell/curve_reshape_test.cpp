@@ -10,6 +10,7 @@
 
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_reshape.h"
+#include "geometry/curve_tool_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -20,6 +21,7 @@
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/coordinate_bar.h"
@@ -503,6 +505,44 @@ TEST_F(CurveReshape, AHandleDraggedOntoANodeTakesItsPlaceOnlyWithStickToNode) {
     EXPECT_POINT(line->controlPoints[1], 2.5, 0);
     EXPECT_POINT(line->endPoints[0]->coordinates, 0, 3);
     EXPECT_POINT(divided->nodes[1]->coordinates, 2.5, 0) << "the node itself stays";
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}
+
+// A quadratic B-spline picked with the Reshape tool opens the "B-Spline Curve" window at
+// its own degree, though new splines are set to be cubic again; picking a line next
+// closes it.
+TEST_F(CurveReshape, APickedBSplineOpensItsWindowAtItsDegreeAndAnotherPickClosesIt) {
+    ASSERT_TRUE(chooseToolOptionByClicks(toolCurve, "B-Spline"));
+    pumpFor(30);
+    ASSERT_NE(bSplineWindow, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "2nd (Quadratic)"));
+    pumpFor(50);
+    const double picks[4][2] = {{0, 0}, {2, 4}, {6, 4}, {8, 0}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    clickNear(8, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* spline = modelTables.curveTable[0];
+    ASSERT_EQ(spline->kind, curveBSpline);
+    ASSERT_EQ(spline->degree, 2);
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "3rd (Cubic)"));
+    pumpFor(50);
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 6);
+    clickNear(4, 6);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = modelTables.curveTable[1];
+
+    clickToolBarButton(toolReshapeCurve);
+    // The quadratic on the clamped knots 0 0 0 1 2 2 2 passes (P1 + P2)/2 = (4, 4).
+    pickTarget(4, 4, spline);
+    ASSERT_TRUE(waitFor([] { return bSplineWindow != nullptr; }));
+    char entry[32] = "";
+    WindowRef combo = getDialogItem(bSplineWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "2nd (Quadratic)");
+    pickTarget(2, 6, line);
+    EXPECT_EQ(bSplineWindow, nullptr);
     clickToolBarButton(toolSelectCurve);
     ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
 }
