@@ -98,34 +98,31 @@ void pointOnCurve(const Curve* curve, const std::vector<double>& line, double fr
     else pointAtFraction(line, fraction, out);
 }
 
-void rebuildCircle(Curve* circle) {
-    if (circle->controlPointCount < 1 || !circle->endPoints[0]) return;
-    const double* centre = circle->controlPoints[0];
-    setPlaneFrameFromNormal(centre, circle->endPoints[0]->coordinates, circle->geometry[curvePlaneNormal]);
-    computeUnitCrossProduct(PlaneFrame[0], PlaneFrame[1], circle->geometry[curvePlaneNormal]);
-    circle->geometryValues[curveFirstRadius] = distance3(circle->endPoints[0]->coordinates, centre);
+// A node move sets the end point itself.
+void placeEndInPlace(Curve* curve, int16_t end, const double* at) {
+    if (curve->endPoints[end]) copy3(at, curve->endPoints[end]->coordinates);
 }
 
 // Ellipse control points: 0 the centre, 1 and 2 the ends of the two semi-axes.
-void rebuildFirstSemiAxis(Curve* e) {
+void rebuildFirstSemiAxis(Curve* e, CurveEndPlacer place) {
     double(*p)[3] = e->controlPoints;
     setPlaneFrameFromPoints(p[0], p[2], p[1]);
     double r = distance3(p[1], p[0]);
     e->geometryValues[curveFirstRadius] = r;
     for (int k = 0; k < 3; ++k) p[1][k] = p[0][k] + r * PlaneFrame[1][k];
-    if (e->endPoints[0]) copy3(p[1], e->endPoints[0]->coordinates);
+    if (e->endPoints[0]) place(e, 0, p[1]);
     setPlaneFrameFromPoints(p[0], p[1], p[2]);
     copy3(PlaneFrame[2], e->geometry[curvePlaneNormal]);
 }
 
-void rebuildSecondSemiAxis(Curve* e) {
+void rebuildSecondSemiAxis(Curve* e, CurveEndPlacer place) {
     double(*p)[3] = e->controlPoints;
     setPlaneFrameFromPoints(p[0], p[1], p[2]);
     copy3(PlaneFrame[2], e->geometry[curvePlaneNormal]);
     double r = distance3(p[2], p[0]);
     e->geometryValues[curveSecondRadius] = r;
     for (int k = 0; k < 3; ++k) p[2][k] = p[0][k] + r * PlaneFrame[1][k];
-    if (e->kind == curveQuarterEllipse && e->endPoints[1]) copy3(p[2], e->endPoints[1]->coordinates);
+    if (e->kind == curveQuarterEllipse && e->endPoints[1]) place(e, 1, p[2]);
 }
 
 void rebuildHalfEllipseEnd(Curve* e) {
@@ -137,24 +134,6 @@ void rebuildHalfEllipseEnd(Curve* e) {
     e->geometryValues[curveFirstRadius] = distance3(p[1], p[0]);
     double r = e->geometryValues[curveSecondRadius];
     for (int k = 0; k < 3; ++k) p[2][k] = p[0][k] + r * PlaneFrame[1][k];
-}
-
-void rebuildPlainEllipse(Curve* e, int16_t endIndex) {
-    if (e->controlPointCount < 3) return;
-    const double* moved = e->endPoints[endIndex]->coordinates;
-    if (endIndex == 0) {
-        copy3(moved, e->controlPoints[1]);
-        if (e->kind == curveHalfEllipse) rebuildHalfEllipseEnd(e);
-        else rebuildFirstSemiAxis(e);
-    } else if (e->kind == curveQuarterEllipse) {
-        copy3(moved, e->controlPoints[2]);
-        rebuildSecondSemiAxis(e);
-    } else if (e->kind == curveHalfEllipse) {
-        rebuildHalfEllipseEnd(e);
-    } else {
-        copy3(moved, e->controlPoints[1]);
-        rebuildFirstSemiAxis(e);
-    }
 }
 
 // Control-point curves: the end's control point goes with it; a closed curve's
@@ -177,6 +156,39 @@ bool endsAtControlPoints(int16_t kind) {
 }
 
 }  // namespace
+
+void rebuildCircle(Curve* circle) {
+    if (circle->controlPointCount < 1 || !circle->endPoints[0]) return;
+    const double* centre = circle->controlPoints[0];
+    setPlaneFrameFromNormal(centre, circle->endPoints[0]->coordinates, circle->geometry[curvePlaneNormal]);
+    computeUnitCrossProduct(PlaneFrame[0], PlaneFrame[1], circle->geometry[curvePlaneNormal]);
+    circle->geometryValues[curveFirstRadius] = distance3(circle->endPoints[0]->coordinates, centre);
+}
+
+void rebuildEllipse(Curve* e, int16_t code, CurveEndPlacer place) {
+    if (e->controlPointCount < 3 || !e->endPoints[0] || !e->endPoints[1]) return;
+    const bool half = e->kind == curveHalfEllipse, quarter = e->kind == curveQuarterEllipse;
+    if (code == 0) {
+        copy3(e->endPoints[0]->coordinates, e->controlPoints[1]);
+        if (half) rebuildHalfEllipseEnd(e);
+        else rebuildFirstSemiAxis(e, place);
+    } else if (code == 1) {
+        // The end of an elliptic arc lies at its sweep: it has no semi-axis to take.
+        if (quarter) {
+            copy3(e->endPoints[1]->coordinates, e->controlPoints[2]);
+            rebuildSecondSemiAxis(e, place);
+        } else if (half) {
+            rebuildHalfEllipseEnd(e);
+        } else if (e->kind == curveFullEllipse) {
+            copy3(e->endPoints[1]->coordinates, e->controlPoints[1]);
+            rebuildFirstSemiAxis(e, place);
+        }
+    } else if (code == -2) {
+        rebuildFirstSemiAxis(e, place);
+    } else if (code == -3) {
+        rebuildSecondSemiAxis(e, place);
+    }
+}
 
 void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex) {
     (void)endIndex;
@@ -268,7 +280,7 @@ void updateCurvesAtMovedNode(const Node* node, Curve** curves, int32_t count) {
         else if (endsAtControlPoints(kind)) moveControlPointEnd(curve, endIndex, node->coordinates);
         else if (kind >= curveClockwiseCircle && kind <= curveCentreRadiusCircle) rebuildCircle(curve);
         else if (isArcOrCircleKind(kind) && !closed) rebuildArcKeepingSweep(curve, endIndex);
-        else if (isPlainEllipseKind(kind) && end) rebuildPlainEllipse(curve, endIndex);
+        else if (isPlainEllipseKind(kind) && end) rebuildEllipse(curve, endIndex, placeEndInPlace);
 
         std::vector<double> after = displayPolyline(curve);
         if (after.size() < 6) continue;

@@ -33,3 +33,15 @@ void placeCurveNodesAtFractions(Curve* curve, const double* fractions);
 // about the axis reaches the end; the arc's plane from its middle point when start,
 // end and centre lie nearly in line.
 void rebuildArcKeepingSweep(Curve* arc, int16_t endIndex);
+
+// Sets the end (0 start, 1 end) of the curve at a place: in place for a node move, on the
+// model point there for the Reshape tool.
+using CurveEndPlacer = void (*)(Curve* curve, int16_t end, const double* at);
+// The circle through its start about its centre and axis: the radius the distance between.
+void rebuildCircle(Curve* circle);
+// An ellipse (control points: the centre, then the ends of its two semi-axes) made whole
+// again after one of its points moved. code 0: the start moved, 1: the end, -2: the end of
+// the first semi-axis, -3: that of the second. A moved semi-axis end is turned square to the
+// other semi-axis at its new length, and the ends on it follow through place; a half
+// ellipse's moved end moves its centre to the middle of the two ends instead.
+void rebuildEllipse(Curve* ellipse, int16_t code, CurveEndPlacer place);

@@ -13,6 +13,7 @@
 #include "geometry/primitive_tools.h"
 #include "geometry/screen_picking.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/element_drawing.h"
@@ -202,11 +203,12 @@ void takeHandleAsInputPoint() {
     refreshCoordinateValues();
 }
 
-// The resize helpers: the factor from the axis along which the handle moved the most
-// clearly away from the centre, and the offset that keeps the handle under the pointer.
-bool computeResizeFactor(const double p[3], double offset[3], double* factor) {
-    const double* c = state().resizeCentre;
-    double* h = state().handlePosition;
+}  // namespace
+
+bool computeResizeFactor(const double p[3], const double centre[3], double handle[3], double offset[3],
+                         double* factor) {
+    const double* c = centre;
+    double* h = handle;
     int best = -1;
     double largest = 1e-5;
     for (int a = 0; a < 3; ++a) {
@@ -224,12 +226,10 @@ bool computeResizeFactor(const double p[3], double offset[3], double* factor) {
     return true;
 }
 
-void mapResizedPoint(const double from[3], double to[3], const double offset[3], double factor) {
-    const double* c = state().resizeCentre;
-    for (int k = 0; k < 3; ++k) to[k] = (from[k] - c[k]) * factor + c[k] + offset[k];
+void mapResizedPoint(const double from[3], double to[3], const double centre[3], const double offset[3],
+                     double factor) {
+    for (int k = 0; k < 3; ++k) to[k] = (from[k] - centre[k]) * factor + centre[k] + offset[k];
 }
-
-}  // namespace
 
 void beginPrimitiveReshape(SurfacePrimitive* primitive) {
     PrimitiveReshapeState& s = state();
@@ -316,6 +316,25 @@ bool snapReshapeHandle(int32_t x, int32_t y, double handle[3], bool (*isOwnPoint
             const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
             if (p == ownPrimitive) continue;
             for (int32_t k = 0; k < p->controlPointCount; ++k) offer(p->controlPoints[k]);
+        }
+    }
+    if (stickToNode) {
+        countNodeUsage(true);
+        // The tool's own curves' nodes sit where the curve was: they would hold the handle back.
+        std::vector<const Node*> own;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            for (const Curve* c = modelTables.curveTable[i]; c; c = c->next)
+                if (isOwnCurve(c))
+                    for (int32_t k = 0; k < c->nodeCount; ++k) own.push_back(c->nodes[k]);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            if (node->useCount <= 0 || std::find(own.begin(), own.end(), node) != own.end()) continue;
+            const int32_t d = std::max(std::abs((int32_t)node->screenCoordinates[0] - x),
+                                       std::abs((int32_t)node->screenCoordinates[1] - y));
+            if (d >= best) continue;
+            best = d;
+            hit = true;
+            copyCoordinates(node->coordinates, handle);
         }
     }
     if (gridPlanes.gridShown) {
@@ -444,16 +463,16 @@ void resizeReshapeTarget() {
     if (s.controlIndex >= (int16_t)(kept.control.size() / 3)) return;
     const double* source = s.endIndex == 0 ? kept.first : s.endIndex == 1 ? kept.second : keptControl(s.controlIndex);
     double offset[3], factor = 1.0;
-    computeResizeFactor(source, offset, &factor);
+    computeResizeFactor(source, s.resizeCentre, s.handlePosition, offset, &factor);
     if (std::fabs(factor) < 0.2 || std::fabs(factor) > 5.0) return;
     double first[3], second[3];
-    mapResizedPoint(kept.first, first, offset, factor);
-    mapResizedPoint(kept.second, second, offset, factor);
+    mapResizedPoint(kept.first, first, s.resizeCentre, offset, factor);
+    mapResizedPoint(kept.second, second, s.resizeCentre, offset, factor);
     const bool one = p->firstPoint == p->secondPoint;
     seatEnd(p, 0, first);
     if (!one) seatEnd(p, 1, second);
     for (int32_t i = 0; i < p->controlPointCount && i < (int32_t)(kept.control.size() / 3); ++i)
-        mapResizedPoint(keptControl(i), p->controlPoints[i], offset, factor);
+        mapResizedPoint(keptControl(i), p->controlPoints[i], s.resizeCentre, offset, factor);
     if (p->kind == primitiveSphere || p->kind == primitiveTorus) {
         p->radius1 = kept.radius1 * factor;
         p->radius2 = kept.radius2 * factor;

@@ -13,11 +13,21 @@ struct SurfacePrimitive;
 
 // Shared by the primitive and the curve Reshape tools. The snap target nearest the pixel
 // (the larger of |dx| and |dy|, within the pick tolerance) is written into handle: model
-// points, control points of curves and primitives, the 3-D cursor and, with the grid shown,
+// points, control points of curves and primitives, nodes in use (with "Stick To Node"), the
+// 3-D cursor and, with the grid shown,
 // the grid point, which the handle follows even off every target. The tool's own points,
 // curves and primitive are skipped: they would hold the handle back. True on a hit.
 bool snapReshapeHandle(int32_t x, int32_t y, double handle[3], bool (*isOwnPoint)(const ModelPoint*),
                        bool (*isOwnCurve)(const Curve*), const SurfacePrimitive* ownPrimitive);
+// The resize of a handle moved from p to handle about the centre: the factor along the axis
+// on which the handle moved the most clearly away from the centre, and the offset that
+// keeps the handle under the pointer. With no such axis the factor is 1 when the handle is
+// still at p, else 0 and the handle goes back to p.
+bool computeResizeFactor(const double p[3], const double centre[3], double handle[3], double offset[3],
+                         double* factor);
+// (from - centre)·factor + centre + offset.
+void mapResizedPoint(const double from[3], double to[3], const double centre[3], const double offset[3],
+                     double factor);
 // Follows the pointer while the button is held, each new pixel to moveTo (the press itself
 // is no motion); true when the last step landed.
 bool followReshapeDrag(bool (*moveTo)(int32_t x, int32_t y));

@@ -29,6 +29,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
+#include "platform/rubber_bands.h"
 #include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -760,7 +761,14 @@ void pressPrimitiveReshapeTool() {
         showHandleInPatchPanel();
         return;
     }
-    SurfacePrimitive* picked = pickPrimitiveAtCursor();
+    // A dragged rubber band takes the first primitive it picks, a click the one under the pointer.
+    SurfacePrimitive* picked = nullptr;
+    if (trackRubberBandRectangle()) {
+        const int32_t index = pickPrimitiveInRectangle(rubberBandWindow.rect, rubberBandWindow.mode);
+        if (index >= 0) picked = modelTables.surfacePrimitiveTable[index];
+    } else {
+        picked = pickPrimitiveAtCursor();
+    }
     if (picked && picked == primitiveUnderEdit) return;
     finishPrimitiveEdit();
     undoAvailable = 0;

@@ -414,6 +414,12 @@ bool doesCurvePassWindow(const Curve* curve, const PixelRect& rect, uint8_t mode
     return false;
 }
 
+int32_t pickCurveInRectangle(const PixelRect& rect, uint8_t mode) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (doesCurvePassWindow(modelTables.curveTable[c], rect, mode)) return c;
+    return -1;
+}
+
 void computeSurfaceScreenBounds() {
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];

@@ -60,6 +60,8 @@ VolumeMesh* pickVolumeAtCursor();
 // Window tests by the mode of the rubber band (1 wholly inside, 2 crossing).
 bool isNodeInWindow(const Node* node, const PixelRect& rect);
 bool doesCurvePassWindow(const Curve* curve, const PixelRect& rect, uint8_t mode);
+// The table index of the first curve that passes the window in the mode; -1 when none does.
+int32_t pickCurveInRectangle(const PixelRect& rect, uint8_t mode);
 void computeSurfaceScreenBounds();
 void computeVolumeScreenBounds();
 bool isSurfaceInsideRubberBand(const SurfaceMesh* surface, const PixelRect& rect);

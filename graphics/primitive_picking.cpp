@@ -8,6 +8,7 @@
 #include "graphics/picking.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "platform/rubber_bands.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 
@@ -126,4 +127,35 @@ SurfacePrimitive* pickPrimitiveAtCursor() {
     // The pointer of the press, as the node and curve picks read it.
     pickState.lastCursorPoint = cursorPointInView();
     return pickPrimitiveAtPoint(pickState.lastCursorPoint);
+}
+
+int32_t pickPrimitiveInRectangle(const PixelRect& rect, uint8_t mode) {
+    constexpr int samples = 9;
+    const PixelRect kept = selectionRect;
+    selectionRect = rect;
+    int32_t found = -1;
+    for (int32_t p = 0; p < modelTables.surfacePrimitiveCount && found < 0; ++p) {
+        const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
+        if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) continue;
+        double origin[3], frame[3][3], screen[samples][samples][3];
+        getSurfacePrimitiveOrigin(primitive, origin);
+        getSurfacePrimitiveFrame(primitive, frame);
+        bool inside = true;
+        for (int i = 0; i < samples; ++i)
+            for (int j = 0; j < samples; ++j) {
+                double point[3];
+                mapSurfacePrimitivePoint(primitive, (double)i / (samples - 1), (double)j / (samples - 1), origin, frame, point);
+                projectPointToScreen(point, screen[i][j], 3);
+                const double x = screen[i][j][0], y = screen[i][j][1];
+                if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) inside = false;
+            }
+        bool crosses = false;
+        for (int i = 0; i < samples && !crosses; ++i)
+            for (int j = 0; j + 1 < samples && !crosses; ++j)
+                crosses = segmentCrossesSelectionRect(screen[i][j][0], screen[i][j][1], screen[i][j + 1][0], screen[i][j + 1][1]) ||
+                          segmentCrossesSelectionRect(screen[j][i][0], screen[j][i][1], screen[j + 1][i][0], screen[j + 1][i][1]);
+        if (mode == windowModeInside ? inside : (inside || crosses)) found = p;
+    }
+    selectionRect = kept;
+    return found;
 }

@@ -17,6 +17,10 @@ extern PrimitivePickRecord primitivePick;
 // At the pointer; also kept as the pick's last cursor point.
 SurfacePrimitive* pickPrimitiveAtCursor();
 SurfacePrimitive* pickPrimitiveAtPoint(PixelPoint point);
+// The table index of the first shown primitive that the rubber band's rectangle picks in its
+// mode (1: a 9 by 9 grid of the primitive's parameter square wholly inside; 2: a line of
+// that grid meets the rectangle); -1 when none does.
+int32_t pickPrimitiveInRectangle(const PixelRect& rect, uint8_t mode);
 // Whether the primitive is hit at the current target; its best hit is kept for the caller.
 bool testPrimitiveAtTarget(const SurfacePrimitive* primitive);
 bool refinePrimitivePick(const SurfacePrimitive* primitive, double uFrom, double uTo, double vFrom, double vTo,

@@ -314,7 +314,7 @@ void applyTypedCoordinate() {
         return;
     }
     bool drawing = (tool >= toolStraightLine && tool <= toolRectangle) || tool == toolPlanePointPick ||
-                   tool == toolReshapeSurface;
+                   tool == toolReshapeCurve || tool == toolReshapeSurface;
     if (drawing && coordinateBar.coordinateCaption == captionCoordinates) {
         applyTypedPoint();
         return;

@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
 #include "graphics/pick_candidates.h"
 #include "graphics/render_switches.h"
@@ -172,6 +173,10 @@ bool pickTypedPoint(const double typed[3]) {
         if (!applyTypedReshapePoint(typed)) beepWarning();
         return true;
     }
+    if (tool == toolReshapeCurve) {
+        if (!applyTypedCurveReshapePoint(typed)) beepWarning();
+        return true;
+    }
     if ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick) return false;
     DrawingToolState& drawing = DrawingTool;
     // With a working plane current the values are its coordinates, relative ones too.
@@ -188,7 +193,8 @@ bool pickTypedPoint(const double typed[3]) {
 void applyCoordinateInput() {
     int16_t tool = toolState[wordCurrentTool];
     if (!coordinateInputBox ||
-        ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick && tool != toolReshapeSurface)) {
+        ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick && tool != toolReshapeCurve &&
+         tool != toolReshapeSurface)) {
         reportCommandNotAvailable("Typing the next point of this tool");
         return;
     }

@@ -3,20 +3,31 @@
 // forth, a double click on the curve inserts a control point there and Edit > Clear deletes
 // the picked one; the curve is checked against the Bernstein form of its control polygon.
 // A divided line's shared end is dragged: the other curve keeps the old point and the
-// line's nodes keep their fractions of its length.
+// line's nodes keep their fractions of its length. Arcs, circles, ellipses and rectangles
+// dragged by a handle are rebuilt by their kind (checked by their centres, radii and
+// corners); Alt and "Resize Curve" scale the curve about the middle of its box.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_reshape.h"
+#include "geometry/curve_tool_windows.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/views.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/frame_window.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
@@ -49,11 +60,11 @@ bool at(const double* p, double x, double y) {
 #define EXPECT_POINT(p, x, y) \
     EXPECT_TRUE(at(p, x, y)) << #p " is (" << (p)[0] << ", " << (p)[1] << ", " << (p)[2] << "), not (" << (x) << ", " << (y) << ")"
 
-void dragBetween(double fromX, double fromY, double toX, double toY) {
+void dragBetween(double fromX, double fromY, double toX, double toY, uint32_t modifiers = 0) {
     const PixelPoint a = pixelOfModelPoint(fromX, fromY), b = pixelOfModelPoint(toX, toY);
     std::vector<PixelPoint> path;
     for (int i = 0; i <= 6; ++i) path.push_back(PixelPoint{a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6});
-    dragInView(path);
+    dragInView(path, simulatedLeft, modifiers);
 }
 
 // The Bezier curve of the polygon at u by its Bernstein sum.
@@ -96,6 +107,11 @@ bool chooseEditItem(const char* item) {
 
 class CurveReshape : public GridPicksView {
 protected:
+    void TearDown() override {
+        coordinateBar.coordinateModeRelative = 0;
+        stickToNode = 0;
+        GridPicksView::TearDown();
+    }
     void pickTarget(double x, double y, const Curve* expected) {
         const PixelPoint p = pixelOfModelPoint(x, y);
         clickInView(p.x, p.y);
@@ -210,4 +226,323 @@ TEST_F(CurveReshape, ALinesDraggedEndTakesANewPointItsNodesFollowAndTheNeighbour
     EXPECT_POINT(line->endPoints[1]->coordinates, 6, 1);
 }
 
+// What a round curve is: its centre, radii and sweep (NaN where the kind has none) and its ends.
+struct RoundShape {
+    double centre[2], firstRadius, secondRadius, sweep, start[2], end[2];
+};
+
+void expectShape(const Curve* c, const RoundShape& want, const char* name) {
+    EXPECT_POINT(c->controlPoints[0], want.centre[0], want.centre[1]) << name;
+    EXPECT_NEAR(c->geometryValues[curveFirstRadius], want.firstRadius, 1e-9) << name;
+    if (!std::isnan(want.secondRadius)) {
+        EXPECT_NEAR(c->geometryValues[curveSecondRadius], want.secondRadius, 1e-9) << name;
+    }
+    if (!std::isnan(want.sweep)) {
+        EXPECT_NEAR(c->geometryValues[curveSweepAngle], want.sweep, 1e-9) << name;
+        EXPECT_NEAR(c->geometry[curvePlaneNormal][2], 1, 1e-9) << name;
+    }
+    EXPECT_POINT(c->endPoints[0]->coordinates, want.start[0], want.start[1]) << name;
+    EXPECT_POINT(c->endPoints[1]->coordinates, want.end[0], want.end[1]) << name;
+    // The display points lie on the circle of the new radius.
+    if (std::isnan(want.secondRadius)) {
+        CurvePointBuffer.pointCount = 0;
+        tessellateCurve(c);
+        ASSERT_GT(CurvePointBuffer.pointCount, 2) << name;
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+            EXPECT_NEAR(std::hypot(CurvePointBuffer.points[i][0] - want.centre[0], CurvePointBuffer.points[i][1] - want.centre[1]),
+                        want.firstRadius, 1e-9)
+                << name << " display point " << i;
+    }
+}
+
 }  // namespace
+
+// Each curve drawn by three picks (centre, start, a third point), picked at `on`, one
+// handle dragged; Undo gives the drawn shape back and Redo the dragged one.
+// - An arc's end from (5, 2) to (6, 2): the centre stays, radius 3, the other end slides
+//   along its radius from (3, 4) to (3, 5), a quarter turn still.
+// - An arc's centre from (10, 2) to (9, 0): held on the perpendicular bisector of the chord
+//   from (12, 2) to (10, 4), through (11, 3) along (1, 1): at (11, 3) - 2.5 (1, 1) = (8.5, 0.5);
+//   radius |(3.5, 1.5)| = sqrt(14.5), sweep acos((3.5·1.5 + 1.5·3.5)/14.5).
+// - A circle's start from (18, 2) to (19, 3): centre kept, radius sqrt(10).
+// - A circle's centre from (16, 7) to (15, 7): the start stays, radius 3.
+// - A half ellipse's start from (6, 7) to (7, 7): the other end (0, 7) stays, the centre goes
+//   halfway between, (3.5, 7), the first semi-axis 3.5, the second 2.
+// - A full ellipse's second semi-axis end from (10, 8) to (11, 9): length sqrt(5), turned
+//   square to the first semi-axis; the start (12, 7) stays.
+TEST_F(CurveReshape, ArcsCirclesAndEllipsesDraggedByAHandleAreRebuiltByTheirKind) {
+    const double nan = std::nan("");
+    struct Row {
+        int16_t tool;
+        const char* option;
+        double picks[3][2], on[2], from[2], to[2];
+        RoundShape drawn, dragged;
+    };
+    const double s14 = std::sqrt(14.5);
+    const Row rows[] = {
+        {toolCircle, "Arc", {{3, 2}, {5, 2}, {3, 5}}, {3 + std::sqrt(2.0), 2 + std::sqrt(2.0)}, {5, 2}, {6, 2},
+         {{3, 2}, 2, nan, halfPi, {5, 2}, {3, 4}}, {{3, 2}, 3, nan, halfPi, {6, 2}, {3, 5}}},
+        {toolCircle, "Arc", {{10, 2}, {12, 2}, {10, 5}}, {10 + std::sqrt(2.0), 2 + std::sqrt(2.0)}, {10, 2}, {9, 0},
+         {{10, 2}, 2, nan, halfPi, {12, 2}, {10, 4}},
+         {{8.5, 0.5}, s14, nan, std::acos(10.5 / 14.5), {12, 2}, {10, 4}}},
+        {toolCircle, "Counter-CW Circle", {{16, 2}, {18, 2}, {16, 3}}, {16, 4}, {18, 2}, {19, 3},
+         {{16, 2}, 2, nan, nan, {18, 2}, {18, 2}}, {{16, 2}, std::sqrt(10.0), nan, nan, {19, 3}, {19, 3}}},
+        {toolCircle, "Counter-CW Circle", {{16, 7}, {18, 7}, {16, 8}}, {16, 9}, {16, 7}, {15, 7},
+         {{16, 7}, 2, nan, nan, {18, 7}, {18, 7}}, {{15, 7}, 3, nan, nan, {18, 7}, {18, 7}}},
+        {toolEllipse, "Half", {{3, 7}, {6, 7}, {3, 9}}, {3, 9}, {6, 7}, {7, 7},
+         {{3, 7}, 3, 2, nan, {6, 7}, {0, 7}}, {{3.5, 7}, 3.5, 2, nan, {7, 7}, {0, 7}}},
+        {toolEllipse, "Full", {{10, 7}, {12, 7}, {10, 8}}, {8, 7}, {10, 8}, {11, 9},
+         {{10, 7}, 2, 1, nan, {12, 7}, {12, 7}}, {{10, 7}, 2, std::sqrt(5.0), nan, {12, 7}, {12, 7}}},
+    };
+    std::vector<Curve*> curves;
+    for (const Row& row : rows) {
+        ASSERT_TRUE(chooseToolOptionByClicks(row.tool, row.option)) << row.option;
+        pumpFor(30);
+        for (const auto& p : row.picks) clickNear(p[0], p[1]);
+        ASSERT_EQ(modelTables.curveCount, (int32_t)curves.size() + 1) << row.option;
+        curves.push_back(modelTables.curveTable[curves.size()]);
+        expectShape(curves.back(), row.drawn, row.option);
+    }
+    // The ellipses' second semi-axis ends, which the table checks only by their radius.
+    EXPECT_POINT(curves[4]->controlPoints[2], 3, 9);
+    EXPECT_POINT(curves[5]->controlPoints[2], 10, 8);
+
+    clickToolBarButton(toolReshapeCurve);
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const Row& row = rows[i];
+        Curve* c = curves[i];
+        pickTarget(row.on[0], row.on[1], c);
+        dragBetween(row.from[0], row.from[1], row.to[0], row.to[1]);
+        ASSERT_TRUE(waitFor([=] { return curveReshape.modified == 1; })) << row.option << " " << i;
+        expectShape(c, row.dragged, row.option);
+        ASSERT_TRUE(chooseEditItem("Undo"));
+        ASSERT_TRUE(waitFor([=] { return at(curveReshape.handlePosition, row.from[0], row.from[1]); }));
+        expectShape(c, row.drawn, row.option);
+        ASSERT_TRUE(chooseEditItem("Redo"));
+        ASSERT_TRUE(waitFor([=] { return at(curveReshape.handlePosition, row.to[0], row.to[1]); }));
+        expectShape(c, row.dragged, row.option);
+    }
+    EXPECT_POINT(curves[4]->controlPoints[2], 3.5, 9);
+    EXPECT_POINT(curves[5]->controlPoints[2], 10, 7 + std::sqrt(5.0));
+    capture("curve-reshape-round-curves");
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+    expectShape(curves[0], rows[0].dragged, "the arc let go");
+}
+
+// A rectangle from (1, 1) to (5, 4): its far corner dragged to (7, 6) squares the others
+// with the opposite one, (7, 1) and (1, 6); its first corner, where it starts and ends,
+// dragged to (2, 0) moves its start there and gives (7, 0) and (2, 6).
+// An arc about (13, 2) from (15, 2) to (13, 4): Alt-dragging its start to (17, 3) scales it
+// about the middle of the box of its ends and their reflections, (13, 2), by 4/2 along x and
+// shifts it by the rest, (0, 1): centre (13, 3), radius 4, end (13, 7) (a reshape would
+// keep the centre). A line from (1, 7) to (5, 7) under "Resize Curve": its end dragged to (6, 8)
+// scales by (6 - 3)/(5 - 3) = 1.5 about (3, 7) along x and shifts by the rest, (0, 1):
+// (0, 8) to (6, 8); a jump straight back to x = 3 would scale by 0 and changes nothing.
+TEST_F(CurveReshape, ARectangleIsSquaredAgainAndAltOrResizeCurveScalesAboutTheBoxMiddle) {
+    clickToolBarButton(toolRectangle);
+    clickNear(1, 1);
+    clickNear(5, 4);
+    chooseToolOptionByClicks(toolCircle, "Arc");
+    pumpFor(30);
+    clickNear(13, 2);
+    clickNear(15, 2);
+    clickNear(13, 5);
+    clickToolBarButton(toolStraightLine);
+    clickNear(1, 7);
+    clickNear(5, 7);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    Curve* rectangle = modelTables.curveTable[0];
+    Curve* arc = modelTables.curveTable[1];
+    Curve* line = modelTables.curveTable[2];
+    ASSERT_EQ(rectangle->kind, curveRectangle);
+    ASSERT_EQ(rectangle->controlPointCount, 5);
+    auto expectCorners = [&](const double (*want)[2], const char* when) {
+        for (int i = 0; i < 4; ++i) EXPECT_POINT(rectangle->controlPoints[i], want[i][0], want[i][1]) << when << " corner " << i;
+        EXPECT_POINT(rectangle->controlPoints[4], want[0][0], want[0][1]) << when;
+        EXPECT_POINT(rectangle->endPoints[0]->coordinates, want[0][0], want[0][1]) << when;
+        EXPECT_EQ(rectangle->endPoints[0], rectangle->endPoints[1]) << when;
+    };
+    const double drawn[4][2] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+    const double farDragged[4][2] = {{1, 1}, {7, 1}, {7, 6}, {1, 6}};
+    const double firstDragged[4][2] = {{2, 0}, {7, 0}, {7, 6}, {2, 6}};
+    expectCorners(drawn, "drawn");
+
+    clickToolBarButton(toolReshapeCurve);
+    pickTarget(3, 1, rectangle);
+    dragBetween(5, 4, 7, 6);
+    ASSERT_TRUE(waitFor([=] { return at(rectangle->controlPoints[2], 7, 6); }));
+    expectCorners(farDragged, "far corner dragged");
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(rectangle->controlPoints[2], 5, 4); }));
+    expectCorners(drawn, "undone");
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    ASSERT_TRUE(waitFor([=] { return at(rectangle->controlPoints[2], 7, 6); }));
+    expectCorners(farDragged, "redone");
+    dragBetween(1, 1, 2, 0);
+    ASSERT_TRUE(waitFor([=] { return at(rectangle->controlPoints[0], 2, 0); }));
+    expectCorners(firstDragged, "first corner dragged");
+
+    pickTarget(13 + std::sqrt(2.0), 2 + std::sqrt(2.0), arc);
+    dragBetween(15, 2, 17, 3, simulatedAlt);
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 17, 3); }));
+    const RoundShape arcDrawn = {{13, 2}, 2, std::nan(""), halfPi, {15, 2}, {13, 4}};
+    const RoundShape arcResized = {{13, 3}, 4, std::nan(""), halfPi, {17, 3}, {13, 7}};
+    expectShape(arc, arcResized, "arc resized");
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 15, 2); }));
+    expectShape(arc, arcDrawn, "arc resize undone");
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 17, 3); }));
+    expectShape(arc, arcResized, "arc resize redone");
+    EXPECT_EQ(curveReshapeMode, 1) << "Alt resizes whatever the menu's choice";
+    capture("curve-reshape-resized-arc");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Reshape", "Resize Curve"));
+    ASSERT_TRUE(waitFor([] { return curveReshapeMode == 3; }));
+    pickTarget(2, 7, line);
+    dragBetween(5, 7, 6, 8);
+    ASSERT_TRUE(waitFor([=] { return at(line->endPoints[1]->coordinates, 6, 8); }));
+    EXPECT_POINT(line->endPoints[0]->coordinates, 0, 8);
+    EXPECT_POINT(line->controlPoints[0], 0, 8);
+    EXPECT_POINT(line->controlPoints[1], 6, 8);
+    // One pixel off the handle, then straight to x = 3, with no step in between.
+    const PixelPoint from = pixelOfModelPoint(6, 8), to = pixelOfModelPoint(3, 8);
+    dragInView({from, PixelPoint{from.x + 1, from.y}, to});
+    ASSERT_TRUE(waitFor([] { return curveReshape.handlePosition[0] == 3; }));
+    EXPECT_POINT(line->endPoints[0]->coordinates, 0, 8);
+    EXPECT_POINT(line->endPoints[1]->coordinates, 6, 8);
+
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+    expectCorners(firstDragged, "let go");
+    expectShape(arc, arcResized, "arc let go");
+}
+
+// An arc about (3, 2) from (5, 2) to (3, 4), picked by a rubber band, its start picked by a
+// click and then typed:
+// (7, 2) in the coordinate bar gives radius 4 and the other end slid to (3, 6); the offset
+// (0, 1) in relative mode puts the start at (7, 3), radius sqrt(17), the other end at
+// (3, 2 + sqrt(17)) and the sweep acos(1/sqrt(17)); (5, 2) in the Input box of a right click
+// gives the drawn arc back.
+TEST_F(CurveReshape, AnArcsPickedEndGoesToTypedPointsAndItsOtherEndFollowsOnTheCircle) {
+    ASSERT_TRUE(chooseToolOptionByClicks(toolCircle, "Arc"));
+    pumpFor(30);
+    clickNear(3, 2);
+    clickNear(5, 2);
+    clickNear(3, 5);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* arc = modelTables.curveTable[0];
+    const double nan = std::nan("");
+    const double r17 = std::sqrt(17.0);
+    clickToolBarButton(toolReshapeCurve);
+    // A window dragged down and right over the whole arc picks it.
+    dragBetween(2.5, 4.5, 5.5, 1.5);
+    ASSERT_TRUE(waitFor([=] { return curveReshape.target == arc; }));
+    const PixelPoint start = pixelOfModelPoint(5, 2);
+    clickInView(start.x, start.y);
+    ASSERT_TRUE(waitFor([] { return curveReshape.endIndex == 0; }));
+
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"7", "2"}));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 7, 2); }));
+    expectShape(arc, {{3, 2}, 4, nan, halfPi, {7, 2}, {3, 6}}, "typed (7, 2)");
+
+    PixelRect label;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), labelControl, &label));
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 1; }));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0", "1"}));
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 7, 3); }));
+    expectShape(arc, {{3, 2}, r17, nan, std::acos(1 / r17), {7, 3}, {3, 2 + r17}}, "relative (0, 1)");
+    simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 0; }));
+
+    const PixelPoint empty = pixelOfModelPoint(12, 8);
+    dragInView({empty}, simulatedRight);
+    ASSERT_TRUE(waitFor([] { return coordinateInputBox != nullptr; }));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField, "5"));
+    ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField + 1, "2"));
+    activateWindowForInput(coordinateInputBox);
+    focusDialogItem(coordinateInputBox, firstInputField + 1);
+    simulateKey(vkReturn);
+    ASSERT_TRUE(waitFor([=] { return at(arc->endPoints[0]->coordinates, 5, 2); }));
+    expectShape(arc, {{3, 2}, 2, nan, halfPi, {5, 2}, {3, 4}}, "Input box (5, 2)");
+    closeCoordinateInputBox();
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}
+
+// A line from (0, 0) to (5, 0) divided in two has its middle node at (2.5, 0), half way
+// between grid points. Another line's end dragged from (2, 3) onto that node's pixel lands
+// on the node only with Edit > "Stick To Node" on; with it off nothing is within reach
+// there, so the drag does not land and the end goes back.
+TEST_F(CurveReshape, AHandleDraggedOntoANodeTakesItsPlaceOnlyWithStickToNode) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(5, 0);
+    clickToolBarButton(toolSelectCurve);
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 3);
+    clickNear(2, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* divided = modelTables.curveTable[0];
+    Curve* line = modelTables.curveTable[1];
+    ASSERT_TRUE(divideCurveChain(divided, 2, 1.0));
+    ASSERT_EQ(divided->nodeCount, 3);
+    EXPECT_POINT(divided->nodes[1]->coordinates, 2.5, 0);
+
+    clickToolBarButton(toolReshapeCurve);
+    pickTarget(1, 3, line);
+    dragBetween(2, 3, 2.5, 0);
+    pumpFor(50);
+    EXPECT_POINT(line->endPoints[1]->coordinates, 2, 3) << "no node snapping: the end goes back";
+    EXPECT_EQ(curveReshape.modified, 0);
+
+    ASSERT_TRUE(chooseEditItem("Stick To Node"));
+    ASSERT_TRUE(waitFor([] { return stickToNode == 1; }));
+    dragBetween(2, 3, 2.5, 0);
+    ASSERT_TRUE(waitFor([=] { return at(line->endPoints[1]->coordinates, 2.5, 0); }));
+    EXPECT_POINT(line->controlPoints[1], 2.5, 0);
+    EXPECT_POINT(line->endPoints[0]->coordinates, 0, 3);
+    EXPECT_POINT(divided->nodes[1]->coordinates, 2.5, 0) << "the node itself stays";
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}
+
+// A quadratic B-spline picked with the Reshape tool opens the "B-Spline Curve" window at
+// its own degree, though new splines are set to be cubic again; picking a line next
+// closes it.
+TEST_F(CurveReshape, APickedBSplineOpensItsWindowAtItsDegreeAndAnotherPickClosesIt) {
+    ASSERT_TRUE(chooseToolOptionByClicks(toolCurve, "B-Spline"));
+    pumpFor(30);
+    ASSERT_NE(bSplineWindow, nullptr);
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "2nd (Quadratic)"));
+    pumpFor(50);
+    const double picks[4][2] = {{0, 0}, {2, 4}, {6, 4}, {8, 0}};
+    for (const auto& p : picks) clickNear(p[0], p[1]);
+    clickNear(8, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* spline = modelTables.curveTable[0];
+    ASSERT_EQ(spline->kind, curveBSpline);
+    ASSERT_EQ(spline->degree, 2);
+    ASSERT_TRUE(chooseComboEntryByKeys(bSplineWindow, splineDegreeItem, "3rd (Cubic)"));
+    pumpFor(50);
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 6);
+    clickNear(4, 6);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = modelTables.curveTable[1];
+
+    clickToolBarButton(toolReshapeCurve);
+    // The quadratic on the clamped knots 0 0 0 1 2 2 2 passes (P1 + P2)/2 = (4, 4).
+    pickTarget(4, 4, spline);
+    ASSERT_TRUE(waitFor([] { return bSplineWindow != nullptr; }));
+    char entry[32] = "";
+    WindowRef combo = getDialogItem(bSplineWindow, splineDegreeItem);
+    getControlString(combo, getControlSelection(combo), entry, sizeof entry);
+    EXPECT_STREQ(entry, "2nd (Quadratic)");
+    pickTarget(2, 6, line);
+    EXPECT_EQ(bSplineWindow, nullptr);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}

@@ -434,3 +434,29 @@ TEST_F(PrimitiveReshape, CancellingNewPrimitivesSetsAsideThoseAfterTheMarkAndNev
 }
 
 }  // namespace
+
+// Two spheres of radius 1 about (3, 4) and (9, 4). A window dragged down and right over
+// the whole second one picks it; one dragged up and left from (4.5, 2.5) to (3.5, 3.5)
+// only crosses the first, whose outline passes within 0.71 of (3, 4) there, and picks it;
+// the same rectangle dragged down and right holds no sphere wholly and picks nothing.
+TEST_F(PrimitiveReshape, ARubberBandPicksTheSphereItHoldsOrCrossesByItsDirection) {
+    clickToolBarButton(toolSphere);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Sphere", "Sphere by 2 Points"));
+    pumpFor(30);
+    for (double c : {3.0, 9.0}) {
+        clickNear(c, 4);
+        clickNear(c + 1, 4);
+    }
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 2);
+    SurfacePrimitive* first = modelTables.surfacePrimitiveTable[0];
+    SurfacePrimitive* second = modelTables.surfacePrimitiveTable[1];
+    clickToolBarButton(toolReshapeSurface);
+    dragBetween(7.5, 5.5, 10.5, 2.5);
+    ASSERT_TRUE(waitFor([=] { return primitiveReshape.target == second && primitiveUnderEdit == second; }));
+    dragBetween(3.5, 3.5, 4.5, 2.5);
+    ASSERT_TRUE(waitFor([] { return primitiveReshape.target == nullptr; })) << "nothing wholly inside";
+    dragBetween(4.5, 2.5, 3.5, 3.5);
+    ASSERT_TRUE(waitFor([=] { return primitiveReshape.target == first && primitiveUnderEdit == first; }));
+    EXPECT_EQ(first->radius1, 1);
+    clickToolBarButton(toolSelectNode);
+}
