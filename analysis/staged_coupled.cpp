@@ -409,7 +409,43 @@ int16_t solveStagedConsolidationField(int16_t s) {
     return status;
 }
 
+int16_t solveStagedConsolidationFieldStep(int16_t s, int16_t t, double dt, double end) {
+    // Only the run's first stage starts from initial conditions; later ones go on from the
+    // field the stage before left.
+    static bool initial = true;
+    enterFieldPass(s);
+    int16_t status = statusSolved;
+    if (t == 0) {
+        detectOpenHeadBoundaries();
+        if (s == 0) {
+            initial = true;
+            if (!prepareTransientSeepageStart(0, &initial)) {
+                reportNotice("Improperly defined initial condition(s).");
+                status = statusRunRefused;
+            }
+        }
+    }
+    if (status == statusSolved) {
+        currentIterationIndex = 0;
+        fieldIterateAvailable = 0;
+        // Without initial conditions the first step is the steady state of the boundary heads.
+        uint8_t transient = analysisSettings.transient;
+        analysisSettings.transient = s == 0 && t == 0 && !initial ? 0 : 1;
+        double keptIncrement = currentTimeIncrement;
+        currentTimeIncrement = dt;
+        applyFieldConditionSeries(end);
+        status = solveStageSeepage();
+        analysisSettings.transient = transient;
+        currentTimeIncrement = keptIncrement;
+        if (status == statusSolved) advanceNodeFieldHistory();
+    }
+    enterStructuralPass(s);
+    if (status == statusSolved) takeSeepagePorePressuresIntoElements();
+    return status;
+}
+
 void endStagedConsolidationField(int16_t status) {
+    resetFieldConditionSeries();
     freeNodeHistoryRecords();
     endFieldRun();
     releaseElementPorePressures();

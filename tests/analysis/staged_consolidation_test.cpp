@@ -49,6 +49,7 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         analysisSettings.staged = 0;
+        analysisSettings.transient = 0;
         squareTimeOption = 0;
         analysisSettings.coupled = 0;
         coupledRun = 0;
@@ -990,6 +991,57 @@ TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayW
     EXPECT_LT(std::fabs(justRemoved - endOfFirst), 0.1 * heave);
 }
 
+
+// The field's mean head over the column after its base head is raised by a unit from a
+// steady flow, the top held: 1/2 - sum over odd n of 4 / (n pi)^2 exp(-(n pi)^2 T), with
+// T = c t / H^2; the drained skeleton heaves by gamma_w H / M times the mean head.
+double meanHeadRise(double T) {
+    double sum = 0.0;
+    for (int n = 1; n < 400; n += 2) sum += 4.0 / (n * n * M_PI * M_PI) * std::exp(-n * n * M_PI * M_PI * T);
+    return 0.5 - sum;
+}
+
+// The flow's field with storage (c = k / Ss = 0.1) under a skeleton a hundred times quicker
+// (cv = 100): each step the skeleton, drained within the step's time, takes the seepage
+// forces the field has then. Stage 1 starts from the steady field of h1 and settles to
+// (q1 - lift(h1)) H / M; stage 2's raised base head spreads up the column, the top heaving
+// with the mean head, while q2 settles at once.
+TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadStepByStep) {
+    constexpr double fieldSpeed = 0.1, skeletonPermeability = 1.0;
+    buildCoupledColumn();
+    PropertySet* soil = g.elements[0]->propertySet;
+    PropertySet* flow = g.elements[0]->secondFieldPropertySet;
+    ASSERT_NE(flow, nullptr);
+    for (int v = 0; v < 2; ++v) {
+        soil->parameters.conductivityX[v] = soil->parameters.conductivityY[v] = skeletonPermeability;
+        flow->parameters.specificStorage[v] = permeability / fieldSpeed;
+    }
+    analysisSettings.transient = 1;
+    saveModel();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
+    const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
+    const double endOfFirst = topAndBase(stepsPerStage - 1).first / unit;
+    EXPECT_NEAR(endOfFirst, q1 - lift(h1), 0.005 * q1);
+    const double rise = fluidWeight * height * (h2 - h1);
+    int checked = 0;
+    for (int32_t k = stepsPerStage; k < list.count; ++k) {
+        double since = list.stepValues[k] - t1, T = fieldSpeed * since / (height * height);
+        if (T < 0.02) continue;
+        SCOPED_TRACE(testing::Message() << "T = " << T);
+        double heave = q2 - (topAndBase(k).first / unit - endOfFirst);
+        EXPECT_NEAR(heave / rise, meanHeadRise(T), 0.01);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * q1);
+    saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-transient-solved");
+}
 
 // A first session of stage 1, the file opened again and a session from stage 2: stage 2
 // takes only the change of the flow since stage 1, as in the whole run, step by step.
