@@ -367,6 +367,26 @@ void runStagedConsolidationAnalysis() {
                 if (status != statusSolved) break;
                 keepCoupledReferencePressures();
             }
+            // The heads the stored run's last step left, read ahead of the values: stage s
+            // - 1's elements carry their pressures when the stage removes them.
+            if (transientField) {
+                attachSolveDefaultsToNodes();
+                buildSolveModelView();
+                allocateLoadAndSolutionVectors();
+                std::vector<double> record((2 + (size_t)stageCount) * (size_t)systemVectorLength, 0.0);
+                consolidationStepValues = record.data();
+                consolidationStepValueCount = (int32_t)record.size();
+                bool read = readRestartRecord(first);
+                consolidationStepValues = nullptr;
+                consolidationStepValueCount = 0;
+                freeStageVectors();
+                if (!read) {
+                    reportNotice("Improper output in the last processing.");
+                    status = statusRunRefused;
+                    break;
+                }
+                takeStoredStagedConsolidationField((int16_t)(s - 1));
+            }
         }
         std::vector<double> removedWeight = weightOfRemovedElements(s, coupled);
         enterStageModel(s);

@@ -444,6 +444,21 @@ int16_t solveStagedConsolidationFieldStep(int16_t s, int16_t t, double dt, doubl
     return status;
 }
 
+void takeStoredStagedConsolidationField(int16_t k) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->seepageValue = 0.0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!stageHoldsElement(k, element)) continue;
+        for (int32_t n = 0; n < element->nodeCount; ++n) {
+            Node* node = element->nodes[n];
+            const NodeFieldHistory* h = getNodeFieldHistory(node);
+            node->seepageValue = computePorePressureFromHead(node, h && !isUnsetFieldValue(h->current) ? h->current : 0.0);
+        }
+    }
+    takeSeepagePorePressuresIntoElements();
+    keepCoupledReferencePressures();
+}
+
 void endStagedConsolidationField(int16_t status) {
     resetFieldConditionSeries();
     freeNodeHistoryRecords();

@@ -860,6 +860,20 @@ protected:
         saveModel();
     }
 
+    static constexpr double fieldSpeed = 0.1, skeletonPermeability = 1.0;
+    // The field with storage, c = k / Ss = fieldSpeed, under a skeleton of cv = 100.
+    void makeFieldTransient() {
+        PropertySet* soil = g.elements[0]->propertySet;
+        PropertySet* flow = g.elements[0]->secondFieldPropertySet;
+        ASSERT_NE(flow, nullptr);
+        for (int v = 0; v < 2; ++v) {
+            soil->parameters.conductivityX[v] = soil->parameters.conductivityY[v] = skeletonPermeability;
+            flow->parameters.specificStorage[v] = permeability / fieldSpeed;
+        }
+        analysisSettings.transient = 1;
+        saveModel();
+    }
+
     // Coupled Solve, 832 answered with the steps of chooseSolve; one session, a first one
     // ending with stage 1, or the one from stage 2.
     void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false) {
@@ -887,6 +901,8 @@ protected:
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
+
+    void expectSecondSessionEqualsWholeRun(bool transient);
 };
 
 // Each stage consolidates under its own load and the change of its flow: stage 1 settles by
@@ -1007,17 +1023,8 @@ double meanHeadRise(double T) {
 // (q1 - lift(h1)) H / M; stage 2's raised base head spreads up the column, the top heaving
 // with the mean head, while q2 settles at once.
 TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadStepByStep) {
-    constexpr double fieldSpeed = 0.1, skeletonPermeability = 1.0;
     buildCoupledColumn();
-    PropertySet* soil = g.elements[0]->propertySet;
-    PropertySet* flow = g.elements[0]->secondFieldPropertySet;
-    ASSERT_NE(flow, nullptr);
-    for (int v = 0; v < 2; ++v) {
-        soil->parameters.conductivityX[v] = soil->parameters.conductivityY[v] = skeletonPermeability;
-        flow->parameters.specificStorage[v] = permeability / fieldSpeed;
-    }
-    analysisSettings.transient = 1;
-    saveModel();
+    ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(coupledSolutionState, statusSolved);
@@ -1044,9 +1051,20 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadS
 }
 
 // A first session of stage 1, the file opened again and a session from stage 2: stage 2
-// takes only the change of the flow since stage 1, as in the whole run, step by step.
+// takes only the change of the flow since stage 1, as in the whole run, step by step; a
+// transient field goes on from the heads the first session ended with.
 TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(expectSecondSessionEqualsWholeRun(transient));
+    }
+}
+
+void StagedCoupledConsolidation::expectSecondSessionEqualsWholeRun(bool transient) {
     buildCoupledColumn();
+    if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
     const int32_t total = 2 * stepsPerStage;
