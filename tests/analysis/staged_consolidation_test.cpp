@@ -876,7 +876,7 @@ protected:
 
     // Coupled Solve, 832 answered with the steps of chooseSolve; one session, a first one
     // ending with stage 1, or the one from stage 2.
-    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false) {
+    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false, std::vector<std::string>* notices = nullptr) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
         dialogScript = [=](WindowRef dialog, uint16_t number) {
@@ -899,7 +899,10 @@ protected:
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        for (const RecordedBox& box : boxes.boxes()) {
+            if (notices) notices->push_back(box.text);
+            else ADD_FAILURE() << "unexpected box: " << box.text;
+        }
     }
 
     void expectSecondSessionEqualsWholeRun(bool transient);
@@ -1048,6 +1051,42 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadS
     EXPECT_GE(checked, 10);
     EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * q1);
     saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-transient-solved");
+}
+
+// Without permeability the field's matrix is singular (the transient run's first step is
+// the steady state of its heads): the run ends with the field's status, stores no step and
+// leaves the structural tables in place and no pore pressures in the elements; mended, the
+// column ends drained under its loads and last flow.
+TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        buildCoupledColumn();
+        if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+        PropertySet* flow = g.elements[0]->secondFieldPropertySet;
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.0;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseCoupledSolve(false, false, &notices);
+        EXPECT_FALSE(notices.empty());
+        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(solutionState, 1);
+        EXPECT_EQ(coupledSolutionState, solutionState);
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+        EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+        EXPECT_EQ(g.elements[0]->secondFieldPropertySet, flow);
+        for (const Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
+        saveModel();
+        chooseCoupledSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const int32_t last = resultArea.resultStepCatalogue[stageStepList].count - 1;
+        ASSERT_EQ(last, 2 * stepsPerStage - 1);
+        EXPECT_NEAR(topAndBase(last).first / (height / modulus), q1 + q2 - lift(h2), 0.005 * q1);
+    }
 }
 
 // A first session of stage 1, the file opened again and a session from stage 2: stage 2
