@@ -906,6 +906,7 @@ protected:
     }
 
     void expectSecondSessionEqualsWholeRun(bool transient);
+    void expectRemovalUnloadsTheLowerHalf(bool transient);
 };
 
 // Each stage consolidates under its own load and the change of its flow: stage 1 settles by
@@ -947,7 +948,18 @@ TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChange
 // lower half's flow stays as it was. The lower half is unloaded by the upper half's weight
 // less its seepage force, (gamma - b) H / 2: the base pressure drops by that at once and the
 // mid-height heaves by (gamma - b) (H / 2)^2 / M once drained, by Terzaghi's U over H / 2.
+// A field with storage gives the same: its flow never changes, and the removed half leaves
+// with the forces its last step put on the total.
 TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayWithItsWeight) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(expectRemovalUnloadsTheLowerHalf(transient));
+    }
+}
+
+void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient) {
     constexpr double unitWeight = 20.0, h = 1.0;
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
@@ -955,7 +967,11 @@ TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayW
     stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
     g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
-    coupleWithSeepage(g, permeability);
+    PropertySet* flow = coupleWithSeepage(g, permeability);
+    if (transient) {
+        for (int v = 0; v < 2; ++v) flow->parameters.specificStorage[v] = permeability / fieldSpeed;
+        analysisSettings.transient = 1;
+    }
     analysisSettings.coupled = 1;
     fluidUnitWeight = fluidWeight;
     verticalAxis = 1;
