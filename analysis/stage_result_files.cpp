@@ -170,15 +170,20 @@ bool readFieldRestartState(FILE* file, bool seepage) {
 
 // A consolidation run keeps the values of its last step, which the next step's flow rows
 // start from; the count guards against a record of another numbering.
+// A staged consolidation coupled with a transient field goes on from the field's heads too.
+bool carriesTransientField() { return analysisSettings.staged && coupledRun && isTransientFieldAnalysis(); }
+
 void writeConsolidationRestartState(FILE* file) {
     int32_t index = resultArea.resultStepCatalogue[analysisSettings.staged ? stageStepList : transientStepList].position;
     put(file, &index, 4);
     put(file, &consolidationStepValueCount, 4);
     put(file, consolidationStepValues, consolidationStepValueCount * 8);
-    if (!consolidationPlasticState) return;
-    int32_t n = (int32_t)consolidationPlasticState->size();
-    put(file, &n, 4);
-    put(file, consolidationPlasticState->data(), n * 8);
+    if (consolidationPlasticState) {
+        int32_t n = (int32_t)consolidationPlasticState->size();
+        put(file, &n, 4);
+        put(file, consolidationPlasticState->data(), n * 8);
+    }
+    if (carriesTransientField()) writeFieldRestartState(file, true);
 }
 
 bool readConsolidationRestartState(FILE* file) {
@@ -189,13 +194,17 @@ bool readConsolidationRestartState(FILE* file) {
     if (!consolidationStepValues || count != consolidationStepValueCount ||
         !readBufferedDoubles(file, consolidationStepValues, count))
         return false;
-    if (!consolidationPlasticState) return true;
-    // A record of a linear skeleton ends here; the count is checked against what is left.
-    int32_t n = -1;
-    if (!readBufferedLongs(file, &n, 1) || n < 0 || n > (bufferedStream.readLimit - bufferedStream.position) / 8)
-        return false;
-    consolidationPlasticState->assign((size_t)n, 0.0);
-    return readBufferedDoubles(file, consolidationPlasticState->data(), n);
+    if (consolidationPlasticState) {
+        // A record of a linear skeleton ends here; the count is checked against what is left.
+        int32_t n = -1;
+        if (!readBufferedLongs(file, &n, 1) || n < 0 || n > (bufferedStream.readLimit - bufferedStream.position) / 8)
+            return false;
+        consolidationPlasticState->assign((size_t)n, 0.0);
+        if (!readBufferedDoubles(file, consolidationPlasticState->data(), n)) return false;
+    }
+    if (!carriesTransientField()) return true;
+    int32_t index = restartCatalogueIndex;
+    return readFieldRestartState(file, true) && restartCatalogueIndex == index;
 }
 
 // A staged run keeps the state its stages ended with: displacements, stresses and the

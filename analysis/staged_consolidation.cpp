@@ -7,7 +7,9 @@
 // coupled step takes up the release undrained.
 // Coupled with seepage ("Coupled Solve"), each stage first solves its steady seepage field;
 // the change of its seepage forces and buoyancy since the stage before joins the stage's
-// loads, as the staged seepage-stress run takes it (the reference pressures).
+// loads, as the staged seepage-stress run takes it (the reference pressures). With a
+// transient field, each time step first solves the field's step of the same length, and
+// the change of its seepage forces since the step before joins the loads of that step.
 #include "analysis/staged_consolidation.h"
 
 #include "analysis/analysis_control.h"
@@ -167,8 +169,27 @@ void takeOffLoads(const std::vector<double>& slots, CarriedState& carried) {
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
 }
 
+// The field's time step k of stage s, then the structure's vectors again, the change of the
+// coupled loads since the step before added to the loads' total. 3 or the field's status.
+int16_t takeFieldStep(int16_t s, int16_t k, double dt, CarriedState& carried) {
+    freeStageVectors();
+    int16_t status = solveStagedConsolidationFieldStep(s, k, dt, elapsedTime);
+    attachSolveDefaultsToNodes();
+    buildSolveModelView();
+    allocateLoadAndSolutionVectors();
+    if (status != statusSolved) return status;
+    clearNodeLoadSlots();
+    addCoupledSeepageForces();
+    addSaturationChangeLoads();
+    assembleNodalLoadVector();
+    clearNodeLoadSlots();
+    for (size_t i = 0; i < carried.loads.size(); ++i) carried.loads[i] += loadVector[i];
+    keepCoupledReferencePressures();
+    return status;
+}
+
 // The stage's time steps from the values reached. 3 or the failing status.
-int16_t runStageSteps(int16_t s, CarriedState& carried) {
+int16_t runStageSteps(int16_t s, CarriedState& carried, bool transientField) {
     const Stage* stage = stageTable[s];
     int16_t steps = stage->stepCount, every = std::max<int16_t>(stage->outputInterval, 1);
     double keptFactor = timeIncrementFactor;
@@ -181,6 +202,13 @@ int16_t runStageSteps(int16_t s, CarriedState& carried) {
         double dt = computeTimeStepIncrement(stage->initialTimeStep, k);
         elapsedTime += dt;
         currentTimeIncrement = consolidationStepShare() * dt;
+        if (transientField) {
+            status = takeFieldStep(s, k, dt, carried);
+            if (status != statusSolved) {
+                timeStepInProgress = 0;
+                break;
+            }
+        }
         // The matrix holds dt: every step is assembled and factorised afresh.
         buildSolveModelView();
         std::copy(carried.loads.begin(), carried.loads.end(), loadVector);
@@ -284,8 +312,8 @@ bool canRunStagedConsolidation() {
     if (!s.staged || !isGeotechnicalConsolidation() || stageCount < 1) return false;
     // The skeleton is linear: the plastic points are not carried from stage to stage.
     if (s.dynamic || s.materialNonlinear || s.geometricNonlinear || s.viscoPlastic || isFluidAnalysis()) return false;
-    // Coupled, each stage's field is a steady seepage one.
-    if (coupledRun && (!s.coupled || !isSeepageFieldKind() || isTransientFieldAnalysis())) return false;
+    // Coupled, the field is a seepage one, steady or transient.
+    if (coupledRun && (!s.coupled || !isSeepageFieldKind())) return false;
     // The main table holds the sets of the current pass.
     bool second = coupledRun && s.coupledPass == fieldPass;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
@@ -313,7 +341,7 @@ void runStagedConsolidationAnalysis() {
     uint8_t savedReuse = reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
     Stage* savedStage = currentStage;
     int16_t savedIndex = currentStageIndex;
-    bool coupled = coupledRun != 0;
+    bool coupled = coupledRun != 0, transientField = coupled && isTransientFieldAnalysis();
     if (coupled) beginStagedConsolidationField();
     openStageModels();
     currentStage = savedStage;
@@ -334,16 +362,36 @@ void runStagedConsolidationAnalysis() {
         if (s == first && s > 0) {
             enterStageModel((int16_t)(s - 1));
             // The field the structure took last: the stage before's steady one.
-            if (coupled) {
+            if (coupled && !transientField) {
                 status = solveStagedConsolidationField((int16_t)(s - 1));
                 if (status != statusSolved) break;
                 keepCoupledReferencePressures();
+            }
+            // The heads the stored run's last step left, read ahead of the values: stage s
+            // - 1's elements carry their pressures when the stage removes them.
+            if (transientField) {
+                attachSolveDefaultsToNodes();
+                buildSolveModelView();
+                allocateLoadAndSolutionVectors();
+                std::vector<double> record((2 + (size_t)stageCount) * (size_t)systemVectorLength, 0.0);
+                consolidationStepValues = record.data();
+                consolidationStepValueCount = (int32_t)record.size();
+                bool read = readRestartRecord(first);
+                consolidationStepValues = nullptr;
+                consolidationStepValueCount = 0;
+                freeStageVectors();
+                if (!read) {
+                    reportNotice("Improper output in the last processing.");
+                    status = statusRunRefused;
+                    break;
+                }
+                takeStoredStagedConsolidationField((int16_t)(s - 1));
             }
         }
         std::vector<double> removedWeight = weightOfRemovedElements(s, coupled);
         enterStageModel(s);
         // The stage's steady seepage, whose change since the stage before loads the skeleton.
-        if (coupled) {
+        if (coupled && !transientField) {
             status = solveStagedConsolidationField(s);
             if (status != statusSolved) break;
         }
@@ -379,6 +427,8 @@ void runStagedConsolidationAnalysis() {
         coupledSeepageForcesOn = coupled ? 1 : 0;
         buildLoadVector(loadModeStaged, 0.0);
         coupledSeepageForcesOn = 0;
+        // A transient field's steps take their changes from what the stage began with.
+        if (transientField) keepCoupledReferencePressures();
         for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += loadVector[k];
         carried.starts[(size_t)s] = carried.values;
         // The entering elements' share stays with the loads for as long as they are held.
@@ -388,7 +438,7 @@ void runStagedConsolidationAnalysis() {
         addActivationOffsets(s, carried);
         std::vector<double> offsets(loadVector, loadVector + systemVectorLength);
         for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] += offsets[k];
-        status = runStageSteps(s, carried);
+        status = runStageSteps(s, carried, transientField);
         for (size_t k = 0; k < carried.loads.size(); ++k) carried.loads[k] -= offsets[k];
         freeStageVectors();
         if (status == statusSolved) {

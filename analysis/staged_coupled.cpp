@@ -409,7 +409,58 @@ int16_t solveStagedConsolidationField(int16_t s) {
     return status;
 }
 
+int16_t solveStagedConsolidationFieldStep(int16_t s, int16_t t, double dt, double end) {
+    // Only the run's first stage starts from initial conditions; later ones go on from the
+    // field the stage before left.
+    static bool initial = true;
+    enterFieldPass(s);
+    int16_t status = statusSolved;
+    if (t == 0) {
+        detectOpenHeadBoundaries();
+        if (s == 0) {
+            initial = true;
+            if (!prepareTransientSeepageStart(0, &initial)) {
+                reportNotice("Improperly defined initial condition(s).");
+                status = statusRunRefused;
+            }
+        }
+    }
+    if (status == statusSolved) {
+        currentIterationIndex = 0;
+        fieldIterateAvailable = 0;
+        // Without initial conditions the first step is the steady state of the boundary heads.
+        uint8_t transient = analysisSettings.transient;
+        analysisSettings.transient = s == 0 && t == 0 && !initial ? 0 : 1;
+        double keptIncrement = currentTimeIncrement;
+        currentTimeIncrement = dt;
+        applyFieldConditionSeries(end);
+        status = solveStageSeepage();
+        analysisSettings.transient = transient;
+        currentTimeIncrement = keptIncrement;
+        if (status == statusSolved) advanceNodeFieldHistory();
+    }
+    enterStructuralPass(s);
+    if (status == statusSolved) takeSeepagePorePressuresIntoElements();
+    return status;
+}
+
+void takeStoredStagedConsolidationField(int16_t k) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->seepageValue = 0.0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!stageHoldsElement(k, element)) continue;
+        for (int32_t n = 0; n < element->nodeCount; ++n) {
+            Node* node = element->nodes[n];
+            const NodeFieldHistory* h = getNodeFieldHistory(node);
+            node->seepageValue = computePorePressureFromHead(node, h && !isUnsetFieldValue(h->current) ? h->current : 0.0);
+        }
+    }
+    takeSeepagePorePressuresIntoElements();
+    keepCoupledReferencePressures();
+}
+
 void endStagedConsolidationField(int16_t status) {
+    resetFieldConditionSeries();
     freeNodeHistoryRecords();
     endFieldRun();
     releaseElementPorePressures();

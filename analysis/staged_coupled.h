@@ -28,4 +28,10 @@ bool isCouplingStep(int16_t t, int16_t count, int16_t every);
 // pass, with that stage's model in the tables. The field's status, 3 when solved.
 void beginStagedConsolidationField();
 int16_t solveStagedConsolidationField(int16_t stage);
+// With a transient field: time step t of stage s, of length dt and ending at `end`; the
+// elements take its pore pressures. Stage 1's step 0 sets the initial heads first.
+int16_t solveStagedConsolidationFieldStep(int16_t s, int16_t t, double dt, double end);
+// A later session's start: the elements take the pore pressures of the stored heads over
+// stage k's elements, which become the reference of the steps after.
+void takeStoredStagedConsolidationField(int16_t k);
 void endStagedConsolidationField(int16_t status);

@@ -49,6 +49,7 @@ protected:
         analysisSettings.geotechnical = 0;
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         analysisSettings.staged = 0;
+        analysisSettings.transient = 0;
         squareTimeOption = 0;
         analysisSettings.coupled = 0;
         coupledRun = 0;
@@ -859,9 +860,23 @@ protected:
         saveModel();
     }
 
+    static constexpr double fieldSpeed = 0.1, skeletonPermeability = 1.0;
+    // The field with storage, c = k / Ss = fieldSpeed, under a skeleton of cv = 100.
+    void makeFieldTransient() {
+        PropertySet* soil = g.elements[0]->propertySet;
+        PropertySet* flow = g.elements[0]->secondFieldPropertySet;
+        ASSERT_NE(flow, nullptr);
+        for (int v = 0; v < 2; ++v) {
+            soil->parameters.conductivityX[v] = soil->parameters.conductivityY[v] = skeletonPermeability;
+            flow->parameters.specificStorage[v] = permeability / fieldSpeed;
+        }
+        analysisSettings.transient = 1;
+        saveModel();
+    }
+
     // Coupled Solve, 832 answered with the steps of chooseSolve; one session, a first one
     // ending with stage 1, or the one from stage 2.
-    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false) {
+    void chooseCoupledSolve(bool firstOnly = false, bool fromSecond = false, std::vector<std::string>* notices = nullptr) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
         dialogScript = [=](WindowRef dialog, uint16_t number) {
@@ -884,8 +899,14 @@ protected:
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        for (const RecordedBox& box : boxes.boxes()) {
+            if (notices) notices->push_back(box.text);
+            else ADD_FAILURE() << "unexpected box: " << box.text;
+        }
     }
+
+    void expectSecondSessionEqualsWholeRun(bool transient);
+    void expectRemovalUnloadsTheLowerHalf(bool transient);
 };
 
 // Each stage consolidates under its own load and the change of its flow: stage 1 settles by
@@ -927,7 +948,18 @@ TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChange
 // lower half's flow stays as it was. The lower half is unloaded by the upper half's weight
 // less its seepage force, (gamma - b) H / 2: the base pressure drops by that at once and the
 // mid-height heaves by (gamma - b) (H / 2)^2 / M once drained, by Terzaghi's U over H / 2.
+// A field with storage gives the same: its flow never changes, and the removed half leaves
+// with the forces its last step put on the total.
 TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayWithItsWeight) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(expectRemovalUnloadsTheLowerHalf(transient));
+    }
+}
+
+void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient) {
     constexpr double unitWeight = 20.0, h = 1.0;
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
@@ -935,7 +967,11 @@ TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayW
     stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
     g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
-    coupleWithSeepage(g, permeability);
+    PropertySet* flow = coupleWithSeepage(g, permeability);
+    if (transient) {
+        for (int v = 0; v < 2; ++v) flow->parameters.specificStorage[v] = permeability / fieldSpeed;
+        analysisSettings.transient = 1;
+    }
     analysisSettings.coupled = 1;
     fluidUnitWeight = fluidWeight;
     verticalAxis = 1;
@@ -991,10 +1027,99 @@ TEST_F(StagedCoupledConsolidation, RemovingTheUpperHalfTakesItsSeepageForceAwayW
 }
 
 
-// A first session of stage 1, the file opened again and a session from stage 2: stage 2
-// takes only the change of the flow since stage 1, as in the whole run, step by step.
-TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+// The field's mean head over the column after its base head is raised by a unit from a
+// steady flow, the top held: 1/2 - sum over odd n of 4 / (n pi)^2 exp(-(n pi)^2 T), with
+// T = c t / H^2; the drained skeleton heaves by gamma_w H / M times the mean head.
+double meanHeadRise(double T) {
+    double sum = 0.0;
+    for (int n = 1; n < 400; n += 2) sum += 4.0 / (n * n * M_PI * M_PI) * std::exp(-n * n * M_PI * M_PI * T);
+    return 0.5 - sum;
+}
+
+// The flow's field with storage (c = k / Ss = 0.1) under a skeleton a hundred times quicker
+// (cv = 100): each step the skeleton, drained within the step's time, takes the seepage
+// forces the field has then. Stage 1 starts from the steady field of h1 and settles to
+// (q1 - lift(h1)) H / M; stage 2's raised base head spreads up the column, the top heaving
+// with the mean head, while q2 settles at once.
+TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadStepByStep) {
     buildCoupledColumn();
+    ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
+    const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
+    const double endOfFirst = topAndBase(stepsPerStage - 1).first / unit;
+    EXPECT_NEAR(endOfFirst, q1 - lift(h1), 0.005 * q1);
+    const double rise = fluidWeight * height * (h2 - h1);
+    int checked = 0;
+    for (int32_t k = stepsPerStage; k < list.count; ++k) {
+        double since = list.stepValues[k] - t1, T = fieldSpeed * since / (height * height);
+        if (T < 0.02) continue;
+        SCOPED_TRACE(testing::Message() << "T = " << T);
+        double heave = q2 - (topAndBase(k).first / unit - endOfFirst);
+        EXPECT_NEAR(heave / rise, meanHeadRise(T), 0.01);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * q1);
+    saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-transient-solved");
+}
+
+// Without permeability the field's matrix is singular (the transient run's first step is
+// the steady state of its heads): the run ends with the field's status, stores no step and
+// leaves the structural tables in place and no pore pressures in the elements; mended, the
+// column ends drained under its loads and last flow.
+TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        buildCoupledColumn();
+        if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+        PropertySet* flow = g.elements[0]->secondFieldPropertySet;
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.0;
+        saveModel();
+        std::vector<std::string> notices;
+        chooseCoupledSolve(false, false, &notices);
+        EXPECT_FALSE(notices.empty());
+        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(solutionState, 1);
+        EXPECT_EQ(coupledSolutionState, solutionState);
+        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+        EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+        EXPECT_EQ(g.elements[0]->secondFieldPropertySet, flow);
+        for (const Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+
+        for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
+        saveModel();
+        chooseCoupledSolve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const int32_t last = resultArea.resultStepCatalogue[stageStepList].count - 1;
+        ASSERT_EQ(last, 2 * stepsPerStage - 1);
+        EXPECT_NEAR(topAndBase(last).first / (height / modulus), q1 + q2 - lift(h2), 0.005 * q1);
+    }
+}
+
+// A first session of stage 1, the file opened again and a session from stage 2: stage 2
+// takes only the change of the flow since stage 1, as in the whole run, step by step; a
+// transient field goes on from the heads the first session ended with.
+TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient ? "transient field" : "steady field");
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(expectSecondSessionEqualsWholeRun(transient));
+    }
+}
+
+void StagedCoupledConsolidation::expectSecondSessionEqualsWholeRun(bool transient) {
+    buildCoupledColumn();
+    if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
     const int32_t total = 2 * stepsPerStage;
