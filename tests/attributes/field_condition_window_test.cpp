@@ -4,11 +4,13 @@
 // initial head; the initial water table's refusals; the kind list by mode.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
 #include "analysis/field_time_stepping.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/field_condition_window.h"
 #include "attributes/field_conditions.h"
+#include "attributes/initial_seepage_section.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/soil_function_graph.h"
 #include "analysis/pore_pressures.h"
@@ -113,6 +115,38 @@ protected:
             if ((first == a && last == b) || (first == b && last == a)) return curve;
         }
         return nullptr;
+    }
+    // File > Save As to path, File > Close (which resets the model's state) and File > Open
+    // of the same file, each answered as it comes.
+    static void saveAndReopenFromMenu(const std::string& path) {
+        static std::string target;
+        target = path;
+        std::remove(target.c_str());
+        {
+            FileDialogTyping typed(target);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+            pumpProgramUntil([] { return std::filesystem::exists(target); }, 20000);
+            ASSERT_TRUE(typed.typed());
+        }
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+            pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        }
+        ASSERT_EQ(currentViewWindow, nullptr);
+        openFromMenu(target);
+    }
+    static void openFromMenu(const std::string& path) {
+        static std::string name;
+        name = std::filesystem::path(path).filename().string();
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typed(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return currentViewWindow != nullptr && std::string(currentModelName) == name; }, 20000))
+            << currentModelName;
+        EXPECT_TRUE(typed.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     static std::string caption() {
         char text[256] = "";
@@ -537,6 +571,107 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     initialPorePressuresImported = 0;
 }
 
+// The pore pressures imported as the initial state go with the model: saved from the
+// File menu, closed and opened again, the model still holds them, listed through button
+// 24, and the transient run from the Solve menu starts from head 1 as the column steps say.
+TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
+    for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
+    std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    const std::string source = folder + "/kept-source.mtr", target = folder + "/kept-target.mtr";
+    std::remove(target.c_str());
+    snprintf(modelFileName, sizeof modelFileName, "kept-source.mtr");
+    ASSERT_TRUE(saveModelToPath(source.c_str()));
+    analysisSettings.transient = 0;
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    high->values[0] = 4.0;
+    low->values[0] = 2.0;
+    analysisSettings.transient = 1;
+    resetSolutionState(1);
+
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+    ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return importedPorePressureCount > 0; }, 5000);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    saveAndReopenFromMenu(target);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialPorePressuresImported, 1);
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    int32_t at = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[m]->elements[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k, ++at)
+                EXPECT_NEAR(importedPorePressures[at],
+                            (1.0 - element->nodes[k]->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight, 1e-12)
+                    << "slot " << at;
+        }
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(fieldWindow, fieldImportedTextButton))) << "the reopened import lists";
+    closeWindowByEscape();
+
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 1, 5, timeStepCount - 1}) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(target.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
+                    << "x = " << i << ", y = " << y;
+            }
+    }
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
+
 // What the initial seepage condition dialog does, and what it saw there.
 std::function<void(WindowRef)> workInCondition;
 int conditionOpenings = 0;
@@ -682,6 +817,95 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     workInCondition = nullptr;
     setModalDialogObserver(nullptr);
     closeWindowByEscape();
+
+    // The condition goes with the model: saved, closed (which resets it) and opened again
+    // from the File menu, it is the one confirmed, field for field.
+    static std::string file;
+    const std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    file = folder + "/initial-seepage-condition.mtr";
+    std::remove(file.c_str());
+    saveAndReopenFromMenu(file);
+    EXPECT_EQ(c.initialised, 1);
+    EXPECT_EQ(c.assumption, porePressureByTable);
+    ASSERT_EQ(c.porePressureCount, before.porePressureCount);
+    ASSERT_EQ(c.waterContentCount, before.waterContentCount);
+    for (int r = 0; r < c.porePressureCount; ++r)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(c.porePressureTable[r][k], before.porePressureTable[r][k]) << r << k;
+    for (int r = 0; r < c.waterContentCount; ++r)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(c.waterContentTable[r][k], before.waterContentTable[r][k]) << r << k;
+    EXPECT_EQ(c.baseX, before.baseX);
+    EXPECT_EQ(c.baseY, before.baseY);
+    EXPECT_EQ(c.datumWaterContent, 0.3);
+}
+
+// A distributor edition file saved before the condition was kept ends its model data at
+// the rainfall records: it opens without a word and without a condition, and saved under
+// another name unchanged it keeps its stored results (the heads 4 - x / 2 of the steady
+// column).
+TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults) {
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            initialSeepageRecordWritten = true;
+            productVariant = variant;
+            resetSoilEditorState();
+        }
+    } restore{kept};
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 4.0);
+    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
+    for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
+    analysisSettings.transient = 0;
+    initialSeepageRecordWritten = false;
+    const std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/earlier-distributor-file.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "earlier-distributor-file.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    initialSeepageRecordWritten = true;
+    auto expectStoredHeads = [] {
+        int32_t count = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), 4.0 - i / 2.0, 1e-9) << "x = " << i << ", y = " << y;
+            }
+    };
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    openFromMenu(file);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialSeepageCondition.initialised, 0);
+    EXPECT_TRUE(hasStoredSolution());
+    expectStoredHeads();
+    // Saved under another name unchanged, closed and opened again.
+    saveAndReopenFromMenu(folder + "/earlier-distributor-copy.mtr");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialSeepageCondition.initialised, 0);
+    EXPECT_TRUE(hasStoredSolution());
+    expectStoredHeads();
 }
 
 // The graph of the initial condition: depth 0 to 20 and pore pressure 0 to 1 give ten
