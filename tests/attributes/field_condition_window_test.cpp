@@ -116,6 +116,61 @@ protected:
         }
         return nullptr;
     }
+    // Heads 1 on the left and right sides, the model saved as <name> among the artifacts
+    // and solved steady from the Solve menu: its file holds the pore pressures of head 1.
+    // The two sets stay on the sides; the model is left transient and unsolved.
+    struct HeadOneSource {
+        FieldConditionSet *high, *low;
+        std::string path;
+    };
+    HeadOneSource saveSolvedHeadOneSource(const char* name) {
+        Curve* left = curveThrough(0, 0, 0, 2);
+        Curve* right = curveThrough(4, 0, 4, 2);
+        EXPECT_NE(left, nullptr);
+        EXPECT_NE(right, nullptr);
+        HeadOneSource source{appendFieldConditionSet(0, seepageConfinedHead, 1.0),
+                             appendFieldConditionSet(0, seepageConfinedHead, 1.0), ""};
+        for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = source.high;
+        for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = source.low;
+        std::string folder = testArtifactPath("field-condition-window");
+        std::filesystem::create_directories(folder);
+        source.path = folder + "/" + name;
+        snprintf(modelFileName, sizeof modelFileName, "%s", name);
+        EXPECT_TRUE(saveModelToPath(source.path.c_str()));
+        analysisSettings.transient = 0;
+        modelModifiedFlag = 0;
+        acceptRunOptionsAsTheyOpen(true);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            choose("Solve", "Solve");
+            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        }
+        EXPECT_EQ(solutionState, statusSolved);
+        analysisSettings.transient = 1;
+        resetSolutionState(1);
+        return source;
+    }
+    // "Imported Pore Pressure" of the initial window, button 23 and the Open dialog; the
+    // window is left open.
+    static void importThroughWindow(const std::string& path) {
+        choose("Assign", "Initial Condition (Seepage)");
+        ASSERT_NE(fieldWindow, nullptr);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+        FileDialogTyping typing(path);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return importedPorePressureCount > 0; }, 5000);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    }
+    // The pressure of head 1 at the node.
+    static double headOnePressure(const Node* node) {
+        return (1.0 - node->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight;
+    }
+
     // File > Save As to path, File > Close (which resets the model's state) and File > Open
     // of the same file, each answered as it comes.
     static void saveAndReopenFromMenu(const std::string& path) {
@@ -444,9 +499,11 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     {
         // A file of this model saved before any run holds no pore pressures.
         FileDialogTyping typing(unsolved);
+        static AnsweredMessageBoxes* told;
         AnsweredMessageBoxes boxes(answerOk);
+        told = &boxes;
         press(fieldWindow, fieldSelectFileButton);
-        pumpUntil([] { return false; }, 300);
+        pumpUntil([] { return !told->boxes().empty(); }, 5000);
         EXPECT_TRUE(typing.typed());
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "No pore pressure data.");
@@ -575,48 +632,13 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
 // File menu, closed and opened again, the model still holds them, listed through button
 // 24, and the transient run from the Solve menu starts from head 1 as the column steps say.
 TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
-    Curve* left = curveThrough(0, 0, 0, 2);
-    Curve* right = curveThrough(4, 0, 4, 2);
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
-    FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
-    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
-    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
-    for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
-    std::string folder = testArtifactPath("field-condition-window");
-    std::filesystem::create_directories(folder);
-    const std::string source = folder + "/kept-source.mtr", target = folder + "/kept-target.mtr";
-    std::remove(target.c_str());
-    snprintf(modelFileName, sizeof modelFileName, "kept-source.mtr");
-    ASSERT_TRUE(saveModelToPath(source.c_str()));
-    analysisSettings.transient = 0;
-    modelModifiedFlag = 0;
-    acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    }
-    ASSERT_EQ(solutionState, statusSolved);
-    high->values[0] = 4.0;
-    low->values[0] = 2.0;
-    analysisSettings.transient = 1;
-    resetSolutionState(1);
-
-    choose("Assign", "Initial Condition (Seepage)");
-    ASSERT_NE(fieldWindow, nullptr);
-    chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
-    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
-    ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
-    {
-        FileDialogTyping typing(source);
-        AnsweredMessageBoxes boxes(answerOk);
-        press(fieldWindow, fieldSelectFileButton);
-        pumpUntil([] { return importedPorePressureCount > 0; }, 5000);
-        EXPECT_TRUE(typing.typed());
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    HeadOneSource source = saveSolvedHeadOneSource("kept-source.mtr");
+    if (HasFailure()) return;
+    source.high->values[0] = 4.0;
+    source.low->values[0] = 2.0;
+    const std::string target = testArtifactPath("field-condition-window") + "/kept-target.mtr";
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
 
@@ -629,9 +651,7 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
         for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
             const Element* element = modelTables.surfaceMeshTable[m]->elements[e];
             for (int32_t k = 0; k < element->nodeCount; ++k, ++at)
-                EXPECT_NEAR(importedPorePressures[at],
-                            (1.0 - element->nodes[k]->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight, 1e-12)
-                    << "slot " << at;
+                EXPECT_NEAR(importedPorePressures[at], headOnePressure(element->nodes[k]), 1e-12) << "slot " << at;
         }
     choose("Assign", "Initial Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
@@ -666,6 +686,82 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
                 ASSERT_NE(node, nullptr);
                 EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
                     << "x = " << i << ", y = " << y;
+            }
+    }
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
+
+// A barrier holds no water: an impermeable element last in the mesh order lists zeros
+// through button 24 while the others list the imported pressures of head 1, and the
+// transient run from head 1 with heads 1 at both ends stays at head 1 everywhere (the
+// nodes the barrier shares with the soil start from the soil's head, not from its zeros).
+TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
+    HeadOneSource source = saveSolvedHeadOneSource("barrier-source.mtr");
+    if (HasFailure()) return;
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    Element* wall = mesh->elements[mesh->elementCount - 1];
+    PropertySet* impermeable = createPropertySet(elementImpermeable, 1);
+    ASSERT_NE(impermeable, nullptr);
+    wall->propertySet = impermeable;
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
+    static std::string listing;
+    listing = testArtifactPath("field-condition-window") + "/BarrierPorePressure.txt";
+    std::remove(listing.c_str());
+    {
+        FileDialogTyping typing(listing);
+        press(fieldWindow, fieldImportedTextButton);
+        pumpUntil([] { return std::filesystem::exists(listing); }, 5000);
+        EXPECT_TRUE(typing.typed());
+    }
+    closeWindowByEscape();
+    std::ifstream text(listing);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u + (size_t)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        std::istringstream row(lines[4 + e]);
+        int number = 0;
+        row >> number;
+        EXPECT_EQ(number, e + 1);
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            double value = -1.0;
+            row >> value;
+            EXPECT_NEAR(value, element == wall ? 0.0 : headOnePressure(element->nodes[k]), 1e-3 * fluidUnitWeight)
+                << "element " << e + 1 << ", node " << k;
+        }
+    }
+
+    modelModifiedFlag = 0;
+    snprintf(modelFileName, sizeof modelFileName, "barrier-target.mtr");
+    const std::string target = testArtifactPath("field-condition-window") + "/barrier-target.mtr";
+    ASSERT_TRUE(saveModelToPath(target.c_str()));
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 1}) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(target.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), 1.0, 1e-9) << "x = " << i << ", y = " << y;
             }
     }
     setImportedPorePressures(nullptr, 0);
