@@ -32,12 +32,14 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -933,6 +935,45 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     EXPECT_EQ(c.baseX, before.baseX);
     EXPECT_EQ(c.baseY, before.baseY);
     EXPECT_EQ(c.datumWaterContent, 0.3);
+
+    // A copy whose record claims 21 rows, one more than the tables hold, is refused as
+    // damaged. The record ends where the first section after it begins: 30 words, the two
+    // counts, three reals and the 2 + 2 points before that.
+    const int32_t* d = modelFileState.modelSectionDirectory;
+    int32_t end = INT32_MAX;
+    for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
+        if (d[slot] > 0 && d[slot] < end) end = d[slot];
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int32_t counts = end - (2 * 2 + 3 * 8 + 4 * 2 * 8);
+    ASSERT_GT(counts, 0);
+    ASSERT_LT((size_t)counts + 2, bytes.size());
+    int16_t stored = 0;
+    std::memcpy(&stored, &bytes[counts], 2);
+    ASSERT_EQ(stored, 2) << "the pore-pressure row count";
+    const int16_t tooMany = 21;
+    std::memcpy(&bytes[counts], &tooMany, 2);
+    static std::string damaged;
+    damaged = folder + "/initial-seepage-condition-21-rows.mtr";
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    static AnsweredMessageBoxes* told;
+    AnsweredMessageBoxes boxes(answerOk);
+    told = &boxes;
+    {
+        FileDialogTyping typed(damaged);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return !told->boxes().empty(); }, 20000);
+        EXPECT_TRUE(typed.typed());
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The data header is damaged.   This file cannot be recovered.");
+    EXPECT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(c.initialised, 0);
 }
 
 // A distributor edition file saved before the condition was kept ends its model data at
