@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int16_t timeStepCount = 0;
 double initialTimeStep = 0.0;
@@ -226,6 +227,8 @@ struct FieldSettings {
     double initialStep, factor, referenceLevel, unitWeight, tolerance, openHead, gravity, temperature;
 };
 FieldSettings pending;
+// The imported initial pore pressures the file's seepage block keeps in its value table.
+std::vector<double> pendingPorePressures;
 
 FieldSettings liveFieldSettings() {
     return {timeStepCount, outputStepInterval, seepageIterationLimit, openHeadCriterion, verticalAxis,
@@ -267,9 +270,27 @@ void storeFieldSettings(StoredAnalysisSettings* stored) {
     s.transientWords[1] = std::max<int16_t>(f.interval, 1);
     s.transientWords[2] = f.steps;
     s.transientWords[3] = f.capacity;
+    // The pore pressures imported as the initial state go with the model.
+    bool imported = initialPorePressuresImported && importedPorePressures && importedPorePressureCount > 0;
+    s.seepageTable = static_cast<double*>(releaseBlock(s.seepageTable));
+    s.seepageTableCount = 0;
+    s.seepageWords[6] = imported ? 1 : 0;
+    if (imported) {
+        s.seepageTable = allocateArray<double>(importedPorePressureCount);
+        std::copy(importedPorePressures, importedPorePressures + importedPorePressureCount, s.seepageTable);
+        s.seepageTableCount = importedPorePressureCount;
+    }
 }
 
-void beginFieldSettingsRead() { pending = liveFieldSettings(); }
+void beginFieldSettingsRead() {
+    pending = liveFieldSettings();
+    // A file without the table holds no imported state, whatever the open model held.
+    pendingPorePressures.clear();
+}
+
+void takeStoredSeepageTable(const double* values, int32_t count) {
+    pendingPorePressures.assign(values, values + (count > 0 ? count : 0));
+}
 
 void takeStoredFieldOptionWords(const int16_t* w, const double* r) {
     takeSwitch(pending.squareTime, w[31]);
@@ -324,4 +345,7 @@ void applyReadFieldSettings() {
     openHeadIncrement = f.openHead;
     gravitationalAcceleration = f.gravity;
     referenceTemperature = f.temperature;
+    setImportedPorePressures(pendingPorePressures.data(), (int32_t)pendingPorePressures.size());
+    initialPorePressuresImported = pendingPorePressures.empty() ? 0 : 1;
+    pendingPorePressures.clear();
 }

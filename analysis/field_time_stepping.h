@@ -40,6 +40,9 @@ void takeStoredFieldOptionWords(const int16_t* optionWords, const double* option
 void takeStoredHeatBlock(const int16_t* words, const double* reals);
 void takeStoredSeepageBlock(const int16_t* words, const double* reals);
 void takeStoredTransientBlock(const int16_t* words);
+// The seepage block's value table: the pore pressures imported as the initial state
+// (initialPorePressuresImported with importedPorePressures), stored by storeFieldSettings.
+void takeStoredSeepageTable(const double* values, int32_t count);
 
 // Run state.
 extern double elapsedTime;

@@ -93,7 +93,10 @@ bool distributeImportedPorePressures() {
     forEachMeshElement([&](Element* element) {
         if (!element) return;
         if (!element->nodalPorePressures) element->nodalPorePressures = allocateArray<double>(element->nodeCount);
-        for (int32_t k = 0; k < element->nodeCount; ++k) element->nodalPorePressures[k] = importedPorePressures[at++];
+        // Barriers and unassigned elements hold no water; their slots are used up all the same.
+        bool dry = isBarrierOrUnassignedProperty(element, 1);
+        for (int32_t k = 0; k < element->nodeCount; ++k, ++at)
+            element->nodalPorePressures[k] = dry ? 0.0 : importedPorePressures[at];
     });
     return true;
 }

@@ -22,8 +22,9 @@ void visitMeshElements(void (*visit)(Element*, void*), void* context);
 // Element-node slots of the surface meshes (2-D) or volume meshes (3-D).
 int32_t countElementNodeEntries();
 // Checks the imported values against the mesh and copies them into the elements' nodal
-// pore pressures; false, with the program's notice, when they are missing or of the
-// wrong count ("Miss matching imported porepressure data").
+// pore pressures (zeros for barrier and unassigned elements, which keep their slots);
+// false, with the program's notice, when they are missing or of the wrong count ("Miss
+// matching imported porepressure data").
 bool distributeImportedPorePressures();
 // While on, the structural load vector takes the seepage forces of the elements' nodal
 // pore pressures (the structural pass of a coupled seepage run).

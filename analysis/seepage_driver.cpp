@@ -18,6 +18,7 @@
 #include "analysis/solver_status.h"
 #include "analysis/time_log.h"
 #include "attributes/field_conditions.h"
+#include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -53,18 +54,21 @@ void takePreviousHeadsAsCurrent() {
 }
 
 void headsFromImportedPorePressures() {
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
-        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
-            Element* element = mesh->elements[e];
-            for (int32_t k = 0; element->nodalPorePressures && k < element->nodeCount; ++k) {
-                Node* node = element->nodes[k];
-                if (NodeFieldHistory* h = getNodeFieldHistory(node))
-                    h->previous = element->nodalPorePressures[k] / fluidUnitWeight + node->coordinates[verticalAxis] -
-                                  zeroHeadReferenceLevel;
+    // The barriers' zeros first: a node they share with the soil takes the soil's head.
+    for (bool dryPass : {true, false})
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+            for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) {
+                Element* element = mesh->elements[e];
+                if (isBarrierOrUnassignedProperty(element, 1) != dryPass) continue;
+                for (int32_t k = 0; element->nodalPorePressures && k < element->nodeCount; ++k) {
+                    Node* node = element->nodes[k];
+                    if (NodeFieldHistory* h = getNodeFieldHistory(node))
+                        h->previous = element->nodalPorePressures[k] / fluidUnitWeight +
+                                      node->coordinates[verticalAxis] - zeroHeadReferenceLevel;
+                }
             }
         }
-    }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ bool savePorePressureListing() {
     getDataFileFilter(porePressureListingType, &filter, &extension);
     std::string path = chooseFilePath(true, programFrameWindow(), filter, extension, "PorePressure.txt", 0);
     if (path.empty()) return false;
-    // The values go by the element's place among the meshes' element nodes.
+    // The elements of the meshes, with their first element-node slot.
     std::unordered_map<const Element*, int32_t> firstSlot;
     struct Walk {
         std::unordered_map<const Element*, int32_t>* slots;
@@ -74,15 +74,15 @@ bool savePorePressureListing() {
                        "                   ---------------------------\n\n"
                        "Element No.     *------ Nodes ----\n";
     char field[40];
-    bool fits = importedPorePressures && importedPorePressureCount == walk.at;
+    // The elements' pressures as a run takes them: none in barriers and unassigned ones.
+    bool fits = importedPorePressures && importedPorePressureCount == walk.at && distributeImportedPorePressures();
     for (int32_t e = 0; fits && e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
-        auto slot = firstSlot.find(element);
-        if (slot == firstSlot.end()) continue;
+        if (firstSlot.find(element) == firstSlot.end() || !element->nodalPorePressures) continue;
         snprintf(field, sizeof field, "%5d  ", (int)(e + 1));
         text += field;
         for (int32_t k = 0; k < element->nodeCount; ++k) {
-            snprintf(field, sizeof field, "  %12.4g", importedPorePressures[slot->second + k]);
+            snprintf(field, sizeof field, "  %12.4g", element->nodalPorePressures[k]);
             text += field;
         }
         text += "\n";

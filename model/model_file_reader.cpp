@@ -14,6 +14,7 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/in_situ_stress.h"
+#include "attributes/initial_seepage_section.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
@@ -525,6 +526,7 @@ bool readSeepageOptions() {
         if (!allocateReadArray(&s.seepageTable, n)) return false;
         s.seepageTableCount = n;
         if (!readReals(s.seepageTable, n)) return false;
+        takeStoredSeepageTable(s.seepageTable, n);
     }
     return true;
 }
@@ -621,8 +623,22 @@ static bool readFieldSettings() {
     return sound;
 }
 
+// True when bytes lie between the read position and the first of the sections the
+// writer puts after the water-table records: a record without a slot of its own lies
+// there. (Empty sections before it are recorded at the same position.)
+static bool endsBeforeNextSection() {
+    int32_t here = 0;
+    getBufferedPosition(&here);
+    const int32_t* d = modelFileState.modelSectionDirectory;
+    int32_t next = modelFileSize;
+    for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
+        if (slot < modelFileState.modelDirectorySize && d[slot] >= here && d[slot] < next) next = d[slot];
+    return here < next;
+}
+
 // The stage section (staged models) or the step data, then the water-table and rainfall
-// records that follow them without a slot of their own.
+// records that follow them without a slot of their own, and the initial seepage condition
+// of the distributor edition.
 static bool readStagesStepsAndWaterTables() {
     const int32_t* w = headerWords;
     if (analysisSettings.staged) {
@@ -635,7 +651,8 @@ static bool readStagesStepsAndWaterTables() {
     } else if (w[51] % 10 != 0 || w[52] % 10 != 0) {
         return false;
     }
-    return readWaterTableSection(w[51]) && readRainfallSection(w[52]);
+    return readWaterTableSection(w[51]) && readRainfallSection(w[52]) &&
+           readInitialSeepageSection(endsBeforeNextSection());
 }
 
 bool readModelSections() {
@@ -864,6 +881,7 @@ bool readModelFile() {
     }
     releaseSetAsideModel();
     applyReadFieldSettings();
+    applyReadInitialSeepageCondition();
     int16_t order = modelFileState.modelSummarySettings.elementOrder;
     ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();

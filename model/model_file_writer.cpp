@@ -15,6 +15,7 @@
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/in_situ_stress.h"
+#include "attributes/initial_seepage_section.h"
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
@@ -485,7 +486,8 @@ static bool writeSeepageSettings() {
     const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     int16_t words[30] = {};
     std::memcpy(words, s.seepageWords, 7 * sizeof(int16_t));
-    words[6] = words[6] ? 1 : 0;
+    // The table switch counts from version 105.
+    words[6] = words[6] && modelFileState.modelFileVersion >= 105 ? 1 : 0;
     double reals[30] = {};
     std::memcpy(reals, s.seepageReals, 5 * sizeof(double));
     bool sound = writeShorts(words, 30) && writeDoubles(reals, 30);
@@ -653,7 +655,7 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotStepData);
         if (main && inSituStressDefined) sound = sound && writeStepData();
     }
-    if (main) sound = sound && writeWaterTables() && writeRainfall();
+    if (main) sound = sound && writeWaterTables() && writeRainfall() && writeInitialSeepageSection();
     return sound;
 }
 

@@ -4,11 +4,13 @@
 // initial head; the initial water table's refusals; the kind list by mode.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
 #include "analysis/field_time_stepping.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/field_condition_window.h"
 #include "attributes/field_conditions.h"
+#include "attributes/initial_seepage_section.h"
 #include "attributes/soil_function_editor.h"
 #include "attributes/soil_function_graph.h"
 #include "analysis/pore_pressures.h"
@@ -30,12 +32,14 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +117,93 @@ protected:
             if ((first == a && last == b) || (first == b && last == a)) return curve;
         }
         return nullptr;
+    }
+    // Heads 1 on the left and right sides, the model saved as <name> among the artifacts
+    // and solved steady from the Solve menu: its file holds the pore pressures of head 1.
+    // The two sets stay on the sides; the model is left transient and unsolved.
+    struct HeadOneSource {
+        FieldConditionSet *high, *low;
+        std::string path;
+    };
+    HeadOneSource saveSolvedHeadOneSource(const char* name) {
+        Curve* left = curveThrough(0, 0, 0, 2);
+        Curve* right = curveThrough(4, 0, 4, 2);
+        EXPECT_NE(left, nullptr);
+        EXPECT_NE(right, nullptr);
+        HeadOneSource source{appendFieldConditionSet(0, seepageConfinedHead, 1.0),
+                             appendFieldConditionSet(0, seepageConfinedHead, 1.0), ""};
+        for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = source.high;
+        for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = source.low;
+        std::string folder = testArtifactPath("field-condition-window");
+        std::filesystem::create_directories(folder);
+        source.path = folder + "/" + name;
+        snprintf(modelFileName, sizeof modelFileName, "%s", name);
+        EXPECT_TRUE(saveModelToPath(source.path.c_str()));
+        analysisSettings.transient = 0;
+        modelModifiedFlag = 0;
+        acceptRunOptionsAsTheyOpen(true);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            choose("Solve", "Solve");
+            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        }
+        EXPECT_EQ(solutionState, statusSolved);
+        analysisSettings.transient = 1;
+        resetSolutionState(1);
+        return source;
+    }
+    // "Imported Pore Pressure" of the initial window, button 23 and the Open dialog; the
+    // window is left open.
+    static void importThroughWindow(const std::string& path) {
+        choose("Assign", "Initial Condition (Seepage)");
+        ASSERT_NE(fieldWindow, nullptr);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, seepageImportedPorePressure);
+        FileDialogTyping typing(path);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(fieldWindow, fieldSelectFileButton);
+        pumpUntil([] { return importedPorePressureCount > 0; }, 5000);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    }
+    // The pressure of head 1 at the node.
+    static double headOnePressure(const Node* node) {
+        return (1.0 - node->coordinates[1] + zeroHeadReferenceLevel) * fluidUnitWeight;
+    }
+
+    // File > Save As to path, File > Close (which resets the model's state) and File > Open
+    // of the same file, each answered as it comes.
+    static void saveAndReopenFromMenu(const std::string& path) {
+        static std::string target;
+        target = path;
+        std::remove(target.c_str());
+        {
+            FileDialogTyping typed(target);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+            pumpProgramUntil([] { return std::filesystem::exists(target); }, 20000);
+            ASSERT_TRUE(typed.typed());
+        }
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+            pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+        }
+        ASSERT_EQ(currentViewWindow, nullptr);
+        openFromMenu(target);
+    }
+    static void openFromMenu(const std::string& path) {
+        static std::string name;
+        name = std::filesystem::path(path).filename().string();
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typed(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        ASSERT_TRUE(pumpProgramUntil(
+            [] { return currentViewWindow != nullptr && std::string(currentModelName) == name; }, 20000))
+            << currentModelName;
+        EXPECT_TRUE(typed.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     static std::string caption() {
         char text[256] = "";
@@ -410,9 +501,11 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     {
         // A file of this model saved before any run holds no pore pressures.
         FileDialogTyping typing(unsolved);
+        static AnsweredMessageBoxes* told;
         AnsweredMessageBoxes boxes(answerOk);
+        told = &boxes;
         press(fieldWindow, fieldSelectFileButton);
-        pumpUntil([] { return false; }, 300);
+        pumpUntil([] { return !told->boxes().empty(); }, 5000);
         EXPECT_TRUE(typing.typed());
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "No pore pressure data.");
@@ -533,6 +626,146 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     EXPECT_EQ(importedPorePressureCount, 0);
     EXPECT_EQ(importedPorePressures, nullptr);
     EXPECT_EQ(initialPorePressuresImported, 0);
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
+
+// The pore pressures imported as the initial state go with the model: saved from the
+// File menu, closed and opened again, the model still holds them, listed through button
+// 24, and the transient run from the Solve menu starts from head 1 as the column steps say.
+TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
+    HeadOneSource source = saveSolvedHeadOneSource("kept-source.mtr");
+    if (HasFailure()) return;
+    source.high->values[0] = 4.0;
+    source.low->values[0] = 2.0;
+    const std::string target = testArtifactPath("field-condition-window") + "/kept-target.mtr";
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+
+    saveAndReopenFromMenu(target);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialPorePressuresImported, 1);
+    ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
+    int32_t at = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[m]->elements[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k, ++at)
+                EXPECT_NEAR(importedPorePressures[at], headOnePressure(element->nodes[k]), 1e-12) << "slot " << at;
+        }
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Imported Pore Pressure");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageImportedPorePressure; }, 3000);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(fieldWindow, fieldImportedTextButton))) << "the reopened import lists";
+    closeWindowByEscape();
+
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 1, 5, timeStepCount - 1}) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(target.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
+                    << "x = " << i << ", y = " << y;
+            }
+    }
+    setImportedPorePressures(nullptr, 0);
+    initialPorePressuresImported = 0;
+}
+
+// A barrier holds no water: an impermeable element last in the mesh order lists zeros
+// through button 24 while the others list the imported pressures of head 1, and the
+// transient run from head 1 with heads 1 at both ends stays at head 1 everywhere (the
+// nodes the barrier shares with the soil start from the soil's head, not from its zeros).
+TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
+    HeadOneSource source = saveSolvedHeadOneSource("barrier-source.mtr");
+    if (HasFailure()) return;
+    SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+    Element* wall = mesh->elements[mesh->elementCount - 1];
+    PropertySet* impermeable = createPropertySet(elementImpermeable, 1);
+    ASSERT_NE(impermeable, nullptr);
+    wall->propertySet = impermeable;
+    importThroughWindow(source.path);
+    if (HasFatalFailure()) return;
+    static std::string listing;
+    listing = testArtifactPath("field-condition-window") + "/BarrierPorePressure.txt";
+    std::remove(listing.c_str());
+    {
+        FileDialogTyping typing(listing);
+        press(fieldWindow, fieldImportedTextButton);
+        pumpUntil([] { return std::filesystem::exists(listing); }, 5000);
+        EXPECT_TRUE(typing.typed());
+    }
+    closeWindowByEscape();
+    std::ifstream text(listing);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u + (size_t)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        std::istringstream row(lines[4 + e]);
+        int number = 0;
+        row >> number;
+        EXPECT_EQ(number, e + 1);
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            double value = -1.0;
+            row >> value;
+            EXPECT_NEAR(value, element == wall ? 0.0 : headOnePressure(element->nodes[k]), 1e-3 * fluidUnitWeight)
+                << "element " << e + 1 << ", node " << k;
+        }
+    }
+
+    modelModifiedFlag = 0;
+    snprintf(modelFileName, sizeof modelFileName, "barrier-target.mtr");
+    const std::string target = testArtifactPath("field-condition-window") + "/barrier-target.mtr";
+    ASSERT_TRUE(saveModelToPath(target.c_str()));
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 1}) {
+        SCOPED_TRACE(n);
+        FILE* results = fopen(target.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), 1.0, 1e-9) << "x = " << i << ", y = " << y;
+            }
+    }
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
 }
@@ -682,6 +915,134 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     workInCondition = nullptr;
     setModalDialogObserver(nullptr);
     closeWindowByEscape();
+
+    // The condition goes with the model: saved, closed (which resets it) and opened again
+    // from the File menu, it is the one confirmed, field for field.
+    static std::string file;
+    const std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    file = folder + "/initial-seepage-condition.mtr";
+    std::remove(file.c_str());
+    saveAndReopenFromMenu(file);
+    EXPECT_EQ(c.initialised, 1);
+    EXPECT_EQ(c.assumption, porePressureByTable);
+    ASSERT_EQ(c.porePressureCount, before.porePressureCount);
+    ASSERT_EQ(c.waterContentCount, before.waterContentCount);
+    for (int r = 0; r < c.porePressureCount; ++r)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(c.porePressureTable[r][k], before.porePressureTable[r][k]) << r << k;
+    for (int r = 0; r < c.waterContentCount; ++r)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(c.waterContentTable[r][k], before.waterContentTable[r][k]) << r << k;
+    EXPECT_EQ(c.baseX, before.baseX);
+    EXPECT_EQ(c.baseY, before.baseY);
+    EXPECT_EQ(c.datumWaterContent, 0.3);
+
+    // A copy whose record claims 21 rows, one more than the tables hold, is refused as
+    // damaged. The record ends where the first section after it begins: 30 words, the two
+    // counts, three reals and the 2 + 2 points before that.
+    const int32_t* d = modelFileState.modelSectionDirectory;
+    int32_t end = INT32_MAX;
+    for (int16_t slot : {slotViewState, slotLightSources, slotWorkingPlanes, slotLoadSymbols, slotResultArea})
+        if (d[slot] > 0 && d[slot] < end) end = d[slot];
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int32_t counts = end - (2 * 2 + 3 * 8 + 4 * 2 * 8);
+    ASSERT_GT(counts, 0);
+    ASSERT_LT((size_t)counts + 2, bytes.size());
+    int16_t stored = 0;
+    std::memcpy(&stored, &bytes[counts], 2);
+    ASSERT_EQ(stored, 2) << "the pore-pressure row count";
+    const int16_t tooMany = 21;
+    std::memcpy(&bytes[counts], &tooMany, 2);
+    static std::string damaged;
+    damaged = folder + "/initial-seepage-condition-21-rows.mtr";
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    static AnsweredMessageBoxes* told;
+    AnsweredMessageBoxes boxes(answerOk);
+    told = &boxes;
+    {
+        FileDialogTyping typed(damaged);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return !told->boxes().empty(); }, 20000);
+        EXPECT_TRUE(typed.typed());
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The data header is damaged.   This file cannot be recovered.");
+    EXPECT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(c.initialised, 0);
+}
+
+// A distributor edition file saved before the condition was kept ends its model data at
+// the rainfall records: it opens without a word and without a condition, and saved under
+// another name unchanged it keeps its stored results (the heads 4 - x / 2 of the steady
+// column).
+TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults) {
+    const ProductVariant kept = productVariant;
+    productVariant = variantDistributor;
+    struct Restore {
+        ProductVariant variant;
+        ~Restore() {
+            initialSeepageRecordWritten = true;
+            productVariant = variant;
+            resetSoilEditorState();
+        }
+    } restore{kept};
+    Curve* left = curveThrough(0, 0, 0, 2);
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 4.0);
+    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+    for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
+    for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
+    analysisSettings.transient = 0;
+    initialSeepageRecordWritten = false;
+    const std::string folder = testArtifactPath("field-condition-window");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/earlier-distributor-file.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "earlier-distributor-file.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    initialSeepageRecordWritten = true;
+    auto expectStoredHeads = [] {
+        int32_t count = 0;
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (int i = 0; i <= 4; ++i)
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* node = nodeAt(i, y);
+                ASSERT_NE(node, nullptr);
+                EXPECT_NEAR(getResultValue(node->firstDof), 4.0 - i / 2.0, 1e-9) << "x = " << i << ", y = " << y;
+            }
+    };
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    openFromMenu(file);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialSeepageCondition.initialised, 0);
+    EXPECT_TRUE(hasStoredSolution());
+    expectStoredHeads();
+    // Saved under another name unchanged, closed and opened again.
+    saveAndReopenFromMenu(folder + "/earlier-distributor-copy.mtr");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(initialSeepageCondition.initialised, 0);
+    EXPECT_TRUE(hasStoredSolution());
+    expectStoredHeads();
 }
 
 // The graph of the initial condition: depth 0 to 20 and pore pressure 0 to 1 give ten
