@@ -86,10 +86,10 @@ protected:
         bool seepage() const { return fieldKind == elementPlaneSeepage || fieldKind == elementVolumeSeepage; }
     };
 
-    // The strip of the file comment in two stages, both holding it; the heat pass current
-    // or the structural one.
-    void buildStrip(const Case& c, int16_t pass) {
-        analysisSettings.staged = 1;
+    // The strip of the file comment in two stages, both holding it, or unstaged under the
+    // first stage's load and field; the field pass current or the structural one.
+    void buildStrip(const Case& c, int16_t pass, bool staged = true) {
+        analysisSettings.staged = staged ? 1 : 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = c.structuralKind;
         analysisSettings.fieldKind = c.coupledLate ? kindNone : c.fieldKind;
@@ -146,6 +146,16 @@ protected:
             BoundarySet* held = support(7);
             for (Node* n : corners) n->boundarySet = held;
             for (int k = 0; k < 4; ++k) heated.push_back(edge({corners[(size_t)k], corners[(size_t)k + 4]})), ends.push_back(0);
+        }
+        if (!staged) {
+            load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh});
+            for (size_t h = 0; h < heated.size(); ++h)
+                heated[h]->fieldSetA = c.seepage() ? appendFieldConditionSet(0, seepageConfinedHead, stageHead[0][ends[h]])
+                                                   : appendFieldConditionSet(0, heatTemperature, stageTemperature[0]);
+            referenceTemperature = reference;
+            coupledRun = 1;
+            if (pass == fieldPass) switchAnalysisPass(true);
+            return;
         }
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
@@ -278,6 +288,32 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
             }
         if (pass == structuralPass) saveScreenshot(mainFrameWindow, "staged-coupled-plate-solved");
         analysisSettings.materialNonlinear = 0;
+    }
+}
+
+
+// Unstaged, a seepage-stress run gives plates and shells no pore pressures either: the strip
+// bends as the cantilever under q alone.
+TEST_F(StagedCoupledPlate, AnUnstagedSeepageStressRunLeavesPlatesAndShellsToTheirLoad) {
+    const Case cases[] = {
+        {"plates seeping", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0},
+        {"shells beside a seeping brick", elementShell, elementSolid, elementVolumeSeepage, false, 63, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        grid.clear();
+        buildStrip(c, structuralPass, false);
+        saveModel();
+        EXPECT_EQ(coupledSolveFromMenu(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int i = 0; i <= along; ++i)
+            for (int j = 0; j <= across; ++j) {
+                double x = span * i / along;
+                std::vector<double> u = nodeValues(resultNodalValues, at(i, j), 3);
+                EXPECT_NEAR(u[(size_t)c.deflection], cantilever(x), 0.01 * cantilever(span)) << "at " << i << " " << j;
+            }
     }
 }
 
