@@ -17,11 +17,15 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_coupled.h"
+#include "analysis/step_table_dialogs.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/loads.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -29,6 +33,7 @@
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
+#include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/user_input.h"
@@ -62,6 +67,8 @@ protected:
         analysisSettings.transient = 0;
         analysisSettings.materialNonlinear = 0;
         coupledRun = 0;
+        storage = 0.0;
+        setVariableStepProcessing(true);
         referenceTemperature = 0.0;
         fluidUnitWeight = 9.81;
         unitWeightOfFluid = 9.8;
@@ -70,6 +77,7 @@ protected:
     }
 
     std::vector<Node*> grid;
+    double storage = 0.0;   // of the seepage sets: above 0 the seepage stages step in time
     Node* at(int i, int j) const { return grid[(size_t)j * (along + 1) + i]; }
 
     // The cases: plates whose field pass runs over the strip itself (plane heat or seepage
@@ -102,6 +110,8 @@ protected:
         heat->choiceFlag = 1;
         if (c.seepage()) {
             heat->materialModel = 1;
+            for (int v = 0; v < 2; ++v) heat->parameters.specificStorage[v] = storage;
+            analysisSettings.transient = storage > 0.0 ? 1 : 0;
             unitWeightOfFluid = fluidUnitWeight = fluidWeight;
             verticalAxis = c.type == elementShell ? 2 : 1;
             zeroHeadReferenceLevel = 0.0;
@@ -195,7 +205,51 @@ protected:
         currentStage = stageTable[0];
         referenceTemperature = reference;
         coupledRun = 1;
+        setVariableStepProcessing(false);
         if (pass == fieldPass) switchAnalysisPass(true);
+    }
+
+    // Coupled Solve of the staged seepage-stress options: a transient stage in 10 steps from
+    // dt0 = 0.1 growing by 1.3, each coupled; one session, a first one of stage 1, or the
+    // one from stage 2 to the end.
+    void solveSession(bool firstOnly, bool fromSecond) {
+        openedDialogs.clear();
+        dialogScript = [firstOnly, fromSecond](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, "10");
+            type(dialog, fieldInitialStep, "0.1");
+            type(dialog, fieldIncrementFactor, "1.3");
+            type(dialog, coupledCouplingInterval, "1");
+            if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
+            if (fromSecond) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+            }
+            if (firstOnly || fromSecond) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            click(dialog, itemOk);
+        };
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        shownBoxes = &boxes;
+        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        shownBoxes = nullptr;
+        dialogScript = nullptr;
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // Every node's deflection at each stored step.
+    std::vector<std::vector<double>> storedDeflections(int deflection) {
+        std::vector<std::vector<double>> steps;
+        for (int32_t k = 0; k < resultArea.resultStepCatalogue[stageStepList].count; ++k) {
+            std::vector<double>& w = steps.emplace_back();
+            for (Node* n : grid) w.push_back(displacement(k, n)[(size_t)deflection]);
+        }
+        return steps;
     }
 
     // Solve > Coupled Solve by clicks, the run's options answered O.K.; the notices shown.
@@ -314,6 +368,50 @@ TEST_F(StagedCoupledPlate, AnUnstagedSeepageStressRunLeavesPlatesAndShellsToThei
                 std::vector<double> u = nodeValues(resultNodalValues, at(i, j), 3);
                 EXPECT_NEAR(u[(size_t)c.deflection], cantilever(x), 0.01 * cantilever(span)) << "at " << i << " " << j;
             }
+    }
+}
+
+// Seeping plates and shells in steady stages and in transient ones (each coupling step of a
+// stage from the state it began with, so every one adds the stage's cantilever), and a
+// second session from stage 2 after reopening the file ends as the whole run did.
+TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCantileverOfEachLoad) {
+    const Case cases[] = {
+        {"plates seeping", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0},
+        {"shells beside a seeping brick", elementShell, elementSolid, elementVolumeSeepage, false, 63, 2},
+    };
+    for (double stored : {0.0, 0.01})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (stored > 0.0 ? ", transient" : ", steady"));
+        TearDown();
+        SetUp();
+        grid.clear();
+        storage = stored;
+        buildStrip(c, structuralPass);
+        saveModel();
+        solveSession(false, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> whole = storedDeflections(c.deflection);
+        const size_t steps = whole.size();
+        ASSERT_EQ(steps, stored > 0.0 ? 20u : 2u);
+        for (size_t k = 0; k < steps; ++k)
+            for (int i = 0; i <= along; ++i) {
+                double expected = (k < steps / 2 ? 1 : 2) * cantilever(span * i / along);
+                EXPECT_NEAR(whole[k][(size_t)i], expected, 0.02 * cantilever(span)) << "step " << k << " at " << i;
+            }
+        solveSession(true, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ((size_t)resultArea.resultStepCatalogue[stageStepList].count, steps / 2);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        // The nodes read back in the table's order, as they were made.
+        grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());
+        solveSession(false, true);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> later = storedDeflections(c.deflection);
+        ASSERT_EQ(later.size(), steps);
+        for (size_t k = steps / 2; k < steps; ++k)
+            for (size_t n = 0; n < grid.size(); ++n)
+                EXPECT_NEAR(later[k][n], whole[k][n], 1e-9 * cantilever(span)) << "step " << k << " node " << n;
     }
 }
 
